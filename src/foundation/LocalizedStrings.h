@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+/// The program's one string table: key -> English text, read from the resource
+/// "Localizable.json". A missing key gives the key itself.
+namespace LocalizedStrings {
+QString text(const QString &key);
+/// Reloads the table (after the resource folder changed).
+void reload();
+}

@@ -1,0 +1,38 @@
+#include "Log.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdio>
+
+namespace {
+QMutex s_mutex;
+std::function<void(const QString &)> s_handler;
+}
+
+namespace Log {
+
+QString formatLine(const char *function, int line, const QString &message)
+{
+    return QStringLiteral("%1 [Line %2] ").arg(QString::fromUtf8(function)).arg(line) + message;
+}
+
+void write(const char *function, int line, const QString &message)
+{
+    const QString text = formatLine(function, line, message);
+    QMutexLocker lock(&s_mutex);
+    if (s_handler) {
+        s_handler(text);
+        return;
+    }
+    const QByteArray bytes = text.toUtf8();
+    std::fprintf(stderr, "%s\n", bytes.constData());
+}
+
+void setHandler(std::function<void(const QString &)> handler)
+{
+    QMutexLocker lock(&s_mutex);
+    s_handler = std::move(handler);
+}
+
+} // namespace Log

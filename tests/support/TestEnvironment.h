@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+/// A private FOLVARA_HOME for one test: every file the program writes lands in a temporary
+/// folder that is removed afterwards. The previous value comes back on destruction.
+class ScopedFolvaraHome
+{
+public:
+    ScopedFolvaraHome();
+    ~ScopedFolvaraHome();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+/// Collects what the program logs while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString &fragment) const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+/// The resource folder the build lays out (FOLVARA_RESOURCES set by ctest).
+QString testResourceDirectory();
