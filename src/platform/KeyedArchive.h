@@ -9,9 +9,11 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QMetaType>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class KeyedArchiver;
@@ -33,6 +35,8 @@ public:
 };
 
 using ArchivablePtr = std::shared_ptr<Archivable>;
+// Lets decoded objects travel inside QVariant values (mixed lists, encodeVariant/decodeVariant).
+Q_DECLARE_METATYPE(ArchivablePtr)
 
 /// Classes a decoder may build: class name -> factory that reads the object from the decoder.
 /// The factory returns null when the object cannot be built from what it finds.
@@ -79,6 +83,12 @@ public:
     static QByteArray archivedData(const Archivable &root);
     /// The archive of a plain value under "root".
     static QByteArray archivedDataWithVariant(const QVariant &root);
+    /// The archive of an NSArray of objects under "root".
+    static QByteArray archivedDataWithObjectList(const QList<const Archivable *> &objects);
+
+    /// The finished archive of what was encoded into this archiver at the top level (keys
+    /// encoded before any object go into "$top"). Nothing may be encoded afterwards.
+    QByteArray encodedData();
 
     struct Private;
 
@@ -142,6 +152,9 @@ public:
                                           const ArchiveClassList &allowedClasses,
                                           FVError *error = nullptr);
     static QVariant unarchivedVariant(const QByteArray &data, FVError *error = nullptr);
+    /// The objects of the NSArray under "root"; std::nullopt with *error filled on failure.
+    static std::optional<QList<ArchivablePtr>> unarchivedObjectList(
+        const QByteArray &data, const ArchiveClassList &allowedClasses, FVError *error = nullptr);
 
     struct Private;
 
@@ -151,6 +164,19 @@ private:
 
 /// Error domain of the keyed archive.
 inline constexpr const char *kKeyedArchiveErrorDomain = "KeyedArchiveErrorDomain";
+
+/// Codes of kKeyedArchiveErrorDomain.
+enum class KeyedArchiveError : qint64 {
+    NotAPropertyList = 1,
+    NotAKeyedArchive = 2,
+    BadReference = 3,
+    ReferenceCycle = 4,
+    UnknownClass = 5,
+    TooDeep = 6,
+    TooLarge = 7,
+    WrongValue = 8,
+    NoRootObject = 9,
+};
 
 namespace GeometryText {
 /// "{{x, y}, {w, h}}" with the shortest decimals ("{{0, 0}, {10.5, 3}}"), as the platform writes.

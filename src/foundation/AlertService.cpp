@@ -1,0 +1,101 @@
+#include "AlertService.h"
+
+#include "HelpURLManager.h"
+#include "LocalizedStrings.h"
+
+#include <platform/Dispatch.h>
+#include <platform/Log.h>
+
+#include <QAtomicPointer>
+
+namespace {
+
+QAtomicPointer<AlertService> s_service;
+
+QStringList nonEmptyTitles(const QStringList &titles)
+{
+    QStringList kept;
+    for (const QString &title : titles) {
+        if (!title.isEmpty())
+            kept.append(title);
+    }
+    return kept;
+}
+
+AlertWithHelp makeAlert(AlertKind kind, const QString &messageText, const QStringList &titles,
+                        const QString &anchor, const QUrl &helpUrl, const QString &informativeText)
+{
+    AlertWithHelp alert;
+    AlertRequest &request = alert.request();
+    request.kind = kind;
+    request.messageText = messageText;
+    request.informativeText = informativeText;
+    request.buttonTitles = nonEmptyTitles(titles);
+    request.helpAnchor = anchor;
+    request.helpUrl = helpUrl;
+    if (!helpUrl.isEmpty())
+        request.helpButtonTitle = LocalizedStrings::text(QStringLiteral("ViewSolutionPopupAlertButton"));
+    return alert;
+}
+
+} // namespace
+
+AlertService *AlertService::shared()
+{
+    return s_service.loadAcquire();
+}
+
+void AlertService::setShared(AlertService *service)
+{
+    s_service.storeRelease(service);
+}
+
+AlertWithHelp AlertWithHelp::alertWithMessageText(const QString &messageText,
+                                                  const QStringList &buttonsTitles,
+                                                  const QString &alertHandle,
+                                                  const QString &informativeText)
+{
+    const QUrl helpUrl = alertHandle.isEmpty()
+                             ? QUrl()
+                             : HelpURLManager::sharedHelpUrlManager().objectForKeyedSubscript(alertHandle);
+    return makeAlert(AlertKind::Help, messageText, buttonsTitles, alertHandle, helpUrl,
+                     informativeText);
+}
+
+AlertWithHelp AlertWithHelp::alertWithMessageText(const QString &messageText,
+                                                  const QStringList &buttonsTitles,
+                                                  const QUrl &helpUrl,
+                                                  const QString &informativeText)
+{
+    return makeAlert(AlertKind::Help, messageText, buttonsTitles, QString(), helpUrl,
+                     informativeText);
+}
+
+AlertWithHelp AlertWithHelp::plainAlertWithMessageText(const QString &messageText,
+                                                       const QStringList &buttonsTitles,
+                                                       const QString &informativeText)
+{
+    return makeAlert(AlertKind::Plain, messageText, buttonsTitles, QString(), QUrl(),
+                     informativeText);
+}
+
+int AlertWithHelp::runModal()
+{
+    return runModalWithResponse().buttonNumber;
+}
+
+AlertResponse AlertWithHelp::runModalWithResponse()
+{
+    AlertResponse response;
+    const AlertRequest request = m_request;
+    Dispatch::mainSync([&response, &request] {
+        AlertService *service = AlertService::shared();
+        if (!service) {
+            FV_LOG(QStringLiteral("No alert service to show \"%1\": %2")
+                       .arg(request.messageText, request.informativeText));
+            return;
+        }
+        response = service->runModal(request);
+    });
+    return response;
+}

@@ -1,0 +1,1266 @@
+#include "DBLibraryWrapper.h"
+#include "DBLibraryWrapper_p.h"
+
+#include <foundation/FVJSON.h>
+#include <foundation/FreeSpaceWriting.h>
+#include <foundation/Utilities.h>
+#include <platform/Assert.h>
+#include <platform/CrashReportClient.h>
+#include <platform/Dispatch.h>
+#include <platform/KeyedArchive.h>
+#include <platform/Log.h>
+#include <templates/TemplateLibrary.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
+
+#include <cstring>
+
+// ---------------------------------------------------------------------------------------------
+// SQLite helpers
+
+namespace LibraryDatabase {
+
+Statement::Statement(sqlite3 *db, const QString &sql)
+{
+    if (!db)
+        return;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_statement, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_statement);
+}
+
+Statement::Statement(Statement &&other) noexcept : m_statement(other.m_statement)
+{
+    other.m_statement = nullptr;
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_statement = other.m_statement;
+        other.m_statement = nullptr;
+    }
+    return *this;
+}
+
+bool Statement::bindAll(const QVariantList &values)
+{
+    if (!m_statement)
+        return false;
+    if (values.size() != sqlite3_bind_parameter_count(m_statement))
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bindValue(m_statement, i + 1, values.at(i)))
+            return false;
+    }
+    return true;
+}
+
+int Statement::step()
+{
+    return m_statement ? sqlite3_step(m_statement) : SQLITE_MISUSE;
+}
+
+void Statement::reset()
+{
+    if (!m_statement)
+        return;
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+int Statement::columnIndex(const char *name) const
+{
+    if (!m_statement)
+        return -1;
+    const int count = sqlite3_column_count(m_statement);
+    for (int i = 0; i < count; ++i) {
+        const char *columnName = sqlite3_column_name(m_statement, i);
+        if (columnName && std::strcmp(columnName, name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool Statement::isNull(int column) const
+{
+    return column < 0 || sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 Statement::int64(int column) const
+{
+    return column < 0 ? 0 : sqlite3_column_int64(m_statement, column);
+}
+
+double Statement::real(int column) const
+{
+    return column < 0 ? 0.0 : sqlite3_column_double(m_statement, column);
+}
+
+QString Statement::text(int column) const
+{
+    if (isNull(column))
+        return QString();
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return bytes ? QString::fromUtf8(bytes, size) : QString(QLatin1String(""));
+}
+
+bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0) == SQLITE_OK;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        // Masks use bits 0..62 only; larger values keep their bit pattern.
+        return sqlite3_bind_int64(statement, index, qint64(value.toULongLong())) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8)
+            == SQLITE_OK;
+    }
+    }
+}
+
+void ConnectionDeleter::operator()(sqlite3 *db) const
+{
+    sqlite3_close_v2(db);
+}
+
+Connection openInMemory()
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return Connection();
+    }
+    return Connection(db);
+}
+
+Connection openFromData(const QByteArray &databaseData)
+{
+    Connection connection = openInMemory();
+    if (!connection || databaseData.isEmpty())
+        return connection;
+    const auto size = sqlite3_int64(databaseData.size());
+    auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
+    if (!buffer)
+        return Connection();
+    std::memcpy(buffer, databaseData.constData(), size_t(size));
+    // SQLite owns the buffer from here on, also when the call fails.
+    const int rc = sqlite3_deserialize(connection.get(), "main", buffer, size, size,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE
+                                           | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK)
+        return Connection();
+    return connection;
+}
+
+std::optional<QByteArray> serialize(sqlite3 *db)
+{
+    if (!db)
+        return std::nullopt;
+    sqlite3_int64 size = 0;
+    unsigned char *bytes = sqlite3_serialize(db, "main", &size, 0);
+    if (!bytes)
+        return std::nullopt;
+    QByteArray data(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    sqlite3_free(bytes);
+    return data;
+}
+
+bool execute(sqlite3 *db, const QString &sql)
+{
+    if (!db)
+        return false;
+    return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool execute(sqlite3 *db, const QString &sql, const QVariantList &values)
+{
+    Statement statement(db, sql);
+    if (!statement.isValid() || !statement.bindAll(values))
+        return false;
+    const int rc = statement.step();
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+QString lastError(sqlite3 *db)
+{
+    if (!db)
+        return QStringLiteral("no database");
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+namespace {
+
+// Patterns compiled for this thread, for calls whose pattern is not a constant of the statement.
+constexpr int kRegexpCacheLimit = 64;
+
+void destroyRegularExpression(void *expression)
+{
+    delete static_cast<QRegularExpression *>(expression);
+}
+
+const QRegularExpression *cachedExpression(const QString &pattern)
+{
+    thread_local QHash<QString, std::shared_ptr<QRegularExpression>> cache;
+    auto it = cache.constFind(pattern);
+    if (it != cache.constEnd())
+        return it->get();
+    if (cache.size() >= kRegexpCacheLimit)
+        cache.clear();
+    auto expression = std::make_shared<QRegularExpression>(pattern);
+    return cache.insert(pattern, expression)->get();
+}
+
+void regexpFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 2) {
+        sqlite3_result_error(context, "Invalid argument count", -1);
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    // The compiled pattern stays with the statement while its argument is a constant.
+    auto *expression = static_cast<QRegularExpression *>(sqlite3_get_auxdata(context, 0));
+    const QRegularExpression *pattern = expression;
+    if (!pattern) {
+        const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        const QString patternString =
+            QString::fromUtf8(patternText, sqlite3_value_bytes(argv[0]));
+        auto *compiled = new QRegularExpression(patternString);
+        sqlite3_set_auxdata(context, 0, compiled, destroyRegularExpression);
+        pattern = static_cast<QRegularExpression *>(sqlite3_get_auxdata(context, 0));
+        if (!pattern)
+            pattern = cachedExpression(patternString);
+    }
+    if (!pattern->isValid()) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const QString subject = QString::fromUtf8(text, sqlite3_value_bytes(argv[1]));
+    sqlite3_result_int(context, pattern->match(subject).hasMatch() ? 1 : 0);
+}
+
+} // namespace
+
+bool registerRegexp(sqlite3 *db)
+{
+    // Any argument count, so that a wrong count reaches the function and fails with its message.
+    return sqlite3_create_function_v2(db, "regexp", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                      nullptr, regexpFunction, nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+} // namespace LibraryDatabase
+
+// ---------------------------------------------------------------------------------------------
+// Index schema
+
+namespace TemplateIndexSchema {
+
+const QStringList &createStatements()
+{
+    static const QStringList statements = {
+        QStringLiteral(
+            "CREATE TABLE \"templates_index\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
+            "type INTEGER, name STRING, contents_expanded TEXT, frames_count INTEGER, "
+            "h_frames_count INTEGER, v_frames_count INTEGER, s_frames_count INTEGER, "
+            "unique_key STRING UNIQUE, full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, "
+            "is_3_2_ratio INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER DEFAULT 0, "
+            "left_page_spread_id INTEGER DEFAULT 0, right_page_spread_id INTEGER DEFAULT 0, "
+            "contents_expanded_code INTEGER DEFAULT 0, horizontal_mask INTEGER DEFAULT 0, "
+            "vertical_mask INTEGER DEFAULT 0, square_mask INTEGER DEFAULT 0)"),
+        QStringLiteral(
+            "CREATE INDEX count_index ON \"templates_index\" (contents_expanded_code, id)"),
+        QStringLiteral(
+            "CREATE TABLE \"page_based_templates\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
+            "type INTEGER, name STRING, contents_expanded TEXT, frames_count INTEGER, "
+            "h_frames_count INTEGER, v_frames_count INTEGER, s_frames_count INTEGER, "
+            "unique_key STRING UNIQUE, page_side INTEGER, full_spread_layout BOOLEAN, "
+            "full_bleed_layout BOOLEAN, is_3_2_ratio BOOLEAN, like_state INTEGER DEFAULT 1, "
+            "b_alignment INTEGER, page_spread_id INTEGER DEFAULT 0, "
+            "contents_expanded_code INTEGER DEFAULT 0, horizontal_mask INTEGER DEFAULT 0, "
+            "vertical_mask INTEGER DEFAULT 0, square_mask INTEGER DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX page_based_templates_index ON \"page_based_templates\" "
+                       "(contents_expanded_code, id)"),
+        QStringLiteral(
+            "CREATE TABLE \"templates_background\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
+            "type INTEGER, name STRING, contents_expanded TEXT, frames_count INTEGER, "
+            "h_frames_count INTEGER, v_frames_count INTEGER, s_frames_count INTEGER, "
+            "unique_key STRING UNIQUE, full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, "
+            "is_3_2_ratio INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER DEFAULT 1, "
+            "left_page_spread_id INTEGER DEFAULT 0, right_page_spread_id INTEGER DEFAULT 0, "
+            "contents_expanded_code INTEGER DEFAULT 0, horizontal_mask INTEGER DEFAULT 0, "
+            "vertical_mask INTEGER DEFAULT 0, square_mask INTEGER DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX templates_background_index ON \"templates_background\" "
+                       "(contents_expanded_code, id)"),
+        QStringLiteral(
+            "CREATE TABLE \"custom_templates\" (id INTEGER PRIMARY KEY ASC AUTOINCREMENT, "
+            "type INTEGER, name STRING, contents_expanded TEXT, frames_count INTEGER, "
+            "h_frames_count INTEGER, v_frames_count INTEGER, s_frames_count INTEGER, "
+            "unique_key STRING UNIQUE, page_side INTEGER, full_spread_layout BOOLEAN, "
+            "full_bleed_layout BOOLEAN, is_3_2_ratio INTEGER, like_state INTEGER DEFAULT 1, "
+            "b_alignment INTEGER DEFAULT 1, content_hash TEXT, "
+            "contents_expanded_code INTEGER DEFAULT 0, horizontal_mask INTEGER DEFAULT 0, "
+            "vertical_mask INTEGER DEFAULT 0, square_mask INTEGER DEFAULT 0)"),
+        QStringLiteral("CREATE INDEX custom_templates_index ON \"custom_templates\" "
+                       "(contents_expanded_code, id)"),
+    };
+    return statements;
+}
+
+QString spreadInsertStatement(const char *tableName)
+{
+    return QStringLiteral(
+               "INSERT INTO %1 (type, name, contents_expanded, frames_count, h_frames_count, "
+               "v_frames_count, s_frames_count, unique_key, full_spread_layout, "
+               "full_bleed_layout, is_3_2_ratio, b_alignment, left_page_spread_id, "
+               "right_page_spread_id, contents_expanded_code, horizontal_mask, vertical_mask, "
+               "square_mask) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(QLatin1String(tableName));
+}
+
+QString pageInsertStatement()
+{
+    return QStringLiteral(
+        "INSERT INTO page_based_templates (type, name, contents_expanded, frames_count, "
+        "h_frames_count, v_frames_count, s_frames_count, unique_key, page_side, "
+        "full_spread_layout, full_bleed_layout, is_3_2_ratio, b_alignment, page_spread_id, "
+        "contents_expanded_code, horizontal_mask, vertical_mask, square_mask) VALUES (?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+} // namespace TemplateIndexSchema
+
+// ---------------------------------------------------------------------------------------------
+// Private
+
+std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::statement(const QString &sql)
+{
+    if (statementCachingEnabled) {
+        auto it = cachedStatements.constFind(sql);
+        if (it != cachedStatements.constEnd()) {
+            (*it)->reset();
+            return *it;
+        }
+    }
+    auto prepared = std::make_shared<LibraryDatabase::Statement>(inMemorydatabase.get(), sql);
+    if (!prepared->isValid())
+        return nullptr;
+    if (statementCachingEnabled)
+        cachedStatements.insert(sql, prepared);
+    return prepared;
+}
+
+void DBLibraryWrapper::Private::setStatementCaching(bool enabled)
+{
+    statementCachingEnabled = enabled;
+    if (!enabled)
+        cachedStatements.clear();
+}
+
+std::optional<qint64> DBLibraryWrapper::Private::run(const InsertRequest &request)
+{
+    const auto prepared = statement(request.statement);
+    if (!prepared || !prepared->bindAll(request.parameters))
+        return std::nullopt;
+    const int rc = prepared->step();
+    prepared->reset();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return std::nullopt;
+    if (!request.binding)
+        return qint64(0);
+    const qint64 rowId = sqlite3_last_insert_rowid(inMemorydatabase.get());
+    QMutexLocker locker(&mutex);
+    bindingsOf(*this, request.table).insert(rowId, *request.binding);
+    return rowId;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+DBLibraryWrapper::DBLibraryWrapper(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    initInmemoryDatabase();
+}
+
+DBLibraryWrapper::~DBLibraryWrapper()
+{
+    d->cachedStatements.clear();
+}
+
+DBLibraryWrapper *DBLibraryWrapper::sharedObject()
+{
+    static DBLibraryWrapper *const instance = [] {
+        auto *wrapper = new DBLibraryWrapper();
+        if (QCoreApplication *application = QCoreApplication::instance())
+            wrapper->moveToThread(application->thread());
+        return wrapper;
+    }();
+    return instance;
+}
+
+const char *DBLibraryWrapper::tableName(TemplateTableKind table)
+{
+    switch (table) {
+    case TemplateTableKind::SpreadBased:
+        return fullSpreadTemplatesDatabaseName;
+    case TemplateTableKind::SpreadBasedWithBackground:
+        return fullSpreadWithBackgroundTemplatesDatabaseName;
+    case TemplateTableKind::PageBased:
+        return pageBaseTemplatesDatabaseName;
+    case TemplateTableKind::Custom:
+        return customTemplatesTableName;
+    }
+    return fullSpreadTemplatesDatabaseName;
+}
+
+bool DBLibraryWrapper::isSinglePathComponent(const QString &name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Template index
+
+void DBLibraryWrapper::initInmemoryDatabase()
+{
+    d->cachedStatements.clear();
+    d->inMemorydatabase = LibraryDatabase::openInMemory();
+    sqlite3 *db = d->inMemorydatabase.get();
+    FV_ASSERT(db != nullptr, QStringLiteral("SQLite could not open an in-memory database."));
+    if (!LibraryDatabase::registerRegexp(db))
+        FV_LOG_DATABASE_ERROR(db, "error:");
+    for (const QString &sql : TemplateIndexSchema::createStatements()) {
+        if (!LibraryDatabase::execute(db, sql))
+            FV_LOG_DATABASE_ERROR(db, "error:");
+    }
+    d->setStatementCaching(true);
+}
+
+bool DBLibraryWrapper::updateInmemoryDatabaseWithRequest(const UpdateRequest &request)
+{
+    if (d->run(request))
+        return true;
+    FV_LOG_DATABASE_ERROR(d->inMemorydatabase.get(), "error:");
+    return false;
+}
+
+void DBLibraryWrapper::insertData(const QList<QList<InsertRequest>> &data)
+{
+    sqlite3 *db = d->inMemorydatabase.get();
+    d->setStatementCaching(true);
+    if (!LibraryDatabase::execute(db, QStringLiteral("BEGIN TRANSACTION"))) {
+        FV_LOG(QStringLiteral("Failed to create transaction"));
+        return;
+    }
+    for (const QList<InsertRequest> &requests : data) {
+        for (const InsertRequest &request : requests) {
+            if (!d->run(request))
+                FV_LOG_DATABASE_ERROR(db, "error:");
+        }
+    }
+    if (!LibraryDatabase::execute(db, QStringLiteral("COMMIT TRANSACTION"))) {
+        FV_LOG(QStringLiteral("Failed to commit transaction"));
+        LibraryDatabase::execute(db, QStringLiteral("ROLLBACK TRANSACTION"));
+    }
+    d->setStatementCaching(false);
+}
+
+void DBLibraryWrapper::clearInmemoryDatabaseAndStoredObjects()
+{
+    {
+        QMutexLocker locker(&d->mutex);
+        d->spreadBaseTemplates.clear();
+        d->spreadBaseTemplatesWithBackground.clear();
+        d->pageBaseTemplates.clear();
+        // The custom rows go with the tables below; their objects must go with them, or a
+        // later row id would lead to an object of the old rows.
+        d->customTemplates.clear();
+        for (auto &bindings : d->rowBindings)
+            bindings.clear();
+    }
+    sqlite3 *db = d->inMemorydatabase.get();
+    const TemplateTableKind tables[] = {
+        TemplateTableKind::SpreadBased, TemplateTableKind::PageBased,
+        TemplateTableKind::SpreadBasedWithBackground, TemplateTableKind::Custom};
+    bool deleted = true;
+    for (TemplateTableKind table : tables) {
+        if (!LibraryDatabase::execute(
+                db, QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(tableName(table))))) {
+            FV_LOG_DATABASE_ERROR(db, "error:");
+            deleted = false;
+        }
+    }
+    if (!deleted)
+        return;
+    const QVariantList names = {QString::fromLatin1(fullSpreadTemplatesDatabaseName),
+                                QString::fromLatin1(pageBaseTemplatesDatabaseName),
+                                QString::fromLatin1(fullSpreadWithBackgroundTemplatesDatabaseName),
+                                QString::fromLatin1(customTemplatesTableName)};
+    if (!LibraryDatabase::execute(db,
+                                  QStringLiteral("DELETE FROM SQLITE_SEQUENCE WHERE name IN (?, ?, "
+                                                 "?, ?)"),
+                                  names))
+        FV_LOG_DATABASE_ERROR(db, "error:");
+}
+
+void DBLibraryWrapper::buildPageToPageTableForLibrary(const TemplateLibrary &library,
+                                                      const QString &path,
+                                                      const QString &pathToCachedTemplates)
+{
+    createTemplateLibrary(library, path, pathToCachedTemplates);
+}
+
+namespace {
+
+QList<TemplateLayoutPtr> layoutsOf(const QList<TemplateRecord> &records)
+{
+    QList<TemplateLayoutPtr> layouts;
+    layouts.reserve(records.size());
+    for (const TemplateRecord &record : records)
+        layouts.append(record.templateLayout);
+    return layouts;
+}
+
+QString archiveBaseName(const QString &folder)
+{
+    return QFileInfo(folder).completeBaseName();
+}
+
+// Appends the layouts of one record list to one of the wrapper's lists and, with a folder,
+// archives the whole list there. Runs on the archiving queue.
+void queueArchiving(OperationQueue &queue, QMutex &mutex, QList<TemplateLayoutPtr> &list,
+                    const QList<TemplateRecord> &records, const QString &folder,
+                    const QString &suffix)
+{
+    queue.addOperation([&mutex, &list, records, folder, suffix] {
+        const QList<TemplateLayoutPtr> layouts = layoutsOf(records);
+        QList<TemplateLayoutPtr> whole;
+        {
+            QMutexLocker locker(&mutex);
+            list.append(layouts);
+            whole = list;
+        }
+        if (folder.isEmpty())
+            return;
+        const QString file =
+            QDir(folder).filePath(QStringLiteral("%1%2").arg(archiveBaseName(folder), suffix));
+        if (!DBLibraryWrapper::saveTemplatesToFile(whole, file))
+            FV_LOG(QStringLiteral("Could not write the template archive %1").arg(file));
+    });
+}
+
+void prepareArchiveFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    QDir dir(folder);
+    if (dir.exists())
+        dir.removeRecursively();
+    if (!QDir().mkpath(folder))
+        FV_LOG(QStringLiteral("Could not create the template archive folder %1").arg(folder));
+}
+
+} // namespace
+
+void DBLibraryWrapper::createTemplateLibrary(const TemplateLibrary &library, const QString &path,
+                                             const QString &saveTemplatesToPath)
+{
+    const LibraryReadResult readResult = createTemplatesForLibrary(library, path);
+
+    // The insert queue is the only writer of the index until the fill is over; the calling
+    // thread does not touch the index until the queue's second job has run.
+    SerialQueue insertQueue(QString::fromLatin1(kInsertQueueName));
+    const QList<QList<InsertRequest>> libraryRows = {readResult.insertTemplates};
+    insertQueue.async([this, libraryRows] { insertData(libraryRows); });
+
+    OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
+                                  QThread::idealThreadCount());
+    prepareArchiveFolder(saveTemplatesToPath);
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplates, readResult.spreadbaseTemplates,
+                   saveTemplatesToPath, QStringLiteral("_sp"));
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplatesWithBackground,
+                   readResult.templatesWithBackground, saveTemplatesToPath, QStringLiteral("_bg"));
+    queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, readResult.pagebaseTemplates,
+                   saveTemplatesToPath, QStringLiteral("_pb"));
+
+    const QList<QList<InsertRequest>> composedRows =
+        calculateSpreadBaseTemplateCombination(readResult);
+    insertQueue.sync([this, &composedRows] { insertData(composedRows); });
+
+    archivingQueue.waitUntilAllOperationsAreFinished();
+}
+
+void DBLibraryWrapper::saveTemplates(const LibraryReadResult &readResult, const QString &folder)
+{
+    OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
+                                  QThread::idealThreadCount());
+    prepareArchiveFolder(folder);
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplates, readResult.spreadbaseTemplates,
+                   folder, QStringLiteral("_sp"));
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplatesWithBackground,
+                   readResult.templatesWithBackground, folder, QStringLiteral("_bg"));
+    queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, readResult.pagebaseTemplates,
+                   folder, QStringLiteral("_pb"));
+    archivingQueue.waitUntilAllOperationsAreFinished();
+}
+
+bool DBLibraryWrapper::saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
+                                           const QString &filePath)
+{
+    QList<const Archivable *> objects;
+    objects.reserve(templates.size());
+    for (const TemplateLayoutPtr &layout : templates)
+        objects.append(layout.get());
+    const QByteArray archive = KeyedArchiver::archivedDataWithObjectList(objects);
+    if (!verifyFreeDiskSpaceAtPath(archive, filePath))
+        return false;
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(archive) != archive.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QList<QList<TemplateRecord>> DBLibraryWrapper::categoriesArray()
+{
+    return createArrayOfArrayWithSize(26);
+}
+
+QList<QList<TemplateRecord>> DBLibraryWrapper::createArrayOfArrayWithSize(qsizetype size)
+{
+    return QList<QList<TemplateRecord>>(qMax<qsizetype>(size, 0));
+}
+
+std::optional<QVariantMap> DBLibraryWrapper::serializeLayoutProperties(const QString &properties)
+{
+    const auto json = FVJSON::jsonObjectFromString(properties);
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return FVJSON::variantFromJSON(*json).toMap();
+}
+
+QRectF DBLibraryWrapper::readFrameFromLayoutProperties(const QVariantMap &properties)
+{
+    const QVariant bounds = properties.value(QStringLiteral("bounds"));
+    if (!bounds.isValid())
+        return QRectF();
+    return GeometryText::rectFromString(bounds.toString());
+}
+
+qint64 DBLibraryWrapper::readConnectionParameterFromLayoutProperties(const QVariantMap &properties)
+{
+    return properties.value(QStringLiteral("FrameConnection")).toLongLong();
+}
+
+bool DBLibraryWrapper::compareTemplates(const TemplateLayout &first, const TemplateLayout &second)
+{
+    const auto &a = first.arrayFrames();
+    const auto &b = second.arrayFrames();
+    if (a.isEmpty() || a.size() != b.size())
+        return false;
+    constexpr double kTolerance = 20.48;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QRectF r1 = a.at(i)->frame();
+        const QRectF r2 = b.at(i)->frame();
+        if (qAbs(r1.x() - r2.x()) >= kTolerance || qAbs(r1.y() - r2.y()) >= kTolerance
+            || qAbs(r1.width() - r2.width()) >= kTolerance
+            || qAbs(r1.height() - r2.height()) >= kTolerance)
+            return false;
+    }
+    return true;
+}
+
+void setNumbersOfHVSLayouts(TemplateLayout &layout, const QString &contentsExpanded)
+{
+    quint64 horizontals = 0;
+    quint64 verticals = 0;
+    quint64 squares = 0;
+    for (qsizetype i = 0; i < contentsExpanded.size(); i += 2) {
+        const QChar letter = contentsExpanded.at(i);
+        if (letter == QLatin1Char('h'))
+            ++horizontals;
+        else if (letter == QLatin1Char('v'))
+            ++verticals;
+        else if (letter == QLatin1Char('s'))
+            ++squares;
+    }
+    layout.setNumHorizontals(horizontals);
+    layout.setNumVerticals(verticals);
+    layout.setNumSquares(squares);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists and bindings
+
+QList<TemplateLayoutPtr> DBLibraryWrapper::spreadBaseTemplates() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->spreadBaseTemplates;
+}
+
+QList<TemplateLayoutPtr> DBLibraryWrapper::pageBaseTemplates() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->pageBaseTemplates;
+}
+
+QList<TemplateLayoutPtr> DBLibraryWrapper::spreadBaseTemplatesWithBackground() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->spreadBaseTemplatesWithBackground;
+}
+
+QList<TemplateLayoutPtr> DBLibraryWrapper::customTemplates() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->customTemplates;
+}
+
+QString DBLibraryWrapper::librariesHashString() const
+{
+    QMutexLocker locker(&d->mutex);
+    return d->librariesHashString;
+}
+
+void DBLibraryWrapper::setLibrariesHashString(const QString &librariesHashString)
+{
+    QMutexLocker locker(&d->mutex);
+    d->librariesHashString = librariesHashString;
+}
+
+std::optional<IndexRowBinding> DBLibraryWrapper::rowBinding(TemplateTableKind table,
+                                                            qint64 rowId) const
+{
+    QMutexLocker locker(&d->mutex);
+    const auto &bindings = d->rowBindings[size_t(table)];
+    auto it = bindings.constFind(rowId);
+    if (it == bindings.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void DBLibraryWrapper::setRowBinding(TemplateTableKind table, qint64 rowId,
+                                     const IndexRowBinding &binding)
+{
+    QMutexLocker locker(&d->mutex);
+    d->rowBindings[size_t(table)].insert(rowId, binding);
+}
+
+qint64 DBLibraryWrapper::rowCount(TemplateTableKind table) const
+{
+    LibraryDatabase::Statement statement(
+        d->inMemorydatabase.get(),
+        QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(tableName(table))));
+    if (statement.step() != SQLITE_ROW)
+        return -1;
+    return statement.int64(0);
+}
+
+namespace {
+
+QHash<QString, TemplateLayoutPtr> byUniqueKey(const QList<TemplateLayoutPtr> &layouts)
+{
+    QHash<QString, TemplateLayoutPtr> result;
+    result.reserve(layouts.size());
+    for (const TemplateLayoutPtr &layout : layouts) {
+        // The first layout of a key is the one whose row went in; later copies were rejected.
+        if (!result.contains(layout->uniqueKey()))
+            result.insert(layout->uniqueKey(), layout);
+    }
+    return result;
+}
+
+QMultiHash<qint64, TemplateLayoutPtr> byTemplateId(const QList<TemplateLayoutPtr> &layouts)
+{
+    QMultiHash<qint64, TemplateLayoutPtr> result;
+    result.reserve(layouts.size());
+    for (const TemplateLayoutPtr &layout : layouts)
+        result.insert(layout->templateId(), layout);
+    return result;
+}
+
+} // namespace
+
+qint64 DBLibraryWrapper::rebuildRowBindings()
+{
+    QList<TemplateLayoutPtr> spreads, backgrounds, pages, customs;
+    {
+        QMutexLocker locker(&d->mutex);
+        spreads = d->spreadBaseTemplates;
+        backgrounds = d->spreadBaseTemplatesWithBackground;
+        pages = d->pageBaseTemplates;
+        customs = d->customTemplates;
+    }
+    const QHash<QString, TemplateLayoutPtr> spreadKeys = byUniqueKey(spreads);
+    const QHash<QString, TemplateLayoutPtr> backgroundKeys = byUniqueKey(backgrounds);
+    const QHash<QString, TemplateLayoutPtr> customKeys = byUniqueKey(customs);
+    const QMultiHash<qint64, TemplateLayoutPtr> pagesById = byTemplateId(pages);
+
+    std::array<QHash<qint64, IndexRowBinding>, 4> rebuilt;
+    qint64 unmatched = 0;
+    sqlite3 *db = d->inMemorydatabase.get();
+
+    const auto spreadTable = [&](TemplateTableKind table,
+                                 const QHash<QString, TemplateLayoutPtr> &keys) {
+        LibraryDatabase::Statement statement(
+            db, QStringLiteral("SELECT id, unique_key, left_page_spread_id, right_page_spread_id "
+                               "FROM \"%1\"")
+                    .arg(QLatin1String(tableName(table))));
+        while (statement.step() == SQLITE_ROW) {
+            const qint64 rowId = statement.int64(0);
+            const QString key = statement.text(1);
+            const qint64 leftId = statement.int64(2);
+            const qint64 rightId = statement.int64(3);
+            IndexRowBinding binding;
+            if (leftId == 0 && rightId == 0) {
+                binding.layout = keys.value(key);
+            } else if (table == TemplateTableKind::SpreadBased) {
+                for (const TemplateLayoutPtr &left : pagesById.values(leftId)) {
+                    for (const TemplateLayoutPtr &right : pagesById.values(rightId)) {
+                        if (composedSpreadUniqueKey(*left, *right) == key) {
+                            binding.leftPage = left;
+                            binding.rightPage = right;
+                        }
+                    }
+                }
+            } else {
+                const bool onRight = leftId == 0;
+                for (const TemplateLayoutPtr &page : pagesById.values(onRight ? rightId : leftId)) {
+                    if (composedBackgroundUniqueKey(*page, onRight) == key)
+                        (onRight ? binding.rightPage : binding.leftPage) = page;
+                }
+            }
+            if (binding.layout || binding.leftPage || binding.rightPage)
+                rebuilt[size_t(table)].insert(rowId, binding);
+            else
+                ++unmatched;
+        }
+    };
+    spreadTable(TemplateTableKind::SpreadBased, spreadKeys);
+    spreadTable(TemplateTableKind::SpreadBasedWithBackground, backgroundKeys);
+
+    {
+        LibraryDatabase::Statement statement(
+            db, QStringLiteral("SELECT id, unique_key, page_side, b_alignment, page_spread_id FROM "
+                               "\"page_based_templates\""));
+        while (statement.step() == SQLITE_ROW) {
+            const qint64 rowId = statement.int64(0);
+            const QString key = statement.text(1);
+            const auto side = qint32(statement.int64(2));
+            const bool background = statement.int64(3) == 1;
+            IndexRowBinding binding;
+            for (const TemplateLayoutPtr &page : pagesById.values(statement.int64(4))) {
+                if (singlePageUniqueKey(*page, side, background) == key)
+                    binding.leftPage = page;
+            }
+            if (binding.leftPage)
+                rebuilt[size_t(TemplateTableKind::PageBased)].insert(rowId, binding);
+            else
+                ++unmatched;
+        }
+    }
+    {
+        LibraryDatabase::Statement statement(
+            db, QStringLiteral("SELECT id, unique_key FROM \"custom_templates\""));
+        while (statement.step() == SQLITE_ROW) {
+            const TemplateLayoutPtr layout = customKeys.value(statement.text(1));
+            if (layout)
+                rebuilt[size_t(TemplateTableKind::Custom)].insert(statement.int64(0),
+                                                                  IndexRowBinding{.layout = layout});
+            else
+                ++unmatched;
+        }
+    }
+
+    QMutexLocker locker(&d->mutex);
+    d->rowBindings = rebuilt;
+    return unmatched;
+}
+
+TemplateLayoutPtr DBLibraryWrapper::layoutForRow(TemplateTableKind table, qint64 rowId,
+                                                 const QString &contentExpanded,
+                                                 bool fullSpreadLayout, bool fullBleedLayout,
+                                                 bool is3to2Ratio, qint64 bAlignment) const
+{
+    const std::optional<IndexRowBinding> binding = rowBinding(table, rowId);
+    if (binding) {
+        if (binding->layout)
+            return binding->layout;
+        switch (table) {
+        case TemplateTableKind::SpreadBased:
+            if (binding->leftPage && binding->rightPage)
+                return composeSpread(*binding->leftPage, *binding->rightPage, contentExpanded,
+                                     fullSpreadLayout, fullBleedLayout, is3to2Ratio);
+            return nullptr;
+        case TemplateTableKind::SpreadBasedWithBackground:
+            if (binding->leftPage)
+                return composeSpreadWithBackground(*binding->leftPage, false, contentExpanded,
+                                                   fullBleedLayout, is3to2Ratio);
+            if (binding->rightPage)
+                return composeSpreadWithBackground(*binding->rightPage, true, contentExpanded,
+                                                   fullBleedLayout, is3to2Ratio);
+            return nullptr;
+        case TemplateTableKind::PageBased:
+            if (binding->leftPage)
+                return composeSinglePage(*binding->leftPage, contentExpanded, bAlignment == 1);
+            return nullptr;
+        case TemplateTableKind::Custom:
+            return nullptr;
+        }
+        return nullptr;
+    }
+
+    // Rows without a binding: the positions and page ids of an index over one library.
+    const auto atPosition = [this, rowId](const QList<TemplateLayoutPtr> &list) {
+        QMutexLocker locker(&d->mutex);
+        return rowId < 1 || rowId > list.size() ? TemplateLayoutPtr() : list.at(rowId - 1);
+    };
+    sqlite3 *db = d->inMemorydatabase.get();
+    switch (table) {
+    case TemplateTableKind::Custom:
+        return atPosition(d->customTemplates);
+    case TemplateTableKind::PageBased: {
+        LibraryDatabase::Statement statement(
+            db, QStringLiteral("SELECT page_spread_id FROM \"page_based_templates\" WHERE id = ?"));
+        if (!statement.bindAll({rowId}) || statement.step() != SQLITE_ROW)
+            return nullptr;
+        return createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
+            statement.int64(0), contentExpanded, bAlignment == 1);
+    }
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        break;
+    }
+    LibraryDatabase::Statement statement(
+        db, QStringLiteral("SELECT left_page_spread_id, right_page_spread_id FROM \"%1\" WHERE id = ?")
+                .arg(QLatin1String(tableName(table))));
+    if (!statement.bindAll({rowId}) || statement.step() != SQLITE_ROW)
+        return nullptr;
+    const qint64 leftId = statement.int64(0);
+    const qint64 rightId = statement.int64(1);
+    if (leftId == 0 && rightId == 0)
+        return atPosition(table == TemplateTableKind::SpreadBased
+                              ? d->spreadBaseTemplates
+                              : d->spreadBaseTemplatesWithBackground);
+    if (table == TemplateTableKind::SpreadBased)
+        return createSpreadBaseTemplateFromPageBaseTemplateWithID(
+            leftId, rightId, contentExpanded, fullSpreadLayout, fullBleedLayout, is3to2Ratio);
+    return createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+        leftId, rightId, contentExpanded, fullSpreadLayout, fullBleedLayout, is3to2Ratio);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading a library into records
+
+namespace {
+
+struct SpreadAttributes
+{
+    QSizeF spreadSize{0, 0};
+    QSizeF physicalSpreadSize{0, 0};
+    std::optional<PageCombinationRuleSet> ruleset;
+};
+
+// `spreadAttributes:spreadSize:physicalSpreadSize:ruleset:` of the first properties row.
+SpreadAttributes spreadAttributes(sqlite3 *db)
+{
+    SpreadAttributes attributes;
+    LibraryDatabase::Statement statement(db, QStringLiteral("select * from properties"));
+    if (statement.step() != SQLITE_ROW)
+        return attributes;
+    attributes.spreadSize =
+        GeometryText::sizeFromString(statement.text(statement.columnIndex("spread_size")));
+    attributes.physicalSpreadSize = GeometryText::sizeFromString(
+        statement.text(statement.columnIndex("spread_physical_size")));
+    const QString ruleset = statement.text(statement.columnIndex("ruleset"));
+    if (!ruleset.isEmpty())
+        attributes.ruleset = DBLibraryWrapper::rulesetFromJsonText(ruleset);
+    return attributes;
+}
+
+// Column positions of the joined read, looked up once per library.
+struct JoinedColumns
+{
+    explicit JoinedColumns(const LibraryDatabase::Statement &s)
+        : templateId(s.columnIndex("template_id")), orderNumber(s.columnIndex("order_number")),
+          properties(s.columnIndex("properties")), templatesId(-1),
+          number(s.columnIndex("number")), name(s.columnIndex("name")),
+          contentsString(s.columnIndex("contents_string")),
+          contentsHash(s.columnIndex("contents_hash")),
+          parentTemplateId(s.columnIndex("parent_template_id")),
+          categoryId(s.columnIndex("category_id")), usage(s.columnIndex("usage")),
+          boundingBox(s.columnIndex("bounding_box")), is32(s.columnIndex("is_3_2_ratio")),
+          contentsExpanded(s.columnIndex("contents_expanded")),
+          sourceFileSpreadNumber(s.columnIndex("source_file_spread_number")),
+          sourceFileId(s.columnIndex("source_file_id")),
+          fullSpread(s.columnIndex("full_spread_layout")),
+          mirroringX(s.columnIndex("mirroring_x_parent_template_id")),
+          mirroringY(s.columnIndex("mirroring_y_parent_template_id")),
+          fullBleed(s.columnIndex("full_bleed_layout")),
+          templateUuid(s.columnIndex("template_uuid")),
+          backgroundAlignment(s.columnIndex("background_image_alignment")),
+          matId(s.columnIndex("mat_id"))
+    {
+        // The second "id" of the join is the templates row's; NULL for frames without one.
+        int seen = 0;
+        for (int i = 0; i < sqlite3_column_count(s.get()); ++i) {
+            if (std::strcmp(sqlite3_column_name(s.get(), i), "id") == 0 && ++seen == 2)
+                templatesId = i;
+        }
+    }
+    int templateId, orderNumber, properties, templatesId, number, name, contentsString,
+        contentsHash, parentTemplateId, categoryId, usage, boundingBox, is32, contentsExpanded,
+        sourceFileSpreadNumber, sourceFileId, fullSpread, mirroringX, mirroringY, fullBleed,
+        templateUuid, backgroundAlignment, matId;
+};
+
+QString textOrEmpty(const LibraryDatabase::Statement &s, int column)
+{
+    const QString text = s.text(column);
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+QVariant integerOrAbsent(const LibraryDatabase::Statement &s, int column)
+{
+    return s.isNull(column) ? QVariant() : QVariant(s.int64(column));
+}
+
+} // namespace
+
+LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibrary &library,
+                                                              const QString &libraryPath)
+{
+    LibraryReadResult result;
+    result.templatesPagabaseSortedByCaterogyId = categoriesArray();
+
+    const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath);
+    if (!data)
+        return result;
+    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
+    if (!connection) {
+        FV_LOG(QStringLiteral("Could not load the library database %1").arg(libraryPath));
+        return result;
+    }
+    sqlite3 *db = connection.get();
+    const SpreadAttributes attributes = spreadAttributes(db);
+    result.templatesRulset = attributes.ruleset;
+
+    LibraryDatabase::Statement statement(
+        db, QStringLiteral("select * from contents LEFT JOIN templates on contents.template_id == "
+                           "templates.id order by template_id, order_number"));
+    if (!statement.isValid()) {
+        FV_LOG_DATABASE_ERROR(db, "error:");
+        return result;
+    }
+    const JoinedColumns c(statement);
+    const bool hasTemplateUuid = c.templateUuid >= 0;
+    const bool hasMatId = c.matId >= 0;
+    const QString libraryName = library.name();
+    const QString libraryId = library.libraryId();
+    const QString spreadInsert = TemplateIndexSchema::spreadInsertStatement(
+        fullSpreadTemplatesDatabaseName);
+    const QString backgroundInsert = TemplateIndexSchema::spreadInsertStatement(
+        fullSpreadWithBackgroundTemplatesDatabaseName);
+
+    qint64 previousNumber = kNoneIndex;
+    TemplateLayoutPtr layout;
+    qint64 orphanFrames = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        if (c.templatesId >= 0 && statement.isNull(c.templatesId)) {
+            // A frame whose template row is missing belongs to no layout.
+            ++orphanFrames;
+            continue;
+        }
+        const qint64 number = statement.int64(c.number);
+        if (!layout || number != previousNumber) {
+            layout = std::make_shared<TemplateLayout>();
+            const qint64 templateId = statement.int64(c.templateId);
+            const QString contentsExpanded = textOrEmpty(statement, c.contentsExpanded);
+            const qint64 backgroundAlignment = statement.int64(c.backgroundAlignment);
+            const qint64 sourceFileId = statement.int64(c.sourceFileId);
+            const QString templateUuid = textOrEmpty(statement, c.templateUuid);
+
+            layout->setType(1);
+            layout->setSpreadSize(attributes.spreadSize);
+            layout->setPhysicalSpreadSize(attributes.physicalSpreadSize);
+            layout->setContentExpanded(contentsExpanded);
+            layout->setLibraryName(libraryName);
+            layout->setFullSpreadLayout(statement.int64(c.fullSpread) != 0);
+            layout->setFullBleedLayout(statement.int64(c.fullBleed) != 0);
+            layout->setIs3to2RatioLayout(statement.int64(c.is32) != 0);
+            layout->setBackgroundFrameAlignment(qint32(backgroundAlignment));
+            setNumbersOfHVSLayouts(*layout, contentsExpanded);
+            layout->setTemplateId(templateId);
+            if (hasMatId)
+                layout->setMatIds(QStringList{statement.text(c.matId)});
+            if (hasTemplateUuid)
+                layout->updateUniqueKeyWithLibraryId(libraryId, QString::number(sourceFileId),
+                                                     templateUuid);
+            else
+                layout->updateUniqueWithTemplateId(templateId, kNoneIndex, kNoneIndex);
+            layout->setSourceFileUUID(sourceFileId);
+            if (!libraryId.isEmpty())
+                layout->setLibraryUUID(libraryId);
+            if (hasTemplateUuid)
+                layout->setSpreadUUID(templateUuid);
+
+            const QVariant flipedHorizontal = integerOrAbsent(statement, c.mirroringX);
+            const QVariant flipedVertical = integerOrAbsent(statement, c.mirroringY);
+            QVariantMap description{
+                {QStringLiteral("TemplateID"), templateId},
+                {QStringLiteral("TemplateNumber"), number},
+                {QStringLiteral("NameString"), textOrEmpty(statement, c.name)},
+                {QStringLiteral("ContentsString"), textOrEmpty(statement, c.contentsString)},
+                {QStringLiteral("ContentsHash"), textOrEmpty(statement, c.contentsHash)},
+                {QStringLiteral("ParentTemplateID"), statement.int64(c.parentTemplateId)},
+                {QStringLiteral("CategoryID"), statement.int64(c.categoryId)},
+                {QStringLiteral("Usage"), statement.int64(c.usage)},
+                {QStringLiteral("BoundingBox"), textOrEmpty(statement, c.boundingBox)},
+                {QStringLiteral("is3to2Ratio"), statement.int64(c.is32)},
+                {QStringLiteral("SourceFileSpreadNumber"),
+                 statement.int64(c.sourceFileSpreadNumber)},
+                {QStringLiteral("SourceFileID"), sourceFileId},
+                {QStringLiteral("ExpandedString"), contentsExpanded},
+                {QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0},
+                {QStringLiteral("backgroundFrameType"), backgroundAlignment},
+            };
+            if (flipedHorizontal.isValid())
+                description.insert(QStringLiteral("FlipedHorizontalTemplate"), flipedHorizontal);
+            if (flipedVertical.isValid())
+                description.insert(QStringLiteral("FlipedVerticalTemplate"), flipedVertical);
+            if (!libraryId.isNull())
+                description.insert(QStringLiteral("library_id"), libraryId);
+            if (hasTemplateUuid)
+                description.insert(QStringLiteral("SpreadUUID"), templateUuid);
+
+            const TemplateRecord record{layout, description};
+            const qint64 category = statement.int64(c.categoryId);
+            if (category != 0) {
+                QMap<QString, QString> fliped;
+                if (flipedHorizontal.isValid() && flipedHorizontal.toLongLong() != -1)
+                    fliped.insert(QString::fromLatin1(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
+                                  QString::number(flipedHorizontal.toLongLong()));
+                if (flipedVertical.isValid() && flipedVertical.toLongLong() != -1)
+                    fliped.insert(QString::fromLatin1(FLIPED_VERTICAL_INDEX_DICTIONARY_KEY),
+                                  QString::number(flipedVertical.toLongLong()));
+                layout->setFlipedItemsDictionary(fliped);
+                result.pagebaseTemplates.append(record);
+                if (category >= 1 && category <= 26)
+                    result.templatesPagabaseSortedByCaterogyId[category - 1].append(record);
+            } else {
+                if (flipedHorizontal.isValid())
+                    layout->addFlipedIndex(flipedHorizontal.toLongLong(), true, false);
+                if (flipedVertical.isValid())
+                    layout->addFlipedIndex(flipedVertical.toLongLong(), false, true);
+                const bool withBackground = backgroundAlignment != 0;
+                const Utilities::PositionMasks masks =
+                    Utilities::bitMaskFromContentExpanded(contentsExpanded);
+                InsertRequest request;
+                request.statement = withBackground ? backgroundInsert : spreadInsert;
+                request.table = withBackground ? TemplateTableKind::SpreadBasedWithBackground
+                                               : TemplateTableKind::SpreadBased;
+                request.binding = IndexRowBinding{.layout = layout};
+                request.parameters = {
+                    0,
+                    description.value(QStringLiteral("NameString")),
+                    contentsExpanded,
+                    qint64(layout->numHorizontals() + layout->numSquares()
+                           + layout->numVerticals()),
+                    qint64(layout->numHorizontals()),
+                    qint64(layout->numVerticals()),
+                    qint64(layout->numSquares()),
+                    layout->uniqueKey(),
+                    layout->fullSpreadLayout() ? 1 : 0,
+                    statement.int64(c.fullBleed) != 0 ? 1 : 0,
+                    statement.int64(c.is32),
+                    backgroundAlignment,
+                    0,
+                    0,
+                    qint64(Utilities::templateCodeByString(contentsExpanded)),
+                    qint64(masks.horizontal),
+                    qint64(masks.vertical),
+                    qint64(masks.square),
+                };
+                if (withBackground)
+                    result.templatesWithBackground.append(record);
+                else
+                    result.spreadbaseTemplates.append(record);
+                result.insertTemplates.append(request);
+            }
+            previousNumber = number;
+        }
+
+        auto frame = std::make_shared<LayoutFrame>();
+        const auto orderNumber = statement.int64(c.orderNumber);
+        frame->setOrdinalNumber(qint32(orderNumber));
+        frame->setLayoutOrder(orderNumber);
+        const QVariantMap properties =
+            serializeLayoutProperties(statement.text(c.properties)).value_or(QVariantMap());
+        frame->setFrame(readFrameFromLayoutProperties(properties));
+        frame->setConnections(readConnectionParameterFromLayoutProperties(properties));
+        const QVariant frameId = properties.value(QStringLiteral("frameID"));
+        if (frameId.isValid() && !frameId.isNull())
+            frame->setFrameID(frameId.toString());
+        layout->arrayFrames().append(frame);
+    }
+    if (rc != SQLITE_DONE)
+        FV_LOG_DATABASE_ERROR(db, "error:");
+    if (orphanFrames > 0)
+        FV_LOG(QStringLiteral("Library %1 has %2 frames without a template; they were left out")
+                   .arg(libraryName)
+                   .arg(orphanFrames));
+    return result;
+}

@@ -1,0 +1,300 @@
+#pragma once
+#include <templates/TemplateLayout.h>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+struct FVError;
+class TemplateLibrary;
+
+/// The index table a row belongs to. The numbers are those the search uses for its table kinds.
+enum class TemplateTableKind : qint32 {
+    SpreadBased = 0,               // templates_index
+    SpreadBasedWithBackground = 1, // templates_background
+    PageBased = 2,                 // page_based_templates
+    Custom = 3,                    // custom_templates
+};
+
+/// What one index row stands for. Library rows name the layout they were read from; composed
+/// rows name their page layouts (left and/or right), because template ids repeat from one
+/// library to the next and cannot find a page layout on their own in an index over several
+/// libraries.
+struct IndexRowBinding
+{
+    TemplateLayoutPtr layout;    // library and custom rows
+    TemplateLayoutPtr leftPage;  // composed rows: the page on the left (or the single page)
+    TemplateLayoutPtr rightPage; // composed rows: the page on the right
+    bool isComposed() const { return !layout && (leftPage || rightPage); }
+};
+
+/// A pair of a layout and its template description ("template_layout", "template_object").
+struct TemplateRecord
+{
+    TemplateLayoutPtr templateLayout;
+    /// "TemplateID", "TemplateNumber", "NameString", "ContentsString", "ContentsHash",
+    /// "ParentTemplateID", "CategoryID", "Usage", "BoundingBox", "is3to2Ratio",
+    /// "SourceFileSpreadNumber", "SourceFileID", "ExpandedString", "FlipedHorizontalTemplate",
+    /// "FlipedVerticalTemplate", "isFullBleedLayout", "backgroundFrameType" and, when present,
+    /// "library_id" and "SpreadUUID". ("TemplateLayoutObject" is `templateLayout` itself.)
+    QVariantMap templateObject;
+};
+
+/// An SQL statement with "?" parameters and the values bound to them in order ("insert_template_
+/// request", "insert_template_parameters"). Update requests have the same shape and no binding.
+struct InsertRequest
+{
+    QString statement;
+    QVariantList parameters;
+    /// For inserts into the index: the table and what the new row stands for; recorded against
+    /// the row id the row receives.
+    TemplateTableKind table = TemplateTableKind::SpreadBased;
+    std::optional<IndexRowBinding> binding;
+};
+using UpdateRequest = InsertRequest;
+
+/// One entry of a library's page-combination rule set: a key ("A", "*A", "A*", "first+last",
+/// "background-frames") and its list of texts, in the order the rule set's text gives them.
+struct PageCombinationRule
+{
+    QString key;
+    QStringList entries;
+    friend bool operator==(const PageCombinationRule &, const PageCombinationRule &) = default;
+};
+using PageCombinationRuleSet = QList<PageCombinationRule>;
+
+/// What reading one library gives (`createTemplatesForLibrary:fromDB:`).
+struct LibraryReadResult
+{
+    QList<TemplateRecord> spreadbaseTemplates;     // "spreadbase_templates"
+    QList<TemplateRecord> templatesWithBackground; // "templates_with_background"
+    QList<TemplateRecord> pagebaseTemplates;       // "pagebase_templates"
+    std::optional<PageCombinationRuleSet> templatesRulset; // "templates_rulset"
+    /// "templates_pagabase_sorted_by_caterogy_id": 26 lists, "A" to "Z".
+    QList<QList<TemplateRecord>> templatesPagabaseSortedByCaterogyId;
+    QList<InsertRequest> insertTemplates; // "insert_templates"
+};
+
+/// The template library database: reads and writes the encrypted library files and owns one
+/// template index, an in-memory SQLite database with the tables "templates_index",
+/// "page_based_templates", "templates_background" and "custom_templates", together with the
+/// layout objects its rows stand for.
+///
+/// Decrypted databases never touch the disk: a library is decrypted into memory and loaded into
+/// its connection with sqlite3_deserialize; a database to be stored is taken with
+/// sqlite3_serialize and encrypted before the old file is replaced.
+///
+/// Threads: one index is used by one thread at a time (the main thread). While the index is
+/// filled, the insert queue "com.example.Folvara.InsertQueue" is its only writer and the layout
+/// lists are replaced from the concurrent pool under the wrapper's lock.
+class DBLibraryWrapper : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *fullSpreadTemplatesDatabaseName = "templates_index";
+    static constexpr const char *pageBaseTemplatesDatabaseName = "page_based_templates";
+    static constexpr const char *fullSpreadWithBackgroundTemplatesDatabaseName =
+        "templates_background";
+    static constexpr const char *customTemplatesTableName = "custom_templates";
+    /// "None" for an index or identifier (2^63 - 1).
+    static constexpr qint64 kNoneIndex = TemplateLayout::kNoneIndex;
+    static constexpr const char *kInsertQueueName = "com.example.Folvara.InsertQueue";
+
+    /// `init`: an empty index with its tables, ready to be filled.
+    explicit DBLibraryWrapper(QObject *parent = nullptr);
+    ~DBLibraryWrapper() override;
+
+    /// The shared instance: reads library files; otherwise an ordinary empty index.
+    static DBLibraryWrapper *sharedObject();
+
+    /// The table name of a table kind (one of the four constants).
+    static const char *tableName(TemplateTableKind table);
+
+    // Library file
+
+    /// Reads the `properties` of a library file into a new library, never null. A file that
+    /// cannot be read, decrypted or opened gives a library with the file's name and page
+    /// orientation -1 (never offered), and is logged.
+    std::shared_ptr<TemplateLibrary> readLibraryAtPath(const QString &libraryPath);
+
+    /// Writes a library file from a library description ("Properties", "SourceFiles",
+    /// "Templates"). The database is built in memory, encrypted, and then replaces the file at
+    /// `libraryPath` atomically; on failure the old file stays and false is returned.
+    bool createLibraryAtPath(const QString &libraryPath, const QVariantMap &description,
+                             FVError *error = nullptr);
+
+    /// The decrypted database bytes of a library or cache file; std::nullopt (logged) when the
+    /// file cannot be read or is not a container of the library password.
+    static std::optional<QByteArray> decryptedDatabaseAtPath(const QString &path,
+                                                             FVError *error = nullptr);
+    /// `storeLibraryAtTemporaryPath:toPath:` without the temporary file: encrypts the database
+    /// bytes with the library password and then replaces `destinationPath` atomically, creating
+    /// its folder. A failure leaves the old file in place.
+    static bool storeDatabaseData(const QByteArray &databaseData, const QString &destinationPath,
+                                  FVError *error = nullptr);
+
+    /// Frame records of a template description: "OrderNumber", "PositionNumber",
+    /// "SerializedProperties".
+    static QVariantList createListOfContents(const QVariantList &contents,
+                                             const QVariantList &locationSortedList);
+    /// Index of the first entry whose "ContentID" equals `contentId`, or 0.
+    static qint64 positionNumberForContentId(const QVariant &contentId,
+                                             const QVariantList &locationSortedList);
+    /// Compact JSON text of a dictionary, or the empty text when it serialises to nothing.
+    static QString serializedProperties(const QVariantMap &properties);
+
+    // Template index
+
+    /// Opens a new in-memory index with `regexp` and the four tables and their indexes. A
+    /// previous index of this wrapper is closed first.
+    void initInmemoryDatabase();
+    /// Executes one statement with its values bound; logs and reports a failure.
+    bool updateInmemoryDatabaseWithRequest(const UpdateRequest &request);
+    /// Executes every request list in one transaction; a failing row is logged, reported and
+    /// skipped. Successful inserts record their binding against their row id.
+    void insertData(const QList<QList<InsertRequest>> &data);
+    /// Empties the three layout lists, the row bindings and every table, and resets the tables'
+    /// row-id counters.
+    void clearInmemoryDatabaseAndStoredObjects();
+
+    /// Fills the index from one library file (`createTemplateLibrary:fromDB:andSaveTemplates
+    /// ToPath:`). `pathToCachedTemplates` is the archive folder of the index cache; empty
+    /// means no archives are written.
+    void buildPageToPageTableForLibrary(const TemplateLibrary &library, const QString &path,
+                                        const QString &pathToCachedTemplates = QString());
+    void createTemplateLibrary(const TemplateLibrary &library, const QString &path,
+                               const QString &saveTemplatesToPath = QString());
+
+    /// Reads the templates and contents of a library file. An unreadable file gives an empty
+    /// result (no records, no rule set).
+    LibraryReadResult createTemplatesForLibrary(const TemplateLibrary &library,
+                                                const QString &libraryPath);
+
+    /// Archives the three record lists into `folder` ("<name>_sp", "_bg", "_pb", the name being
+    /// the folder's base name) on the concurrent pool and replaces the wrapper's lists with their
+    /// layouts; waits for the jobs. An empty folder writes no archives.
+    void saveTemplates(const LibraryReadResult &readResult, const QString &folder);
+    /// Writes the keyed archive of a layout list, after the free-space check.
+    static bool saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
+                                    const QString &filePath);
+
+    static QList<QList<TemplateRecord>> categoriesArray();
+    static QList<QList<TemplateRecord>> createArrayOfArrayWithSize(qsizetype size);
+
+    /// The JSON object of a frame's stored properties; std::nullopt when the text is not one.
+    static std::optional<QVariantMap> serializeLayoutProperties(const QString &properties);
+    /// The rectangle of "bounds" ("{{x, y}, {w, h}}"); zero when absent.
+    static QRectF readFrameFromLayoutProperties(const QVariantMap &properties);
+    /// The integer "FrameConnection"; 0 when absent.
+    static qint64 readConnectionParameterFromLayoutProperties(const QVariantMap &properties);
+    /// Same frame count (at least one) and every frame within 20.48 on x, y, width and height.
+    static bool compareTemplates(const TemplateLayout &first, const TemplateLayout &second);
+
+    /// Copies of the layout lists (safe while archiving jobs replace them).
+    QList<TemplateLayoutPtr> spreadBaseTemplates() const;
+    QList<TemplateLayoutPtr> pageBaseTemplates() const;
+    QList<TemplateLayoutPtr> spreadBaseTemplatesWithBackground() const;
+    QList<TemplateLayoutPtr> customTemplates() const;
+    QString librariesHashString() const;
+    void setLibrariesHashString(const QString &librariesHashString);
+
+    /// What row `rowId` of `table` stands for; std::nullopt for an unknown row.
+    std::optional<IndexRowBinding> rowBinding(TemplateTableKind table, qint64 rowId) const;
+    /// Records what a row stands for (custom-template rows, restored indexes).
+    void setRowBinding(TemplateTableKind table, qint64 rowId, const IndexRowBinding &binding);
+    /// Rebuilds every row binding from the tables and the three layout lists, for an index
+    /// whose rows were restored rather than inserted: library rows by their unique key,
+    /// composed rows by their page ids together with their unique key. Returns the number of
+    /// rows that found nothing.
+    qint64 rebuildRowBindings();
+    /// The number of rows of a table (-1 when the query fails).
+    qint64 rowCount(TemplateTableKind table) const;
+    /// The layout an index row leads to: the stored layout of a library or custom row, or the
+    /// layout composed from the row's page layouts (with the row's contents and flags). Rows
+    /// without a binding fall back to list positions (row id - 1) and page template ids. Null
+    /// when nothing is found.
+    TemplateLayoutPtr layoutForRow(TemplateTableKind table, qint64 rowId,
+                                   const QString &contentExpanded, bool fullSpreadLayout,
+                                   bool fullBleedLayout, bool is3to2Ratio,
+                                   qint64 bAlignment) const;
+
+    /// True when `name` can name a library folder or file: one path component, not "." or
+    /// "..", without "/", "\\" or NUL.
+    static bool isSinglePathComponent(const QString &name);
+
+    // Page-layout combinations
+
+    /// One request list per rule-set key, in rule-set order; empty without a rule set.
+    QList<QList<InsertRequest>> calculateSpreadBaseTemplateCombination(
+        const LibraryReadResult &readResult) const;
+    static QList<InsertRequest> createCombinationOfPageBaseTemplatesUsingRules(
+        const PageCombinationRuleSet &rules, const QString &ruleSetKey,
+        const QList<QList<TemplateRecord>> &pageBaseTemplates);
+    static void createPageBaseTemplateFromLayouts(const QList<TemplateRecord> &leftLayouts,
+                                                  const QList<TemplateRecord> &rightLayouts,
+                                                  bool combineSameIds,
+                                                  QList<InsertRequest> &insertRequests);
+    static void createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
+                                                qint32 pageSide, bool withBackground,
+                                                QList<InsertRequest> &insertRequests);
+    static void createPageBaseLayoutWithBackgroundFromFromLayouts(
+        const QList<TemplateRecord> &layouts, QList<InsertRequest> &insertRequests);
+    /// The text without "*" and "!".
+    static QString readCategoryLetterFromValueNew(const QString &value);
+    /// A rule set from its JSON text; std::nullopt for an empty text or one that is not a JSON
+    /// object. Entries that are not texts are left out.
+    static std::optional<PageCombinationRuleSet> rulesetFromJsonText(const QString &text);
+
+    // Spread composition
+
+    /// The page layout with that template id in `pageBaseTemplates`, or null.
+    TemplateLayoutPtr findPagebaseTemplateByTemplateId(qint64 templateId) const;
+    TemplateLayoutPtr createSpreadBaseTemplateFromPageBaseTemplateWithID(
+        qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
+        bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
+        bool isResultTemplateHas3to2RatioFrames) const;
+    TemplateLayoutPtr createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+        qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
+        bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
+        bool isResultTemplateHas3to2RatioFrames) const;
+    TemplateLayoutPtr createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
+        qint64 pageId, const QString &contentExpanded, bool background) const;
+
+    /// The compositions on page layouts given directly (what the id forms do once the pages
+    /// are found).
+    static TemplateLayoutPtr composeSpread(const TemplateLayout &leftPage,
+                                           const TemplateLayout &rightPage,
+                                           const QString &contentExpanded, bool fullSpread,
+                                           bool fullBleed, bool has3to2RatioFrames);
+    static TemplateLayoutPtr composeSpreadWithBackground(const TemplateLayout &page,
+                                                         bool pageOnRight,
+                                                         const QString &contentExpanded,
+                                                         bool fullBleed, bool has3to2RatioFrames);
+    static TemplateLayoutPtr composeSinglePage(const TemplateLayout &page,
+                                               const QString &contentExpanded, bool background);
+    /// The unique keys the compositions give; the composed index rows carry the same keys.
+    static QString composedSpreadUniqueKey(const TemplateLayout &leftPage,
+                                           const TemplateLayout &rightPage);
+    static QString composedBackgroundUniqueKey(const TemplateLayout &page, bool pageOnRight);
+    static QString singlePageUniqueKey(const TemplateLayout &page, qint32 pageSide,
+                                       bool background);
+
+    struct Private;
+
+private:
+    friend struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/// Sets the layout's three letter counts from the letters h, v and s at the even positions
+/// of its expanded contents.
+void setNumbersOfHVSLayouts(TemplateLayout &layout, const QString &contentsExpanded);

@@ -1,0 +1,512 @@
+#include "PlistSupport.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Seconds between 1970-01-01 and 2001-01-01, the epoch of property-list dates.
+constexpr qint64 kReferenceDateOffset = 978307200;
+
+const QByteArray kBinaryMagic = QByteArrayLiteral("bplist00");
+
+quint64 readBigEndian(const uchar *bytes, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool isPowerOfTwoSize(int size)
+{
+    return size == 1 || size == 2 || size == 4 || size == 8;
+}
+
+// Walks a binary property list the way libplist will, without trusting any length or reference.
+class BinaryChecker
+{
+public:
+    BinaryChecker(const QByteArray &data, int maxDepth, QString *problem)
+        : m_data(reinterpret_cast<const uchar *>(data.constData()))
+        , m_size(quint64(data.size()))
+        , m_maxDepth(maxDepth)
+        , m_problem(problem)
+    {
+    }
+
+    bool run()
+    {
+        if (m_size < quint64(kBinaryMagic.size()) + 32)
+            return fail(QStringLiteral("binary property list is truncated"));
+        const uchar *trailer = m_data + m_size - 32;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        m_objectCount = readBigEndian(trailer + 8, 8);
+        const quint64 top = readBigEndian(trailer + 16, 8);
+        m_tableOffset = readBigEndian(trailer + 24, 8);
+        if (!isPowerOfTwoSize(m_offsetSize) || !isPowerOfTwoSize(m_refSize))
+            return fail(QStringLiteral("binary property list has a bad trailer"));
+        const quint64 tableEnd = m_size - 32;
+        if (m_objectCount == 0 || top >= m_objectCount || m_tableOffset < 8
+            || m_tableOffset > tableEnd
+            || m_objectCount > (tableEnd - m_tableOffset) / quint64(m_offsetSize))
+            return fail(QStringLiteral("binary property list has a bad offset table"));
+        if (m_refSize < 8 && m_objectCount > (quint64(1) << (8 * m_refSize)))
+            return fail(QStringLiteral("binary property list has a bad offset table"));
+
+        m_offsets.resize(m_objectCount);
+        for (quint64 i = 0; i < m_objectCount; ++i) {
+            const quint64 offset =
+                readBigEndian(m_data + m_tableOffset + i * quint64(m_offsetSize), m_offsetSize);
+            if (offset < 8 || offset >= m_tableOffset)
+                return fail(QStringLiteral("binary property list has an object outside its data"));
+            m_offsets[i] = offset;
+        }
+        return checkDepthFrom(top);
+    }
+
+private:
+    struct Object
+    {
+        uchar kind = 0;
+        quint64 count = 0;
+        quint64 refsStart = 0;   // containers only
+    };
+
+    bool fail(const QString &message)
+    {
+        if (m_problem)
+            *m_problem = message;
+        return false;
+    }
+
+    bool available(quint64 position, quint64 length) const
+    {
+        return position <= m_tableOffset && length <= m_tableOffset - position;
+    }
+
+    // Reads the header of object `index` and checks that all its bytes lie in the data.
+    bool readObject(quint64 index, Object *object)
+    {
+        quint64 position = m_offsets[index];
+        const uchar marker = m_data[position++];
+        object->kind = marker >> 4;
+        quint64 count = marker & 0x0f;
+        switch (object->kind) {
+        case 0x0:
+            return marker == 0x00 || marker == 0x08 || marker == 0x09 || marker == 0x0f
+                       ? true
+                       : fail(QStringLiteral("binary property list has an unknown object"));
+        case 0x1:
+            return count <= 4 && available(position, quint64(1) << count)
+                       ? true
+                       : fail(QStringLiteral("binary property list has a bad integer"));
+        case 0x2:
+            return (count == 2 || count == 3) && available(position, quint64(1) << count)
+                       ? true
+                       : fail(QStringLiteral("binary property list has a bad real"));
+        case 0x3:
+            return marker == 0x33 && available(position, 8)
+                       ? true
+                       : fail(QStringLiteral("binary property list has a bad date"));
+        case 0x8:
+            return available(position, count + 1)
+                       ? true
+                       : fail(QStringLiteral("binary property list has a bad reference"));
+        case 0x4:
+        case 0x5:
+        case 0x6:
+        case 0x7:
+        case 0xa:
+        case 0xb:
+        case 0xc:
+        case 0xd:
+            break;
+        default:
+            return fail(QStringLiteral("binary property list has an unknown object"));
+        }
+        if (count == 0x0f) {
+            if (!available(position, 1))
+                return fail(QStringLiteral("binary property list is truncated"));
+            const uchar intMarker = m_data[position++];
+            const int intSize = 1 << (intMarker & 0x0f);
+            if ((intMarker >> 4) != 0x1 || intSize > 8 || !available(position, quint64(intSize)))
+                return fail(QStringLiteral("binary property list has a bad length"));
+            count = readBigEndian(m_data + position, intSize);
+            position += quint64(intSize);
+        }
+        object->count = count;
+        quint64 unit = 1;
+        if (object->kind == 0x6)
+            unit = 2;
+        else if (object->kind >= 0xa)
+            unit = quint64(m_refSize) * (object->kind == 0xd ? 2 : 1);
+        if (count > m_tableOffset / unit || !available(position, count * unit))
+            return fail(QStringLiteral("binary property list has an object outside its data"));
+        object->refsStart = position;
+        return true;
+    }
+
+    quint64 reference(const Object &object, quint64 slot) const
+    {
+        return readBigEndian(m_data + object.refsStart + slot * quint64(m_refSize), m_refSize);
+    }
+
+    // Depth-first over the reference graph with an explicit stack: finds cycles, bad references
+    // and nesting deeper than allowed. Shared objects are visited once.
+    bool checkDepthFrom(quint64 top)
+    {
+        enum : uchar { Unvisited, Active, Done };
+        std::vector<uchar> state(m_objectCount, Unvisited);
+        struct Frame
+        {
+            quint64 index;
+            Object object;
+            quint64 next;
+        };
+        std::vector<Frame> stack;
+        auto enter = [&](quint64 index) -> bool {
+            if (index >= m_objectCount)
+                return fail(QStringLiteral("binary property list refers to a missing object"));
+            if (state[index] == Active)
+                return fail(QStringLiteral("binary property list contains itself"));
+            if (state[index] == Done)
+                return true;
+            Object object;
+            if (!readObject(index, &object))
+                return false;
+            if (object.kind < 0xa) {
+                state[index] = Done;
+                return true;
+            }
+            if (int(stack.size()) >= m_maxDepth)
+                return fail(QStringLiteral("property list is nested deeper than %1").arg(m_maxDepth));
+            state[index] = Active;
+            stack.push_back(Frame{index, object, 0});
+            return true;
+        };
+        if (!enter(top))
+            return false;
+        while (!stack.empty()) {
+            Frame &frame = stack.back();
+            const quint64 slots = frame.object.count * (frame.object.kind == 0xd ? 2 : 1);
+            if (frame.next == slots) {
+                state[frame.index] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const quint64 slot = frame.next++;
+            const quint64 child = reference(frame.object, slot);
+            if (frame.object.kind == 0xd && slot < frame.object.count) {
+                // Dictionary keys must be strings.
+                if (child >= m_objectCount)
+                    return fail(QStringLiteral("binary property list refers to a missing object"));
+                const uchar keyKind = m_data[m_offsets[child]] >> 4;
+                if (keyKind != 0x5 && keyKind != 0x6 && keyKind != 0x7)
+                    return fail(QStringLiteral("binary property list has a key that is no text"));
+            }
+            if (!enter(child))
+                return false;
+        }
+        return true;
+    }
+
+    const uchar *m_data;
+    quint64 m_size;
+    int m_maxDepth;
+    QString *m_problem;
+    int m_offsetSize = 0;
+    int m_refSize = 0;
+    quint64 m_objectCount = 0;
+    quint64 m_tableOffset = 0;
+    std::vector<quint64> m_offsets;
+};
+
+bool startsWithTag(const char *at, const char *end, const char *name)
+{
+    for (; *name; ++name, ++at) {
+        if (at == end || *at != *name)
+            return false;
+    }
+    return at != end && (*at == '>' || *at == '/' || *at == ' ' || *at == '\t' || *at == '\n'
+                         || *at == '\r');
+}
+
+// Counts the nesting of <array> and <dict> elements; libplist parses what is left.
+bool checkXmlDepth(const QByteArray &data, int maxDepth, QString *problem)
+{
+    const char *at = data.constData();
+    const char *end = at + data.size();
+    int depth = 0;
+    for (; at != end; ++at) {
+        if (*at != '<')
+            continue;
+        const char *name = at + 1;
+        const bool closing = name != end && *name == '/';
+        if (closing)
+            ++name;
+        if (!startsWithTag(name, end, "array") && !startsWithTag(name, end, "dict"))
+            continue;
+        if (closing) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        const char *close = name;
+        while (close != end && *close != '>')
+            ++close;
+        if (close != end && close[-1] == '/')
+            continue;   // <array/>
+        if (++depth > maxDepth) {
+            if (problem)
+                *problem = QStringLiteral("property list is nested deeper than %1").arg(maxDepth);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isXml(const QByteArray &data)
+{
+    qsizetype start = 0;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    while (start < data.size() && QChar::isSpace(uchar(data.at(start))))
+        ++start;
+    if (start >= data.size() || data.at(start) != '<')
+        return false;
+    return data.indexOf("<plist", start) >= 0;
+}
+
+QString nodeString(const void *node)
+{
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(const_cast<void *>(node), &length);
+    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
+}
+
+} // namespace
+
+namespace PlistSupport {
+
+void NodeDeleter::operator()(void *node) const
+{
+    if (node)
+        plist_free(node);
+}
+
+bool looksLikePropertyList(const QByteArray &data)
+{
+    return data.startsWith(kBinaryMagic) || isXml(data);
+}
+
+bool checkStructure(const QByteArray &data, int maxDepth, QString *problem)
+{
+    if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
+        if (problem)
+            *problem = QStringLiteral("property list is too large");
+        return false;
+    }
+    if (data.startsWith(kBinaryMagic))
+        return BinaryChecker(data, maxDepth, problem).run();
+    if (isXml(data))
+        return checkXmlDepth(data, maxDepth, problem);
+    if (problem)
+        *problem = QStringLiteral("data is not a property list");
+    return false;
+}
+
+NodePtr parse(const QByteArray &data, int maxDepth, QString *problem)
+{
+    if (!checkStructure(data, maxDepth, problem))
+        return nullptr;
+    plist_t root = nullptr;
+    if (data.startsWith(kBinaryMagic))
+        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
+    else
+        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    if (!root) {
+        if (problem)
+            *problem = QStringLiteral("property list could not be parsed");
+        return nullptr;
+    }
+    return NodePtr(root);
+}
+
+QVariant toVariant(const void *constNode)
+{
+    plist_t node = const_cast<void *>(constNode);
+    if (!node)
+        return {};
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return bool(value);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return qint64(value);
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return value;
+    }
+    case PLIST_STRING:
+        return nodeString(node);
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        return bytes ? QByteArray(bytes, qsizetype(length)) : QByteArray("");
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        const qint64 ms = (kReferenceDateOffset + seconds) * 1000 + microseconds / 1000;
+        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t size = plist_array_get_size(node);
+        list.reserve(qsizetype(size));
+        for (uint32_t i = 0; i < size; ++i)
+            list.append(toVariant(plist_array_get_item(node, i)));
+        return list;
+    }
+    case PLIST_DICT: {
+        QVariantMap map;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iter, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            map.insert(QString::fromUtf8(key), toVariant(value));
+            std::free(key);
+        }
+        std::free(iter);
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+NodePtr fromVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return NodePtr(plist_new_bool(value.toBool() ? 1 : 0));
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return NodePtr(plist_new_uint(uint64_t(value.toLongLong())));
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return NodePtr(plist_new_uint(uint64_t(value.toULongLong())));
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return NodePtr(plist_new_real(value.toDouble()));
+    case QMetaType::QString:
+        return NodePtr(plist_new_string(value.toString().toUtf8().constData()));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return NodePtr(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
+    }
+    case QMetaType::QDateTime:
+    case QMetaType::QDate: {
+        const QDateTime date = value.toDateTime();
+        if (!date.isValid())
+            return nullptr;
+        const qint64 ms = date.toMSecsSinceEpoch() - kReferenceDateOffset * 1000;
+        qint64 seconds = ms / 1000;
+        qint64 rest = ms % 1000;
+        if (rest < 0) {
+            seconds -= 1;
+            rest += 1000;
+        }
+        if (seconds < std::numeric_limits<int32_t>::min()
+            || seconds > std::numeric_limits<int32_t>::max())
+            return nullptr;
+        return NodePtr(plist_new_date(int32_t(seconds), int32_t(rest * 1000)));
+    }
+    case QMetaType::QStringList:
+    case QMetaType::QVariantList: {
+        NodePtr array(plist_new_array());
+        for (const QVariant &item : value.toList()) {
+            if (NodePtr child = fromVariant(item))
+                plist_array_append_item(array.get(), child.release());
+        }
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        NodePtr dict(plist_new_dict());
+        const QVariantMap map = value.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (NodePtr child = fromVariant(it.value()))
+                plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), child.release());
+        }
+        return dict;
+    }
+    case QMetaType::QVariantHash: {
+        NodePtr dict(plist_new_dict());
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+            if (NodePtr child = fromVariant(it.value()))
+                plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), child.release());
+        }
+        return dict;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+QByteArray toXml(const void *node)
+{
+    char *text = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(const_cast<void *>(node), &text, &length);
+    QByteArray result(text ? text : "", text ? qsizetype(length) : 0);
+    plist_to_xml_free(text);
+    return result;
+}
+
+QByteArray toBinary(const void *node)
+{
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(const_cast<void *>(node), &bytes, &length);
+    QByteArray result(bytes ? bytes : "", bytes ? qsizetype(length) : 0);
+    plist_to_bin_free(bytes);
+    return result;
+}
+
+std::optional<QVariant> variantFromData(const QByteArray &data, int maxDepth, QString *problem)
+{
+    NodePtr root = parse(data, maxDepth, problem);
+    if (!root)
+        return std::nullopt;
+    return toVariant(root.get());
+}
+
+} // namespace PlistSupport
