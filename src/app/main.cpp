@@ -1,6 +1,12 @@
 #include "MainWindow.h"
 
+#include <librarydb/TemplatesManager.h>
+
+#include <foundation/PathsManager.h>
+#include <platform/NotificationCenter.h>
+
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -8,6 +14,28 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
     QApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
+
+    // The template libraries: the global state file first, then every library, user libraries
+    // included. At termination the libraries save their user data and the state file is written.
+    TemplatesManager *templatesManager = TemplatesManager::globalManager();
+    templatesManager->readGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
+    templatesManager->loadLibraries(true);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application, [templatesManager] {
+        NotificationCenter::defaultCenter().postNotification(
+            QString::fromLatin1(kApplicationWillTerminateNotification));
+        templatesManager->writeGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
+    });
+
+    // The caching run builds the index cache of every shipped library before any window; with
+    // the quit argument the program ends there, through the usual termination.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QLatin1String(TemplatesManager::kCacheTemplateLibrariesArgument))) {
+        templatesManager->buildCashedLibrary();
+        if (arguments.contains(QLatin1String(TemplatesManager::kQuitAfterCachingArgument))) {
+            QTimer::singleShot(0, &application, &QCoreApplication::quit);
+            return QApplication::exec();
+        }
+    }
 
     MainWindow window;
     window.show();

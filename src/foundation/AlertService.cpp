@@ -34,7 +34,8 @@ AlertWithHelp makeAlert(AlertKind kind, const QString &messageText, const QStrin
     request.helpAnchor = anchor;
     request.helpUrl = helpUrl;
     if (!helpUrl.isEmpty())
-        request.helpButtonTitle = LocalizedStrings::text(QStringLiteral("ViewSolutionPopupAlertButton"));
+        request.helpButtonTitle =
+            LocalizedStrings::text(QStringLiteral("ViewSolutionPopupAlertButton"));
     return alert;
 }
 
@@ -55,9 +56,10 @@ AlertWithHelp AlertWithHelp::alertWithMessageText(const QString &messageText,
                                                   const QString &alertHandle,
                                                   const QString &informativeText)
 {
-    const QUrl helpUrl = alertHandle.isEmpty()
-                             ? QUrl()
-                             : HelpURLManager::sharedHelpUrlManager().objectForKeyedSubscript(alertHandle);
+    const QUrl helpUrl =
+        alertHandle.isEmpty()
+            ? QUrl()
+            : HelpURLManager::sharedHelpUrlManager().objectForKeyedSubscript(alertHandle);
     return makeAlert(AlertKind::Help, messageText, buttonsTitles, alertHandle, helpUrl,
                      informativeText);
 }

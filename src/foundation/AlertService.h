@@ -14,8 +14,8 @@ enum AlertReturnCode : int {
 };
 
 enum class AlertKind {
-    Help,   // the alert-with-help control (help button when it has a help address)
-    Plain,  // the platform's standard alert
+    Help,  // the alert-with-help control (help button when it has a help address)
+    Plain, // the platform's standard alert
 };
 
 /// One alert as model code asks for it. Every text is plain text and is shown exactly as it
@@ -76,8 +76,7 @@ public:
                                               const QString &informativeText);
     /// The same with the help address given directly; an empty address gives no help button.
     static AlertWithHelp alertWithMessageText(const QString &messageText,
-                                              const QStringList &buttonsTitles,
-                                              const QUrl &helpUrl,
+                                              const QStringList &buttonsTitles, const QUrl &helpUrl,
                                               const QString &informativeText);
     /// The platform's standard alert: no help button.
     static AlertWithHelp plainAlertWithMessageText(const QString &messageText,

@@ -25,7 +25,8 @@ QString imageName(const QString &imagePath)
 QString imagePath(const QString &configuredPath)
 {
     const QFileInfo info(configuredPath);
-    const QString folder = info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
+    const QString folder =
+        info.path() == QLatin1String(".") ? QString() : info.path() + QLatin1Char('/');
     return ResourceLocator::pathForResource(folder + info.completeBaseName(), info.suffix());
 }
 
@@ -72,7 +73,8 @@ std::optional<QStringList> BrandedBuildManager::supportedCreateAllAlbums()
     return supportedCreateAllAlbums(BuildConfiguration::current());
 }
 
-std::optional<QStringList> BrandedBuildManager::supportedCreateAllAlbums(const BuildConfiguration &config)
+std::optional<QStringList>
+BrandedBuildManager::supportedCreateAllAlbums(const BuildConfiguration &config)
 {
     return restrictedCompanyCodes(config.allowAllAlbumCompanies, config.pacCode);
 }
@@ -82,15 +84,28 @@ std::optional<QStringList> BrandedBuildManager::supportedOpenAllAlbums()
     return supportedOpenAllAlbums(BuildConfiguration::current());
 }
 
-std::optional<QStringList> BrandedBuildManager::supportedOpenAllAlbums(const BuildConfiguration &config)
+std::optional<QStringList>
+BrandedBuildManager::supportedOpenAllAlbums(const BuildConfiguration &config)
 {
     return restrictedCompanyCodes(config.openAllAlbums, config.pacCode);
 }
 
-QString BrandedBuildManager::shortAppName() { return BuildConfiguration::current().applicationNameShort; }
-QString BrandedBuildManager::mediumAppName() { return BuildConfiguration::current().applicationNameMedium; }
-QString BrandedBuildManager::longAppName() { return BuildConfiguration::current().applicationNameLong; }
-QString BrandedBuildManager::shortCompanyName() { return BuildConfiguration::current().companyNameShort; }
+QString BrandedBuildManager::shortAppName()
+{
+    return BuildConfiguration::current().applicationNameShort;
+}
+QString BrandedBuildManager::mediumAppName()
+{
+    return BuildConfiguration::current().applicationNameMedium;
+}
+QString BrandedBuildManager::longAppName()
+{
+    return BuildConfiguration::current().applicationNameLong;
+}
+QString BrandedBuildManager::shortCompanyName()
+{
+    return BuildConfiguration::current().companyNameShort;
+}
 
 QString BrandedBuildManager::startupWindowBackgroundImageFileName()
 {
@@ -112,7 +127,10 @@ QString BrandedBuildManager::aboutWindowBackgroundImagePath()
     return imagePath(BuildConfiguration::current().aboutWindowBackgroundImagePath);
 }
 
-QString BrandedBuildManager::brandedBuildCode() { return BuildConfiguration::current().brandCode; }
+QString BrandedBuildManager::brandedBuildCode()
+{
+    return BuildConfiguration::current().brandCode;
+}
 
 QString BrandedBuildManager::brandedBuildUserAgent()
 {
@@ -126,5 +144,11 @@ QString BrandedBuildManager::brandedBuildUserAgent(const BuildConfiguration &con
     return QStringLiteral(" brand/%1").arg(config.brandCode);
 }
 
-QString BrandedBuildManager::supportEmail() { return BuildConfiguration::current().supportEmail; }
-QString BrandedBuildManager::publisherUrl() { return BuildConfiguration::current().publisherURL; }
+QString BrandedBuildManager::supportEmail()
+{
+    return BuildConfiguration::current().supportEmail;
+}
+QString BrandedBuildManager::publisherUrl()
+{
+    return BuildConfiguration::current().publisherURL;
+}

@@ -2,8 +2,23 @@
 
 #include "BuildConfiguration.h"
 
-QUrl BrandedUrlManager::tutorialUrl() { return QUrl(buildConfigTutorialURL()); }
-QUrl BrandedUrlManager::onlineURL() { return QUrl(buildConfigOnlineSupportURL()); }
-QUrl BrandedUrlManager::feedbackURL() { return QUrl(buildConfigFeedbackSubmissinURL()); }
-QString BrandedUrlManager::updateURLString() { return buildConfigUpdateChannelURLMac(); }
-bool BrandedUrlManager::isAppSupportACSF() { return isBuildConfigSupportACSF() != 0; }
+QUrl BrandedUrlManager::tutorialUrl()
+{
+    return QUrl(buildConfigTutorialURL());
+}
+QUrl BrandedUrlManager::onlineURL()
+{
+    return QUrl(buildConfigOnlineSupportURL());
+}
+QUrl BrandedUrlManager::feedbackURL()
+{
+    return QUrl(buildConfigFeedbackSubmissinURL());
+}
+QString BrandedUrlManager::updateURLString()
+{
+    return buildConfigUpdateChannelURLMac();
+}
+bool BrandedUrlManager::isAppSupportACSF()
+{
+    return isBuildConfigSupportACSF() != 0;
+}

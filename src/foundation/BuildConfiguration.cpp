@@ -39,12 +39,13 @@ BuildConfiguration makeCurrent()
     config.aboutWindowBackgroundImagePath = QStringLiteral("QZ/screens/about.png");
     config.onlineSupportURL = campaignURL(FOLVARA_SUPPORT_SITE_URL, QStringLiteral("/"),
                                           QStringLiteral("help-onlinesupport"));
-    config.tutorialURL = campaignURL(FOLVARA_TUTORIAL_SITE_URL,
-                                     QStringLiteral("/tutorials-folvara-2"),
-                                     QStringLiteral("video-tutorials"));
+    config.tutorialURL =
+        campaignURL(FOLVARA_TUTORIAL_SITE_URL, QStringLiteral("/tutorials-folvara-2"),
+                    QStringLiteral("video-tutorials"));
     config.updateChannelURL = QStringLiteral("https://%1/updates/get_feed/2.0/folvara-mac")
                                   .arg(QString::fromUtf8(FOLVARA_WEB_SERVICE_HOST));
-    config.feedbackSubmissionURL = withoutTrailingSlash(FOLVARA_FEEDBACK_SITE_URL) + QLatin1Char('/');
+    config.feedbackSubmissionURL =
+        withoutTrailingSlash(FOLVARA_FEEDBACK_SITE_URL) + QLatin1Char('/');
     config.publisherURL = withoutTrailingSlash(FOLVARA_PUBLISHER_SITE_URL) + QLatin1Char('/');
     config.supportEmail = QString::fromUtf8(FOLVARA_SUPPORT_EMAIL);
     config.bundleIdentifier = QStringLiteral("com.example.Folvara");
@@ -59,12 +60,30 @@ const BuildConfiguration &BuildConfiguration::current()
     return config;
 }
 
-QString buildConfigApplicationNameShort() { return BuildConfiguration::current().applicationNameShort; }
-QString buildConfigApplicationNameMedium() { return BuildConfiguration::current().applicationNameMedium; }
-QString buildConfigApplicationNameLong() { return BuildConfiguration::current().applicationNameLong; }
-QString buildConfigCompanyNameShort() { return BuildConfiguration::current().companyNameShort; }
-QString buildConfigBrandCode() { return BuildConfiguration::current().brandCode; }
-QString buildConfigPacCode() { return BuildConfiguration::current().pacCode; }
+QString buildConfigApplicationNameShort()
+{
+    return BuildConfiguration::current().applicationNameShort;
+}
+QString buildConfigApplicationNameMedium()
+{
+    return BuildConfiguration::current().applicationNameMedium;
+}
+QString buildConfigApplicationNameLong()
+{
+    return BuildConfiguration::current().applicationNameLong;
+}
+QString buildConfigCompanyNameShort()
+{
+    return BuildConfiguration::current().companyNameShort;
+}
+QString buildConfigBrandCode()
+{
+    return BuildConfiguration::current().brandCode;
+}
+QString buildConfigPacCode()
+{
+    return BuildConfiguration::current().pacCode;
+}
 QString buildConfigStartupWindowBackgroundImagePath()
 {
     return BuildConfiguration::current().startupWindowBackgroundImagePath;
@@ -73,22 +92,76 @@ QString buildConfigAboutWindowBackgroundImagePath()
 {
     return BuildConfiguration::current().aboutWindowBackgroundImagePath;
 }
-QString buildConfigOnlineSupportURL() { return BuildConfiguration::current().onlineSupportURL; }
-QString buildConfigTutorialURL() { return BuildConfiguration::current().tutorialURL; }
-QString buildConfigUpdateChannelURLMac() { return BuildConfiguration::current().updateChannelURL; }
-QString buildConfigFeedbackSubmissinURL() { return BuildConfiguration::current().feedbackSubmissionURL; }
-QString buildConfigPublisherURL() { return BuildConfiguration::current().publisherURL; }
-QString buildConfigSupportEmail() { return BuildConfiguration::current().supportEmail; }
-QString buildConfigBundleIdentifier() { return BuildConfiguration::current().bundleIdentifier; }
-int isBuildConfigSupportACSF() { return BuildConfiguration::current().supportACSF ? 1 : 0; }
+QString buildConfigOnlineSupportURL()
+{
+    return BuildConfiguration::current().onlineSupportURL;
+}
+QString buildConfigTutorialURL()
+{
+    return BuildConfiguration::current().tutorialURL;
+}
+QString buildConfigUpdateChannelURLMac()
+{
+    return BuildConfiguration::current().updateChannelURL;
+}
+QString buildConfigFeedbackSubmissinURL()
+{
+    return BuildConfiguration::current().feedbackSubmissionURL;
+}
+QString buildConfigPublisherURL()
+{
+    return BuildConfiguration::current().publisherURL;
+}
+QString buildConfigSupportEmail()
+{
+    return BuildConfiguration::current().supportEmail;
+}
+QString buildConfigBundleIdentifier()
+{
+    return BuildConfiguration::current().bundleIdentifier;
+}
+int isBuildConfigSupportACSF()
+{
+    return BuildConfiguration::current().supportACSF ? 1 : 0;
+}
 
-int isFeatureEnabledAllowAllAlbumCompanies() { return BuildConfiguration::current().allowAllAlbumCompanies; }
-int isFeatureEnabledOpenAllAlbums() { return BuildConfiguration::current().openAllAlbums; }
-int isFeatureEnabledCustomAlbum() { return BuildConfiguration::current().customAlbum; }
-int isFeatureEnabledExportToJPG() { return BuildConfiguration::current().exportToJPG; }
-int isFeatureEnabledExportToPSD() { return BuildConfiguration::current().exportToPSD; }
-int isFeatureEnabledExportToPDF() { return BuildConfiguration::current().exportToPDF; }
-int isFeatureEnabledExportToPDFX3() { return BuildConfiguration::current().exportToPDFX3; }
-int isFeatureEnabledExportToIDML() { return BuildConfiguration::current().exportToIDML; }
-int isFeatureEnabledExportToCloudProofing() { return BuildConfiguration::current().exportToCloudProofing; }
-int isFeatureEnabledExportToLegacyProofing() { return BuildConfiguration::current().exportToLegacyProofing; }
+int isFeatureEnabledAllowAllAlbumCompanies()
+{
+    return BuildConfiguration::current().allowAllAlbumCompanies;
+}
+int isFeatureEnabledOpenAllAlbums()
+{
+    return BuildConfiguration::current().openAllAlbums;
+}
+int isFeatureEnabledCustomAlbum()
+{
+    return BuildConfiguration::current().customAlbum;
+}
+int isFeatureEnabledExportToJPG()
+{
+    return BuildConfiguration::current().exportToJPG;
+}
+int isFeatureEnabledExportToPSD()
+{
+    return BuildConfiguration::current().exportToPSD;
+}
+int isFeatureEnabledExportToPDF()
+{
+    return BuildConfiguration::current().exportToPDF;
+}
+int isFeatureEnabledExportToPDFX3()
+{
+    return BuildConfiguration::current().exportToPDFX3;
+}
+int isFeatureEnabledExportToIDML()
+{
+    return BuildConfiguration::current().exportToIDML;
+}
+int isFeatureEnabledExportToCloudProofing()
+{
+    return BuildConfiguration::current().exportToCloudProofing;
+}
+int isFeatureEnabledExportToLegacyProofing()
+{
+    return BuildConfiguration::current().exportToLegacyProofing;
+}

@@ -15,6 +15,9 @@ enum class PasswordRole {
 /// The built-in passwords. Only their scrambled blocks are compiled in (a build may name its
 /// own blocks source with FOLVARA_PASSWORD_BLOCKS_SOURCE); each is decoded when asked for.
 /// Never log, show or store what this returns.
+///
+/// Whoever holds the program can recover these passwords, so the files they protect are safe
+/// from casual reading and from undetected change, not from a determined reader.
 class BuiltInPasswords
 {
 public:

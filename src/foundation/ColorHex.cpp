@@ -62,10 +62,14 @@ Components componentsFromText(const QString &text)
             static_cast<float>(value & 0xff) / 255.0f};
 }
 
-QString twoDigits(float component)
+// QColor keeps 16 bits per component, so a component such as 0.5 comes back as 32768 / 65535,
+// a hair above 0.5. The stored value is read as the lower end of the range it stands for, so
+// that exact fractions truncate as they were given (0.5 -> 0x7f) and every k / 255 stays k.
+QString twoDigits(quint16 component)
 {
-    const int value = static_cast<int>(static_cast<double>(component) * kComponentScale);
-    return QStringLiteral("%1").arg(qBound(0, value, 255), 2, 16, QLatin1Char('0'));
+    const double value = std::max(0.0, (component - 0.5) / 65535.0);
+    const int scaled = static_cast<int>(value * kComponentScale);
+    return QStringLiteral("%1").arg(qBound(0, scaled, 255), 2, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -76,9 +80,9 @@ std::optional<QString> hexadecimalValue(const QColor &color)
 {
     if (!color.isValid())
         return std::nullopt;
-    const QColor rgb = color.toRgb();
+    const QRgba64 rgb = color.toRgb().rgba64();
     return QStringLiteral("#%1%2%3")
-        .arg(twoDigits(rgb.redF()), twoDigits(rgb.greenF()), twoDigits(rgb.blueF()));
+        .arg(twoDigits(rgb.red()), twoDigits(rgb.green()), twoDigits(rgb.blue()));
 }
 
 QColor colorFromHexadecimalValue(const QString &hexadecimalValue)

@@ -2,16 +2,18 @@
 
 #include "ImageResourceInterface.h"
 #include "Utilities+ColorImage.h"
+#include "Utilities+SystemQueries.h"
 
 #include <platform/Assert.h>
 #include <platform/KeyedArchive.h>
 
 #include <QColorSpace>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QPainter>
-#include <QScreen>
+#include <QThread>
 #include <QTransform>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -20,15 +22,15 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kCoverTolerance = 0.01;
 
+// Screens may only be asked on the main thread; the export queues use the last answer seen
+// there (1.0 until then).
 double largestDisplayScale()
 {
-    double scale = 1.0;
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        const QList<QScreen *> screens = QGuiApplication::screens();
-        for (const QScreen *screen : screens)
-            scale = std::max(scale, screen->devicePixelRatio());
-    }
-    return scale;
+    static std::atomic<double> lastKnownScale{1.0};
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() == application->thread())
+        lastKnownScale.store(Utilities::getDisplayScale());
+    return lastKnownScale.load();
 }
 
 // The one place where the y-up geometry of these functions meets image rows, which grow

@@ -13,7 +13,7 @@ class DocumentRegistry
 public:
     static DocumentRegistry &shared();
 
-    void addDocument(ProjectContext *document);      // not owned
+    void addDocument(ProjectContext *document); // not owned
     void removeDocument(ProjectContext *document);
     QList<ProjectContext *> documents() const;
     /// Project identifiers of every open document.

@@ -7,7 +7,9 @@
 
 #include <QMetaType>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using nlohmann::json;
 
@@ -246,8 +248,7 @@ std::optional<QByteArray> JSONDataRepresentation(const QVariantList &array)
     return writeVariant(array, nullptr);
 }
 
-std::optional<QByteArray> JSONDataRepresentationWithError(const QVariantList &array,
-                                                          FVError *error)
+std::optional<QByteArray> JSONDataRepresentationWithError(const QVariantList &array, FVError *error)
 {
     return writeVariant(array, error);
 }
@@ -267,8 +268,7 @@ std::optional<QByteArray> JSONDataRepresentation(const QString &jsonText)
     return JSONDataRepresentationWithOptions(jsonText, 0, nullptr);
 }
 
-std::optional<QByteArray> JSONDataRepresentationWithError(const QString &jsonText,
-                                                          FVError *error)
+std::optional<QByteArray> JSONDataRepresentationWithError(const QString &jsonText, FVError *error)
 {
     return JSONDataRepresentationWithOptions(jsonText, 0, error);
 }

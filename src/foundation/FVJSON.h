@@ -37,8 +37,7 @@ enum ReadingOptions : int {
 // Reading text (encoded as UTF-8 first)
 std::optional<nlohmann::json> jsonObjectFromString(const QString &string);
 std::optional<nlohmann::json> mutableJSONObjectFromString(const QString &string);
-std::optional<nlohmann::json> jsonObjectFromStringWithError(const QString &string,
-                                                            FVError *error);
+std::optional<nlohmann::json> jsonObjectFromStringWithError(const QString &string, FVError *error);
 std::optional<nlohmann::json> mutableJSONObjectFromStringWithError(const QString &string,
                                                                    FVError *error);
 std::optional<nlohmann::json> jsonObjectFromStringWithOptions(const QString &string, int options,
@@ -85,8 +84,7 @@ std::optional<QString> JSONStringRepresentation(const QVariantList &array);
 // Text that holds JSON: parsed (parser error out) and written again compact when it is an
 // array or an object; any other result gives std::nullopt.
 std::optional<QByteArray> JSONDataRepresentation(const QString &jsonText);
-std::optional<QByteArray> JSONDataRepresentationWithError(const QString &jsonText,
-                                                          FVError *error);
+std::optional<QByteArray> JSONDataRepresentationWithError(const QString &jsonText, FVError *error);
 std::optional<QByteArray> JSONDataRepresentationWithOptions(const QString &jsonText, int options,
                                                             FVError *error);
 

@@ -10,7 +10,7 @@ float floatEntry(const nlohmann::json &object, const char *key)
         return 0.0f;
     return it->get<float>();
 }
-}
+} // namespace
 
 nlohmann::json FVJSONUtilities::jsonObjectFromSize(const QSizeF &size)
 {
@@ -19,5 +19,6 @@ nlohmann::json FVJSONUtilities::jsonObjectFromSize(const QSizeF &size)
 
 QSizeF FVJSONUtilities::sizeFromJsonObject(const nlohmann::json &jsonObject)
 {
-    return QSizeF(double(floatEntry(jsonObject, "width")), double(floatEntry(jsonObject, "height")));
+    return QSizeF(double(floatEntry(jsonObject, "width")),
+                  double(floatEntry(jsonObject, "height")));
 }

@@ -14,8 +14,7 @@ struct FVError;
 bool verifyFreeDiskSpaceAtPath(const QByteArray &data, const QString &path);
 /// Writes the data when verifyFreeDiskSpaceAtPath() agrees (atomically: through a temporary
 /// file renamed into place); otherwise shows the not-enough-free-space alert and answers false.
-bool writeToFileIfEnoughFreeDiskSpace(const QByteArray &data, const QString &path,
-                                      bool atomically);
+bool writeToFileIfEnoughFreeDiskSpace(const QByteArray &data, const QString &path, bool atomically);
 
 /// False, with the not-enough-free-space alert, when the volume has fewer free bytes than the
 /// text's length in UTF-16 code units (no reserve).

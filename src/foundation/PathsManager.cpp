@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -93,8 +94,14 @@ PathsManager &PathsManager::sharedManager()
     return manager;
 }
 
-QString PathsManager::pathDocuments() const { return AppLocations::homeDirectory(); }
-QString PathsManager::pathApplicationSupport() const { return AppLocations::applicationSupportDirectory(); }
+QString PathsManager::pathDocuments() const
+{
+    return AppLocations::homeDirectory();
+}
+QString PathsManager::pathApplicationSupport() const
+{
+    return AppLocations::applicationSupportDirectory();
+}
 
 QString PathsManager::pathCachedProjectResources() const
 {
@@ -203,8 +210,8 @@ void PathsManager::clearCashImagesFolder(bool force)
     const QString folder = pathCachedProjectResources();
     const QStringList openProjects = DocumentRegistry::shared().openProjectUUIDs();
     const qint64 oldest = QDateTime::currentSecsSinceEpoch() - kCachedImagesMaxAge;
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                     | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                     QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name == QLatin1String(".DS_Store") || openProjects.contains(name))
             continue;
@@ -238,7 +245,8 @@ void PathsManager::clearOldBackupFiles()
             continue;
         if (!removeEntryInside(path, folder)) {
             const QString message =
-                QStringLiteral("Application could not remove old backup file at path: %1.\nError:%2")
+                QStringLiteral(
+                    "Application could not remove old backup file at path: %1.\nError:%2")
                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
             FV_LOG(message);
             FV_REPORT(QStringLiteral("error"), message);
@@ -260,8 +268,8 @@ void PathsManager::clearOldCachedLibraries()
     if (!QFileInfo(folder).isDir())
         return;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                     | QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                     QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QString path = joined(folder, name);
         if (QFileInfo(path).suffix() != QLatin1String("db"))
@@ -290,8 +298,8 @@ bool PathsManager::isCachedImagesFolderTooBig(qint64 *cacheSizeInMegabytes) cons
     FVError error;
     const Utilities::PartitionSize volume = Utilities::readPartitionSizeAtPath(folder, &error);
     if (!error.isNull()) {
-        const QString message =
-            QStringLiteral("Could not read attributes of folder: %1 (%2)").arg(folder, error.message);
+        const QString message = QStringLiteral("Could not read attributes of folder: %1 (%2)")
+                                    .arg(folder, error.message);
         FV_LOG(message);
         FV_REPORT(QStringLiteral("error"), message);
         return false;
@@ -321,7 +329,8 @@ int scanDirectory(const QByteArray &folderPath, const ScanDirectoryCallback &cal
         if (entry->d_type == DT_UNKNOWN) {
             // Some file systems leave the type to a stat; links still count as no folder.
             struct stat status;
-            isDirectory = lstat((folder + name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+            isDirectory =
+                lstat((folder + name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
         }
         if (!isDirectory) {
             if (callback)

@@ -22,22 +22,22 @@ public:
     QString pathApplicationSupport() const;
 
     // Below the application-support folder
-    QString pathCachedProjectResources() const;    // "Cached Project Resources"
-    QString pathUserLibraries() const;             // "User Libraries"
-    QString pathToCashedLibraries() const;         // "Cached Libraries"
-    QString pathCustomPresets() const;             // "Custom Presets"
-    QString pathToPrintAlbumProperties() const;    // "Print Album Properties"
-    QString backupFolder() const;                  // "Backup"
-    QString pathToProjectVersionFolder() const;    // "Project Versions"
-    QString pathMetrics() const;                   // "Metrics"
-    QString pathLogsFolder() const;                // "Logs"
-    QString pathToTemporaryTemplateLayouts() const;// "tmp"
-    QString pathConfigFile() const;                // "fvconfig.data"
-    QString pathUserData() const;                  // "User Data"
-    QString pathCachedUserData() const;            // "User Data/Cached"
-    QString pathToLikesStorage() const;            // "User Data/Likes"
-    QString pathToPopularityFolder() const;        // "User Data/Template Usage"
-    QString pathLogFile() const;                   // "User Data/userlogs.log"
+    QString pathCachedProjectResources() const;     // "Cached Project Resources"
+    QString pathUserLibraries() const;              // "User Libraries"
+    QString pathToCashedLibraries() const;          // "Cached Libraries"
+    QString pathCustomPresets() const;              // "Custom Presets"
+    QString pathToPrintAlbumProperties() const;     // "Print Album Properties"
+    QString backupFolder() const;                   // "Backup"
+    QString pathToProjectVersionFolder() const;     // "Project Versions"
+    QString pathMetrics() const;                    // "Metrics"
+    QString pathLogsFolder() const;                 // "Logs"
+    QString pathToTemporaryTemplateLayouts() const; // "tmp"
+    QString pathConfigFile() const;                 // "fvconfig.data"
+    QString pathUserData() const;                   // "User Data"
+    QString pathCachedUserData() const;             // "User Data/Cached"
+    QString pathToLikesStorage() const;             // "User Data/Likes"
+    QString pathToPopularityFolder() const;         // "User Data/Template Usage"
+    QString pathLogFile() const;                    // "User Data/userlogs.log"
 
     // Shipped and system files
     /// Template libraries shipped with the program: "Libraries" in the resource folder.
@@ -63,9 +63,9 @@ public:
     /// `cacheSizeInMegabytes` receives the cache size (1 MB = 1,000,000 bytes), rounded.
     bool isCachedImagesFolderTooBig(qint64 *cacheSizeInMegabytes = nullptr) const;
 
-    static constexpr qint64 kCachedImagesMaxAge = 7776000;      // 90 days, in seconds
-    static constexpr qint64 kBackupMaxAge = 15552000;           // 180 days
-    static constexpr qint64 kCachedLibrariesMaxAge = 7776000;   // 90 days
+    static constexpr qint64 kCachedImagesMaxAge = 7776000;    // 90 days, in seconds
+    static constexpr qint64 kBackupMaxAge = 15552000;         // 180 days
+    static constexpr qint64 kCachedLibrariesMaxAge = 7776000; // 90 days
     static constexpr double kCachedImagesMaxShareOfFreeSpace = 0.1;
 
 private:

@@ -20,6 +20,8 @@ public:
     QVariantList displayItems() const;
     QVariantList usbItems() const;
     QVariantList bluetoothItems() const;
+    /// MemTotal of /proc/meminfo in bytes; 0 when it cannot be read.
+    qint64 physicalMemoryBytes() const;
 
 private:
     QString sourcePath(const QString &absolutePath) const;

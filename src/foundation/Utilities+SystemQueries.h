@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ProjectContext;
 class QWidget;
@@ -47,7 +48,8 @@ bool isDocumentOpenedWithPath(const QString &filePath, bool displayAlert, QWidge
 ProjectContext *documentForView(QWidget *view);
 
 /// Shows the file or folder selected in the file manager (org.freedesktop.FileManager1 over
-/// D-Bus; else the folder is opened); nothing for an empty path. Main thread.
+/// D-Bus, answered asynchronously; without one the folder holding the item is opened);
+/// nothing for an empty path. Main thread.
 void openPathInFinder(const QString &path);
 /// Starts the application with the files (absolute paths, one argument each, never through a
 /// shell) and answers whether it started. A ".desktop" file is started by its Exec line.

@@ -552,6 +552,51 @@ void DBLibraryWrapper::clearInmemoryDatabaseAndStoredObjects()
         FV_LOG_DATABASE_ERROR(db, "error:");
 }
 
+std::optional<QByteArray> DBLibraryWrapper::serializedInmemoryDatabase() const
+{
+    return LibraryDatabase::serialize(d->inMemorydatabase.get());
+}
+
+bool DBLibraryWrapper::replaceInmemoryDatabaseWithData(const QByteArray &databaseData)
+{
+    LibraryDatabase::Connection connection = LibraryDatabase::openFromData(databaseData);
+    if (!connection) {
+        FV_LOG(QStringLiteral("The index database could not be loaded"));
+        return false;
+    }
+    LibraryDatabase::Statement tables(
+        connection.get(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
+                                         "AND name IN (?, ?, ?, ?)"));
+    const bool bound = tables.bindAll({QString::fromLatin1(fullSpreadTemplatesDatabaseName),
+                                       QString::fromLatin1(pageBaseTemplatesDatabaseName),
+                                       QString::fromLatin1(fullSpreadWithBackgroundTemplatesDatabaseName),
+                                       QString::fromLatin1(customTemplatesTableName)});
+    if (!bound || tables.step() != SQLITE_ROW || tables.int64(0) != 4) {
+        FV_LOG_DATABASE_ERROR(connection.get(), "error:");
+        return false;
+    }
+    tables = LibraryDatabase::Statement();
+    if (!LibraryDatabase::registerRegexp(connection.get()))
+        FV_LOG_DATABASE_ERROR(connection.get(), "error:");
+    d->cachedStatements.clear();
+    d->inMemorydatabase = std::move(connection);
+    QMutexLocker locker(&d->mutex);
+    for (auto &bindings : d->rowBindings)
+        bindings.clear();
+    return true;
+}
+
+void DBLibraryWrapper::appendTemplateLists(
+    const QList<TemplateLayoutPtr> &spreadBaseTemplates,
+    const QList<TemplateLayoutPtr> &spreadBaseTemplatesWithBackground,
+    const QList<TemplateLayoutPtr> &pageBaseTemplates)
+{
+    QMutexLocker locker(&d->mutex);
+    d->spreadBaseTemplates.append(spreadBaseTemplates);
+    d->spreadBaseTemplatesWithBackground.append(spreadBaseTemplatesWithBackground);
+    d->pageBaseTemplates.append(pageBaseTemplates);
+}
+
 void DBLibraryWrapper::buildPageToPageTableForLibrary(const TemplateLibrary &library,
                                                       const QString &path,
                                                       const QString &pathToCachedTemplates)
@@ -1105,7 +1150,7 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibr
         return result;
     }
     const JoinedColumns c(statement);
-    const bool hasTemplateUuid = c.templateUuid >= 0;
+    const bool hasTemplateUuidColumn = c.templateUuid >= 0;
     const bool hasMatId = c.matId >= 0;
     const QString libraryName = library.name();
     const QString libraryId = library.libraryId();
@@ -1132,6 +1177,9 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibr
             const qint64 backgroundAlignment = statement.int64(c.backgroundAlignment);
             const qint64 sourceFileId = statement.int64(c.sourceFileId);
             const QString templateUuid = textOrEmpty(statement, c.templateUuid);
+            // A template without an identifier gets the numbered key: an identified key with an
+            // empty identifier would be the same for every such template of the library.
+            const bool hasTemplateUuid = hasTemplateUuidColumn && !templateUuid.isEmpty();
 
             layout->setType(1);
             layout->setSpreadSize(attributes.spreadSize);
@@ -1260,7 +1308,6 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibr
         FV_LOG_DATABASE_ERROR(db, "error:");
     if (orphanFrames > 0)
         FV_LOG(QStringLiteral("Library %1 has %2 frames without a template; they were left out")
-                   .arg(libraryName)
-                   .arg(orphanFrames));
+                   .arg(libraryName, QString::number(orphanFrames)));
     return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <templates/TemplateLayout.h>
 
+#include <foundation/TemplateIndexUpdater.h>
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -31,9 +33,9 @@ enum class TemplateTableKind : qint32 {
 /// libraries.
 struct IndexRowBinding
 {
-    TemplateLayoutPtr layout;    // library and custom rows
-    TemplateLayoutPtr leftPage;  // composed rows: the page on the left (or the single page)
-    TemplateLayoutPtr rightPage; // composed rows: the page on the right
+    TemplateLayoutPtr layout = nullptr;    // library and custom rows
+    TemplateLayoutPtr leftPage = nullptr;  // composed rows: the left page (or the single page)
+    TemplateLayoutPtr rightPage = nullptr; // composed rows: the page on the right
     bool isComposed() const { return !layout && (leftPage || rightPage); }
 };
 
@@ -58,7 +60,7 @@ struct InsertRequest
     /// For inserts into the index: the table and what the new row stands for; recorded against
     /// the row id the row receives.
     TemplateTableKind table = TemplateTableKind::SpreadBased;
-    std::optional<IndexRowBinding> binding;
+    std::optional<IndexRowBinding> binding = std::nullopt;
 };
 using UpdateRequest = InsertRequest;
 
@@ -96,7 +98,7 @@ struct LibraryReadResult
 /// Threads: one index is used by one thread at a time (the main thread). While the index is
 /// filled, the insert queue "com.example.Folvara.InsertQueue" is its only writer and the layout
 /// lists are replaced from the concurrent pool under the wrapper's lock.
-class DBLibraryWrapper : public QObject
+class DBLibraryWrapper : public QObject, public TemplateIndexUpdater
 {
     Q_OBJECT
 public:
@@ -162,9 +164,20 @@ public:
     /// Executes every request list in one transaction; a failing row is logged, reported and
     /// skipped. Successful inserts record their binding against their row id.
     void insertData(const QList<QList<InsertRequest>> &data);
-    /// Empties the three layout lists, the row bindings and every table, and resets the tables'
-    /// row-id counters.
+    /// Empties the layout lists (custom list included), the row bindings and every table, and
+    /// resets the tables' row-id counters.
     void clearInmemoryDatabaseAndStoredObjects();
+    /// The whole index as SQLite database bytes (sqlite3_serialize), to be encrypted by the
+    /// caller; std::nullopt on failure.
+    std::optional<QByteArray> serializedInmemoryDatabase() const;
+    /// Replaces the index's content with a database given as bytes (sqlite3_deserialize); the
+    /// row bindings are emptied (see rebuildRowBindings). False, with the index unchanged, when
+    /// the bytes are no database with the index's tables.
+    bool replaceInmemoryDatabaseWithData(const QByteArray &databaseData);
+    /// Appends layouts to the three lists under the wrapper's lock (restoring an index).
+    void appendTemplateLists(const QList<TemplateLayoutPtr> &spreadBaseTemplates,
+                             const QList<TemplateLayoutPtr> &spreadBaseTemplatesWithBackground,
+                             const QList<TemplateLayoutPtr> &pageBaseTemplates);
 
     /// Fills the index from one library file (`createTemplateLibrary:fromDB:andSaveTemplates
     /// ToPath:`). `pathToCachedTemplates` is the archive folder of the index cache; empty
@@ -287,6 +300,65 @@ public:
     static QString composedBackgroundUniqueKey(const TemplateLayout &page, bool pageOnRight);
     static QString singlePageUniqueKey(const TemplateLayout &page, qint32 pageSide,
                                        bool background);
+
+    // Like states (DBLibraryWrapper+Likes.cpp)
+
+    /// Runs one like-state request of the template model on the index.
+    bool executeTemplateIndexUpdate(const TemplateIndexUpdateRequest &request) override;
+    /// Sets every row to neutral once, then applies the liked and disliked lists of each named
+    /// library (so an index over several libraries carries the states of all of them). Names
+    /// without a library are skipped; failures are logged and the next statement runs.
+    void updateInmemoryDatabaseLikesForLibraries(const QStringList &libraryNames) override;
+
+    // Index cache (DBLibraryWrapper+Cache.cpp): per set of libraries, the index database
+    // (encrypted with the library password) and the archives of its three layout lists in the
+    // cached-libraries folder, and the restored lists in the process-wide TemplatesCache.
+
+    static constexpr const char *kCacheVersionFileName = "library_version.txt";
+    static constexpr const char *kCacheVersion = "1.0.0";
+    static constexpr const char *kCacheDatabaseExtension = "db";
+    static constexpr const char *kCacheArchiveFolderExtension = "bundle";
+
+    /// Restores the index of the libraries from the cache, or fills it from the library files
+    /// and writes the cache; then applies the like states (and the custom templates).
+    void updateWithLibraryWithNames(const QStringList &libraryNames,
+                                    bool shouldClearInmemoryDatabase);
+    /// The index cache key of the names in their order: MD5 of "<name>_<version %.4f>_" for
+    /// each and the build identifier. A library that is unknown or unreadable counts as
+    /// version 0.
+    static QString getLibrariesNameHashString(const QStringList &libraryNames);
+    /// "<cached-libraries folder>/<key>.db" and "<key>.bundle".
+    static QString cachedDatabasePath(const QString &librariesHashString);
+    static QString cachedArchiveFolderPath(const QString &librariesHashString);
+    /// True when both cache files of that set exist (a project opens faster).
+    static bool isCachedLibraryExist(const QStringList &libraryNames);
+    /// The library file of a loaded library: "<root>/<name>/<name>.db" in the user or shipped
+    /// libraries folder by its flag; empty for a name that is no single path component.
+    static QString libraryFilePath(const TemplateLibrary &library);
+
+    /// True when the version file holds exactly "1.0.0".
+    static bool isNewLibraryVersionExist();
+    /// Removes what the cache made in the cached-libraries folder (index databases, archive
+    /// folders, the version file); anything else there is left alone.
+    static void removeLibraries();
+    /// Creates the folder when missing and writes the version file atomically.
+    static void createVersionHeaderFile();
+
+    /// Stores the whole index encrypted at `path` (atomic replace); false on failure.
+    bool saveInmemoryDatabaseToPath(const QString &path);
+    /// Replaces the index's content with the encrypted database at `path`; false, with the
+    /// index unchanged, when it cannot be read.
+    bool writeToInmemoryDatabaseFromPath(const QString &path);
+    /// Appends the layouts of the process-wide entry, else of the three archives in `folder`
+    /// (then makes the entry). False when an archive is missing or does not decode.
+    bool readTemplatesFromFile(const QString &folder);
+    /// Appends the lists of the process-wide entry for `librariesHashString()`; false without
+    /// one (an entry whose count no longer matches is dropped with a warning).
+    bool readTemplatesFromCash();
+    /// Makes the process-wide entry for `librariesHashString()` from the current lists.
+    void writeTemplatesToCashe();
+    /// Creates the process-wide cache with the limit for this machine's memory.
+    static void initializeGeneralCache();
 
     struct Private;
 

@@ -31,9 +31,9 @@ bool isTabletLibrary(const TemplateLibrary &library)
 
 bool isPortraitLibrary(const TemplateLibrary &library)
 {
-    return !hasTabletName(library)
-        && (library.pageOrientation() == LibraryPageOrientation::Portrait
-            || library.pageOrientation() == LibraryPageOrientation::Tablet);
+    return !hasTabletName(library) &&
+           (library.pageOrientation() == LibraryPageOrientation::Portrait ||
+            library.pageOrientation() == LibraryPageOrientation::Tablet);
 }
 
 bool hasOrientation0(const TemplateLibrary &library)
@@ -72,9 +72,8 @@ int displayGroup(const TemplateLibrary &library)
 
 } // namespace
 
-std::optional<QList<TemplateLibraryPtr>>
-TemplatesManager::librariesForOrientation(qint32 orientation,
-                                          const QList<TemplateLibraryPtr> &fromArrayOfLibraries) const
+std::optional<QList<TemplateLibraryPtr>> TemplatesManager::librariesForOrientation(
+    qint32 orientation, const QList<TemplateLibraryPtr> &fromArrayOfLibraries) const
 {
     if (fromArrayOfLibraries.isEmpty())
         return std::nullopt;
@@ -132,10 +131,9 @@ TemplatesManager::librariesForOrientation(qint32 orientation,
     return librariesForOrientation(orientation, named);
 }
 
-QList<TemplateLibraryPtr> TemplatesManager::allLibrariesWithOutputSize(const QSizeF &outputSize,
-                                                                       bool isCustomSpecifications,
-                                                                       bool includeHidden,
-                                                                       bool isAlbumTypeDepended) const
+QList<TemplateLibraryPtr>
+TemplatesManager::allLibrariesWithOutputSize(const QSizeF &outputSize, bool isCustomSpecifications,
+                                             bool includeHidden, bool isAlbumTypeDepended) const
 {
     // Candidates: no tablet libraries, only those of the asked album-type kind. A library whose
     // file could not be read (orientation -1, no size) is never offered.
@@ -145,8 +143,8 @@ QList<TemplateLibraryPtr> TemplatesManager::allLibrariesWithOutputSize(const QSi
             continue;
         if (library->albumTypeDependent() != isAlbumTypeDepended)
             continue;
-        if (library->pageOrientation() == LibraryPageOrientation::Unknown
-            || !(library->spreadWidth() > 0) || !(library->spreadHeight() > 0))
+        if (library->pageOrientation() == LibraryPageOrientation::Unknown ||
+            !(library->spreadWidth() > 0) || !(library->spreadHeight() > 0))
             continue;
         candidates.append(library);
     }
@@ -166,7 +164,8 @@ QList<TemplateLibraryPtr> TemplatesManager::allLibrariesWithOutputSize(const QSi
     for (const TemplateLibraryPtr &library : candidates) {
         const float spreadRatio = library->spreadWidth() / library->spreadHeight();
         const double ratio = Utilities::truncateValue(spreadRatio, 2);
-        const double difference = Utilities::truncateValue(std::fabs(ratio - double(albumRatio)), 2);
+        const double difference =
+            Utilities::truncateValue(std::fabs(ratio - double(albumRatio)), 2);
         if (difference < smallestDifference) {
             smallestDifference = difference;
             closestRatio = ratio;

@@ -4,7 +4,9 @@
 
 #include <templates/TemplateLayout.h>
 
+#include <foundation/FreeSpaceWriting.h>
 #include <foundation/PathsManager.h>
+#include <platform/FVError.h>
 #include <platform/Log.h>
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -70,7 +71,7 @@ void writeLastUsedList(QXmlStreamWriter &writer, const char *elementName,
     writer.writeEndElement();
 }
 
-// The text of the first `name` child of the element the reader stands on; the reader ends on
+// The texts of the first "key" and the first "code" child of a "layout" element; reading ends on
 // the element's end tag.
 struct LayoutEntry
 {
@@ -189,9 +190,8 @@ void TemplatesManager::loadLibrariesBelow(const QString &root, bool isUserRoot,
                                           QMap<QString, TemplateLibraryPtr> &libraries)
 {
     const QDir rootDirectory(root);
-    const QStringList entries =
-        rootDirectory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                QDir::Unsorted);
+    const QStringList entries = rootDirectory.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     for (const QString &entry : entries) {
         const QString folderPath = root + QLatin1Char('/') + entry;
         if (folderPath.contains(kDSStore))
@@ -199,17 +199,22 @@ void TemplatesManager::loadLibrariesBelow(const QString &root, bool isUserRoot,
         const QFileInfo folderInfo(folderPath);
         if (!folderInfo.isDir())
             continue;
-        const QStringList fileNames = QDir(folderPath).entryList(
-            QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+        const QStringList fileNames =
+            QDir(folderPath).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
         for (const QString &fileName : fileNames) {
             if (fileName.contains(kDSStore))
                 continue;
             const QFileInfo fileInfo(fileName);
             if (fileInfo.suffix() != kLibraryExtension)
                 continue;
-            TemplateLibraryPtr library =
-                DBLibraryWrapper::sharedObject()->readLibraryAtPath(folderPath + QLatin1Char('/')
-                                                                    + fileName);
+            // The name becomes part of the paths of the library's user data.
+            if (!DBLibraryWrapper::isSinglePathComponent(fileInfo.completeBaseName())) {
+                FV_LOG(QStringLiteral("Library file %1 has no usable name; it is skipped.")
+                           .arg(folderPath + QLatin1Char('/') + fileName));
+                continue;
+            }
+            TemplateLibraryPtr library = DBLibraryWrapper::sharedObject()->readLibraryAtPath(
+                folderPath + QLatin1Char('/') + fileName);
             if (!library)
                 continue;
             library->setIsUsers(isUserRoot);
@@ -257,18 +262,16 @@ void TemplatesManager::userChangeTemplateLayout(const TemplateLayout *oldLayout,
 }
 
 void TemplatesManager::sendLocalTemplatesPopularity()
-{
-}
+{}
 
 void TemplatesManager::checkForPopularityUpdate()
-{
-}
+{}
 
 QString TemplatesManager::lastUsedKey(const QString &framesCode,
                                       const TemplatePickingParams &params)
 {
-    return framesCode + (params.backgroundFrameAlignment == 0 ? QStringLiteral("1")
-                                                               : QStringLiteral("0"));
+    return framesCode +
+           (params.backgroundFrameAlignment == 0 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 TemplatesManager::LastUsedLayouts &
@@ -313,8 +316,7 @@ TemplatesManager::lastUsedLayoutCodeForFramesCode(const QString &framesCode, qin
 }
 
 void TemplatesManager::removeLastUsedLayoutCodeForFramesCode(const QString &framesCode,
-                                                             qint64 spreadIndex,
-                                                             qint32 orientation,
+                                                             qint64 spreadIndex, qint32 orientation,
                                                              const TemplatePickingParams &params)
 {
     if (framesCode.isEmpty())
@@ -432,16 +434,11 @@ bool TemplatesManager::readGlobalStateFile(const QString &filePath)
 
 bool TemplatesManager::writeGlobalStateFile(const QString &filePath) const
 {
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    FVError error;
+    if (!writeToFileIfEnoughFreeDiskSpace(asXMLString(), filePath, true, QStringConverter::Utf8,
+                                          &error)) {
         FV_LOG(QStringLiteral("could not write the template-library state file %1: %2")
-                   .arg(filePath, file.errorString()));
-        return false;
-    }
-    const QByteArray bytes = asXMLString().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        FV_LOG(QStringLiteral("could not write the template-library state file %1: %2")
-                   .arg(filePath, file.errorString()));
+                   .arg(filePath, error.message));
         return false;
     }
     return true;

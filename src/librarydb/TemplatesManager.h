@@ -75,6 +75,16 @@ public:
     void sendLocalTemplatesPopularity();
     void checkForPopularityUpdate();
 
+    // Caching run (TemplatesManager+Caching.cpp)
+
+    /// Launch arguments of the caching run: with the first, the shipped libraries' index caches
+    /// are built at launch; with both, the program then quits with status 0.
+    static constexpr const char *kCacheTemplateLibrariesArgument = "--cache-template-libraries";
+    static constexpr const char *kQuitAfterCachingArgument = "--quit-after-caching";
+    /// Loads the shipped libraries only (for the rest of the run) and builds the index cache of
+    /// each alone, with a fresh index and the clear flag. Main thread; blocks until done.
+    void buildCashedLibrary();
+
     // Library filtering
 
     /// Libraries of `fromArrayOfLibraries` chosen by an orientation code (-1 none; 0 tablet;
@@ -146,7 +156,8 @@ public:
     bool fromXMLString(const QString &xml);
     /// Launch: reads "fvconfig.data" when it holds one XML element; otherwise nothing changes.
     bool readGlobalStateFile(const QString &filePath);
-    /// Termination: writes `asXMLString()` as UTF-8, atomically. False when the write failed.
+    /// Termination: writes `asXMLString()` as UTF-8, atomically and only when the volume has room.
+    /// False (logged) when the write failed; an old file then stays.
     bool writeGlobalStateFile(const QString &filePath) const;
 
     // Keyed archive

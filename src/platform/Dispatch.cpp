@@ -193,7 +193,10 @@ struct SerialQueue::Private
     QString label;
     mutable QMutex mutex;
     QWaitCondition wake;
+    QWaitCondition finished;
     std::deque<std::function<void()>> jobs;
+    quint64 queuedCount = 0;
+    quint64 finishedCount = 0;
     bool running = false;
     bool stopping = false;
     QThread *thread = nullptr;
@@ -216,6 +219,8 @@ struct SerialQueue::Private
             job();
             QMutexLocker lock(&mutex);
             running = false;
+            ++finishedCount;
+            finished.wakeAll();
         }
         t_currentSerialQueue = nullptr;
     }
@@ -255,6 +260,7 @@ void SerialQueue::async(std::function<void()> job)
         return;
     QMutexLocker lock(&d->mutex);
     d->jobs.push_back(std::move(job));
+    ++d->queuedCount;
     d->wake.wakeOne();
 }
 
@@ -278,7 +284,10 @@ void SerialQueue::waitForIdle()
 {
     if (isCurrent())
         return;
-    sync([] {});
+    QMutexLocker lock(&d->mutex);
+    const quint64 target = d->queuedCount;
+    while (d->finishedCount < target)
+        d->finished.wait(&d->mutex);
 }
 
 bool SerialQueue::isCurrent() const

@@ -12,6 +12,7 @@
 #include <plist/plist.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -87,11 +88,6 @@ QList<double> numbersInText(const QString &text, int count)
     return values;
 }
 
-plist_t newUid(quint64 uid)
-{
-    return plist_new_uid(uid);
-}
-
 QString stringValue(plist_t node)
 {
     if (!node || plist_get_node_type(node) != PLIST_STRING)
@@ -106,6 +102,34 @@ bool isType(plist_t node, plist_type type)
     return node && plist_get_node_type(node) == type;
 }
 
+// XML property lists spell a UID as <dict><key>CF$UID</key><integer>n</integer></dict>.
+bool xmlUidValue(plist_t node, uint64_t *value)
+{
+    if (!isType(node, PLIST_DICT) || plist_dict_get_size(node) != 1)
+        return false;
+    plist_t number = plist_dict_get_item(node, "CF$UID");
+    if (!isType(number, PLIST_UINT))
+        return false;
+    plist_get_uint_val(number, value);
+    return true;
+}
+
+// A reference in either spelling.
+bool uidValue(plist_t node, uint64_t *value)
+{
+    if (isType(node, PLIST_UID)) {
+        plist_get_uid_val(node, value);
+        return true;
+    }
+    return xmlUidValue(node, value);
+}
+
+bool isUid(plist_t node)
+{
+    uint64_t ignored = 0;
+    return uidValue(node, &ignored);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -113,47 +137,69 @@ bool isType(plist_t node, plist_type type)
 
 struct KeyedArchiver::Private
 {
+    using Builder = PlistSupport::BinaryPlistBuilder;
+    using Ref = Builder::Ref;
+    using Entries = std::vector<std::pair<Ref, Ref>>;
+
     KeyedArchiver *q = nullptr;
-    std::vector<PlistSupport::NodePtr> objects;
+    Builder builder;
+    // Archive objects by UID, each the builder object of its entry in "$objects"; a slot is
+    // reserved (kUnwritten) while its object is being encoded.
+    static constexpr Ref kUnwritten = std::numeric_limits<Ref>::max();
+    std::vector<Ref> objects;
     QHash<const Archivable *, quint64> objectUids;
     QSet<const Archivable *> encoding;
     QHash<QString, quint64> stringUids;
     QHash<QString, quint64> classUids;
-    PlistSupport::NodePtr top{plist_new_dict()};
-    plist_t current = nullptr;
+    // Entries of the dictionaries being written; the first is "$top".
+    std::vector<Entries> frames{Entries()};
     bool finished = false;
     QByteArray result;
 
     quint64 reserve()
     {
-        objects.emplace_back();
+        objects.push_back(kUnwritten);
         return quint64(objects.size() - 1);
     }
 
-    quint64 store(plist_t node)
+    quint64 store(Ref ref)
     {
-        objects.emplace_back(node);
+        objects.push_back(ref);
         return quint64(objects.size() - 1);
     }
 
-    void set(const QString &key, plist_t node)
+    Ref keyRef(const QString &key) { return builder.string(QString::fromUtf8(escapedKey(key))); }
+
+    static void setEntry(Entries &entries, Ref key, Ref value)
+    {
+        for (auto &entry : entries) {
+            if (entry.first == key) {
+                entry.second = value;   // the last value of a key counts
+                return;
+            }
+        }
+        entries.emplace_back(key, value);
+    }
+
+    void set(const QString &key, Ref value)
     {
         FV_ASSERT(!finished, QStringLiteral("An archive cannot change after it was finished."));
-        plist_dict_set_item(current, escapedKey(key).constData(), node);
+        setEntry(frames.back(), keyRef(key), value);
     }
+
+    void setUid(const QString &key, quint64 uid) { set(key, builder.uid(uid)); }
 
     quint64 classUid(const QString &name, const QStringList &hierarchy)
     {
         const QString cacheKey = hierarchy.join(QLatin1Char('\n'));
         if (auto it = classUids.constFind(cacheKey); it != classUids.cend())
             return it.value();
-        plist_t entry = plist_new_dict();
-        plist_dict_set_item(entry, "$classname", plist_new_string(name.toUtf8().constData()));
-        plist_t classes = plist_new_array();
+        std::vector<Ref> classes;
         for (const QString &className : hierarchy)
-            plist_array_append_item(classes, plist_new_string(className.toUtf8().constData()));
-        plist_dict_set_item(entry, "$classes", classes);
-        const quint64 uid = store(entry);
+            classes.push_back(builder.string(className));
+        const Entries entry{{builder.string(QStringLiteral("$classname")), builder.string(name)},
+                            {builder.string(QStringLiteral("$classes")), builder.array(classes)}};
+        const quint64 uid = store(builder.dictionary(entry));
         classUids.insert(cacheKey, uid);
         return uid;
     }
@@ -170,7 +216,7 @@ struct KeyedArchiver::Private
             return 0;
         if (auto it = stringUids.constFind(text); it != stringUids.cend())
             return it.value();
-        const quint64 uid = store(plist_new_string(text.toUtf8().constData()));
+        const quint64 uid = store(builder.string(text));
         stringUids.insert(text, uid);
         return uid;
     }
@@ -188,47 +234,52 @@ struct KeyedArchiver::Private
         const quint64 uid = reserve();
         objectUids.insert(object, uid);
         encoding.insert(object);
-        PlistSupport::NodePtr dict(plist_new_dict());
-        plist_t saved = current;
-        current = dict.get();
+        frames.emplace_back();
         object->encodeWithCoder(*q);
-        current = saved;
-        plist_dict_set_item(dict.get(), kClassKey,
-                            newUid(classUid(object->archiveClassName(),
-                                            object->archiveClassHierarchy())));
-        objects[uid] = std::move(dict);
+        Entries entries = std::move(frames.back());
+        frames.pop_back();
+        setEntry(entries, builder.string(QString::fromLatin1(kClassKey)),
+                 builder.uid(classUid(object->archiveClassName(),
+                                      object->archiveClassHierarchy())));
+        objects[uid] = builder.dictionary(entries);
         encoding.remove(object);
         return uid;
     }
 
+    quint64 plainObjectUid(const char *className, Entries entries)
+    {
+        entries.emplace_back(builder.string(QString::fromLatin1(kClassKey)),
+                             builder.uid(plainClassUid(className)));
+        return store(builder.dictionary(entries));
+    }
+
+    std::vector<Ref> uidRefs(const std::vector<quint64> &uids)
+    {
+        std::vector<Ref> refs;
+        refs.reserve(uids.size());
+        for (quint64 uid : uids)
+            refs.push_back(builder.uid(uid));
+        return refs;
+    }
+
     quint64 listUid(const std::vector<quint64> &members)
     {
-        const quint64 uid = reserve();
-        PlistSupport::NodePtr dict(plist_new_dict());
-        plist_t array = plist_new_array();
-        for (quint64 member : members)
-            plist_array_append_item(array, newUid(member));
-        plist_dict_set_item(dict.get(), "NS.objects", array);
-        plist_dict_set_item(dict.get(), kClassKey, newUid(plainClassUid("NSArray")));
-        objects[uid] = std::move(dict);
-        return uid;
+        return plainObjectUid(
+            "NSArray", {{builder.string(QStringLiteral("NS.objects")), builder.array(uidRefs(members))}});
     }
 
     quint64 mapUid(const std::vector<std::pair<QString, quint64>> &members)
     {
-        const quint64 uid = reserve();
-        PlistSupport::NodePtr dict(plist_new_dict());
-        plist_t keys = plist_new_array();
-        plist_t values = plist_new_array();
+        std::vector<quint64> keys;
+        std::vector<quint64> values;
         for (const auto &[key, value] : members) {
-            plist_array_append_item(keys, newUid(stringUid(key)));
-            plist_array_append_item(values, newUid(value));
+            keys.push_back(stringUid(key));
+            values.push_back(value);
         }
-        plist_dict_set_item(dict.get(), "NS.keys", keys);
-        plist_dict_set_item(dict.get(), "NS.objects", values);
-        plist_dict_set_item(dict.get(), kClassKey, newUid(plainClassUid("NSDictionary")));
-        objects[uid] = std::move(dict);
-        return uid;
+        return plainObjectUid(
+            "NSDictionary",
+            {{builder.string(QStringLiteral("NS.keys")), builder.array(uidRefs(keys))},
+             {builder.string(QStringLiteral("NS.objects")), builder.array(uidRefs(values))}});
     }
 
     quint64 variantUid(const QVariant &value)
@@ -241,7 +292,7 @@ struct KeyedArchiver::Private
         case QMetaType::QString:
             return stringUid(value.toString());
         case QMetaType::Bool:
-            return store(plist_new_bool(value.toBool() ? 1 : 0));
+            return store(builder.boolean(value.toBool()));
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
@@ -253,30 +304,25 @@ struct KeyedArchiver::Private
         case QMetaType::Char:
         case QMetaType::SChar:
         case QMetaType::UChar:
-            return store(plist_new_uint(uint64_t(value.toLongLong())));
+            return store(builder.integer(value.toLongLong()));
         case QMetaType::Float:
-            return store(plist_new_real(double(value.toFloat())));
+            return store(builder.real(double(value.toFloat())));
         case QMetaType::Double:
-            return store(plist_new_real(value.toDouble()));
+            return store(builder.real(value.toDouble()));
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
             if (bytes.isNull())
                 return 0;
-            return store(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
+            return store(builder.data(bytes));
         }
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
             const QDateTime date = value.toDateTime();
             if (!date.isValid())
                 return 0;
-            const quint64 uid = reserve();
-            PlistSupport::NodePtr dict(plist_new_dict());
-            plist_dict_set_item(
-                dict.get(), "NS.time",
-                plist_new_real(double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset));
-            plist_dict_set_item(dict.get(), kClassKey, newUid(plainClassUid("NSDate")));
-            objects[uid] = std::move(dict);
-            return uid;
+            const double seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
+            return plainObjectUid("NSDate",
+                                  {{builder.string(QStringLiteral("NS.time")), builder.real(seconds)}});
         }
         case QMetaType::QStringList:
         case QMetaType::QVariantList: {
@@ -293,10 +339,13 @@ struct KeyedArchiver::Private
             return mapUid(members);
         }
         case QMetaType::QVariantHash: {
-            std::vector<std::pair<QString, quint64>> members;
+            // Sorted keys: the same map always gives the same bytes.
             const QVariantHash hash = value.toHash();
-            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-                members.emplace_back(it.key(), variantUid(it.value()));
+            QStringList keys = hash.keys();
+            keys.sort();
+            std::vector<std::pair<QString, quint64>> members;
+            for (const QString &key : keys)
+                members.emplace_back(key, variantUid(hash.value(key)));
             return mapUid(members);
         }
         default:
@@ -310,20 +359,23 @@ struct KeyedArchiver::Private
     {
         if (finished)
             return result;
-        finished = true;
-        PlistSupport::NodePtr archive(plist_new_dict());
-        plist_dict_set_item(archive.get(), "$version", plist_new_uint(kArchiveVersion));
-        plist_dict_set_item(archive.get(), "$archiver", plist_new_string(kArchiverName));
-        plist_dict_set_item(archive.get(), "$top", top.release());
-        plist_t array = plist_new_array();
-        for (auto &node : objects) {
+        FV_ASSERT(frames.size() == 1, QStringLiteral("An archive was finished inside an object."));
+        std::vector<Ref> table;
+        table.reserve(objects.size());
+        for (Ref ref : objects) {
             // Every reserved slot is filled before its reference is handed out.
-            FV_ASSERT(node != nullptr, QStringLiteral("An archive object was left unwritten."));
-            plist_array_append_item(array, node.release());
+            FV_ASSERT(ref != kUnwritten, QStringLiteral("An archive object was left unwritten."));
+            table.push_back(ref);
         }
-        objects.clear();
-        plist_dict_set_item(archive.get(), "$objects", array);
-        result = PlistSupport::toBinary(archive.get());
+        const Entries archive{
+            {builder.string(QStringLiteral("$version")), builder.integer(kArchiveVersion)},
+            {builder.string(QStringLiteral("$archiver")),
+             builder.string(QString::fromLatin1(kArchiverName))},
+            {builder.string(QStringLiteral("$top")), builder.dictionary(frames.front())},
+            {builder.string(QStringLiteral("$objects")), builder.array(table)},
+        };
+        result = builder.finish(builder.dictionary(archive));
+        finished = true;
         return result;
     }
 };
@@ -332,66 +384,65 @@ KeyedArchiver::KeyedArchiver()
     : d(std::make_unique<Private>())
 {
     d->q = this;
-    d->current = d->top.get();
-    d->store(plist_new_string(kNull));
+    d->store(d->builder.string(QString::fromLatin1(kNull)));
 }
 
 KeyedArchiver::~KeyedArchiver() = default;
 
 void KeyedArchiver::encodeBool(const QString &key, bool value)
 {
-    d->set(key, plist_new_bool(value ? 1 : 0));
+    d->set(key, d->builder.boolean(value));
 }
 
 void KeyedArchiver::encodeInt32(const QString &key, qint32 value)
 {
-    d->set(key, plist_new_uint(uint64_t(qint64(value))));
+    d->set(key, d->builder.integer(value));
 }
 
 void KeyedArchiver::encodeInt64(const QString &key, qint64 value)
 {
-    d->set(key, plist_new_uint(uint64_t(value)));
+    d->set(key, d->builder.integer(value));
 }
 
 void KeyedArchiver::encodeFloat(const QString &key, float value)
 {
-    d->set(key, plist_new_real(double(value)));
+    d->set(key, d->builder.real(double(value)));
 }
 
 void KeyedArchiver::encodeDouble(const QString &key, double value)
 {
-    d->set(key, plist_new_real(value));
+    d->set(key, d->builder.real(value));
 }
 
 void KeyedArchiver::encodeString(const QString &key, const QString &value)
 {
-    d->set(key, newUid(d->stringUid(value)));
+    d->setUid(key, d->stringUid(value));
 }
 
 void KeyedArchiver::encodeData(const QString &key, const QByteArray &value)
 {
-    d->set(key, newUid(d->variantUid(value)));
+    d->setUid(key, d->variantUid(value));
 }
 
 void KeyedArchiver::encodeRect(const QString &key, const QRectF &value)
 {
-    d->set(key, newUid(d->stringUid(GeometryText::fromRect(value))));
+    d->setUid(key, d->stringUid(GeometryText::fromRect(value)));
 }
 
 void KeyedArchiver::encodePoint(const QString &key, const QPointF &value)
 {
-    d->set(key, newUid(d->stringUid(GeometryText::fromPoint(value))));
+    d->setUid(key, d->stringUid(GeometryText::fromPoint(value)));
 }
 
 void KeyedArchiver::encodeSize(const QString &key, const QSizeF &value)
 {
-    d->set(key, newUid(d->stringUid(GeometryText::fromSize(value))));
+    d->setUid(key, d->stringUid(GeometryText::fromSize(value)));
 }
 
 void KeyedArchiver::encodeObject(const QString &key, const Archivable *object)
 {
     const quint64 uid = d->objectUid(object);
-    d->set(key, newUid(uid));
+    d->setUid(key, uid);
 }
 
 void KeyedArchiver::encodeObjectList(const QString &key, const QList<const Archivable *> &objects)
@@ -401,7 +452,7 @@ void KeyedArchiver::encodeObjectList(const QString &key, const QList<const Archi
     for (const Archivable *object : objects)
         members.push_back(d->objectUid(object));
     const quint64 uid = d->listUid(members);
-    d->set(key, newUid(uid));
+    d->setUid(key, uid);
 }
 
 void KeyedArchiver::encodeObjectMap(const QString &key,
@@ -414,13 +465,13 @@ void KeyedArchiver::encodeObjectMap(const QString &key,
     for (const QString &name : keys)
         members.emplace_back(name, d->objectUid(objects.value(name)));
     const quint64 uid = d->mapUid(members);
-    d->set(key, newUid(uid));
+    d->setUid(key, uid);
 }
 
 void KeyedArchiver::encodeVariant(const QString &key, const QVariant &value)
 {
     const quint64 uid = d->variantUid(value);
-    d->set(key, newUid(uid));
+    d->setUid(key, uid);
 }
 
 QByteArray KeyedArchiver::encodedData()
@@ -490,10 +541,9 @@ struct KeyedUnarchiver::Private
 
     bool uidOf(plist_t node, quint64 *uid)
     {
-        if (!isType(node, PLIST_UID))
-            return false;
         uint64_t value = 0;
-        plist_get_uid_val(node, &value);
+        if (!uidValue(node, &value))
+            return false;
         if (value >= objects.size()) {
             fail(KeyedArchiveError::BadReference,
                  QStringLiteral("The archive refers to object %1 of %2.")
@@ -509,7 +559,7 @@ struct KeyedUnarchiver::Private
     plist_t resolvedNode(const QString &key)
     {
         plist_t node = valueNode(key);
-        if (!isType(node, PLIST_UID))
+        if (!isUid(node))
             return node;
         quint64 uid = 0;
         if (!uidOf(node, &uid) || uid == 0)
@@ -611,15 +661,18 @@ struct KeyedUnarchiver::Private
                  QStringLiteral("An archived %1 has no member list.").arg(className));
             return true;
         }
-        const uint32_t count = plist_array_get_size(valueArray);
-        if (isMap && plist_array_get_size(keyArray) != count) {
+        const std::vector<void *> valueItems = PlistSupport::arrayItems(valueArray);
+        const std::vector<void *> keyItems =
+            isMap ? PlistSupport::arrayItems(keyArray) : std::vector<void *>();
+        const size_t count = valueItems.size();
+        if (isMap && keyItems.size() != count) {
             fail(KeyedArchiveError::WrongValue,
-                 QStringLiteral("An archived dictionary has as many keys as values."));
+                 QStringLiteral("An archived dictionary has a different number of keys and values."));
             return true;
         }
-        for (uint32_t i = 0; i < count && valid; ++i) {
+        for (size_t i = 0; i < count && valid; ++i) {
             quint64 uid = 0;
-            if (!uidOf(plist_array_get_item(valueArray, i), &uid)) {
+            if (!uidOf(valueItems[i], &uid)) {
                 fail(KeyedArchiveError::BadReference,
                      QStringLiteral("An archived %1 holds a member that is no reference.")
                          .arg(className));
@@ -628,7 +681,7 @@ struct KeyedUnarchiver::Private
             values->push_back(uid);
             if (!isMap)
                 continue;
-            if (!uidOf(plist_array_get_item(keyArray, i), &uid)) {
+            if (!uidOf(keyItems[i], &uid)) {
                 fail(KeyedArchiveError::BadReference,
                      QStringLiteral("An archived dictionary holds a key that is no reference."));
                 break;
@@ -754,7 +807,7 @@ struct KeyedUnarchiver::Private
                  || className == QLatin1String("NSMutableData"))
             inner = "NS.data";
         plist_t value = inner ? plist_dict_get_item(node, inner) : nullptr;
-        if (isType(value, PLIST_UID)) {
+        if (isUid(value)) {
             quint64 uid = 0;
             if (!uidOf(value, &uid))
                 return {};
@@ -835,10 +888,8 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, ArchiveClassList allowe
                 QStringLiteral("The keyed archive has no object table or no top."));
         return;
     }
-    const uint32_t count = plist_array_get_size(objects);
-    d->objects.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        d->objects.push_back(plist_array_get_item(objects, i));
+    for (void *object : PlistSupport::arrayItems(objects))
+        d->objects.push_back(object);
     d->frames.push_back(Private::Frame{top, QString()});
 }
 
@@ -1011,7 +1062,7 @@ QVariant KeyedUnarchiver::decodeVariant(const QString &key)
     plist_t node = d->valueNode(key);
     if (!node)
         return {};
-    if (!isType(node, PLIST_UID))
+    if (!isUid(node))
         return d->plainScalar(node);
     quint64 uid = 0;
     if (!d->uidOf(node, &uid))

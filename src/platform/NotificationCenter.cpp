@@ -147,14 +147,16 @@ void NotificationCenter::postNotification(const Notification &notification)
 void NotificationCenter::postNotification(const QString &name, const void *sender,
                                           const QVariantMap &userInfo)
 {
-    postNotification(Notification{.name = name, .object = sender, .userInfo = userInfo});
+    postNotification(
+        Notification{.name = name, .object = sender, .userInfo = userInfo, .objectValue = {}});
 }
 
 void NotificationCenter::postNotificationWithValue(const QString &name,
                                                    const QVariant &objectValue,
                                                    const QVariantMap &userInfo)
 {
-    postNotification(Notification{.name = name, .userInfo = userInfo, .objectValue = objectValue});
+    postNotification(Notification{
+        .name = name, .object = nullptr, .userInfo = userInfo, .objectValue = objectValue});
 }
 
 int NotificationCenter::observerCount() const

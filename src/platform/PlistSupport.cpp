@@ -1,11 +1,13 @@
 #include "PlistSupport.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -24,9 +26,10 @@ quint64 readBigEndian(const uchar *bytes, int size)
     return value;
 }
 
-bool isPowerOfTwoSize(int size)
+// Offsets and references take 1 to 8 bytes (writers use 3 as well as powers of two).
+bool isIntegerSize(int size)
 {
-    return size == 1 || size == 2 || size == 4 || size == 8;
+    return size >= 1 && size <= 8;
 }
 
 // Walks a binary property list the way libplist will, without trusting any length or reference.
@@ -51,7 +54,7 @@ public:
         m_objectCount = readBigEndian(trailer + 8, 8);
         const quint64 top = readBigEndian(trailer + 16, 8);
         m_tableOffset = readBigEndian(trailer + 24, 8);
-        if (!isPowerOfTwoSize(m_offsetSize) || !isPowerOfTwoSize(m_refSize))
+        if (!isIntegerSize(m_offsetSize) || !isIntegerSize(m_refSize))
             return fail(QStringLiteral("binary property list has a bad trailer"));
         const quint64 tableEnd = m_size - 32;
         if (m_objectCount == 0 || top >= m_objectCount || m_tableOffset < 8
@@ -291,9 +294,319 @@ QString nodeString(const void *node)
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
 }
 
+
+void appendBigEndian(QByteArray *out, quint64 value, int size)
+{
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+        out->append(char((value >> shift) & 0xff));
+}
+
+int bytesFor(quint64 value)
+{
+    int size = 1;
+    while (size < 8 && value >= (quint64(1) << (8 * size)))
+        ++size;
+    return size;
+}
+
+
+// Converts libplist nodes into builder objects.
+PlistSupport::BinaryPlistBuilder::Ref addNode(PlistSupport::BinaryPlistBuilder &builder,
+                                              plist_t node)
+{
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+        uint8_t value = 0;
+        plist_get_bool_val(node, &value);
+        return builder.boolean(value != 0);
+    }
+    case PLIST_UINT: {
+        uint64_t value = 0;
+        plist_get_uint_val(node, &value);
+        return builder.integer(qint64(value));
+    }
+    case PLIST_REAL: {
+        double value = 0;
+        plist_get_real_val(node, &value);
+        return builder.real(value);
+    }
+    case PLIST_DATE: {
+        int32_t seconds = 0;
+        int32_t microseconds = 0;
+        plist_get_date_val(node, &seconds, &microseconds);
+        return builder.date(double(seconds) + double(microseconds) / 1e6);
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char *bytes = plist_get_data_ptr(node, &length);
+        return builder.data(QByteArray(bytes ? bytes : "", bytes ? qsizetype(length) : 0));
+    }
+    case PLIST_STRING:
+        return builder.string(nodeString(node));
+    case PLIST_UID: {
+        uint64_t value = 0;
+        plist_get_uid_val(node, &value);
+        return builder.uid(value);
+    }
+    case PLIST_ARRAY: {
+        std::vector<PlistSupport::BinaryPlistBuilder::Ref> members;
+        for (void *item : PlistSupport::arrayItems(node))
+            members.push_back(addNode(builder, item));
+        return builder.array(members);
+    }
+    case PLIST_DICT: {
+        std::vector<std::pair<PlistSupport::BinaryPlistBuilder::Ref,
+                              PlistSupport::BinaryPlistBuilder::Ref>>
+            entries;
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, iter, &key, &value);
+            if (!value) {
+                std::free(key);
+                break;
+            }
+            const auto keyRef = builder.string(QString::fromUtf8(key));
+            std::free(key);
+            entries.emplace_back(keyRef, addNode(builder, value));
+        }
+        std::free(iter);
+        return builder.dictionary(entries);
+    }
+    default:
+        // No value kind of a property list; an empty text keeps the structure sound.
+        return builder.string(QString());
+    }
+}
+
 } // namespace
 
 namespace PlistSupport {
+
+// Objects live in one byte arena and one reference list; scalars are found again through an
+// open-addressing table over the arena, so building costs no allocation per object.
+struct BinaryPlistBuilder::Private
+{
+    struct Object
+    {
+        qsizetype offset = 0;      // marker and payload (containers: marker and count) in `arena`
+        qsizetype length = 0;
+        size_t refStart = 0;       // containers only, in `refs`
+        size_t refCount = 0;
+    };
+    static constexpr Ref kEmpty = std::numeric_limits<Ref>::max();
+
+    QByteArray arena;
+    std::vector<Ref> refs;
+    std::vector<Object> objects;
+    std::vector<Ref> table = std::vector<Ref>(1024, kEmpty);
+    size_t scalarCount = 0;
+    QByteArray scratch;
+
+    QByteArrayView bytesOf(const Object &object) const
+    {
+        return QByteArrayView(arena.constData() + object.offset, object.length);
+    }
+
+    size_t slotFor(QByteArrayView bytes) const
+    {
+        const size_t mask = table.size() - 1;
+        size_t slot = size_t(qHash(bytes)) & mask;
+        while (table[slot] != kEmpty && bytesOf(objects[size_t(table[slot])]) != bytes)
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    void grow()
+    {
+        std::vector<Ref> old = std::move(table);
+        table.assign(old.size() * 2, kEmpty);
+        for (Ref ref : old) {
+            if (ref != kEmpty)
+                table[slotFor(bytesOf(objects[size_t(ref)]))] = ref;
+        }
+    }
+
+    Ref append(QByteArrayView bytes, size_t refStart, size_t refCount)
+    {
+        const Ref ref = Ref(objects.size());
+        objects.push_back(Object{arena.size(), bytes.size(), refStart, refCount});
+        arena.append(bytes.data(), bytes.size());
+        return ref;
+    }
+
+    // The shared object of the bytes in `scratch`.
+    Ref scalar()
+    {
+        const QByteArrayView bytes(scratch);
+        const size_t slot = slotFor(bytes);
+        if (table[slot] != kEmpty)
+            return table[slot];
+        const Ref ref = append(bytes, 0, 0);
+        table[slot] = ref;
+        if (++scalarCount * 2 > table.size())
+            grow();
+        return ref;
+    }
+
+    void startScalar(uchar marker)
+    {
+        scratch.clear();
+        scratch.append(char(marker));
+    }
+
+    void lengthHeader(uchar kind, quint64 count)
+    {
+        scratch.clear();
+        if (count < 15) {
+            scratch.append(char((kind << 4) | count));
+            return;
+        }
+        scratch.append(char((kind << 4) | 0x0f));
+        const int size = count <= 0xff ? 1 : count <= 0xffff ? 2 : count <= 0xffffffffu ? 4 : 8;
+        scratch.append(char(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+        appendBigEndian(&scratch, count, size);
+    }
+
+    Ref container(uchar kind, quint64 count, const Ref *members, size_t memberCount)
+    {
+        lengthHeader(kind, count);
+        const size_t start = refs.size();
+        refs.insert(refs.end(), members, members + memberCount);
+        return append(QByteArrayView(scratch), start, memberCount);
+    }
+};
+
+BinaryPlistBuilder::BinaryPlistBuilder()
+    : d(std::make_unique<Private>())
+{
+}
+
+BinaryPlistBuilder::~BinaryPlistBuilder() = default;
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::boolean(bool value)
+{
+    d->startScalar(value ? 0x09 : 0x08);
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::integer(qint64 value)
+{
+    // 1, 2 and 4 byte integers are unsigned, 8 byte ones signed.
+    const quint64 bits = quint64(value);
+    const int size = value < 0 ? 8 : bits <= 0xff ? 1 : bits <= 0xffff ? 2 : bits <= 0xffffffffu ? 4 : 8;
+    d->startScalar(uchar(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+    appendBigEndian(&d->scratch, bits, size);
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::real(double value)
+{
+    const float narrow = float(value);
+    if (double(narrow) == value) {
+        quint32 bits = 0;
+        std::memcpy(&bits, &narrow, sizeof bits);
+        d->startScalar(0x22);
+        appendBigEndian(&d->scratch, bits, 4);
+    } else {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        d->startScalar(0x23);
+        appendBigEndian(&d->scratch, bits, 8);
+    }
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::string(const QString &text)
+{
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() > 0x7f) {
+            ascii = false;
+            break;
+        }
+    }
+    d->lengthHeader(ascii ? 0x5 : 0x6, quint64(text.size()));
+    for (QChar c : text) {
+        if (ascii)
+            d->scratch.append(char(c.unicode()));
+        else
+            appendBigEndian(&d->scratch, c.unicode(), 2);
+    }
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::data(const QByteArray &bytes)
+{
+    d->lengthHeader(0x4, quint64(bytes.size()));
+    d->scratch.append(bytes);
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::date(double seconds)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    d->startScalar(0x33);
+    appendBigEndian(&d->scratch, bits, 8);
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(quint64 value)
+{
+    const int size = bytesFor(value);
+    const int stored = size <= 1 ? 1 : size <= 2 ? 2 : size <= 4 ? 4 : 8;
+    d->startScalar(uchar(0x80 | (stored - 1)));
+    appendBigEndian(&d->scratch, value, stored);
+    return d->scalar();
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::array(const std::vector<Ref> &members)
+{
+    return d->container(0xa, quint64(members.size()), members.data(), members.size());
+}
+
+BinaryPlistBuilder::Ref BinaryPlistBuilder::dictionary(
+    const std::vector<std::pair<Ref, Ref>> &entries)
+{
+    std::vector<Ref> members;
+    members.reserve(entries.size() * 2);
+    for (const auto &entry : entries)
+        members.push_back(entry.first);
+    for (const auto &entry : entries)
+        members.push_back(entry.second);
+    return d->container(0xd, quint64(entries.size()), members.data(), members.size());
+}
+
+QByteArray BinaryPlistBuilder::finish(Ref top) const
+{
+    const quint64 count = quint64(d->objects.size());
+    const int refSize = bytesFor(count > 0 ? count - 1 : 0);
+    QByteArray out("bplist00");
+    out.reserve(8 + d->arena.size() + qsizetype(d->refs.size()) * refSize
+                + qsizetype(count) * 8 + 32);
+    std::vector<quint64> offsets;
+    offsets.reserve(d->objects.size());
+    for (const auto &object : d->objects) {
+        offsets.push_back(quint64(out.size()));
+        out.append(d->bytesOf(object));
+        for (size_t i = 0; i < object.refCount; ++i)
+            appendBigEndian(&out, d->refs[object.refStart + i], refSize);
+    }
+    const quint64 tableOffset = quint64(out.size());
+    const int offsetSize = bytesFor(tableOffset);
+    for (quint64 offset : offsets)
+        appendBigEndian(&out, offset, offsetSize);
+    out.append(QByteArray(6, '\0'));
+    out.append(char(offsetSize));
+    out.append(char(refSize));
+    appendBigEndian(&out, count, 8);
+    appendBigEndian(&out, top, 8);
+    appendBigEndian(&out, tableOffset, 8);
+    return out;
+}
 
 void NodeDeleter::operator()(void *node) const
 {
@@ -376,10 +689,10 @@ QVariant toVariant(const void *constNode)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t size = plist_array_get_size(node);
-        list.reserve(qsizetype(size));
-        for (uint32_t i = 0; i < size; ++i)
-            list.append(toVariant(plist_array_get_item(node, i)));
+        const std::vector<void *> items = arrayItems(node);
+        list.reserve(qsizetype(items.size()));
+        for (void *item : items)
+            list.append(toVariant(item));
         return list;
     }
     case PLIST_DICT: {
@@ -491,14 +804,33 @@ QByteArray toXml(const void *node)
     return result;
 }
 
+std::vector<void *> arrayItems(const void *constArray)
+{
+    std::vector<void *> items;
+    plist_t array = const_cast<void *>(constArray);
+    if (!array || plist_get_node_type(array) != PLIST_ARRAY)
+        return items;
+    items.reserve(plist_array_get_size(array));
+    plist_array_iter iter = nullptr;
+    plist_array_new_iter(array, &iter);
+    for (;;) {
+        plist_t item = nullptr;
+        plist_array_next_item(array, iter, &item);
+        if (!item)
+            break;
+        items.push_back(item);
+    }
+    std::free(iter);
+    return items;
+}
+
 QByteArray toBinary(const void *node)
 {
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(const_cast<void *>(node), &bytes, &length);
-    QByteArray result(bytes ? bytes : "", bytes ? qsizetype(length) : 0);
-    plist_to_bin_free(bytes);
-    return result;
+    if (!node)
+        return {};
+    BinaryPlistBuilder builder;
+    const BinaryPlistBuilder::Ref top = addNode(builder, const_cast<void *>(node));
+    return builder.finish(top);
 }
 
 std::optional<QVariant> variantFromData(const QByteArray &data, int maxDepth, QString *problem)

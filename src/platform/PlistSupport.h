@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 /// Guarded access to property lists through libplist. libplist trusts the structure of what it
 /// parses (a deeply nested binary list overflows its stack), so every input is checked here first:
@@ -36,7 +37,47 @@ QVariant toVariant(const void *node);
 NodePtr fromVariant(const QVariant &value);
 
 QByteArray toXml(const void *node);
+/// Our own "bplist00" writer: libplist's takes quadratic time on archives of many objects.
+/// Equal texts, numbers and references are written once.
 QByteArray toBinary(const void *node);
+
+/// Builds a binary property list ("bplist00") directly, without libplist nodes (which cost a
+/// few allocations each). Every value is an object with a reference; containers refer to
+/// objects made before them. Equal texts, numbers, data and UIDs share one object.
+class BinaryPlistBuilder
+{
+public:
+    using Ref = quint64;
+
+    BinaryPlistBuilder();
+    ~BinaryPlistBuilder();
+    BinaryPlistBuilder(const BinaryPlistBuilder &) = delete;
+    BinaryPlistBuilder &operator=(const BinaryPlistBuilder &) = delete;
+
+    Ref boolean(bool value);
+    /// Written as a signed 64-bit integer when negative, in 1 to 8 bytes otherwise.
+    Ref integer(qint64 value);
+    /// Written in 4 bytes when the value is exactly a float, else in 8.
+    Ref real(double value);
+    Ref string(const QString &text);
+    Ref data(const QByteArray &bytes);
+    /// Seconds since 2001-01-01.
+    Ref date(double seconds);
+    Ref uid(quint64 value);
+    Ref array(const std::vector<Ref> &members);
+    /// Keys must be string objects.
+    Ref dictionary(const std::vector<std::pair<Ref, Ref>> &entries);
+
+    /// The finished list with `top` as its root object.
+    QByteArray finish(Ref top) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/// The members of an array node in order (libplist's indexed access is linear per call).
+std::vector<void *> arrayItems(const void *array);
 
 /// Parse and convert in one step.
 std::optional<QVariant> variantFromData(const QByteArray &data, int maxDepth, QString *problem);

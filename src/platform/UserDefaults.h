@@ -32,7 +32,9 @@ public:
     UserDefaults &operator=(const UserDefaults &) = delete;
 
     /// The program's store, "com.example.Folvara.plist" in AppLocations::settingsDirectory(),
-    /// created on first use.
+    /// created on first use. The object stays the same for the whole run; when the settings
+    /// folder changes (tests set FOLVARA_HOME) it saves its changes and reads the new file,
+    /// keeping its registered defaults.
     static UserDefaults &standardUserDefaults();
     /// File name of the program's store.
     static QString standardFileName();
@@ -90,6 +92,9 @@ public:
 
 private:
     void readFileLocked();
+    bool writeFileLocked(FVError *error);
+    /// The shared store follows FOLVARA_HOME: a new settings folder means a new file.
+    void switchToFile(const QString &filePath);
 
     mutable QMutex m_mutex;
     QString m_filePath;

@@ -84,7 +84,8 @@ void TemplateLibrary::startSaveTimer()
     m_saveTimer = std::make_unique<QTimer>();
     m_saveTimer->setInterval(m_saveInterval);
     // The library outlives its timer, which it owns; the timer is the context.
-    QObject::connect(m_saveTimer.get(), &QTimer::timeout, m_saveTimer.get(), [this] { saveData(); });
+    QObject::connect(m_saveTimer.get(), &QTimer::timeout, m_saveTimer.get(),
+                     [this] { saveData(); });
     m_saveTimer->start();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
+#include <foundation/TemplateIndexUpdater.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
 
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
@@ -141,6 +145,88 @@ public:
     void projectUsedTemplate(ProjectContext *project, const QString &uniqueKey);
     void projectUnusedTemplate(ProjectContext *project, const QString &uniqueKey);
 
+    // Likes (TemplateLibrary+Likes.cpp). Each library keeps the unique keys of its liked and
+    // disliked templates in "User Data/Likes/<name>.txt" (compact JSON, six lists); a change
+    // is pushed at once into the index of every open project that uses the library.
+
+    /// The six lists: single-page layouts, spreads with a background frame, other spreads.
+    static constexpr const char *kLikedPageBaseSpreadItems = "likedPageBaseSpreadItems";
+    static constexpr const char *kDislikedPageBaseSpreadItems = "dislikedPageBaseSpreadItems";
+    static constexpr const char *kLikedFullSpreadWithBackgroundItems =
+        "likedFullSpreadWithBackgroundItems";
+    static constexpr const char *kDislikedFullSpreadWithBackgroundItems =
+        "dislikedFullSpreadWithBackgroundItems";
+    static constexpr const char *kLikedFullSpreadItems = "likedFullSpreadItems";
+    static constexpr const char *kDislikedFullSpreadItems = "dislikedFullSpreadItems";
+    /// Like states, as in the layouts and the index's `like_state` column.
+    static constexpr qint32 kLikeStateLiked = 0;
+    static constexpr qint32 kLikeStateNeutral = 1;
+    static constexpr qint32 kLikeStateDisliked = 2;
+
+    /// Creates the likes folder when missing; empty lists, nothing unsaved.
+    void initializeWithEmptyData();
+    /// "<likes folder>/<name>.txt".
+    QString likesStoragePath() const;
+    /// A copy of the store: list name -> unique keys, in the order they were added.
+    QMap<QString, QStringList> likesDictionary() const;
+    /// True while changes wait for a save (also after a save that could not write).
+    bool likeDictionaryChanged() const;
+    /// Pushes one like state into the table of every open project's index that uses this
+    /// library (rows whose `unique_key` equals the key, bound as a parameter).
+    void updateTemplateWithUniqueKey(const QString &uniqueKey, qint32 status,
+                                     const QString &table);
+    /// Sets `like_state` to `state` in the rows of `table` whose key is in the named list (one
+    /// bound parameter per key); an empty request for an empty or unknown list.
+    TemplateIndexUpdateRequest generateUpdateRequestForTable(const QString &table,
+                                                             const QString &keyInDictionary,
+                                                             qint32 state) const;
+    /// The nine requests that bring an index of this library alone in line with the store:
+    /// the three resets, then the liked and the disliked lists (empty requests included).
+    QList<TemplateIndexUpdateRequest> getUpdateForInmemoryDataBase() const;
+    /// The three resets of every row to neutral. An index over several libraries runs them
+    /// once and then `likeStatesRequests()` of each library.
+    static QList<TemplateIndexUpdateRequest> resetLikeStatesRequests();
+    /// The six list requests (requests 4 to 9 of `getUpdateForInmemoryDataBase()`).
+    QList<TemplateIndexUpdateRequest> likeStatesRequests() const;
+    /// Re-applies the like states in every open project that uses this library, for all of
+    /// that project's libraries.
+    void updateOpenedProjects();
+
+    // Usage counts (TemplateLibrary+Usage.cpp). Three encrypted JSON stores below
+    // "User Data/Template Usage/<name>/": the temporary store records which projects opened
+    // the library and used which templates and is the only one written; the local and global
+    // stores are read for the popularity. Safe to use from the opening queue and the main
+    // thread at once.
+
+    static constexpr const char *kTemporaryLocalUsageFileName = "temporary_local_usage.dat";
+    static constexpr const char *kLocalUsageFileName = "local_usage.dat";
+    static constexpr const char *kGlobalUsageFileName = "global_usage.dat";
+
+    /// Creates the usage folder when missing; three empty stores, nothing unsaved.
+    void initializePopularityWithEmptyData();
+    /// The temporary store's file with the flag, else the local store's.
+    QString localPopularityStoragePath(bool temporary) const;
+    QString globalPopularityStoragePath() const;
+    /// Records that the project opened this library (once per project).
+    void libraryUsedInProject(ProjectContext *project);
+    /// Share of the local store's projects that used the template; 0 without projects.
+    double localTemplatePopularity(const QString &uniqueKey) const;
+    /// The global store's value of the template (single precision); 0 without an entry.
+    double globalTemplatePopularity(const QString &uniqueKey) const;
+    /// Weight of the local share for `projectCount` projects recorded in the temporary store:
+    /// 0.175 * (1 + erfc((n - 5) / sqrt(6))), in the precision the popularity uses.
+    static double localUsageWeight(qint64 projectCount);
+    /// Saves the temporary store, replaces (or with std::nullopt removes) the global file,
+    /// copies the temporary file over the local one and reads the stores again. Changes that
+    /// could not be saved stay in memory.
+    void updatePopularityWithGlobalTemplaesUsage(const std::optional<nlohmann::json> &globalUsage);
+    /// Copies of the three stores.
+    nlohmann::json localTemporaryPopularityDictionary() const;
+    nlohmann::json localPopularityDictionary() const;
+    nlohmann::json globalPopularityDictionary() const;
+    /// True while the temporary store has changes that wait for a save.
+    bool popularityDictionaryChanged() const;
+
     /// The decrypted bytes of an encrypted file, or std::nullopt when the file is missing,
     /// unreadable or does not open with the password (nothing is reported).
     static std::optional<QByteArray> readDataFromFile(const QString &filePath,
@@ -183,4 +269,24 @@ private:
     // Both live on the thread that started them and go with the library.
     std::unique_ptr<QTimer> m_saveTimer;
     std::unique_ptr<QObject> m_terminationObserver;
+
+    // Likes and usage counts. Each store has its own lock: the opening work of a project reads
+    // and records on its queue while the main thread changes and saves. A save writes a
+    // snapshot and clears the changed flag only when the write succeeded and nothing changed
+    // meanwhile; the change counters also keep the free-space alert to once per new change.
+    mutable QMutex m_likesMutex;
+    QMap<QString, QStringList> m_likesDictionary;
+    bool m_likeDictionaryChanged = false;
+    quint64 m_likesChangeCount = 0;
+    quint64 m_likesAlertedChangeCount = 0;
+
+    mutable QMutex m_popularityMutex;
+    nlohmann::json m_localTemporaryPopularityDictionary;
+    nlohmann::json m_localPopularityDictionary;
+    nlohmann::json m_globalPopularityDictionary;
+    bool m_popularityDictionaryChanged = false;
+    quint64 m_popularityChangeCount = 0;
+    quint64 m_popularityAlertedChangeCount = 0;
+
+    static void readPopularityFromFile(const QString &path, nlohmann::json &store);
 };

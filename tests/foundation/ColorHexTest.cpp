@@ -31,6 +31,7 @@ TEST(ColorHexTest, HexadecimalValueOfColours)
     } cases[] = {
         {QColor::fromRgbF(1, 0, 0), "#ff0000"},
         {QColor::fromRgbF(0.5f, 0.5f, 0.5f), "#7f7f7f"},
+        {QColor::fromRgbF(0.25f, 0.75f, 128 / 255.0f), "#3fbf80"},
         {QColor::fromRgbF(1, 1, 1), "#ffffff"},
         {QColor::fromRgbF(0, 0, 0), "#000000"},
         {QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.25f), "#19334c"},

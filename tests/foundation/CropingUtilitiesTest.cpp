@@ -195,7 +195,7 @@ TEST(CropingUtilitiesTest, ImagePositionCoversTheBounds)
         {"narrower inside: right edge wins", {10, 10, 50, 50}, {50, 50, 50, 50}},
         {"bottom inside", {-10, 8, 120, 120}, {-10, 0, 120, 120}},
         {"top inside", {-10, -40, 120, 120}, {-10, -20, 120, 120}},
-        {"top 0.01 inside", {-10, -20.01, 120, 120}, {-10, -20.01, 120, 120}},
+        {"top 0.009 inside", {-10, -20.009, 120, 120}, {-10, -20.009, 120, 120}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

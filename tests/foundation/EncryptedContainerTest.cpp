@@ -4,6 +4,8 @@
 #include <platform/Crypto.h>
 #include <platform/FVError.h>
 
+#include <TestEnvironment.h>
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -341,10 +343,12 @@ TEST(EncryptedContainerTest, CipherFailureAfterAGoodTagIsAnError)
 TEST(EncryptedContainerTest, EmptyPasswordIsAProgrammingError)
 {
     const QByteArray container = write(QByteArray("abc"));
+    LogCapture capture;
     EXPECT_THROW(EncryptedContainer::containerFromData(QByteArray("abc"), QString()),
                  AssertionFailureException);
     EXPECT_THROW(EncryptedContainer::dataFromContainer(container, QString()),
                  AssertionFailureException);
+    EXPECT_EQ(capture.lines().filter(QStringLiteral("A container needs a password.")).size(), 2);
 }
 
 TEST(EncryptedContainerTest, ConcurrentCallsAreIndependent)

@@ -1,0 +1,151 @@
+#include "Utilities+Alerts.h"
+
+#include "AlertService.h"
+#include "BrandedBuildManager.h"
+#include "DefaultsCenter.h"
+#include "LocalizedStrings.h"
+#include "ProjectContext.h"
+
+namespace Utilities {
+
+namespace {
+
+constexpr qsizetype kListedItems = 10;
+
+QString text(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}
+
+QString okButton()
+{
+    return text("OkPopupAlertButton");
+}
+
+void runHelpAlert(const char *titleKey, const QString &anchor, const QString &informativeText)
+{
+    AlertWithHelp::alertWithMessageText(text(titleKey), {okButton()}, anchor, informativeText)
+        .runModal();
+}
+
+void runAlertWithoutHelp(const char *titleKey, const QStringList &buttons,
+                         const QString &informativeText, int *pressed = nullptr)
+{
+    const int button =
+        AlertWithHelp::alertWithMessageText(text(titleKey), buttons, QUrl(), informativeText)
+            .runModal();
+    if (pressed)
+        *pressed = button;
+}
+
+} // namespace
+
+QString itemListText(const QStringList &items, const QString &singularKey, const QString &pluralKey)
+{
+    QString list;
+    for (qsizetype i = 0; i < std::min(items.size(), kListedItems); ++i) {
+        // Concatenated, never formatted: an item may hold "%1" or "%@".
+        list += QStringLiteral("- ") + items.at(i) + QLatin1Char('\n');
+    }
+    if (items.size() > kListedItems) {
+        const qsizetype remaining = items.size() - kListedItems;
+        const QString &key = items.size() == kListedItems + 1 ? singularKey : pluralKey;
+        list += LocalizedStrings::text(key).arg(remaining);
+    }
+    return list;
+}
+
+QString duplicateItemsInformativeString(const QStringList &items)
+{
+    return itemListText(items, QStringLiteral("MoreImage"), QStringLiteral("MoreImages"));
+}
+
+void displayAlertWithInvalidPath(const QString &infoString)
+{
+    if (infoString.isEmpty())
+        return;
+    runHelpAlert("UnsupportedImageFormatPopupAlert",
+                 QStringLiteral("error_main_import_incomatible_file_format_list"), infoString);
+}
+
+void displayAlertWithLowresImagesInfoString(const QString &infoString)
+{
+    if (infoString.isEmpty())
+        return;
+    runHelpAlert("LowResolutionImagesPopupAlert",
+                 QStringLiteral("warning_import_low_resolution_files_list"), infoString);
+}
+
+void displayAlertWithImagesWithoutColorProfileInfoString(const QString &infoString)
+{
+    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
+    if (infoString.isEmpty() || !defaults.displayColorProfileWarning())
+        return;
+    AlertWithHelp alert = AlertWithHelp::alertWithMessageText(
+        text("ImagesWithoutColorProfilePopupAlert"), {okButton()},
+        QStringLiteral("warning_main_import_missing_color_profile_files_list"), infoString);
+    alert.request().showsSuppressionButton = true;
+    alert.request().suppressionButtonTitle = text("ImagesWithoutColorProfileAlternativeText");
+    if (alert.runModalWithResponse().suppressionButtonChecked)
+        defaults.setDisplayColorProfileWarning(false);
+}
+
+void displayAlertWithImagesWhichAlreadyUploadedInfoString(const QString &infoString)
+{
+    if (infoString.isEmpty() || !DefaultsCenter::sharedInstance().displayColorProfileWarning())
+        return;
+    AlertWithHelp::plainAlertWithMessageText(text("ImagesThatAlreadyUploadedAlert"), {okButton()},
+                                             infoString)
+        .runModal();
+}
+
+int displayAlertWithDuplicatedImagesForExport(const QStringList &duplicatedItems)
+{
+    int pressed = AlertFirstButtonReturn;
+    runAlertWithoutHelp("ExportAlertDuplicateItemsTitle",
+                        {text("IgnoreAlertButton"), text("NavigateToSpreadButton")},
+                        text("ExportAlertDuplicateItemsMessage")
+                            .arg(duplicateItemsInformativeString(duplicatedItems)),
+                        &pressed);
+    return pressed;
+}
+
+void displayAlertWithDuplicatedImagesForPackageUpload(const QStringList &duplicatedItems)
+{
+    runAlertWithoutHelp("AlertPackageDuplicateItemsTitle", {okButton()},
+                        text("AlertPackageDuplicateItemsMessage")
+                            .arg(duplicateItemsInformativeString(duplicatedItems)));
+}
+
+void displayNotEnoughFreeSpaceAlert()
+{
+    runAlertWithoutHelp(
+        "TitleDiskIsFull", {okButton()},
+        text("ThereIsNoAvailableDiskSpace").arg(BrandedBuildManager::shortAppName()));
+}
+
+void displayCorruptedImageFiles(const QStringList &fileNames)
+{
+    const QString list = itemListText(fileNames, QStringLiteral("ExportMoreImageAlertText"),
+                                      QStringLiteral("ExportMoreImagesAlertText"));
+    // One pass over the format: what the first argument brings in is not scanned again.
+    runAlertWithoutHelp("CorruptedImageFile", {okButton()},
+                        text("TheFollowingImageFilesAppearToBeCorruptedOrNotSupported")
+                            .arg(BrandedBuildManager::shortAppName(), list));
+}
+
+void displayOwnerMismatchProjects(const QList<ProjectContext *> &projects)
+{
+    QStringList paths;
+    for (const ProjectContext *project : projects) {
+        if (project)
+            paths.append(project->fullPathOnDisk());
+    }
+    const QString list = itemListText(paths, QStringLiteral("MoreProjectAlertText"),
+                                      QStringLiteral("MoreProjectsAlertText"));
+    runAlertWithoutHelp(
+        "CloudProofingOwnerMismatch", {okButton()},
+        text("FollowingProjectsOpenThatDoNotBelongToTheNewlyLoggedInUser").arg(list));
+}
+
+} // namespace Utilities

@@ -1,0 +1,294 @@
+#include "Utilities+SystemQueries.h"
+
+#include "DocumentRegistry.h"
+#include "LocalizedStrings.h"
+#include "PathsManager.h"
+#include "ProjectContext.h"
+#include "SystemProfiler.h"
+#include "AlertService.h"
+
+#include <platform/Assert.h>
+#include <platform/FVError.h>
+#include <platform/Log.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QScreen>
+#include <QFile>
+#include <QStorageInfo>
+#include <QUrl>
+#include <QWidget>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace Utilities {
+
+namespace {
+
+constexpr const char *kSystemQueriesErrorDomain = "com.example.Folvara.SystemQueries";
+
+QMutex s_queryMutex;
+VolumeSizeQuery s_volumeSizeQuery;
+
+std::optional<std::pair<qint64, qint64>> storageVolumeSize(const QString &folder, FVError *error)
+{
+    const QStorageInfo storage(folder);
+    if (folder.isEmpty() || !storage.isValid() || !storage.isReady()) {
+        setError(error, QString::fromLatin1(kSystemQueriesErrorDomain), 1,
+                 QStringLiteral("The volume of \"%1\" cannot be read").arg(folder));
+        return std::nullopt;
+    }
+    return std::make_pair(storage.bytesTotal(), storage.bytesAvailable());
+}
+
+QString deletingLastPathComponent(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString(QLatin1String(""));
+    if (slash == 0)
+        return QStringLiteral("/");
+    return trimmed.left(slash);
+}
+
+// Arguments of a desktop entry's Exec line with its field codes filled with the files.
+std::optional<QStringList> desktopEntryCommand(const QString &desktopFile, const QStringList &files)
+{
+    QFile file(desktopFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QString exec;
+    bool inMainGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inMainGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inMainGroup && line.startsWith(QLatin1String("Exec=")))
+            exec = line.mid(5).trimmed();
+    }
+    if (exec.isEmpty())
+        return std::nullopt;
+    QStringList command;
+    bool filesPlaced = false;
+    for (const QString &part : QProcess::splitCommand(exec)) {
+        if (part == QLatin1String("%f") || part == QLatin1String("%u")) {
+            if (!files.isEmpty())
+                command.append(files.first());
+            filesPlaced = true;
+        } else if (part == QLatin1String("%F") || part == QLatin1String("%U")) {
+            command.append(files);
+            filesPlaced = true;
+        } else if (part.size() == 2 && part.startsWith(QLatin1Char('%'))) {
+            continue; // %i, %c, %k and the deprecated codes carry nothing here
+        } else {
+            QString argument = part;
+            command.append(argument.replace(QLatin1String("%%"), QLatin1String("%")));
+        }
+    }
+    if (command.isEmpty())
+        return std::nullopt;
+    if (!filesPlaced)
+        command.append(files);
+    return command;
+}
+
+} // namespace
+
+void setVolumeSizeQuery(VolumeSizeQuery query)
+{
+    QMutexLocker lock(&s_queryMutex);
+    s_volumeSizeQuery = std::move(query);
+}
+
+QString getFirstRootExistPath(const QString &path)
+{
+    if (path.isNull())
+        return QString();
+    QString current = path;
+    while (!current.isEmpty()) {
+        if (QFileInfo(current).isDir())
+            return current;
+        current = deletingLastPathComponent(current);
+    }
+    return current;
+}
+
+PartitionSize readPartitionSizeAtPath(const QString &path, FVError *error)
+{
+    const QString folder = getFirstRootExistPath(path);
+    VolumeSizeQuery query;
+    {
+        QMutexLocker lock(&s_queryMutex);
+        query = s_volumeSizeQuery;
+    }
+    FVError queryError;
+    const std::optional<std::pair<qint64, qint64>> bytes =
+        query ? query(folder, &queryError) : storageVolumeSize(folder, &queryError);
+    if (!bytes) {
+        if (queryError.isNull())
+            queryError = FVError{QString::fromLatin1(kSystemQueriesErrorDomain), 1,
+                                 QStringLiteral("The volume of \"%1\" cannot be read").arg(folder)};
+        FV_LOG(QStringLiteral("Error: %1").arg(queryError.message));
+        if (error)
+            *error = queryError;
+        return {};
+    }
+    return PartitionSize{.total = double(bytes->first) / 1000000.0,
+                         .free = double(bytes->second) / 1000000.0};
+}
+
+quint64 fastFolderSizeAtPath(const QString &path)
+{
+    quint64 total = 0;
+    scanDirectory(
+        QFile::encodeName(path),
+        [](const QByteArray &fullPath, const struct dirent *entry, void *userData) {
+            if (entry->d_type == DT_DIR)
+                return;
+            struct stat status;
+            if (lstat(fullPath.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+                return;
+            *static_cast<quint64 *>(userData) += quint64(status.st_size);
+        },
+        &total);
+    return total;
+}
+
+bool isDocumentOpenedWithPath(const QString &filePath, bool displayAlert, QWidget *savePanel)
+{
+    const QList<ProjectContext *> documents = DocumentRegistry::shared().documents();
+    for (const ProjectContext *document : documents) {
+        if (document->fullPathOnDisk() != filePath)
+            continue;
+        if (displayAlert && savePanel) {
+            AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
+                LocalizedStrings::text(QStringLiteral("ProjectAlreadyOpenPopupAlert")),
+                {LocalizedStrings::text(QStringLiteral("OkPopupAlertButton"))}, QString());
+            alert.request().parentWindow = savePanel;
+            alert.runModal();
+        }
+        return true;
+    }
+    return false;
+}
+
+ProjectContext *documentForView(QWidget *view)
+{
+    if (!view)
+        return nullptr;
+    QWidget *window = view->window();
+    const QList<ProjectContext *> documents = DocumentRegistry::shared().documents();
+    for (ProjectContext *document : documents) {
+        if (document->projectWindow() && document->projectWindow() == window)
+            return document;
+    }
+    return nullptr;
+}
+
+void openPathInFinder(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    // Without a file manager on the bus, at least the folder that holds the item is opened.
+    const QString folder = info.isDir() ? absolute : info.absolutePath();
+    const auto openFolder = [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!bus.isConnected() || !application) {
+        openFolder();
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
+    // Asynchronous: starting a file manager through the bus may take a while, and the window
+    // must not freeze meanwhile.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 25000), application);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, application,
+                     [watcher, absolute, openFolder] {
+                         watcher->deleteLater();
+                         if (!watcher->isError())
+                             return;
+                         FV_LOG(QStringLiteral("The file manager could not show %1: %2")
+                                    .arg(absolute, watcher->error().message()));
+                         openFolder();
+                     });
+}
+
+bool openFiles(const QStringList &files, const QString &anApplicationPath)
+{
+    if (anApplicationPath.isNull())
+        ::Assert::fail("anApplicationPath != nil", Q_FUNC_INFO, __FILE__, __LINE__,
+                       QStringLiteral("Application path must not be nil."));
+    // Absolute paths: a file name can never be taken for an option of the application.
+    QStringList absoluteFiles;
+    for (const QString &file : files)
+        absoluteFiles.append(QFileInfo(file).absoluteFilePath());
+
+    QString program = anApplicationPath;
+    QStringList arguments = absoluteFiles;
+    if (anApplicationPath.endsWith(QLatin1String(".desktop"))) {
+        const std::optional<QStringList> command =
+            desktopEntryCommand(anApplicationPath, absoluteFiles);
+        if (!command) {
+            FV_LOG(QStringLiteral("No command in the desktop entry %1").arg(anApplicationPath));
+            return false;
+        }
+        program = command->first();
+        arguments = command->mid(1);
+    } else if (!QFileInfo(anApplicationPath).isExecutable() ||
+               QFileInfo(anApplicationPath).isDir()) {
+        FV_LOG(QStringLiteral("%1 is no application").arg(anApplicationPath));
+        return false;
+    }
+    // The application runs on its own, as the user expects of "open with".
+    if (!QProcess::startDetached(program, arguments)) {
+        FV_LOG(QStringLiteral("Could not start %1").arg(program));
+        return false;
+    }
+    return true;
+}
+
+QVariant readSystemProfilerWithArguments(const std::optional<QStringList> &arguments)
+{
+    FV_ASSERT(arguments.has_value(), QStringLiteral("Arguments could not be nil!"));
+    FV_ASSERT(arguments->size() <= 2, QStringLiteral("Arguments could not be more than 2"));
+    return SystemProfiler().report(*arguments);
+}
+
+double displayScaleForRatios(const QList<double> &ratios)
+{
+    double scale = 1.0;
+    for (double ratio : ratios)
+        scale = std::max(scale, ratio);
+    return scale;
+}
+
+double getDisplayScale()
+{
+    QList<double> ratios;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        for (const QScreen *screen : QGuiApplication::screens())
+            ratios.append(screen->devicePixelRatio());
+    }
+    return displayScaleForRatios(ratios);
+}
+
+} // namespace Utilities

@@ -1,0 +1,359 @@
+#include "DBLibraryWrapper_p.h"
+
+#include "TemplatesCache.h"
+#include "TemplatesManager.h"
+
+#include <templates/TemplateLibrary.h>
+
+#include <foundation/ApplicationVersion.h>
+#include <foundation/PathsManager.h>
+#include <foundation/Utilities.h>
+#include <platform/CrashReportClient.h>
+#include <platform/FVError.h>
+#include <platform/KeyedArchive.h>
+#include <platform/Log.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+const QString kSpreadArchiveSuffix = QStringLiteral("_sp");
+const QString kBackgroundArchiveSuffix = QStringLiteral("_bg");
+const QString kPageArchiveSuffix = QStringLiteral("_pb");
+
+QString cacheFolder()
+{
+    return PathsManager::sharedManager().pathToCashedLibraries();
+}
+
+QString versionFilePath()
+{
+    return cacheFolder() + QLatin1Char('/')
+           + QString::fromLatin1(DBLibraryWrapper::kCacheVersionFileName);
+}
+
+// The names the cache gives its files: index cache keys are MD5 digests.
+bool isCacheKey(const QString &text)
+{
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{32}$"));
+    return digest.match(text).hasMatch();
+}
+
+QString archiveFilePath(const QString &folder, const QString &suffix)
+{
+    return QDir(folder).filePath(QFileInfo(folder).completeBaseName() + suffix);
+}
+
+// The version of a library file ("select version from properties", last row); 0 when the
+// file is missing, unreadable or has no row.
+double libraryVersion(const QString &libraryPath)
+{
+    if (libraryPath.isEmpty() || !QFileInfo(libraryPath).isFile())
+        return 0.0;
+    const std::optional<QByteArray> data = DBLibraryWrapper::decryptedDatabaseAtPath(libraryPath);
+    if (!data)
+        return 0.0;
+    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
+    if (!connection)
+        return 0.0;
+    LibraryDatabase::Statement statement(connection.get(),
+                                         QStringLiteral("select version from properties"));
+    if (!statement.isValid()) {
+        FV_LOG_DATABASE_ERROR(connection.get(), "error:");
+        return 0.0;
+    }
+    double version = 0.0;
+    while (statement.step() == SQLITE_ROW)
+        version = statement.real(0);
+    return version;
+}
+
+// Layouts of one archive; std::nullopt when the file cannot be read or does not decode to a
+// list of layouts. Only layouts and their frames are decoded.
+std::optional<QList<TemplateLayoutPtr>> readArchive(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    FVError error;
+    const std::optional<QList<ArchivablePtr>> objects =
+        KeyedUnarchiver::unarchivedObjectList(data, TemplateLayout::archiveClassList(), &error);
+    if (!objects) {
+        FV_LOG(QStringLiteral("The template archive %1 does not decode: %2").arg(path, error.message));
+        return std::nullopt;
+    }
+    QList<TemplateLayoutPtr> layouts;
+    layouts.reserve(objects->size());
+    for (const ArchivablePtr &object : *objects) {
+        TemplateLayoutPtr layout = std::dynamic_pointer_cast<TemplateLayout>(object);
+        if (!layout) {
+            FV_LOG(QStringLiteral("The template archive %1 holds other objects").arg(path));
+            return std::nullopt;
+        }
+        layouts.append(std::move(layout));
+    }
+    return layouts;
+}
+
+// Removes a cache file or archive folder; links and anything not of the cache's making stay.
+void removeCacheEntry(const QFileInfo &entry)
+{
+    if (entry.isSymLink())
+        return;
+    if (entry.isFile()) {
+        if (!QFile::remove(entry.absoluteFilePath()))
+            FV_LOG(QStringLiteral("Couldn't remove library folder at path : %1. Error: %2")
+                       .arg(entry.absoluteFilePath(), QStringLiteral("the file stays")));
+        return;
+    }
+    if (!entry.isDir())
+        return;
+    const QString folder = entry.absoluteFilePath();
+    for (const QString &suffix : {kSpreadArchiveSuffix, kBackgroundArchiveSuffix, kPageArchiveSuffix}) {
+        const QFileInfo archive(archiveFilePath(folder, suffix));
+        if (archive.isFile() && !archive.isSymLink())
+            QFile::remove(archive.absoluteFilePath());
+    }
+    if (!QDir(cacheFolder()).rmdir(entry.fileName()))
+        FV_LOG(QStringLiteral("Couldn't remove library folder at path : %1. Error: %2")
+                   .arg(folder, QStringLiteral("the folder holds files the cache did not make")));
+}
+
+} // namespace
+
+QString DBLibraryWrapper::libraryFilePath(const TemplateLibrary &library)
+{
+    const QString name = library.name();
+    if (!isSinglePathComponent(name))
+        return QString();
+    const PathsManager &paths = PathsManager::sharedManager();
+    const QString root = library.isUsers() ? paths.pathUserLibraries() : paths.pathLibraries();
+    return root + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".db");
+}
+
+QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryNames)
+{
+    QString text;
+    for (const QString &name : libraryNames) {
+        double version = 0.0;
+        if (const TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName(name))
+            version = libraryVersion(libraryFilePath(*library));
+        text += QStringLiteral("%1_%2_").arg(name).arg(version, 0, 'f', 4);
+    }
+    text += ApplicationVersion::buildID();
+    return Utilities::stringMD5HashWithString(text);
+}
+
+QString DBLibraryWrapper::cachedDatabasePath(const QString &librariesHashString)
+{
+    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
+           + QString::fromLatin1(kCacheDatabaseExtension);
+}
+
+QString DBLibraryWrapper::cachedArchiveFolderPath(const QString &librariesHashString)
+{
+    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
+           + QString::fromLatin1(kCacheArchiveFolderExtension);
+}
+
+bool DBLibraryWrapper::isCachedLibraryExist(const QStringList &libraryNames)
+{
+    const QString key = getLibrariesNameHashString(libraryNames);
+    return QFileInfo(cachedDatabasePath(key)).isFile()
+           && QFileInfo(cachedArchiveFolderPath(key)).isDir();
+}
+
+bool DBLibraryWrapper::isNewLibraryVersionExist()
+{
+    QFile file(versionFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == QByteArray(kCacheVersion);
+}
+
+void DBLibraryWrapper::removeLibraries()
+{
+    const QDir folder(cacheFolder());
+    if (!folder.exists())
+        return;
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString suffix = entry.suffix();
+        const bool isCacheFile =
+            (entry.fileName() == QLatin1String(kCacheVersionFileName))
+            || (isCacheKey(entry.completeBaseName())
+                && (suffix == QLatin1String(kCacheDatabaseExtension)
+                    || suffix == QLatin1String(kCacheArchiveFolderExtension)));
+        if (isCacheFile)
+            removeCacheEntry(entry);
+    }
+}
+
+void DBLibraryWrapper::createVersionHeaderFile()
+{
+    const QString folder = cacheFolder();
+    if (!QDir().mkpath(folder)) {
+        FV_LOG(QStringLiteral("Can't create library directory at path: %1. Error: %2")
+                   .arg(folder, QStringLiteral("the folder could not be created")));
+        return;
+    }
+    const QString path = versionFilePath();
+    QSaveFile file(path);
+    const QByteArray version(kCacheVersion);
+    if (!file.open(QIODevice::WriteOnly) || file.write(version) != version.size()
+        || !file.commit()) {
+        FV_LOG(QStringLiteral("Can't create header file at path: %1. Error: %2")
+                   .arg(path, file.errorString()));
+        file.cancelWriting();
+    }
+}
+
+bool DBLibraryWrapper::saveInmemoryDatabaseToPath(const QString &path)
+{
+    // The database goes from memory into the container; its plain bytes never reach a file.
+    const std::optional<QByteArray> database = serializedInmemoryDatabase();
+    if (!database) {
+        FV_LOG_DATABASE_ERROR(d->inMemorydatabase.get(), "error:");
+        return false;
+    }
+    FVError error;
+    if (!storeDatabaseData(*database, path, &error)) {
+        FV_LOG(QStringLiteral("Could not store the cached index %1: %2").arg(path, error.message));
+        return false;
+    }
+    return true;
+}
+
+bool DBLibraryWrapper::writeToInmemoryDatabaseFromPath(const QString &path)
+{
+    const std::optional<QByteArray> database = decryptedDatabaseAtPath(path);
+    if (!database)
+        return false;
+    return replaceInmemoryDatabaseWithData(*database);
+}
+
+void DBLibraryWrapper::initializeGeneralCache()
+{
+    TemplatesCache::shared();
+}
+
+bool DBLibraryWrapper::readTemplatesFromCash()
+{
+    TemplatesCache &cache = TemplatesCache::shared();
+    const QString key = librariesHashString();
+    const std::optional<TemplatesCache::Entry> entry = cache.object(key);
+    if (!entry)
+        return false;
+    if (entry->templatesCount == entry->currentCount()) {
+        appendTemplateLists(entry->spreadBaseTemplates, entry->spreadBaseTemplatesWithBackground,
+                            entry->pageBaseTemplates);
+        return true;
+    }
+    const QString warning =
+        QStringLiteral("Warning. FV detected incorrct count of templates in cache (%1) and library "
+                       "(spreadBaseTemplates: %2, pageBaseTemplates: %3, "
+                       "projectTemplatesWithBackground: %4)")
+            .arg(entry->templatesCount)
+            .arg(entry->spreadBaseTemplates.size())
+            .arg(entry->pageBaseTemplates.size())
+            .arg(entry->spreadBaseTemplatesWithBackground.size());
+    FV_LOG(warning);
+    FV_REPORT(QStringLiteral("warning"), warning);
+    cache.removeObject(key);
+    return false;
+}
+
+void DBLibraryWrapper::writeTemplatesToCashe()
+{
+    TemplatesCache::Entry entry;
+    entry.spreadBaseTemplates = spreadBaseTemplates();
+    entry.spreadBaseTemplatesWithBackground = spreadBaseTemplatesWithBackground();
+    entry.pageBaseTemplates = pageBaseTemplates();
+    entry.templatesCount = entry.currentCount();
+    TemplatesCache::shared().setObject(librariesHashString(), entry);
+}
+
+bool DBLibraryWrapper::readTemplatesFromFile(const QString &folder)
+{
+    if (readTemplatesFromCash())
+        return true;
+    const std::optional<QList<TemplateLayoutPtr>> spreads =
+        readArchive(archiveFilePath(folder, kSpreadArchiveSuffix));
+    const std::optional<QList<TemplateLayoutPtr>> backgrounds =
+        readArchive(archiveFilePath(folder, kBackgroundArchiveSuffix));
+    const std::optional<QList<TemplateLayoutPtr>> pages =
+        readArchive(archiveFilePath(folder, kPageArchiveSuffix));
+    if (!spreads || !backgrounds || !pages)
+        return false;
+    appendTemplateLists(*spreads, *backgrounds, *pages);
+    writeTemplatesToCashe();
+    return true;
+}
+
+void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryNames,
+                                                  bool shouldClearInmemoryDatabase)
+{
+    if (!isNewLibraryVersionExist()) {
+        removeLibraries();
+        createVersionHeaderFile();
+    }
+    if (shouldClearInmemoryDatabase)
+        clearInmemoryDatabaseAndStoredObjects();
+
+    const QString key = getLibrariesNameHashString(libraryNames);
+    const QString databasePath = cachedDatabasePath(key);
+    const QString archiveFolder = cachedArchiveFolderPath(key);
+    setLibrariesHashString(key);
+
+    bool restored = false;
+    if (QFileInfo(databasePath).isFile() && QFileInfo(archiveFolder).isDir()) {
+        // A fresh date keeps the files from the clean-up of old caches.
+        const QDateTime now = QDateTime::currentDateTime();
+        Utilities::updateModificationDate(now, databasePath);
+        Utilities::updateModificationDate(now, archiveFolder);
+
+        QString failure;
+        if (!writeToInmemoryDatabaseFromPath(databasePath)) {
+            failure = QStringLiteral("the cached index database could not be read");
+        } else {
+            updateInmemoryDatabaseLikesForLibraries(libraryNames);
+            if (!readTemplatesFromFile(archiveFolder))
+                failure = QStringLiteral("the template archives could not be read");
+            else if (const qint64 unmatched = rebuildRowBindings(); unmatched != 0)
+                failure = QStringLiteral("%1 index rows have no template in the archives")
+                              .arg(unmatched);
+        }
+        if (failure.isEmpty()) {
+            restored = true;
+        } else {
+            const QString message =
+                QStringLiteral("Appliation could not load old templates. Exception: %1").arg(failure);
+            FV_LOG(message);
+            FV_REPORT(QStringLiteral("error"), message);
+            TemplatesCache::shared().removeObject(key);
+            clearInmemoryDatabaseAndStoredObjects();
+        }
+    }
+
+    if (!restored) {
+        d->setStatementCaching(false);
+        QFile::remove(databasePath);
+        if (QFileInfo(archiveFolder).isDir() && !QFileInfo(archiveFolder).isSymLink())
+            QDir(archiveFolder).removeRecursively();
+        for (const QString &name : libraryNames) {
+            const TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName(name);
+            if (!library)
+                continue;
+            const QString path = libraryFilePath(*library);
+            if (!path.isEmpty() && QFileInfo(path).isFile())
+                buildPageToPageTableForLibrary(*library, path, archiveFolder);
+        }
+        // Saved before the like states are applied: the cache holds the neutral state.
+        saveInmemoryDatabaseToPath(databasePath);
+        updateInmemoryDatabaseLikesForLibraries(libraryNames);
+    }
+}

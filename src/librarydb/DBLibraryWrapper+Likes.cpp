@@ -1,0 +1,44 @@
+#include "DBLibraryWrapper_p.h"
+
+#include "TemplatesManager.h"
+
+#include <templates/TemplateLibrary.h>
+
+#include <platform/CrashReportClient.h>
+#include <platform/Log.h>
+
+bool DBLibraryWrapper::executeTemplateIndexUpdate(const TemplateIndexUpdateRequest &request)
+{
+    if (request.isEmpty())
+        return true;
+    UpdateRequest update;
+    update.statement = request.statement;
+    update.parameters = request.parameters;
+    return updateInmemoryDatabaseWithRequest(update);
+}
+
+void DBLibraryWrapper::updateInmemoryDatabaseLikesForLibraries(const QStringList &libraryNames)
+{
+    QList<TemplateLibraryPtr> libraries;
+    for (const QString &name : libraryNames) {
+        if (TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName(name))
+            libraries.append(library);
+    }
+    if (libraries.isEmpty())
+        return;
+
+    // One reset for the whole index, then the lists of every library: resetting per library
+    // would leave only the last library's states in an index over several.
+    QList<TemplateIndexUpdateRequest> requests = TemplateLibrary::resetLikeStatesRequests();
+    for (const TemplateLibraryPtr &library : std::as_const(libraries))
+        requests.append(library->likeStatesRequests());
+
+    sqlite3 *db = d->inMemorydatabase.get();
+    const bool inTransaction = LibraryDatabase::execute(db, QStringLiteral("BEGIN TRANSACTION"));
+    for (const TemplateIndexUpdateRequest &request : std::as_const(requests))
+        executeTemplateIndexUpdate(request);
+    if (inTransaction && !LibraryDatabase::execute(db, QStringLiteral("COMMIT TRANSACTION"))) {
+        FV_LOG_DATABASE_ERROR(db, "error:");
+        LibraryDatabase::execute(db, QStringLiteral("ROLLBACK TRANSACTION"));
+    }
+}

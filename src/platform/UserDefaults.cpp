@@ -1,0 +1,391 @@
+#include "UserDefaults.h"
+
+#include "AppLocations.h"
+#include "FVError.h"
+#include "Log.h"
+#include "PlistSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+// Nesting a preference file may have; deeper input is treated as corrupt.
+constexpr int kMaxDepth = 128;
+
+// The value as it will read back from the file: every integer qint64, string lists as lists,
+// kinds a property list cannot hold dropped (invalid).
+QVariant normalized(const QVariant &value)
+{
+    PlistSupport::NodePtr node = PlistSupport::fromVariant(value);
+    return node ? PlistSupport::toVariant(node.get()) : QVariant();
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double numberFromText(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &filePath)
+    : m_filePath(filePath)
+{
+    QMutexLocker lock(&m_mutex);
+    readFileLocked();
+}
+
+UserDefaults::~UserDefaults()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_dirty)
+        writeFileLocked(nullptr);
+}
+
+QString UserDefaults::standardFileName()
+{
+    return QStringLiteral("com.example.Folvara.plist");
+}
+
+UserDefaults &UserDefaults::standardUserDefaults()
+{
+    const QString path = AppLocations::settingsDirectory() + QLatin1Char('/') + standardFileName();
+    static UserDefaults defaults(path);
+    defaults.switchToFile(path);
+    return defaults;
+}
+
+void UserDefaults::switchToFile(const QString &filePath)
+{
+    QMutexLocker lock(&m_mutex);
+    if (filePath == m_filePath)
+        return;
+    if (m_dirty)
+        writeFileLocked(nullptr);
+    m_filePath = filePath;
+    readFileLocked();
+}
+
+QString UserDefaults::filePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_filePath;
+}
+
+void UserDefaults::readFileLocked()
+{
+    m_stored.clear();
+    m_dirty = false;
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        FV_LOG(QStringLiteral("Settings file %1 cannot be read (%2); starting empty.")
+                   .arg(m_filePath, file.errorString()));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    FVError error;
+    const std::optional<QVariantMap> map = variantMapFromPropertyList(data, &error);
+    if (!map) {
+        // Left on disk as it is: it is replaced only once something new is stored.
+        FV_LOG(QStringLiteral("Settings file %1 is damaged (%2); starting empty.")
+                   .arg(m_filePath, error.message));
+        return;
+    }
+    m_stored = *map;
+}
+
+bool UserDefaults::writeFileLocked(FVError *error)
+{
+    const QFileInfo info(m_filePath);
+    if (!QDir().mkpath(info.absolutePath())) {
+        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 1,
+                 QStringLiteral("The settings folder %1 cannot be created.")
+                     .arg(info.absolutePath()));
+        FV_LOG(QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
+        return false;
+    }
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 2,
+                 QStringLiteral("The settings file %1 cannot be written: %2")
+                     .arg(m_filePath, file.errorString()));
+        FV_LOG(QStringLiteral("The settings file %1 cannot be written: %2")
+                   .arg(m_filePath, file.errorString()));
+        return false;
+    }
+    const QByteArray data = xmlPropertyListFromVariantMap(m_stored);
+    if (file.write(data) != data.size() || !file.commit()) {
+        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 2,
+                 QStringLiteral("The settings file %1 cannot be written: %2")
+                     .arg(m_filePath, file.errorString()));
+        FV_LOG(QStringLiteral("The settings file %1 cannot be written: %2")
+                   .arg(m_filePath, file.errorString()));
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void UserDefaults::registerDefaults(const QVariantMap &defaults)
+{
+    QMutexLocker lock(&m_mutex);
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+        const QVariant value = normalized(it.value());
+        if (value.isValid())
+            m_registered.insert(it.key(), value);
+    }
+}
+
+QVariantMap UserDefaults::registeredDefaults() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_registered;
+}
+
+QVariant UserDefaults::value(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (auto it = m_stored.constFind(key); it != m_stored.cend())
+        return it.value();
+    return m_registered.value(key);
+}
+
+QVariant UserDefaults::storedValue(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stored.value(key);
+}
+
+bool UserDefaults::hasStoredValue(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stored.contains(key);
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    QMutexLocker lock(&m_mutex);
+    QVariantMap all = m_registered;
+    for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it)
+        all.insert(it.key(), it.value());
+    return all;
+}
+
+QVariantMap UserDefaults::storedValues() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stored;
+}
+
+void UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    if (!value.isValid()) {
+        removeValue(key);
+        return;
+    }
+    const QVariant stored = normalized(value);
+    if (!stored.isValid()) {
+        FV_LOG(QStringLiteral("A value of type %1 cannot be stored in the settings (key %2).")
+                   .arg(QString::fromLatin1(value.typeName()), key));
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    auto it = m_stored.find(key);
+    if (it != m_stored.end() && it.value() == stored)
+        return;
+    m_stored.insert(key, stored);
+    m_dirty = true;
+}
+
+void UserDefaults::removeValue(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_stored.remove(key) > 0)
+        m_dirty = true;
+}
+
+QString UserDefaults::stringForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (isNumber(v))
+        return QString::number(v.toLongLong());
+    return {};
+}
+
+bool UserDefaults::boolForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (isNumber(v))
+        return v.toDouble() != 0;
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString text = v.toString().trimmed();
+    if (text.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0)
+        return true;
+    return numberFromText(text) != 0;
+}
+
+qint64 UserDefaults::integerForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::Double) {
+        const double real = v.toDouble();
+        return std::isfinite(real) && std::fabs(real) < 9.2e18 ? qint64(real) : 0;
+    }
+    if (isNumber(v))
+        return v.toLongLong();
+    if (v.typeId() != QMetaType::QString)
+        return 0;
+    bool ok = false;
+    const qint64 whole = v.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double real = numberFromText(v.toString());
+    return std::fabs(real) < 9.2e18 ? qint64(real) : 0;
+}
+
+float UserDefaults::floatForKey(const QString &key) const
+{
+    return float(doubleForKey(key));
+}
+
+double UserDefaults::doubleForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (isNumber(v))
+        return v.toDouble();
+    if (v.typeId() == QMetaType::QString)
+        return numberFromText(v.toString());
+    return 0;
+}
+
+QByteArray UserDefaults::dataForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QByteArray();
+}
+
+QDateTime UserDefaults::dateForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : QDateTime();
+}
+
+QVariantList UserDefaults::arrayForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList();
+}
+
+QStringList UserDefaults::stringArrayForKey(const QString &key) const
+{
+    QStringList strings;
+    for (const QVariant &item : arrayForKey(key)) {
+        if (item.typeId() != QMetaType::QString)
+            return {};   // like the platform: only a list of nothing but texts
+        strings.append(item.toString());
+    }
+    return strings;
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString &key) const
+{
+    const QVariant v = value(key);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap();
+}
+
+void UserDefaults::setBool(const QString &key, bool value)
+{
+    setValue(key, value);
+}
+
+void UserDefaults::setInteger(const QString &key, qint64 value)
+{
+    setValue(key, value);
+}
+
+void UserDefaults::setFloat(const QString &key, float value)
+{
+    setValue(key, double(value));
+}
+
+void UserDefaults::setDouble(const QString &key, double value)
+{
+    setValue(key, value);
+}
+
+bool UserDefaults::synchronize(FVError *error)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_dirty)
+        return true;
+    return writeFileLocked(error);
+}
+
+void UserDefaults::reload()
+{
+    QMutexLocker lock(&m_mutex);
+    readFileLocked();
+}
+
+bool UserDefaults::hasUnsavedChanges() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dirty;
+}
+
+QByteArray UserDefaults::xmlPropertyListFromVariantMap(const QVariantMap &map)
+{
+    PlistSupport::NodePtr node = PlistSupport::fromVariant(map);
+    return PlistSupport::toXml(node.get());
+}
+
+std::optional<QVariantMap> UserDefaults::variantMapFromPropertyList(const QByteArray &data,
+                                                                    FVError *error)
+{
+    QString problem;
+    const std::optional<QVariant> value = PlistSupport::variantFromData(data, kMaxDepth, &problem);
+    if (!value) {
+        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 3, problem);
+        return std::nullopt;
+    }
+    if (value->typeId() != QMetaType::QVariantMap) {
+        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 3,
+                 QStringLiteral("the property list is not a dictionary"));
+        return std::nullopt;
+    }
+    return value->toMap();
+}

@@ -1,0 +1,163 @@
+#include "FoundationTestSupport.h"
+#include "RecordingAlertService.h"
+
+#include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
+
+#include <platform/FVError.h>
+
+#include <TestEnvironment.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace FoundationTest;
+
+namespace {
+
+class FreeSpaceWritingTest : public ::testing::Test
+{
+protected:
+    QString target(const QString &relative = QStringLiteral("out/file.bin")) const
+    {
+        return m_dir.filePath(relative);
+    }
+
+    QTemporaryDir m_dir;
+    RecordingAlertService m_alerts;
+};
+
+} // namespace
+
+TEST_F(FreeSpaceWritingTest, DataNeedsItsLengthAndTheReserveToBeFree)
+{
+    struct Case
+    {
+        qint64 freeBytes;
+        qint64 length;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {100000000, 100000000 - MIN_RESERVE_MEMMORY_SIZE, true},
+        {100000000, 100000000 - MIN_RESERVE_MEMMORY_SIZE + 1, false},
+        {MIN_RESERVE_MEMMORY_SIZE, 0, true},
+        {MIN_RESERVE_MEMMORY_SIZE - 1, 0, false},
+        {MIN_RESERVE_MEMMORY_SIZE + 1000, 1000, true},
+        {MIN_RESERVE_MEMMORY_SIZE + 1000, 1001, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        ScopedVolumeSize volume(1000000000000, c.freeBytes);
+        const QByteArray data(c.length, 'd');
+        EXPECT_EQ(verifyFreeDiskSpaceAtPath(data, target()), c.allowed);
+        // Asked about the nearest folder that exists.
+        EXPECT_EQ(volume.askedFolder, m_dir.path());
+    }
+}
+
+TEST_F(FreeSpaceWritingTest, RefusedDataIsNotWrittenAndTheUserIsTold)
+{
+    const QString path = target(QStringLiteral("file.bin"));
+    ScopedVolumeSize volume(1000000000, MIN_RESERVE_MEMMORY_SIZE + 4);
+    EXPECT_TRUE(writeToFileIfEnoughFreeDiskSpace(QByteArray("four"), path, true));
+    EXPECT_EQ(readFile(path), QByteArray("four"));
+    EXPECT_TRUE(m_alerts.alerts.isEmpty());
+
+    EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QByteArray("five!"), path, true));
+    EXPECT_EQ(readFile(path), QByteArray("four"));
+    ASSERT_EQ(m_alerts.alerts.size(), 1);
+    EXPECT_EQ(m_alerts.alerts[0].messageText, QStringLiteral("The disk is full"));
+    EXPECT_TRUE(m_alerts.alerts[0].informativeText.contains(QLatin1String("Folvara")));
+}
+
+TEST_F(FreeSpaceWritingTest, TextNeedsOnlyItsLength)
+{
+    struct Case
+    {
+        qint64 freeBytes;
+        qsizetype length;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {1000000, 1000000, true},
+        {1000000, 1000001, false},
+        {0, 0, true},
+        {0, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        ScopedVolumeSize volume(1000000000, c.freeBytes);
+        m_alerts.alerts.clear();
+        EXPECT_EQ(
+            verifyFreeDiskSpaceToStoreFileAtPath(QString(c.length, QLatin1Char('t')), target()),
+            c.allowed);
+        EXPECT_EQ(m_alerts.alerts.size(), c.allowed ? 0 : 1);
+    }
+    // Counted in UTF-16 code units, not in encoded bytes: 3 characters, 9 bytes of UTF-8.
+    ScopedVolumeSize volume(1000000000, 3);
+    FVError error;
+    EXPECT_TRUE(writeToFileIfEnoughFreeDiskSpace(QStringLiteral("日本語"),
+                                                 target(QStringLiteral("t.txt")), false,
+                                                 QStringConverter::Utf8, &error));
+    EXPECT_EQ(readFile(target(QStringLiteral("t.txt"))), QStringLiteral("日本語").toUtf8());
+}
+
+TEST_F(FreeSpaceWritingTest, UnreadableVolumeRefusesAndMissingFoldersAllow)
+{
+    {
+        ScopedVolumeSize volume(std::nullopt, std::nullopt);
+        EXPECT_FALSE(verifyFreeDiskSpaceAtPath(QByteArray("x"), target()));
+        FVError error;
+        EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QStringLiteral("x"),
+                                                      target(QStringLiteral("x.txt")), true,
+                                                      QStringConverter::Utf8, &error));
+        EXPECT_FALSE(error.isNull());
+        EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("x.txt"))));
+    }
+    ScopedVolumeSize volume(0, 0);
+    LogCapture log;
+    EXPECT_TRUE(verifyFreeDiskSpaceAtPath(QByteArray("x"), QStringLiteral("no/such/folder/file")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Path no/such/folder/file doesn't exist")));
+}
+
+TEST_F(FreeSpaceWritingTest, TextWritesHonourTheirEncoding)
+{
+    ScopedVolumeSize volume(1000000000, 1000000000);
+    const QString path = target(QStringLiteral("text.txt"));
+    FVError error;
+    EXPECT_TRUE(writeToFileIfEnoughFreeDiskSpace(QStringLiteral("é"), path, true,
+                                                 QStringConverter::Latin1, &error));
+    EXPECT_EQ(readFile(path), QByteArray("\xe9"));
+    EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QStringLiteral("日本"), path, true,
+                                                  QStringConverter::Latin1, &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(readFile(path), QByteArray("\xe9")); // left as it was
+
+    // An atomic write leaves no temporary file behind.
+    EXPECT_TRUE(writeToFileIfEnoughFreeDiskSpace(QByteArray("new"), path, true));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({QStringLiteral("text.txt")}));
+    EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(
+        QByteArray("x"), m_dir.filePath(QStringLiteral("missing/f")), false));
+}
+
+TEST_F(FreeSpaceWritingTest, RefusalOnAnotherThreadIsShownOnTheMainThread)
+{
+    ScopedVolumeSize volume(1000000000, 0);
+    bool written = true;
+    QThread *worker = QThread::create(
+        [&] { written = writeToFileIfEnoughFreeDiskSpace(QByteArray("x"), target(), false); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    EXPECT_FALSE(written);
+    QElapsedTimer timer;
+    timer.start();
+    while (m_alerts.alerts.isEmpty() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(m_alerts.alerts.size(), 1);
+}
