@@ -30,8 +30,8 @@ QString cacheFolder()
 
 QString versionFilePath()
 {
-    return cacheFolder() + QLatin1Char('/')
-           + QString::fromLatin1(DBLibraryWrapper::kCacheVersionFileName);
+    return cacheFolder() + QLatin1Char('/') +
+           QString::fromLatin1(DBLibraryWrapper::kCacheVersionFileName);
 }
 
 // The names the cache gives its files: index cache keys are MD5 digests.
@@ -82,7 +82,8 @@ std::optional<QList<TemplateLayoutPtr>> readArchive(const QString &path)
     const std::optional<QList<ArchivablePtr>> objects =
         KeyedUnarchiver::unarchivedObjectList(data, TemplateLayout::archiveClassList(), &error);
     if (!objects) {
-        FV_LOG(QStringLiteral("The template archive %1 does not decode: %2").arg(path, error.message));
+        FV_LOG(
+            QStringLiteral("The template archive %1 does not decode: %2").arg(path, error.message));
         return std::nullopt;
     }
     QList<TemplateLayoutPtr> layouts;
@@ -112,7 +113,8 @@ void removeCacheEntry(const QFileInfo &entry)
     if (!entry.isDir())
         return;
     const QString folder = entry.absoluteFilePath();
-    for (const QString &suffix : {kSpreadArchiveSuffix, kBackgroundArchiveSuffix, kPageArchiveSuffix}) {
+    for (const QString &suffix :
+         {kSpreadArchiveSuffix, kBackgroundArchiveSuffix, kPageArchiveSuffix}) {
         const QFileInfo archive(archiveFilePath(folder, suffix));
         if (archive.isFile() && !archive.isSymLink())
             QFile::remove(archive.absoluteFilePath());
@@ -139,7 +141,8 @@ QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryN
     QString text;
     for (const QString &name : libraryNames) {
         double version = 0.0;
-        if (const TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName(name))
+        if (const TemplateLibraryPtr library =
+                TemplatesManager::globalManager()->libraryWithName(name))
             version = libraryVersion(libraryFilePath(*library));
         text += QStringLiteral("%1_%2_").arg(name).arg(version, 0, 'f', 4);
     }
@@ -149,21 +152,21 @@ QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryN
 
 QString DBLibraryWrapper::cachedDatabasePath(const QString &librariesHashString)
 {
-    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
-           + QString::fromLatin1(kCacheDatabaseExtension);
+    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.') +
+           QString::fromLatin1(kCacheDatabaseExtension);
 }
 
 QString DBLibraryWrapper::cachedArchiveFolderPath(const QString &librariesHashString)
 {
-    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
-           + QString::fromLatin1(kCacheArchiveFolderExtension);
+    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.') +
+           QString::fromLatin1(kCacheArchiveFolderExtension);
 }
 
 bool DBLibraryWrapper::isCachedLibraryExist(const QStringList &libraryNames)
 {
     const QString key = getLibrariesNameHashString(libraryNames);
-    return QFileInfo(cachedDatabasePath(key)).isFile()
-           && QFileInfo(cachedArchiveFolderPath(key)).isDir();
+    return QFileInfo(cachedDatabasePath(key)).isFile() &&
+           QFileInfo(cachedArchiveFolderPath(key)).isDir();
 }
 
 bool DBLibraryWrapper::isNewLibraryVersionExist()
@@ -183,11 +186,10 @@ void DBLibraryWrapper::removeLibraries()
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString suffix = entry.suffix();
-        const bool isCacheFile =
-            (entry.fileName() == QLatin1String(kCacheVersionFileName))
-            || (isCacheKey(entry.completeBaseName())
-                && (suffix == QLatin1String(kCacheDatabaseExtension)
-                    || suffix == QLatin1String(kCacheArchiveFolderExtension)));
+        const bool isCacheFile = (entry.fileName() == QLatin1String(kCacheVersionFileName)) ||
+                                 (isCacheKey(entry.completeBaseName()) &&
+                                  (suffix == QLatin1String(kCacheDatabaseExtension) ||
+                                   suffix == QLatin1String(kCacheArchiveFolderExtension)));
         if (isCacheFile)
             removeCacheEntry(entry);
     }
@@ -204,8 +206,8 @@ void DBLibraryWrapper::createVersionHeaderFile()
     const QString path = versionFilePath();
     QSaveFile file(path);
     const QByteArray version(kCacheVersion);
-    if (!file.open(QIODevice::WriteOnly) || file.write(version) != version.size()
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(version) != version.size() ||
+        !file.commit()) {
         FV_LOG(QStringLiteral("Can't create header file at path: %1. Error: %2")
                    .arg(path, file.errorString()));
         file.cancelWriting();
@@ -301,8 +303,10 @@ void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
         removeLibraries();
         createVersionHeaderFile();
     }
-    if (shouldClearInmemoryDatabase)
+    if (shouldClearInmemoryDatabase) {
         clearInmemoryDatabaseAndStoredObjects();
+        clearCachedTemplates();
+    }
 
     const QString key = getLibrariesNameHashString(libraryNames);
     const QString databasePath = cachedDatabasePath(key);
@@ -324,14 +328,15 @@ void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
             if (!readTemplatesFromFile(archiveFolder))
                 failure = QStringLiteral("the template archives could not be read");
             else if (const qint64 unmatched = rebuildRowBindings(); unmatched != 0)
-                failure = QStringLiteral("%1 index rows have no template in the archives")
-                              .arg(unmatched);
+                failure =
+                    QStringLiteral("%1 index rows have no template in the archives").arg(unmatched);
         }
         if (failure.isEmpty()) {
             restored = true;
         } else {
             const QString message =
-                QStringLiteral("Appliation could not load old templates. Exception: %1").arg(failure);
+                QStringLiteral("Appliation could not load old templates. Exception: %1")
+                    .arg(failure);
             FV_LOG(message);
             FV_REPORT(QStringLiteral("error"), message);
             TemplatesCache::shared().removeObject(key);
@@ -345,7 +350,8 @@ void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
         if (QFileInfo(archiveFolder).isDir() && !QFileInfo(archiveFolder).isSymLink())
             QDir(archiveFolder).removeRecursively();
         for (const QString &name : libraryNames) {
-            const TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName(name);
+            const TemplateLibraryPtr library =
+                TemplatesManager::globalManager()->libraryWithName(name);
             if (!library)
                 continue;
             const QString path = libraryFilePath(*library);
@@ -356,4 +362,7 @@ void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
         saveInmemoryDatabaseToPath(databasePath);
         updateInmemoryDatabaseLikesForLibraries(libraryNames);
     }
+    // Custom templates are never cached: they come from their files after every build or
+    // restore.
+    readCustomTemplatesForLibraries(libraryNames);
 }

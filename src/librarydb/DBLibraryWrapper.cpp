@@ -426,6 +426,7 @@ std::optional<qint64> DBLibraryWrapper::Private::run(const InsertRequest &reques
 DBLibraryWrapper::DBLibraryWrapper(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
     initInmemoryDatabase();
+    initCustomTemplates();
 }
 
 DBLibraryWrapper::~DBLibraryWrapper()

@@ -3,6 +3,10 @@
 
 #include <foundation/TemplateIndexUpdater.h>
 
+#include "LayoutContainer.h"
+#include "TemplatePickingParams.h"
+#include "TemplateSearchResults.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -17,6 +21,7 @@
 #include <optional>
 
 struct FVError;
+struct Notification;
 class TemplateLibrary;
 
 /// The index table a row belongs to. The numbers are those the search uses for its table kinds.
@@ -359,6 +364,167 @@ public:
     void writeTemplatesToCashe();
     /// Creates the process-wide cache with the limit for this machine's memory.
     static void initializeGeneralCache();
+
+    // Template search (DBLibraryWrapper+Search.cpp). Synchronous on the caller's thread; a
+    // completion block is called before the call returns. Every value reaches SQL as a bound
+    // parameter.
+
+    /// Match types of the query operation.
+    static constexpr qint32 kExactMatchType = 0;
+    static constexpr qint32 kNearMatchType = 1;
+    /// Most rows one library query returns in the search flow.
+    static constexpr qint64 kSearchRowLimit = 100;
+
+    /// The full search for one spread: the search cache when it holds the contents, else the
+    /// exact and the near query, whose lists are then cached; custom templates go in front of
+    /// both lists. Calls the block (when given) with lists that are none when empty.
+    void readSpreadListForCode(const QString &code, const QString &contentString,
+                               const TemplatePickingParams &params,
+                               const TemplateSearchCompletionBlock &completionBlock);
+    /// The exact list with custom templates in front; with a fetch limit of 1 the sorted list
+    /// of the search cache. None when empty.
+    OptionalLayoutList getTemplatesForCode(const QString &code, const QString &content,
+                                           qint64 fetchLimit, const TemplatePickingParams &params);
+    /// The first near match and its moves, or none.
+    std::optional<NonExactMatchTemplate> getNonexactMatchTemplateForCode(
+        const QString &code, const QString &content, const TemplatePickingParams &params);
+    /// One layout whose unique key matches the LIKE pattern (custom exact, exact, custom near,
+    /// near; disliked custom templates are passed over), bypassing the cache. An empty pattern
+    /// adds no key condition.
+    std::optional<LayoutContainer> getTemplatesForCode(const QString &code, const QString &content,
+                                                       const QString &layoutUniqueKey,
+                                                       const TemplatePickingParams &params);
+    /// The query operation over candidate codes. `uniqueKeyContainKey` is a LIKE pattern (none
+    /// or empty: no condition). Categories: one entry n other than -1 adds "type == n". For a
+    /// near search one rearrangement result is appended to `rearrangesList` per layout.
+    LayoutList searchTemplatesWithCodes(const QStringList &codes, const QString &content,
+                                        qint32 matchType,
+                                        const std::optional<QString> &uniqueKeyContainKey,
+                                        const QList<qint32> &categoriesType,
+                                        const TemplatePickingParams &params,
+                                        RearrangementList *rearrangesList, qint64 maxTemplateCount,
+                                        bool isCustom);
+    /// The single-code form, matching frame counts, one like state and (exact) the contents
+    /// regular expression. No flow of the program uses it.
+    LayoutList searchTemplatesWithCode(const QString &code, const QString &content,
+                                       qint32 matchType,
+                                       const std::optional<QString> &uniqueKeyContainKey,
+                                       qint32 categoryType, const TemplatePickingParams &params,
+                                       RearrangementList *rearrangesList, qint32 likeState,
+                                       bool isCustom);
+    /// The attribute record as a dictionary ("template_id", "contents_expanded" and the keys of
+    /// the table kind).
+    static QVariantMap attributeRecord(const TemplateAttributes &attributes,
+                                       TemplateTableKind table);
+    /// The layout a result row leads to (stored, composed or custom); null when none is found.
+    TemplateLayoutPtr getTemplateLayout(const TemplateAttributes &attributes,
+                                        TemplateTableKind table) const;
+
+    // Search cache (DBLibraryWrapper+SearchCache.cpp): the library search's lists per spread
+    // pattern, one dictionary for whole spreads and one for single pages.
+
+    /// The contents followed by "1" without a background frame (alignment 0), "0" with one.
+    static QString searchCacheKey(const QString &contentString, const TemplatePickingParams &params);
+    /// Stores (replacing) the entry; nothing for empty contents.
+    void addToCashExactMatchTemplates(const LayoutList &exactMatchTemplates,
+                                      const LayoutList &nonExactMatchTemplates,
+                                      const RearrangementList &rearrangesList,
+                                      const QString &contentString,
+                                      const TemplatePickingParams &params);
+    /// True on a hit; then, with a block, calls it with fresh custom templates in front of the
+    /// cached lists.
+    bool readCashedTemplatesForContentString(const QString &contentString,
+                                             const TemplatePickingParams &params,
+                                             const TemplateSearchCompletionBlock &completionBlock);
+    /// None on a miss; on a hit the custom exact matches and the cached exact list, sorted for
+    /// display; none when that is empty.
+    OptionalLayoutList readCashedExactMatchTemplatesForContentString(
+        const QString &contentString, const TemplatePickingParams &params);
+    /// Fills the entry of a spread (the search flow without a block) when the code holds a
+    /// frame letter.
+    void buildCashForTemplateWithContent(const QString &content, const QString &code,
+                                         const TemplatePickingParams &params);
+    /// Empties both dictionaries.
+    void clearCachedTemplates();
+    /// Number of entries of both dictionaries.
+    qsizetype cachedSearchResultCount() const;
+
+    // Custom templates (DBLibraryWrapper+CustomTemplates.cpp): JSON files in
+    // "User Libraries/<library>/<unique key>.json", rows of custom_templates and the custom list.
+
+    static constexpr const char *kCustomTemplateWillSaveNotification =
+        "CustomTemplateWillSaveNotification";
+    static constexpr const char *kCustomTemplateDidSaveNotification =
+        "CustomTemplateDidSaveNotification";
+    static constexpr const char *kCustomTemplateDidUpdateNotification =
+        "CustomTemplateDidUpdateNotification";
+    static constexpr const char *kCustomTemplateWasRemovedNotification = "DeleteCustomTemplate";
+    static constexpr const char *kCustomTemplateSchemaName = "custom_template_schema_1_0_0";
+
+    /// Observes "CustomTemplateWillSaveNotification" (the constructor calls it).
+    void initCustomTemplates();
+    /// Loads a folder's valid custom templates, oldest first, into the table and the list, in
+    /// one transaction: any failing insert rolls everything of the folder back.
+    void readCustomTemplatesFromFolder(const QString &folderPath);
+    /// Loads the folders of the named libraries that are known and can name a folder.
+    void readCustomTemplatesForLibraries(const QStringList &libraryNames);
+    /// True when the schema resource exists and the file is valid against it.
+    static bool isValidCustomTemplateJsonFile(const QString &filePath);
+    /// The same for bytes already read.
+    static bool isValidCustomTemplateJsonData(const QByteArray &data);
+    /// Oldest first by creation date (modification date where the file system keeps none);
+    /// paths whose attributes cannot be read are left out.
+    static QStringList sortedCutomTemplateFilePathsByDate(const QStringList &filePaths);
+    /// The file of a custom template; empty when the library name or unique key is no single
+    /// path component, or the library folder does not lie inside the user-libraries folder.
+    static QString customTemplateFilePath(const TemplateLayout &layout);
+    /// Adds the layout to every index built for its library and writes its file (atomically,
+    /// after the free-space check). True when this index holds it and the file was written.
+    bool saveCustomTemplateLayout(const TemplateLayoutPtr &layout);
+    /// Adds the notification's layout when this index was built for exactly its library.
+    void saveCustomTemplateNotifications(const Notification &notification);
+    /// False without frames; else true unless a frame's long/short ratio is more than 0.1 from
+    /// 1.5.
+    static bool isAllFramesHas3To2RatioInTemplateLayout(const TemplateLayout &layout);
+    /// Replaces a saved custom template (row, list object, file). True when row and file were
+    /// updated.
+    bool updateCustomTemplateLayout(const TemplateLayoutPtr &layout);
+    /// Removes the file and the row; the object stays in the list.
+    bool removeCustomTemplate(const TemplateLayout &layout);
+    /// Rows whose unique key equals one of the keys.
+    qint64 customSavedTemplateCount(const QStringList &uniqueKeys) const;
+    /// Rows of the custom table.
+    qint64 customTemplateCount() const;
+    /// Custom layouts whose content digest equals `digest`, in row order; none when none.
+    OptionalLayoutList readCustomTemplatesWithContentHash(const QString &digest) const;
+    /// The custom layout of the row with exactly that unique key; null when none.
+    TemplateLayoutPtr readCustomTemplateWithUniqueKey(const QString &uniqueKey) const;
+    /// Exact custom matches of a spread's expanded contents.
+    LayoutList readCustomTemplatesForCodeString(const QString &contents,
+                                                const TemplatePickingParams &params);
+    LayoutList readCustomTemplatesForCodeString(const QString &contents,
+                                                const TemplatePickingParams &params,
+                                                const std::optional<QString> &uniqueKeyContainKey);
+    /// Near custom matches; one rearrangement result per layout is appended to `rearanges`.
+    LayoutList readCustomNonExactMatchTemplatesForCodeString(const QString &contents,
+                                                             const TemplatePickingParams &params,
+                                                             RearrangementList *rearanges);
+    /// The general custom search.
+    LayoutList readCustomTemplatesForCodeString(const QString &contents,
+                                                const TemplatePickingParams &params,
+                                                bool isExactMatchTemlate,
+                                                RearrangementList *rearanges,
+                                                const std::optional<QString> &uniqueKeyContainKey);
+    /// Calls the block with the exact and near custom matches and their rearrangements (none
+    /// when empty) before returning.
+    void readCustomTemplatesForCodeString(const QString &contents,
+                                          const TemplatePickingParams &params,
+                                          const TemplateSearchCompletionBlock &completionBlock);
+    /// Custom entries first, then the others; none when both are empty or absent.
+    static OptionalLayoutList addCustomTemplates(const OptionalLayoutList &customTemplates,
+                                                 const OptionalLayoutList &list);
+    static OptionalRearrangementList addCustomTemplates(const OptionalRearrangementList &customList,
+                                                        const OptionalRearrangementList &list);
 
     struct Private;
 

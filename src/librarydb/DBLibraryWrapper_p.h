@@ -108,6 +108,19 @@ struct DBLibraryWrapper::Private
     QHash<QString, std::shared_ptr<LibraryDatabase::Statement>> cachedStatements;
     bool statementCachingEnabled = false;
 
+    /// The search cache (DBLibraryWrapper+SearchCache.cpp): whole spreads and single pages.
+    QHash<QString, CachedSearchResult> cashedLayoutsSearchResult;
+    QHash<QString, CachedSearchResult> cashedSinglePageSpreadLayoutsSearchResult;
+    /// Search and custom-template statements, prepared once per connection, by SQL text
+    /// (DBLibraryWrapper+Search.cpp). Dropped when the index gets a new connection.
+    QHash<QString, std::shared_ptr<LibraryDatabase::Statement>> searchStatements;
+    sqlite3 *searchStatementsConnection = nullptr;
+    /// A reset statement for `sql` on the current index, or null when it does not prepare.
+    std::shared_ptr<LibraryDatabase::Statement> searchStatement(const QString &sql);
+    /// The search-cache entry of a spread pattern, or null (DBLibraryWrapper+SearchCache.cpp).
+    const CachedSearchResult *cachedSearchResult(const QString &contentString,
+                                                 const TemplatePickingParams &params) const;
+
     /// A prepared statement for `sql` on the index: cached while caching is on.
     std::shared_ptr<LibraryDatabase::Statement> statement(const QString &sql);
     void setStatementCaching(bool enabled);

@@ -6,8 +6,7 @@
 
 TemplatesCache::TemplatesCache(qsizetype countLimit)
     : m_countLimit(countLimit)
-{
-}
+{}
 
 TemplatesCache &TemplatesCache::shared()
 {

@@ -12,5 +12,6 @@ void TemplatesManager::buildCashedLibrary()
         DBLibraryWrapper wrapper;
         wrapper.updateWithLibraryWithNames({library->name()}, true);
     }
-    FV_LOG(QStringLiteral("Cached the template index of %1 shipped libraries").arg(libraries.size()));
+    FV_LOG(
+        QStringLiteral("Cached the template index of %1 shipped libraries").arg(libraries.size()));
 }

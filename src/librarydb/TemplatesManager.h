@@ -1,5 +1,7 @@
 #pragma once
 #include "TemplatePickingParams.h"
+#include "LayoutContainer.h"
+#include "TemplateSearchResults.h"
 
 #include <templates/TemplateLayoutLibraryDelegate.h>
 #include <templates/TemplateLibrary.h>
@@ -15,6 +17,7 @@
 
 #include <optional>
 
+class DBLibraryWrapper;
 class ProjectContext;
 class QXmlStreamReader;
 
@@ -74,6 +77,51 @@ public:
                                   ProjectContext *project);
     void sendLocalTemplatesPopularity();
     void checkForPopularityUpdate();
+
+    // Layout queries (TemplatesManager+LayoutQueries.cpp): the album model's front door to the
+    // template search of a project's index. They use no state of the manager; everything runs
+    // on the caller's thread and a completion block is called before the call returns.
+
+    /// Most frames a spread may have for the full, exact-list and near-match queries.
+    static constexpr quint64 kMaxSearchFramesCount = 24;
+
+    /// The full query: up to 24 frames, the project library's full search; more than 24
+    /// frames, block(none, none, none). Without a project library nothing is called unless the
+    /// code has more than 24 frames.
+    static void templatesForCode(const QString &code, DBLibraryWrapper *projectLibrary,
+                                 const TemplatePickingParams &params,
+                                 const TemplateSearchCompletionBlock &completionBlock);
+    /// The exact list, custom templates included and sorted; none for more than 24 frames or
+    /// a code without a frame letter. The library names are not used.
+    static OptionalLayoutList layoutsFromCode(const QString &code,
+                                              const QStringList &forLibrariesWithNames,
+                                              DBLibraryWrapper *projectLibrary,
+                                              const TemplatePickingParams &params);
+    /// The first near match and its moves; none for more than 24 frames.
+    static std::optional<NonExactMatchTemplate> nonExactMatchLayoutForCode(
+        const QString &code, DBLibraryWrapper *projectLibrary, const TemplatePickingParams &params);
+    /// One layout whose unique key matches the LIKE pattern; none without a pattern. No frame
+    /// limit.
+    static std::optional<LayoutContainer> getPageBaseLayoutWithUniqueKey(
+        const std::optional<QString> &uniqueKey, const QString &code,
+        const QStringList &forLibrariesWithNames, DBLibraryWrapper *projectLibrary,
+        const TemplatePickingParams &params);
+    /// Custom templates first (disliked ones last), then by like state, popularity (higher
+    /// first), spread-based before page-based, fewer squares. Layouts that compare equal keep
+    /// their order.
+    static LayoutList sortTemplateByLikeStateLayouts(const LayoutList &layouts);
+    /// The same; a given rearrangement list is replaced by one reordered in step.
+    static LayoutList sortTemplateByLikeStateLayouts(const LayoutList &layouts,
+                                                     RearrangementList *rearranges);
+    /// For strings of equal length: 2 per equal character, 1 per differing one where the
+    /// template has "*"; 0 for different lengths.
+    static qint64 searchResultRankForTemplateContent(const QString &templateContent,
+                                                     const QString &originalTemplateContent);
+    /// The regular expression of an expanded contents for the single-code search: squares
+    /// allowed turns "h" into "[hs]" and "v" into "[vs]"; without priority required "*" and
+    /// blank each become "[*\s]", with it "*" becomes "\*".
+    static QString templateContentToQuery(const QString &content, bool allowSquares,
+                                          bool requirePriority);
 
     // Caching run (TemplatesManager+Caching.cpp)
 

@@ -110,6 +110,7 @@ void mainSync(const std::function<void()> &fn)
 
 QThreadPool *concurrent()
 {
+    // Never destroyed: jobs may still be queued while statics go away at exit.
     static QThreadPool *pool = [] {
         auto *created = new QThreadPool;
         created->setObjectName(QStringLiteral("com.example.Folvara.concurrent"));

@@ -111,8 +111,8 @@ void TemplateLibrary::initializeWithEmptyData()
 
 QString TemplateLibrary::likesStoragePath() const
 {
-    return PathsManager::sharedManager().pathToLikesStorage() + QLatin1Char('/') + m_name
-           + QStringLiteral(".txt");
+    return PathsManager::sharedManager().pathToLikesStorage() + QLatin1Char('/') + m_name +
+           QStringLiteral(".txt");
 }
 
 QMap<QString, QStringList> TemplateLibrary::likesDictionary() const
@@ -248,15 +248,14 @@ void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint
                                                   const QString &table)
 {
     // The table comes from the fixed set; anything else never reaches a statement.
-    if (table != text(kSpreadTable) && table != text(kPageTable)
-        && table != text(kBackgroundTable)) {
+    if (table != text(kSpreadTable) && table != text(kPageTable) &&
+        table != text(kBackgroundTable)) {
         FV_LOG(QStringLiteral("no like states in table %1").arg(table));
         return;
     }
     TemplateIndexUpdateRequest request;
-    request.statement = QStringLiteral("UPDATE %1 SET like_state = %2 WHERE unique_key = ?")
-                            .arg(table)
-                            .arg(status);
+    request.statement =
+        QStringLiteral("UPDATE %1 SET like_state = %2 WHERE unique_key = ?").arg(table).arg(status);
     request.parameters = {uniqueKey};
     for (ProjectContext *project : projectsUsingLibrary(m_name)) {
         if (TemplateIndexUpdater *index = project->projectLibraryWrapper())
@@ -264,8 +263,9 @@ void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint
     }
 }
 
-TemplateIndexUpdateRequest TemplateLibrary::generateUpdateRequestForTable(
-    const QString &table, const QString &keyInDictionary, qint32 state) const
+TemplateIndexUpdateRequest
+TemplateLibrary::generateUpdateRequestForTable(const QString &table, const QString &keyInDictionary,
+                                               qint32 state) const
 {
     QStringList keys;
     {
@@ -293,9 +293,8 @@ QList<TemplateIndexUpdateRequest> TemplateLibrary::resetLikeStatesRequests()
     QList<TemplateIndexUpdateRequest> requests;
     for (const char *table : {kSpreadTable, kPageTable, kBackgroundTable}) {
         TemplateIndexUpdateRequest request;
-        request.statement = QStringLiteral("UPDATE %1 SET like_state = %2")
-                                .arg(text(table))
-                                .arg(kLikeStateNeutral);
+        request.statement =
+            QStringLiteral("UPDATE %1 SET like_state = %2").arg(text(table)).arg(kLikeStateNeutral);
         requests.append(request);
     }
     return requests;

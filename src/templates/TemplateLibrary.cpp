@@ -60,6 +60,12 @@ TemplateLibrary::TemplateLibrary(KeyedUnarchiver &coder)
 
 TemplateLibrary::~TemplateLibrary()
 {
+    // Cut the callbacks first: a timer or observer handed to its thread for deletion must not
+    // call back into this library meanwhile.
+    if (m_terminationObserver)
+        NotificationCenter::defaultCenter().removeObserver(m_terminationObserver.get());
+    if (m_saveTimer)
+        QObject::disconnect(m_saveTimer.get(), nullptr, nullptr, nullptr);
     releaseOnOwningThread(m_saveTimer);
     releaseOnOwningThread(m_terminationObserver);
 }
@@ -80,6 +86,8 @@ void TemplateLibrary::readUserInfo()
 
 void TemplateLibrary::startSaveTimer()
 {
+    if (m_saveTimer)
+        QObject::disconnect(m_saveTimer.get(), nullptr, nullptr, nullptr);
     releaseOnOwningThread(m_saveTimer);
     m_saveTimer = std::make_unique<QTimer>();
     m_saveTimer->setInterval(m_saveInterval);

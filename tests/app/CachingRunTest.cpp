@@ -25,7 +25,7 @@ struct ProgramRun
 
 // Starts the program with `arguments` under the test's FOLVARA_HOME and the given resources.
 ProgramRun runProgram(const QStringList &arguments, const QString &home, const QString &resources,
-               int timeoutMilliseconds = 240000)
+                      int timeoutMilliseconds = 240000)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -74,8 +74,8 @@ TEST(CachingRunTest, BuildsTheCacheOfEveryShippedLibraryAndQuits)
     const QStringList names = shippedLibraryNames(resources);
     ASSERT_FALSE(names.isEmpty()) << "the build lays out the shipped libraries";
 
-    const ProgramRun run = runProgram({"--cache-template-libraries", "--quit-after-caching"}, home.path(),
-                               resources);
+    const ProgramRun run =
+        runProgram({"--cache-template-libraries", "--quit-after-caching"}, home.path(), resources);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -95,8 +95,9 @@ TEST(CachingRunTest, BuildsTheCacheOfEveryShippedLibraryAndQuits)
         ASSERT_TRUE(database);
         EXPECT_TRUE(database->startsWith("SQLite format 3"));
         for (const char *suffix : {"_sp", "_bg", "_pb"})
-            EXPECT_TRUE(QFileInfo(DBLibraryWrapper::cachedArchiveFolderPath(key) + "/" + key + suffix)
-                            .isFile())
+            EXPECT_TRUE(
+                QFileInfo(DBLibraryWrapper::cachedArchiveFolderPath(key) + "/" + key + suffix)
+                    .isFile())
                 << suffix;
     }
     ResourceLocator::setResourceDirectory(QString());
@@ -109,7 +110,7 @@ TEST(CachingRunTest, ArgumentsDecideWhetherTheRunCachesAndQuits)
     QTemporaryDir emptyResources;
     QDir().mkpath(emptyResources.filePath("Libraries"));
     const ProgramRun empty = runProgram({"--cache-template-libraries", "--quit-after-caching"},
-                                 home.path(), emptyResources.path());
+                                        home.path(), emptyResources.path());
     ASSERT_TRUE(empty.finished) << empty.output.toStdString();
     EXPECT_EQ(empty.exitCode, 0) << empty.output.toStdString();
     EXPECT_TRUE(cachedDatabases().isEmpty());

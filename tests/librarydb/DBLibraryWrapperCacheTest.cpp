@@ -99,7 +99,8 @@ protected:
     void SetUp() override
     {
         TemplatesCache::shared().evictAll();
-        ASSERT_TRUE(writeLibraryBelow(folders.shippedRoot(), "Wedding", userDataLibrary("wedding")));
+        ASSERT_TRUE(
+            writeLibraryBelow(folders.shippedRoot(), "Wedding", userDataLibrary("wedding")));
         ASSERT_TRUE(writeLibraryBelow(folders.shippedRoot(), "Travel", userDataLibrary("travel")));
         ASSERT_TRUE(setLibraryVersion(folders.shippedRoot() + "/Travel/Travel.db", 2.5));
         TemplatesManager::globalManager()->loadLibraries(true);
@@ -172,7 +173,8 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     // The database file is encrypted; decrypted it holds the index with neutral states.
     const QByteArray cachedFile = readAll(databasePath);
     EXPECT_FALSE(cachedFile.startsWith("SQLite format 3"));
-    const std::optional<QByteArray> decrypted = DBLibraryWrapper::decryptedDatabaseAtPath(databasePath);
+    const std::optional<QByteArray> decrypted =
+        DBLibraryWrapper::decryptedDatabaseAtPath(databasePath);
     ASSERT_TRUE(decrypted);
 
     auto liked = std::make_shared<TemplateLayout>();
@@ -193,14 +195,16 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
         const QVariantMap &row = restored.rows.at(i);
         EXPECT_EQ(row.value("unique_key"), built.rows.at(i).value("unique_key"));
         EXPECT_EQ(row.value("like_state").toLongLong(),
-                  row.value("unique_key").toString() == likedKey && row.value("t") == "templates_index"
+                  row.value("unique_key").toString() == likedKey &&
+                          row.value("t") == "templates_index"
                       ? 0
                       : 1);
     }
     expectEveryRowHasALayout(second);
     EXPECT_EQ(TemplatesCache::shared().count(), 1);
-    EXPECT_EQ(IndexSnapshot(*decrypted).value(
-                  "SELECT count(*) FROM templates_index WHERE like_state != 1").toLongLong(),
+    EXPECT_EQ(IndexSnapshot(*decrypted)
+                  .value("SELECT count(*) FROM templates_index WHERE like_state != 1")
+                  .toLongLong(),
               0)
         << "the cached database holds neutral states only";
 
@@ -298,7 +302,8 @@ TEST_F(DBLibraryWrapperCacheTest, CachingRunBuildsEveryShippedLibraryAlone)
     ASSERT_TRUE(TemplatesManager::globalManager()->libraryWithName("Wedding")->isUsers());
 
     TemplatesManager::globalManager()->buildCashedLibrary();
-    const TemplateLibraryPtr wedding = TemplatesManager::globalManager()->libraryWithName("Wedding");
+    const TemplateLibraryPtr wedding =
+        TemplatesManager::globalManager()->libraryWithName("Wedding");
     ASSERT_TRUE(wedding);
     EXPECT_FALSE(wedding->isUsers());
     EXPECT_TRUE(DBLibraryWrapper::isCachedLibraryExist({"Wedding"}));
@@ -316,7 +321,8 @@ TEST(TemplatesCacheTest, CountLimitFollowsPhysicalMemory)
         double gibibytes;
         qsizetype limit;
     };
-    const QList<Case> cases = {{1, 2}, {2.9, 2}, {3.5, 4}, {4, 4}, {8, 8}, {8.9, 8}, {9, 0}, {64, 0}};
+    const QList<Case> cases = {{1, 2}, {2.9, 2}, {3.5, 4}, {4, 4},
+                               {8, 8}, {8.9, 8}, {9, 0},   {64, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(TemplatesCache::countLimitForPhysicalMemory(quint64(c.gibibytes * GiB)), c.limit)
             << c.gibibytes;

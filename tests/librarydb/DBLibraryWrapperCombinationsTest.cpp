@@ -7,7 +7,7 @@
 
 namespace {
 
-struct PageSpec
+struct PageFixture
 {
     qint64 id;
     const char *contents;
@@ -15,37 +15,37 @@ struct PageSpec
     bool is3to2 = false;
 };
 
-TemplateRecord pageRecord(const PageSpec &spec, const QString &library = QStringLiteral("Lib"))
+TemplateRecord pageRecord(const PageFixture &page, const QString &library = QStringLiteral("Lib"))
 {
     auto layout = std::make_shared<TemplateLayout>();
-    const QString contents = QString::fromLatin1(spec.contents);
-    layout->setTemplateId(spec.id);
+    const QString contents = QString::fromLatin1(page.contents);
+    layout->setTemplateId(page.id);
     layout->setLibraryName(library);
     layout->setContentExpanded(contents);
-    layout->setFullBleedLayout(spec.fullBleed);
-    layout->setIs3to2RatioLayout(spec.is3to2);
+    layout->setFullBleedLayout(page.fullBleed);
+    layout->setIs3to2RatioLayout(page.is3to2);
     setNumbersOfHVSLayouts(*layout, contents);
     for (qsizetype i = 0; i < contents.size() / 2; ++i) {
         auto frame = std::make_shared<LayoutFrame>();
         frame->setFrame(QRectF(10 + 100 * i, 10, 90, 90));
         layout->arrayFrames().append(frame);
     }
-    layout->updateUniqueWithTemplateId(spec.id, DBLibraryWrapper::kNoneIndex,
+    layout->updateUniqueWithTemplateId(page.id, DBLibraryWrapper::kNoneIndex,
                                        DBLibraryWrapper::kNoneIndex);
-    const QVariantMap description{{"TemplateID", spec.id},
+    const QVariantMap description{{"TemplateID", page.id},
                                   {"ExpandedString", contents},
-                                  {"isFullBleedLayout", spec.fullBleed},
-                                  {"is3to2Ratio", spec.is3to2 ? 1 : 0}};
+                                  {"isFullBleedLayout", page.fullBleed},
+                                  {"is3to2Ratio", page.is3to2 ? 1 : 0}};
     return TemplateRecord{layout, description};
 }
 
 // 26 category lists with the given records in "A", "B", ...
-QList<QList<TemplateRecord>> categories(const QHash<char, QList<PageSpec>> &byLetter)
+QList<QList<TemplateRecord>> categories(const QHash<char, QList<PageFixture>> &byLetter)
 {
     QList<QList<TemplateRecord>> lists = DBLibraryWrapper::categoriesArray();
     for (auto it = byLetter.constBegin(); it != byLetter.constEnd(); ++it) {
-        for (const PageSpec &spec : it.value())
-            lists[it.key() - 'A'].append(pageRecord(spec));
+        for (const PageFixture &page : it.value())
+            lists[it.key() - 'A'].append(pageRecord(page));
     }
     return lists;
 }
@@ -126,7 +126,7 @@ TEST(DBLibraryWrapperCombinationsTest, FullBleedAndRatioOfAPair)
     struct Case
     {
         const char *name;
-        PageSpec left, right;
+        PageFixture left, right;
         int fullBleed, ratio;
     };
     const Case cases[] = {

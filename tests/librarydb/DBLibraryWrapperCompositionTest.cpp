@@ -6,13 +6,13 @@ namespace {
 
 constexpr qint64 kNone = DBLibraryWrapper::kNoneIndex;
 
-struct FrameSpec
+struct FrameFixture
 {
     QRectF rect;
     bool priority = false;
 };
 
-TemplateLayoutPtr page(qint64 id, const QList<FrameSpec> &frames,
+TemplateLayoutPtr page(qint64 id, const QList<FrameFixture> &frames,
                        const QSizeF &spreadSize = {2047.3, 1000})
 {
     auto layout = std::make_shared<TemplateLayout>();

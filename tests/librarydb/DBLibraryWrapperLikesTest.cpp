@@ -41,7 +41,8 @@ protected:
     void SetUp() override
     {
         for (const QString &name : {QStringLiteral("Wedding"), QStringLiteral("Travel")})
-            ASSERT_TRUE(writeLibraryBelow(folders.shippedRoot(), name, userDataLibrary(name.toLower())));
+            ASSERT_TRUE(
+                writeLibraryBelow(folders.shippedRoot(), name, userDataLibrary(name.toLower())));
         TemplatesManager::globalManager()->loadLibraries(true);
     }
     void TearDown() override { TemplatesManager::globalManager()->loadLibraries(true); }
@@ -150,4 +151,3 @@ TEST_F(DBLibraryWrapperLikesTest, KeysWithQuotesAndCommasMatchOnlyTheirOwnRows)
     for (auto it = states.cbegin(); it != states.cend(); ++it)
         EXPECT_EQ(it.value(), it.key() == oddKey ? 0 : 1) << it.key().toStdString();
 }
-

@@ -37,19 +37,22 @@ LibraryDescriptionBuilder userDataLibrary(const QString &libraryId)
         .addPageTemplate(layout(4, "h ", 1))
         .addPageTemplate(layout(5, "v ", 1))
         .addPageTemplate(layout(6, "s h ", 2))
-        .setRuleset(QStringLiteral(R"({"A":["B"],"first+last":["A","B"],"background-frames":["A"]})"));
+        .setRuleset(
+            QStringLiteral(R"({"A":["B"],"first+last":["A","B"],"background-frames":["A"]})"));
     return builder;
 }
 
 bool writeLibraryBelow(const QString &root, const QString &name,
                        const LibraryDescriptionBuilder &builder)
 {
-    return builder.write(root + QLatin1Char('/') + name + QLatin1Char('/') + name
-                         + QStringLiteral(".db"));
+    return builder.write(root + QLatin1Char('/') + name + QLatin1Char('/') + name +
+                         QStringLiteral(".db"));
 }
 
 OpenTestProject::OpenTestProject(QString uuid, QStringList libraryNames, DBLibraryWrapper *index)
-    : m_uuid(std::move(uuid)), m_libraryNames(std::move(libraryNames)), m_index(index)
+    : m_uuid(std::move(uuid))
+    , m_libraryNames(std::move(libraryNames))
+    , m_index(index)
 {
     DocumentRegistry::shared().addDocument(this);
 }

@@ -59,10 +59,7 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
 // Replaces the volume sizes every free-space check reads.
 struct VolumeGuard
 {
-    explicit VolumeGuard(qint64 freeBytes)
-    {
-        set(freeBytes);
-    }
+    explicit VolumeGuard(qint64 freeBytes) { set(freeBytes); }
     void set(qint64 freeBytes)
     {
         Utilities::setVolumeSizeQuery(
@@ -177,17 +174,19 @@ TEST_F(TemplateLibraryLikesTest, HandEditedAndDamagedFiles)
         {"top level is an array", "[\"A\"]", 1, {}},
         {"a list that is no array", "{\"likedFullSpreadItems\": \"A\"}", 1, {}},
         {"key in both lists reads as liked",
-         "{\"likedFullSpreadItems\": [\"A\"], \"dislikedFullSpreadItems\": [\"A\"]}", 0, {"A"}},
+         "{\"likedFullSpreadItems\": [\"A\"], \"dislikedFullSpreadItems\": [\"A\"]}",
+         0,
+         {"A"}},
         {"duplicates kept, other values left out",
-         "{\"likedFullSpreadItems\": [\"A\", \"A\", 7, null], \"unknown\": [\"B\"]}", 0,
+         "{\"likedFullSpreadItems\": [\"A\", \"A\", 7, null], \"unknown\": [\"B\"]}",
+         0,
          {"A", "A"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeAll(library.likesStoragePath(), c.file);
         library.readLikes();
-        EXPECT_EQ(library.getLayoutLikeStateForTemplate(*layoutWithKey("A"), false),
-                  c.stateOfKeyA);
+        EXPECT_EQ(library.getLayoutLikeStateForTemplate(*layoutWithKey("A"), false), c.stateOfKeyA);
         EXPECT_EQ(library.likesDictionary().value(TemplateLibrary::kLikedFullSpreadItems),
                   c.likedFullSpread);
         EXPECT_EQ(library.likesDictionary().size(), 6);

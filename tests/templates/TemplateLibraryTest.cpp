@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <thread>
+
 namespace {
 
 const QString kPassword = QStringLiteral("a test password of the store");
@@ -295,4 +297,30 @@ TEST(TemplateLibraryTest, TimerSavesChangedLikes)
     ASSERT_TRUE(library.likeDictionaryChanged());
     EXPECT_TRUE(waitFor([&] { return QFile::exists(library.likesStoragePath()); }));
     EXPECT_TRUE(waitFor([&] { return !library.likeDictionaryChanged(); }));
+}
+
+TEST(TemplateLibraryTest, LibraryLetGoOnAnotherThreadStopsItsUpkeep)
+{
+    ScopedFolvaraHome home;
+    const int observersBefore = NotificationCenter::defaultCenter().observerCount();
+    auto library = std::make_shared<TemplateLibrary>();
+    library->setName(QStringLiteral("Released"));
+    library->readUserInfo();
+    library->setSaveInterval(1);
+    const TemplateLayoutPtr layout =
+        layoutOf(QStringLiteral("Released"), QStringLiteral("Released---1---c"));
+    library->setLikeState(0, *layout, false);
+    const QString likesFile = library->likesStoragePath();
+
+    // The opening work of a project may hold the last reference.
+    std::thread worker([held = std::move(library)]() mutable { held.reset(); });
+    worker.join();
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), observersBefore);
+    // The timer goes on the main thread without calling the gone library.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(QFile::exists(likesFile));
+    NotificationCenter::defaultCenter().postNotification(
+        QString::fromLatin1(kApplicationWillTerminateNotification));
+    EXPECT_FALSE(QFile::exists(likesFile));
 }

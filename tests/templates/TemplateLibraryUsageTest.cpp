@@ -26,9 +26,9 @@ class TestProject final : public ProjectContext
 {
 public:
     explicit TestProject(QString uuid, QStringList spreadLayoutKeys = {})
-        : m_uuid(std::move(uuid)), m_spreadLayoutKeys(std::move(spreadLayoutKeys))
-    {
-    }
+        : m_uuid(std::move(uuid))
+        , m_spreadLayoutKeys(std::move(spreadLayoutKeys))
+    {}
     QString projectUUID() const override { return m_uuid; }
     QStringList arrayLibrariesNames() const override { return {QStringLiteral("Classic")}; }
     QUrl fileURL() const override { return {}; }
@@ -143,7 +143,8 @@ TEST_F(TemplateLibraryUsageTest, UnusedTemplateStaysWhileAnotherSpreadShowsIt)
               json::parse(R"({"used_in_projects": []})"));
     // A key without an entry changes nothing.
     library.projectUnusedTemplate(&project, "Classic---_2");
-    EXPECT_FALSE(library.localTemporaryPopularityDictionary()["templates"].contains("Classic---_2"));
+    EXPECT_FALSE(
+        library.localTemporaryPopularityDictionary()["templates"].contains("Classic---_2"));
 }
 
 TEST_F(TemplateLibraryUsageTest, PopularityFollowsTheFormula)
@@ -155,8 +156,8 @@ TEST_F(TemplateLibraryUsageTest, PopularityFollowsTheFormula)
     struct Case
     {
         const char *name;
-        int projectsOpened;   // in the temporary store
-        json localStore;      // std::nullptr_t: no file
+        int projectsOpened; // in the temporary store
+        json localStore;    // std::nullptr_t: no file
         json globalStore;
         qint64 popularity;
     };

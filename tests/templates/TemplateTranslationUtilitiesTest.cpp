@@ -46,13 +46,13 @@ Fit fit(const TemplateLayoutPtr &layout, const QSizeF &output, const QSizeF &ble
 {
     Fit result;
     bool called = false;
-    TTU::translateTemplateLayout(layout, output, bleed, innerBleed, 300, pageSide, margins,
-                                 [&](const TemplateLayoutPtr &translated,
-                                     const TemplateLayoutPtr &withBleed) {
-                                     called = true;
-                                     result.translated = translated;
-                                     result.withBleed = withBleed;
-                                 });
+    TTU::translateTemplateLayout(
+        layout, output, bleed, innerBleed, 300, pageSide, margins,
+        [&](const TemplateLayoutPtr &translated, const TemplateLayoutPtr &withBleed) {
+            called = true;
+            result.translated = translated;
+            result.withBleed = withBleed;
+        });
     EXPECT_TRUE(called) << "the completion block runs before the call returns";
     return result;
 }
@@ -93,7 +93,8 @@ TEST(TemplateTranslationUtilitiesTest, FrameOnTheLeftEdgeRunsIntoTheBleed)
     EXPECT_NEAR(fitted->frame().x(), -20, kTolerance);
     EXPECT_NEAR(rightEdge(fitted->frame()), 500 * scale, kTolerance);
     EXPECT_TRUE(fitted->hasBleedOnLeft());
-    EXPECT_FALSE(fitted->hasBleedOnRight() || fitted->hasBleedOnTop() || fitted->hasBleedOnBottom());
+    EXPECT_FALSE(fitted->hasBleedOnRight() || fitted->hasBleedOnTop() ||
+                 fitted->hasBleedOnBottom());
     EXPECT_NEAR(result.withBleed->arrayFrames().at(0)->frame().x(), 0, kTolerance);
 
     // The given layout stays as it was.
@@ -172,8 +173,8 @@ TEST(TemplateTranslationUtilitiesTest, InnerBleedAtTheFold)
          1524 * scale, 1024, 1524 * scale + dx + innerBleed},
         {"ends on the fold", QRectF(500, 100, 524, 400), false, true, 500 * scale,
          1024 * scale + 10, 500 * scale + dx - innerBleed, 1024},
-        {"crosses the fold", QRectF(900, 100, 248, 400), false, false, 900 * scale,
-         1148 * scale, 900 * scale + dx, 1148 * scale + dx},
+        {"crosses the fold", QRectF(900, 100, 248, 400), false, false, 900 * scale, 1148 * scale,
+         900 * scale + dx, 1148 * scale + dx},
         {"left page", QRectF(200, 100, 300, 400), false, false, 200 * scale, 500 * scale,
          200 * scale + dx - innerBleed, 500 * scale + dx - innerBleed},
         {"right page", QRectF(1200, 100, 300, 400), false, false, 1200 * scale, 1500 * scale,
@@ -198,9 +199,8 @@ TEST(TemplateTranslationUtilitiesTest, InnerBleedAtTheFold)
 TEST(TemplateTranslationUtilitiesTest, InnerBleedIsTakenBackForDisplay)
 {
     const double scale = 1988.0 / kTemplateWidth;
-    const Fit result =
-        fit(makeLayout({QRectF(1024, 100, 500, 400), QRectF(500, 100, 524, 400)}),
-            QSizeF(2048, 1024), QSizeF(20, 20), 10);
+    const Fit result = fit(makeLayout({QRectF(1024, 100, 500, 400), QRectF(500, 100, 524, 400)}),
+                           QSizeF(2048, 1024), QSizeF(20, 20), 10);
     const LayoutFramePtr onFold = result.translated->arrayFrames().at(0);
     const LayoutFramePtr toFold = result.translated->arrayFrames().at(1);
 
@@ -245,12 +245,15 @@ TEST(TemplateTranslationUtilitiesTest, EdgeMarginsKeepTheDistanceToTheEdge)
         {"no list (50 units): top at 30", std::nullopt, QRectF(300, 30, 400, 400), {30, 530}},
         {"no list: bottom 30 short", std::nullopt, QRectF(300, 594, 400, 400), {694, 1194}},
         {"no list: top at 60 is outside", std::nullopt, QRectF(300, 60, 400, 400), {160, 560}},
-        {"no list: top at -5, above the edge", std::nullopt, QRectF(300, -5, 400, 400),
-         {-5, 495}},
-        {"largest of the list (2.0: 100 units), top at 80", QList<double>{0.5, 2.0, 1.0},
-         QRectF(300, 80, 400, 400), {80, 580}},
-        {"list of 0.5 (25 units), top at 30 is outside", QList<double>{0.5},
-         QRectF(300, 30, 400, 400), {130, 530}},
+        {"no list: top at -5, above the edge", std::nullopt, QRectF(300, -5, 400, 400), {-5, 495}},
+        {"largest of the list (2.0: 100 units), top at 80",
+         QList<double>{0.5, 2.0, 1.0},
+         QRectF(300, 80, 400, 400),
+         {80, 580}},
+        {"list of 0.5 (25 units), top at 30 is outside",
+         QList<double>{0.5},
+         QRectF(300, 30, 400, 400),
+         {130, 530}},
         {"empty list turns the rule off", QList<double>{}, QRectF(300, 30, 400, 400), {130, 530}},
         {"empty list, bottom 30 short", QList<double>{}, QRectF(300, 594, 400, 400), {694, 1094}},
     };
@@ -292,9 +295,9 @@ TEST(TemplateTranslationUtilitiesTest, IsEdgedistanceMatchRoundsHalvesAwayFromZe
         bool matches;
     };
     const QList<Case> cases = {
-        {40, 50, true},     {50, 50, true},      {50.4, 50, true}, {50.5, 50, true},
-        {51, 50, false},    {0, 0, true},        {1.0, 0, false},  {0.9, 0, true}, {-0.5, 0, true},
-        {-5, 50, true},     {1, -2147483648.0, false},
+        {40, 50, true},  {50, 50, true}, {50.4, 50, true},          {50.5, 50, true},
+        {51, 50, false}, {0, 0, true},   {1.0, 0, false},           {0.9, 0, true},
+        {-0.5, 0, true}, {-5, 50, true}, {1, -2147483648.0, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TTU::isEdgedistanceMatch(c.distance, c.margin), c.matches)
@@ -308,8 +311,8 @@ TEST(TemplateTranslationUtilitiesTest, ZeroPhysicalWidthMeansNoMarginRule)
     layout->setPhysicalSpreadSize(QSizeF(0, 0));
     const Fit result = fit(layout, kTallOutput, QSizeF(20, 10), 0);
     const QRectF rect = result.translated->arrayFrames().at(0)->frame();
-    EXPECT_TRUE(std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
-                && std::isfinite(rect.height()));
+    EXPECT_TRUE(std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
+                std::isfinite(rect.height()));
     // Centred as without a margin rule: (Sh / 2 - 230 * k) - (512 - 230) * k from the top.
     const double scale = (2048.0 - 40) / kTemplateWidth;
     const double sh = 1224 - 20;
@@ -339,9 +342,9 @@ TEST(TemplateTranslationUtilitiesTest, MarginRuleDependsOnTheTemplateKindAndLaun
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        LaunchArgumentsGuard arguments(
-            c.disableArgument ? QStringList{"folvara", "-disableEdgeTranslation"}
-                              : QStringList{"folvara", "-disableEdgeTranslationX"});
+        LaunchArgumentsGuard arguments(c.disableArgument
+                                           ? QStringList{"folvara", "-disableEdgeTranslation"}
+                                           : QStringList{"folvara", "-disableEdgeTranslationX"});
         const TemplateLayoutPtr layout = makeLayout(
             {QRectF(300, 30, 400, 400), QRectF(0, 300, 100, 100)}, "Classic", c.uniqueKey);
         layout->setFormatVersion(c.formatVersion);
@@ -382,10 +385,10 @@ TEST(TemplateTranslationUtilitiesTest, FittingBackwardsRestoresTheTemplate)
     // Output of the template's proportions: the backward fit undoes the forward fit, bleed
     // included; the inner bleed is not taken back.
     const QList<QRectF> frames = {
-        QRectF(0, 0, 1024, 1024),      // full left page: bleed left, top, bottom
-        QRectF(1100, 100, 400, 300),   // interior
-        QRectF(1600, 600, 448, 424),   // bottom right corner
-        QRectF(1030, 30, 40, 40),      // within the margin of the top
+        QRectF(0, 0, 1024, 1024),    // full left page: bleed left, top, bottom
+        QRectF(1100, 100, 400, 300), // interior
+        QRectF(1600, 600, 448, 424), // bottom right corner
+        QRectF(1030, 30, 40, 40),    // within the margin of the top
     };
     const TemplateLayoutPtr layout = makeLayout(frames);
     const QSizeF bleed(20, 10);
@@ -415,13 +418,13 @@ TEST(TemplateTranslationUtilitiesTest, FittingBackwardsRestoresTheTemplate)
 TEST(TemplateTranslationUtilitiesTest, NullLayoutsAndBlocks)
 {
     bool called = false;
-    TTU::translateTemplateLayout(nullptr, QSizeF(100, 50), QSizeF(1, 1), 0, 300, 0, std::nullopt,
-                                 [&](const TemplateLayoutPtr &translated,
-                                     const TemplateLayoutPtr &withBleed) {
-                                     called = true;
-                                     EXPECT_EQ(translated, nullptr);
-                                     EXPECT_EQ(withBleed, nullptr);
-                                 });
+    TTU::translateTemplateLayout(
+        nullptr, QSizeF(100, 50), QSizeF(1, 1), 0, 300, 0, std::nullopt,
+        [&](const TemplateLayoutPtr &translated, const TemplateLayoutPtr &withBleed) {
+            called = true;
+            EXPECT_EQ(translated, nullptr);
+            EXPECT_EQ(withBleed, nullptr);
+        });
     EXPECT_TRUE(called);
 
     const TemplateLayoutPtr layout = makeLayout({QRectF(0, 0, 10, 10)});
@@ -460,12 +463,11 @@ TEST(TemplateTranslationUtilitiesTest, BleedOnOneFrameAndItsRemoval)
     const QSizeF bleed(10, 5);
     const QList<Case> cases = {
         {"left page, full height", QRectF(0, 0, 500, 500), 3, QRectF(-10, -5, 510, 510),
-         LayoutFrame::BleedOnLeft | LayoutFrame::BleedOnTop | LayoutFrame::BleedOnBottom
-             | LayoutFrame::InnerBleedOnRight},
+         LayoutFrame::BleedOnLeft | LayoutFrame::BleedOnTop | LayoutFrame::BleedOnBottom |
+             LayoutFrame::InnerBleedOnRight},
         {"right page corner", QRectF(500, 300, 500, 200), 3, QRectF(500, 300, 510, 205),
          LayoutFrame::BleedOnRight | LayoutFrame::BleedOnBottom | LayoutFrame::InnerBleedOnLeft},
-        {"fold without inner bleed", QRectF(500, 100, 100, 100), 0, QRectF(500, 100, 100, 100),
-         0},
+        {"fold without inner bleed", QRectF(500, 100, 100, 100), 0, QRectF(500, 100, 100, 100), 0},
         {"interior", QRectF(100, 100, 100, 100), 3, QRectF(100, 100, 100, 100), 0},
     };
     for (const Case &c : cases) {

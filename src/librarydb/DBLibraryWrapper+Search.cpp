@@ -1,0 +1,533 @@
+#include "DBLibraryWrapper_p.h"
+
+#include "TemplatePickingUtilities.h"
+#include "TemplatesManager.h"
+
+#include <foundation/Utilities.h>
+#include <platform/Log.h>
+
+#include <QMutexLocker>
+
+namespace {
+
+// Squares of a contents code (its low five bits).
+constexpr quint64 kSquareCountMask = 0x1f;
+
+// SQL text with its bound values, built in one pass so that text and values stay in order.
+struct Query
+{
+    QString text;
+    QVariantList values;
+
+    Query &add(const char *fragment)
+    {
+        text += QLatin1String(fragment);
+        return *this;
+    }
+    Query &bind(const char *fragment, const QVariant &value)
+    {
+        text += QLatin1String(fragment);
+        values.append(value);
+        return *this;
+    }
+    void bindEqualMasks(qint64 horizontal, qint64 vertical)
+    {
+        bind(" AND (? & (~square_mask) == horizontal_mask & (~square_mask))", horizontal);
+        bind(" AND (? & (~square_mask) == vertical_mask & (~square_mask))", vertical);
+    }
+    void bindCodes(const QList<qint64> &codes)
+    {
+        text += QLatin1String(" AND contents_expanded_code in (");
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            text += i == 0 ? QLatin1String("?") : QLatin1String(", ?");
+            values.append(codes.at(i));
+        }
+        text += QLatin1Char(')');
+    }
+};
+
+QString withoutMarks(const QString &contents)
+{
+    QString letters;
+    letters.reserve(contents.size() / 2 + 1);
+    for (const QChar c : contents) {
+        if (c != QLatin1Char('*') && c != QLatin1Char(' '))
+            letters += c;
+    }
+    return letters;
+}
+
+TemplateTableKind searchTable(const TemplatePickingParams &params, bool isCustom)
+{
+    if (isCustom)
+        return TemplateTableKind::Custom;
+    if (params.pageSide != 0)
+        return TemplateTableKind::PageBased;
+    return params.backgroundFrameAlignment == 0 ? TemplateTableKind::SpreadBased
+                                                : TemplateTableKind::SpreadBasedWithBackground;
+}
+
+const char *extraColumns(TemplateTableKind table)
+{
+    switch (table) {
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        return ", left_page_spread_id, right_page_spread_id, full_spread_layout, "
+               "full_bleed_layout, is_3_2_ratio";
+    case TemplateTableKind::PageBased:
+        return ", page_spread_id";
+    case TemplateTableKind::Custom:
+        break;
+    }
+    return "";
+}
+
+// `readTemplateAttributesFromResultSet:fromTable:`
+TemplateAttributes readTemplateAttributesFromResultSet(const LibraryDatabase::Statement &row,
+                                                       TemplateTableKind table)
+{
+    TemplateAttributes attributes;
+    attributes.templateId = row.int64(0);
+    attributes.contentsExpanded = row.text(1);
+    attributes.bAlignment = row.int64(2);
+    switch (table) {
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        attributes.leftPageSpreadId = row.int64(3);
+        attributes.rightPageSpreadId = row.int64(4);
+        attributes.fullSpreadLayout = row.int64(5) != 0;
+        attributes.fullBleedLayout = row.int64(6) != 0;
+        attributes.is3to2Ratio = row.int64(7) != 0;
+        break;
+    case TemplateTableKind::PageBased:
+        attributes.pageSpreadId = row.int64(3);
+        break;
+    case TemplateTableKind::Custom:
+        break;
+    }
+    return attributes;
+}
+
+// The common head of both query forms: columns, table, background, category, page side and
+// the full-spread rule.
+Query queryHead(TemplateTableKind table, const TemplatePickingParams &params,
+                const QList<qint32> &categories, bool isCustom, bool supportFullSpread)
+{
+    Query query;
+    query.add("select id, contents_expanded, b_alignment").add(extraColumns(table));
+    query.text += QStringLiteral(" from \"%1\" where")
+                      .arg(QLatin1String(DBLibraryWrapper::tableName(table)));
+    query.add(params.backgroundFrameAlignment != 0 ? " (b_alignment > 0)" : " (b_alignment == 0)");
+    if (categories.size() == 1 && categories.constFirst() != -1)
+        query.bind(" AND type == ?", categories.constFirst());
+    if (params.pageSide != 0)
+        query.bind(" AND (page_side == 0 OR page_side == ?)", params.pageSide);
+    else if (isCustom)
+        query.add(" AND (page_side == -1)");
+    if (!supportFullSpread)
+        query.add(" AND full_spread_layout == 0");
+    return query;
+}
+
+} // namespace
+
+std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchStatement(
+    const QString &sql)
+{
+    sqlite3 *db = inMemorydatabase.get();
+    if (!db)
+        return nullptr;
+    if (searchStatementsConnection != db) {
+        // Statements of an earlier connection keep it open until they are finalized here.
+        searchStatements.clear();
+        searchStatementsConnection = db;
+    }
+    auto it = searchStatements.constFind(sql);
+    if (it != searchStatements.constEnd()) {
+        (*it)->reset();
+        return *it;
+    }
+    auto prepared = std::make_shared<LibraryDatabase::Statement>(db, sql);
+    if (!prepared->isValid())
+        return nullptr;
+    searchStatements.insert(sql, prepared);
+    return prepared;
+}
+
+QVariantMap DBLibraryWrapper::attributeRecord(const TemplateAttributes &attributes,
+                                              TemplateTableKind table)
+{
+    QVariantMap record{{QStringLiteral("template_id"), attributes.templateId},
+                       {QStringLiteral("contents_expanded"), attributes.contentsExpanded}};
+    switch (table) {
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        record.insert(QStringLiteral("left_page_spread_id"), attributes.leftPageSpreadId);
+        record.insert(QStringLiteral("right_page_spread_id"), attributes.rightPageSpreadId);
+        record.insert(QStringLiteral("full_spread_layout"), attributes.fullSpreadLayout);
+        record.insert(QStringLiteral("full_bleed_layout"), attributes.fullBleedLayout);
+        record.insert(QStringLiteral("is_3_2_ratio"), attributes.is3to2Ratio);
+        break;
+    case TemplateTableKind::PageBased:
+        record.insert(QStringLiteral("page_spread_id"), attributes.pageSpreadId);
+        record.insert(QStringLiteral("b_alignment"), attributes.bAlignment);
+        break;
+    case TemplateTableKind::Custom:
+        break;
+    }
+    return record;
+}
+
+TemplateLayoutPtr DBLibraryWrapper::getTemplateLayout(const TemplateAttributes &attributes,
+                                                      TemplateTableKind table) const
+{
+    const qint64 rowId = attributes.templateId;
+    if (rowBinding(table, rowId))
+        return layoutForRow(table, rowId, attributes.contentsExpanded, attributes.fullSpreadLayout,
+                            attributes.fullBleedLayout, attributes.is3to2Ratio,
+                            attributes.bAlignment);
+
+    // A row nobody recorded: the list positions and page ids of an index over one library.
+    const auto atPosition = [this, rowId](const QList<TemplateLayoutPtr> &list) {
+        QMutexLocker locker(&d->mutex);
+        return rowId < 1 || rowId > list.size() ? TemplateLayoutPtr() : list.at(rowId - 1);
+    };
+    switch (table) {
+    case TemplateTableKind::Custom:
+        return atPosition(d->customTemplates);
+    case TemplateTableKind::PageBased:
+        return createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
+            attributes.pageSpreadId, attributes.contentsExpanded, attributes.bAlignment == 1);
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        break;
+    }
+    if (attributes.leftPageSpreadId == 0 && attributes.rightPageSpreadId == 0)
+        return atPosition(table == TemplateTableKind::SpreadBased
+                              ? d->spreadBaseTemplates
+                              : d->spreadBaseTemplatesWithBackground);
+    if (table == TemplateTableKind::SpreadBased)
+        return createSpreadBaseTemplateFromPageBaseTemplateWithID(
+            attributes.leftPageSpreadId, attributes.rightPageSpreadId,
+            attributes.contentsExpanded, attributes.fullSpreadLayout, attributes.fullBleedLayout,
+            attributes.is3to2Ratio);
+    return createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+        attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
+        attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
+}
+
+namespace {
+
+// Runs a prepared search and turns its rows into layouts; for a near search each layout gets
+// its rearrangement, and a row without one is skipped with its layout.
+LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
+                          LibraryDatabase::Statement &statement, TemplateTableKind table,
+                          bool near, const QString &spreadLetters,
+                          RearrangementList *rearrangesList)
+{
+    LayoutList layouts;
+    int rc = SQLITE_ROW;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        const TemplateAttributes attributes = readTemplateAttributesFromResultSet(statement, table);
+        const TemplateLayoutPtr layout = index.getTemplateLayout(attributes, table);
+        if (!layout)
+            continue;
+        if (near) {
+            const std::optional<RearrangementResult> rearrangement =
+                TemplatePickingUtilities::fastRearrangedSpreadDistanceWithTemplate(
+                    withoutMarks(attributes.contentsExpanded), spreadLetters);
+            if (!rearrangement)
+                continue;
+            if (rearrangesList)
+                rearrangesList->append(*rearrangement);
+        }
+        layouts.append(layout);
+    }
+    if (rc != SQLITE_DONE)
+        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+    statement.reset();
+    return layouts;
+}
+
+} // namespace
+
+LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
+    const QStringList &codes, const QString &content, qint32 matchType,
+    const std::optional<QString> &uniqueKeyContainKey, const QList<qint32> &categoriesType,
+    const TemplatePickingParams &params, RearrangementList *rearrangesList,
+    qint64 maxTemplateCount, bool isCustom)
+{
+    if (codes.isEmpty())
+        return {};
+    const bool exact = matchType == kExactMatchType;
+    const bool restrictsSquares =
+        params.useTemplatesWith3to2FramesRatio || params.useTemplatesWithoutSquareFrames;
+    const quint64 maxSquares = exact ? 2 : 1;
+    QList<qint64> contentsCodes;
+    contentsCodes.reserve(codes.size());
+    for (const QString &candidate : codes) {
+        const quint64 code =
+            Utilities::templateCodeByString(Utilities::longStringNameFromContent(candidate));
+        if (restrictsSquares && (code & kSquareCountMask) > maxSquares)
+            continue;
+        contentsCodes.append(qint64(code));
+    }
+    if (contentsCodes.isEmpty())
+        return {};
+
+    const qint64 framesCount = Utilities::framesCountFromTemplateName(codes.constFirst());
+    // More than one image on a spread with an inner bleed never takes a full-spread layout.
+    const bool supportFullSpread =
+        params.isSupportFullSpreadLayout && !(framesCount > 1 && params.innerBleedIsNonZero);
+    const TemplateTableKind table = searchTable(params, isCustom);
+    const Utilities::PositionMasks masks = Utilities::bitMaskFromContentExpanded(content);
+    const auto horizontal = qint64(masks.horizontal);
+    const auto vertical = qint64(masks.vertical);
+    const bool hasKey = uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty();
+
+    Query query = queryHead(table, params, categoriesType, isCustom, supportFullSpread);
+    if (exact) {
+        query.bindCodes(contentsCodes);
+        if (hasKey)
+            query.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
+        if (!restrictsSquares || !params.useFullBleedTemplates) {
+            if (params.useTemplatesWith3to2FramesRatio)
+                query.add(" AND is_3_2_ratio == 1");
+            query.bindEqualMasks(horizontal, vertical);
+        } else if (params.useTemplatesWith3to2FramesRatio) {
+            query.add(" AND (");
+            if (framesCount == 1)
+                query.add("(full_bleed_layout == 1 AND h_frames_count == 1) OR");
+            else if (framesCount == 2)
+                query.add("(full_bleed_layout == 1 AND s_frames_count == 2) OR");
+            query.add(" (is_3_2_ratio == 1");
+            query.bindEqualMasks(horizontal, vertical);
+            query.add("))");
+        } else {
+            query.add(" AND ((full_bleed_layout == 1");
+            query.bindEqualMasks(horizontal, vertical);
+            query.bind(") OR (? == horizontal_mask", horizontal);
+            query.bind(" AND ? == vertical_mask AND square_mask == 0))", vertical);
+        }
+        // The row id last: ties keep the library's reading order.
+        query.bind(" order by like_state, type, contents_expanded_code DESC, id limit ?",
+                   maxTemplateCount);
+    } else {
+        if (hasKey)
+            query.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
+        query.bindCodes(contentsCodes);
+        query.bind(" AND ((? & (~square_mask) != horizontal_mask & (~square_mask))", horizontal);
+        query.bind(" OR (? & (~square_mask) != vertical_mask & (~square_mask)))", vertical);
+        if (params.useTemplatesWith3to2FramesRatio)
+            query.add(" AND is_3_2_ratio == 1");
+        if (restrictsSquares)
+            query.add(" AND (full_bleed_layout == 1 OR s_frames_count == 0)");
+        query.bind(" order by like_state, contents_expanded_code DESC, id limit ?",
+                   maxTemplateCount);
+    }
+
+    sqlite3 *db = d->inMemorydatabase.get();
+    const std::shared_ptr<LibraryDatabase::Statement> statement = d->searchStatement(query.text);
+    if (!statement || !statement->bindAll(query.values)) {
+        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+        return {};
+    }
+    return collectLayouts(*this, db, *statement, table, !exact, withoutMarks(content),
+                          rearrangesList);
+}
+
+LayoutList DBLibraryWrapper::searchTemplatesWithCode(
+    const QString &code, const QString &content, qint32 matchType,
+    const std::optional<QString> &uniqueKeyContainKey, qint32 categoryType,
+    const TemplatePickingParams &params, RearrangementList *rearrangesList, qint32 likeState,
+    bool isCustom)
+{
+    const QMap<QString, qint64> counts = Utilities::layoutNameComponentsFromFormattedCode(code);
+    const qint64 horizontals = counts.value(QStringLiteral("h"), 0);
+    const qint64 verticals = counts.value(QStringLiteral("v"), 0);
+    const qint64 squares = counts.value(QStringLiteral("s"), 0);
+    const qint64 framesCount = horizontals + verticals + squares;
+    if (framesCount == 0)
+        return {};
+    const bool exact = matchType == kExactMatchType;
+    const bool supportFullSpread =
+        params.isSupportFullSpreadLayout && !(framesCount > 1 && params.innerBleedIsNonZero);
+    const TemplateTableKind table = searchTable(params, isCustom);
+
+    Query query = queryHead(table, params, {categoryType}, isCustom, supportFullSpread);
+    query.bind(" AND frames_count == ?", framesCount);
+    query.bind(" AND h_frames_count == ?", horizontals);
+    query.bind(" AND v_frames_count == ?", verticals);
+    query.bind(" AND s_frames_count == ?", squares);
+    query.bind(" AND like_state == ?", likeState);
+    if (uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty())
+        query.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
+    if (exact) {
+        const QString pattern = TemplatesManager::templateContentToQuery(
+            content, !params.useTemplatesWithoutSquareFrames, false);
+        const bool restrictsSquares =
+            params.useTemplatesWith3to2FramesRatio || params.useTemplatesWithoutSquareFrames;
+        if (!restrictsSquares || !params.useFullBleedTemplates) {
+            if (params.useTemplatesWith3to2FramesRatio)
+                query.add(" AND is_3_2_ratio == 1");
+            query.bind(" AND contents_expanded regexp ?", pattern);
+        } else if (params.useTemplatesWith3to2FramesRatio) {
+            query.add(" AND (");
+            if (framesCount == 1)
+                query.add("(full_bleed_layout == 1 AND h_frames_count == 1) OR");
+            else if (framesCount == 2)
+                query.add("(full_bleed_layout == 1 AND s_frames_count == 2) OR");
+            query.bind(" (is_3_2_ratio == 1 AND contents_expanded regexp ?))", pattern);
+        } else {
+            const Utilities::PositionMasks masks = Utilities::bitMaskFromContentExpanded(content);
+            query.bind(" AND ((full_bleed_layout == 1 AND contents_expanded regexp ?)", pattern);
+            query.bind(" OR (? == horizontal_mask", qint64(masks.horizontal));
+            query.bind(" AND ? == vertical_mask AND square_mask == 0))", qint64(masks.vertical));
+        }
+    } else if (params.useTemplatesWith3to2FramesRatio) {
+        query.add(" AND is_3_2_ratio == 1");
+    }
+
+    sqlite3 *db = d->inMemorydatabase.get();
+    const std::shared_ptr<LibraryDatabase::Statement> statement = d->searchStatement(query.text);
+    if (!statement || !statement->bindAll(query.values)) {
+        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+        return {};
+    }
+    if (exact)
+        return collectLayouts(*this, db, *statement, table, false, QString(), nullptr);
+
+    // Near: only rows whose character-based rearrangement really moves images.
+    const QString spreadLetters = withoutMarks(content);
+    LayoutList layouts;
+    int rc = SQLITE_ROW;
+    while ((rc = statement->step()) == SQLITE_ROW) {
+        const TemplateAttributes attributes = readTemplateAttributesFromResultSet(*statement, table);
+        const std::optional<RearrangementResult> rearrangement =
+            TemplatePickingUtilities::rearrangedSpreadDistanceWithTemplate(
+                withoutMarks(attributes.contentsExpanded), spreadLetters);
+        if (!rearrangement || rearrangement->distance <= 0 || rearrangement->rearrages.isEmpty()
+            || !rearrangement->hasPlacement())
+            continue;
+        const TemplateLayoutPtr layout = getTemplateLayout(attributes, table);
+        if (!layout)
+            continue;
+        if (rearrangesList)
+            rearrangesList->append(*rearrangement);
+        layouts.append(layout);
+    }
+    if (rc != SQLITE_DONE)
+        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+    statement->reset();
+    return layouts;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search flows
+
+namespace {
+
+const QList<qint32> kExactCategories = {0, 1};
+const QList<qint32> kAnyCategory = {-1};
+
+} // namespace
+
+void DBLibraryWrapper::readSpreadListForCode(const QString &code, const QString &contentString,
+                                             const TemplatePickingParams &params,
+                                             const TemplateSearchCompletionBlock &completionBlock)
+{
+    if (readCashedTemplatesForContentString(contentString, params, completionBlock))
+        return;
+
+    const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
+    LayoutList exact = searchTemplatesWithCodes(candidates, contentString, kExactMatchType,
+                                                std::nullopt, kExactCategories, params, nullptr,
+                                                kSearchRowLimit, false);
+    if (exact.size() > kSearchRowLimit)
+        exact.resize(kSearchRowLimit);
+    RearrangementList rearranges;
+    const LayoutList near = searchTemplatesWithCodes(candidates, contentString, kNearMatchType,
+                                                     std::nullopt, kAnyCategory, params,
+                                                     &rearranges, kSearchRowLimit, false);
+    addToCashExactMatchTemplates(exact, near, rearranges, contentString, params);
+
+    if (!completionBlock)
+        return;
+    RearrangementList customRearranges;
+    const LayoutList customExact = readCustomTemplatesForCodeString(contentString, params);
+    const LayoutList customNear =
+        readCustomNonExactMatchTemplatesForCodeString(contentString, params, &customRearranges);
+    completionBlock(addCustomTemplates(customExact, exact), addCustomTemplates(customNear, near),
+                    addCustomTemplates(customRearranges, rearranges));
+}
+
+OptionalLayoutList DBLibraryWrapper::getTemplatesForCode(const QString &code,
+                                                         const QString &content, qint64 fetchLimit,
+                                                         const TemplatePickingParams &params)
+{
+    if (d->cachedSearchResult(content, params))
+        return readCashedExactMatchTemplatesForContentString(content, params);
+    readSpreadListForCode(code, content, params, {});
+    if (fetchLimit == 1)
+        return readCashedExactMatchTemplatesForContentString(content, params);
+
+    const LayoutList custom = readCustomTemplatesForCodeString(content, params);
+    const LayoutList found = searchTemplatesWithCodes(
+        TemplatePickingUtilities::generatePossibleTemplatesWithName(code), content,
+        kExactMatchType, std::nullopt, kExactCategories, params, nullptr, fetchLimit, false);
+    return addCustomTemplates(custom, found);
+}
+
+std::optional<NonExactMatchTemplate> DBLibraryWrapper::getNonexactMatchTemplateForCode(
+    const QString &code, const QString &content, const TemplatePickingParams &params)
+{
+    std::optional<NonExactMatchTemplate> result;
+    const TemplateSearchCompletionBlock keepFirst =
+        [&result](const OptionalLayoutList &, const OptionalLayoutList &near,
+                  const OptionalRearrangementList &rearranges) {
+            if (!near || near->isEmpty())
+                return;
+            NonExactMatchTemplate match;
+            match.nonExactMachTemplate = near->constFirst();
+            if (rearranges && !rearranges->isEmpty())
+                match.rearrages = rearranges->constFirst().rearrages;
+            result = match;
+        };
+    if (!readCashedTemplatesForContentString(content, params, keepFirst)) {
+        buildCashForTemplateWithContent(content, code, params);
+        readCashedTemplatesForContentString(content, params, keepFirst);
+    }
+    return result;
+}
+
+std::optional<LayoutContainer> DBLibraryWrapper::getTemplatesForCode(
+    const QString &code, const QString &content, const QString &layoutUniqueKey,
+    const TemplatePickingParams &params)
+{
+    const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
+    const std::optional<QString> pattern = layoutUniqueKey;
+    constexpr qint32 kDisliked = 2;
+
+    const LayoutList customExact = readCustomTemplatesForCodeString(content, params, pattern);
+    if (!customExact.isEmpty() && customExact.constFirst()->likeState() != kDisliked)
+        return LayoutContainer(customExact.constFirst());
+
+    const LayoutList exact = searchTemplatesWithCodes(
+        candidates, content, kExactMatchType, pattern, {params.pageSide != 0 ? 1 : 0}, params,
+        nullptr, 1, false);
+    if (!exact.isEmpty())
+        return LayoutContainer(exact.constFirst());
+
+    RearrangementList customRearranges;
+    const LayoutList customNear = readCustomTemplatesForCodeString(content, params, false,
+                                                                   &customRearranges, pattern);
+    if (!customNear.isEmpty() && customNear.constFirst()->likeState() != kDisliked)
+        return LayoutContainer(customNear.constFirst(), customRearranges.value(0));
+
+    RearrangementList rearranges;
+    const LayoutList near = searchTemplatesWithCodes(candidates, content, kNearMatchType, pattern,
+                                                     kAnyCategory, params, &rearranges, 1, false);
+    if (!near.isEmpty())
+        return LayoutContainer(near.constFirst(), rearranges.value(0));
+    return std::nullopt;
+}
