@@ -15,6 +15,19 @@
 
 namespace {
 
+// Two characters per frame in expanded contents: the frame letter and a blank.
+QLatin1String expandedCell(const QRectF &frame)
+{
+    switch (Utilities::layoutFrameTypeWithFrame(frame)) {
+    case Utilities::LayoutFrameTypeHorizontal:
+        return QLatin1String("h ");
+    case Utilities::LayoutFrameTypeVertical:
+        return QLatin1String("v ");
+    default:
+        return QLatin1String("s ");
+    }
+}
+
 std::atomic<TemplateLayoutLibraryDelegate *> s_libraryDelegate{nullptr};
 
 const QString kKeySeparator = QStringLiteral("---");
@@ -582,17 +595,7 @@ void TemplateLayout::createContentExpanded()
     QString contents(QLatin1String(""));
     const qsizetype start = m_backgroundFrameAlignment != 0 ? 1 : 0;
     for (qsizetype i = start; i < m_arrayFrames.size(); ++i) {
-        switch (Utilities::layoutFrameTypeWithFrame(m_arrayFrames.at(i)->frame())) {
-        case Utilities::LayoutFrameTypeHorizontal:
-            contents += QLatin1String("h ");
-            break;
-        case Utilities::LayoutFrameTypeVertical:
-            contents += QLatin1String("v ");
-            break;
-        default:
-            contents += QLatin1String("s ");
-            break;
-        }
+        contents += expandedCell(m_arrayFrames.at(i)->frame());
     }
     m_contentExpanded = contents;
 }
@@ -726,17 +729,7 @@ nlohmann::json TemplateLayout::templateCheckerObject() const
             {"frame_width", singlePrecisionNumber(rect.width())},
             {"frame_height", singlePrecisionNumber(rect.height())},
         });
-        switch (Utilities::layoutFrameTypeWithFrame(rect)) {
-        case Utilities::LayoutFrameTypeHorizontal:
-            letters += QLatin1String("h ");
-            break;
-        case Utilities::LayoutFrameTypeVertical:
-            letters += QLatin1String("v ");
-            break;
-        default:
-            letters += QLatin1String("s ");
-            break;
-        }
+        letters += expandedCell(rect);
     }
     nlohmann::json object = nlohmann::json::object();
     object["frames"] = std::move(frames);

@@ -182,10 +182,17 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     liked->setUniqueKey(likedKey);
     wedding->setLikeState(0, *liked, false);
 
-    // Second open: restored from the files, which stay as they are.
+    // Second open: restored from the files, which stay as they are but get a fresh date (the
+    // clean-up removes cache files unused for 90 days).
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-100);
+    ASSERT_TRUE(Utilities::updateModificationDate(longAgo, databasePath));
+    ASSERT_TRUE(Utilities::updateModificationDate(longAgo, archiveFolder));
     DBLibraryWrapper second;
     second.updateWithLibraryWithNames({"Wedding", "Travel"}, true);
     EXPECT_EQ(readAll(databasePath), cachedFile) << "a restore does not rewrite the cache";
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    EXPECT_GT(QFileInfo(databasePath).lastModified(), yesterday);
+    EXPECT_GT(QFileInfo(archiveFolder).lastModified(), yesterday);
     const IndexContents restored = contentsOf(second);
     EXPECT_EQ(restored.spreadKeys, built.spreadKeys);
     EXPECT_EQ(restored.backgroundKeys, built.backgroundKeys);

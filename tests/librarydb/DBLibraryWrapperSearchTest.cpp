@@ -270,8 +270,11 @@ TEST(DBLibraryWrapperSearchLimitTest, OneHundredRowsPerQuery)
     ASSERT_TRUE(near.rearranges);
     EXPECT_EQ(near.rearranges->size(), 100);
 
-    // Another fetch limit than 1 runs the exact query with that limit.
+    // On a miss, another fetch limit than 1 runs the exact query with that limit; a cached
+    // pattern answers with the cached list.
+    index.clearCachedTemplates();
     const OptionalLayoutList limited = index.getTemplatesForCode("2h", "h h ", 7, {});
     ASSERT_TRUE(limited);
     EXPECT_EQ(limited->size(), 7);
+    EXPECT_EQ(index.getTemplatesForCode("2h", "h h ", 7, {})->size(), 100);
 }
