@@ -23,6 +23,8 @@ function(folvara_add_tests target)
     folvara_setup_target(${target})
     gtest_discover_tests(${target}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;FOLVARA_RESOURCES=${FOLVARA_RESOURCE_DIR}"
+        # One variable only: the discovered tests' property list would split a second one off.
+        # The test main sets QT_QPA_PLATFORM=offscreen itself.
+        PROPERTIES ENVIRONMENT "FOLVARA_RESOURCES=${FOLVARA_RESOURCE_DIR}"
                    TIMEOUT 300)
 endfunction()

@@ -636,13 +636,45 @@ LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(
     const QString &contents, const TemplatePickingParams &params, bool isExactMatchTemlate,
     RearrangementList *rearanges, const std::optional<QString> &uniqueKeyContainKey)
 {
-    const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(
-        Utilities::nameFromLongContentsString(contents));
-    if (isExactMatchTemlate)
-        return searchTemplatesWithCodes(candidates, contents, kExactMatchType, uniqueKeyContainKey,
-                                        {0, 1}, params, nullptr, kSearchRowLimit, true);
-    return searchTemplatesWithCodes(candidates, contents, kNearMatchType, uniqueKeyContainKey, {-1},
-                                    params, rearanges, kSearchRowLimit, true);
+    // Most projects have no custom template; the search of every cached answer then costs one
+    // lookup.
+    const std::shared_ptr<LibraryDatabase::Statement> any =
+        d->searchStatement(QStringLiteral("SELECT EXISTS (SELECT 1 FROM custom_templates)"));
+    const bool hasRows = any && any->step() == SQLITE_ROW && any->int64(0) != 0;
+    if (any)
+        any->reset();
+    if (!hasRows)
+        return {};
+    // The query depends on nothing but these inputs, so it is made once per spread pattern.
+    constexpr qsizetype kMaxRememberedQueries = 4096;
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4|%5%6%7%8%9|%10")
+            .arg(contents, QString::number(params.pageSide),
+                 QString::number(params.backgroundFrameAlignment),
+                 isExactMatchTemlate ? QStringLiteral("e") : QStringLiteral("n"),
+                 QString::number(params.isSupportFullSpreadLayout),
+                 QString::number(params.useTemplatesWith3to2FramesRatio),
+                 QString::number(params.useTemplatesWithoutSquareFrames),
+                 QString::number(params.useFullBleedTemplates),
+                 QString::number(params.innerBleedIsNonZero))
+            .arg(uniqueKeyContainKey ? QLatin1Char('+') + *uniqueKeyContainKey : QString());
+    auto remembered = d->customSearchQueries.constFind(key);
+    if (remembered == d->customSearchQueries.constEnd()) {
+        const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(
+            Utilities::nameFromLongContentsString(contents));
+        std::optional<SearchQuery> query =
+            isExactMatchTemlate
+                ? buildSearchQuery(candidates, contents, kExactMatchType, uniqueKeyContainKey,
+                                   {0, 1}, params, kSearchRowLimit, true)
+                : buildSearchQuery(candidates, contents, kNearMatchType, uniqueKeyContainKey, {-1},
+                                   params, kSearchRowLimit, true);
+        if (d->customSearchQueries.size() >= kMaxRememberedQueries)
+            d->customSearchQueries.clear();
+        remembered = d->customSearchQueries.insert(key, std::move(query));
+    }
+    if (!remembered.value())
+        return {};
+    return d->runSearch(*this, *remembered.value(), isExactMatchTemlate ? nullptr : rearanges);
 }
 
 void DBLibraryWrapper::readCustomTemplatesForCodeString(

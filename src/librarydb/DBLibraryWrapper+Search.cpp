@@ -150,6 +150,10 @@ std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchSta
     auto prepared = std::make_shared<LibraryDatabase::Statement>(db, sql);
     if (!prepared->isValid())
         return nullptr;
+    // Texts differ by candidate count and flags only; the bound keeps odd callers in check.
+    constexpr qsizetype kMaxStatements = 1024;
+    if (searchStatements.size() >= kMaxStatements)
+        searchStatements.clear();
     searchStatements.insert(sql, prepared);
     return prepared;
 }
@@ -251,29 +255,71 @@ LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
 
 } // namespace
 
-LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
-    const QStringList &codes, const QString &content, qint32 matchType,
-    const std::optional<QString> &uniqueKeyContainKey, const QList<qint32> &categoriesType,
-    const TemplatePickingParams &params, RearrangementList *rearrangesList,
-    qint64 maxTemplateCount, bool isCustom)
+namespace {
+
+// The contents code of a counted name such as '2h1s' without building its long contents
+// string; std::nullopt for any other text, which takes the general way.
+std::optional<quint64> contentsCodeOfCountedName(const QString &name)
+{
+    constexpr quint64 kMaxCount = 31;
+    quint64 counts[3] = {0, 0, 0};
+    quint64 number = 0;
+    bool hasDigit = false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            number = number * 10 + quint64(u - u'0');
+            if (number > kMaxCount)
+                return std::nullopt;
+            hasDigit = true;
+            continue;
+        }
+        const int slot = u == u'h' ? 0 : u == u'v' ? 1 : u == u's' ? 2 : -1;
+        if (slot < 0 || !hasDigit)
+            return std::nullopt;
+        counts[slot] += number;
+        if (counts[slot] > kMaxCount)
+            return std::nullopt;
+        number = 0;
+        hasDigit = false;
+    }
+    if (hasDigit)
+        return std::nullopt;
+    return (counts[0] << 10) | (counts[1] << 5) | counts[2];
+}
+
+quint64 contentsCodeOfCandidate(const QString &candidate)
+{
+    if (const std::optional<quint64> code = contentsCodeOfCountedName(candidate))
+        return *code;
+    return Utilities::templateCodeByString(Utilities::longStringNameFromContent(candidate));
+}
+
+} // namespace
+
+std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QString &content,
+                                            qint32 matchType,
+                                            const std::optional<QString> &uniqueKeyContainKey,
+                                            const QList<qint32> &categoriesType,
+                                            const TemplatePickingParams &params,
+                                            qint64 maxTemplateCount, bool isCustom)
 {
     if (codes.isEmpty())
-        return {};
-    const bool exact = matchType == kExactMatchType;
+        return std::nullopt;
+    const bool exact = matchType == DBLibraryWrapper::kExactMatchType;
     const bool restrictsSquares =
         params.useTemplatesWith3to2FramesRatio || params.useTemplatesWithoutSquareFrames;
     const quint64 maxSquares = exact ? 2 : 1;
     QList<qint64> contentsCodes;
     contentsCodes.reserve(codes.size());
     for (const QString &candidate : codes) {
-        const quint64 code =
-            Utilities::templateCodeByString(Utilities::longStringNameFromContent(candidate));
+        const quint64 code = contentsCodeOfCandidate(candidate);
         if (restrictsSquares && (code & kSquareCountMask) > maxSquares)
             continue;
         contentsCodes.append(qint64(code));
     }
     if (contentsCodes.isEmpty())
-        return {};
+        return std::nullopt;
 
     const qint64 framesCount = Utilities::framesCountFromTemplateName(codes.constFirst());
     // More than one image on a spread with an inner bleed never takes a full-spread layout.
@@ -286,6 +332,8 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
     const bool hasKey = uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty();
 
     Query query = queryHead(table, params, categoriesType, isCustom, supportFullSpread);
+    query.text.reserve(query.text.size() + 512 + 3 * contentsCodes.size());
+    query.values.reserve(query.values.size() + contentsCodes.size() + 8);
     if (exact) {
         query.bindCodes(contentsCodes);
         if (hasKey)
@@ -325,15 +373,36 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
         query.bind(" order by like_state, contents_expanded_code DESC, id limit ?",
                    maxTemplateCount);
     }
+    return SearchQuery{std::move(query.text), std::move(query.values), table, !exact,
+                       exact ? QString() : withoutMarks(content)};
+}
 
-    sqlite3 *db = d->inMemorydatabase.get();
-    const std::shared_ptr<LibraryDatabase::Statement> statement = d->searchStatement(query.text);
+LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
+                                                const SearchQuery &query,
+                                                RearrangementList *rearrangesList)
+{
+    sqlite3 *db = inMemorydatabase.get();
+    const std::shared_ptr<LibraryDatabase::Statement> statement = searchStatement(query.text);
     if (!statement || !statement->bindAll(query.values)) {
         FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
         return {};
     }
-    return collectLayouts(*this, db, *statement, table, !exact, withoutMarks(content),
+    return collectLayouts(index, db, *statement, query.table, query.near, query.spreadLetters,
                           rearrangesList);
+}
+
+LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
+    const QStringList &codes, const QString &content, qint32 matchType,
+    const std::optional<QString> &uniqueKeyContainKey, const QList<qint32> &categoriesType,
+    const TemplatePickingParams &params, RearrangementList *rearrangesList,
+    qint64 maxTemplateCount, bool isCustom)
+{
+    const std::optional<SearchQuery> query =
+        buildSearchQuery(codes, content, matchType, uniqueKeyContainKey, categoriesType, params,
+                         maxTemplateCount, isCustom);
+    if (!query)
+        return {};
+    return d->runSearch(*this, *query, rearrangesList);
 }
 
 LayoutList DBLibraryWrapper::searchTemplatesWithCode(

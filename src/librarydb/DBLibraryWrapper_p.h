@@ -88,6 +88,26 @@ bool registerRegexp(sqlite3 *db);
         FV_REPORT(QStringLiteral("error"), databaseErrorText_);                              \
     } while (false)
 
+/// A library or custom search made from its inputs (DBLibraryWrapper+Search.cpp): the SQL
+/// text, the values bound to it, and how its rows are read.
+struct SearchQuery
+{
+    QString text;
+    QVariantList values;
+    TemplateTableKind table = TemplateTableKind::SpreadBased;
+    bool near = false;
+    /// The spread's letters without blanks and "*", for the rearrangements of a near search.
+    QString spreadLetters;
+};
+
+/// The query of searchTemplatesWithCodes; std::nullopt when no candidate code is left.
+std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QString &content,
+                                            qint32 matchType,
+                                            const std::optional<QString> &uniqueKeyContainKey,
+                                            const QList<qint32> &categoriesType,
+                                            const TemplatePickingParams &params,
+                                            qint64 maxTemplateCount, bool isCustom);
+
 struct DBLibraryWrapper::Private
 {
     /// The template index.
@@ -117,6 +137,11 @@ struct DBLibraryWrapper::Private
     sqlite3 *searchStatementsConnection = nullptr;
     /// A reset statement for `sql` on the current index, or null when it does not prepare.
     std::shared_ptr<LibraryDatabase::Statement> searchStatement(const QString &sql);
+    /// Runs a built search on the index and turns its rows into layouts.
+    LayoutList runSearch(const DBLibraryWrapper &index, const SearchQuery &query,
+                         RearrangementList *rearrangesList);
+    /// Custom searches by their inputs: a spread asks the same ones on every cached answer.
+    QHash<QString, std::optional<SearchQuery>> customSearchQueries;
     /// The search-cache entry of a spread pattern, or null (DBLibraryWrapper+SearchCache.cpp).
     const CachedSearchResult *cachedSearchResult(const QString &contentString,
                                                  const TemplatePickingParams &params) const;

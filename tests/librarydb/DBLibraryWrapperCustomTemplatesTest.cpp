@@ -100,7 +100,10 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, SavedTemplatesSurviveARestartAndAreF
     EXPECT_EQ(rows.at(0).value("id").toLongLong(), 1);
     EXPECT_EQ(rows.at(0).value("unique_key").toString(), first->uniqueKey());
     EXPECT_EQ(rows.at(0).value("page_side").toLongLong(), -1);
-    EXPECT_EQ(rows.at(0).value("content_hash").toString(), first->contentHash());
+    ASSERT_EQ(restarted.customTemplates().size(), 2);
+    // The document keeps rounded frames, so the digest is that of the layout read back.
+    const QString digest = restarted.customTemplates().first()->contentHash();
+    EXPECT_EQ(rows.at(0).value("content_hash").toString(), digest);
 
     const FullSearch search = fullQuery(restarted, "1v2h");
     ASSERT_TRUE(search.exact);
@@ -110,7 +113,8 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, SavedTemplatesSurviveARestartAndAreF
     const TemplateLayoutPtr found = restarted.readCustomTemplateWithUniqueKey(second->uniqueKey());
     ASSERT_TRUE(found);
     EXPECT_EQ(found->contentExpanded(), "h h ");
-    EXPECT_EQ(restarted.readCustomTemplatesWithContentHash(first->contentHash()).value_or(LayoutList()).size(), 1);
+    EXPECT_EQ(restarted.readCustomTemplatesWithContentHash(digest),
+              (LayoutList{restarted.customTemplates().first()}));
     EXPECT_FALSE(restarted.readCustomTemplatesWithContentHash(QString()));
     EXPECT_FALSE(restarted.readCustomTemplatesWithContentHash("0123"));
 }
@@ -127,7 +131,8 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, SaveReachesEveryIndexOfTheLibraryAnd
     for (const char *name : {DBLibraryWrapper::kCustomTemplateWillSaveNotification,
                              DBLibraryWrapper::kCustomTemplateDidSaveNotification}) {
         NotificationCenter::defaultCenter().addObserver(
-            QString::fromLatin1(name), &context, [&, name](const Notification &notification) {
+            QString::fromLatin1(name), layout.get(), &context,
+            [&, name](const Notification &notification) {
                 EXPECT_EQ(notification.objectValue.value<TemplateLayoutPtr>(), layout);
                 events.append(QStringLiteral("%1 file:%2").arg(name).arg(
                     QFileInfo::exists(customFile(layout))));
@@ -139,9 +144,12 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, SaveReachesEveryIndexOfTheLibraryAnd
     EXPECT_EQ(sameLibrary.customTemplates(), (LayoutList{layout}));
     EXPECT_EQ(unbuilt.customTemplateCount(), 0);
 
-    // A second save of the same object is refused everywhere.
-    EXPECT_FALSE(index.saveCustomTemplateLayout(layout));
+    // Saving the same object again adds no row anywhere; its file is written again.
+    events.clear();
+    EXPECT_TRUE(index.saveCustomTemplateLayout(layout));
     EXPECT_EQ(index.customTemplateCount(), 1);
+    EXPECT_EQ(sameLibrary.customTemplateCount(), 1);
+    EXPECT_EQ(events.size(), 2);
 
     // A template of another library: nothing is added here and no file is written.
     const TemplateLayoutPtr other = customLayout("Other", 3, "h h ");

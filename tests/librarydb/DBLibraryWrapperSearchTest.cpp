@@ -244,6 +244,32 @@ TEST_F(DBLibraryWrapperSearchTest, UniqueKeySearchFollowsItsOrderAndBindsThePatt
     EXPECT_EQ(numbersOf(fullQuery(index, "1h").exact), (QList<qint64>{9, 10}));
 }
 
+TEST_F(DBLibraryWrapperSearchTest, SingleCodeSearchMatchesCountsAndTheContentsPattern)
+{
+    const auto sorted = [](LayoutList layouts) {
+        QList<qint64> numbers = numbersOf(layouts);
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    // Exact: the same counts and a contents pattern in which squares may stand in.
+    EXPECT_EQ(sorted(index.searchTemplatesWithCode("1v2h", "v h h ", 0, std::nullopt, 0, {},
+                                                   nullptr, 1, false)),
+              (QList<qint64>{1, 7}));
+    EXPECT_EQ(sorted(index.searchTemplatesWithCode("1v2h", "v h h ", 0, std::nullopt, 0, {},
+                                                   nullptr, 2, false)),
+              QList<qint64>()) << "another like state";
+    // Near: the same counts, only templates whose images must move.
+    RearrangementList rearranges;
+    const LayoutList near = index.searchTemplatesWithCode("1v2h", "v h h ", 1, std::nullopt, -1,
+                                                          {}, &rearranges, 1, false);
+    EXPECT_EQ(sorted(near), (QList<qint64>{2, 3, 24}));
+    ASSERT_EQ(rearranges.size(), near.size());
+    for (const RearrangementResult &result : std::as_const(rearranges))
+        EXPECT_GT(result.distance, 0);
+    EXPECT_TRUE(index.searchTemplatesWithCode("", "", 0, std::nullopt, 0, {}, nullptr, 1, false)
+                    .isEmpty());
+}
+
 TEST(DBLibraryWrapperSearchLimitTest, OneHundredRowsPerQuery)
 {
     SearchLibraryFolders folders;

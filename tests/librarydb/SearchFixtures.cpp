@@ -69,9 +69,11 @@ LibraryDescriptionBuilder searchLibrary()
 
 SearchLibraryFolders::SearchLibraryFolders()
 {
-    const QString schema = QStringLiteral("custom_template_schema_1_0_0.json");
-    QFile::copy(testResourceDirectory() + QLatin1Char('/') + schema,
-                ResourceLocator::resourceDirectory() + QLatin1Char('/') + schema);
+    // The build's resource folder, which the folders above have just replaced.
+    const QString built = qEnvironmentVariable("FOLVARA_RESOURCES");
+    for (const char *resource : {"custom_template_schema_1_0_0.json", "Localizable.json"})
+        QFile::copy(built + QLatin1Char('/') + QLatin1String(resource),
+                    ResourceLocator::resourceDirectory() + QLatin1Char('/') + QLatin1String(resource));
     searchLibrary().write(folders.shippedRoot() + QStringLiteral("/Search/Search.db"));
     TemplatesManager::globalManager()->loadLibraries(true);
 }
