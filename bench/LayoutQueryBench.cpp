@@ -17,6 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <tuple>
+#include <utility>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -114,6 +117,27 @@ void BM_LayoutQueryWarm(benchmark::State &state)
 }
 BENCHMARK(BM_LayoutQueryWarm)->DenseRange(1, kMaxFrames, 1)->Unit(benchmark::kMicrosecond);
 
+
+// Prints cold and warm medians for codes of 1 to kMaxFrames frames; gives the largest of each.
+std::pair<double, double> printQueryTable(DBLibraryWrapper &index)
+{
+    std::printf("%-8s %6s %6s %12s %12s\n", "code", "exact", "near", "cold us", "warm us");
+    double worstCold = 0;
+    double worstWarm = 0;
+    for (int frames = 1; frames <= kMaxFrames; ++frames) {
+        const QString code = codeForFrames(frames);
+        index.clearCachedTemplates();
+        const QueryCounts counts = runQuery(index, code);
+        const double cold = measure(index, code, false, 101);
+        const double warm = measure(index, code, true, 1001);
+        worstCold = std::max(worstCold, cold);
+        worstWarm = std::max(worstWarm, warm);
+        std::printf("%-8s %6lld %6lld %12.1f %12.2f\n", qPrintable(code),
+                    static_cast<long long>(counts.exact), static_cast<long long>(counts.near), cold,
+                    warm);
+    }
+    return {worstCold, worstWarm};
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,21 +167,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
                 static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)));
 
-    std::printf("%-8s %6s %6s %12s %12s\n", "code", "exact", "near", "cold us", "warm us");
-    double worstCold = 0;
-    double worstWarm = 0;
-    for (int frames = 1; frames <= kMaxFrames; ++frames) {
-        const QString code = codeForFrames(frames);
-        index.clearCachedTemplates();
-        const QueryCounts counts = runQuery(index, code);
-        const double cold = measure(index, code, false, 101);
-        const double warm = measure(index, code, true, 1001);
-        worstCold = std::max(worstCold, cold);
-        worstWarm = std::max(worstWarm, warm);
-        std::printf("%-8s %6lld %6lld %12.1f %12.2f\n", qPrintable(code),
-                    static_cast<long long>(counts.exact), static_cast<long long>(counts.near), cold,
-                    warm);
-    }
+    auto [worstCold, worstWarm] = printQueryTable(index);
     std::printf("Largest median: cold %.1f us (goal 2000), warm %.2f us (goal 50)\n", worstCold,
                 worstWarm);
 
@@ -176,21 +186,7 @@ int main(int argc, char **argv)
     index.readCustomTemplatesFromFolder(customFolder);
     std::printf("\nWith %lld custom templates in the index\n",
                 static_cast<long long>(index.customTemplateCount()));
-    std::printf("%-8s %6s %6s %12s %12s\n", "code", "exact", "near", "cold us", "warm us");
-    worstCold = 0;
-    worstWarm = 0;
-    for (int frames = 1; frames <= kMaxFrames; ++frames) {
-        const QString code = codeForFrames(frames);
-        index.clearCachedTemplates();
-        const QueryCounts counts = runQuery(index, code);
-        const double cold = measure(index, code, false, 101);
-        const double warm = measure(index, code, true, 1001);
-        worstCold = std::max(worstCold, cold);
-        worstWarm = std::max(worstWarm, warm);
-        std::printf("%-8s %6lld %6lld %12.1f %12.2f\n", qPrintable(code),
-                    static_cast<long long>(counts.exact), static_cast<long long>(counts.near), cold,
-                    warm);
-    }
+    std::tie(worstCold, worstWarm) = printQueryTable(index);
     std::printf("Largest median with custom templates: cold %.1f us, warm %.2f us\n", worstCold,
                 worstWarm);
     std::fflush(stdout);
