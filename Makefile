@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench clean format
 
 all: build
 
@@ -29,3 +29,7 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Formats every C++ source and header with the repository's .clang-format.
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -113,8 +113,8 @@ void OpenSslWrite(benchmark::State &state)
 
 void ContainerRead(benchmark::State &state)
 {
-    const QByteArray container = *EncryptedContainer::containerFromData(payload(state.range(0)),
-                                                                        password);
+    const QByteArray container =
+        *EncryptedContainer::containerFromData(payload(state.range(0)), password);
     for (auto _ : state) {
         const auto plain = EncryptedContainer::dataFromContainer(container, password);
         if (!plain || plain->size() != state.range(0))
@@ -126,8 +126,8 @@ void ContainerRead(benchmark::State &state)
 
 void OpenSslRead(benchmark::State &state)
 {
-    const QByteArray container = *EncryptedContainer::containerFromData(payload(state.range(0)),
-                                                                        password);
+    const QByteArray container =
+        *EncryptedContainer::containerFromData(payload(state.range(0)), password);
     for (auto _ : state) {
         const QByteArray plain = opensslRead(container);
         if (plain.size() != state.range(0))

@@ -51,8 +51,7 @@ public:
         coder.encodeObjectList(QStringLiteral("frames"), list);
         coder.encodeString(QStringLiteral("uniquecode"), key);
         coder.encodeString(QStringLiteral("library_name"), QStringLiteral("Library"));
-        coder.encodeInt64(QStringLiteral("page_base_content_divider_index"),
-                          9223372036854775807LL);
+        coder.encodeInt64(QStringLiteral("page_base_content_divider_index"), 9223372036854775807LL);
     }
     static ArchivablePtr decode(KeyedUnarchiver &decoder)
     {

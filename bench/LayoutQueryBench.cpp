@@ -117,7 +117,6 @@ void BM_LayoutQueryWarm(benchmark::State &state)
 }
 BENCHMARK(BM_LayoutQueryWarm)->DenseRange(1, kMaxFrames, 1)->Unit(benchmark::kMicrosecond);
 
-
 // Prints cold and warm medians for codes of 1 to kMaxFrames frames; gives the largest of each.
 std::pair<double, double> printQueryTable(DBLibraryWrapper &index)
 {
@@ -161,11 +160,12 @@ int main(int argc, char **argv)
     DBLibraryWrapper index;
     index.updateWithLibraryWithNames(names, true);
     sharedIndex() = &index;
-    std::printf("Index of %s: %lld spread, %lld page, %lld background rows\n",
-                qPrintable(names.join(QStringLiteral(", "))),
-                static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBased)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)));
+    std::printf(
+        "Index of %s: %lld spread, %lld page, %lld background rows\n",
+        qPrintable(names.join(QStringLiteral(", "))),
+        static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBased)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)));
 
     auto [worstCold, worstWarm] = printQueryTable(index);
     std::printf("Largest median: cold %.1f us (goal 2000), warm %.2f us (goal 50)\n", worstCold,
@@ -176,9 +176,11 @@ int main(int argc, char **argv)
     QDir().mkpath(customFolder);
     const QList<TemplateLayoutPtr> spreads = index.spreadBaseTemplates();
     int customs = 0;
-    for (qsizetype i = 0; i < spreads.size() && customs < 40; i += qMax<qsizetype>(1, spreads.size() / 40)) {
+    for (qsizetype i = 0; i < spreads.size() && customs < 40;
+         i += qMax<qsizetype>(1, spreads.size() / 40)) {
         const TemplateLayoutPtr custom = spreads.at(i)->copyAsCustomLayout();
-        const std::optional<QByteArray> bytes = FVJSON::JSONDataRepresentation(custom->jsonObject());
+        const std::optional<QByteArray> bytes =
+            FVJSON::JSONDataRepresentation(custom->jsonObject());
         QFile file(QStringLiteral("%1/%2.json").arg(customFolder).arg(customs));
         if (bytes && file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size())
             ++customs;

@@ -22,8 +22,8 @@ struct BenchLibrary
     QString path;
 };
 
-QVariantMap fixtureTemplate(qint64 number, qint64 category, const QString &expanded,
-                            double width, double height)
+QVariantMap fixtureTemplate(qint64 number, qint64 category, const QString &expanded, double width,
+                            double height)
 {
     QVariantList contents;
     const qsizetype count = expanded.size() / 2;
@@ -83,12 +83,12 @@ bool writeFixtureLibrary(const QString &path)
                      {"RulesetPropertie",
                       R"({"A":["B","C"],"B":["A","B!"],"C":["*D"],"first+last":["A","D"],)"
                       R"("background-frames":["B","D"]})"},
-                     {"LibraryProperties",
-                      QVariantMap{{"library_id", "bench-id"}, {"gap_width", 10},
-                                  {"edge_margins", QVariantList{12}}}}}},
+                     {"LibraryProperties", QVariantMap{{"library_id", "bench-id"},
+                                                       {"gap_width", 10},
+                                                       {"edge_margins", QVariantList{12}}}}}},
         {"SourceFiles", QVariantList{"bench.indd"}},
-        {"Templates", QVariantMap{{"SpreadbasedTemplates", spreads},
-                                  {"PagebasedTemplates", pages}}},
+        {"Templates",
+         QVariantMap{{"SpreadbasedTemplates", spreads}, {"PagebasedTemplates", pages}}},
     };
     return DBLibraryWrapper::sharedObject()->createLibraryAtPath(path, description);
 }
@@ -180,14 +180,15 @@ int main(int argc, char **argv)
     for (const BenchLibrary &library : libraries())
         index.buildPageToPageTableForLibrary(*library.library, library.path);
     const qint64 elapsed = timer.elapsed();
-    std::printf("Template index from %s: %lld libraries, %lld rows (%lld spread, %lld page, %lld "
-                "background) in %lld ms\n",
-                qPrintable(source()), static_cast<long long>(libraries().size()),
-                static_cast<long long>(totalRows(index)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBased)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)),
-                static_cast<long long>(elapsed));
+    std::printf(
+        "Template index from %s: %lld libraries, %lld rows (%lld spread, %lld page, %lld "
+        "background) in %lld ms\n",
+        qPrintable(source()), static_cast<long long>(libraries().size()),
+        static_cast<long long>(totalRows(index)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBased)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)),
+        static_cast<long long>(elapsed));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -92,12 +92,13 @@ int main(int argc, char **argv)
     }
     DBLibraryWrapper index;
     index.updateWithLibraryWithNames(libraryNames(), true);
-    std::printf("Index cache over %lld shipped libraries: %lld spread, %lld page, %lld background "
-                "rows\n",
-                static_cast<long long>(libraryNames().size()),
-                static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBased)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
-                static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)));
+    std::printf(
+        "Index cache over %lld shipped libraries: %lld spread, %lld page, %lld background "
+        "rows\n",
+        static_cast<long long>(libraryNames().size()),
+        static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBased)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::PageBased)),
+        static_cast<long long>(index.rowCount(TemplateTableKind::SpreadBasedWithBackground)));
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

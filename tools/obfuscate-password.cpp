@@ -29,8 +29,8 @@ namespace {
 
 struct Role
 {
-    const char *name;  // the identifier of its block in the generated source
-    int length;        // characters
+    const char *name; // the identifier of its block in the generated source
+    int length;       // characters
 };
 
 // The order of PasswordRole.
@@ -118,8 +118,8 @@ QByteArray source(const std::array<quint32, 4> &key, const std::vector<QByteArra
         text += "const unsigned char " + QByteArray(roles[r].name) + "Block[] = {";
         for (qsizetype i = 0; i < blocks[r].size(); ++i) {
             text += i % 12 == 0 ? "\n    " : " ";
-            text += "0x" + QByteArray::number(quint8(blocks[r].at(i)), 16).rightJustified(2, '0')
-                    + ",";
+            text +=
+                "0x" + QByteArray::number(quint8(blocks[r].at(i)), 16).rightJustified(2, '0') + ",";
         }
         text += "\n};\n\n";
     }
@@ -198,7 +198,8 @@ int main(int argc, char **argv)
             passwords[r] = QByteArray::fromStdString(line);
             Crypto::cleanse(line.data(), qsizetype(line.size()));
             if (characterCount(passwords[r]) != roles[r].length) {
-                std::fprintf(stderr, "obfuscate-password: the %s password must have %d characters\n",
+                std::fprintf(stderr,
+                             "obfuscate-password: the %s password must have %d characters\n",
                              roles[r].name, roles[r].length);
                 return 1;
             }

@@ -20,11 +20,12 @@ int main(int argc, char *argv[])
     TemplatesManager *templatesManager = TemplatesManager::globalManager();
     templatesManager->readGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
     templatesManager->loadLibraries(true);
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application, [templatesManager] {
-        NotificationCenter::defaultCenter().postNotification(
-            QString::fromLatin1(kApplicationWillTerminateNotification));
-        templatesManager->writeGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
-    });
+    QObject::connect(
+        &application, &QCoreApplication::aboutToQuit, &application, [templatesManager] {
+            NotificationCenter::defaultCenter().postNotification(
+                QString::fromLatin1(kApplicationWillTerminateNotification));
+            templatesManager->writeGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
+        });
 
     // The caching run builds the index cache of every shipped library before any window; with
     // the quit argument the program ends there, through the usual termination.

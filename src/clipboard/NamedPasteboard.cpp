@@ -41,7 +41,8 @@ NamedPasteboard *NamedPasteboard::pasteboardWithName(const QString &name)
 }
 
 NamedPasteboard::NamedPasteboard(const QString &name, const QString &mirrorMimeType)
-    : m_name(name), m_mirrorMimeType(mirrorMimeType)
+    : m_name(name)
+    , m_mirrorMimeType(mirrorMimeType)
 {
     if (m_mirrorMimeType.isEmpty())
         return;

@@ -8,7 +8,7 @@
 namespace PasteboardArchiveSupport {
 
 /// The objects of a list as the archiver takes them.
-template<class T>
+template <class T>
 QList<const Archivable *> archivables(const QList<std::shared_ptr<T>> &objects)
 {
     QList<const Archivable *> list;
@@ -21,7 +21,7 @@ QList<const Archivable *> archivables(const QList<std::shared_ptr<T>> &objects)
 }
 
 /// The list under `key` with every element of class T; any other element fails the decode.
-template<class T>
+template <class T>
 QList<std::shared_ptr<T>> decodeListOf(KeyedUnarchiver &coder, const QString &key)
 {
     QList<std::shared_ptr<T>> list;

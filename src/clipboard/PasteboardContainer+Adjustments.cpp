@@ -71,7 +71,8 @@ bool PasteboardContainer::containsTemplatesWithIncorrectBackgroundColor(const QC
     for (const SpreadPasteboardItemPtr &spread : m_spreadElements) {
         if (!spread)
             continue;
-        if (!sameColor(spread->leftPageColor(), color) || !sameColor(spread->rightPageColor(), color))
+        if (!sameColor(spread->leftPageColor(), color)
+            || !sameColor(spread->rightPageColor(), color))
             return false;
     }
     return true;

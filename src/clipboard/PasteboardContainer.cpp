@@ -54,7 +54,8 @@ PasteboardContainer::PasteboardContainer(KeyedUnarchiver &coder)
     m_textElements = coder.decodeObjectList(QStringLiteral("textElements"));
     m_projectIdentifier = coder.decodeString(QStringLiteral("projectIdentifier"));
     m_libraryName = coder.decodeString(QStringLiteral("libraryName"));
-    m_projectAlbumRatio = static_cast<double>(coder.decodeFloat(QStringLiteral("projectAlbumRatio")));
+    m_projectAlbumRatio =
+        static_cast<double>(coder.decodeFloat(QStringLiteral("projectAlbumRatio")));
     m_projectUseTemplatesWith3to2FramesRatio =
         coder.decodeBool(QStringLiteral("projectUseTemplatesWith3to2FramesRatio"));
     m_projectUseTemplatesWithoutSquareFrames =
@@ -62,7 +63,8 @@ PasteboardContainer::PasteboardContainer(KeyedUnarchiver &coder)
     m_projectHasInnerBleedSupport = coder.decodeBool(QStringLiteral("projectHasInnerBleedSupport"));
     m_isMattedAlbum = coder.decodeBool(QStringLiteral("isMattedAlbum"));
     m_selectionBoundingBox = coder.decodeRect(QStringLiteral("selectinBoundingBox"));
-    m_designerSpreadGap = static_cast<double>(coder.decodeFloat(QStringLiteral("designerSpreadGap")));
+    m_designerSpreadGap =
+        static_cast<double>(coder.decodeFloat(QStringLiteral("designerSpreadGap")));
     m_copiedFromMainView = coder.decodeBool(QStringLiteral("copiedFromMainView"));
 }
 
@@ -101,7 +103,8 @@ ArchiveFactory PasteboardContainer::archiveFactory()
 ArchiveClassList PasteboardContainer::archiveClassList()
 {
     ArchiveClassList classes = TemplateLayout::archiveClassList();
-    classes.insert(QString::fromLatin1(LayoutFrame::kArchiveClassName), LayoutFrame::archiveFactory());
+    classes.insert(QString::fromLatin1(LayoutFrame::kArchiveClassName),
+                   LayoutFrame::archiveFactory());
     classes.insert(QString::fromLatin1(TemplateLayout::kArchiveClassName),
                    TemplateLayout::archiveFactory());
     classes.insert(QString::fromLatin1(ArchivedColor::kArchiveClassName),
@@ -228,10 +231,10 @@ PasteboardContainerPtr PasteboardContainer::containerFromPasteboard()
     FVError error;
     PasteboardContainerPtr container = containerFromArchivedData(first.data(type), &error);
     if (!container) {
-        FV_LOG(QStringLiteral("Ignored pasteboard data%1 that is no payload: %2")
-                   .arg(first.fromOtherProcess ? QStringLiteral(" from another process")
-                                               : QString(),
-                        error.message));
+        FV_LOG(
+            QStringLiteral("Ignored pasteboard data%1 that is no payload: %2")
+                .arg(first.fromOtherProcess ? QStringLiteral(" from another process") : QString(),
+                     error.message));
     }
     return container;
 }

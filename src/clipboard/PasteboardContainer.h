@@ -54,7 +54,10 @@ public:
     bool containsSpreads() const { return m_containsSpreads; }
     void setContainsSpreads(bool value) { m_containsSpreads = value; }
     const QList<SpreadPasteboardItemPtr> &spreadElements() const { return m_spreadElements; }
-    void setSpreadElements(const QList<SpreadPasteboardItemPtr> &value) { m_spreadElements = value; }
+    void setSpreadElements(const QList<SpreadPasteboardItemPtr> &value)
+    {
+        m_spreadElements = value;
+    }
     /// Image items; for a copy made in the designer its designer and text items, in the order
     /// of the selection.
     const QList<ArchivablePtr> &imageElements() const { return m_imageElements; }
@@ -69,10 +72,22 @@ public:
     void setLibraryName(const QString &value) { m_libraryName = value; }
     double projectAlbumRatio() const { return m_projectAlbumRatio; }
     void setProjectAlbumRatio(double value) { m_projectAlbumRatio = value; }
-    bool projectUseTemplatesWith3to2FramesRatio() const { return m_projectUseTemplatesWith3to2FramesRatio; }
-    void setProjectUseTemplatesWith3to2FramesRatio(bool value) { m_projectUseTemplatesWith3to2FramesRatio = value; }
-    bool projectUseTemplatesWithoutSquareFrames() const { return m_projectUseTemplatesWithoutSquareFrames; }
-    void setProjectUseTemplatesWithoutSquareFrames(bool value) { m_projectUseTemplatesWithoutSquareFrames = value; }
+    bool projectUseTemplatesWith3to2FramesRatio() const
+    {
+        return m_projectUseTemplatesWith3to2FramesRatio;
+    }
+    void setProjectUseTemplatesWith3to2FramesRatio(bool value)
+    {
+        m_projectUseTemplatesWith3to2FramesRatio = value;
+    }
+    bool projectUseTemplatesWithoutSquareFrames() const
+    {
+        return m_projectUseTemplatesWithoutSquareFrames;
+    }
+    void setProjectUseTemplatesWithoutSquareFrames(bool value)
+    {
+        m_projectUseTemplatesWithoutSquareFrames = value;
+    }
     bool projectHasInnerBleedSupport() const { return m_projectHasInnerBleedSupport; }
     void setProjectHasInnerBleedSupport(bool value) { m_projectHasInnerBleedSupport = value; }
     bool isMattedAlbum() const { return m_isMattedAlbum; }

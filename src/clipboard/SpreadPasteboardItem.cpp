@@ -10,7 +10,8 @@ using namespace PasteboardArchiveSupport;
 SpreadPasteboardItem::SpreadPasteboardItem(KeyedUnarchiver &coder)
 {
     m_parentSpreadIndex = coder.decodeInt64(QStringLiteral("parentSpreadIndex"));
-    m_spreadImageItems = decodeListOf<ImagePateboardItem>(coder, QStringLiteral("spreadImageItems"));
+    m_spreadImageItems =
+        decodeListOf<ImagePateboardItem>(coder, QStringLiteral("spreadImageItems"));
     if (const ArchivablePtr layout = coder.decodeObject(QStringLiteral("originalLayout"))) {
         m_originalLayout = std::dynamic_pointer_cast<TemplateLayout>(layout);
         if (!m_originalLayout)
@@ -64,9 +65,8 @@ ArchiveFactory SpreadPasteboardItem::archiveFactory()
 }
 
 SpreadPasteboardItemPtr SpreadPasteboardItem::pateboardItemFromSpreadElement(
-    const SpreadElementInterface &spreadElement,
-    const QList<ImagePateboardItemPtr> &findedElements, bool isGhostSpread, double outputWidth,
-    qint64 dpi)
+    const SpreadElementInterface &spreadElement, const QList<ImagePateboardItemPtr> &findedElements,
+    bool isGhostSpread, double outputWidth, qint64 dpi)
 {
     auto item = std::make_shared<SpreadPasteboardItem>();
     item->m_spreadImageItems = findedElements;

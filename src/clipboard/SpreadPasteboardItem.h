@@ -25,13 +25,16 @@ public:
     /// The spread's fields; `findedElements` are the image items already made for its images.
     static SpreadPasteboardItemPtr pateboardItemFromSpreadElement(
         const SpreadElementInterface &spreadElement,
-        const QList<ImagePateboardItemPtr> &findedElements, bool isGhostSpread,
-        double outputWidth, qint64 dpi);
+        const QList<ImagePateboardItemPtr> &findedElements, bool isGhostSpread, double outputWidth,
+        qint64 dpi);
 
     qint64 parentSpreadIndex() const { return m_parentSpreadIndex; }
     void setParentSpreadIndex(qint64 value) { m_parentSpreadIndex = value; }
     const QList<ImagePateboardItemPtr> &spreadImageItems() const { return m_spreadImageItems; }
-    void setSpreadImageItems(const QList<ImagePateboardItemPtr> &value) { m_spreadImageItems = value; }
+    void setSpreadImageItems(const QList<ImagePateboardItemPtr> &value)
+    {
+        m_spreadImageItems = value;
+    }
     /// Null when absent.
     TemplateLayoutPtr originalLayout() const { return m_originalLayout; }
     void setOriginalLayout(const TemplateLayoutPtr &value) { m_originalLayout = value; }

@@ -8,8 +8,7 @@ bool AlbumComponentsValidator::isOutputImageQualityNormal(double factor)
                                       DefaultsCenter::sharedInstance().imageScaleFactorThreshold());
 }
 
-bool AlbumComponentsValidator::isOutputImageQualityNormal(double factor,
-                                                          double thresholdPercentage)
+bool AlbumComponentsValidator::isOutputImageQualityNormal(double factor, double thresholdPercentage)
 {
     return factor < thresholdPercentage / 100.0;
 }

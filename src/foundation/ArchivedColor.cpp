@@ -57,8 +57,8 @@ ArchivedColor::ArchivedColor(KeyedUnarchiver &coder)
     } else if (space == kCalibratedWhite || space == kDeviceWhite) {
         const QList<float> white = components(coder.decodeData(QStringLiteral("NSWhite")));
         if (white.size() == 1 || white.size() == 2)
-            m_color = QColor::fromRgbF(white[0], white[0], white[0],
-                                       white.size() == 2 ? white[1] : 1.0f);
+            m_color =
+                QColor::fromRgbF(white[0], white[0], white[0], white.size() == 2 ? white[1] : 1.0f);
     }
 }
 

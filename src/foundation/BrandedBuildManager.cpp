@@ -73,8 +73,8 @@ std::optional<QStringList> BrandedBuildManager::supportedCreateAllAlbums()
     return supportedCreateAllAlbums(BuildConfiguration::current());
 }
 
-std::optional<QStringList>
-BrandedBuildManager::supportedCreateAllAlbums(const BuildConfiguration &config)
+std::optional<QStringList> BrandedBuildManager::supportedCreateAllAlbums(
+    const BuildConfiguration &config)
 {
     return restrictedCompanyCodes(config.allowAllAlbumCompanies, config.pacCode);
 }
@@ -84,8 +84,8 @@ std::optional<QStringList> BrandedBuildManager::supportedOpenAllAlbums()
     return supportedOpenAllAlbums(BuildConfiguration::current());
 }
 
-std::optional<QStringList>
-BrandedBuildManager::supportedOpenAllAlbums(const BuildConfiguration &config)
+std::optional<QStringList> BrandedBuildManager::supportedOpenAllAlbums(
+    const BuildConfiguration &config)
 {
     return restrictedCompanyCodes(config.openAllAlbums, config.pacCode);
 }

@@ -3,13 +3,13 @@
 
 /// The stores protected by the program's own passwords.
 enum class PasswordRole {
-    Project,     // project files
-    Schema,      // the JSON schemas of the project file versions
-    Library,     // template library files and cached template-index databases
-    Catalogue,   // the album-companies catalogue
-    Usage,       // template usage stores
-    Log,         // usage-metrics files and the user-action log
-    Stylesheet,  // the IDML export stylesheet
+    Project,    // project files
+    Schema,     // the JSON schemas of the project file versions
+    Library,    // template library files and cached template-index databases
+    Catalogue,  // the album-companies catalogue
+    Usage,      // template usage stores
+    Log,        // usage-metrics files and the user-action log
+    Stylesheet, // the IDML export stylesheet
 };
 
 /// The built-in passwords. Only their scrambled blocks are compiled in (a build may name its

@@ -81,8 +81,8 @@ std::optional<QString> hexadecimalValue(const QColor &color)
     if (!color.isValid())
         return std::nullopt;
     const QRgba64 rgb = color.toRgb().rgba64();
-    return QStringLiteral("#%1%2%3")
-        .arg(twoDigits(rgb.red()), twoDigits(rgb.green()), twoDigits(rgb.blue()));
+    return QStringLiteral("#%1%2%3").arg(twoDigits(rgb.red()), twoDigits(rgb.green()),
+                                         twoDigits(rgb.blue()));
 }
 
 QColor colorFromHexadecimalValue(const QString &hexadecimalValue)

@@ -87,19 +87,16 @@ QImage CropingUtilities::rotatedImage(const QImage &image, double angle, qint32 
     if (displayScale > 1.0)
         size /= displayScale;
 
-    const QSizeF canvas =
-        rotatedFrame(QRectF(QPointF(0, 0), size), angle, QPointF(0, 0)).size();
+    const QSizeF canvas = rotatedFrame(QRectF(QPointF(0, 0), size), angle, QPointF(0, 0)).size();
     const double pixelScale = std::max(1.0, displayScale);
     QImage result(canvasPixels(canvas.width() * pixelScale),
-                  canvasPixels(canvas.height() * pixelScale),
-                  QImage::Format_ARGB32_Premultiplied);
+                  canvasPixels(canvas.height() * pixelScale), QImage::Format_ARGB32_Premultiplied);
     result.setDevicePixelRatio(pixelScale);
     result.fill(Qt::transparent);
     result.setColorSpace(image.colorSpace());
 
     const QRectF target(canvas.width() / 2.0 - size.width() / 2.0,
-                        canvas.height() / 2.0 - size.height() / 2.0, size.width(),
-                        size.height());
+                        canvas.height() / 2.0 - size.height() / 2.0, size.width(), size.height());
     QTransform transform;
     if (angle != 0.0) {
         transform.translate(canvas.width() / 2.0, canvas.height() / 2.0);

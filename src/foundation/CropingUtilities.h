@@ -38,8 +38,8 @@ public:
     /// Bounding box of the rectangle turned by the angle about the point.
     static QRectF rotatedFrame(const QRectF &frame, double angle, const QPointF &rotationPoint);
     /// `initialSize` scaled, centred where `frame` is centred.
-    static QRectF scaleFrame(const QRectF &frame, const QSizeF &initialSize,
-                             double horizontalScale, double verticalScale);
+    static QRectF scaleFrame(const QRectF &frame, const QSizeF &initialSize, double horizontalScale,
+                             double verticalScale);
     /// The image rectangle moved so that it covers the bounds; differences of 0.01 or less are
     /// left alone. Both sizes must be non-zero.
     static QRectF adjustImagePositionWithFrame(const QRectF &imageFrame, const QRectF &bounds);

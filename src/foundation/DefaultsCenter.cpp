@@ -434,8 +434,8 @@ void DefaultsCenter::refreshFrameRatioList()
 {
     const QVariantList resource = arrayResource(QStringLiteral("FrameRatioList"));
     const QVariant stored = m_store->value(kFrameRatiosKey);
-    if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList ||
-        stored.toList() != resource)
+    if (!stored.isValid() || stored.typeId() != QMetaType::QVariantList
+        || stored.toList() != resource)
         m_store->setValue(kFrameRatiosKey, resource);
 }
 

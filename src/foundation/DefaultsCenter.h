@@ -12,88 +12,88 @@ struct FVError;
 
 /// Kind of a setting; it decides how its accessors convert the stored value.
 enum class SettingKind {
-    Flag,        // bool, stored as a number
-    Integer,     // signed 64-bit
-    Float,       // 32-bit
-    Double,      // 64-bit
+    Flag,    // bool, stored as a number
+    Integer, // signed 64-bit
+    Float,   // 32-bit
+    Double,  // 64-bit
     Text,
-    TextArray,   // array of text
+    TextArray, // array of text
     Array,
     Dictionary,
 };
 
 // Every setting: kind, key (spelled exactly as stored) and the key with a capital first letter
 // for its setter. Declaration order is the order of the settings table.
-#define FV_DEFAULTS_SETTINGS(X)                                                           \
-    X(TextArray, storedHints, StoredHints)                                                \
-    X(Text, installedBuildID, InstalledBuildID)                                           \
-    X(Array, deliveredCrashReports, DeliveredCrashReports)                                \
-    X(Array, crashReportsHistory, CrashReportsHistory)                                    \
-    X(Text, lastDateWhenSubmitFeedbackAlerWasShown, LastDateWhenSubmitFeedbackAlerWasShown) \
-    X(Flag, horizontalScrolling, HorizontalScrolling)                                     \
-    X(Float, zoomLevel, ZoomLevel)                                                        \
-    X(Text, defaultProjectDirectory, DefaultProjectDirectory)                             \
-    X(Flag, shouldSendCRSentryData, ShouldSendCRSentryData)                               \
-    X(Flag, automaticallyCreateCategories, AutomaticallyCreateCategories)                 \
-    X(Flag, allowImagesUsedMoreThanOnce, AllowImagesUsedMoreThanOnce)                     \
-    X(Integer, mouseScrolling, MouseScrolling)                                            \
-    X(Integer, optionKeyAction, OptionKeyAction)                                          \
-    X(Integer, timelineSpreadNumbers, TimelineSpreadNumbers)                              \
-    X(Integer, spreadBarDisplay, SpreadBarDisplay)                                        \
-    X(Integer, newSpreadCreatedSync, NewSpreadCreatedSync)                                \
-    X(Integer, ruleOfThirdsGridVisibility, RuleOfThirdsGridVisibility)                    \
-    X(Double, imageScaleFactorThreshold, ImageScaleFactorThreshold)                       \
-    X(Array, imageInspectorEXIFFields, ImageInspectorEXIFFields)                          \
-    X(Flag, performanceAnimationsEnabled, PerformanceAnimationsEnabled)                   \
-    X(Flag, performanceLoadHighResInSpreadView, PerformanceLoadHighResInSpreadView)       \
-    X(Flag, enabledLagacyProofingOutput, EnabledLagacyProofingOutput)                     \
-    X(Flag, warningImageUsedMoreThanOnce, WarningImageUsedMoreThanOnce)                   \
-    X(Flag, warningTemplateUsedMoreThanOnce, WarningTemplateUsedMoreThanOnce)             \
-    X(Flag, warningLowResImageOutput, WarningLowResImageOutput)                           \
-    X(Dictionary, mainWindowProperty, MainWindowProperty)                                 \
-    X(Integer, collapsibleViewsState, CollapsibleViewsState)                              \
-    X(Flag, firstImagesDrop, FirstImagesDrop)                                             \
-    X(Double, unsuccessfulSendingMetrics, UnsuccessfulSendingMetrics)                     \
-    X(Dictionary, createProjectStoredValues, CreateProjectStoredValues)                   \
-    X(Float, JPEGOutputQuality, JPEGOutputQuality)                                        \
-    X(Integer, outputSharpeningPreset, OutputSharpeningPreset)                            \
-    X(Text, lastUsedDefaultBackgroundColor, LastUsedDefaultBackgroundColor)               \
-    X(Text, lastUsedDefaultBorderColor, LastUsedDefaultBorderColor)                       \
-    X(Float, lastUsedUnitValue, LastUsedUnitValue)                                        \
-    X(Integer, lastUsedUnitType, LastUsedUnitType)                                        \
-    X(Float, lastUsedGapDistanceValue, LastUsedGapDistanceValue)                          \
-    X(Integer, lastUsedGapUnitType, LastUsedGapUnitType)                                  \
-    X(Text, lastUsedWatermark, LastUsedWatermark)                                         \
-    X(Text, adobePhotoshopAppPath, AdobePhotoshopAppPath)                                 \
-    X(Flag, userManuallySetPhotoshopLocation, UserManuallySetPhotoshopLocation)           \
-    X(Flag, showApplicationHints, ShowApplicationHints)                                   \
-    X(Double, lastCheckedCacheUsage, LastCheckedCacheUsage)                               \
-    X(Flag, shouldCheckedCacheUsage, ShouldCheckedCacheUsage)                             \
-    X(Flag, shouldAutoUseNonExactMatchTemplate, ShouldAutoUseNonExactMatchTemplate)       \
-    X(Flag, showImageNamesInImageBrowser, ShowImageNamesInImageBrowser)                   \
-    X(Flag, showProofingImageNumbers, ShowProofingImageNumbers)                           \
-    X(Flag, shouldOpenFolderAfterExport, ShouldOpenFolderAfterExport)                     \
-    X(Double, lastTemplatesPopularityUpdate, LastTemplatesPopularityUpdate)               \
-    X(Flag, displayColorProfileWarning, DisplayColorProfileWarning)                       \
-    X(Flag, displaySubmitFeadbackAlert, DisplaySubmitFeadbackAlert)                       \
-    X(Flag, displaySpreadsAndCommentsWillBeOverwrittenWarning,                            \
-      DisplaySpreadsAndCommentsWillBeOverwrittenWarning)                                  \
-    X(Dictionary, webApiGlobalUrls, WebApiGlobalUrls)                                     \
-    X(Dictionary, webApiGlobalProjectIds, WebApiGlobalProjectIds)                         \
-    X(Integer, designerViewMode, DesignerViewMode)                                        \
-    X(Flag, designerViewShowSafeZone, DesignerViewShowSafeZone)                           \
-    X(Flag, designerViewShowSmartGuides, DesignerViewShowSmartGuides)                     \
-    X(Integer, cloudProofingRevertCount, CloudProofingRevertCount)                        \
-    X(Flag, isAcceptedLicenseAgreement, IsAcceptedLicenseAgreement)                       \
-    X(Text, designerInstrumentsPanelFrame, DesignerInstrumentsPanelFrame)                 \
-    X(Array, possibleFrameRatio, PossibleFrameRatio)                                      \
-    X(Text, defaultFontFamilyName, DefaultFontFamilyName)                                 \
-    X(Double, defaultFontSize, DefaultFontSize)                                           \
-    X(Text, defaultTextColor, DefaultTextColor)                                           \
-    X(Double, defaultTextTracking, DefaultTextTracking)                                   \
-    X(Double, defaultTextBold, DefaultTextBold)                                           \
-    X(Double, defaultTextItalic, DefaultTextItalic)                                       \
-    X(Double, defaultTextUnderlined, DefaultTextUnderlined)                               \
+#define FV_DEFAULTS_SETTINGS(X)                                                                    \
+    X(TextArray, storedHints, StoredHints)                                                         \
+    X(Text, installedBuildID, InstalledBuildID)                                                    \
+    X(Array, deliveredCrashReports, DeliveredCrashReports)                                         \
+    X(Array, crashReportsHistory, CrashReportsHistory)                                             \
+    X(Text, lastDateWhenSubmitFeedbackAlerWasShown, LastDateWhenSubmitFeedbackAlerWasShown)        \
+    X(Flag, horizontalScrolling, HorizontalScrolling)                                              \
+    X(Float, zoomLevel, ZoomLevel)                                                                 \
+    X(Text, defaultProjectDirectory, DefaultProjectDirectory)                                      \
+    X(Flag, shouldSendCRSentryData, ShouldSendCRSentryData)                                        \
+    X(Flag, automaticallyCreateCategories, AutomaticallyCreateCategories)                          \
+    X(Flag, allowImagesUsedMoreThanOnce, AllowImagesUsedMoreThanOnce)                              \
+    X(Integer, mouseScrolling, MouseScrolling)                                                     \
+    X(Integer, optionKeyAction, OptionKeyAction)                                                   \
+    X(Integer, timelineSpreadNumbers, TimelineSpreadNumbers)                                       \
+    X(Integer, spreadBarDisplay, SpreadBarDisplay)                                                 \
+    X(Integer, newSpreadCreatedSync, NewSpreadCreatedSync)                                         \
+    X(Integer, ruleOfThirdsGridVisibility, RuleOfThirdsGridVisibility)                             \
+    X(Double, imageScaleFactorThreshold, ImageScaleFactorThreshold)                                \
+    X(Array, imageInspectorEXIFFields, ImageInspectorEXIFFields)                                   \
+    X(Flag, performanceAnimationsEnabled, PerformanceAnimationsEnabled)                            \
+    X(Flag, performanceLoadHighResInSpreadView, PerformanceLoadHighResInSpreadView)                \
+    X(Flag, enabledLagacyProofingOutput, EnabledLagacyProofingOutput)                              \
+    X(Flag, warningImageUsedMoreThanOnce, WarningImageUsedMoreThanOnce)                            \
+    X(Flag, warningTemplateUsedMoreThanOnce, WarningTemplateUsedMoreThanOnce)                      \
+    X(Flag, warningLowResImageOutput, WarningLowResImageOutput)                                    \
+    X(Dictionary, mainWindowProperty, MainWindowProperty)                                          \
+    X(Integer, collapsibleViewsState, CollapsibleViewsState)                                       \
+    X(Flag, firstImagesDrop, FirstImagesDrop)                                                      \
+    X(Double, unsuccessfulSendingMetrics, UnsuccessfulSendingMetrics)                              \
+    X(Dictionary, createProjectStoredValues, CreateProjectStoredValues)                            \
+    X(Float, JPEGOutputQuality, JPEGOutputQuality)                                                 \
+    X(Integer, outputSharpeningPreset, OutputSharpeningPreset)                                     \
+    X(Text, lastUsedDefaultBackgroundColor, LastUsedDefaultBackgroundColor)                        \
+    X(Text, lastUsedDefaultBorderColor, LastUsedDefaultBorderColor)                                \
+    X(Float, lastUsedUnitValue, LastUsedUnitValue)                                                 \
+    X(Integer, lastUsedUnitType, LastUsedUnitType)                                                 \
+    X(Float, lastUsedGapDistanceValue, LastUsedGapDistanceValue)                                   \
+    X(Integer, lastUsedGapUnitType, LastUsedGapUnitType)                                           \
+    X(Text, lastUsedWatermark, LastUsedWatermark)                                                  \
+    X(Text, adobePhotoshopAppPath, AdobePhotoshopAppPath)                                          \
+    X(Flag, userManuallySetPhotoshopLocation, UserManuallySetPhotoshopLocation)                    \
+    X(Flag, showApplicationHints, ShowApplicationHints)                                            \
+    X(Double, lastCheckedCacheUsage, LastCheckedCacheUsage)                                        \
+    X(Flag, shouldCheckedCacheUsage, ShouldCheckedCacheUsage)                                      \
+    X(Flag, shouldAutoUseNonExactMatchTemplate, ShouldAutoUseNonExactMatchTemplate)                \
+    X(Flag, showImageNamesInImageBrowser, ShowImageNamesInImageBrowser)                            \
+    X(Flag, showProofingImageNumbers, ShowProofingImageNumbers)                                    \
+    X(Flag, shouldOpenFolderAfterExport, ShouldOpenFolderAfterExport)                              \
+    X(Double, lastTemplatesPopularityUpdate, LastTemplatesPopularityUpdate)                        \
+    X(Flag, displayColorProfileWarning, DisplayColorProfileWarning)                                \
+    X(Flag, displaySubmitFeadbackAlert, DisplaySubmitFeadbackAlert)                                \
+    X(Flag, displaySpreadsAndCommentsWillBeOverwrittenWarning,                                     \
+      DisplaySpreadsAndCommentsWillBeOverwrittenWarning)                                           \
+    X(Dictionary, webApiGlobalUrls, WebApiGlobalUrls)                                              \
+    X(Dictionary, webApiGlobalProjectIds, WebApiGlobalProjectIds)                                  \
+    X(Integer, designerViewMode, DesignerViewMode)                                                 \
+    X(Flag, designerViewShowSafeZone, DesignerViewShowSafeZone)                                    \
+    X(Flag, designerViewShowSmartGuides, DesignerViewShowSmartGuides)                              \
+    X(Integer, cloudProofingRevertCount, CloudProofingRevertCount)                                 \
+    X(Flag, isAcceptedLicenseAgreement, IsAcceptedLicenseAgreement)                                \
+    X(Text, designerInstrumentsPanelFrame, DesignerInstrumentsPanelFrame)                          \
+    X(Array, possibleFrameRatio, PossibleFrameRatio)                                               \
+    X(Text, defaultFontFamilyName, DefaultFontFamilyName)                                          \
+    X(Double, defaultFontSize, DefaultFontSize)                                                    \
+    X(Text, defaultTextColor, DefaultTextColor)                                                    \
+    X(Double, defaultTextTracking, DefaultTextTracking)                                            \
+    X(Double, defaultTextBold, DefaultTextBold)                                                    \
+    X(Double, defaultTextItalic, DefaultTextItalic)                                                \
+    X(Double, defaultTextUnderlined, DefaultTextUnderlined)                                        \
     X(TextArray, alreadyViewedMessagesIdList, AlreadyViewedMessagesIdList)
 
 namespace DefaultsCenterTypes {
@@ -105,7 +105,7 @@ using Text = QString;
 using TextArray = QStringList;
 using Array = QVariantList;
 using Dictionary = QVariantMap;
-}
+} // namespace DefaultsCenterTypes
 
 /// The program's one settings object: a typed accessor pair per setting over the per-user
 /// preference store. Getters convert the stored (else registered) value to the setting's kind;
@@ -127,10 +127,15 @@ public:
 
     UserDefaults &userDefaults() const { return *m_store; }
 
-#define FV_DECLARE_FLAG(key, Key) bool key() const; void set##Key(bool value);
-#define FV_DECLARE_NUMBER(type, key, Key) type key() const; void set##Key(type value);
-#define FV_DECLARE_OBJECT(type, key, Key) \
-    type key() const; void set##Key(const std::optional<type> &value);
+#define FV_DECLARE_FLAG(key, Key)                                                                  \
+    bool key() const;                                                                              \
+    void set##Key(bool value);
+#define FV_DECLARE_NUMBER(type, key, Key)                                                          \
+    type key() const;                                                                              \
+    void set##Key(type value);
+#define FV_DECLARE_OBJECT(type, key, Key)                                                          \
+    type key() const;                                                                              \
+    void set##Key(const std::optional<type> &value);
 #define FV_DECLARE_SETTING(kind, key, Key) FV_DECLARE_SETTING_##kind(key, Key)
 #define FV_DECLARE_SETTING_Flag(key, Key) FV_DECLARE_FLAG(key, Key)
 #define FV_DECLARE_SETTING_Integer(key, Key) FV_DECLARE_NUMBER(qint64, key, Key)
@@ -155,7 +160,10 @@ public:
 #undef FV_DECLARE_FLAG
 
     /// The EXIF field list as last built from its resource at start-up.
-    QVariantList resourceEXIFFields() const { return m_resourceEXIFFields; }
+    QVariantList resourceEXIFFields() const
+    {
+        return m_resourceEXIFFields;
+    }
     /// The "checked" flag of the one entry named `fieldName`; false for none or several.
     bool shouldDisplayEXIFDataField(const QString &fieldName) const;
 
@@ -166,8 +174,7 @@ public:
 
     /// Checks a stored new-project choice; false with code 9000 in the bundle identifier's
     /// domain and the reason as its message.
-    static bool validateLastUsedProjectDictionary(const QVariant &storedDictionary,
-                                                  FVError *error);
+    static bool validateLastUsedProjectDictionary(const QVariant &storedDictionary, FVError *error);
 
     // Settings by key (bindings, preferences).
     static QStringList settingKeys();
@@ -199,6 +206,6 @@ private:
     void refreshFrameRatioList();
     void migrateNewProjectStoredValues();
 
-    UserDefaults *m_store;  // not owned
+    UserDefaults *m_store; // not owned
     QVariantList m_resourceEXIFFields;
 };

@@ -48,9 +48,9 @@ struct PasswordBytes
 void deriveKey(const PasswordBytes &password, const char *salt, WipedKey &key)
 {
     FVError error;
-    const bool derived = Crypto::pbkdf2(Crypto::Pbkdf2Hash::Sha1, password.bytes.constData(),
-                                        password.bytes.size(), salt, SaltSize, Rounds, key.bytes,
-                                        KeySize, &error);
+    const bool derived =
+        Crypto::pbkdf2(Crypto::Pbkdf2Hash::Sha1, password.bytes.constData(), password.bytes.size(),
+                       salt, SaltSize, Rounds, key.bytes, KeySize, &error);
     FV_ASSERT(derived, QStringLiteral("Key derivation failed: ") + error.message);
 }
 
@@ -98,8 +98,8 @@ std::optional<QByteArray> EncryptedContainer::containerFromData(const QByteArray
         return std::nullopt;
     }
     char *cipherText = bytes + HeaderSize;
-    const qsizetype updated = cipher.update(plain.constData(), plain.size(), cipherText,
-                                            &cipherError);
+    const qsizetype updated =
+        cipher.update(plain.constData(), plain.size(), cipherText, &cipherError);
     const qsizetype finished = updated < 0 ? -1 : cipher.finish(cipherText + updated, &cipherError);
     if (updated < 0 || finished < 0) {
         failWithCipherError(error, cipherError);
@@ -177,10 +177,10 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
         }
         // Different lengths count as a difference; equal lengths are compared in constant
         // time, all byte differences OR-ed together.
-        const QByteArray received = authenticated >= HeaderSize
-                                        ? QByteArray::fromRawData(bytes + authenticated, TagSize)
-                                        : QByteArray::fromRawData(bytes + HeaderSize,
-                                                                  container.size() - HeaderSize);
+        const QByteArray received =
+            authenticated >= HeaderSize
+                ? QByteArray::fromRawData(bytes + authenticated, TagSize)
+                : QByteArray::fromRawData(bytes + HeaderSize, container.size() - HeaderSize);
         tagMatches = Crypto::constantTimeEquals(*computed, received);
     }
     if (!tagMatches) {
@@ -200,10 +200,10 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
     }
     // One buffer for the whole plaintext: it is never longer than the ciphertext.
     QByteArray plain(cipherLength + Crypto::AesBlockSize, Qt::Uninitialized);
-    const qsizetype updated = cipher.update(bytes + HeaderSize, cipherLength, plain.data(),
-                                            &cipherError);
-    const qsizetype finished = updated < 0 ? -1 : cipher.finish(plain.data() + updated,
-                                                                &cipherError);
+    const qsizetype updated =
+        cipher.update(bytes + HeaderSize, cipherLength, plain.data(), &cipherError);
+    const qsizetype finished =
+        updated < 0 ? -1 : cipher.finish(plain.data() + updated, &cipherError);
     if (updated < 0 || finished < 0) {
         Crypto::cleanse(plain);
         failWithCipherError(error, cipherError);

@@ -20,8 +20,8 @@ class EncryptedContainer
 {
 public:
     enum ErrorCode : int {
-        HMACMismatch = 1,   // "HMAC Mismatch": wrong password, damaged or cut container
-        UnknownHeader = 2,  // "Unknown header": a version other than 2 and 3
+        HMACMismatch = 1,  // "HMAC Mismatch": wrong password, damaged or cut container
+        UnknownHeader = 2, // "Unknown header": a version other than 2 and 3
     };
     // A failure of the cipher itself carries OpenSSL's status code for the failed call.
 

@@ -87,8 +87,7 @@ FVFontManager::Result FVFontManager::validateFontsInProject(const FontCheckProje
                     frame->setIsBold(false);
                     noted += QStringLiteral("Bold ");
                 }
-                if (frame->isItalic()
-                    && !isCurrentFontExist(family, kItalicTraitMask, catalogue)) {
+                if (frame->isItalic() && !isCurrentFontExist(family, kItalicTraitMask, catalogue)) {
                     frame->setIsItalic(false);
                     noted += QStringLiteral("Italic ");
                 }

@@ -47,8 +47,8 @@ bool writeBytes(const QByteArray &data, const QString &path, bool atomically, FV
         return false;
     }
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size() &&
-        file.flush()) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
+        && file.flush()) {
         file.close();
         return true;
     }

@@ -8,8 +8,8 @@
 
 HelpURLManager &HelpURLManager::sharedHelpUrlManager()
 {
-    static HelpURLManager manager(ResourceLocator::resourceDirectory() +
-                                  QStringLiteral("/solution_urls.json"));
+    static HelpURLManager manager(ResourceLocator::resourceDirectory()
+                                  + QStringLiteral("/solution_urls.json"));
     return manager;
 }
 

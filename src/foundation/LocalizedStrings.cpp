@@ -19,18 +19,19 @@ void loadLocked()
 {
     s_table.clear();
     s_loaded = true;
-    const QString path = ResourceLocator::pathForResource(QStringLiteral("Localizable"),
-                                                          QStringLiteral("json"));
+    const QString path =
+        ResourceLocator::pathForResource(QStringLiteral("Localizable"), QStringLiteral("json"));
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        FV_LOG(QStringLiteral("string table not found in %1").arg(ResourceLocator::resourceDirectory()));
+        FV_LOG(QStringLiteral("string table not found in %1")
+                   .arg(ResourceLocator::resourceDirectory()));
         return;
     }
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     for (auto it = object.begin(); it != object.end(); ++it)
         s_table.insert(it.key(), it.value().toString());
 }
-}
+} // namespace
 
 namespace LocalizedStrings {
 

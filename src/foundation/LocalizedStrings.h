@@ -7,4 +7,4 @@ namespace LocalizedStrings {
 QString text(const QString &key);
 /// Reloads the table (after the resource folder changed).
 void reload();
-}
+} // namespace LocalizedStrings

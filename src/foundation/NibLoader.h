@@ -24,7 +24,7 @@ public:
     /// `loadNibWithName` with the class's own name.
     static QObject *loadNibForClass(const QMetaObject &objectClass);
 
-    template<class T>
+    template <class T>
     static T *instanceFromNib()
     {
         return qobject_cast<T *>(loadNibForClass(T::staticMetaObject));

@@ -210,8 +210,8 @@ void PathsManager::clearCashImagesFolder(bool force)
     const QString folder = pathCachedProjectResources();
     const QStringList openProjects = DocumentRegistry::shared().openProjectUUIDs();
     const qint64 oldest = QDateTime::currentSecsSinceEpoch() - kCachedImagesMaxAge;
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                     QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                     | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (name == QLatin1String(".DS_Store") || openProjects.contains(name))
             continue;
@@ -268,8 +268,8 @@ void PathsManager::clearOldCachedLibraries()
     if (!QFileInfo(folder).isDir())
         return;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                     QDir::Hidden | QDir::System);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                     | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         const QString path = joined(folder, name);
         if (QFileInfo(path).suffix() != QLatin1String("db"))

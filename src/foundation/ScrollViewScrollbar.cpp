@@ -44,8 +44,8 @@ void tileCustomScroller(QAbstractScrollArea *scrollView, const std::function<voi
     if (QWidget *viewport = scrollView->viewport())
         viewport->setGeometry(bounds);
     if (QWidget *placed = placedWidget(scrollView, vertical)) {
-        placed->setGeometry(bounds.x() + bounds.width() - scrollerWidth, bounds.y(),
-                            scrollerWidth, bounds.height());
+        placed->setGeometry(bounds.x() + bounds.width() - scrollerWidth, bounds.y(), scrollerWidth,
+                            bounds.height());
         placed->raise();
     }
     if (QWidget *placed = placedWidget(scrollView, horizontal)) {

@@ -35,7 +35,8 @@ QList<std::pair<QString, QString>> keyValueLines(const QByteArray &contents)
 
 SystemProfiler::SystemProfiler(const QString &sourceRoot)
     : m_root(QDir::cleanPath(sourceRoot))
-{}
+{
+}
 
 QString SystemProfiler::sourcePath(const QString &absolutePath) const
 {

@@ -253,8 +253,8 @@ bool openFiles(const QStringList &files, const QString &anApplicationPath)
         }
         program = command->first();
         arguments = command->mid(1);
-    } else if (!QFileInfo(anApplicationPath).isExecutable() ||
-               QFileInfo(anApplicationPath).isDir()) {
+    } else if (!QFileInfo(anApplicationPath).isExecutable()
+               || QFileInfo(anApplicationPath).isDir()) {
         FV_LOG(QStringLiteral("%1 is no application").arg(anApplicationPath));
         return false;
     }

@@ -198,27 +198,39 @@ float unitFactor(qint32 from, qint32 to, qint64 dpi)
     switch (from) {
     case UnitTypeInch:
         switch (to) {
-        case UnitTypeCentimeter: return kCentimetersPerInch;
-        case UnitTypePoint: return kPointsPerInch;
-        default: return resolution;
+        case UnitTypeCentimeter:
+            return kCentimetersPerInch;
+        case UnitTypePoint:
+            return kPointsPerInch;
+        default:
+            return resolution;
         }
     case UnitTypeCentimeter:
         switch (to) {
-        case UnitTypeInch: return 1.0f / kCentimetersPerInch;
-        case UnitTypePoint: return kPointsPerInch / kCentimetersPerInch;
-        default: return resolution / kCentimetersPerInch;
+        case UnitTypeInch:
+            return 1.0f / kCentimetersPerInch;
+        case UnitTypePoint:
+            return kPointsPerInch / kCentimetersPerInch;
+        default:
+            return resolution / kCentimetersPerInch;
         }
     case UnitTypePoint:
         switch (to) {
-        case UnitTypeInch: return 1.0f / kPointsPerInch;
-        case UnitTypeCentimeter: return kCentimetersPerInch / kPointsPerInch;
-        default: return resolution / kPointsPerInch;
+        case UnitTypeInch:
+            return 1.0f / kPointsPerInch;
+        case UnitTypeCentimeter:
+            return kCentimetersPerInch / kPointsPerInch;
+        default:
+            return resolution / kPointsPerInch;
         }
     default:
         switch (to) {
-        case UnitTypeInch: return 1.0f / resolution;
-        case UnitTypeCentimeter: return kCentimetersPerInch / resolution;
-        default: return kPointsPerInch / resolution;
+        case UnitTypeInch:
+            return 1.0f / resolution;
+        case UnitTypeCentimeter:
+            return kCentimetersPerInch / resolution;
+        default:
+            return kPointsPerInch / resolution;
         }
     }
 }
@@ -280,14 +292,15 @@ double scanLeadingDouble(const QString &text)
         // told apart by the decimal magnitude of the text.
         const bool negative = number.front() == '-';
         const std::size_t ePosition = std::min(number.find('e'), number.size());
-        const std::string mantissa = number.substr(negative ? 1 : 0, ePosition - (negative ? 1 : 0));
+        const std::string mantissa =
+            number.substr(negative ? 1 : 0, ePosition - (negative ? 1 : 0));
         const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
         const std::size_t firstSignificant = mantissa.find_first_of("123456789");
         qint64 magnitude = firstSignificant < dot ? qint64(dot - firstSignificant) - 1
                                                   : -qint64(firstSignificant - dot);
         if (ePosition < number.size())
-            magnitude = saturatingAdd(magnitude, leadingInteger(QString::fromLatin1(
-                                                     number.substr(ePosition + 1))));
+            magnitude = saturatingAdd(
+                magnitude, leadingInteger(QString::fromLatin1(number.substr(ePosition + 1))));
         value = magnitude < 0 ? 0.0 : std::numeric_limits<double>::infinity();
         if (negative)
             value = -value;
@@ -508,8 +521,8 @@ QRectF horizontalFlippedRect(const QRectF &rect, double spreadWidth)
 
 QRectF roundFrameComponents(const QRectF &rect)
 {
-    return QRectF(roundComponent(rect.x()), roundComponent(rect.y()),
-                  roundComponent(rect.width()), roundComponent(rect.height()));
+    return QRectF(roundComponent(rect.x()), roundComponent(rect.y()), roundComponent(rect.width()),
+                  roundComponent(rect.height()));
 }
 
 QRectF roundFrameComponents(const QRectF &rect, double truncationLevel)
@@ -590,10 +603,14 @@ QSizeF normalizeSize(const QSizeF &size, double normalizingValue)
 QString unitSymbolFromUnitType(qint32 unitType)
 {
     switch (unitType) {
-    case UnitTypeCentimeter: return QStringLiteral("cm");
-    case UnitTypePoint: return QStringLiteral("pt");
-    case UnitTypePixel: return QStringLiteral("px");
-    default: return QStringLiteral("in");
+    case UnitTypeCentimeter:
+        return QStringLiteral("cm");
+    case UnitTypePoint:
+        return QStringLiteral("pt");
+    case UnitTypePixel:
+        return QStringLiteral("px");
+    default:
+        return QStringLiteral("in");
     }
 }
 
@@ -655,8 +672,8 @@ UnitValue parseStringValue(const QString &stringValue, qint32 defaultUnitType,
     return UnitValue{UnitTypePoint, number};
 }
 
-void parseStringValue(const QString &stringValue, qint32 defaultUnitType,
-                      double defaultUnitsValue, const UnitValueCompletion &completionBlock)
+void parseStringValue(const QString &stringValue, qint32 defaultUnitType, double defaultUnitsValue,
+                      const UnitValueCompletion &completionBlock)
 {
     const UnitValue result = parseStringValue(stringValue, defaultUnitType, defaultUnitsValue);
     if (completionBlock)

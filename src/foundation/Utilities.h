@@ -133,8 +133,8 @@ double convertUnitValue(double value, qint32 from, qint32 to, qint64 dpi);
 QSizeF convertSizeValue(const QSizeF &size, qint32 from, qint32 to, qint64 dpi);
 /// Reads a length typed by the user ('12.5 cm', '3IN', '12'); calls the completion exactly
 /// once before returning.
-void parseStringValue(const QString &stringValue, qint32 defaultUnitType,
-                      double defaultUnitsValue, const UnitValueCompletion &completionBlock);
+void parseStringValue(const QString &stringValue, qint32 defaultUnitType, double defaultUnitsValue,
+                      const UnitValueCompletion &completionBlock);
 UnitValue parseStringValue(const QString &stringValue, qint32 defaultUnitType,
                            double defaultUnitsValue);
 /// Converts a typed value into the caller's main unit (points are never converted); calls

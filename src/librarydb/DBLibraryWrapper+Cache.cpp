@@ -30,8 +30,8 @@ QString cacheFolder()
 
 QString versionFilePath()
 {
-    return cacheFolder() + QLatin1Char('/') +
-           QString::fromLatin1(DBLibraryWrapper::kCacheVersionFileName);
+    return cacheFolder() + QLatin1Char('/')
+           + QString::fromLatin1(DBLibraryWrapper::kCacheVersionFileName);
 }
 
 // The names the cache gives its files: index cache keys are MD5 digests.
@@ -152,21 +152,21 @@ QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryN
 
 QString DBLibraryWrapper::cachedDatabasePath(const QString &librariesHashString)
 {
-    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.') +
-           QString::fromLatin1(kCacheDatabaseExtension);
+    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
+           + QString::fromLatin1(kCacheDatabaseExtension);
 }
 
 QString DBLibraryWrapper::cachedArchiveFolderPath(const QString &librariesHashString)
 {
-    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.') +
-           QString::fromLatin1(kCacheArchiveFolderExtension);
+    return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
+           + QString::fromLatin1(kCacheArchiveFolderExtension);
 }
 
 bool DBLibraryWrapper::isCachedLibraryExist(const QStringList &libraryNames)
 {
     const QString key = getLibrariesNameHashString(libraryNames);
-    return QFileInfo(cachedDatabasePath(key)).isFile() &&
-           QFileInfo(cachedArchiveFolderPath(key)).isDir();
+    return QFileInfo(cachedDatabasePath(key)).isFile()
+           && QFileInfo(cachedArchiveFolderPath(key)).isDir();
 }
 
 bool DBLibraryWrapper::isNewLibraryVersionExist()
@@ -186,10 +186,10 @@ void DBLibraryWrapper::removeLibraries()
         folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         const QString suffix = entry.suffix();
-        const bool isCacheFile = (entry.fileName() == QLatin1String(kCacheVersionFileName)) ||
-                                 (isCacheKey(entry.completeBaseName()) &&
-                                  (suffix == QLatin1String(kCacheDatabaseExtension) ||
-                                   suffix == QLatin1String(kCacheArchiveFolderExtension)));
+        const bool isCacheFile = (entry.fileName() == QLatin1String(kCacheVersionFileName))
+                                 || (isCacheKey(entry.completeBaseName())
+                                     && (suffix == QLatin1String(kCacheDatabaseExtension)
+                                         || suffix == QLatin1String(kCacheArchiveFolderExtension)));
         if (isCacheFile)
             removeCacheEntry(entry);
     }
@@ -206,8 +206,8 @@ void DBLibraryWrapper::createVersionHeaderFile()
     const QString path = versionFilePath();
     QSaveFile file(path);
     const QByteArray version(kCacheVersion);
-    if (!file.open(QIODevice::WriteOnly) || file.write(version) != version.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(version) != version.size()
+        || !file.commit()) {
         FV_LOG(QStringLiteral("Can't create header file at path: %1. Error: %2")
                    .arg(path, file.errorString()));
         file.cancelWriting();

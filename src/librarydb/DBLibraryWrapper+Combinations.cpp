@@ -102,8 +102,7 @@ QList<QList<InsertRequest>> DBLibraryWrapper::calculateSpreadBaseTemplateCombina
     if (!readResult.templatesRulset)
         return {};
     const PageCombinationRuleSet &rules = *readResult.templatesRulset;
-    const QList<QList<TemplateRecord>> &categories =
-        readResult.templatesPagabaseSortedByCaterogyId;
+    const QList<QList<TemplateRecord>> &categories = readResult.templatesPagabaseSortedByCaterogyId;
     QList<QList<InsertRequest>> result(rules.size());
     QMutex resultMutex;
     {
@@ -201,11 +200,11 @@ void DBLibraryWrapper::createPageBaseTemplateFromLayouts(const QList<TemplateRec
                 continue;
             const QString contents = expandedString(leftRecord) + expandedString(rightRecord);
             const bool fullBleed = (right.numSquares() == 0 && isFullBleed(leftRecord))
-                || (left.numSquares() == 0 && isFullBleed(rightRecord));
+                                   || (left.numSquares() == 0 && isFullBleed(rightRecord));
             const bool leftIs32 = is3to2(leftRecord);
             const bool rightIs32 = is3to2(rightRecord);
             const bool ratio3to2 = (leftIs32 && rightIs32) || (leftIs32 && isFullBleed(rightRecord))
-                || (rightIs32 && isFullBleed(leftRecord));
+                                   || (rightIs32 && isFullBleed(leftRecord));
             InsertRequest request;
             request.statement = statement;
             request.table = TemplateTableKind::SpreadBased;

@@ -118,7 +118,7 @@ QString DBLibraryWrapper::singlePageUniqueKey(const TemplateLayout &page, qint32
 {
     // Concatenated: the page key is outside text and must not meet QString::arg.
     return page.uniqueKey() + QStringLiteral("---") + QLatin1String(SINGLE_PAGE_SIDE_KEY)
-        + QString::number(pageSide) + (background ? QStringLiteral(":bg") : QString());
+           + QString::number(pageSide) + (background ? QStringLiteral(":bg") : QString());
 }
 
 TemplateLayoutPtr DBLibraryWrapper::composeSpread(const TemplateLayout &leftPage,
@@ -255,7 +255,8 @@ TemplateLayoutPtr DBLibraryWrapper::createSpreadBaseTemplateFromPageBaseTemplate
                          isResultTemplateFullBleed, isResultTemplateHas3to2RatioFrames);
 }
 
-TemplateLayoutPtr DBLibraryWrapper::createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+TemplateLayoutPtr
+DBLibraryWrapper::createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
     qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
     bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
     bool isResultTemplateHas3to2RatioFrames) const

@@ -164,7 +164,9 @@ void DBLibraryWrapper::initCustomTemplates()
 {
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kCustomTemplateWillSaveNotification), this,
-        [this](const Notification &notification) { saveCustomTemplateNotifications(notification); });
+        [this](const Notification &notification) {
+            saveCustomTemplateNotifications(notification);
+        });
 }
 
 bool DBLibraryWrapper::isValidCustomTemplateJsonData(const QByteArray &data)
@@ -249,7 +251,8 @@ void DBLibraryWrapper::readCustomTemplatesForLibraries(const QStringList &librar
 {
     const QString root = PathsManager::sharedManager().pathUserLibraries();
     for (const QString &name : libraryNames) {
-        if (!isSinglePathComponent(name) || !TemplatesManager::globalManager()->libraryWithName(name))
+        if (!isSinglePathComponent(name)
+            || !TemplatesManager::globalManager()->libraryWithName(name))
             continue;
         readCustomTemplatesFromFolder(root + QLatin1Char('/') + name);
     }
@@ -304,7 +307,8 @@ void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
 
     QSet<QString> keys;
     {
-        LibraryDatabase::Statement existing(db, QStringLiteral("SELECT unique_key FROM custom_templates"));
+        LibraryDatabase::Statement existing(
+            db, QStringLiteral("SELECT unique_key FROM custom_templates"));
         while (existing.step() == SQLITE_ROW)
             keys.insert(existing.text(0));
     }
@@ -396,7 +400,8 @@ bool DBLibraryWrapper::saveCustomTemplateLayout(const TemplateLayoutPtr &aLayout
     aLayout->setIs3to2RatioLayout(isAllFramesHas3To2RatioInTemplateLayout(*aLayout));
     const std::optional<QByteArray> bytes = FVJSON::JSONDataRepresentation(aLayout->jsonObject());
     if (!bytes) {
-        FV_LOG(QStringLiteral("Folvara could not save custom template. Please check your free space!"));
+        FV_LOG(QStringLiteral(
+            "Folvara could not save custom template. Please check your free space!"));
         return false;
     }
     if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
@@ -440,8 +445,8 @@ void DBLibraryWrapper::saveCustomTemplateNotifications(const Notification &notif
     sqlite3 *db = d->inMemorydatabase.get();
     const std::shared_ptr<LibraryDatabase::Statement> insert =
         d->searchStatement(insertCustomTemplateStatement());
-    const bool inserted = insert && insert->bindAll(customRowValues(*layout))
-                          && insert->step() == SQLITE_DONE;
+    const bool inserted =
+        insert && insert->bindAll(customRowValues(*layout)) && insert->step() == SQLITE_DONE;
     if (insert)
         insert->reset();
     if (!inserted) {
@@ -482,7 +487,8 @@ bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layou
                    .arg(layout->uniqueKey()));
         return false;
     }
-    const std::optional<QByteArray> bytes = FVJSON::JSONDataRepresentation(layout->copy()->jsonObject());
+    const std::optional<QByteArray> bytes =
+        FVJSON::JSONDataRepresentation(layout->copy()->jsonObject());
     if (!bytes)
         return false;
     if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
@@ -508,8 +514,8 @@ bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layou
 
     PathsManager::checkFolderExistsAtPath(QFileInfo(path).path());
     QString errorText;
-    const bool written = !customTemplateFilePath(*layout).isEmpty()
-                         && writeAtomically(path, *bytes, &errorText);
+    const bool written =
+        !customTemplateFilePath(*layout).isEmpty() && writeAtomically(path, *bytes, &errorText);
     if (!written)
         FV_LOG(QStringLiteral("Folvara could not update custom template file %1: %2")
                    .arg(path, errorText));
@@ -537,8 +543,9 @@ bool DBLibraryWrapper::removeCustomTemplate(const TemplateLayout &layout)
     }
     sqlite3 *db = d->inMemorydatabase.get();
     const QList<qint64> rowIds = customRowIdsForKey(db, layout.uniqueKey());
-    if (!LibraryDatabase::execute(db, QStringLiteral("DELETE FROM custom_templates WHERE unique_key = ?"),
-                                  {layout.uniqueKey()})) {
+    if (!LibraryDatabase::execute(
+            db, QStringLiteral("DELETE FROM custom_templates WHERE unique_key = ?"),
+            {layout.uniqueKey()})) {
         FV_LOG(QStringLiteral("Folvara could not remove custom template from database. Error: %1")
                    .arg(LibraryDatabase::lastError(db)));
         return false;
@@ -683,11 +690,13 @@ void DBLibraryWrapper::readCustomTemplatesForCodeString(
 {
     RearrangementList rearranges;
     const LayoutList exact = readCustomTemplatesForCodeString(contents, params);
-    const LayoutList near = readCustomNonExactMatchTemplatesForCodeString(contents, params, &rearranges);
+    const LayoutList near =
+        readCustomNonExactMatchTemplatesForCodeString(contents, params, &rearranges);
     if (!completionBlock)
         return;
     completionBlock(exact, near,
-                    rearranges.isEmpty() ? OptionalRearrangementList() : OptionalRearrangementList(rearranges));
+                    rearranges.isEmpty() ? OptionalRearrangementList()
+                                         : OptionalRearrangementList(rearranges));
 }
 
 OptionalLayoutList DBLibraryWrapper::addCustomTemplates(const OptionalLayoutList &customTemplates,

@@ -92,7 +92,8 @@ std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QStrin
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        FV_LOG(QStringLiteral("Could not read the library file %1: %2").arg(path, file.errorString()));
+        FV_LOG(
+            QStringLiteral("Could not read the library file %1: %2").arg(path, file.errorString()));
         setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileUnreadable,
                  file.errorString());
         return std::nullopt;
@@ -103,7 +104,8 @@ std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QStrin
         container, BuiltInPasswords::password(PasswordRole::Library), &containerError);
     if (!plain || (plain->isEmpty() && !container.isEmpty())) {
         // A cut container opens as empty without an error; it is as unreadable as a damaged one.
-        const QString reason = plain ? QStringLiteral("truncated container") : containerError.message;
+        const QString reason =
+            plain ? QStringLiteral("truncated container") : containerError.message;
         FV_LOG(QStringLiteral("Could not decrypt the library file %1: %2").arg(path, reason));
         setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileNotAContainer,
                  reason);
@@ -119,7 +121,8 @@ bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
     const std::optional<QByteArray> container = EncryptedContainer::containerFromData(
         databaseData, BuiltInPasswords::password(PasswordRole::Library), &containerError);
     if (!container) {
-        FV_LOG(QStringLiteral("Could not encrypt %1: %2").arg(destinationPath, containerError.message));
+        FV_LOG(QStringLiteral("Could not encrypt %1: %2")
+                   .arg(destinationPath, containerError.message));
         setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileEncryptionFailed,
                  containerError.message);
         return false;
@@ -210,7 +213,8 @@ std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryAtPath(const QStri
             library->setAlbumTypeDependent(
                 statement.int64(statement.columnIndex("album_type_dependent")) != 0);
         }
-        library->setPhysicalSpreadSize(GeometryText::sizeFromString(statement.text(physicalColumn)));
+        library->setPhysicalSpreadSize(
+            GeometryText::sizeFromString(statement.text(physicalColumn)));
     }
     if (rc != SQLITE_DONE)
         return unreadable(LibraryDatabase::lastError(db));
@@ -335,11 +339,11 @@ qint64 writeTemplateObject(const QVariantMap &templateObject, sqlite3 *db,
     for (const QVariant &value : frames) {
         const QVariantMap frame = value.toMap();
         insertFrame.reset();
-        const bool ok = insertFrame.bindAll(
-                            {rowId, frame.value(QStringLiteral("OrderNumber")),
-                             isFlipped ? QVariant(qint64(-1))
-                                       : frame.value(QStringLiteral("PositionNumber")),
-                             frame.value(QStringLiteral("SerializedProperties"))})
+        const bool ok =
+            insertFrame.bindAll(
+                {rowId, frame.value(QStringLiteral("OrderNumber")),
+                 isFlipped ? QVariant(qint64(-1)) : frame.value(QStringLiteral("PositionNumber")),
+                 frame.value(QStringLiteral("SerializedProperties"))})
             && insertFrame.step() == SQLITE_DONE;
         if (!ok)
             logWriterError(db);
@@ -408,9 +412,8 @@ bool DBLibraryWrapper::createLibraryAtPath(const QString &libraryPath,
 
     QHash<QString, qint64> sourceFileNames;
     for (const QVariant &name : description.value(QStringLiteral("SourceFiles")).toList()) {
-        if (LibraryDatabase::execute(db,
-                                     QStringLiteral("INSERT INTO source_files (file_name) VALUES (?)"),
-                                     {name}))
+        if (LibraryDatabase::execute(
+                db, QStringLiteral("INSERT INTO source_files (file_name) VALUES (?)"), {name}))
             sourceFileNames.insert(name.toString(), sqlite3_last_insert_rowid(db));
         else
             logWriterError(db);
@@ -423,9 +426,10 @@ bool DBLibraryWrapper::createLibraryAtPath(const QString &libraryPath,
     for (const char *listKey : {"SpreadbasedTemplates", "PagebasedTemplates"}) {
         for (const QVariant &value : templates.value(QString::fromLatin1(listKey)).toList()) {
             const QVariantMap templateObject = value.toMap();
-            const bool isFlipped = templateObject.value(QStringLiteral("IsFlipedTemplate")).toBool();
-            const qint64 rowId = writeTemplateObject(templateObject, db, sourceFileNames, isFlipped,
-                                                     previousRowId);
+            const bool isFlipped =
+                templateObject.value(QStringLiteral("IsFlipedTemplate")).toBool();
+            const qint64 rowId =
+                writeTemplateObject(templateObject, db, sourceFileNames, isFlipped, previousRowId);
             if (rowId != kNoneIndex)
                 previousRowId = rowId;
         }

@@ -115,8 +115,8 @@ Query queryHead(TemplateTableKind table, const TemplatePickingParams &params,
 {
     Query query;
     query.add("select id, contents_expanded, b_alignment").add(extraColumns(table));
-    query.text += QStringLiteral(" from \"%1\" where")
-                      .arg(QLatin1String(DBLibraryWrapper::tableName(table)));
+    query.text +=
+        QStringLiteral(" from \"%1\" where").arg(QLatin1String(DBLibraryWrapper::tableName(table)));
     query.add(params.backgroundFrameAlignment != 0 ? " (b_alignment > 0)" : " (b_alignment == 0)");
     if (categories.size() == 1 && categories.constFirst() != -1)
         query.bind(" AND type == ?", categories.constFirst());
@@ -212,9 +212,8 @@ TemplateLayoutPtr DBLibraryWrapper::getTemplateLayout(const TemplateAttributes &
                               : d->spreadBaseTemplatesWithBackground);
     if (table == TemplateTableKind::SpreadBased)
         return createSpreadBaseTemplateFromPageBaseTemplateWithID(
-            attributes.leftPageSpreadId, attributes.rightPageSpreadId,
-            attributes.contentsExpanded, attributes.fullSpreadLayout, attributes.fullBleedLayout,
-            attributes.is3to2Ratio);
+            attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
+            attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
     return createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
         attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
         attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
@@ -225,9 +224,8 @@ namespace {
 // Runs a prepared search and turns its rows into layouts; for a near search each layout gets
 // its rearrangement, and a row without one is skipped with its layout.
 LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
-                          LibraryDatabase::Statement &statement, TemplateTableKind table,
-                          bool near, const QString &spreadLetters,
-                          RearrangementList *rearrangesList)
+                          LibraryDatabase::Statement &statement, TemplateTableKind table, bool near,
+                          const QString &spreadLetters, RearrangementList *rearrangesList)
 {
     LayoutList layouts;
     int rc = SQLITE_ROW;
@@ -248,7 +246,8 @@ LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
         layouts.append(layout);
     }
     if (rc != SQLITE_DONE)
-        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+        FV_LOG(
+            QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
     statement.reset();
     return layouts;
 }
@@ -384,7 +383,8 @@ LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
     sqlite3 *db = inMemorydatabase.get();
     const std::shared_ptr<LibraryDatabase::Statement> statement = searchStatement(query.text);
     if (!statement || !statement->bindAll(query.values)) {
-        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+        FV_LOG(
+            QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
         return {};
     }
     return collectLayouts(index, db, *statement, query.table, query.near, query.spreadLetters,
@@ -394,8 +394,8 @@ LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
 LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
     const QStringList &codes, const QString &content, qint32 matchType,
     const std::optional<QString> &uniqueKeyContainKey, const QList<qint32> &categoriesType,
-    const TemplatePickingParams &params, RearrangementList *rearrangesList,
-    qint64 maxTemplateCount, bool isCustom)
+    const TemplatePickingParams &params, RearrangementList *rearrangesList, qint64 maxTemplateCount,
+    bool isCustom)
 {
     const std::optional<SearchQuery> query =
         buildSearchQuery(codes, content, matchType, uniqueKeyContainKey, categoriesType, params,
@@ -460,7 +460,8 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
     sqlite3 *db = d->inMemorydatabase.get();
     const std::shared_ptr<LibraryDatabase::Statement> statement = d->searchStatement(query.text);
     if (!statement || !statement->bindAll(query.values)) {
-        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+        FV_LOG(
+            QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
         return {};
     }
     if (exact)
@@ -471,7 +472,8 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
     LayoutList layouts;
     int rc = SQLITE_ROW;
     while ((rc = statement->step()) == SQLITE_ROW) {
-        const TemplateAttributes attributes = readTemplateAttributesFromResultSet(*statement, table);
+        const TemplateAttributes attributes =
+            readTemplateAttributesFromResultSet(*statement, table);
         const std::optional<RearrangementResult> rearrangement =
             TemplatePickingUtilities::rearrangedSpreadDistanceWithTemplate(
                 withoutMarks(attributes.contentsExpanded), spreadLetters);
@@ -486,7 +488,8 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
         layouts.append(layout);
     }
     if (rc != SQLITE_DONE)
-        FV_LOG(QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+        FV_LOG(
+            QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
     statement->reset();
     return layouts;
 }
@@ -508,16 +511,17 @@ void DBLibraryWrapper::readSpreadListForCode(const QString &code, const QString 
     if (readCashedTemplatesForContentString(contentString, params, completionBlock))
         return;
 
-    const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
-    LayoutList exact = searchTemplatesWithCodes(candidates, contentString, kExactMatchType,
-                                                std::nullopt, kExactCategories, params, nullptr,
-                                                kSearchRowLimit, false);
+    const QStringList candidates =
+        TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
+    LayoutList exact =
+        searchTemplatesWithCodes(candidates, contentString, kExactMatchType, std::nullopt,
+                                 kExactCategories, params, nullptr, kSearchRowLimit, false);
     if (exact.size() > kSearchRowLimit)
         exact.resize(kSearchRowLimit);
     RearrangementList rearranges;
-    const LayoutList near = searchTemplatesWithCodes(candidates, contentString, kNearMatchType,
-                                                     std::nullopt, kAnyCategory, params,
-                                                     &rearranges, kSearchRowLimit, false);
+    const LayoutList near =
+        searchTemplatesWithCodes(candidates, contentString, kNearMatchType, std::nullopt,
+                                 kAnyCategory, params, &rearranges, kSearchRowLimit, false);
     addToCashExactMatchTemplates(exact, near, rearranges, contentString, params);
 
     if (!completionBlock)
@@ -542,8 +546,8 @@ OptionalLayoutList DBLibraryWrapper::getTemplatesForCode(const QString &code,
 
     const LayoutList custom = readCustomTemplatesForCodeString(content, params);
     const LayoutList found = searchTemplatesWithCodes(
-        TemplatePickingUtilities::generatePossibleTemplatesWithName(code), content,
-        kExactMatchType, std::nullopt, kExactCategories, params, nullptr, fetchLimit, false);
+        TemplatePickingUtilities::generatePossibleTemplatesWithName(code), content, kExactMatchType,
+        std::nullopt, kExactCategories, params, nullptr, fetchLimit, false);
     return addCustomTemplates(custom, found);
 }
 
@@ -573,7 +577,8 @@ std::optional<LayoutContainer> DBLibraryWrapper::getTemplatesForCode(
     const QString &code, const QString &content, const QString &layoutUniqueKey,
     const TemplatePickingParams &params)
 {
-    const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
+    const QStringList candidates =
+        TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
     const std::optional<QString> pattern = layoutUniqueKey;
     constexpr qint32 kDisliked = 2;
 
@@ -581,15 +586,15 @@ std::optional<LayoutContainer> DBLibraryWrapper::getTemplatesForCode(
     if (!customExact.isEmpty() && customExact.constFirst()->likeState() != kDisliked)
         return LayoutContainer(customExact.constFirst());
 
-    const LayoutList exact = searchTemplatesWithCodes(
-        candidates, content, kExactMatchType, pattern, {params.pageSide != 0 ? 1 : 0}, params,
-        nullptr, 1, false);
+    const LayoutList exact =
+        searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
+                                 {params.pageSide != 0 ? 1 : 0}, params, nullptr, 1, false);
     if (!exact.isEmpty())
         return LayoutContainer(exact.constFirst());
 
     RearrangementList customRearranges;
-    const LayoutList customNear = readCustomTemplatesForCodeString(content, params, false,
-                                                                   &customRearranges, pattern);
+    const LayoutList customNear =
+        readCustomTemplatesForCodeString(content, params, false, &customRearranges, pattern);
     if (!customNear.isEmpty() && customNear.constFirst()->likeState() != kDisliked)
         return LayoutContainer(customNear.constFirst(), customRearranges.value(0));
 

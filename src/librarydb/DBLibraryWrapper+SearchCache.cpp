@@ -15,8 +15,8 @@ bool holdsFrameLetter(const QString &code)
 QString DBLibraryWrapper::searchCacheKey(const QString &contentString,
                                          const TemplatePickingParams &params)
 {
-    return contentString + (params.backgroundFrameAlignment == 0 ? QLatin1Char('1')
-                                                                 : QLatin1Char('0'));
+    return contentString
+           + (params.backgroundFrameAlignment == 0 ? QLatin1Char('1') : QLatin1Char('0'));
 }
 
 const CachedSearchResult *DBLibraryWrapper::Private::cachedSearchResult(
@@ -25,7 +25,8 @@ const CachedSearchResult *DBLibraryWrapper::Private::cachedSearchResult(
     if (contentString.isEmpty())
         return nullptr;
     const QHash<QString, CachedSearchResult> &results =
-        params.pageSide == 0 ? cashedLayoutsSearchResult : cashedSinglePageSpreadLayoutsSearchResult;
+        params.pageSide == 0 ? cashedLayoutsSearchResult
+                             : cashedSinglePageSpreadLayoutsSearchResult;
     const auto it = results.constFind(searchCacheKey(contentString, params));
     return it == results.constEnd() ? nullptr : &it.value();
 }
@@ -38,9 +39,9 @@ void DBLibraryWrapper::addToCashExactMatchTemplates(const LayoutList &exactMatch
 {
     if (contentString.isEmpty())
         return;
-    QHash<QString, CachedSearchResult> &results = params.pageSide == 0
-                                                      ? d->cashedLayoutsSearchResult
-                                                      : d->cashedSinglePageSpreadLayoutsSearchResult;
+    QHash<QString, CachedSearchResult> &results =
+        params.pageSide == 0 ? d->cashedLayoutsSearchResult
+                             : d->cashedSinglePageSpreadLayoutsSearchResult;
     results.insert(searchCacheKey(contentString, params),
                    CachedSearchResult{exactMatchTemplates, nonExactMatchTemplates, rearrangesList});
 }
@@ -97,5 +98,6 @@ void DBLibraryWrapper::clearCachedTemplates()
 
 qsizetype DBLibraryWrapper::cachedSearchResultCount() const
 {
-    return d->cashedLayoutsSearchResult.size() + d->cashedSinglePageSpreadLayoutsSearchResult.size();
+    return d->cashedLayoutsSearchResult.size()
+           + d->cashedSinglePageSpreadLayoutsSearchResult.size();
 }

@@ -43,7 +43,8 @@ Statement::~Statement()
     sqlite3_finalize(m_statement);
 }
 
-Statement::Statement(Statement &&other) noexcept : m_statement(other.m_statement)
+Statement::Statement(Statement &&other) noexcept
+    : m_statement(other.m_statement)
 {
     other.m_statement = nullptr;
 }
@@ -147,15 +148,15 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
         return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                   SQLITE_TRANSIENT)
-            == SQLITE_OK;
+        return sqlite3_bind_blob64(statement, index, bytes.constData(),
+                                   sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT)
+               == SQLITE_OK;
     }
     default: {
         const QByteArray utf8 = value.toString().toUtf8();
         return sqlite3_bind_text64(statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
                                    SQLITE_TRANSIENT, SQLITE_UTF8)
-            == SQLITE_OK;
+               == SQLITE_OK;
     }
     }
 }
@@ -187,9 +188,9 @@ Connection openFromData(const QByteArray &databaseData)
         return Connection();
     std::memcpy(buffer, databaseData.constData(), size_t(size));
     // SQLite owns the buffer from here on, also when the call fails.
-    const int rc = sqlite3_deserialize(connection.get(), "main", buffer, size, size,
-                                       SQLITE_DESERIALIZE_FREEONCLOSE
-                                           | SQLITE_DESERIALIZE_RESIZEABLE);
+    const int rc =
+        sqlite3_deserialize(connection.get(), "main", buffer, size, size,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     if (rc != SQLITE_OK)
         return Connection();
     return connection;
@@ -268,8 +269,7 @@ void regexpFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
     const QRegularExpression *pattern = expression;
     if (!pattern) {
         const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-        const QString patternString =
-            QString::fromUtf8(patternText, sqlite3_value_bytes(argv[0]));
+        const QString patternString = QString::fromUtf8(patternText, sqlite3_value_bytes(argv[0]));
         auto *compiled = new QRegularExpression(patternString);
         sqlite3_set_auxdata(context, 0, compiled, destroyRegularExpression);
         pattern = static_cast<QRegularExpression *>(sqlite3_get_auxdata(context, 0));
@@ -290,9 +290,9 @@ void regexpFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
 bool registerRegexp(sqlite3 *db)
 {
     // Any argument count, so that a wrong count reaches the function and fails with its message.
-    return sqlite3_create_function_v2(db, "regexp", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                      nullptr, regexpFunction, nullptr, nullptr, nullptr)
-        == SQLITE_OK;
+    return sqlite3_create_function_v2(db, "regexp", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      regexpFunction, nullptr, nullptr, nullptr)
+           == SQLITE_OK;
 }
 
 } // namespace LibraryDatabase
@@ -423,7 +423,9 @@ std::optional<qint64> DBLibraryWrapper::Private::run(const InsertRequest &reques
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-DBLibraryWrapper::DBLibraryWrapper(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
+DBLibraryWrapper::DBLibraryWrapper(QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Private>())
 {
     initInmemoryDatabase();
     initCustomTemplates();
@@ -465,7 +467,7 @@ bool DBLibraryWrapper::isSinglePathComponent(const QString &name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
+           && !name.contains(QChar(0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -568,10 +570,11 @@ bool DBLibraryWrapper::replaceInmemoryDatabaseWithData(const QByteArray &databas
     LibraryDatabase::Statement tables(
         connection.get(), QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
                                          "AND name IN (?, ?, ?, ?)"));
-    const bool bound = tables.bindAll({QString::fromLatin1(fullSpreadTemplatesDatabaseName),
-                                       QString::fromLatin1(pageBaseTemplatesDatabaseName),
-                                       QString::fromLatin1(fullSpreadWithBackgroundTemplatesDatabaseName),
-                                       QString::fromLatin1(customTemplatesTableName)});
+    const bool bound =
+        tables.bindAll({QString::fromLatin1(fullSpreadTemplatesDatabaseName),
+                        QString::fromLatin1(pageBaseTemplatesDatabaseName),
+                        QString::fromLatin1(fullSpreadWithBackgroundTemplatesDatabaseName),
+                        QString::fromLatin1(customTemplatesTableName)});
     if (!bound || tables.step() != SQLITE_ROW || tables.int64(0) != 4) {
         FV_LOG_DATABASE_ERROR(connection.get(), "error:");
         return false;
@@ -963,8 +966,8 @@ qint64 DBLibraryWrapper::rebuildRowBindings()
         while (statement.step() == SQLITE_ROW) {
             const TemplateLayoutPtr layout = customKeys.value(statement.text(1));
             if (layout)
-                rebuilt[size_t(TemplateTableKind::Custom)].insert(statement.int64(0),
-                                                                  IndexRowBinding{.layout = layout});
+                rebuilt[size_t(TemplateTableKind::Custom)].insert(
+                    statement.int64(0), IndexRowBinding{.layout = layout});
             else
                 ++unmatched;
         }
@@ -1030,8 +1033,9 @@ TemplateLayoutPtr DBLibraryWrapper::layoutForRow(TemplateTableKind table, qint64
         break;
     }
     LibraryDatabase::Statement statement(
-        db, QStringLiteral("SELECT left_page_spread_id, right_page_spread_id FROM \"%1\" WHERE id = ?")
-                .arg(QLatin1String(tableName(table))));
+        db,
+        QStringLiteral("SELECT left_page_spread_id, right_page_spread_id FROM \"%1\" WHERE id = ?")
+            .arg(QLatin1String(tableName(table))));
     if (!statement.bindAll({rowId}) || statement.step() != SQLITE_ROW)
         return nullptr;
     const qint64 leftId = statement.int64(0);
@@ -1068,8 +1072,8 @@ SpreadAttributes spreadAttributes(sqlite3 *db)
         return attributes;
     attributes.spreadSize =
         GeometryText::sizeFromString(statement.text(statement.columnIndex("spread_size")));
-    attributes.physicalSpreadSize = GeometryText::sizeFromString(
-        statement.text(statement.columnIndex("spread_physical_size")));
+    attributes.physicalSpreadSize =
+        GeometryText::sizeFromString(statement.text(statement.columnIndex("spread_physical_size")));
     const QString ruleset = statement.text(statement.columnIndex("ruleset"));
     if (!ruleset.isEmpty())
         attributes.ruleset = DBLibraryWrapper::rulesetFromJsonText(ruleset);
@@ -1080,24 +1084,29 @@ SpreadAttributes spreadAttributes(sqlite3 *db)
 struct JoinedColumns
 {
     explicit JoinedColumns(const LibraryDatabase::Statement &s)
-        : templateId(s.columnIndex("template_id")), orderNumber(s.columnIndex("order_number")),
-          properties(s.columnIndex("properties")), templatesId(-1),
-          number(s.columnIndex("number")), name(s.columnIndex("name")),
-          contentsString(s.columnIndex("contents_string")),
-          contentsHash(s.columnIndex("contents_hash")),
-          parentTemplateId(s.columnIndex("parent_template_id")),
-          categoryId(s.columnIndex("category_id")), usage(s.columnIndex("usage")),
-          boundingBox(s.columnIndex("bounding_box")), is32(s.columnIndex("is_3_2_ratio")),
-          contentsExpanded(s.columnIndex("contents_expanded")),
-          sourceFileSpreadNumber(s.columnIndex("source_file_spread_number")),
-          sourceFileId(s.columnIndex("source_file_id")),
-          fullSpread(s.columnIndex("full_spread_layout")),
-          mirroringX(s.columnIndex("mirroring_x_parent_template_id")),
-          mirroringY(s.columnIndex("mirroring_y_parent_template_id")),
-          fullBleed(s.columnIndex("full_bleed_layout")),
-          templateUuid(s.columnIndex("template_uuid")),
-          backgroundAlignment(s.columnIndex("background_image_alignment")),
-          matId(s.columnIndex("mat_id"))
+        : templateId(s.columnIndex("template_id"))
+        , orderNumber(s.columnIndex("order_number"))
+        , properties(s.columnIndex("properties"))
+        , templatesId(-1)
+        , number(s.columnIndex("number"))
+        , name(s.columnIndex("name"))
+        , contentsString(s.columnIndex("contents_string"))
+        , contentsHash(s.columnIndex("contents_hash"))
+        , parentTemplateId(s.columnIndex("parent_template_id"))
+        , categoryId(s.columnIndex("category_id"))
+        , usage(s.columnIndex("usage"))
+        , boundingBox(s.columnIndex("bounding_box"))
+        , is32(s.columnIndex("is_3_2_ratio"))
+        , contentsExpanded(s.columnIndex("contents_expanded"))
+        , sourceFileSpreadNumber(s.columnIndex("source_file_spread_number"))
+        , sourceFileId(s.columnIndex("source_file_id"))
+        , fullSpread(s.columnIndex("full_spread_layout"))
+        , mirroringX(s.columnIndex("mirroring_x_parent_template_id"))
+        , mirroringY(s.columnIndex("mirroring_y_parent_template_id"))
+        , fullBleed(s.columnIndex("full_bleed_layout"))
+        , templateUuid(s.columnIndex("template_uuid"))
+        , backgroundAlignment(s.columnIndex("background_image_alignment"))
+        , matId(s.columnIndex("mat_id"))
     {
         // The second "id" of the join is the templates row's; NULL for frames without one.
         int seen = 0;
@@ -1155,10 +1164,10 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibr
     const bool hasMatId = c.matId >= 0;
     const QString libraryName = library.name();
     const QString libraryId = library.libraryId();
-    const QString spreadInsert = TemplateIndexSchema::spreadInsertStatement(
-        fullSpreadTemplatesDatabaseName);
-    const QString backgroundInsert = TemplateIndexSchema::spreadInsertStatement(
-        fullSpreadWithBackgroundTemplatesDatabaseName);
+    const QString spreadInsert =
+        TemplateIndexSchema::spreadInsertStatement(fullSpreadTemplatesDatabaseName);
+    const QString backgroundInsert =
+        TemplateIndexSchema::spreadInsertStatement(fullSpreadWithBackgroundTemplatesDatabaseName);
 
     qint64 previousNumber = kNoneIndex;
     TemplateLayoutPtr layout;

@@ -82,9 +82,9 @@ using PageCombinationRuleSet = QList<PageCombinationRule>;
 /// What reading one library gives (`createTemplatesForLibrary:fromDB:`).
 struct LibraryReadResult
 {
-    QList<TemplateRecord> spreadbaseTemplates;     // "spreadbase_templates"
-    QList<TemplateRecord> templatesWithBackground; // "templates_with_background"
-    QList<TemplateRecord> pagebaseTemplates;       // "pagebase_templates"
+    QList<TemplateRecord> spreadbaseTemplates;             // "spreadbase_templates"
+    QList<TemplateRecord> templatesWithBackground;         // "templates_with_background"
+    QList<TemplateRecord> pagebaseTemplates;               // "pagebase_templates"
     std::optional<PageCombinationRuleSet> templatesRulset; // "templates_rulset"
     /// "templates_pagabase_sorted_by_caterogy_id": 26 lists, "A" to "Z".
     QList<QList<TemplateRecord>> templatesPagabaseSortedByCaterogyId;
@@ -242,8 +242,7 @@ public:
     /// when nothing is found.
     TemplateLayoutPtr layoutForRow(TemplateTableKind table, qint64 rowId,
                                    const QString &contentExpanded, bool fullSpreadLayout,
-                                   bool fullBleedLayout, bool is3to2Ratio,
-                                   qint64 bAlignment) const;
+                                   bool fullBleedLayout, bool is3to2Ratio, qint64 bAlignment) const;
 
     /// True when `name` can name a library folder or file: one path component, not "." or
     /// "..", without "/", "\\" or NUL.
@@ -424,7 +423,8 @@ public:
     // pattern, one dictionary for whole spreads and one for single pages.
 
     /// The contents followed by "1" without a background frame (alignment 0), "0" with one.
-    static QString searchCacheKey(const QString &contentString, const TemplatePickingParams &params);
+    static QString searchCacheKey(const QString &contentString,
+                                  const TemplatePickingParams &params);
     /// Stores (replacing) the entry; nothing for empty contents.
     void addToCashExactMatchTemplates(const LayoutList &exactMatchTemplates,
                                       const LayoutList &nonExactMatchTemplates,

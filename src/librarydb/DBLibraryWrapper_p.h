@@ -80,12 +80,12 @@ bool registerRegexp(sqlite3 *db);
 } // namespace LibraryDatabase
 
 /// Logs "<function> [Line <n>] error: <last error>" and reports the same text.
-#define FV_LOG_DATABASE_ERROR(db, prefix)                                                    \
-    do {                                                                                    \
-        const QString databaseErrorText_ =                                                   \
-            QStringLiteral(prefix " %1").arg(::LibraryDatabase::lastError(db));             \
-        FV_LOG(databaseErrorText_);                                                          \
-        FV_REPORT(QStringLiteral("error"), databaseErrorText_);                              \
+#define FV_LOG_DATABASE_ERROR(db, prefix)                                                          \
+    do {                                                                                           \
+        const QString databaseErrorText_ =                                                         \
+            QStringLiteral(prefix " %1").arg(::LibraryDatabase::lastError(db));                    \
+        FV_LOG(databaseErrorText_);                                                                \
+        FV_REPORT(QStringLiteral("error"), databaseErrorText_);                                    \
     } while (false)
 
 /// A library or custom search made from its inputs (DBLibraryWrapper+Search.cpp): the SQL
@@ -162,7 +162,7 @@ struct DBLibraryWrapper::Private
 namespace LibraryFile {
 /// The four CREATE statements of a library file, in order.
 const QStringList &createStatements();
-}
+} // namespace LibraryFile
 
 namespace TemplateIndexSchema {
 /// CREATE TABLE and CREATE INDEX statements of the index, table then its index, in table order.
@@ -171,4 +171,4 @@ const QStringList &createStatements();
 QString spreadInsertStatement(const char *tableName);
 /// The INSERT statement of the 18 values for page_based_templates.
 QString pageInsertStatement();
-}
+} // namespace TemplateIndexSchema

@@ -57,8 +57,8 @@ bool isCloseComponent(double a, double b)
 
 bool isSameGeometry(const QRectF &a, const QRectF &b)
 {
-    return isCloseComponent(a.x(), b.x()) && isCloseComponent(a.y(), b.y()) &&
-           isCloseComponent(a.width(), b.width()) && isCloseComponent(a.height(), b.height());
+    return isCloseComponent(a.x(), b.x()) && isCloseComponent(a.y(), b.y())
+           && isCloseComponent(a.width(), b.width()) && isCloseComponent(a.height(), b.height());
 }
 
 qint64 wholePercent(qint64 part, qint64 whole)
@@ -102,9 +102,9 @@ int idByChar(char character)
 QStringList generatePossibleTemplatesWithName(const QString &name)
 {
     const QMap<QString, qint64> components = Utilities::layoutNameComponentsFromFormattedCode(name);
-    const bool hasLetter = components.contains(QStringLiteral("h")) ||
-                           components.contains(QStringLiteral("v")) ||
-                           components.contains(QStringLiteral("s"));
+    const bool hasLetter = components.contains(QStringLiteral("h"))
+                           || components.contains(QStringLiteral("v"))
+                           || components.contains(QStringLiteral("s"));
     if (!hasLetter)
         return {};
 
@@ -193,9 +193,8 @@ qint32 rearrangedSpreadDistance(const char *spread, const char *templateLetters,
     return bestDistance;
 }
 
-std::optional<RearrangementResult>
-fastRearrangedSpreadDistanceWithTemplate(const QString &templateLetters,
-                                         const QString &spreadLetters)
+std::optional<RearrangementResult> fastRearrangedSpreadDistanceWithTemplate(
+    const QString &templateLetters, const QString &spreadLetters)
 {
     if (templateLetters.size() != spreadLetters.size() || spreadLetters.size() > kMaximumLetters)
         return std::nullopt;
@@ -215,8 +214,8 @@ fastRearrangedSpreadDistanceWithTemplate(const QString &templateLetters,
     return result;
 }
 
-std::optional<RearrangementResult>
-rearrangedSpreadDistanceWithTemplate(const QString &templateLetters, const QString &spreadLetters)
+std::optional<RearrangementResult> rearrangedSpreadDistanceWithTemplate(
+    const QString &templateLetters, const QString &spreadLetters)
 {
     if (templateLetters.size() != spreadLetters.size() || spreadLetters.size() > kMaximumLetters)
         return std::nullopt;
@@ -288,9 +287,8 @@ rearrangedSpreadDistanceWithTemplate(const QString &templateLetters, const QStri
     return best;
 }
 
-RearrangementResult
-rearrangedDictionaryWithLayoutFrames(const QList<QRectF> &layoutFrames,
-                                     const QList<QRectF> &rearrangedLayoutFrames)
+RearrangementResult rearrangedDictionaryWithLayoutFrames(
+    const QList<QRectF> &layoutFrames, const QList<QRectF> &rearrangedLayoutFrames)
 {
     RearrangementResult result;
     qint64 distance = 0;
@@ -355,8 +353,8 @@ QVariantMap calculateMatchScoresWithTemplateInfo(const QVariantMap &templateInfo
             marginsScore = qint64((0.1 - delta) / 0.1) * 40 + 40;
     }
 
-    const qint64 combinedScore = qint64(double(matchScore) * 0.5 + double(priorityScore) * 0.25 +
-                                        double(marginsScore) * 0.25);
+    const qint64 combinedScore = qint64(double(matchScore) * 0.5 + double(priorityScore) * 0.25
+                                        + double(marginsScore) * 0.25);
     return {{QStringLiteral("matchScore"), matchScore},
             {QStringLiteral("priorityScore"), priorityScore},
             {QStringLiteral("marginsScore"), marginsScore},

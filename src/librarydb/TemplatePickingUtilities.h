@@ -59,27 +59,24 @@ QStringList generatePossibleTemplatesWithName(const QString &name);
 /// of it than the template has frames of it. One move per image, ordered by "index"; no moves and
 /// kNoPlacement when no start places every image. std::nullopt when the lengths differ or exceed
 /// 255 (the placement works on 8-bit counts).
-std::optional<RearrangementResult>
-fastRearrangedSpreadDistanceWithTemplate(const QString &templateLetters,
-                                         const QString &spreadLetters);
+std::optional<RearrangementResult> fastRearrangedSpreadDistanceWithTemplate(
+    const QString &templateLetters, const QString &spreadLetters);
 
 /// The character-based rearrangement the album model applies: as the fast one, but frames take
 /// an image of their own character, and squares take h or v while that orientation's budget is
 /// not zero (negative budgets included). Moves sorted by "index".
-std::optional<RearrangementResult>
-rearrangedSpreadDistanceWithTemplate(const QString &templateLetters, const QString &spreadLetters);
+std::optional<RearrangementResult> rearrangedSpreadDistanceWithTemplate(
+    const QString &templateLetters, const QString &spreadLetters);
 
 /// Carries images along when a layout's frames are renumbered: frame i of `layoutFrames` goes to
 /// the first frame j of `rearrangedLayoutFrames` whose x, y, width and height each differ from
 /// its own by less than 0.1. Frames are dictionaries with "frame_x", "frame_y", "frame_width" and
 /// "frame_height". A frame without a counterpart gives no move. Moves carry no "content".
-RearrangementResult
-rearrangedDictionaryWithLayoutFrames(const QVariantList &layoutFrames,
-                                     const QVariantList &rearrangedLayoutFrames);
+RearrangementResult rearrangedDictionaryWithLayoutFrames(
+    const QVariantList &layoutFrames, const QVariantList &rearrangedLayoutFrames);
 /// The same over rectangles.
-RearrangementResult
-rearrangedDictionaryWithLayoutFrames(const QList<QRectF> &layoutFrames,
-                                     const QList<QRectF> &rearrangedLayoutFrames);
+RearrangementResult rearrangedDictionaryWithLayoutFrames(
+    const QList<QRectF> &layoutFrames, const QList<QRectF> &rearrangedLayoutFrames);
 
 /// Sum, over the letters that occur in `name`, of `nonExactTemplateName`'s count of that letter.
 qint64 calculateMatchingFramesWithName(const QString &name, const QString &nonExactTemplateName);

@@ -6,7 +6,8 @@
 
 TemplatesCache::TemplatesCache(qsizetype countLimit)
     : m_countLimit(countLimit)
-{}
+{
+}
 
 TemplatesCache &TemplatesCache::shared()
 {

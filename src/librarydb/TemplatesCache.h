@@ -29,8 +29,8 @@ public:
 
         qsizetype currentCount() const
         {
-            return spreadBaseTemplates.size() + spreadBaseTemplatesWithBackground.size() +
-                   pageBaseTemplates.size();
+            return spreadBaseTemplates.size() + spreadBaseTemplatesWithBackground.size()
+                   + pageBaseTemplates.size();
         }
     };
 

@@ -31,9 +31,9 @@ bool isTabletLibrary(const TemplateLibrary &library)
 
 bool isPortraitLibrary(const TemplateLibrary &library)
 {
-    return !hasTabletName(library) &&
-           (library.pageOrientation() == LibraryPageOrientation::Portrait ||
-            library.pageOrientation() == LibraryPageOrientation::Tablet);
+    return !hasTabletName(library)
+           && (library.pageOrientation() == LibraryPageOrientation::Portrait
+               || library.pageOrientation() == LibraryPageOrientation::Tablet);
 }
 
 bool hasOrientation0(const TemplateLibrary &library)
@@ -113,15 +113,14 @@ std::optional<QList<TemplateLibraryPtr>> TemplatesManager::librariesForOrientati
     return chosen;
 }
 
-std::optional<QList<TemplateLibraryPtr>>
-TemplatesManager::allLibrariesForOrientation(qint32 orientation) const
+std::optional<QList<TemplateLibraryPtr>> TemplatesManager::allLibrariesForOrientation(
+    qint32 orientation) const
 {
     return librariesForOrientation(orientation, allLibraries());
 }
 
-std::optional<QList<TemplateLibraryPtr>>
-TemplatesManager::librariesForOrientation(qint32 orientation,
-                                          const QStringList &fromLibrariesWithNames) const
+std::optional<QList<TemplateLibraryPtr>> TemplatesManager::librariesForOrientation(
+    qint32 orientation, const QStringList &fromLibrariesWithNames) const
 {
     QList<TemplateLibraryPtr> named;
     for (const QString &name : fromLibrariesWithNames) {
@@ -131,9 +130,9 @@ TemplatesManager::librariesForOrientation(qint32 orientation,
     return librariesForOrientation(orientation, named);
 }
 
-QList<TemplateLibraryPtr>
-TemplatesManager::allLibrariesWithOutputSize(const QSizeF &outputSize, bool isCustomSpecifications,
-                                             bool includeHidden, bool isAlbumTypeDepended) const
+QList<TemplateLibraryPtr> TemplatesManager::allLibrariesWithOutputSize(
+    const QSizeF &outputSize, bool isCustomSpecifications, bool includeHidden,
+    bool isAlbumTypeDepended) const
 {
     // Candidates: no tablet libraries, only those of the asked album-type kind. A library whose
     // file could not be read (orientation -1, no size) is never offered.
@@ -143,8 +142,8 @@ TemplatesManager::allLibrariesWithOutputSize(const QSizeF &outputSize, bool isCu
             continue;
         if (library->albumTypeDependent() != isAlbumTypeDepended)
             continue;
-        if (library->pageOrientation() == LibraryPageOrientation::Unknown ||
-            !(library->spreadWidth() > 0) || !(library->spreadHeight() > 0))
+        if (library->pageOrientation() == LibraryPageOrientation::Unknown
+            || !(library->spreadWidth() > 0) || !(library->spreadHeight() > 0))
             continue;
         candidates.append(library);
     }

@@ -261,21 +261,19 @@ void TemplatesManager::userChangeTemplateLayout(const TemplateLayout *oldLayout,
     }
 }
 
-void TemplatesManager::sendLocalTemplatesPopularity()
-{}
+void TemplatesManager::sendLocalTemplatesPopularity() {}
 
-void TemplatesManager::checkForPopularityUpdate()
-{}
+void TemplatesManager::checkForPopularityUpdate() {}
 
 QString TemplatesManager::lastUsedKey(const QString &framesCode,
                                       const TemplatePickingParams &params)
 {
-    return framesCode +
-           (params.backgroundFrameAlignment == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    return framesCode
+           + (params.backgroundFrameAlignment == 0 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-TemplatesManager::LastUsedLayouts &
-TemplatesManager::lastUsedLayoutsFor(qint32 orientation, const TemplatePickingParams &params)
+TemplatesManager::LastUsedLayouts &TemplatesManager::lastUsedLayoutsFor(
+    qint32 orientation, const TemplatePickingParams &params)
 {
     if (params.pageSide != 0)
         return m_dictLastUsedPageLayouts;
@@ -296,10 +294,9 @@ void TemplatesManager::addToLastUsedLayoutsLayoutWithUniqueKey(const QString &un
         lastUsed.insert(lastUsedKey(framesCode, params), uniqueKey);
 }
 
-std::optional<QString>
-TemplatesManager::lastUsedLayoutCodeForFramesCode(const QString &framesCode, qint64 spreadIndex,
-                                                  qint32 orientation,
-                                                  const TemplatePickingParams &params)
+std::optional<QString> TemplatesManager::lastUsedLayoutCodeForFramesCode(
+    const QString &framesCode, qint64 spreadIndex, qint32 orientation,
+    const TemplatePickingParams &params)
 {
     if (framesCode.isEmpty())
         return std::nullopt;

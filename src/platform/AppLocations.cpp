@@ -40,19 +40,17 @@ QString folvaraHome()
 QString applicationSupportDirectory()
 {
     const QString path = underHome(QStringLiteral("data"));
-    return path.isEmpty()
-               ? applicationFolder(QStandardPaths::AppDataLocation,
-                                   QStandardPaths::GenericDataLocation)
-               : path;
+    return path.isEmpty() ? applicationFolder(QStandardPaths::AppDataLocation,
+                                              QStandardPaths::GenericDataLocation)
+                          : path;
 }
 
 QString settingsDirectory()
 {
     const QString path = underHome(QStringLiteral("config"));
-    return path.isEmpty()
-               ? applicationFolder(QStandardPaths::AppConfigLocation,
-                                   QStandardPaths::GenericConfigLocation)
-               : path;
+    return path.isEmpty() ? applicationFolder(QStandardPaths::AppConfigLocation,
+                                              QStandardPaths::GenericConfigLocation)
+                          : path;
 }
 
 QString homeDirectory()

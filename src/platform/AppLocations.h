@@ -15,4 +15,4 @@ QString homeDirectory();
 QString temporaryDirectory();
 /// The value of FOLVARA_HOME, empty when it is not set.
 QString folvaraHome();
-}
+} // namespace AppLocations

@@ -23,10 +23,10 @@ namespace Assert {
 /// logs it, reports it to the crash-report client and throws AssertionFailureException.
 [[noreturn]] void fail(const char *condition, const char *function, const char *file, int line,
                        const QString &description);
-}
+} // namespace Assert
 
-#define FV_ASSERT(condition, description)                                               \
-    do {                                                                                \
-        if (!(condition))                                                               \
-            ::Assert::fail(#condition, Q_FUNC_INFO, __FILE__, __LINE__, (description)); \
+#define FV_ASSERT(condition, description)                                                          \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::Assert::fail(#condition, Q_FUNC_INFO, __FILE__, __LINE__, (description));            \
     } while (false)

@@ -18,8 +18,8 @@ void CrashReportClient::report(const QString &level, const char *function, const
     QMutexLocker lock(&m_mutex);
     if (m_entries.size() >= kMaxKeptEntries)
         m_entries.removeFirst();
-    m_entries.append(CrashReportEntry{level, QString::fromUtf8(function), QString::fromUtf8(file),
-                                      line, text});
+    m_entries.append(
+        CrashReportEntry{level, QString::fromUtf8(function), QString::fromUtf8(file), line, text});
 }
 
 QList<CrashReportEntry> CrashReportClient::entries() const

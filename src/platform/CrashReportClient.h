@@ -6,7 +6,7 @@
 /// What a report to the crash-report service carries.
 struct CrashReportEntry
 {
-    QString level;       // "error", "warning", "info", "fatal"
+    QString level; // "error", "warning", "info", "fatal"
     QString function;
     QString file;
     int line = 0;
@@ -32,5 +32,5 @@ private:
     QList<CrashReportEntry> m_entries;
 };
 
-#define FV_REPORT(level, text) \
+#define FV_REPORT(level, text)                                                                     \
     ::CrashReportClient::shared().report((level), Q_FUNC_INFO, __FILE__, __LINE__, (text))

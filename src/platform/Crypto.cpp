@@ -58,8 +58,8 @@ QByteArray digest(const EVP_MD *md, const QByteArray &data)
 {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (md == nullptr || EVP_Digest(data.constData(), size_t(data.size()), out, &length, md,
-                                    nullptr) != 1) {
+    if (md == nullptr
+        || EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr) != 1) {
         ERR_clear_error();
         return {};
     }
@@ -110,8 +110,8 @@ bool pbkdf2(Pbkdf2Hash hash, const char *password, qsizetype passwordLength, con
     const EVP_MD *md = hash == Pbkdf2Hash::Sha1 ? EVP_sha1() : EVP_sha256();
     // An empty salt must still be a valid pointer for OpenSSL.
     static const unsigned char noSalt = 0;
-    const auto *saltBytes = saltLength > 0 ? reinterpret_cast<const unsigned char *>(salt)
-                                           : &noSalt;
+    const auto *saltBytes =
+        saltLength > 0 ? reinterpret_cast<const unsigned char *>(salt) : &noSalt;
     if (PKCS5_PBKDF2_HMAC(passwordLength > 0 ? password : "", int(passwordLength), saltBytes,
                           int(saltLength), rounds, md, keyLength, out)
         != 1) {
@@ -122,16 +122,15 @@ bool pbkdf2(Pbkdf2Hash hash, const char *password, qsizetype passwordLength, con
 }
 
 std::optional<QByteArray> pbkdf2(Pbkdf2Hash hash, const QByteArray &password,
-                                 const QByteArray &salt, int rounds, int keyLength,
-                                 FVError *error)
+                                 const QByteArray &salt, int rounds, int keyLength, FVError *error)
 {
     if (keyLength < 1) {
         failWithUsage(error, QStringLiteral("invalid PBKDF2 key length"));
         return std::nullopt;
     }
     QByteArray key(keyLength, Qt::Uninitialized);
-    if (!pbkdf2(hash, password.constData(), password.size(), salt.constData(), salt.size(),
-                rounds, reinterpret_cast<unsigned char *>(key.data()), keyLength, error)) {
+    if (!pbkdf2(hash, password.constData(), password.size(), salt.constData(), salt.size(), rounds,
+                reinterpret_cast<unsigned char *>(key.data()), keyLength, error)) {
         cleanse(key);
         return std::nullopt;
     }
@@ -168,7 +167,7 @@ HmacSha256::HmacSha256()
 
 HmacSha256::~HmacSha256()
 {
-    EVP_MAC_CTX_free(d->context);  // also wipes the key schedule
+    EVP_MAC_CTX_free(d->context); // also wipes the key schedule
 }
 
 bool HmacSha256::start(const void *key, qsizetype keyLength, FVError *error)
@@ -250,8 +249,7 @@ std::optional<QByteArray> HmacSha256::finish(FVError *error)
     return tag;
 }
 
-std::optional<QByteArray> hmacSha256(const QByteArray &key, const QByteArray &data,
-                                     FVError *error)
+std::optional<QByteArray> hmacSha256(const QByteArray &key, const QByteArray &data, FVError *error)
 {
     HmacSha256 mac;
     if (!mac.start(key, error) || !mac.addData(data, error))
@@ -275,11 +273,10 @@ AesCbcCipher::AesCbcCipher()
 
 AesCbcCipher::~AesCbcCipher()
 {
-    EVP_CIPHER_CTX_free(d->context);  // also wipes the key schedule
+    EVP_CIPHER_CTX_free(d->context); // also wipes the key schedule
 }
 
-bool AesCbcCipher::start(CipherDirection direction, const void *key, const void *iv,
-                         FVError *error)
+bool AesCbcCipher::start(CipherDirection direction, const void *key, const void *iv, FVError *error)
 {
     d->started = false;
     if (key == nullptr || iv == nullptr) {
@@ -359,7 +356,8 @@ std::optional<QByteArray> aes256Cbc(CipherDirection direction, const QByteArray 
                                     const QByteArray &key, const QByteArray &iv, FVError *error)
 {
     if (key.size() != AesKeySize || iv.size() != AesBlockSize) {
-        failWithUsage(error, QStringLiteral("AES-256-CBC needs a 32-byte key and a 16-byte vector"));
+        failWithUsage(error,
+                      QStringLiteral("AES-256-CBC needs a 32-byte key and a 16-byte vector"));
         return std::nullopt;
     }
     AesCbcCipher cipher;

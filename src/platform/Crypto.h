@@ -15,11 +15,11 @@ namespace Crypto {
 
 inline constexpr char CryptoErrorDomain[] = "CryptoErrorDomain";
 
-inline constexpr int AesKeySize = 32;    // AES-256
-inline constexpr int AesBlockSize = 16;  // also the CBC initialisation vector size
+inline constexpr int AesKeySize = 32;   // AES-256
+inline constexpr int AesBlockSize = 16; // also the CBC initialisation vector size
 inline constexpr int Md5Size = 16;
 inline constexpr int Sha1Size = 20;
-inline constexpr int Sha256Size = 32;    // also the HMAC-SHA256 tag size
+inline constexpr int Sha256Size = 32; // also the HMAC-SHA256 tag size
 
 // Secure random bytes.
 

@@ -133,7 +133,7 @@ int poolPriority(Priority priority)
     }
     return 1;
 }
-}
+} // namespace
 
 void concurrentAsync(std::function<void()> job, Priority priority)
 {
@@ -239,8 +239,8 @@ SerialQueue::SerialQueue(const QString &label)
 
 SerialQueue::~SerialQueue()
 {
-    FV_ASSERT(!isCurrent(), QStringLiteral("The queue %1 cannot be destroyed by its own job.")
-                                .arg(d->label));
+    FV_ASSERT(!isCurrent(),
+              QStringLiteral("The queue %1 cannot be destroyed by its own job.").arg(d->label));
     {
         QMutexLocker lock(&d->mutex);
         d->stopping = true;

@@ -42,7 +42,7 @@ void concurrentAsync(std::function<void()> job, Priority priority = Priority::De
 void concurrentApply(qsizetype count, const std::function<void(qsizetype index)> &job);
 
 namespace Internal {
-template<class Job, class Handler>
+template <class Job, class Handler>
 std::function<void()> guardedJob(Job job, QObject *context, Handler onResult)
 {
     auto guard = guardContext(context);
@@ -57,11 +57,11 @@ std::function<void()> guardedJob(Job job, QObject *context, Handler onResult)
         }
     };
 }
-}
+} // namespace Internal
 
 /// Runs `job` on the shared pool and hands its result to `onResult` on the context's thread,
 /// unless the context is destroyed first.
-template<class Job, class Handler>
+template <class Job, class Handler>
 void concurrentAsync(Job job, QObject *context, Handler onResult,
                      Priority priority = Priority::Default)
 {
@@ -88,7 +88,7 @@ public:
     void sync(const std::function<void()> &job);
     /// Runs `job` here and hands its result to `onResult` on the context's thread, unless the
     /// context is destroyed first.
-    template<class Job, class Handler>
+    template <class Job, class Handler>
     void async(Job job, QObject *context, Handler onResult)
     {
         async(Dispatch::Internal::guardedJob(std::move(job), context, std::move(onResult)));
@@ -123,7 +123,7 @@ public:
     void setMaxConcurrentOperationCount(int count);
 
     void addOperation(std::function<void()> job);
-    template<class Job, class Handler>
+    template <class Job, class Handler>
     void addOperation(Job job, QObject *context, Handler onResult)
     {
         addOperation(Dispatch::Internal::guardedJob(std::move(job), context, std::move(onResult)));

@@ -68,7 +68,7 @@ QByteArray escapedKey(const QString &key)
 QString numberText(double value)
 {
     if (value == 0)
-        return QStringLiteral("0");   // no "-0"
+        return QStringLiteral("0"); // no "-0"
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -174,7 +174,7 @@ struct KeyedArchiver::Private
     {
         for (auto &entry : entries) {
             if (entry.first == key) {
-                entry.second = value;   // the last value of a key counts
+                entry.second = value; // the last value of a key counts
                 return;
             }
         }
@@ -238,9 +238,9 @@ struct KeyedArchiver::Private
         object->encodeWithCoder(*q);
         Entries entries = std::move(frames.back());
         frames.pop_back();
-        setEntry(entries, builder.string(QString::fromLatin1(kClassKey)),
-                 builder.uid(classUid(object->archiveClassName(),
-                                      object->archiveClassHierarchy())));
+        setEntry(
+            entries, builder.string(QString::fromLatin1(kClassKey)),
+            builder.uid(classUid(object->archiveClassName(), object->archiveClassHierarchy())));
         objects[uid] = builder.dictionary(entries);
         encoding.remove(object);
         return uid;
@@ -264,8 +264,8 @@ struct KeyedArchiver::Private
 
     quint64 listUid(const std::vector<quint64> &members)
     {
-        return plainObjectUid(
-            "NSArray", {{builder.string(QStringLiteral("NS.objects")), builder.array(uidRefs(members))}});
+        return plainObjectUid("NSArray", {{builder.string(QStringLiteral("NS.objects")),
+                                           builder.array(uidRefs(members))}});
     }
 
     quint64 mapUid(const std::vector<std::pair<QString, quint64>> &members)
@@ -321,8 +321,8 @@ struct KeyedArchiver::Private
             if (!date.isValid())
                 return 0;
             const double seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
-            return plainObjectUid("NSDate",
-                                  {{builder.string(QStringLiteral("NS.time")), builder.real(seconds)}});
+            return plainObjectUid(
+                "NSDate", {{builder.string(QStringLiteral("NS.time")), builder.real(seconds)}});
         }
         case QMetaType::QStringList:
         case QMetaType::QVariantList: {
@@ -527,7 +527,7 @@ struct KeyedUnarchiver::Private
     void fail(KeyedArchiveError code, const QString &message)
     {
         if (!valid)
-            return;   // the first failure is the one worth reporting
+            return; // the first failure is the one worth reporting
         valid = false;
         error = FVError{QString::fromLatin1(kKeyedArchiveErrorDomain), qint64(code), message};
     }
@@ -582,9 +582,9 @@ struct KeyedUnarchiver::Private
             return {};
         }
         plist_t entry = objects[classUid];
-        const QString name =
-            isType(entry, PLIST_DICT) ? stringValue(plist_dict_get_item(entry, "$classname"))
-                                      : QString();
+        const QString name = isType(entry, PLIST_DICT)
+                                 ? stringValue(plist_dict_get_item(entry, "$classname"))
+                                 : QString();
         if (name.isEmpty())
             fail(KeyedArchiveError::NotAKeyedArchive,
                  QStringLiteral("An archived object has no class name."));
@@ -656,7 +656,7 @@ struct KeyedUnarchiver::Private
         plist_t keyArray = isMap ? plist_dict_get_item(node, "NS.keys") : nullptr;
         if (!isType(valueArray, PLIST_ARRAY) || (isMap && !isType(keyArray, PLIST_ARRAY))) {
             if (!valueArray && (!isMap || !keyArray))
-                return true;   // an empty collection may leave both out
+                return true; // an empty collection may leave both out
             fail(KeyedArchiveError::WrongValue,
                  QStringLiteral("An archived %1 has no member list.").arg(className));
             return true;
@@ -667,7 +667,8 @@ struct KeyedUnarchiver::Private
         const size_t count = valueItems.size();
         if (isMap && keyItems.size() != count) {
             fail(KeyedArchiveError::WrongValue,
-                 QStringLiteral("An archived dictionary has a different number of keys and values."));
+                 QStringLiteral(
+                     "An archived dictionary has a different number of keys and values."));
             return true;
         }
         for (size_t i = 0; i < count && valid; ++i) {
@@ -789,7 +790,8 @@ struct KeyedUnarchiver::Private
                 plist_get_uint_val(time, &whole);
                 seconds = double(qint64(whole));
             } else {
-                fail(KeyedArchiveError::WrongValue, QStringLiteral("An archived date has no time."));
+                fail(KeyedArchiveError::WrongValue,
+                     QStringLiteral("An archived date has no time."));
                 return {};
             }
             const double ms = std::round((seconds + kReferenceDateOffset) * 1000.0);

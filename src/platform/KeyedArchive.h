@@ -138,7 +138,7 @@ public:
     QHash<QString, ArchivablePtr> decodeObjectMap(const QString &key);
     QVariant decodeVariant(const QString &key);
 
-    template<class T>
+    template <class T>
     std::shared_ptr<T> decodeObjectOfClass(const QString &key)
     {
         return std::dynamic_pointer_cast<T>(decodeObject(key));
@@ -187,4 +187,4 @@ QString fromSize(const QSizeF &size);
 QRectF rectFromString(const QString &text);
 QPointF pointFromString(const QString &text);
 QSizeF sizeFromString(const QString &text);
-}
+} // namespace GeometryText

@@ -8,7 +8,7 @@
 namespace {
 QMutex s_mutex;
 std::function<void(const QString &)> s_handler;
-}
+} // namespace
 
 namespace Log {
 

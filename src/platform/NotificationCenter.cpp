@@ -10,7 +10,7 @@ struct NotificationCenter::Observer
     ObserverToken token = 0;
     QString name;
     const void *sender = nullptr;
-    QObject *context = nullptr;   // identity only; liveness is `guard`
+    QObject *context = nullptr; // identity only; liveness is `guard`
     bool hasContext = false;
     QPointer<QObject> guard;
     Callback callback;
@@ -151,8 +151,7 @@ void NotificationCenter::postNotification(const QString &name, const void *sende
         Notification{.name = name, .object = sender, .userInfo = userInfo, .objectValue = {}});
 }
 
-void NotificationCenter::postNotificationWithValue(const QString &name,
-                                                   const QVariant &objectValue,
+void NotificationCenter::postNotificationWithValue(const QString &name, const QVariant &objectValue,
                                                    const QVariantMap &userInfo)
 {
     postNotification(Notification{

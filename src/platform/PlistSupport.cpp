@@ -80,7 +80,7 @@ private:
     {
         uchar kind = 0;
         quint64 count = 0;
-        quint64 refsStart = 0;   // containers only
+        quint64 refsStart = 0; // containers only
     };
 
     bool fail(const QString &message)
@@ -190,7 +190,8 @@ private:
                 return true;
             }
             if (int(stack.size()) >= m_maxDepth)
-                return fail(QStringLiteral("property list is nested deeper than %1").arg(m_maxDepth));
+                return fail(
+                    QStringLiteral("property list is nested deeper than %1").arg(m_maxDepth));
             state[index] = Active;
             stack.push_back(Frame{index, object, 0});
             return true;
@@ -238,8 +239,8 @@ bool startsWithTag(const char *at, const char *end, const char *name)
         if (at == end || *at != *name)
             return false;
     }
-    return at != end && (*at == '>' || *at == '/' || *at == ' ' || *at == '\t' || *at == '\n'
-                         || *at == '\r');
+    return at != end
+           && (*at == '>' || *at == '/' || *at == ' ' || *at == '\t' || *at == '\n' || *at == '\r');
 }
 
 // Counts the nesting of <array> and <dict> elements; libplist parses what is left.
@@ -265,7 +266,7 @@ bool checkXmlDepth(const QByteArray &data, int maxDepth, QString *problem)
         while (close != end && *close != '>')
             ++close;
         if (close != end && close[-1] == '/')
-            continue;   // <array/>
+            continue; // <array/>
         if (++depth > maxDepth) {
             if (problem)
                 *problem = QStringLiteral("property list is nested deeper than %1").arg(maxDepth);
@@ -294,7 +295,6 @@ QString nodeString(const void *node)
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
 }
 
-
 void appendBigEndian(QByteArray *out, quint64 value, int size)
 {
     for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
@@ -308,7 +308,6 @@ int bytesFor(quint64 value)
         ++size;
     return size;
 }
-
 
 // Converts libplist nodes into builder objects.
 PlistSupport::BinaryPlistBuilder::Ref addNode(PlistSupport::BinaryPlistBuilder &builder,
@@ -355,8 +354,8 @@ PlistSupport::BinaryPlistBuilder::Ref addNode(PlistSupport::BinaryPlistBuilder &
         return builder.array(members);
     }
     case PLIST_DICT: {
-        std::vector<std::pair<PlistSupport::BinaryPlistBuilder::Ref,
-                              PlistSupport::BinaryPlistBuilder::Ref>>
+        std::vector<
+            std::pair<PlistSupport::BinaryPlistBuilder::Ref, PlistSupport::BinaryPlistBuilder::Ref>>
             entries;
         plist_dict_iter iter = nullptr;
         plist_dict_new_iter(node, &iter);
@@ -391,9 +390,9 @@ struct BinaryPlistBuilder::Private
 {
     struct Object
     {
-        qsizetype offset = 0;      // marker and payload (containers: marker and count) in `arena`
+        qsizetype offset = 0; // marker and payload (containers: marker and count) in `arena`
         qsizetype length = 0;
-        size_t refStart = 0;       // containers only, in `refs`
+        size_t refStart = 0; // containers only, in `refs`
         size_t refCount = 0;
     };
     static constexpr Ref kEmpty = std::numeric_limits<Ref>::max();
@@ -496,7 +495,11 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::integer(qint64 value)
 {
     // 1, 2 and 4 byte integers are unsigned, 8 byte ones signed.
     const quint64 bits = quint64(value);
-    const int size = value < 0 ? 8 : bits <= 0xff ? 1 : bits <= 0xffff ? 2 : bits <= 0xffffffffu ? 4 : 8;
+    const int size = value < 0             ? 8
+                     : bits <= 0xff        ? 1
+                     : bits <= 0xffff      ? 2
+                     : bits <= 0xffffffffu ? 4
+                                           : 8;
     d->startScalar(uchar(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
     appendBigEndian(&d->scratch, bits, size);
     return d->scalar();
@@ -585,8 +588,8 @@ QByteArray BinaryPlistBuilder::finish(Ref top) const
     const quint64 count = quint64(d->objects.size());
     const int refSize = bytesFor(count > 0 ? count - 1 : 0);
     QByteArray out("bplist00");
-    out.reserve(8 + d->arena.size() + qsizetype(d->refs.size()) * refSize
-                + qsizetype(count) * 8 + 32);
+    out.reserve(8 + d->arena.size() + qsizetype(d->refs.size()) * refSize + qsizetype(count) * 8
+                + 32);
     std::vector<quint64> offsets;
     offsets.reserve(d->objects.size());
     for (const auto &object : d->objects) {

@@ -17,11 +17,12 @@ QString defaultDirectory()
         return fromEnvironment;
     const QString appDir = QCoreApplication::instance()
                                ? QCoreApplication::applicationDirPath()
-                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe"))
+                                     .canonicalFilePath()
                                      .section(QLatin1Char('/'), 0, -2);
     return QDir(appDir).absoluteFilePath(QStringLiteral("../share/folvara"));
 }
-}
+} // namespace
 
 namespace ResourceLocator {
 

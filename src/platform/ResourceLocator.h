@@ -10,4 +10,4 @@ QString resourceDirectory();
 QString pathForResource(const QString &name, const QString &type);
 /// Overrides the folder for the rest of the run; an empty text goes back to the default.
 void setResourceDirectory(const QString &directory);
-}
+} // namespace ResourceLocator

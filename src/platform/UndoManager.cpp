@@ -251,9 +251,8 @@ void UndoManager::removeAllActions()
 void UndoManager::removeAllActionsWithTarget(const void *target)
 {
     auto strip = [target](Group &group) {
-        std::erase_if(group.actions, [target](const Action &action) {
-            return action.target == target;
-        });
+        std::erase_if(group.actions,
+                      [target](const Action &action) { return action.target == target; });
     };
     auto stripStack = [&](std::vector<Group> &stack) {
         for (Group &group : stack)

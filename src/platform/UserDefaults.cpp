@@ -123,10 +123,11 @@ bool UserDefaults::writeFileLocked(FVError *error)
 {
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
-        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 1,
-                 QStringLiteral("The settings folder %1 cannot be created.")
-                     .arg(info.absolutePath()));
-        FV_LOG(QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
+        setError(
+            error, QString::fromLatin1(kUserDefaultsErrorDomain), 1,
+            QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
+        FV_LOG(
+            QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
         return false;
     }
     QSaveFile file(m_filePath);
@@ -315,7 +316,7 @@ QStringList UserDefaults::stringArrayForKey(const QString &key) const
     QStringList strings;
     for (const QVariant &item : arrayForKey(key)) {
         if (item.typeId() != QMetaType::QString)
-            return {};   // like the platform: only a list of nothing but texts
+            return {}; // like the platform: only a list of nothing but texts
         strings.append(item.toString());
     }
     return strings;

@@ -137,7 +137,8 @@ void Checker::readJson(const QByteArray &request)
         writeOutputLine(QStringLiteral("start read json"));
         writeOutputLine(kHyphenLine);
     }
-    const nlohmann::json root = nlohmann::json::parse(request.cbegin(), request.cend(), nullptr, false);
+    const nlohmann::json root =
+        nlohmann::json::parse(request.cbegin(), request.cend(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         writeOutputLine(QStringLiteral("Parse Error!"));
         return;
@@ -165,8 +166,8 @@ void Checker::readJson(const QByteArray &request)
                 layout->addFrame(std::make_unique<Frame>(
                     frameId, frameId, integerValue(frame, "frame_order_num"),
                     realValue(frame, "frame_x"), realValue(frame, "frame_y"),
-                    realValue(frame, "frame_width"), realValue(frame, "frame_height"),
-                    alignment, layout.get()));
+                    realValue(frame, "frame_width"), realValue(frame, "frame_height"), alignment,
+                    layout.get()));
             }
         }
         m_templates.append(layout.get());

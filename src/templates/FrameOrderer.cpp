@@ -248,10 +248,9 @@ QList<Frame *> FrameOrderer::nextFramesForGroup(const QList<Frame *> &frames, do
 
         QList<Frame *> candidate = horizontalGroupForFrame(frame, frames, t, t2, false);
         if (!candidate.isEmpty()) {
-            const bool framesAtTop = std::any_of(candidate.cbegin(), candidate.cend(),
-                                                 [&](const Frame *member) {
-                                                     return frameAtTop(member, frames, t2);
-                                                 });
+            const bool framesAtTop =
+                std::any_of(candidate.cbegin(), candidate.cend(),
+                            [&](const Frame *member) { return frameAtTop(member, frames, t2); });
             if (framesAtTop)
                 flags->setGroupHasFramesAtTop(true);
         } else {
@@ -263,12 +262,12 @@ QList<Frame *> FrameOrderer::nextFramesForGroup(const QList<Frame *> &frames, do
                     candidate = {frame};
             }
             if (candidate.isEmpty()) {
-                candidate = sortedTopToBottom(verticalGroupForFrame(frame, frames, t, t2,
-                                                             flags->bottomGroupForColumn(), false));
-                const bool framesAtLeft = std::any_of(candidate.cbegin(), candidate.cend(),
-                                                      [&](const Frame *member) {
-                                                          return frameAtLeft(member, frames, t2);
-                                                      });
+                candidate = sortedTopToBottom(verticalGroupForFrame(
+                    frame, frames, t, t2, flags->bottomGroupForColumn(), false));
+                const bool framesAtLeft =
+                    std::any_of(candidate.cbegin(), candidate.cend(), [&](const Frame *member) {
+                        return frameAtLeft(member, frames, t2);
+                    });
                 if (framesAtLeft)
                     flags->setGroupHasFramesAtLeft(true);
             }
@@ -345,8 +344,7 @@ QList<Frame *> FrameOrderer::matchGroupAtRight(const QList<Frame *> &group, QLis
 
     const QList<Frame *> column = verticalGroupForFrame(next.first(), frames, t, t2, true, true);
     if (std::fabs(column.last()->frameHeightPos() - z->frameHeightPos()) > t
-        || std::fabs(column.first()->y() - a->y()) > t
-        || frameAtTop(column.first(), frames, t2)) {
+        || std::fabs(column.first()->y() - a->y()) > t || frameAtTop(column.first(), frames, t2)) {
         return {};
     }
 
@@ -380,10 +378,10 @@ QList<Frame *> FrameOrderer::findOrderGroups(QList<Frame *> frames, bool hasBack
     bool removedAny = true;
     while (!frames.isEmpty()) {
         if (!removedAny) {
-            writeOutputLine(QStringLiteral(
-                "WARNING: Frame ordering algorithm does not find any frames on previous iteration!"));
-            writeOutputLine(QStringLiteral(
-                "         Stopping frame ordering for current template to prevent infinite loop..."));
+            writeOutputLine(QStringLiteral("WARNING: Frame ordering algorithm does not find any "
+                                           "frames on previous iteration!"));
+            writeOutputLine(QStringLiteral("         Stopping frame ordering for current template "
+                                           "to prevent infinite loop..."));
             ordered.append(frames);
             break;
         }
@@ -410,7 +408,8 @@ void FrameOrderer::fixOrder(const QList<Template *> &templates)
     m_layersChanged = 0;
     m_orderedTemplates.clear();
     for (Template *layout : templates) {
-        const QList<Frame *> ordered = findOrderGroups(layout->frames(), layout->hasBackgroundFrame());
+        const QList<Frame *> ordered =
+            findOrderGroups(layout->frames(), layout->hasBackgroundFrame());
         if (ordered.isEmpty())
             continue;
         bool renumbered = false;

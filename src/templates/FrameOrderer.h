@@ -35,8 +35,8 @@ public:
     /// The top-left group of `frames` (nothing removed).
     QList<Frame *> nextFramesForGroup(const QList<Frame *> &frames, double t, double t2);
     /// The next group to the right of `group`, removed from `frames`; empty when none.
-    QList<Frame *> matchGroupAtRight(const QList<Frame *> &group, QList<Frame *> &frames,
-                                     double t, double t2);
+    QList<Frame *> matchGroupAtRight(const QList<Frame *> &group, QList<Frame *> &frames, double t,
+                                     double t2);
     /// The row through `frame` within `frames`, left to right; empty for a row of one.
     QList<Frame *> horizontalGroupForFrame(Frame *frame, const QList<Frame *> &frames, double t,
                                            double t2, bool checkTop);

@@ -25,10 +25,10 @@ Template::~Template() = default;
 
 QString Template::expandContentsString(const QString &contentsString)
 {
-    static const QRegularExpression groups(QStringLiteral(
-        "([0-9]+[hvs]{1}\\*{0,1})([0-9]+[hvs]{1}\\*{0,1})([0-9]+[hvs]{1}\\*{0,1})"
-        "|([0-9]+[hvs]{1}\\*{0,1})([0-9]+[hvs]{1}\\*{0,1})"
-        "|([0-9]+[hvs]{1}\\*{0,1})"));
+    static const QRegularExpression groups(
+        QStringLiteral("([0-9]+[hvs]{1}\\*{0,1})([0-9]+[hvs]{1}\\*{0,1})([0-9]+[hvs]{1}\\*{0,1})"
+                       "|([0-9]+[hvs]{1}\\*{0,1})([0-9]+[hvs]{1}\\*{0,1})"
+                       "|([0-9]+[hvs]{1}\\*{0,1})"));
     const QRegularExpressionMatch match = groups.match(contentsString);
     QString expanded;
     if (!match.hasMatch())

@@ -20,9 +20,11 @@ std::optional<TemplateGuide> TemplateGuide::fromJsonObject(const nlohmann::json 
     if (frameText == object.end() || !frameText->is_string())
         return std::nullopt;
     TemplateGuide guide;
-    guide.frame = GeometryText::rectFromString(QString::fromStdString(frameText->get<std::string>()));
+    guide.frame =
+        GeometryText::rectFromString(QString::fromStdString(frameText->get<std::string>()));
     const auto horizontal = object.find("horizontal");
-    guide.horizontal = horizontal != object.end() && horizontal->is_boolean() && horizontal->get<bool>();
+    guide.horizontal =
+        horizontal != object.end() && horizontal->is_boolean() && horizontal->get<bool>();
     return guide;
 }
 

@@ -188,18 +188,20 @@ TemplateLayout::TemplateLayout(KeyedUnarchiver &coder)
     if (m_contentExpanded.isNull())
         createContentExpanded();
 
-    m_flipedItemsDictionary = coder.containsValue(QStringLiteral("flipedItems"))
-                                  ? textMapFromVariant(coder.decodeVariant(QStringLiteral("flipedItems")))
-                                  : QMap<QString, QString>();
+    m_flipedItemsDictionary =
+        coder.containsValue(QStringLiteral("flipedItems"))
+            ? textMapFromVariant(coder.decodeVariant(QStringLiteral("flipedItems")))
+            : QMap<QString, QString>();
 
     m_libraryName = decodeText(coder, QStringLiteral("library_name"));
     if (m_libraryName.isNull())
         m_libraryName = decodeText(coder, QStringLiteral("libraryname"));
 
     const QString olderDividerKey = QStringLiteral("PAGE_BASE_CONTENT_DIVIDER_INDEX");
-    m_pageBaseContentDivider = coder.containsValue(olderDividerKey)
-                                   ? coder.decodeInt64(olderDividerKey)
-                                   : coder.decodeInt64(QStringLiteral("page_base_content_divider_index"));
+    m_pageBaseContentDivider =
+        coder.containsValue(olderDividerKey)
+            ? coder.decodeInt64(olderDividerKey)
+            : coder.decodeInt64(QStringLiteral("page_base_content_divider_index"));
     if (m_pageBaseContentDivider == 0)
         readContentDivider();
 
@@ -421,8 +423,8 @@ void TemplateLayout::updateUniqueKeyWithLibraryId(const QString &libraryId,
                                                   const QString &sourceFileId,
                                                   const QString &idmlId)
 {
-    m_uniqueKey = textOrEmpty(libraryId) + kKeySeparator + textOrEmpty(sourceFileId)
-                  + kKeySeparator + textOrEmpty(idmlId);
+    m_uniqueKey = textOrEmpty(libraryId) + kKeySeparator + textOrEmpty(sourceFileId) + kKeySeparator
+                  + textOrEmpty(idmlId);
 }
 
 void TemplateLayout::updateCustomTemplateUniqueKey(const QString &salt)
@@ -447,14 +449,14 @@ void TemplateLayout::addFlipedIndex(qint64 templateId, bool flipedHorizontal, bo
 {
     if (templateId == -1 || flipedHorizontal == flipedVertical)
         return;
-    const QString key = textOrEmpty(m_libraryName) + kKeySeparator + QLatin1Char('_')
-                        + magnitudeText(templateId);
+    const QString key =
+        textOrEmpty(m_libraryName) + kKeySeparator + QLatin1Char('_') + magnitudeText(templateId);
     if (!m_flipedItemsDictionary)
         m_flipedItemsDictionary = QMap<QString, QString>();
-    m_flipedItemsDictionary->insert(QString::fromLatin1(flipedVertical
-                                                            ? FLIPED_VERTICAL_INDEX_DICTIONARY_KEY
-                                                            : FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
-                                    key);
+    m_flipedItemsDictionary->insert(
+        QString::fromLatin1(flipedVertical ? FLIPED_VERTICAL_INDEX_DICTIONARY_KEY
+                                           : FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
+        key);
 }
 
 void TemplateLayout::addFlipedLeftPageIndex(qint64 leftId, qint64 flipedRightPageIndex,
@@ -467,10 +469,10 @@ void TemplateLayout::addFlipedLeftPageIndex(qint64 leftId, qint64 flipedRightPag
                         + QLatin1Char('_') + magnitudeText(flipedRightPageIndex);
     if (!m_flipedItemsDictionary)
         m_flipedItemsDictionary = QMap<QString, QString>();
-    m_flipedItemsDictionary->insert(QString::fromLatin1(flipedVertical
-                                                            ? FLIPED_VERTICAL_INDEX_DICTIONARY_KEY
-                                                            : FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
-                                    key);
+    m_flipedItemsDictionary->insert(
+        QString::fromLatin1(flipedVertical ? FLIPED_VERTICAL_INDEX_DICTIONARY_KEY
+                                           : FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
+        key);
 }
 
 // Queries
@@ -624,7 +626,8 @@ nlohmann::json TemplateLayout::jsonObject() const
     object["background_frame_alignment"] = m_backgroundFrameAlignment;
     if (m_flipedItemsDictionary) {
         nlohmann::json fliped = nlohmann::json::object();
-        for (auto it = m_flipedItemsDictionary->cbegin(); it != m_flipedItemsDictionary->cend(); ++it)
+        for (auto it = m_flipedItemsDictionary->cbegin(); it != m_flipedItemsDictionary->cend();
+             ++it)
             fliped[utf8(it.key())] = utf8(it.value());
         object["flipedItems"] = std::move(fliped);
     }
@@ -665,7 +668,8 @@ void TemplateLayout::encodeWithCoder(KeyedArchiver &coder) const
     encodeText(coder, QStringLiteral("ContentExpanded"), m_contentExpanded);
     if (m_flipedItemsDictionary) {
         QVariantMap fliped;
-        for (auto it = m_flipedItemsDictionary->cbegin(); it != m_flipedItemsDictionary->cend(); ++it)
+        for (auto it = m_flipedItemsDictionary->cbegin(); it != m_flipedItemsDictionary->cend();
+             ++it)
             fliped.insert(it.key(), it.value());
         coder.encodeVariant(QStringLiteral("flipedItems"), fliped);
     } else {
@@ -675,7 +679,8 @@ void TemplateLayout::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeFloat(QStringLiteral("spread_size_width"), float(m_spreadSize.width()));
     coder.encodeFloat(QStringLiteral("spread_size_height"), float(m_spreadSize.height()));
     coder.encodeFloat(QStringLiteral("physical_spread_width"), float(m_physicalSpreadSize.width()));
-    coder.encodeFloat(QStringLiteral("physical_spread_height"), float(m_physicalSpreadSize.height()));
+    coder.encodeFloat(QStringLiteral("physical_spread_height"),
+                      float(m_physicalSpreadSize.height()));
     coder.encodeInt64(QStringLiteral("layout_type_bit_mask"), getLayoutBitMask());
     coder.encodeBool(QStringLiteral("full_spread_layout"), m_fullSpreadLayout);
     coder.encodeInt32(QStringLiteral("background_frame_alignment"), m_backgroundFrameAlignment);
@@ -684,7 +689,8 @@ void TemplateLayout::encodeWithCoder(KeyedArchiver &coder) const
     encodeText(coder, QStringLiteral("library_uuid"), m_libraryUUID);
     coder.encodeInt64(QStringLiteral("source_file_uuid"), m_sourceFileUUID);
     if (m_matIds)
-        coder.encodeVariant(QStringLiteral("mat_id"), QVariantList(m_matIds->cbegin(), m_matIds->cend()));
+        coder.encodeVariant(QStringLiteral("mat_id"),
+                            QVariantList(m_matIds->cbegin(), m_matIds->cend()));
     if (!m_guides.isEmpty()) {
         QVariantList guides;
         for (const TemplateGuide &guide : m_guides)
@@ -711,7 +717,8 @@ ArchiveClassList TemplateLayout::archiveClassList()
 {
     ArchiveClassList classes;
     classes.insert(QString::fromLatin1(kArchiveClassName), archiveFactory());
-    classes.insert(QString::fromLatin1(LayoutFrame::kArchiveClassName), LayoutFrame::archiveFactory());
+    classes.insert(QString::fromLatin1(LayoutFrame::kArchiveClassName),
+                   LayoutFrame::archiveFactory());
     return classes;
 }
 

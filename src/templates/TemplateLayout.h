@@ -194,8 +194,8 @@ public:
     /// Stores '<library>---_<|id|>' under the one flagged key; nothing for id -1 or when both
     /// or neither flag is set.
     void addFlipedIndex(qint64 templateId, bool flipedHorizontal, bool flipedVertical);
-    void addFlipedLeftPageIndex(qint64 leftId, qint64 flipedRightPageIndex,
-                                bool flipedHorizontal, bool flipedVertical);
+    void addFlipedLeftPageIndex(qint64 leftId, qint64 flipedRightPageIndex, bool flipedHorizontal,
+                                bool flipedVertical);
 
     // Queries
 

@@ -111,8 +111,8 @@ void TemplateLibrary::initializeWithEmptyData()
 
 QString TemplateLibrary::likesStoragePath() const
 {
-    return PathsManager::sharedManager().pathToLikesStorage() + QLatin1Char('/') + m_name +
-           QStringLiteral(".txt");
+    return PathsManager::sharedManager().pathToLikesStorage() + QLatin1Char('/') + m_name
+           + QStringLiteral(".txt");
 }
 
 QMap<QString, QStringList> TemplateLibrary::likesDictionary() const
@@ -248,8 +248,8 @@ void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint
                                                   const QString &table)
 {
     // The table comes from the fixed set; anything else never reaches a statement.
-    if (table != text(kSpreadTable) && table != text(kPageTable) &&
-        table != text(kBackgroundTable)) {
+    if (table != text(kSpreadTable) && table != text(kPageTable)
+        && table != text(kBackgroundTable)) {
         FV_LOG(QStringLiteral("no like states in table %1").arg(table));
         return;
     }
@@ -263,9 +263,8 @@ void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint
     }
 }
 
-TemplateIndexUpdateRequest
-TemplateLibrary::generateUpdateRequestForTable(const QString &table, const QString &keyInDictionary,
-                                               qint32 state) const
+TemplateIndexUpdateRequest TemplateLibrary::generateUpdateRequestForTable(
+    const QString &table, const QString &keyInDictionary, qint32 state) const
 {
     QStringList keys;
     {

@@ -102,15 +102,15 @@ void TemplateLibrary::initializePopularityWithEmptyData()
 
 QString TemplateLibrary::localPopularityStoragePath(bool temporary) const
 {
-    return PathsManager::sharedManager().pathToPopularityFolder() + QLatin1Char('/') + m_name +
-           QLatin1Char('/') +
-           QString::fromLatin1(temporary ? kTemporaryLocalUsageFileName : kLocalUsageFileName);
+    return PathsManager::sharedManager().pathToPopularityFolder() + QLatin1Char('/') + m_name
+           + QLatin1Char('/')
+           + QString::fromLatin1(temporary ? kTemporaryLocalUsageFileName : kLocalUsageFileName);
 }
 
 QString TemplateLibrary::globalPopularityStoragePath() const
 {
-    return PathsManager::sharedManager().pathToPopularityFolder() + QLatin1Char('/') + m_name +
-           QLatin1Char('/') + QString::fromLatin1(kGlobalUsageFileName);
+    return PathsManager::sharedManager().pathToPopularityFolder() + QLatin1Char('/') + m_name
+           + QLatin1Char('/') + QString::fromLatin1(kGlobalUsageFileName);
 }
 
 void TemplateLibrary::readPopularityFromFile(const QString &path, json &store)
@@ -297,9 +297,9 @@ qint64 TemplateLibrary::getPopularityForTemplate(const QString &uniqueKey)
         projects = projectCount(m_localTemporaryPopularityDictionary);
     }
     const double localWeight = localUsageWeight(projects);
-    const double popularity = (localTemplatePopularity(uniqueKey) * localWeight +
-                               globalTemplatePopularity(uniqueKey) * (1.0 - localWeight)) *
-                              100.0;
+    const double popularity = (localTemplatePopularity(uniqueKey) * localWeight
+                               + globalTemplatePopularity(uniqueKey) * (1.0 - localWeight))
+                              * 100.0;
     // Values from a damaged store must not turn into an undefined conversion.
     if (!std::isfinite(popularity))
         return 0;

@@ -29,7 +29,7 @@ inline constexpr qint32 Tablet = 0;
 inline constexpr qint32 Portrait = 1;
 inline constexpr qint32 Square = 2;
 inline constexpr qint32 Landscape = 3;
-}
+} // namespace LibraryPageOrientation
 
 /// Posted by the application shell when it is about to quit; libraries save their user data.
 inline constexpr const char *kApplicationWillTerminateNotification =
@@ -173,8 +173,7 @@ public:
     bool likeDictionaryChanged() const;
     /// Pushes one like state into the table of every open project's index that uses this
     /// library (rows whose `unique_key` equals the key, bound as a parameter).
-    void updateTemplateWithUniqueKey(const QString &uniqueKey, qint32 status,
-                                     const QString &table);
+    void updateTemplateWithUniqueKey(const QString &uniqueKey, qint32 status, const QString &table);
     /// Sets `like_state` to `state` in the rows of `table` whose key is in the named list (one
     /// bound parameter per key); an empty request for an empty or unknown list.
     TemplateIndexUpdateRequest generateUpdateRequestForTable(const QString &table,

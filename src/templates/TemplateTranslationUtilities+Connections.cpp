@@ -128,11 +128,12 @@ void findConnectionsForTemplateLayout(TemplateLayout &layout, double defaultGapD
 {
     // Without a physical width the gap has no size in template units: nothing is connected,
     // so no later gap change moves a side.
-    const std::optional<double> distance = gapDistanceInTemplateUnits(defaultGapDistance, dpi, layout);
+    const std::optional<double> distance =
+        gapDistanceInTemplateUnits(defaultGapDistance, dpi, layout);
     if (!distance)
         return;
-    const double maxGapDistance = lessMaxDetection ? truncateValue(*distance + 0.5, 1)
-                                                   : truncateValue(*distance, 1);
+    const double maxGapDistance =
+        lessMaxDetection ? truncateValue(*distance + 0.5, 1) : truncateValue(*distance, 1);
     const QList<LayoutFramePtr> &frames = layout.arrayFrames();
     for (qsizetype i = 0; i < frames.size(); ++i) {
         LayoutFrame &frame = *frames.at(i);
@@ -221,8 +222,8 @@ void adjustLayoutFramesGap(const QList<LayoutFramePtr> &layoutFrames, double hor
                            double verticalOffset)
 {
     for (const LayoutFramePtr &frame : layoutFrames) {
-        frame->setFrame(adjustedRect(frame->frame(), frame->connections(), horizontalOffset,
-                                     verticalOffset));
+        frame->setFrame(
+            adjustedRect(frame->frame(), frame->connections(), horizontalOffset, verticalOffset));
     }
 }
 
@@ -286,13 +287,19 @@ void alignFrameInTemplateLayout(TemplateLayout &layout, const TemplateLayout &or
             QRectF originalB;
             const bool known = frameRectAt(originalLayout, i, originalA)
                                && frameRectAt(originalLayout, j, originalB);
-            if (const double v = a.right - b.left; isEdgesMisaligned(v)
-                && !(known && checkIfFrameHasLeftToRightConnection(originalA, originalB, maxGapDistance))) {
+            if (const double v = a.right - b.left;
+                isEdgesMisaligned(v)
+                && !(known
+                     && checkIfFrameHasLeftToRightConnection(originalA, originalB,
+                                                             maxGapDistance))) {
                 x += v;
                 width -= v;
             }
-            if (const double v = a.bottom - b.top; isEdgesMisaligned(v)
-                && !(known && checkIfFrameHasTopToBottomConnection(originalA, originalB, maxGapDistance))) {
+            if (const double v = a.bottom - b.top;
+                isEdgesMisaligned(v)
+                && !(known
+                     && checkIfFrameHasTopToBottomConnection(originalA, originalB,
+                                                             maxGapDistance))) {
                 y += v;
                 height -= v;
             }

@@ -82,8 +82,8 @@ std::optional<double> edgeMarginInTemplateUnits(const std::optional<QList<double
     }
     if (physicalWidth == 0.0)
         return std::nullopt;
-    const double converted = double(margin) * TemplateTranslationUtilities::kEdgeMarginDpi *
-                             templateWidth / physicalWidth;
+    const double converted = double(margin) * TemplateTranslationUtilities::kEdgeMarginDpi
+                             * templateWidth / physicalWidth;
     if (!std::isfinite(converted))
         return std::nullopt;
     return converted;
@@ -211,8 +211,8 @@ void TemplateTranslationUtilities::translateTemplateLayout(
         if (isDistanceTouchingEdge(std::abs(original.x()))) {
             setLeftEdge(rect, -bleedWidth);
             frame->setHasBleedOnLeft(true);
-        } else if (matchesMargin(original.x(), margin) && original.x() > kPointOne &&
-                   !noEdgeTranslation) {
+        } else if (matchesMargin(original.x(), margin) && original.x() > kPointOne
+                   && !noEdgeTranslation) {
             setLeftEdge(rect, original.x() * scale);
         }
 
@@ -220,16 +220,16 @@ void TemplateTranslationUtilities::translateTemplateLayout(
         if (isDistanceTouchingEdge(rightDistance)) {
             setRightEdge(rect, scaledWidth + bleedWidth);
             frame->setHasBleedOnRight(true);
-        } else if (matchesMargin(rightDistance, margin) && rightDistance > kPointOne &&
-                   !noEdgeTranslation) {
+        } else if (matchesMargin(rightDistance, margin) && rightDistance > kPointOne
+                   && !noEdgeTranslation) {
             rect.setWidth(scaledWidth - rect.x() - rightDistance * scale);
         }
 
         if (isDistanceTouchingEdge(std::abs(original.y()))) {
             setTopEdge(rect, -bleedHeight);
             frame->setHasBleedOnTop(true);
-        } else if (matchesMargin(original.y(), margin) && original.y() != 0.0 &&
-                   !noEdgeTranslation) {
+        } else if (matchesMargin(original.y(), margin) && original.y() != 0.0
+                   && !noEdgeTranslation) {
             setTopEdge(rect, original.y() * scale);
         }
 
@@ -237,8 +237,8 @@ void TemplateTranslationUtilities::translateTemplateLayout(
         if (isDistanceTouchingEdge(bottomDistance)) {
             setBottomEdge(rect, scaledHeight + bleedHeight);
             frame->setHasBleedOnBottom(true);
-        } else if (matchesMargin(bottomDistance, margin) && bottomDistance > kPointOne &&
-                   !noEdgeTranslation) {
+        } else if (matchesMargin(bottomDistance, margin) && bottomDistance > kPointOne
+                   && !noEdgeTranslation) {
             rect.setHeight(scaledHeight - rect.y() - bottomDistance * scale);
         }
 
@@ -328,28 +328,28 @@ TemplateLayoutPtr TemplateTranslationUtilities::createOriginalTemplateLayoutFrom
 
         if (frame->hasBleedOnLeft())
             setLeftEdge(rect, 0);
-        else if (matchesMargin(original.x(), margin) && original.x() > kPointOne &&
-                 !noEdgeTranslation)
+        else if (matchesMargin(original.x(), margin) && original.x() > kPointOne
+                 && !noEdgeTranslation)
             setLeftEdge(rect, original.x() * scale);
 
         const double rightDistance = std::abs(original.x() + original.width() - fittedWidth);
         if (frame->hasBleedOnRight())
             setRightEdge(rect, templateWidth);
-        else if (matchesMargin(rightDistance, margin) && rightDistance > kPointOne &&
-                 !noEdgeTranslation)
+        else if (matchesMargin(rightDistance, margin) && rightDistance > kPointOne
+                 && !noEdgeTranslation)
             rect.setWidth(templateWidth - rect.x() - rightDistance * scale);
 
         if (frame->hasBleedOnTop())
             setTopEdge(rect, 0);
-        else if (matchesMargin(original.y(), margin) && original.y() > kPointOne &&
-                 !noEdgeTranslation)
+        else if (matchesMargin(original.y(), margin) && original.y() > kPointOne
+                 && !noEdgeTranslation)
             setTopEdge(rect, original.y() * scale);
 
         const double bottomDistance = std::abs(original.y() + original.height() - fittedHeight);
         if (frame->hasBleedOnBottom())
             setBottomEdge(rect, templateHeight);
-        else if (matchesMargin(bottomDistance, margin) && bottomDistance > kPointOne &&
-                 !noEdgeTranslation)
+        else if (matchesMargin(bottomDistance, margin) && bottomDistance > kPointOne
+                 && !noEdgeTranslation)
             rect.setHeight(templateHeight - rect.y() - bottomDistance * scale);
 
         frame->setFrame(rect);
@@ -416,9 +416,8 @@ bool TemplateTranslationUtilities::removeBleedForLayoutFrame(LayoutFrame &frame,
     return hadBleed;
 }
 
-LayoutFramePtr
-TemplateTranslationUtilities::translateLayoutFrameForDisplay(const LayoutFrame &frame,
-                                                             double innerBleed)
+LayoutFramePtr TemplateTranslationUtilities::translateLayoutFrameForDisplay(
+    const LayoutFrame &frame, double innerBleed)
 {
     LayoutFramePtr result = frame.copy();
     modifyLayoutFrameForDisplay(*result, innerBleed);

@@ -51,8 +51,7 @@ QSizeF scaledSpreadSizeWithOutputSize(const QSizeF &outputSize, const QSizeF &bl
                                       double innerBleedWidth);
 /// Each component divided by f = parent width / target width (f in single precision); the
 /// target's origin and both heights are not used.
-QRectF scaledRectFromRect(const QRectF &rect, const QSizeF &parentSize,
-                          const QRectF &currentRect);
+QRectF scaledRectFromRect(const QRectF &rect, const QSizeF &parentSize, const QRectF &currentRect);
 /// True when m + 0.5 rounded is at least d + 0.5 rounded (halves away from zero, single
 /// precision).
 bool isEdgedistanceMatch(double distance, double maxEdgeDistance);
@@ -137,8 +136,8 @@ void findConnectionsForDesignerTemplateLayout(TemplateLayout &layout, double def
 
 /// A copy of the layout whose connected sides moved so that every connected gap changes from
 /// the old to the new value; rectangles rounded to 1 decimal.
-TemplateLayoutPtr translateTemplateLayout(const TemplateLayout &layout,
-                                          double withNewGapsDistance, double oldGapsDistance);
+TemplateLayoutPtr translateTemplateLayout(const TemplateLayout &layout, double withNewGapsDistance,
+                                          double oldGapsDistance);
 
 /// In place: both offsets (old − new) ÷ 2.
 void restoreGapForLayoutFrames(const QList<LayoutFramePtr> &layoutFrames, double oldGapDistance,

@@ -55,7 +55,7 @@ QString kindOf(plist_t node)
     }
 }
 
-template<class Visit>
+template <class Visit>
 void forEachClassedObject(const QByteArray &archive, Visit visit)
 {
     const PlistPtr root = parse(archive);

@@ -165,7 +165,10 @@ class ArchivedTestTextFrame : public Archivable
 {
 public:
     static constexpr const char *kClassName = "DVTextFrame";
-    explicit ArchivedTestTextFrame(QString text) : m_text(std::move(text)) {}
+    explicit ArchivedTestTextFrame(QString text)
+        : m_text(std::move(text))
+    {
+    }
     explicit ArchivedTestTextFrame(KeyedUnarchiver &coder)
         : m_text(coder.decodeString(QStringLiteral("text")))
     {
@@ -219,8 +222,9 @@ class RawArchiveObject : public Archivable
 public:
     RawArchiveObject(QString className, std::function<void(KeyedArchiver &)> encode,
                      QStringList hierarchy = {})
-        : m_className(std::move(className)), m_encode(std::move(encode)),
-          m_hierarchy(std::move(hierarchy))
+        : m_className(std::move(className))
+        , m_encode(std::move(encode))
+        , m_hierarchy(std::move(hierarchy))
     {
     }
     QString archiveClassName() const override { return m_className; }

@@ -9,10 +9,13 @@
 
 TEST(NamedPasteboardTest, BoardsByName)
 {
-    NamedPasteboard *copyBoard = NamedPasteboard::pasteboardWithName(QStringLiteral("copyCutPastePasteboard"));
-    NamedPasteboard *indexes = NamedPasteboard::pasteboardWithName(QStringLiteral("indexes_pasteboard"));
+    NamedPasteboard *copyBoard =
+        NamedPasteboard::pasteboardWithName(QStringLiteral("copyCutPastePasteboard"));
+    NamedPasteboard *indexes =
+        NamedPasteboard::pasteboardWithName(QStringLiteral("indexes_pasteboard"));
     ASSERT_NE(copyBoard, nullptr);
-    EXPECT_EQ(NamedPasteboard::pasteboardWithName(QStringLiteral("copyCutPastePasteboard")), copyBoard);
+    EXPECT_EQ(NamedPasteboard::pasteboardWithName(QStringLiteral("copyCutPastePasteboard")),
+              copyBoard);
     EXPECT_NE(indexes, copyBoard);
     EXPECT_EQ(copyBoard->mirrorMimeType(), QStringLiteral("application/x-folvara-copycutpaste"));
     EXPECT_TRUE(indexes->mirrorMimeType().isEmpty());
@@ -33,7 +36,8 @@ TEST(NamedPasteboardTest, WriteClearAndChangeCount)
     second.setData(QStringLiteral("public.utf8-plain-text"), QByteArray("two"));
     EXPECT_TRUE(board->writeObjects({first, second}));
     ASSERT_EQ(board->pasteboardItems().size(), 2);
-    EXPECT_EQ(board->pasteboardItems().at(0).data(QStringLiteral("public.data")), QByteArray("one"));
+    EXPECT_EQ(board->pasteboardItems().at(0).data(QStringLiteral("public.data")),
+              QByteArray("one"));
     EXPECT_FALSE(board->pasteboardItems().at(1).hasType(QStringLiteral("public.data")));
     EXPECT_EQ(board->changeCount(), start + 2);
     EXPECT_EQ(changes.size(), 2);
@@ -44,7 +48,8 @@ TEST(NamedPasteboardTest, DragBoardsStayOffTheSystemClipboard)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("the user's text"));
-    NamedPasteboard *indexes = NamedPasteboard::pasteboardWithName(QStringLiteral("indexes_pasteboard"));
+    NamedPasteboard *indexes =
+        NamedPasteboard::pasteboardWithName(QStringLiteral("indexes_pasteboard"));
     PasteboardItem item;
     item.setData(QStringLiteral("public.data"), QByteArray("indexes"));
     indexes->clearContents();
@@ -56,7 +61,8 @@ TEST(NamedPasteboardTest, DragBoardsStayOffTheSystemClipboard)
 TEST(NamedPasteboardTest, MirrorToAndFromTheSystemClipboard)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
-    NamedPasteboard *board = NamedPasteboard::pasteboardWithName(QStringLiteral("copyCutPastePasteboard"));
+    NamedPasteboard *board =
+        NamedPasteboard::pasteboardWithName(QStringLiteral("copyCutPastePasteboard"));
     const QString mime = board->mirrorMimeType();
 
     PasteboardItem item;

@@ -58,9 +58,12 @@ TEST(PasteboardAdjustmentsTest, GapChecksInInchesAndPoints)
         qint32 checkedUnit;
         bool equal;
     } cases[] = {
-        {"0.125 in against 9 pt", 0.125, Utilities::UnitTypeInch, 9, Utilities::UnitTypePoint, true},
-        {"9 pt against 0.125 in", 9, Utilities::UnitTypePoint, 0.125, Utilities::UnitTypeInch, true},
-        {"within 0.0001 in", 0.12505, Utilities::UnitTypeInch, 0.125, Utilities::UnitTypeInch, true},
+        {"0.125 in against 9 pt", 0.125, Utilities::UnitTypeInch, 9, Utilities::UnitTypePoint,
+         true},
+        {"9 pt against 0.125 in", 9, Utilities::UnitTypePoint, 0.125, Utilities::UnitTypeInch,
+         true},
+        {"within 0.0001 in", 0.12505, Utilities::UnitTypeInch, 0.125, Utilities::UnitTypeInch,
+         true},
         {"0.0002 in apart", 0.1252, Utilities::UnitTypeInch, 0.125, Utilities::UnitTypeInch, false},
         {"10 pt against 9 pt", 10, Utilities::UnitTypePoint, 9, Utilities::UnitTypePoint, false},
         {"zero gaps", 0, Utilities::UnitTypePoint, 0, Utilities::UnitTypeInch, true},
@@ -95,7 +98,8 @@ TEST(PasteboardAdjustmentsTest, BorderChecksInInchesAndPoints)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.checked);
         const PasteboardContainer payload = imagesPayload({imageWithBorder(c.width, c.unit)});
-        EXPECT_EQ(payload.allTimelineElementsImageBorrderEqualTo(c.checked, c.checkedUnit), c.equal);
+        EXPECT_EQ(payload.allTimelineElementsImageBorrderEqualTo(c.checked, c.checkedUnit),
+                  c.equal);
     }
 }
 
@@ -191,7 +195,8 @@ TEST(PasteboardAdjustmentsTest, CentimetresAndPixelsAreRefused)
     for (const qint32 unit : {Utilities::UnitTypeCentimeter, Utilities::UnitTypePixel}) {
         SCOPED_TRACE(unit);
         // A refused check unit ends the check before any item is looked at.
-        const PasteboardContainer images = imagesPayload({imageWithBorder(1, Utilities::UnitTypePoint)});
+        const PasteboardContainer images =
+            imagesPayload({imageWithBorder(1, Utilities::UnitTypePoint)});
         FVError error;
         EXPECT_EQ(images.allTimelineElementsImageBorrderEqualTo(0.1, unit, &error), std::nullopt);
         EXPECT_EQ(error.message, QString::fromLatin1(kRefusal));
@@ -207,9 +212,11 @@ TEST(PasteboardAdjustmentsTest, CentimetresAndPixelsAreRefused)
         // An item in such a unit stops a check given in inches.
         const PasteboardContainer spreads = spreadsPayload({spreadWithGap(0.3, unit)});
         error = {};
-        EXPECT_EQ(spreads.allTemplatesHasGapEqualTo(0.1, Utilities::UnitTypeInch, &error), std::nullopt);
+        EXPECT_EQ(spreads.allTemplatesHasGapEqualTo(0.1, Utilities::UnitTypeInch, &error),
+                  std::nullopt);
         EXPECT_EQ(error.message, QString::fromLatin1(kRefusal));
-        EXPECT_EQ(images.allTimelineElementsImageBorrderEqualTo(0.1, Utilities::UnitTypeInch), false);
+        EXPECT_EQ(images.allTimelineElementsImageBorrderEqualTo(0.1, Utilities::UnitTypeInch),
+                  false);
 
         // A fix stops at the first such item; the items before it stay changed.
         auto first = spreadWithGap(0.5, Utilities::UnitTypeInch);

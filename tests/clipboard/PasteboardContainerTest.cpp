@@ -78,8 +78,10 @@ PasteboardContainerPtr designerCopy()
     const DesignerPasteboardItemPtr filledItem =
         DesignerPasteboardItem::pasteboardItemFromDesignerFrame(filled, QStringLiteral("/p/d.png"));
     const DesignerPasteboardItemPtr emptyItem =
-        DesignerPasteboardItem::pasteboardItemFromDesignerFrame(empty, QStringLiteral("/p/none.png"));
-    const TextPasteboardItemPtr textItem = TextPasteboardItem::pasteboardItemFromDesignerTextFrame(text);
+        DesignerPasteboardItem::pasteboardItemFromDesignerFrame(empty,
+                                                                QStringLiteral("/p/none.png"));
+    const TextPasteboardItemPtr textItem =
+        TextPasteboardItem::pasteboardItemFromDesignerTextFrame(text);
     textItem->setSpreadWidth(3600);
     textItem->setSpreadDpi(300);
     container->setImageElements({filledItem, emptyItem, textItem});
@@ -112,7 +114,8 @@ TEST(PasteboardContainerTest, FactoryContainerFromTheDocument)
     album.matted = true;
     const PasteboardContainerPtr container =
         PasteboardContainer::pasteboardContainerWithDocument(&document, &album);
-    EXPECT_EQ(container->projectIdentifier(), QStringLiteral("file:///albums/Summer%20trip.fvproj"));
+    EXPECT_EQ(container->projectIdentifier(),
+              QStringLiteral("file:///albums/Summer%20trip.fvproj"));
     EXPECT_EQ(container->libraryName(), QStringLiteral("Classic"));
     EXPECT_DOUBLE_EQ(container->projectAlbumRatio(), 1.5);
     EXPECT_TRUE(container->projectUseTemplatesWith3to2FramesRatio());
@@ -228,7 +231,8 @@ TEST(PasteboardContainerTest, DesignerItemFactories)
     EXPECT_EQ(emptyItem->connections(), 4);
 
     TestTextFrame text;
-    const TextPasteboardItemPtr textItem = TextPasteboardItem::pasteboardItemFromDesignerTextFrame(text);
+    const TextPasteboardItemPtr textItem =
+        TextPasteboardItem::pasteboardItemFromDesignerTextFrame(text);
     EXPECT_EQ(textItem->frame(), QRectF(10, 20, 200, 40));
     EXPECT_EQ(textItem->index(), 7);
     EXPECT_EQ(textItem->text(), QStringLiteral("Été à Lisbonne"));
@@ -349,7 +353,8 @@ TEST(PasteboardContainerTest, SpreadsRoundTripWithTheirKeysAndSharedImages)
     EXPECT_EQ(spreadItem->originalLayout()->uniqueKey(), QStringLiteral("Classic---12"));
     ASSERT_EQ(spreadItem->originalLayout()->arrayFrames().size(), 1);
     ASSERT_EQ(spreadItem->textFrames().size(), 2);
-    const auto dayTwo = std::dynamic_pointer_cast<ArchivedTestTextFrame>(spreadItem->textFrames().at(1));
+    const auto dayTwo =
+        std::dynamic_pointer_cast<ArchivedTestTextFrame>(spreadItem->textFrames().at(1));
     ASSERT_NE(dayTwo, nullptr);
     EXPECT_EQ(dayTwo->text(), QStringLiteral("Day two"));
 
@@ -363,7 +368,8 @@ TEST(PasteboardContainerTest, SpreadsRoundTripWithTheirKeysAndSharedImages)
     EXPECT_EQ(first->originOffset().x(), static_cast<double>(0.1f));
     EXPECT_EQ(first->zoomScale(), static_cast<double>(1.1f));
     EXPECT_NE(first->zoomScale(), 1.1);
-    EXPECT_EQ(first->originOffsetForSquare(), QPointF(static_cast<double>(0.3f), static_cast<double>(0.7f)));
+    EXPECT_EQ(first->originOffsetForSquare(),
+              QPointF(static_cast<double>(0.3f), static_cast<double>(0.7f)));
     EXPECT_EQ(first->zoomScaleForSquare(), static_cast<double>(1.2f));
     EXPECT_EQ(first->rotateAngle(), kSinglePrecisionTenth);
     EXPECT_EQ(first->opacity(), static_cast<double>(0.9f));
@@ -388,14 +394,17 @@ TEST(PasteboardContainerTest, DesignerCopyRoundTrip)
     EXPECT_EQ(archivedClassHierarchy(archive, QStringLiteral("DesignerPasteboardItem")),
               (QStringList{QStringLiteral("DesignerPasteboardItem"),
                            QStringLiteral("ImagePateboardItem"), QStringLiteral("NSObject")}));
-    const QList<ArchivedKinds> designerItems = objects.value(QStringLiteral("DesignerPasteboardItem"));
+    const QList<ArchivedKinds> designerItems =
+        objects.value(QStringLiteral("DesignerPasteboardItem"));
     ASSERT_EQ(designerItems.size(), 2);
     for (const char *key : {"frame_x", "frame_y", "frame_width", "frame_height"})
         EXPECT_EQ(designerItems.first().value(QLatin1String(key)), QStringLiteral("real")) << key;
     EXPECT_EQ(designerItems.first().value(QStringLiteral("index")), QStringLiteral("integer"));
     EXPECT_EQ(designerItems.first().value(QStringLiteral("isEmptyFrame")), QStringLiteral("bool"));
-    EXPECT_EQ(designerItems.first().value(QStringLiteral("connections")), QStringLiteral("integer"));
-    EXPECT_EQ(designerItems.first().value(QStringLiteral("parentSrepadIndex")), QStringLiteral("integer"));
+    EXPECT_EQ(designerItems.first().value(QStringLiteral("connections")),
+              QStringLiteral("integer"));
+    EXPECT_EQ(designerItems.first().value(QStringLiteral("parentSrepadIndex")),
+              QStringLiteral("integer"));
     // The empty frame carries no image identifier or path at all.
     EXPECT_FALSE(designerItems.last().contains(QStringLiteral("imageUuid")));
     EXPECT_FALSE(designerItems.last().contains(QStringLiteral("pathToOriginalFile")));
@@ -429,7 +438,8 @@ TEST(PasteboardContainerTest, DesignerCopyRoundTrip)
     EXPECT_EQ(decoded->designerSpreadGap(), kSinglePrecisionTenth);
     ASSERT_EQ(decoded->imageElements().size(), 3);
 
-    const auto filled = std::dynamic_pointer_cast<DesignerPasteboardItem>(decoded->imageElements().at(0));
+    const auto filled =
+        std::dynamic_pointer_cast<DesignerPasteboardItem>(decoded->imageElements().at(0));
     ASSERT_NE(filled, nullptr);
     EXPECT_FALSE(filled->isEmptyFrame());
     EXPECT_EQ(filled->frame(), QRectF(120, 80, 300, 200));
@@ -440,12 +450,14 @@ TEST(PasteboardContainerTest, DesignerCopyRoundTrip)
     EXPECT_EQ(filled->rotateAngle(), static_cast<double>(-0.3f));
     EXPECT_EQ(filled->strokeColor(), QColor(1, 2, 3));
 
-    const auto empty = std::dynamic_pointer_cast<DesignerPasteboardItem>(decoded->imageElements().at(1));
+    const auto empty =
+        std::dynamic_pointer_cast<DesignerPasteboardItem>(decoded->imageElements().at(1));
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isEmptyFrame());
     EXPECT_TRUE(empty->imageUuid().isNull());
 
-    const auto textItem = std::dynamic_pointer_cast<TextPasteboardItem>(decoded->imageElements().at(2));
+    const auto textItem =
+        std::dynamic_pointer_cast<TextPasteboardItem>(decoded->imageElements().at(2));
     ASSERT_NE(textItem, nullptr);
     EXPECT_EQ(textItem->text(), QStringLiteral("Été à Lisbonne"));
     EXPECT_EQ(textItem->textFont().family(), QStringLiteral("DejaVu Serif"));
@@ -474,12 +486,13 @@ TEST(PasteboardContainerTest, CorrectlySpelledKeysAreNotTheFormat)
         coder.encodeInt64(QStringLiteral("spreadDpi"), 300);
         coder.encodeInt64(QStringLiteral("parentSpreadIndex"), 4);
     });
-    const RawArchiveObject container(QStringLiteral("PasteboardContainer"), [&](KeyedArchiver &coder) {
-        coder.encodeRect(QStringLiteral("selectionBoundingBox"), QRectF(1, 2, 3, 4));
-        coder.encodeBool(QStringLiteral("containsSpreads"), true);
-        coder.encodeObjectList(QStringLiteral("spreads"), {&spread});
-        coder.encodeObjectList(QStringLiteral("images"), {&image});
-    });
+    const RawArchiveObject container(
+        QStringLiteral("PasteboardContainer"), [&](KeyedArchiver &coder) {
+            coder.encodeRect(QStringLiteral("selectionBoundingBox"), QRectF(1, 2, 3, 4));
+            coder.encodeBool(QStringLiteral("containsSpreads"), true);
+            coder.encodeObjectList(QStringLiteral("spreads"), {&spread});
+            coder.encodeObjectList(QStringLiteral("images"), {&image});
+        });
     const PasteboardContainerPtr decoded =
         PasteboardContainer::containerFromArchivedData(KeyedArchiver::archivedData(container));
     ASSERT_NE(decoded, nullptr);
@@ -501,17 +514,19 @@ TEST(PasteboardContainerTest, ArchivesThatAreNoPayloadAreRefused)
     const RawArchiveObject task(QStringLiteral("NSTask"), [](KeyedArchiver &coder) {
         coder.encodeString(QStringLiteral("launchPath"), QStringLiteral("/bin/sh"));
     });
-    const RawArchiveObject unknownInside(QStringLiteral("PasteboardContainer"), [&](KeyedArchiver &coder) {
-        coder.encodeObjectList(QStringLiteral("images"), {&task});
-    });
-    const RawArchiveObject layoutAsImage(QStringLiteral("PasteboardContainer"), [](KeyedArchiver &coder) {
-        static const TemplateLayout layout;
-        coder.encodeObjectList(QStringLiteral("images"), {&layout});
-    });
-    const RawArchiveObject imageAsSpread(QStringLiteral("PasteboardContainer"), [](KeyedArchiver &coder) {
-        static const ImagePateboardItem image;
-        coder.encodeObjectList(QStringLiteral("spreads"), {&image});
-    });
+    const RawArchiveObject unknownInside(
+        QStringLiteral("PasteboardContainer"),
+        [&](KeyedArchiver &coder) { coder.encodeObjectList(QStringLiteral("images"), {&task}); });
+    const RawArchiveObject layoutAsImage(
+        QStringLiteral("PasteboardContainer"), [](KeyedArchiver &coder) {
+            static const TemplateLayout layout;
+            coder.encodeObjectList(QStringLiteral("images"), {&layout});
+        });
+    const RawArchiveObject imageAsSpread(
+        QStringLiteral("PasteboardContainer"), [](KeyedArchiver &coder) {
+            static const ImagePateboardItem image;
+            coder.encodeObjectList(QStringLiteral("spreads"), {&image});
+        });
     const TemplateLayout layoutRoot;
 
     const struct
@@ -598,7 +613,8 @@ TEST(PasteboardContainerTest, PayloadOfAnotherInstanceArrivesThroughTheSystemCli
     auto *foreign = new QMimeData;
     foreign->setData(QString::fromLatin1(NamedPasteboard::kCopyCutPasteMimeType),
                      spreadsListCopy()->archivedData());
-    foreign->setData(QStringLiteral("application/x-folvara-pasteboard-owner"), QByteArray("1:other"));
+    foreign->setData(QStringLiteral("application/x-folvara-pasteboard-owner"),
+                     QByteArray("1:other"));
     clipboard->setMimeData(foreign);
     ASSERT_EQ(board->pasteboardItems().size(), 1);
     EXPECT_TRUE(board->pasteboardItems().first().fromOtherProcess);

@@ -33,8 +33,10 @@ TEST(PasteboardPathPolicyTest, OnlyRegularImportableFiles)
     makeFile(dir, QStringLiteral("noextension"));
     dir.mkdir(QStringLiteral("folder.png"));
     QFile::link(photo, dir.filePath(QStringLiteral("link.jpeg")));
-    QFile::link(dir.filePath(QStringLiteral("notes.txt")), dir.filePath(QStringLiteral("disguised.jpg")));
-    QFile::link(dir.filePath(QStringLiteral("missing.jpg")), dir.filePath(QStringLiteral("dangling.jpg")));
+    QFile::link(dir.filePath(QStringLiteral("notes.txt")),
+                dir.filePath(QStringLiteral("disguised.jpg")));
+    QFile::link(dir.filePath(QStringLiteral("missing.jpg")),
+                dir.filePath(QStringLiteral("dangling.jpg")));
     ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.png"))).constData(), 0600);
 
     const struct
@@ -58,7 +60,8 @@ TEST(PasteboardPathPolicyTest, OnlyRegularImportableFiles)
         {QStringLiteral("photo.jpg"), std::nullopt},
         {QStringLiteral("/dev/null"), std::nullopt},
         {QString(), std::nullopt},
-        {dir.filePath(QStringLiteral("photo.jpg")) + QChar(u'\0') + QStringLiteral(".png"), std::nullopt},
+        {dir.filePath(QStringLiteral("photo.jpg")) + QChar(u'\0') + QStringLiteral(".png"),
+         std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -13,7 +13,7 @@ TEST(AlbumComponentsValidatorTest, FactorBelowThresholdPercentageIsNormal)
         double threshold;
         bool normal;
     } cases[] = {
-        {1.49, 150, true}, {1.5, 150, false}, {1.51, 150, false}, {0.5, 150, true},
+        {1.49, 150, true}, {1.5, 150, false},  {1.51, 150, false}, {0.5, 150, true},
         {1.0, 100, false}, {0.999, 100, true}, {2.0, 0, false},
     };
     for (const auto &c : cases) {

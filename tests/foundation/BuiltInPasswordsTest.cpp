@@ -12,10 +12,9 @@
 
 namespace {
 
-const PasswordRole allRoles[] = {PasswordRole::Project,   PasswordRole::Schema,
-                                 PasswordRole::Library,   PasswordRole::Catalogue,
-                                 PasswordRole::Usage,     PasswordRole::Log,
-                                 PasswordRole::Stylesheet};
+const PasswordRole allRoles[] = {
+    PasswordRole::Project, PasswordRole::Schema, PasswordRole::Library,   PasswordRole::Catalogue,
+    PasswordRole::Usage,   PasswordRole::Log,    PasswordRole::Stylesheet};
 
 } // namespace
 
@@ -44,7 +43,7 @@ TEST(ObfuscatedStringTest, IsItsOwnInverseAndEndsInNul)
         EXPECT_EQ(twice.at(block.size()), '\0');
         EXPECT_EQ(twice.left(block.size()), block);
         if (block.size() >= 4) {
-            EXPECT_NE(once.left(block.size()), block);  // the compiled-in key changes bytes
+            EXPECT_NE(once.left(block.size()), block); // the compiled-in key changes bytes
         }
     }
 }
@@ -63,7 +62,7 @@ TEST(BuiltInPasswordsTest, EveryRoleHasItsLengthAndAnAlphanumericText)
             EXPECT_TRUE((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
                 << "character " << int(u);
         }
-        EXPECT_EQ(BuiltInPasswords::password(role), text);  // decoded the same every time
+        EXPECT_EQ(BuiltInPasswords::password(role), text); // decoded the same every time
         ++index;
     }
 }

@@ -48,11 +48,10 @@ TEST(ColorHexTest, HexadecimalValueOfColours)
 TEST(ColorHexTest, EveryComponentValueRoundTrips)
 {
     for (int value = 0; value <= 255; ++value) {
-        const QString text =
-            QStringLiteral("#%1%2%3")
-                .arg(value, 2, 16, QLatin1Char('0'))
-                .arg(255 - value, 2, 16, QLatin1Char('0'))
-                .arg(value / 2, 2, 16, QLatin1Char('0'));
+        const QString text = QStringLiteral("#%1%2%3")
+                                 .arg(value, 2, 16, QLatin1Char('0'))
+                                 .arg(255 - value, 2, 16, QLatin1Char('0'))
+                                 .arg(value / 2, 2, 16, QLatin1Char('0'));
         EXPECT_EQ(ColorHex::hexadecimalValue(ColorHex::colorFromHexadecimalValue(text)), text);
     }
 }

@@ -57,7 +57,8 @@ TEST(ColorSpaceExtendedTest, EveryNamedSpaceLoadsFromItsProfile)
         ASSERT_FALSE(profile.isEmpty());
 
         const QColorSpace byNumber = ColorSpaceExtended::colorSpaceFromEnum(c.number);
-        const QColorSpace byName = ColorSpaceExtended::colorSpaceFromString(QString::fromLatin1(c.name));
+        const QColorSpace byName =
+            ColorSpaceExtended::colorSpaceFromString(QString::fromLatin1(c.name));
         ASSERT_TRUE(byNumber.isValid());
         EXPECT_EQ(byNumber, byName);
         EXPECT_EQ(byNumber.iccProfile(), profile);
@@ -77,10 +78,12 @@ TEST(ColorSpaceExtendedTest, AnythingElseMeansSRGB)
     for (const quint32 number : {0u, 6u, 100u})
         EXPECT_EQ(ColorSpaceExtended::colorSpaceFromEnum(number), srgb) << number;
     for (const char *name : {"srgb", "SRGB", "", "AdobeRGB1998", "Display P3"})
-        EXPECT_EQ(ColorSpaceExtended::colorSpaceFromString(QString::fromLatin1(name)), srgb) << name;
+        EXPECT_EQ(ColorSpaceExtended::colorSpaceFromString(QString::fromLatin1(name)), srgb)
+            << name;
     EXPECT_EQ(ColorSpaceExtended::pathToICCProfile(QStringLiteral("Display P3")),
               ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB")));
-    EXPECT_TRUE(srgb.iccProfile() == fileBytes(ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB"))));
+    EXPECT_TRUE(srgb.iccProfile()
+                == fileBytes(ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB"))));
 }
 
 TEST(ColorSpaceExtendedTest, AssignedProfileTagsTheBitmap)

@@ -18,7 +18,9 @@ class TestImageResource : public ImageResourceInterface
 {
 public:
     TestImageResource(QSizeF size, bool landscape, QStringList faces)
-        : m_size(size), m_landscape(landscape), m_faces(std::move(faces))
+        : m_size(size)
+        , m_landscape(landscape)
+        , m_faces(std::move(faces))
     {
     }
     QString uuid() const override { return QStringLiteral("uuid"); }
@@ -85,7 +87,8 @@ TEST(CropingUtilitiesTest, TiltScales)
     } cases[] = {
         {{0, 0, 300, 200}, kPi / 2, 200.0 / 300.0, 300.0 / 200.0},
         {{0, 0, 300, 200}, 0.0, 1.0, 1.0},
-        {{0, 0, 300, 200}, -0.25,
+        {{0, 0, 300, 200},
+         -0.25,
          std::cos(0.25) + 200.0 / 300.0 * std::sin(0.25),
          std::cos(0.25) + 300.0 / 200.0 * std::sin(0.25)},
     };
@@ -147,7 +150,8 @@ TEST(CropingUtilitiesTest, RotatedImageMirrorsAndTurns)
     // A small tilt grows the canvas to the turned image's bounding box; corners stay clear.
     const QImage tilted = CropingUtilities::rotatedImage(sideBySide, 0.1, 0);
     EXPECT_EQ(tilted.width(), static_cast<int>(std::ceil(20 * std::cos(0.1) + 10 * std::sin(0.1))));
-    EXPECT_EQ(tilted.height(), static_cast<int>(std::ceil(10 * std::cos(0.1) + 20 * std::sin(0.1))));
+    EXPECT_EQ(tilted.height(),
+              static_cast<int>(std::ceil(10 * std::cos(0.1) + 20 * std::sin(0.1))));
     EXPECT_EQ(pixel(tilted, 0, 0).alpha(), 0);
 }
 
@@ -236,9 +240,9 @@ TEST(CropingUtilitiesTest, BoundingBoxOfRectangleTexts)
 {
     EXPECT_EQ(CropingUtilities::boundingBoxFromFrames({QStringLiteral("{{10, 20}, {30, 40}}")}),
               QRectF(10, 20, 30, 40));
-    EXPECT_EQ(CropingUtilities::boundingBoxFromFrames(
-                  {QStringLiteral("{{10, 20}, {30, 40}}"), QStringLiteral("{{100, 5}, {10, 10}}"),
-                   QStringLiteral("{{50.5, 70}, {1, 1}}")}),
+    EXPECT_EQ(CropingUtilities::boundingBoxFromFrames({QStringLiteral("{{10, 20}, {30, 40}}"),
+                                                       QStringLiteral("{{100, 5}, {10, 10}}"),
+                                                       QStringLiteral("{{50.5, 70}, {1, 1}}")}),
               QRectF(10, 5, 100, 66));
 }
 
@@ -252,14 +256,24 @@ TEST(CropingUtilitiesTest, DefaultSquareCrop)
         QStringList faces;
         QPointF offset;
     } cases[] = {
-        {"landscape, faces centred at x 1500", {3000, 2000}, true,
-         {QStringLiteral("{{1400, 900}, {200, 200}}")}, {1.0 / 6.0, 0}},
-        {"landscape, faces' box centred at x 1500", {3000, 2000}, true,
+        {"landscape, faces centred at x 1500",
+         {3000, 2000},
+         true,
+         {QStringLiteral("{{1400, 900}, {200, 200}}")},
+         {1.0 / 6.0, 0}},
+        {"landscape, faces' box centred at x 1500",
+         {3000, 2000},
+         true,
          {QStringLiteral("{{1000, 900}, {200, 200}}"), QStringLiteral("{{1800, 100}, {200, 200}}")},
          {1.0 / 6.0, 0}},
-        {"landscape, face at the left edge", {3000, 2000}, true,
-         {QStringLiteral("{{0, 900}, {200, 200}}")}, {0.5 + 400.0 / 3000.0, 0}},
-        {"portrait, highest face centre at y 2000", {2000, 3000}, false,
+        {"landscape, face at the left edge",
+         {3000, 2000},
+         true,
+         {QStringLiteral("{{0, 900}, {200, 200}}")},
+         {0.5 + 400.0 / 3000.0, 0}},
+        {"portrait, highest face centre at y 2000",
+         {2000, 3000},
+         false,
          {QStringLiteral("{{900, 500}, {100, 100}}"), QStringLiteral("{{900, 1950}, {100, 100}}"),
           QStringLiteral("{{100, 1000}, {100, 100}}")},
          {0, -0.11}},

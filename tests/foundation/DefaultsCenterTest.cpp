@@ -98,8 +98,8 @@ TEST_F(DefaultsCenterTest, FreshInstallationStartsFromTheShippedResources)
               m_home.filePath(QStringLiteral("home/Documents")));
 
     const std::optional<QVariant> exif = PlistSupport::variantFromData(
-        FoundationTest::readFile(testResourceDirectory() +
-                                 QStringLiteral("/EXIFFieldsDefaults.plist")),
+        FoundationTest::readFile(testResourceDirectory()
+                                 + QStringLiteral("/EXIFFieldsDefaults.plist")),
         64, nullptr);
     ASSERT_TRUE(exif);
     EXPECT_FALSE(exif->toList().isEmpty());

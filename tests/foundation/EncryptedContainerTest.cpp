@@ -44,8 +44,7 @@ QByteArray header(quint8 version, quint8 options = 1)
 }
 
 /// Writes a container with the given version byte, feeding PBKDF2 `passwordBytes`.
-QByteArray writeContainer(quint8 version, const QByteArray &plain,
-                          const QByteArray &passwordBytes)
+QByteArray writeContainer(quint8 version, const QByteArray &plain, const QByteArray &passwordBytes)
 {
     const QByteArray head = header(version);
     const QByteArray encryptionKey = key(passwordBytes, head.mid(2, 8));
@@ -107,7 +106,7 @@ TEST(EncryptedContainerTest, SizesFollowTheBlockBorders)
         qsizetype containerLength;
     };
     // Header 34, tag 32, and always at least one byte of padding.
-    const Case cases[] = {{0, 82},  {1, 82},  {15, 82},  {16, 98},  {17, 98},
+    const Case cases[] = {{0, 82},  {1, 82},   {15, 82},  {16, 98},    {17, 98},
                           {31, 98}, {32, 114}, {33, 114}, {1000, 1074}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.plainLength);
@@ -264,9 +263,9 @@ TEST(EncryptedContainerTest, CutContainersWithACompleteHeaderAreMismatches)
 TEST(EncryptedContainerTest, WrongPasswordIsAMismatch)
 {
     const QByteArray container = write(QByteArray("private notes"));
-    for (const QString &other : {QStringLiteral("correct horse battery stapl"),
-                                 QStringLiteral("Correct horse battery staple"),
-                                 QStringLiteral("x")}) {
+    for (const QString &other :
+         {QStringLiteral("correct horse battery stapl"),
+          QStringLiteral("Correct horse battery staple"), QStringLiteral("x")}) {
         SCOPED_TRACE(other.toStdString());
         expectMismatch(read(container, other));
     }

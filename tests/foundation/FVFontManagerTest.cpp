@@ -17,7 +17,10 @@ class TestTextFrame : public TextFrameInterface
 {
 public:
     TestTextFrame(QString family, double size, bool bold = false, bool italic = false)
-        : m_family(std::move(family)), m_size(size), m_bold(bold), m_italic(italic)
+        : m_family(std::move(family))
+        , m_size(size)
+        , m_bold(bold)
+        , m_italic(italic)
     {
     }
 
@@ -126,7 +129,8 @@ TableFontCatalogue testCatalogue()
     catalogue.members.insert(QStringLiteral("Slanted"),
                              {{QStringLiteral("Book")}, {QStringLiteral("Oblique"), false, true}});
     catalogue.members.insert(QStringLiteral("Helvetica"),
-                             {{QStringLiteral("Regular")}, {QStringLiteral("Bold"), true, false},
+                             {{QStringLiteral("Regular")},
+                              {QStringLiteral("Bold"), true, false},
                               {QStringLiteral("Oblique"), false, true}});
     return catalogue;
 }
@@ -255,10 +259,8 @@ TEST(FVFontManagerTest, MissingFamilyTakesTheReplacementAndItsFaces)
     };
     const Case cases[] = {
         // Helvetica of the test catalogue: a bold member, an oblique but no "Italic" member.
-        {"Helvetica", true, false, true, false},
-        {"Helvetica", true, true, true, false},
-        {"Complete", true, true, true, true},
-        {"RegularOnly", true, true, false, false},
+        {"Helvetica", true, false, true, false},     {"Helvetica", true, true, true, false},
+        {"Complete", true, true, true, true},        {"RegularOnly", true, true, false, false},
         {"RegularOnly", false, false, false, false},
     };
     const TableFontCatalogue catalogue = testCatalogue();
@@ -315,8 +317,8 @@ TEST(FVFontManagerTest, FontSizeIsClampedForEveryFrame)
     {
         double size;
         double stored;
-    } cases[] = {{4, 6}, {6, 6}, {12.5, 12.5}, {1000, 1000}, {2000, 1000},
-                 {0, 6}, {-3, 6}, {nan, 1000}, {inf, 1000}, {-inf, 6}};
+    } cases[] = {{4, 6}, {6, 6},  {12.5, 12.5}, {1000, 1000}, {2000, 1000},
+                 {0, 6}, {-3, 6}, {nan, 1000},  {inf, 1000},  {-inf, 6}};
     const TableFontCatalogue catalogue = testCatalogue();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);

@@ -22,8 +22,8 @@ inline bool setModificationTime(const QString &path, const QDateTime &time)
     times[0].tv_sec = time_t(msecs / 1000);
     times[0].tv_nsec = long(msecs % 1000) * 1000000;
     times[1] = times[0];
-    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) ==
-           0;
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW)
+           == 0;
 }
 
 inline QDateTime daysAgo(double days)
@@ -35,8 +35,8 @@ inline bool writeFile(const QString &path, const QByteArray &contents = QByteArr
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(contents) == contents.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(contents) == contents.size();
 }
 
 inline QByteArray readFile(const QString &path)

@@ -39,9 +39,9 @@ TEST(NibLoaderTest, FirstTopLevelObjectOfTheClass)
     EXPECT_TRUE(controller.isNull());
     EXPECT_TRUE(button.isNull());
 
-    EXPECT_EQ(NibLoader::loadNibWithName(QStringLiteral("ChooserSheet"),
-                                         NibTestPanel::staticMetaObject),
-              nullptr);
+    EXPECT_EQ(
+        NibLoader::loadNibWithName(QStringLiteral("ChooserSheet"), NibTestPanel::staticMetaObject),
+        nullptr);
     NibLoader::unregisterNib(QStringLiteral("ChooserSheet"));
 }
 
@@ -64,9 +64,7 @@ TEST(NibLoaderTest, MissingInterfaceIsLoggedAndReported)
 
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines.first().contains(
-        QStringLiteral(" [Line ")))
-        << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral(" [Line "))) << lines.first().toStdString();
     EXPECT_TRUE(lines.first().endsWith(
         QStringLiteral("Warning! Could not load NibTestSpecialPanel xib file.")))
         << lines.first().toStdString();

@@ -199,8 +199,8 @@ TEST_F(PathsManagerTest, OldBackupsLeaveAnEmptyPurgedMarker)
         SCOPED_TRACE(c.path);
         const QString path = backup + QLatin1Char('/') + QLatin1String(c.path);
         EXPECT_EQ(QFileInfo::exists(path), !c.removed);
-        const QString marker = QFileInfo(path).path() + QLatin1Char('/') +
-                               QFileInfo(path).completeBaseName() + QStringLiteral(".purged");
+        const QString marker = QFileInfo(path).path() + QLatin1Char('/')
+                               + QFileInfo(path).completeBaseName() + QStringLiteral(".purged");
         EXPECT_EQ(QFileInfo(marker).isFile(), c.removed);
         if (c.removed) {
             EXPECT_EQ(QFileInfo(marker).size(), 0);

@@ -13,7 +13,8 @@ class FixedScrollerStyle : public QProxyStyle
 {
 public:
     explicit FixedScrollerStyle(int width)
-        : QProxyStyle(QStringLiteral("Fusion")), m_width(width)
+        : QProxyStyle(QStringLiteral("Fusion"))
+        , m_width(width)
     {
     }
     int pixelMetric(PixelMetric metric, const QStyleOption *option,

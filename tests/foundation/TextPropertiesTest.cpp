@@ -69,7 +69,8 @@ TEST(TextPropertiesTest, FirstUrl)
         const char *text;
         const char *url; // nullptr: none
     } cases[] = {
-        {"See https://example.com/help?id=3 and http://other.org/", "https://example.com/help?id=3"},
+        {"See https://example.com/help?id=3 and http://other.org/",
+         "https://example.com/help?id=3"},
         {"Visit www.Example.com/Path.", "www.Example.com/Path"},
         {"Read (https://example.com/a_(b)) first", "https://example.com/a_(b)"},
         {"Read (https://example.com/a) first", "https://example.com/a"},

@@ -80,8 +80,8 @@ TEST_F(UtilitiesAlertsTest, CorruptedFilesAreListedWithTheirOwnRemainderTexts)
         alert.informativeText,
         QStringLiteral(
             "Folvara could not read the following image files. They appear to be damaged or of a "
-            "format that is not supported:\n") +
-            lines(names(10)) + QStringLiteral("and 1 more image"));
+            "format that is not supported:\n")
+            + lines(names(10)) + QStringLiteral("and 1 more image"));
     EXPECT_TRUE(m_alerts.alerts[1].informativeText.endsWith(QLatin1String("and 15 more images")));
 }
 
@@ -98,10 +98,10 @@ TEST_F(UtilitiesAlertsTest, NamesWithFormatCharactersAreShownLiterally)
     ASSERT_EQ(m_alerts.alerts.size(), 4);
     for (const QString &name : tricky) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(m_alerts.alerts[0].informativeText.contains(QStringLiteral("- ") + name +
-                                                                QLatin1Char('\n')));
-        EXPECT_TRUE(m_alerts.alerts[1].informativeText.contains(QStringLiteral("- ") + name +
-                                                                QLatin1Char('\n')));
+        EXPECT_TRUE(m_alerts.alerts[0].informativeText.contains(QStringLiteral("- ") + name
+                                                                + QLatin1Char('\n')));
+        EXPECT_TRUE(m_alerts.alerts[1].informativeText.contains(QStringLiteral("- ") + name
+                                                                + QLatin1Char('\n')));
     }
     EXPECT_TRUE(
         m_alerts.alerts[0].informativeText.startsWith(QLatin1String("Folvara could not read")));
@@ -125,8 +125,8 @@ TEST_F(UtilitiesAlertsTest, DuplicateExportAlertAnswersThePressedButton)
     EXPECT_EQ(alert.buttonTitles,
               QStringList({QStringLiteral("Ignore"), QStringLiteral("Go to Spread")}));
     EXPECT_EQ(alert.informativeText,
-              QStringLiteral("These images would be exported under the same file name:\n") +
-                  lines(names(2)));
+              QStringLiteral("These images would be exported under the same file name:\n")
+                  + lines(names(2)));
     EXPECT_FALSE(alert.hasHelpButton());
 }
 

@@ -182,8 +182,8 @@ TEST(UtilitiesSystemQueriesTest, FilesOpenWithTheApplicationAsPlainArguments)
     ASSERT_TRUE(started);
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output); }));
     EXPECT_EQ(readFile(output),
-              (dir.filePath(QStringLiteral("-rf")) + QLatin1Char('\n') +
-               dir.filePath(QStringLiteral("a b;$(touch x).jpg")) + QLatin1Char('\n'))
+              (dir.filePath(QStringLiteral("-rf")) + QLatin1Char('\n')
+               + dir.filePath(QStringLiteral("a b;$(touch x).jpg")) + QLatin1Char('\n'))
                   .toUtf8());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("x"))));
 

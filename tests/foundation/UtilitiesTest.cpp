@@ -110,7 +110,8 @@ TEST(UtilitiesDigestTest, KnownDigestsOfTextsAndData)
         EXPECT_EQ(stringMD5HashWithData(c.text.toUtf8()), QLatin1String(c.md5));
         EXPECT_EQ(stringSHA1HashWithString(c.text), QLatin1String(c.sha1));
     }
-    EXPECT_EQ(stringMD5HashWithData(QByteArray()), QLatin1String("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(stringMD5HashWithData(QByteArray()),
+              QLatin1String("d41d8cd98f00b204e9800998ecf8427e"));
 }
 
 TEST(UtilitiesDigestTest, TextMD5StopsAtTheFirstNulWhileDataAndSHA1TakeEverything)
@@ -292,12 +293,9 @@ TEST(UtilitiesFramesCodeTest, PositionMasksCountFromTheEnd)
         PositionMasks masks;
     };
     const Case cases[] = {
-        {QStringLiteral("v h*h "), {3, 4, 0, 7}},
-        {QStringLiteral("h v*h "), {5, 2, 0, 7}},
-        {QStringLiteral("s h "), {1, 0, 2, 3}},
-        {QStringLiteral("s*s*"), {0, 0, 3, 3}},
-        {QStringLiteral("v h h"), {3, 4, 0, 7}},
-        {QString(), {0, 0, 0, 0}},
+        {QStringLiteral("v h*h "), {3, 4, 0, 7}}, {QStringLiteral("h v*h "), {5, 2, 0, 7}},
+        {QStringLiteral("s h "), {1, 0, 2, 3}},   {QStringLiteral("s*s*"), {0, 0, 3, 3}},
+        {QStringLiteral("v h h"), {3, 4, 0, 7}},  {QString(), {0, 0, 0, 0}},
         {QStringLiteral("  * "), {0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -316,7 +314,8 @@ TEST(UtilitiesFramesCodeTest, MasksAsMappingAndBeyondPosition62)
     EXPECT_EQ(map.value(QStringLiteral("total_mask")).toULongLong(), 7u);
 
     // 70 frames: positions 0 to 62 are kept, so the mask stays a positive signed 64-bit value.
-    const PositionMasks masks = bitMaskFromContentExpanded(QStringLiteral("v ") + QStringLiteral("h ").repeated(69));
+    const PositionMasks masks =
+        bitMaskFromContentExpanded(QStringLiteral("v ") + QStringLiteral("h ").repeated(69));
     EXPECT_EQ(masks.horizontal, quint64(std::numeric_limits<qint64>::max()));
     EXPECT_EQ(masks.vertical, 0u);
 }
@@ -336,7 +335,8 @@ TEST(UtilitiesFramesCodeTest, OneSpreadThroughEveryForm)
     EXPECT_EQ(framesCountFromTemplateName(name), 3);
     // The search turns a counted name into its long contents string before coding it.
     EXPECT_EQ(longStringNameFromContent(name), QStringLiteral("h h v "));
-    EXPECT_EQ(templateCodeByString(longStringNameFromContent(name)), templateCodeByString(contents));
+    EXPECT_EQ(templateCodeByString(longStringNameFromContent(name)),
+              templateCodeByString(contents));
     EXPECT_EQ(templateCodeByString(contents), 2080u);
 }
 
@@ -352,24 +352,19 @@ TEST(UtilitiesFrameTypeTest, RatioBordersOfTheSquareType)
         LayoutFrameType type;
     };
     const Case cases[] = {
-        {1000, 1100, LayoutFrameTypeSquare},      // 0.9091
-        {1000, 1112, LayoutFrameTypeVertical},    // 0.8993
-        {899.95, 1000, LayoutFrameTypeSquare},    // 0.89995 rounds to 0.9
-        {899.94, 1000, LayoutFrameTypeVertical},  // 0.8999
-        {899, 1000, LayoutFrameTypeVertical},
-        {1100, 1000, LayoutFrameTypeSquare},      // 1.1
-        {1100.04, 1000, LayoutFrameTypeSquare},   // 1.10004 rounds to 1.1
+        {1000, 1100, LayoutFrameTypeSquare},     // 0.9091
+        {1000, 1112, LayoutFrameTypeVertical},   // 0.8993
+        {899.95, 1000, LayoutFrameTypeSquare},   // 0.89995 rounds to 0.9
+        {899.94, 1000, LayoutFrameTypeVertical}, // 0.8999
+        {899, 1000, LayoutFrameTypeVertical},       {1100, 1000, LayoutFrameTypeSquare}, // 1.1
+        {1100.04, 1000, LayoutFrameTypeSquare},     // 1.10004 rounds to 1.1
         {1100.05, 1000, LayoutFrameTypeHorizontal}, // 1.10005 rounds to 1.1001
-        {1101, 1000, LayoutFrameTypeHorizontal},  // 1.101
-        {1000, 909, LayoutFrameTypeHorizontal},   // 1.1001
-        {300, 200, LayoutFrameTypeHorizontal},
-        {200, 300, LayoutFrameTypeVertical},
-        {500, 500, LayoutFrameTypeSquare},
-        {100, 0, LayoutFrameTypeHorizontal},
-        {0, 100, LayoutFrameTypeVertical},
-        {0, 0, LayoutFrameTypeSquare},
-        {nan, 100, LayoutFrameTypeHorizontal},
-        {100, nan, LayoutFrameTypeHorizontal},
+        {1101, 1000, LayoutFrameTypeHorizontal},    // 1.101
+        {1000, 909, LayoutFrameTypeHorizontal},     // 1.1001
+        {300, 200, LayoutFrameTypeHorizontal},      {200, 300, LayoutFrameTypeVertical},
+        {500, 500, LayoutFrameTypeSquare},          {100, 0, LayoutFrameTypeHorizontal},
+        {0, 100, LayoutFrameTypeVertical},          {0, 0, LayoutFrameTypeSquare},
+        {nan, 100, LayoutFrameTypeHorizontal},      {100, nan, LayoutFrameTypeHorizontal},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
@@ -389,20 +384,10 @@ TEST(UtilitiesRoundingTest, TruncateValueRoundsWithSinglePrecisionSteps)
     };
     const Case cases[] = {
         // 267.49999999999997 becomes 267.5 in single precision.
-        {2.675, 2, 2.68},
-        {2.665, 2, 2.67},
-        {1.005, 2, 1.01},
-        {0.15, 1, 0.2},
-        {-2.675, 2, -2.68},
-        {-1.5, 0, -2.0},
-        {0.5, 0, 1.0},
-        {-0.5, 0, -1.0},
-        {1.23456, 0, 1.0},
-        {1.23456, 1, 1.2},
-        {1.23456, 2, 1.23},
-        {1.23456, 3, 1.235},
-        {1.23456, 4, 1.2346},
-        {0.0, 3, 0.0},
+        {2.675, 2, 2.68},     {2.665, 2, 2.67},  {1.005, 2, 1.01},   {0.15, 1, 0.2},
+        {-2.675, 2, -2.68},   {-1.5, 0, -2.0},   {0.5, 0, 1.0},      {-0.5, 0, -1.0},
+        {1.23456, 0, 1.0},    {1.23456, 1, 1.2}, {1.23456, 2, 1.23}, {1.23456, 3, 1.235},
+        {1.23456, 4, 1.2346}, {0.0, 3, 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 level %2").arg(c.value).arg(c.level).toStdString());
@@ -425,11 +410,8 @@ TEST(UtilitiesRoundingTest, TruncateValueKeepsValuesItCannotScale)
 TEST(UtilitiesRoundingTest, RoundUnitsValueGivesSinglePrecisionThousandths)
 {
     const std::pair<double, double> cases[] = {
-        {2.54, double(2.54f)},
-        {1.0005, double(1.001f)}, // 1000.4999999999999 is 1000.5 as a float
-        {-1.2345, double(-1.235f)},
-        {0.0004999, 0.0},
-        {72.0, 72.0},
+        {2.54, double(2.54f)},      {1.0005, double(1.001f)}, // 1000.4999999999999 is 1000.5 as a float
+        {-1.2345, double(-1.235f)}, {0.0004999, 0.0},         {72.0, 72.0},
     };
     for (const auto &[value, result] : cases) {
         SCOPED_TRACE(value);
@@ -472,8 +454,7 @@ TEST(UtilitiesRoundingTest, DecimalTruncatingRoundsDownInDecimal)
 TEST(UtilitiesRoundingTest, RoundFrameComponentsWholeAndToLevel)
 {
     // 2.4999999 is 2.5 as a float and rounds up; halves go away from zero.
-    EXPECT_EQ(roundFrameComponents(QRectF(0.5, -0.5, 2.4999999, 1e9 + 0.5)),
-              QRectF(1, -1, 3, 1e9));
+    EXPECT_EQ(roundFrameComponents(QRectF(0.5, -0.5, 2.4999999, 1e9 + 0.5)), QRectF(1, -1, 3, 1e9));
     EXPECT_EQ(roundFrameComponents(QRectF(2.675, 1.005, 10.25, -3.333), 2.9),
               QRectF(2.68, 1.01, 10.25, -3.33));
     EXPECT_EQ(roundFrameComponents(QRectF(12.34, 5.55, 100.05, 0.04), 1.0),
@@ -495,15 +476,16 @@ TEST(UtilitiesRoundingTest, FlipsAndNormalizedSize)
 TEST(UtilitiesUnitsTest, SymbolsAndUnitTypes)
 {
     const std::pair<qint32, QString> symbols[] = {
-        {0, QStringLiteral("in")}, {1, QStringLiteral("cm")}, {2, QStringLiteral("pt")},
+        {0, QStringLiteral("in")}, {1, QStringLiteral("cm")},  {2, QStringLiteral("pt")},
         {3, QStringLiteral("px")}, {-1, QStringLiteral("in")}, {7, QStringLiteral("in")},
     };
     for (const auto &[type, symbol] : symbols)
         EXPECT_EQ(unitSymbolFromUnitType(type), symbol) << type;
 
     const std::pair<QString, qint32> types[] = {
-        {QStringLiteral("in"), 0}, {QStringLiteral("cm"), 1}, {QStringLiteral("pt"), 2},
-        {QStringLiteral("px"), 3}, {QStringLiteral("CM"), -1}, {QStringLiteral("mm"), -1},
+        {QStringLiteral("in"), 0},   {QStringLiteral("cm"), 1},
+        {QStringLiteral("pt"), 2},   {QStringLiteral("px"), 3},
+        {QStringLiteral("CM"), -1},  {QStringLiteral("mm"), -1},
         {QStringLiteral(" in"), -1}, {QString(), -1},
     };
     for (const auto &[symbol, type] : types)
@@ -538,7 +520,8 @@ TEST(UtilitiesUnitsTest, ConversionFactorsInSinglePrecision)
         {5.5, UnitTypeInch, -1, 300, 5.5},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 from %2 to %3").arg(c.value).arg(c.from).arg(c.to).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 from %2 to %3").arg(c.value).arg(c.from).arg(c.to).toStdString());
         EXPECT_EQ(convertUnitValue(c.value, c.from, c.to, c.dpi), c.result);
     }
 }
@@ -695,8 +678,8 @@ TEST(UtilitiesFileDateTest, SetsTheModificationDateOfFilesAndFolders)
     file.write("x");
     file.close();
 
-    const QDateTime old = QDateTime::fromString(QStringLiteral("2021-03-04T05:06:07.250Z"),
-                                                Qt::ISODateWithMs);
+    const QDateTime old =
+        QDateTime::fromString(QStringLiteral("2021-03-04T05:06:07.250Z"), Qt::ISODateWithMs);
     ASSERT_TRUE(old.isValid());
     EXPECT_TRUE(updateModificationDate(old, path));
     EXPECT_EQ(QFileInfo(path).lastModified().toUTC(), old.toUTC());

@@ -202,8 +202,8 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
         const QVariantMap &row = restored.rows.at(i);
         EXPECT_EQ(row.value("unique_key"), built.rows.at(i).value("unique_key"));
         EXPECT_EQ(row.value("like_state").toLongLong(),
-                  row.value("unique_key").toString() == likedKey &&
-                          row.value("t") == "templates_index"
+                  row.value("unique_key").toString() == likedKey
+                          && row.value("t") == "templates_index"
                       ? 0
                       : 1);
     }

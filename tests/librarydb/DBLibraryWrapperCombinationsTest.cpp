@@ -54,15 +54,16 @@ QStringList pairsOf(const QList<InsertRequest> &requests)
 {
     QStringList pairs;
     for (const InsertRequest &request : requests)
-        pairs.append(QStringLiteral("%1-%2").arg(request.parameters.at(12).toLongLong())
+        pairs.append(QStringLiteral("%1-%2")
+                         .arg(request.parameters.at(12).toLongLong())
                          .arg(request.parameters.at(13).toLongLong()));
     return pairs;
 }
 
 PageCombinationRuleSet rules(const char *json)
 {
-    return DBLibraryWrapper::rulesetFromJsonText(QString::fromLatin1(json)).value_or(
-        PageCombinationRuleSet());
+    return DBLibraryWrapper::rulesetFromJsonText(QString::fromLatin1(json))
+        .value_or(PageCombinationRuleSet());
 }
 
 TEST(DBLibraryWrapperCombinationsTest, PairsFollowTheMarksOfKeysAndEntries)
@@ -76,10 +77,10 @@ TEST(DBLibraryWrapperCombinationsTest, PairsFollowTheMarksOfKeysAndEntries)
     };
     const Case cases[] = {
         {R"({"A":["B"]})", "A", {"1-2", "3-2", "2-1", "2-3"}},
-        {R"({"A":["B*"]})", "A", {"2-1", "2-3"}},   // B only on the left
-        {R"({"A":["*B"]})", "A", {"1-2", "3-2"}},   // B only on the right
-        {R"({"*A":["B"]})", "*A", {"2-1", "2-3"}},  // A only on the right
-        {R"({"A*":["B"]})", "A*", {"1-2", "3-2"}},  // A only on the left
+        {R"({"A":["B*"]})", "A", {"2-1", "2-3"}},  // B only on the left
+        {R"({"A":["*B"]})", "A", {"1-2", "3-2"}},  // B only on the right
+        {R"({"*A":["B"]})", "*A", {"2-1", "2-3"}}, // A only on the right
+        {R"({"A*":["B"]})", "A*", {"1-2", "3-2"}}, // A only on the left
         {R"({"A":["A"]})", "A", {"1-1", "1-3", "3-1", "3-3"}},
         {R"({"A":["A!"]})", "A", {"1-3", "3-1"}},
         {R"({"A":["!B"]})", "A", {"1-2", "3-2", "2-1", "2-3"}},
@@ -161,8 +162,9 @@ TEST(DBLibraryWrapperCombinationsTest, SinglePagesAndBackgroundPages)
     ASSERT_EQ(single.size(), 1); // "C*" is no plain letter
     EXPECT_TRUE(single.first().statement.startsWith("INSERT INTO page_based_templates ("));
     EXPECT_EQ(single.first().table, TemplateTableKind::PageBased);
-    const QVariantList expectedSingle = {1, "", "v ", 1, 0, 1, 0, "Lib---_7---page_side_0", 0, 0,
-                                         1, 0, 0, 7, qint64(32), qint64(0), qint64(1), qint64(0)};
+    const QVariantList expectedSingle = {
+        1, "", "v ", 1,          0,         1,         0,        "Lib---_7---page_side_0", 0, 0, 1,
+        0, 0,  7,    qint64(32), qint64(0), qint64(1), qint64(0)};
     for (qsizetype i = 0; i < expectedSingle.size(); ++i)
         EXPECT_EQ(single.first().parameters.at(i).toString(), expectedSingle.at(i).toString()) << i;
 
@@ -208,10 +210,11 @@ TEST(DBLibraryWrapperCombinationsTest, OneRequestListPerKeyInRuleSetOrder)
     EXPECT_TRUE(index.calculateSpreadBaseTemplateCombination(readResult).isEmpty());
 
     readResult.templatesRulset = rules(R"({"first+last":["C"],"B":["A"],"A":["B"],"X":[]})");
-    const QList<QList<InsertRequest>> lists = index.calculateSpreadBaseTemplateCombination(readResult);
+    const QList<QList<InsertRequest>> lists =
+        index.calculateSpreadBaseTemplateCombination(readResult);
     ASSERT_EQ(lists.size(), 4);
-    EXPECT_EQ(pairsOf(lists.at(0)), (QStringList{"1-2", "2-1"}));  // "A"
-    EXPECT_EQ(pairsOf(lists.at(1)), (QStringList{"2-1", "1-2"}));  // "B"
+    EXPECT_EQ(pairsOf(lists.at(0)), (QStringList{"1-2", "2-1"})); // "A"
+    EXPECT_EQ(pairsOf(lists.at(1)), (QStringList{"2-1", "1-2"})); // "B"
     EXPECT_TRUE(lists.at(2).isEmpty());                           // "X"
     EXPECT_EQ(lists.at(3).size(), 1);                             // "first+last"
 

@@ -86,9 +86,11 @@ TEST(DBLibraryWrapperCompositionTest, LeftAndRightPages)
         page(8, {{{30, 40, 200, 300}}, {{250, 40, 300, 200}}, {{600, 40, 300, 200}}});
     left->setMatIds(QStringList{"m1"});
     right->setMatIds(QStringList{"m2", "m3"});
-    left->setFlipedItemsDictionary(QMap<QString, QString>{{FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY, "4"},
-                                                          {FLIPED_VERTICAL_INDEX_DICTIONARY_KEY, "5"}});
-    right->setFlipedItemsDictionary(QMap<QString, QString>{{FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY, "9"}});
+    left->setFlipedItemsDictionary(
+        QMap<QString, QString>{{FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY, "4"},
+                               {FLIPED_VERTICAL_INDEX_DICTIONARY_KEY, "5"}});
+    right->setFlipedItemsDictionary(
+        QMap<QString, QString>{{FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY, "9"}});
 
     DBLibraryWrapper index;
     index.appendTemplateLists({}, {}, {left, right});
@@ -119,8 +121,10 @@ TEST(DBLibraryWrapperCompositionTest, LeftAndRightPages)
     ASSERT_EQ(spread->arrayFrames().size(), 5);
     // Half the spread width rounded to one decimal: 1023.65 -> 1023.7.
     const double shift = 1023.7;
-    const QRectF expectedRects[] = {{10, 20, 400, 300},          {450, 20, 300, 400},
-                                    {30 + shift, 40, 200, 300},  {250 + shift, 40, 300, 200},
+    const QRectF expectedRects[] = {{10, 20, 400, 300},
+                                    {450, 20, 300, 400},
+                                    {30 + shift, 40, 200, 300},
+                                    {250 + shift, 40, 300, 200},
                                     {600 + shift, 40, 300, 200}};
     for (qsizetype i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -131,7 +135,8 @@ TEST(DBLibraryWrapperCompositionTest, LeftAndRightPages)
         EXPECT_EQ(frame.frame().size(), expectedRects[i].size());
         EXPECT_EQ(frame.connections(), 2 + (i < 2 ? i : i - 2));
         EXPECT_EQ(frame.isPriority(), i == 0);
-        EXPECT_EQ(frame.frameID(), i < 2 ? QStringLiteral("f3-%1").arg(i) : QStringLiteral("f8-%1").arg(i - 2));
+        EXPECT_EQ(frame.frameID(),
+                  i < 2 ? QStringLiteral("f3-%1").arg(i) : QStringLiteral("f8-%1").arg(i - 2));
     }
     // New frames, not the pages' own.
     EXPECT_NE(spread->arrayFrames().first(), left->arrayFrames().first());
@@ -149,9 +154,11 @@ TEST(DBLibraryWrapperCompositionTest, IdentifiedPagesGiveAnIdentifiedKey)
     identify(*right, 2, "R-uuid");
     EXPECT_EQ(DBLibraryWrapper::composedSpreadUniqueKey(*left, *right),
               "classic-id---1|2---L-uuid|R-uuid");
-    EXPECT_EQ(DBLibraryWrapper::composeSpread(*left, *right, "h h ", false, false, false)->uniqueKey(),
-              "classic-id---1|2---L-uuid|R-uuid");
-    EXPECT_EQ(DBLibraryWrapper::composedBackgroundUniqueKey(*left, false), "classic-id---1---L-uuid:bg");
+    EXPECT_EQ(
+        DBLibraryWrapper::composeSpread(*left, *right, "h h ", false, false, false)->uniqueKey(),
+        "classic-id---1|2---L-uuid|R-uuid");
+    EXPECT_EQ(DBLibraryWrapper::composedBackgroundUniqueKey(*left, false),
+              "classic-id---1---L-uuid:bg");
     // One page without identity: the numbered form.
     right->setSpreadUUID(QString());
     EXPECT_EQ(DBLibraryWrapper::composedSpreadUniqueKey(*left, *right), "Classic---_3_---_8");
@@ -177,10 +184,11 @@ TEST(DBLibraryWrapperCompositionTest, OnePageBesideABackground)
                 c.leftId, c.rightId, "h v ", false, true, false);
         ASSERT_TRUE(spread);
         EXPECT_EQ(spread->uniqueKey(), QStringLiteral("Classic---_6") + c.keySuffix);
-        EXPECT_EQ(spread->uniqueKey(), DBLibraryWrapper::composedBackgroundUniqueKey(*source, c.rightId != 0));
+        EXPECT_EQ(spread->uniqueKey(),
+                  DBLibraryWrapper::composedBackgroundUniqueKey(*source, c.rightId != 0));
         EXPECT_EQ(spread->pageBaseContentDivider(), 1);
         EXPECT_EQ(spread->backgroundFrameAlignment(), 1);
-        EXPECT_TRUE(spread->fullSpreadLayout());  // the flag argument is not used
+        EXPECT_TRUE(spread->fullSpreadLayout()); // the flag argument is not used
         EXPECT_TRUE(spread->fullBleedLayout());
         EXPECT_EQ(spread->matIds(), source->matIds());
         ASSERT_EQ(spread->arrayFrames().size(), 3);
@@ -211,7 +219,8 @@ TEST(DBLibraryWrapperCompositionTest, SinglePageOnTheRightHalf)
             DBLibraryWrapper::composeSinglePage(*source, "h*v ", background);
         EXPECT_EQ(single->uniqueKey(),
                   QStringLiteral("Classic---_6---page_side_0") + (background ? ":bg" : ""));
-        EXPECT_EQ(single->uniqueKey(), DBLibraryWrapper::singlePageUniqueKey(*source, 0, background));
+        EXPECT_EQ(single->uniqueKey(),
+                  DBLibraryWrapper::singlePageUniqueKey(*source, 0, background));
         EXPECT_TRUE(single->isSinglePageTemplate());
         EXPECT_FALSE(single->isPageBaseTemplate());
         EXPECT_EQ(single->pageBaseContentDivider(), kNone);

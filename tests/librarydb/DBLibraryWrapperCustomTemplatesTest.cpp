@@ -134,8 +134,9 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, SaveReachesEveryIndexOfTheLibraryAnd
             QString::fromLatin1(name), layout.get(), &context,
             [&, name](const Notification &notification) {
                 EXPECT_EQ(notification.objectValue.value<TemplateLayoutPtr>(), layout);
-                events.append(QStringLiteral("%1 file:%2").arg(name).arg(
-                    QFileInfo::exists(customFile(layout))));
+                events.append(QStringLiteral("%1 file:%2")
+                                  .arg(name)
+                                  .arg(QFileInfo::exists(customFile(layout))));
             });
     }
     ASSERT_TRUE(index.saveCustomTemplateLayout(layout));
@@ -155,8 +156,8 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, SaveReachesEveryIndexOfTheLibraryAnd
     const TemplateLayoutPtr other = customLayout("Other", 3, "h h ");
     EXPECT_FALSE(index.saveCustomTemplateLayout(other));
     EXPECT_EQ(index.customTemplateCount(), 1);
-    EXPECT_FALSE(QFileInfo::exists(PathsManager::sharedManager().pathUserLibraries()
-                                   + "/Other/" + other->uniqueKey() + ".json"));
+    EXPECT_FALSE(QFileInfo::exists(PathsManager::sharedManager().pathUserLibraries() + "/Other/"
+                                   + other->uniqueKey() + ".json"));
 
     EXPECT_THROW(index.saveCustomTemplateLayout(nullptr), AssertionFailureException);
 }
@@ -174,7 +175,9 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, UpdateAndRemoveKeepRowsListAndFilesI
     QObject context;
     NotificationCenter::defaultCenter().addObserver(
         DBLibraryWrapper::kCustomTemplateDidUpdateNotification, &context,
-        [&](const Notification &n) { updatedPosted = n.objectValue.value<TemplateLayoutPtr>() == changed; });
+        [&](const Notification &n) {
+            updatedPosted = n.objectValue.value<TemplateLayoutPtr>() == changed;
+        });
     ASSERT_TRUE(index.updateCustomTemplateLayout(changed));
     EXPECT_TRUE(updatedPosted);
     EXPECT_EQ(index.customTemplates(), (LayoutList{changed, b}));
@@ -274,7 +277,8 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, LoadingSkipsInvalidFilesAndOrdersByC
     invalid.close();
     QFile torn(customFolder() + "/torn.json");
     ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
-    torn.write(FVJSON::JSONDataRepresentation(customLayout("Search", 5, "h ")->jsonObject())->left(40));
+    torn.write(
+        FVJSON::JSONDataRepresentation(customLayout("Search", 5, "h ")->jsonObject())->left(40));
     torn.close();
 
     LogCapture log;
@@ -304,8 +308,8 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, WithoutTheSchemaNothingLoads)
 {
     const TemplateLayoutPtr layout = customLayout("Search", 1, "v h h ");
     ASSERT_TRUE(index.saveCustomTemplateLayout(layout));
-    ASSERT_TRUE(QFile::remove(ResourceLocator::resourceDirectory()
-                              + "/custom_template_schema_1_0_0.json"));
+    ASSERT_TRUE(
+        QFile::remove(ResourceLocator::resourceDirectory() + "/custom_template_schema_1_0_0.json"));
     EXPECT_FALSE(DBLibraryWrapper::isValidCustomTemplateJsonFile(customFile(layout)));
     DBLibraryWrapper loaded;
     loaded.updateWithLibraryWithNames({"Search"}, true);

@@ -62,8 +62,8 @@ LibraryDescriptionBuilder weddingLibrary(const QString &libraryId = QStringLiter
         .addPageTemplate(pageB)
         .addPageTemplate(pageC)
         .addPageTemplate(pageD)
-        .setRuleset(QStringLiteral(
-            R"({"A":["B"],"first+last":["C"],"background-frames":["C","D"]})"));
+        .setRuleset(
+            QStringLiteral(R"({"A":["B"],"first+last":["C"],"background-frames":["C","D"]})"));
     return builder;
 }
 
@@ -114,9 +114,11 @@ protected:
                 const QString key = row.value("unique_key").toString();
                 SCOPED_TRACE(key.toStdString());
                 const TemplateLayoutPtr layout = index.layoutForRow(
-                    t.table, row.value("id").toLongLong(), row.value("contents_expanded").toString(),
-                    row.value("full_spread_layout").toBool(), row.value("full_bleed_layout").toBool(),
-                    row.value("is_3_2_ratio").toBool(), row.value("b_alignment").toLongLong());
+                    t.table, row.value("id").toLongLong(),
+                    row.value("contents_expanded").toString(),
+                    row.value("full_spread_layout").toBool(),
+                    row.value("full_bleed_layout").toBool(), row.value("is_3_2_ratio").toBool(),
+                    row.value("b_alignment").toLongLong());
                 ASSERT_TRUE(layout);
                 EXPECT_EQ(layout->uniqueKey(), key);
                 EXPECT_EQ(layout->contentExpanded(), row.value("contents_expanded").toString());
@@ -146,28 +148,39 @@ TEST_F(DBLibraryWrapperIndexTest, TablesAndIndexesAsDeclared)
     const QString common = "id INTEGER, type INTEGER, name STRING, contents_expanded TEXT, "
                            "frames_count INTEGER, h_frames_count INTEGER, v_frames_count INTEGER, "
                            "s_frames_count INTEGER, unique_key STRING, ";
-    const QString masks = "contents_expanded_code INTEGER DEFAULT 0, horizontal_mask INTEGER "
-                          "DEFAULT 0, vertical_mask INTEGER DEFAULT 0, square_mask INTEGER DEFAULT 0";
+    const QString masks =
+        "contents_expanded_code INTEGER DEFAULT 0, horizontal_mask INTEGER "
+        "DEFAULT 0, vertical_mask INTEGER DEFAULT 0, square_mask INTEGER DEFAULT 0";
     EXPECT_EQ(columns("templates_index"),
-              common + "full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, is_3_2_ratio "
-                       "INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER DEFAULT 0, "
-                       "left_page_spread_id INTEGER DEFAULT 0, right_page_spread_id INTEGER "
-                       "DEFAULT 0, " + masks);
+              common
+                  + "full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, is_3_2_ratio "
+                    "INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER DEFAULT 0, "
+                    "left_page_spread_id INTEGER DEFAULT 0, right_page_spread_id INTEGER "
+                    "DEFAULT 0, "
+                  + masks);
     EXPECT_EQ(columns("page_based_templates"),
-              common + "page_side INTEGER, full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, "
-                       "is_3_2_ratio BOOLEAN, like_state INTEGER DEFAULT 1, b_alignment INTEGER, "
-                       "page_spread_id INTEGER DEFAULT 0, " + masks);
+              common
+                  + "page_side INTEGER, full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, "
+                    "is_3_2_ratio BOOLEAN, like_state INTEGER DEFAULT 1, b_alignment INTEGER, "
+                    "page_spread_id INTEGER DEFAULT 0, "
+                  + masks);
     EXPECT_EQ(columns("templates_background"),
-              common + "full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, is_3_2_ratio "
-                       "INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER DEFAULT 1, "
-                       "left_page_spread_id INTEGER DEFAULT 0, right_page_spread_id INTEGER "
-                       "DEFAULT 0, " + masks);
+              common
+                  + "full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, is_3_2_ratio "
+                    "INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER DEFAULT 1, "
+                    "left_page_spread_id INTEGER DEFAULT 0, right_page_spread_id INTEGER "
+                    "DEFAULT 0, "
+                  + masks);
     EXPECT_EQ(columns("custom_templates"),
-              common + "page_side INTEGER, full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, "
-                       "is_3_2_ratio INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER "
-                       "DEFAULT 1, content_hash TEXT, " + masks);
+              common
+                  + "page_side INTEGER, full_spread_layout BOOLEAN, full_bleed_layout BOOLEAN, "
+                    "is_3_2_ratio INTEGER, like_state INTEGER DEFAULT 1, b_alignment INTEGER "
+                    "DEFAULT 1, content_hash TEXT, "
+                  + masks);
     EXPECT_EQ(rows.value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE "
-                         "'%UNIQUE%'").toLongLong(), 0);
+                         "'%UNIQUE%'")
+                  .toLongLong(),
+              0);
 
     const QList<QVariantMap> indexes = rows.rows(
         "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
@@ -184,8 +197,8 @@ TEST_F(DBLibraryWrapperIndexTest, TablesAndIndexesAsDeclared)
         EXPECT_TRUE(indexes.at(i).value("sql").toString().endsWith("(contents_expanded_code, id)"));
     }
     // unique_key is UNIQUE in every table.
-    for (const char *table : {"templates_index", "page_based_templates", "templates_background",
-                              "custom_templates"}) {
+    for (const char *table :
+         {"templates_index", "page_based_templates", "templates_background", "custom_templates"}) {
         EXPECT_EQ(rows.value(QStringLiteral("SELECT count(*) FROM pragma_index_list('%1') WHERE "
                                             "\"unique\" = 1")
                                  .arg(QLatin1String(table)))
@@ -216,7 +229,8 @@ TEST_F(DBLibraryWrapperIndexTest, RegexpMatchesAnywhereInTheText)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pattern);
         LibraryDatabase::Statement statement(db.get(), "SELECT ? REGEXP ?");
-        ASSERT_TRUE(statement.bindAll({QString::fromLatin1(c.text), QString::fromLatin1(c.pattern)}));
+        ASSERT_TRUE(
+            statement.bindAll({QString::fromLatin1(c.text), QString::fromLatin1(c.pattern)}));
         ASSERT_EQ(statement.step(), SQLITE_ROW);
         EXPECT_EQ(statement.int64(0), c.expected);
     }
@@ -230,7 +244,8 @@ TEST_F(DBLibraryWrapperIndexTest, RegexpMatchesAnywhereInTheText)
     // The index has the function too.
     DBLibraryWrapper index;
     EXPECT_TRUE(index.updateInmemoryDatabaseWithRequest(
-        {.statement = "INSERT INTO custom_templates (unique_key) SELECT 'k' WHERE 'h v h' REGEXP 'v'",
+        {.statement =
+             "INSERT INTO custom_templates (unique_key) SELECT 'k' WHERE 'h v h' REGEXP 'v'",
          .parameters = {}}));
     EXPECT_EQ(index.rowCount(TemplateTableKind::Custom), 1);
     LogCapture log;
@@ -247,7 +262,8 @@ TEST_F(DBLibraryWrapperIndexTest, FillGivesTheLibraryRowsAndTheirLayouts)
     const IndexSnapshot rows = snapshot(index);
 
     // Library rows go in first, in reading order, with ids from 1.
-    const QList<QVariantMap> spreads = rows.rows("SELECT * FROM templates_index WHERE type = 0 ORDER BY id");
+    const QList<QVariantMap> spreads =
+        rows.rows("SELECT * FROM templates_index WHERE type = 0 ORDER BY id");
     ASSERT_EQ(spreads.size(), 2);
     struct Expected
     {
@@ -297,7 +313,8 @@ TEST_F(DBLibraryWrapperIndexTest, FillGivesTheLibraryRowsAndTheirLayouts)
     ASSERT_EQ(spreadList.size(), 2);
     for (qsizetype i = 0; i < spreadList.size(); ++i) {
         EXPECT_EQ(spreadList.at(i)->uniqueKey(), spreads.at(i).value("unique_key").toString());
-        EXPECT_EQ(index.rowBinding(TemplateTableKind::SpreadBased, i + 1)->layout, spreadList.at(i));
+        EXPECT_EQ(index.rowBinding(TemplateTableKind::SpreadBased, i + 1)->layout,
+                  spreadList.at(i));
     }
     const QList<TemplateLayoutPtr> backgroundList = index.spreadBaseTemplatesWithBackground();
     ASSERT_EQ(backgroundList.size(), 1);
@@ -330,8 +347,9 @@ TEST_F(DBLibraryWrapperIndexTest, FillGivesTheLibraryRowsAndTheirLayouts)
     }
     EXPECT_NEAR(first.arrayFrames().at(1)->frame().x(), 2048.0 / 3 + 10, 1e-3);
     // A spread layout with a horizontal twin.
-    EXPECT_EQ(spreadList.at(1)->flipedItemsDictionary()->value(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
-              "Wedding---_1");
+    EXPECT_EQ(
+        spreadList.at(1)->flipedItemsDictionary()->value(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
+        "Wedding---_1");
 }
 
 TEST_F(DBLibraryWrapperIndexTest, ReadResultSortsPageLayoutsByCategory)
@@ -351,7 +369,8 @@ TEST_F(DBLibraryWrapperIndexTest, ReadResultSortsPageLayoutsByCategory)
                   letter < 4 ? counts[letter] : 0)
             << char('A' + letter);
     // A page layout of category 3 lands in the list for "C".
-    EXPECT_EQ(result.templatesPagabaseSortedByCaterogyId.at(2).first().templateLayout->templateId(), 7);
+    EXPECT_EQ(result.templatesPagabaseSortedByCaterogyId.at(2).first().templateLayout->templateId(),
+              7);
     ASSERT_TRUE(result.templatesRulset);
     QStringList keys;
     for (const PageCombinationRule &rule : *result.templatesRulset)
@@ -377,9 +396,8 @@ TEST_F(DBLibraryWrapperIndexTest, FramesOfOneNumberMakeOneLayout)
     // Two template rows sharing a number read as one layout with the frames of both.
     FixtureTemplate first = fixture(5, "h ");
     FixtureTemplate second = fixture(5, "v ");
-    const auto library = writeLibrary("Shared", LibraryDescriptionBuilder()
-                                                     .addSpreadTemplate(first)
-                                                     .addSpreadTemplate(second));
+    const auto library = writeLibrary(
+        "Shared", LibraryDescriptionBuilder().addSpreadTemplate(first).addSpreadTemplate(second));
     DBLibraryWrapper index;
     const LibraryReadResult result =
         index.createTemplatesForLibrary(*library, paths.value("Shared"));
@@ -396,11 +414,8 @@ TEST_F(DBLibraryWrapperIndexTest, LetterCountsAtEvenPositions)
         quint64 h, v, s;
     };
     const Case cases[] = {
-        {"v h s h ", 2, 1, 1},
-        {"h*v*", 1, 1, 0},
-        {"hvh", 2, 0, 0}, // positions 0 and 2 only
-        {"", 0, 0, 0},
-        {"H v ", 0, 1, 0}, // an upper-case letter is none of the three
+        {"v h s h ", 2, 1, 1}, {"h*v*", 1, 1, 0}, {"hvh", 2, 0, 0}, // positions 0 and 2 only
+        {"", 0, 0, 0},         {"H v ", 0, 1, 0}, // an upper-case letter is none of the three
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.contents);
@@ -420,8 +435,8 @@ TEST_F(DBLibraryWrapperIndexTest, DuplicateRowsAreRejectedAndLogged)
     const qint64 spreads = index.rowCount(TemplateTableKind::SpreadBased);
     const qint64 pages = index.rowCount(TemplateTableKind::PageBased);
     const qint64 backgrounds = index.rowCount(TemplateTableKind::SpreadBasedWithBackground);
-    const TemplateLayoutPtr firstLayout = index.layoutForRow(TemplateTableKind::SpreadBased, 1, {},
-                                                             false, false, false, 0);
+    const TemplateLayoutPtr firstLayout =
+        index.layoutForRow(TemplateTableKind::SpreadBased, 1, {}, false, false, false, 0);
 
     LogCapture log;
     CrashReportClient::shared().clear();
@@ -443,10 +458,12 @@ TEST_F(DBLibraryWrapperIndexTest, ClearingRestartsEveryTableAtOne)
     DBLibraryWrapper index;
     fill(index, *library);
     ASSERT_TRUE(index.updateInmemoryDatabaseWithRequest(
-        {.statement = "INSERT INTO custom_templates (unique_key) VALUES (?)", .parameters = {"c1"}}));
+        {.statement = "INSERT INTO custom_templates (unique_key) VALUES (?)",
+         .parameters = {"c1"}}));
     index.clearInmemoryDatabaseAndStoredObjects();
-    for (const auto table : {TemplateTableKind::SpreadBased, TemplateTableKind::PageBased,
-                             TemplateTableKind::SpreadBasedWithBackground, TemplateTableKind::Custom})
+    for (const auto table :
+         {TemplateTableKind::SpreadBased, TemplateTableKind::PageBased,
+          TemplateTableKind::SpreadBasedWithBackground, TemplateTableKind::Custom})
         EXPECT_EQ(index.rowCount(table), 0);
     EXPECT_TRUE(index.spreadBaseTemplates().isEmpty());
     EXPECT_TRUE(index.pageBaseTemplates().isEmpty());
@@ -456,10 +473,11 @@ TEST_F(DBLibraryWrapperIndexTest, ClearingRestartsEveryTableAtOne)
 
     fill(index, *library);
     ASSERT_TRUE(index.updateInmemoryDatabaseWithRequest(
-        {.statement = "INSERT INTO custom_templates (unique_key) VALUES (?)", .parameters = {"c2"}}));
+        {.statement = "INSERT INTO custom_templates (unique_key) VALUES (?)",
+         .parameters = {"c2"}}));
     const IndexSnapshot rows = snapshot(index);
-    for (const char *table : {"templates_index", "page_based_templates", "templates_background",
-                              "custom_templates"})
+    for (const char *table :
+         {"templates_index", "page_based_templates", "templates_background", "custom_templates"})
         EXPECT_EQ(rows.value(QStringLiteral("SELECT min(id) FROM %1").arg(table)).toLongLong(), 1)
             << table;
     EXPECT_EQ(index.spreadBaseTemplates().size(), 2);
@@ -492,17 +510,20 @@ TEST_F(DBLibraryWrapperIndexTest, ComposedRowsCarryTheKeysOfTheirLayouts)
     const IndexSnapshot rows = snapshot(index);
     EXPECT_EQ(rows.value("SELECT count(*) FROM templates_index WHERE type = 1").toLongLong(), 4);
     EXPECT_EQ(rows.value("SELECT unique_key FROM templates_index WHERE left_page_spread_id = 4 AND "
-                         "right_page_spread_id = 6").toString(),
+                         "right_page_spread_id = 6")
+                  .toString(),
               "wedding-id---1|1---uuid-4|uuid-6");
-    EXPECT_EQ(rows.value("SELECT unique_key FROM templates_background WHERE left_page_spread_id = 8")
-                  .toString(),
-              "wedding-id---1---uuid-8:bg");
-    EXPECT_EQ(rows.value("SELECT unique_key FROM templates_background WHERE right_page_spread_id = 8")
-                  .toString(),
-              "wedding-id---1---uuid-8:bg_f");
-    EXPECT_EQ(rows.value("SELECT unique_key FROM page_based_templates WHERE b_alignment = 1")
-                  .toString(),
-              "wedding-id---1---uuid-7---page_side_0:bg");
+    EXPECT_EQ(
+        rows.value("SELECT unique_key FROM templates_background WHERE left_page_spread_id = 8")
+            .toString(),
+        "wedding-id---1---uuid-8:bg");
+    EXPECT_EQ(
+        rows.value("SELECT unique_key FROM templates_background WHERE right_page_spread_id = 8")
+            .toString(),
+        "wedding-id---1---uuid-8:bg_f");
+    EXPECT_EQ(
+        rows.value("SELECT unique_key FROM page_based_templates WHERE b_alignment = 1").toString(),
+        "wedding-id---1---uuid-7---page_side_0:bg");
     expectRowsLeadToTheirLayouts(index, rows);
 }
 
@@ -525,13 +546,15 @@ TEST_F(DBLibraryWrapperIndexTest, TwoLibrariesKeepTheirRowsApart)
     EXPECT_EQ(rows.value("SELECT unique_key FROM templates_index WHERE id = 7").toString(),
               "Travel---_1");
     EXPECT_EQ(rows.value("SELECT unique_key FROM templates_index WHERE type = 1 AND id > 7 ORDER "
-                         "BY id").toString(),
+                         "BY id")
+                  .toString(),
               "Travel---_4_---_6");
 
     expectRowsLeadToTheirLayouts(index, rows);
     // Composed rows of the second library are made of its own pages, not of the first's.
     for (const QVariantMap &row : rows.rows("SELECT * FROM templates_index WHERE type = 1")) {
-        const auto binding = index.rowBinding(TemplateTableKind::SpreadBased, row.value("id").toLongLong());
+        const auto binding =
+            index.rowBinding(TemplateTableKind::SpreadBased, row.value("id").toLongLong());
         ASSERT_TRUE(binding);
         const QString expectedLibrary =
             row.value("unique_key").toString().startsWith("Travel") ? "Travel" : "Wedding";
@@ -594,7 +617,8 @@ TEST_F(DBLibraryWrapperIndexTest, ShippedLibrariesFillCleanly)
     for (const QString &name : names) {
         const QString path = shipped.filePath(name + "/" + name + ".db");
         const auto library = DBLibraryWrapper::sharedObject()->readLibraryAtPath(path);
-        EXPECT_NE(library->pageOrientation(), LibraryPageOrientation::Unknown) << name.toStdString();
+        EXPECT_NE(library->pageOrientation(), LibraryPageOrientation::Unknown)
+            << name.toStdString();
         index.buildPageToPageTableForLibrary(*library, path);
     }
     // No row of one library collides with another row, and every row leads to its layout.

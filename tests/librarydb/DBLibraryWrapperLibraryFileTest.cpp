@@ -67,7 +67,8 @@ protected:
 TEST_F(DBLibraryWrapperLibraryFileTest, WrittenFileHoldsTheFourTablesExactly)
 {
     const QString path = libraryPath(QStringLiteral("Classic"));
-    ASSERT_TRUE(LibraryDescriptionBuilder().addSpreadTemplate(spreadTemplate(1, "v h ")).write(path));
+    ASSERT_TRUE(
+        LibraryDescriptionBuilder().addSpreadTemplate(spreadTemplate(1, "v h ")).write(path));
 
     const QByteArray plain = decryptLibrary(path);
     ASSERT_TRUE(plain.startsWith("SQLite format 3"));
@@ -107,8 +108,8 @@ TEST_F(DBLibraryWrapperLibraryFileTest, EveryValueIsStoredAsGiven)
     FixtureTemplate first = spreadTemplate(7, "v h ");
     first.fileName = QStringLiteral("second.indd");
     first.displayName = hostileName;
-    first.flipedHorizontal = 8;   // the twin is the next template: row id 2
-    first.flipedVertical = 5;     // two numbers below: |5 - 7 + 0 + 1| = 1
+    first.flipedHorizontal = 8; // the twin is the next template: row id 2
+    first.flipedVertical = 5;   // two numbers below: |5 - 7 + 0 + 1| = 1
     first.connection = 6;
     FixtureTemplate mirrored = spreadTemplate(8, "h v ");
     mirrored.isFliped = true;
@@ -196,7 +197,8 @@ TEST_F(DBLibraryWrapperLibraryFileTest, EveryValueIsStoredAsGiven)
         EXPECT_EQ(frames.at(i).value("order_number").toLongLong(), orders[i]);
     }
     const QString properties0 = frames.at(0).value("properties").toString();
-    EXPECT_TRUE(properties0.contains("\"bounds\":\"{{10, 20}, {180, 120}}\"")) << qPrintable(properties0);
+    EXPECT_TRUE(properties0.contains("\"bounds\":\"{{10, 20}, {180, 120}}\""))
+        << qPrintable(properties0);
     EXPECT_TRUE(properties0.contains("\"FrameConnection\":6")) << qPrintable(properties0);
 }
 
@@ -317,15 +319,16 @@ TEST_F(DBLibraryWrapperLibraryFileTest, UnreadableFilesAreNeverOffered)
 
     const QString missing = libraryPath(QStringLiteral("Missing"));
 
-    for (const QString &path : {notAContainer, wrongPassword, notADatabase, emptyDatabase, cut,
-                                missing}) {
+    for (const QString &path :
+         {notAContainer, wrongPassword, notADatabase, emptyDatabase, cut, missing}) {
         SCOPED_TRACE(path.toStdString());
         LogCapture log;
         const auto library = wrapper.readLibraryAtPath(path);
         ASSERT_TRUE(library);
         EXPECT_EQ(library->name(), QFileInfo(path).completeBaseName());
         EXPECT_EQ(library->pageOrientation(), LibraryPageOrientation::Unknown);
-        EXPECT_TRUE(log.contains(QStringLiteral("cannot be used"))) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("cannot be used")))
+            << log.lines().join('\n').toStdString();
     }
 }
 
@@ -353,7 +356,7 @@ TEST_F(DBLibraryWrapperLibraryFileTest, NoDecryptedCopyTouchesTheDisk)
 }
 
 // Runs `job` with a limit on the size of files this process writes.
-template<class Job>
+template <class Job>
 auto withFileSizeLimit(rlim_t limit, Job job)
 {
     rlimit previous{};
@@ -378,8 +381,8 @@ TEST_F(DBLibraryWrapperLibraryFileTest, FailedRewriteLeavesTheOldFile)
     for (int i = 1; i <= 400; ++i)
         bigger.addSpreadTemplate(spreadTemplate(i, "v h h s "));
     FVError error;
-    const bool written = withFileSizeLimit(rlim_t(before.size() + 4096),
-                                           [&] { return bigger.write(path, &error); });
+    const bool written =
+        withFileSizeLimit(rlim_t(before.size() + 4096), [&] { return bigger.write(path, &error); });
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.message.isEmpty());

@@ -15,7 +15,8 @@ protected:
     // Leaves the index without library rows, so that only the cache can still answer.
     void emptyTheLibraryTables()
     {
-        for (const char *table : {"templates_index", "templates_background", "page_based_templates"})
+        for (const char *table :
+             {"templates_index", "templates_background", "page_based_templates"})
             ASSERT_TRUE(index.updateInmemoryDatabaseWithRequest(
                 UpdateRequest{QStringLiteral("DELETE FROM %1").arg(table), {}}));
     }
@@ -68,8 +69,7 @@ TEST_F(DBLibraryWrapperSearchCacheTest, KeysTellBackgroundAlignmentAndPageSidesA
     // Only the alignment and whether a page side is set enter the key: other flags share.
     TemplatePickingParams threeToTwo;
     threeToTwo.useTemplatesWith3to2FramesRatio = true;
-    EXPECT_EQ(numbersOf(fullQuery(index, "1v2h", threeToTwo).exact),
-              (QList<qint64>{1, 7, 4, 8}));
+    EXPECT_EQ(numbersOf(fullQuery(index, "1v2h", threeToTwo).exact), (QList<qint64>{1, 7, 4, 8}));
 
     // Page side 2 gets what page side 1 found.
     TemplatePickingParams left;

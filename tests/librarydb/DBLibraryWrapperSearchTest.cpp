@@ -81,26 +81,53 @@ TEST_F(DBLibraryWrapperSearchTest, FlagRulesOfThePickingParameters)
     const QList<qint64> nearWithoutSquares = {2, 3, 24, 17};
     const Case cases[] = {
         {"defaults", "1v2h", {}, {1, 7, 4, 8}, allNear},
-        {"full spread allowed", "1v2h", withFlags(true, false, false, false, false),
-         {1, 6, 7, 4, 8}, allNear},
-        {"inner bleed, three images", "1v2h", withFlags(true, false, false, false, true),
-         {1, 7, 4, 8}, allNear},
-        {"inner bleed, one image", "1h", withFlags(true, false, false, false, true), {9, 10, 11},
+        {"full spread allowed",
+         "1v2h",
+         withFlags(true, false, false, false, false),
+         {1, 6, 7, 4, 8},
+         allNear},
+        {"inner bleed, three images",
+         "1v2h",
+         withFlags(true, false, false, false, true),
+         {1, 7, 4, 8},
+         allNear},
+        {"inner bleed, one image",
+         "1h",
+         withFlags(true, false, false, false, true),
+         {9, 10, 11},
          {}},
         {"one image, no full spread", "1h", {}, {9, 10}, {}},
         {"3:2 only", "1v2h", withFlags(false, true, false, false, false), {7}, {24}},
-        {"no squares", "1v2h", withFlags(false, false, true, false, false), {1, 7, 4},
+        {"no squares",
+         "1v2h",
+         withFlags(false, false, true, false, false),
+         {1, 7, 4},
          nearWithoutSquares},
-        {"no squares, full bleed admitted", "1v2h", withFlags(false, false, true, true, false),
-         {1, 7}, nearWithoutSquares},
-        {"3:2 with full bleed, one image", "1h", withFlags(false, true, false, true, false), {9},
+        {"no squares, full bleed admitted",
+         "1v2h",
+         withFlags(false, false, true, true, false),
+         {1, 7},
+         nearWithoutSquares},
+        {"3:2 with full bleed, one image",
+         "1h",
+         withFlags(false, true, false, true, false),
+         {9},
          {}},
-        {"3:2 without full bleed, one image", "1h", withFlags(false, true, false, false, false),
-         {}, {}},
-        {"3:2 with full bleed, two images", "2h", withFlags(false, true, false, true, false),
-         {19, 12, 23}, {}},
-        {"3:2 without full bleed, two images", "2h", withFlags(false, true, false, false, false),
-         {19, 23}, {}},
+        {"3:2 without full bleed, one image",
+         "1h",
+         withFlags(false, true, false, false, false),
+         {},
+         {}},
+        {"3:2 with full bleed, two images",
+         "2h",
+         withFlags(false, true, false, true, false),
+         {19, 12, 23},
+         {}},
+        {"3:2 without full bleed, two images",
+         "2h",
+         withFlags(false, true, false, false, false),
+         {19, 23},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +145,8 @@ TEST_F(DBLibraryWrapperSearchTest, FlagRulesOfThePickingParameters)
 
 TEST_F(DBLibraryWrapperSearchTest, CandidateCodesAndTheirSquareLimits)
 {
-    const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName("1v2h");
+    const QStringList candidates =
+        TemplatePickingUtilities::generatePossibleTemplatesWithName("1v2h");
     ASSERT_EQ(candidates, (QStringList{"1v2h", "2h1s", "1h1v1s", "1h2s", "1v2s", "3s"}));
 
     // Three squares are an exact candidate, never a near one; without squares an exact search
@@ -239,7 +267,8 @@ TEST_F(DBLibraryWrapperSearchTest, UniqueKeySearchFollowsItsOrderAndBindsThePatt
     EXPECT_FALSE(byKey(pairKeys.first(), "2h"));
 
     // The pattern is text, never SQL.
-    for (const QString &pattern : {QStringLiteral("%' OR '1'='1"), QStringLiteral("x'; DROP TABLE templates_index; --")})
+    for (const QString &pattern :
+         {QStringLiteral("%' OR '1'='1"), QStringLiteral("x'; DROP TABLE templates_index; --")})
         EXPECT_FALSE(byKey(pattern, "1v2h")) << pattern.toStdString();
     EXPECT_EQ(numbersOf(fullQuery(index, "1h").exact), (QList<qint64>{9, 10}));
 }
@@ -257,17 +286,18 @@ TEST_F(DBLibraryWrapperSearchTest, SingleCodeSearchMatchesCountsAndTheContentsPa
               (QList<qint64>{1, 7}));
     EXPECT_EQ(sorted(index.searchTemplatesWithCode("1v2h", "v h h ", 0, std::nullopt, 0, {},
                                                    nullptr, 2, false)),
-              QList<qint64>()) << "another like state";
+              QList<qint64>())
+        << "another like state";
     // Near: the same counts, only templates whose images must move.
     RearrangementList rearranges;
-    const LayoutList near = index.searchTemplatesWithCode("1v2h", "v h h ", 1, std::nullopt, -1,
-                                                          {}, &rearranges, 1, false);
+    const LayoutList near = index.searchTemplatesWithCode("1v2h", "v h h ", 1, std::nullopt, -1, {},
+                                                          &rearranges, 1, false);
     EXPECT_EQ(sorted(near), (QList<qint64>{2, 3, 24}));
     ASSERT_EQ(rearranges.size(), near.size());
     for (const RearrangementResult &result : std::as_const(rearranges))
         EXPECT_GT(result.distance, 0);
-    EXPECT_TRUE(index.searchTemplatesWithCode("", "", 0, std::nullopt, 0, {}, nullptr, 1, false)
-                    .isEmpty());
+    EXPECT_TRUE(
+        index.searchTemplatesWithCode("", "", 0, std::nullopt, 0, {}, nullptr, 1, false).isEmpty());
 }
 
 TEST(DBLibraryWrapperSearchLimitTest, OneHundredRowsPerQuery)

@@ -42,7 +42,8 @@ LibraryDescriptionBuilder &LibraryDescriptionBuilder::addSpreadTemplate(
     return *this;
 }
 
-LibraryDescriptionBuilder &LibraryDescriptionBuilder::addPageTemplate(const FixtureTemplate &fixture)
+LibraryDescriptionBuilder &LibraryDescriptionBuilder::addPageTemplate(
+    const FixtureTemplate &fixture)
 {
     m_pageTemplates.append(templateDescription(fixture));
     return *this;
@@ -64,7 +65,8 @@ QVariantMap LibraryDescriptionBuilder::templateDescription(const FixtureTemplate
     QVariantList contents;
     for (qsizetype i = 0; i < fixture.frames.size(); ++i) {
         contents.append(QVariantMap{
-            {QStringLiteral("ContentID"), QStringLiteral("content-%1-%2").arg(fixture.number).arg(i)},
+            {QStringLiteral("ContentID"),
+             QStringLiteral("content-%1-%2").arg(fixture.number).arg(i)},
             {QStringLiteral("bounds"), GeometryText::fromRect(fixture.frames.at(i))},
             {QStringLiteral("FrameConnection"), fixture.connection},
             {QStringLiteral("frameID"), QStringLiteral("frame-%1-%2").arg(fixture.number).arg(i)},

@@ -41,8 +41,8 @@ void loadFixtures(TemplatesManager &manager, const ScopedLibraryFolders &folders
 {
     for (const NamedFixture &fixture : fixtures) {
         const QString name = QString::fromLatin1(fixture.name);
-        ASSERT_TRUE(writeFixtureLibrary(folders.shippedRoot() + QLatin1Char('/') + name +
-                                            QLatin1Char('/') + name + QStringLiteral(".db"),
+        ASSERT_TRUE(writeFixtureLibrary(folders.shippedRoot() + QLatin1Char('/') + name
+                                            + QLatin1Char('/') + name + QStringLiteral(".db"),
                                         fixture.library));
     }
     manager.loadLibraries(false);

@@ -15,7 +15,7 @@ FixtureTemplate searchTemplate(qint64 number, const QString &expanded, qint64 ca
     const double width = (category == 0 ? 2048.0 : 1024.0) / double(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QChar letter = expanded.at(2 * i);
-        const double height = letter == QLatin1Char('h') ? width * 0.6
+        const double height = letter == QLatin1Char('h')   ? width * 0.6
                               : letter == QLatin1Char('v') ? width * 1.4
                                                            : width - 20;
         t.frames.append(QRectF(width * double(i) + 10, 20, width - 20, height));
@@ -26,8 +26,8 @@ FixtureTemplate searchTemplate(qint64 number, const QString &expanded, qint64 ca
 
 LibraryDescriptionBuilder searchLibrary()
 {
-    const auto flagged = [](qint64 number, const QString &expanded, bool fullSpread,
-                            bool fullBleed, bool is3to2) {
+    const auto flagged = [](qint64 number, const QString &expanded, bool fullSpread, bool fullBleed,
+                            bool is3to2) {
         FixtureTemplate t = searchTemplate(number, expanded);
         t.fullSpread = fullSpread;
         t.fullBleed = fullBleed;
@@ -73,7 +73,8 @@ SearchLibraryFolders::SearchLibraryFolders()
     const QString built = qEnvironmentVariable("FOLVARA_RESOURCES");
     for (const char *resource : {"custom_template_schema_1_0_0.json", "Localizable.json"})
         QFile::copy(built + QLatin1Char('/') + QLatin1String(resource),
-                    ResourceLocator::resourceDirectory() + QLatin1Char('/') + QLatin1String(resource));
+                    ResourceLocator::resourceDirectory() + QLatin1Char('/')
+                        + QLatin1String(resource));
     searchLibrary().write(folders.shippedRoot() + QStringLiteral("/Search/Search.db"));
     TemplatesManager::globalManager()->loadLibraries(true);
 }
@@ -103,15 +104,15 @@ FullSearch fullQuery(DBLibraryWrapper &index, const QString &code,
                      const TemplatePickingParams &params)
 {
     FullSearch search;
-    TemplatesManager::templatesForCode(
-        code, &index, params,
-        [&search](const OptionalLayoutList &exact, const OptionalLayoutList &near,
-                  const OptionalRearrangementList &rearranges) {
-            search.called = true;
-            search.exact = exact;
-            search.near = near;
-            search.rearranges = rearranges;
-        });
+    TemplatesManager::templatesForCode(code, &index, params,
+                                       [&search](const OptionalLayoutList &exact,
+                                                 const OptionalLayoutList &near,
+                                                 const OptionalRearrangementList &rearranges) {
+                                           search.called = true;
+                                           search.exact = exact;
+                                           search.near = near;
+                                           search.rearranges = rearranges;
+                                       });
     return search;
 }
 

@@ -47,8 +47,8 @@ constexpr double kTolerance = 0.001;
 QString shippedPath(const char *name)
 {
     const QString library = QString::fromLatin1(name);
-    return testResourceDirectory() + QStringLiteral("/Libraries/") + library + QLatin1Char('/') +
-           library + QStringLiteral(".db");
+    return testResourceDirectory() + QStringLiteral("/Libraries/") + library + QLatin1Char('/')
+           + library + QStringLiteral(".db");
 }
 
 // Distance between the facing edges of two frames that overlap across; -1 when they do not face.
@@ -79,8 +79,8 @@ QStringList geometryFaults(const TemplateLayout &layout, const QRectF &area)
     }
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QRectF a = frames.at(i);
-        if (a.left() < area.left() - kTolerance || a.top() < area.top() - kTolerance ||
-            a.right() > area.right() + kTolerance || a.bottom() > area.bottom() + kTolerance)
+        if (a.left() < area.left() - kTolerance || a.top() < area.top() - kTolerance
+            || a.right() > area.right() + kTolerance || a.bottom() > area.bottom() + kTolerance)
             faults.append(QStringLiteral("frame %1 outside").arg(i));
         for (qsizetype j = i + 1; j < frames.size(); ++j) {
             const QRectF b = frames.at(j);
@@ -91,8 +91,8 @@ QStringList geometryFaults(const TemplateLayout &layout, const QRectF &area)
                 const double distance = facing(a, b, sideBySide);
                 // Neighbours are exactly one gap apart; anything closer than two and a half gaps
                 // that is not the gap is a fault.
-                if (distance >= 0 && distance < 2.5 * kGap &&
-                    std::fabs(distance - kGap) > kTolerance)
+                if (distance >= 0 && distance < 2.5 * kGap
+                    && std::fabs(distance - kGap) > kTolerance)
                     faults.append(QStringLiteral("frames %1 and %2 are %3 apart")
                                       .arg(i)
                                       .arg(j)
@@ -132,11 +132,11 @@ TEST_P(ShippedLibrariesTest, PropertiesReadBack)
     EXPECT_FALSE(library->hidden());
     EXPECT_FALSE(library->albumTypeDependent());
     // The gap and the margin in template units, by the formulas the fitting and gap changes use.
-    EXPECT_NEAR(library->templateGapWidth() * 300 * library->spreadWidth() /
-                    library->physicalSpreadSize().width(),
+    EXPECT_NEAR(library->templateGapWidth() * 300 * library->spreadWidth()
+                    / library->physicalSpreadSize().width(),
                 kGap, 1e-9);
-    EXPECT_NEAR(library->edgeMargins()->first() * 300 * library->spreadWidth() /
-                    library->physicalSpreadSize().width(),
+    EXPECT_NEAR(library->edgeMargins()->first() * 300 * library->spreadWidth()
+                    / library->physicalSpreadSize().width(),
                 60.0, 1e-9);
 }
 
@@ -176,8 +176,8 @@ TEST_P(ShippedLibrariesTest, LayoutsLieInsideWithoutOverlapAndWithEqualGaps)
                                                                         : QLatin1Char('s');
             }
             EXPECT_EQ(letters, layout.layoutContent());
-            EXPECT_TRUE(layout.uniqueKey().startsWith(QString::fromLatin1(shipped.name) +
-                                                      QStringLiteral("---1---")));
+            EXPECT_TRUE(layout.uniqueKey().startsWith(QString::fromLatin1(shipped.name)
+                                                      + QStringLiteral("---1---")));
             EXPECT_FALSE(layout.isCustomTemplate());
             EXPECT_FALSE(keys.contains(layout.uniqueKey()));
             keys.insert(layout.uniqueKey());
@@ -186,8 +186,9 @@ TEST_P(ShippedLibrariesTest, LayoutsLieInsideWithoutOverlapAndWithEqualGaps)
             if (!isPage && layout.backgroundFrameAlignment() == 0) {
                 bool crosses = false;
                 for (const LayoutFramePtr &frame : layout.arrayFrames())
-                    crosses = crosses || (frame->frame().left() < page.width() &&
-                                          frame->frame().right() > page.width());
+                    crosses = crosses
+                              || (frame->frame().left() < page.width()
+                                  && frame->frame().right() > page.width());
                 EXPECT_EQ(crosses, layout.fullSpreadLayout());
             }
         }

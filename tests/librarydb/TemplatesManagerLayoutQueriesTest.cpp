@@ -71,15 +71,17 @@ TEST_F(TemplatesManagerLayoutQueriesTest, UsageThenSpreadBasedThenFewerSquares)
 
     const TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName("Search");
     ASSERT_TRUE(library);
-    library->updatePopularityWithGlobalTemplaesUsage(nlohmann::json{
-        {"templates", {{popular->uniqueKey().toStdString(), {{"value", 0.6}}},
-                       {rare->uniqueKey().toStdString(), {{"value", 0.1}}}}}});
+    library->updatePopularityWithGlobalTemplaesUsage(
+        nlohmann::json{{"templates",
+                        {{popular->uniqueKey().toStdString(), {{"value", 0.6}}},
+                         {rare->uniqueKey().toStdString(), {{"value", 0.1}}}}}});
     ASSERT_GT(popular->getPopularity(), rare->getPopularity());
     ASSERT_GT(rare->getPopularity(), 0);
 
     const LayoutList sorted = TemplatesManager::sortTemplateByLikeStateLayouts(
         {squares, page, rare, plain, popular, liked});
-    EXPECT_EQ(namesOf(sorted), (QStringList{"liked", "popular", "rare", "plain", "squares", "page"}));
+    EXPECT_EQ(namesOf(sorted),
+              (QStringList{"liked", "popular", "rare", "plain", "squares", "page"}));
     library->updatePopularityWithGlobalTemplaesUsage(std::nullopt);
 }
 
@@ -94,7 +96,8 @@ TEST_F(TemplatesManagerLayoutQueriesTest, RearrangementsFollowTheirLayouts)
         return result;
     };
     RearrangementList rearranges = {moves(1), moves(2), moves(3)};
-    const LayoutList sorted = TemplatesManager::sortTemplateByLikeStateLayouts({a, b, c}, &rearranges);
+    const LayoutList sorted =
+        TemplatesManager::sortTemplateByLikeStateLayouts({a, b, c}, &rearranges);
     ASSERT_EQ(sorted, (LayoutList{c, b, a}));
     ASSERT_EQ(rearranges.size(), 3);
     EXPECT_EQ(rearranges.at(0).distance, 3);
@@ -136,5 +139,6 @@ TEST(TemplatesManagerLayoutQueryRulesTest, WithoutAProjectLibraryNothingIsSearch
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(TemplatesManager::layoutsFromCode("2h", {}, nullptr, {}));
     EXPECT_FALSE(TemplatesManager::nonExactMatchLayoutForCode("2h", nullptr, {}));
-    EXPECT_FALSE(TemplatesManager::getPageBaseLayoutWithUniqueKey(QString("%"), "2h", {}, nullptr, {}));
+    EXPECT_FALSE(
+        TemplatesManager::getPageBaseLayoutWithUniqueKey(QString("%"), "2h", {}, nullptr, {}));
 }

@@ -213,12 +213,12 @@ TEST(TemplatesManagerTest, GlobalStateFileThatIsNotOneElementChangesNothing)
         {"two elements", QByteArray("<a></a><b></b>"), false},
         {"unclosed", QByteArray("<templates_manager><last_used_layouts_print>"), false},
         {"entity declaration",
-         ("<!DOCTYPE t [<!ENTITY e \"x\">]><templates_manager><last_used_layouts_print>" +
-          entry.toUtf8() + "</last_used_layouts_print></templates_manager>"),
+         ("<!DOCTYPE t [<!ENTITY e \"x\">]><templates_manager><last_used_layouts_print>"
+          + entry.toUtf8() + "</last_used_layouts_print></templates_manager>"),
          false},
         {"one element",
-         ("<templates_manager><last_used_layouts_print>" + entry.toUtf8() +
-          "</last_used_layouts_print></templates_manager>"),
+         ("<templates_manager><last_used_layouts_print>" + entry.toUtf8()
+          + "</last_used_layouts_print></templates_manager>"),
          true},
     };
     for (const Case &c : cases) {
@@ -271,9 +271,9 @@ TEST(TemplatesManagerTest, LastUsedKeyAndMapFollowPageSideOrientationAndBackgrou
                                            : manager.dictLastUsedPageLayouts();
         EXPECT_EQ(chosen.value(4).value(QString::fromLatin1(c.key)),
                   QStringLiteral("Classic---_17"));
-        EXPECT_EQ(manager.dictLastUsedLayoutsPrint().size() +
-                      manager.dictLastUsedLayoutsIPad().size() +
-                      manager.dictLastUsedPageLayouts().size(),
+        EXPECT_EQ(manager.dictLastUsedLayoutsPrint().size()
+                      + manager.dictLastUsedLayoutsIPad().size()
+                      + manager.dictLastUsedPageLayouts().size(),
                   1);
         EXPECT_EQ(
             manager.lastUsedLayoutCodeForFramesCode(QStringLiteral("1v2h"), 4, c.orientation, p),

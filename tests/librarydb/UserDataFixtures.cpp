@@ -45,8 +45,8 @@ LibraryDescriptionBuilder userDataLibrary(const QString &libraryId)
 bool writeLibraryBelow(const QString &root, const QString &name,
                        const LibraryDescriptionBuilder &builder)
 {
-    return builder.write(root + QLatin1Char('/') + name + QLatin1Char('/') + name +
-                         QStringLiteral(".db"));
+    return builder.write(root + QLatin1Char('/') + name + QLatin1Char('/') + name
+                         + QStringLiteral(".db"));
 }
 
 OpenTestProject::OpenTestProject(QString uuid, QStringList libraryNames, DBLibraryWrapper *index)

@@ -10,7 +10,7 @@ void checkPositive(int value)
 {
     FV_ASSERT(value > 0, QStringLiteral("value must be positive"));
 }
-}
+} // namespace
 
 TEST(AssertTest, FailureLogsReportsAndThrows)
 {

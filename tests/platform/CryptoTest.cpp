@@ -69,17 +69,16 @@ TEST(CryptoTest, Pbkdf2KnownAnswers)
         SCOPED_TRACE(c.name);
         const QByteArray expected = hex(c.expected);
         FVError error;
-        const auto key = Crypto::pbkdf2(c.hash, c.password, c.salt, c.rounds,
-                                        int(expected.size()), &error);
+        const auto key =
+            Crypto::pbkdf2(c.hash, c.password, c.salt, c.rounds, int(expected.size()), &error);
         ASSERT_TRUE(key.has_value()) << error.message.toStdString();
         EXPECT_EQ(key->toHex(), expected.toHex());
 
         // The buffer form gives the same bytes.
         QByteArray buffer(expected.size(), '\0');
-        ASSERT_TRUE(Crypto::pbkdf2(c.hash, c.password.constData(), c.password.size(),
-                                   c.salt.constData(), c.salt.size(), c.rounds,
-                                   reinterpret_cast<unsigned char *>(buffer.data()),
-                                   int(buffer.size())));
+        ASSERT_TRUE(Crypto::pbkdf2(
+            c.hash, c.password.constData(), c.password.size(), c.salt.constData(), c.salt.size(),
+            c.rounds, reinterpret_cast<unsigned char *>(buffer.data()), int(buffer.size())));
         EXPECT_EQ(buffer.toHex(), expected.toHex());
     }
 }
@@ -88,8 +87,8 @@ TEST(CryptoTest, Pbkdf2RefusesInvalidParameters)
 {
     for (const int rounds : {0, -1}) {
         FVError error;
-        EXPECT_FALSE(Crypto::pbkdf2(Crypto::Pbkdf2Hash::Sha1, "password", "salt", rounds, 32,
-                                    &error));
+        EXPECT_FALSE(
+            Crypto::pbkdf2(Crypto::Pbkdf2Hash::Sha1, "password", "salt", rounds, 32, &error));
         EXPECT_EQ(error.domain, QString::fromLatin1(Crypto::CryptoErrorDomain));
         EXPECT_NE(error.code, 0);
     }
@@ -118,7 +117,8 @@ TEST(CryptoTest, HmacSha256KnownAnswers)
         {"case 4", hex("0102030405060708090a0b0c0d0e0f10111213141516171819"),
          QByteArray(50, '\xcd'),
          "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
-        {"case 6", QByteArray(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+        {"case 6", QByteArray(131, '\xaa'),
+         "Test Using Larger Than Block-Size Key - Hash Key First",
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
         {"case 7", QByteArray(131, '\xaa'),
          "This is a test using a larger than block-size key and a larger than block-size data. "
@@ -197,8 +197,8 @@ TEST(CryptoTest, AesCbcIncrementalMatchesOneShot)
         qsizetype written = 0;
         for (qsizetype offset = 0; offset < plain.size(); offset += pieceSize) {
             const qsizetype length = std::min(pieceSize, plain.size() - offset);
-            const qsizetype n = encryptor.update(plain.constData() + offset, length,
-                                                 cipher.data() + written);
+            const qsizetype n =
+                encryptor.update(plain.constData() + offset, length, cipher.data() + written);
             ASSERT_GE(n, 0);
             written += n;
         }
@@ -214,8 +214,8 @@ TEST(CryptoTest, AesCbcIncrementalMatchesOneShot)
         written = 0;
         for (qsizetype offset = 0; offset < cipher.size(); offset += pieceSize) {
             const qsizetype length = std::min(pieceSize, cipher.size() - offset);
-            const qsizetype n = decryptor.update(cipher.constData() + offset, length,
-                                                 decrypted.data() + written);
+            const qsizetype n =
+                decryptor.update(cipher.constData() + offset, length, decrypted.data() + written);
             ASSERT_GE(n, 0);
             written += n;
         }
@@ -264,8 +264,7 @@ TEST(CryptoTest, AesCbcFailuresCarryTheLibraryStatus)
 TEST(CryptoTest, DigestsOfAbc)
 {
     EXPECT_EQ(Crypto::md5("abc").toHex(), QByteArray("900150983cd24fb0d6963f7d28e17f72"));
-    EXPECT_EQ(Crypto::sha1("abc").toHex(),
-              QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    EXPECT_EQ(Crypto::sha1("abc").toHex(), QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d"));
     EXPECT_EQ(Crypto::sha256("abc").toHex(),
               QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(Crypto::md5(QByteArray()).toHex(), QByteArray("d41d8cd98f00b204e9800998ecf8427e"));

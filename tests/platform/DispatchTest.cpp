@@ -34,7 +34,7 @@ TEST(DispatchTest, SerialQueueRunsJobsInOrderOnOneWorker)
 {
     SerialQueue queue(QStringLiteral("com.example.Folvara.InsertQueue"));
     EXPECT_EQ(queue.label(), QStringLiteral("com.example.Folvara.InsertQueue"));
-    std::vector<int> order;   // touched by the worker only, so no lock
+    std::vector<int> order; // touched by the worker only, so no lock
     std::vector<QThread *> threads;
     for (int i = 0; i < 500; ++i) {
         queue.async([&, i] {
@@ -167,7 +167,7 @@ TEST(DispatchTest, MainSyncRunsInlineOnMainAndWaitsFromElsewhere)
     ASSERT_TRUE(Dispatch::isMainThread());
     bool inlineRan = false;
     Dispatch::mainSync([&] { inlineRan = true; });
-    EXPECT_TRUE(inlineRan);   // no event loop needed, no deadlock
+    EXPECT_TRUE(inlineRan); // no event loop needed, no deadlock
 
     std::atomic<bool> workerDone{false};
     QThread *ranOn = nullptr;

@@ -115,7 +115,10 @@ struct Plist
     Plist &operator=(const Plist &) = delete;
 
     plist_t get(const char *key) const { return plist_dict_get_item(root, key); }
-    plist_t object(uint64_t uid) const { return plist_array_get_item(get("$objects"), uint32_t(uid)); }
+    plist_t object(uint64_t uid) const
+    {
+        return plist_array_get_item(get("$objects"), uint32_t(uid));
+    }
     QByteArray binary() const
     {
         char *bytes = nullptr;
@@ -159,8 +162,8 @@ uint64_t uidOf(plist_t node)
 
 QString classNameOf(const Plist &archive, plist_t object)
 {
-    return stringOf(plist_dict_get_item(archive.object(uidOf(plist_dict_get_item(object, "$class"))),
-                                        "$classname"));
+    return stringOf(plist_dict_get_item(
+        archive.object(uidOf(plist_dict_get_item(object, "$class"))), "$classname"));
 }
 
 // A minimal archive built by hand: $objects as given, root -> object 1.
@@ -330,7 +333,8 @@ TEST(KeyedArchiveTest, PlainValuesRoundTripThroughVariant)
         {QStringLiteral("real"), 2.5},
         {QStringLiteral("bytes"), QByteArray("ab")},
         {QStringLiteral("date"), date},
-        {QStringLiteral("list"), QVariantList{1, QStringLiteral("two"), QVariant(), QVariantList{}}},
+        {QStringLiteral("list"),
+         QVariantList{1, QStringLiteral("two"), QVariant(), QVariantList{}}},
         {QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), QVariantMap{}}}},
     };
     FVError error;
@@ -372,10 +376,10 @@ TEST(KeyedArchiveTest, SharedObjectsStayShared)
             && classNameOf(archive, object) == QLatin1String("Node"))
             ++nodeEntries;
     }
-    EXPECT_EQ(nodeEntries, 3);   // root, shared, the other child
+    EXPECT_EQ(nodeEntries, 3); // root, shared, the other child
 
-    const auto back = std::dynamic_pointer_cast<Node>(
-        KeyedUnarchiver::unarchivedObject(data, nodeClasses()));
+    const auto back =
+        std::dynamic_pointer_cast<Node>(KeyedUnarchiver::unarchivedObject(data, nodeClasses()));
     ASSERT_TRUE(back);
     ASSERT_EQ(back->children.size(), 3);
     EXPECT_EQ(back->child.get(), back->children[0].get());
@@ -416,10 +420,9 @@ TEST(KeyedArchiveTest, WritesThePlatformLayout)
               QStringLiteral("n"));
     EXPECT_EQ(stringOf(archive.object(uidOf(plist_dict_get_item(object, "frame")))),
               QStringLiteral("{{1, 2}, {3.5, 4}}"));
-    EXPECT_EQ(uidOf(plist_dict_get_item(object, "child")), 0u);   // "$null"
+    EXPECT_EQ(uidOf(plist_dict_get_item(object, "child")), 0u); // "$null"
 
-    plist_t classEntry =
-        archive.object(uidOf(plist_dict_get_item(object, "$class")));
+    plist_t classEntry = archive.object(uidOf(plist_dict_get_item(object, "$class")));
     EXPECT_EQ(stringOf(plist_dict_get_item(classEntry, "$classname")), QStringLiteral("Node"));
     plist_t classes = plist_dict_get_item(classEntry, "$classes");
     ASSERT_EQ(plist_array_get_size(classes), 2u);
@@ -492,12 +495,12 @@ TEST(KeyedArchiveTest, ArchivesWithThreeByteReferencesRoundTrip)
         texts.append(QStringLiteral("layout %1").arg(i));
     const QByteArray data = KeyedArchiver::archivedDataWithVariant(texts);
     ASSERT_GT(data.size(), 32);
-    EXPECT_EQ(int(data.at(data.size() - 32 + 7)), 3);   // reference size in the trailer
+    EXPECT_EQ(int(data.at(data.size() - 32 + 7)), 3); // reference size in the trailer
     FVError error;
     const QVariant back = KeyedUnarchiver::unarchivedVariant(data, &error);
     ASSERT_TRUE(error.isNull()) << error.message.toStdString();
     EXPECT_EQ(back.toList(), texts);
-    Plist archive(data);   // libplist reads what we wrote
+    Plist archive(data); // libplist reads what we wrote
     // "$null", the texts, the NSArray and its class entry.
     EXPECT_EQ(plist_array_get_size(archive.get("$objects")), 1u + 70000u + 2u);
 }
@@ -585,7 +588,8 @@ TEST(KeyedArchiveTest, RefusesReferenceCycles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FVError error;
-        EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(handMadeArchive(c.fill), nodeClasses(), &error));
+        EXPECT_FALSE(
+            KeyedUnarchiver::unarchivedObject(handMadeArchive(c.fill), nodeClasses(), &error));
         EXPECT_EQ(error.code, errorCode(KeyedArchiveError::ReferenceCycle));
     }
 
@@ -629,9 +633,9 @@ TEST(KeyedArchiveTest, RefusesNestingDeeperThanTheLimit)
     for (int i = 0; i < 100; ++i)
         nested = QVariantList{nested};
     FVError error;
-    EXPECT_FALSE(KeyedUnarchiver::unarchivedVariant(KeyedArchiver::archivedDataWithVariant(nested),
-                                                    &error)
-                     .isValid());
+    EXPECT_FALSE(
+        KeyedUnarchiver::unarchivedVariant(KeyedArchiver::archivedDataWithVariant(nested), &error)
+            .isValid());
     EXPECT_EQ(error.code, errorCode(KeyedArchiveError::TooDeep));
 }
 
@@ -671,12 +675,11 @@ TEST(KeyedArchiveTest, RefusesBrokenArchives)
         {"empty", QByteArray(), KeyedArchiveError::NotAPropertyList},
         {"text", QByteArray("hello world"), KeyedArchiveError::NotAPropertyList},
         {"truncated", good.left(good.size() / 2), KeyedArchiveError::NotAPropertyList},
-        {"plain property list",
-         Plist(plist_new_array()).binary(), KeyedArchiveError::NotAKeyedArchive},
-        {"other archiver",
-         handMadeArchive([](plist_t) {}, "SomethingElse"), KeyedArchiveError::NotAKeyedArchive},
-        {"reference out of range",
-         handMadeArchive([](plist_t objects) {
+        {"plain property list", Plist(plist_new_array()).binary(),
+         KeyedArchiveError::NotAKeyedArchive},
+        {"other archiver", handMadeArchive([](plist_t) {}, "SomethingElse"),
+         KeyedArchiveError::NotAKeyedArchive},
+        {"reference out of range", handMadeArchive([](plist_t objects) {
              plist_array_append_item(objects, nodeEntry(2, "child", 99));
              plist_array_append_item(objects, classEntry("Node"));
          }),
@@ -712,7 +715,7 @@ TEST(KeyedArchiveTest, Int32ThatDoesNotFitFailsTheDecode)
     archiver.encodeInt64(QStringLiteral("unit"), 3);
     archiver.encodeInt64(QStringLiteral("huge"), qint64(1) << 40);
     KeyedUnarchiver decoder(archiver.encodedData(), {});
-    EXPECT_EQ(decoder.decodeInt32(QStringLiteral("unit")), 3);   // written 64, read 32
+    EXPECT_EQ(decoder.decodeInt32(QStringLiteral("unit")), 3); // written 64, read 32
     EXPECT_TRUE(decoder.isValid());
     EXPECT_EQ(decoder.decodeInt32(QStringLiteral("huge")), 0);
     EXPECT_FALSE(decoder.isValid());
@@ -754,7 +757,8 @@ TEST(KeyedArchiveTest, TruncatedAndRandomInputNeverCrash)
         for (int i = 0; i < flips; ++i)
             mutated[random.bounded(int(mutated.size()))] = char(random.bounded(256));
         FVError error;
-        const ArchivablePtr object = KeyedUnarchiver::unarchivedObject(mutated, nodeClasses(), &error);
+        const ArchivablePtr object =
+            KeyedUnarchiver::unarchivedObject(mutated, nodeClasses(), &error);
         EXPECT_TRUE(object || !error.message.isEmpty()) << "round " << round;
     }
 }

@@ -13,7 +13,8 @@ TEST(LogTest, LineCarriesFunctionAndLinePrefix)
     const QStringList lines = capture.lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().contains(QStringLiteral("LogTest")));
-    EXPECT_TRUE(lines.first().contains(QRegularExpression(QStringLiteral(" \\[Line \\d+\\] error: disk full$"))));
+    EXPECT_TRUE(lines.first().contains(
+        QRegularExpression(QStringLiteral(" \\[Line \\d+\\] error: disk full$"))));
 }
 
 TEST(LogTest, MessageWithFormatCharactersIsWrittenLiterally)

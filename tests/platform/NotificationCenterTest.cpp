@@ -13,12 +13,15 @@ TEST(NotificationCenterTest, DeliversByNameWithUserInfo)
     QObject context;
     QStringList received;
     center.addObserver(QStringLiteral("A"), &context, [&](const Notification &n) {
-        received.append(n.name + QLatin1Char(':') + n.userInfo.value(QStringLiteral("k")).toString());
+        received.append(n.name + QLatin1Char(':')
+                        + n.userInfo.value(QStringLiteral("k")).toString());
     });
     QStringList everything;
-    center.addObserver(QString(), &context, [&](const Notification &n) { everything.append(n.name); });
+    center.addObserver(QString(), &context,
+                       [&](const Notification &n) { everything.append(n.name); });
 
-    center.postNotification(QStringLiteral("A"), nullptr, {{QStringLiteral("k"), QStringLiteral("v")}});
+    center.postNotification(QStringLiteral("A"), nullptr,
+                            {{QStringLiteral("k"), QStringLiteral("v")}});
     center.postNotification(QStringLiteral("B"));
     EXPECT_EQ(received, QStringList{QStringLiteral("A:v")});
     EXPECT_EQ(everything, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
@@ -51,7 +54,8 @@ TEST(NotificationCenterTest, ValueObjectsTravelWithTheNotification)
     QVariant key;
     center.addObserver(QStringLiteral("DeleteCustomTemplate"), &context,
                        [&](const Notification &n) { key = n.objectValue; });
-    center.postNotificationWithValue(QStringLiteral("DeleteCustomTemplate"), QStringLiteral("lib---7"));
+    center.postNotificationWithValue(QStringLiteral("DeleteCustomTemplate"),
+                                     QStringLiteral("lib---7"));
     EXPECT_EQ(key.toString(), QStringLiteral("lib---7"));
 }
 
@@ -76,7 +80,8 @@ TEST(NotificationCenterTest, ExplicitRemoval)
     int a = 0;
     int b = 0;
     int c = 0;
-    const auto token = center.addObserver(QStringLiteral("A"), nullptr, [&](const Notification &) { ++a; });
+    const auto token =
+        center.addObserver(QStringLiteral("A"), nullptr, [&](const Notification &) { ++a; });
     center.addObserver(QStringLiteral("B"), &context, [&](const Notification &) { ++b; });
     center.addObserver(QStringLiteral("C"), &context, [&](const Notification &) { ++c; });
 
@@ -109,8 +114,9 @@ TEST(NotificationCenterTest, RemovalDuringDeliveryIsSafe)
         center.addObserver(QStringLiteral("N"), &context,
                            [&](const Notification &) { calls.append(QStringLiteral("added")); });
     });
-    victim = center.addObserver(QStringLiteral("N"), &context,
-                                [&](const Notification &) { calls.append(QStringLiteral("victim")); });
+    victim = center.addObserver(QStringLiteral("N"), &context, [&](const Notification &) {
+        calls.append(QStringLiteral("victim"));
+    });
     center.addObserver(QStringLiteral("N"), dying.get(),
                        [&](const Notification &) { calls.append(QStringLiteral("dying")); });
     center.addObserver(QStringLiteral("N"), &context,

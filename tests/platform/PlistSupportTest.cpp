@@ -33,8 +33,8 @@ QByteArray arrayChain(quint32 count, bool closeTheLoop = false)
         data.append(reinterpret_cast<const char *>(&big), 4);
     }
     QByteArray trailer(32, '\0');
-    trailer[6] = 4;   // offset size
-    trailer[7] = 4;   // reference size
+    trailer[6] = 4; // offset size
+    trailer[7] = 4; // reference size
     qToBigEndian<quint64>(count, trailer.data() + 8);
     qToBigEndian<quint64>(0, trailer.data() + 16);
     qToBigEndian<quint64>(table, trailer.data() + 24);
@@ -43,8 +43,9 @@ QByteArray arrayChain(quint32 count, bool closeTheLoop = false)
 
 QByteArray nestedXml(int depth)
 {
-    return QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">") + QByteArray("<array>").repeated(depth)
-           + QByteArray("</array>").repeated(depth) + QByteArray("</plist>");
+    return QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">")
+           + QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth)
+           + QByteArray("</plist>");
 }
 
 } // namespace
@@ -58,7 +59,7 @@ TEST(PlistSupportTest, RefusesWhatWouldCrashTheParser)
     };
     const QByteArray good = arrayChain(3);
     QByteArray badOffset = good;
-    badOffset[badOffset.size() - 32 + 6] = 9;   // offset size must be 1 to 8
+    badOffset[badOffset.size() - 32 + 6] = 9; // offset size must be 1 to 8
     QByteArray tableOutside = good;
     qToBigEndian<quint64>(quint64(good.size()) * 4, tableOutside.data() + tableOutside.size() - 8);
     QByteArray hugeCount = good;
@@ -103,7 +104,8 @@ TEST(PlistSupportTest, ValuesRoundTripInBothFormats)
     };
     const PlistSupport::NodePtr node = PlistSupport::fromVariant(value);
     ASSERT_TRUE(node);
-    for (const QByteArray &data : {PlistSupport::toXml(node.get()), PlistSupport::toBinary(node.get())}) {
+    for (const QByteArray &data :
+         {PlistSupport::toXml(node.get()), PlistSupport::toBinary(node.get())}) {
         SCOPED_TRACE(data.left(8).toStdString());
         QString problem;
         const auto back = PlistSupport::variantFromData(data, 64, &problem);

@@ -50,7 +50,8 @@ TEST(UndoManagerTest, GroupIsUndoneInReverseAndRedone)
 
     model.log.clear();
     undo.undo();
-    EXPECT_EQ(model.log, (QStringList{QStringLiteral("a=1"), QStringLiteral("b=0"), QStringLiteral("a=0")}));
+    EXPECT_EQ(model.log,
+              (QStringList{QStringLiteral("a=1"), QStringLiteral("b=0"), QStringLiteral("a=0")}));
     EXPECT_FALSE(undo.canUndo());
     ASSERT_TRUE(undo.canRedo());
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("Move Images"));
@@ -59,7 +60,8 @@ TEST(UndoManagerTest, GroupIsUndoneInReverseAndRedone)
     undo.redo();
     EXPECT_EQ(model.value(QStringLiteral("a")), 3);
     EXPECT_EQ(model.value(QStringLiteral("b")), 2);
-    EXPECT_EQ(model.log, (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("a=3")}));
+    EXPECT_EQ(model.log,
+              (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2"), QStringLiteral("a=3")}));
     EXPECT_TRUE(undo.canUndo());
     EXPECT_FALSE(undo.canRedo());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move Images"));
@@ -146,7 +148,7 @@ TEST(UndoManagerTest, RemovingATargetLeavesTheOthers)
     undo.endUndoGrouping();
 
     undo.removeAllActionsWithTarget(&first);
-    EXPECT_EQ(undo.undoCount(), 1);   // the group holding only `first` is gone
+    EXPECT_EQ(undo.undoCount(), 1); // the group holding only `first` is gone
     undo.undo();
     EXPECT_EQ(first.value(QStringLiteral("a")), 1);
     EXPECT_EQ(first.value(QStringLiteral("b")), 1);
@@ -171,7 +173,7 @@ TEST(UndoManagerTest, DisabledRegistrationIsCounted)
     EXPECT_FALSE(undo.canUndo());
     undo.enableUndoRegistration();
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
-    undo.enableUndoRegistration();   // one too many: ignored, stays enabled
+    undo.enableUndoRegistration(); // one too many: ignored, stays enabled
     EXPECT_TRUE(undo.isUndoRegistrationEnabled());
     undo.beginUndoGrouping();
     model.setValue(QStringLiteral("a"), 2);
@@ -196,7 +198,7 @@ TEST(UndoManagerTest, LevelsDropTheOldestGroups)
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(model.value(QStringLiteral("a")), 1);
 
-    undo.setLevelsOfUndo(0);   // unlimited
+    undo.setLevelsOfUndo(0); // unlimited
     for (int i = 0; i < 50; ++i) {
         undo.beginUndoGrouping();
         model.setValue(QStringLiteral("b"), i);
@@ -228,7 +230,7 @@ TEST(UndoManagerTest, RegistrationsOfOneEventTurnFormOneStep)
     model.setValue(QStringLiteral("b"), 1);
     EXPECT_TRUE(undo.canUndo());
     EXPECT_EQ(undo.groupingLevel(), 1);
-    QCoreApplication::processEvents();   // the event's group closes
+    QCoreApplication::processEvents(); // the event's group closes
     EXPECT_EQ(undo.groupingLevel(), 0);
     model.setValue(QStringLiteral("c"), 1);
     // Undo closes the open event group first and undoes it alone.
@@ -254,9 +256,9 @@ TEST(UndoManagerTest, ReportsChangesAndPostsNotifications)
     QSignalSpy changed(&undo, &UndoManager::changed);
     QObject context;
     QStringList names;
-    for (const char *name : {UndoManager::kWillUndoChangeNotification,
-                             UndoManager::kDidUndoChangeNotification,
-                             UndoManager::kDidRedoChangeNotification}) {
+    for (const char *name :
+         {UndoManager::kWillUndoChangeNotification, UndoManager::kDidUndoChangeNotification,
+          UndoManager::kDidRedoChangeNotification}) {
         NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(name), &undo, &context,
             [&](const Notification &n) { names.append(n.name); });

@@ -126,7 +126,7 @@ TEST(UserDefaultsTest, DamagedFileIsReadAsEmptyAndKeptUntilTheNextChange)
         EXPECT_TRUE(log.contains(QStringLiteral("damaged")));
         EXPECT_TRUE(defaults.storedValues().isEmpty());
         EXPECT_TRUE(defaults.synchronize());
-        EXPECT_EQ(fileBytes(path), c.bytes);   // nothing changed, nothing written
+        EXPECT_EQ(fileBytes(path), c.bytes); // nothing changed, nothing written
 
         defaults.setValue(QStringLiteral("key"), QStringLiteral("value"));
         ASSERT_TRUE(defaults.synchronize());
@@ -167,7 +167,8 @@ TEST(UserDefaultsTest, TypedGettersConvertLikeThePlatform)
         EXPECT_EQ(defaults.stringForKey(QStringLiteral("k")),
                   c.text ? QString::fromUtf8(c.text) : QString());
     }
-    defaults.setValue(QStringLiteral("names"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    defaults.setValue(QStringLiteral("names"),
+                      QStringList{QStringLiteral("a"), QStringLiteral("b")});
     EXPECT_EQ(defaults.stringArrayForKey(QStringLiteral("names")),
               (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     defaults.setValue(QStringLiteral("mixed"), QVariantList{QStringLiteral("a"), 1});
@@ -186,7 +187,7 @@ TEST(UserDefaultsTest, KindsWithoutAFileFormAreRefused)
     EXPECT_FALSE(defaults.hasStoredValue(QStringLiteral("point")));
     EXPECT_TRUE(log.contains(QStringLiteral("point")));
     defaults.setValue(QStringLiteral("a"), 1);
-    defaults.setValue(QStringLiteral("a"), QVariant());   // nil removes, as on the platform
+    defaults.setValue(QStringLiteral("a"), QVariant()); // nil removes, as on the platform
     EXPECT_FALSE(defaults.hasStoredValue(QStringLiteral("a")));
 }
 
@@ -200,7 +201,8 @@ TEST(UserDefaultsTest, StandardStoreLivesInTheSettingsFolderAndFollowsIt)
                   AppLocations::settingsDirectory() + QStringLiteral("/com.example.Folvara.plist"));
         standard->setValue(QStringLiteral("installedBuildID"), QStringLiteral("b1"));
         ASSERT_TRUE(standard->synchronize());
-        EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("config/com.example.Folvara.plist"))));
+        EXPECT_TRUE(
+            QFile::exists(home.filePath(QStringLiteral("config/com.example.Folvara.plist"))));
     }
     ScopedFolvaraHome other;
     UserDefaults &again = UserDefaults::standardUserDefaults();

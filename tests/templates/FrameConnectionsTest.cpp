@@ -15,7 +15,11 @@ constexpr qint64 kBottom = LayoutFrame::ConnectionBottom;
 // Layouts here have no library, so copies never ask one for a like state.
 struct NoLibraries
 {
-    NoLibraries() : previous(TemplateLayout::libraryDelegate()) { TemplateLayout::setLibraryDelegate(nullptr); }
+    NoLibraries()
+        : previous(TemplateLayout::libraryDelegate())
+    {
+        TemplateLayout::setLibraryDelegate(nullptr);
+    }
     ~NoLibraries() { TemplateLayout::setLibraryDelegate(previous); }
     TemplateLayoutLibraryDelegate *previous;
 };
@@ -26,7 +30,8 @@ struct FrameSpec
     qint64 connections = 1;
 };
 
-TemplateLayoutPtr makeLayout(const QList<FrameSpec> &frames, QSizeF physicalSize = QSizeF(2048, 1024))
+TemplateLayoutPtr makeLayout(const QList<FrameSpec> &frames,
+                             QSizeF physicalSize = QSizeF(2048, 1024))
 {
     auto layout = std::make_shared<TemplateLayout>();
     layout->setSpreadSize(QSizeF(2048, 1024));
@@ -62,13 +67,14 @@ TEST(FrameConnectionsTest, GapTests)
         bool expected;
     };
     const Case cases[] = {
-        {0.1, 15.5, true, false}, {0.11, 15.5, true, true},  {15.5, 15.5, true, true},
+        {0.1, 15.5, true, false},   {0.11, 15.5, true, true},  {15.5, 15.5, true, true},
         {15.51, 15.5, true, false}, {15.0, 15.0, false, true}, {14.06, 15.0, false, true},
         {14.0, 15.0, false, false}, {15.9, 15.0, false, true}, {16.0, 15.0, false, false},
-        {0.5, 0.0, false, true},   {0.96, 0.0, false, false},
+        {0.5, 0.0, false, true},    {0.96, 0.0, false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.distance << " against " << c.gap << (c.lessMax ? " up to" : " near"));
+        SCOPED_TRACE(testing::Message()
+                     << c.distance << " against " << c.gap << (c.lessMax ? " up to" : " near"));
         EXPECT_EQ(TTU::isGapExistForDistance(c.distance, c.gap, c.lessMax), c.expected);
     }
 
@@ -76,7 +82,8 @@ TEST(FrameConnectionsTest, GapTests)
     {
         double distance;
         bool expected;
-    } alignment[] = {{10, true}, {11, true}, {8.5, true}, {9.05, true}, {12, false}, {13, false}, {7.9, false}};
+    } alignment[] = {{10, true},  {11, true},  {8.5, true}, {9.05, true},
+                     {12, false}, {13, false}, {7.9, false}};
     for (const auto &c : alignment) {
         SCOPED_TRACE(c.distance);
         EXPECT_EQ(TTU::isGapExistForAlignment(c.distance, 10), c.expected);
@@ -94,12 +101,13 @@ TEST(FrameConnectionsTest, ConnectionsOfTwoFramesSideBySide)
         bool connected;
     };
     const Case cases[] = {
-        {0.1, true, false},   {0.11, true, true},   {10, true, true},     {15.5, true, true},
-        {15.51, true, false}, {15, false, true},    {14.06, false, true}, {14, false, false},
+        {0.1, true, false},   {0.11, true, true}, {10, true, true},     {15.5, true, true},
+        {15.51, true, false}, {15, false, true},  {14.06, false, true}, {14, false, false},
         {15.9, false, true},  {16, false, false},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.distance << (c.lessMax ? " with" : " without") << " the flag");
+        SCOPED_TRACE(testing::Message()
+                     << c.distance << (c.lessMax ? " with" : " without") << " the flag");
         TemplateLayoutPtr layout =
             makeLayout({{{0, 0, 100, 100}}, {{100 + c.distance, 0, 100, 100}}}, QSizeF(2048, 1024));
         TTU::findConnectionsForTemplateLayout(*layout, 0.05, c.lessMax, 300);
@@ -192,10 +200,24 @@ TEST(FrameConnectionsTest, DesignerZeroGapLayouts)
         qint64 secondBits;
     };
     const Case cases[] = {
-        {"touching frames", {{{0, 0, 100, 100}}, {{100.5, 0, 100, 100}}}, false, true, 1 | kRight, 1 | kLeft},
-        {"full-bleed pages at the fold", {{{0, 0, 100, 100}}, {{100, 0, 100, 100}}}, true, false, 1, 1},
-        {"connections known already", {{{0, 0, 100, 100}, 1 | kRight}, {{100, 0, 100, 100}}}, false, false,
-         1 | kRight, 1},
+        {"touching frames",
+         {{{0, 0, 100, 100}}, {{100.5, 0, 100, 100}}},
+         false,
+         true,
+         1 | kRight,
+         1 | kLeft},
+        {"full-bleed pages at the fold",
+         {{{0, 0, 100, 100}}, {{100, 0, 100, 100}}},
+         true,
+         false,
+         1,
+         1},
+        {"connections known already",
+         {{{0, 0, 100, 100}, 1 | kRight}, {{100, 0, 100, 100}}},
+         false,
+         false,
+         1 | kRight,
+         1},
         {"apart", {{{0, 0, 100, 100}}, {{150, 0, 100, 100}}}, false, false, 1, 1},
     };
     for (const Case &c : cases) {
@@ -278,31 +300,60 @@ TEST(FrameConnectionsTest, PrintAlignmentSetsTheRequiredGap)
     };
     const Case cases[] = {
         {"11 pixels become 10 by moving the right neighbour's left edge",
-         {{{0, 0, 50, 50}, 1 | kRight}, {{55.5, 0, 50, 50}, 1 | kLeft}}, 2, 10, sideBySide,
-         {0, 0, 100, 100}, {110, 0, 101, 100}},
-        {"13 pixels stay", {{{0, 0, 100, 100}, 1 | kRight}, {{113, 0, 100, 100}, 1 | kLeft}}, 1, 10,
-         sideBySide, {0, 0, 100, 100}, {113, 0, 100, 100}},
+         {{{0, 0, 50, 50}, 1 | kRight}, {{55.5, 0, 50, 50}, 1 | kLeft}},
+         2,
+         10,
+         sideBySide,
+         {0, 0, 100, 100},
+         {110, 0, 101, 100}},
+        {"13 pixels stay",
+         {{{0, 0, 100, 100}, 1 | kRight}, {{113, 0, 100, 100}, 1 | kLeft}},
+         1,
+         10,
+         sideBySide,
+         {0, 0, 100, 100},
+         {113, 0, 100, 100}},
         {"the lower neighbour's top edge moves",
-         {{{0, 0, 100, 100}, 1 | kBottom}, {{0, 111, 100, 100}, 1 | kTop}}, 1, 10, stacked,
-         {0, 0, 100, 100}, {0, 110, 100, 101}},
+         {{{0, 0, 100, 100}, 1 | kBottom}, {{0, 111, 100, 100}, 1 | kTop}},
+         1,
+         10,
+         stacked,
+         {0, 0, 100, 100},
+         {0, 110, 100, 101}},
         {"touching frames: the gap is cut from the later one",
-         {{{0, 0, 100, 100}, 1 | kRight}, {{100, 0, 100, 100}, 1 | kLeft}}, 1, 1, sideBySide,
-         {0, 0, 100, 100}, {101, 0, 99, 100}},
+         {{{0, 0, 100, 100}, 1 | kRight}, {{100, 0, 100, 100}, 1 | kLeft}},
+         1,
+         1,
+         sideBySide,
+         {0, 0, 100, 100},
+         {101, 0, 99, 100}},
         {"touching frames listed the other way",
-         {{{100, 0, 100, 100}, 1 | kLeft}, {{0, 0, 100, 100}, 1 | kRight}}, 1, 1, sideBySide,
-         {100, 0, 100, 100}, {0, 0, 99, 100}},
+         {{{100, 0, 100, 100}, 1 | kLeft}, {{0, 0, 100, 100}, 1 | kRight}},
+         1,
+         1,
+         sideBySide,
+         {100, 0, 100, 100},
+         {0, 0, 99, 100}},
         {"a zero gap closes a one-pixel crack",
-         {{{0, 0, 100, 100}, 1 | kRight}, {{101, 0, 100, 100}, 1 | kLeft}}, 1, 0, sideBySide,
-         {0, 0, 100, 100}, {100, 0, 101, 100}},
+         {{{0, 0, 100, 100}, 1 | kRight}, {{101, 0, 100, 100}, 1 | kLeft}},
+         1,
+         0,
+         sideBySide,
+         {0, 0, 100, 100},
+         {100, 0, 101, 100}},
         {"frames without connections stay",
-         {{{0, 0, 100, 100}}, {{111, 0, 100, 100}}}, 1, 10, sideBySide, {0, 0, 100, 100},
+         {{{0, 0, 100, 100}}, {{111, 0, 100, 100}}},
+         1,
+         10,
+         sideBySide,
+         {0, 0, 100, 100},
          {111, 0, 100, 100}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const TemplateLayoutPtr fitted = makeLayout(c.fitted);
-        const TemplateLayoutPtr original = makeLayout(
-            {{{0, 0, 100, 100}}, {{c.templateStep.x(), c.templateStep.y(), 100, 100}}});
+        const TemplateLayoutPtr original =
+            makeLayout({{{0, 0, 100, 100}}, {{c.templateStep.x(), c.templateStep.y(), 100, 100}}});
         const TemplateLayoutPtr aligned =
             TTU::translateAndAlignTemplateLayout(*fitted, *original, c.scale, c.requiredGap, 15.5);
         EXPECT_EQ(rectAt(*aligned, 0), c.expectedFirst);
@@ -326,7 +377,10 @@ TEST(FrameConnectionsTest, EdgeSnapping)
         {"exactly aligned", {200, 0, 100, 100}, false, {200, 0, 100, 100}},
         {"two units apart", {200, 2, 100, 100}, false, {200, 2, 100, 100}},
         {"left edge onto the right edge", {100.5, 300, 100, 100}, false, {100, 300, 100.5, 100}},
-        {"kept apart where the template has a gap", {100.5, 300, 100, 100}, true, {100.5, 300, 100, 100}},
+        {"kept apart where the template has a gap",
+         {100.5, 300, 100, 100},
+         true,
+         {100.5, 300, 100, 100}},
         {"top onto the bottom edge", {300, 99, 100, 100}, false, {300, 100, 100, 99}},
     };
     for (const Case &c : cases) {
@@ -356,7 +410,8 @@ TEST(FrameConnectionsTest, ConnectionChecksMisalignmentAndBoxes)
         EXPECT_EQ(TTU::isEdgesMisaligned(difference), misaligned) << difference;
     }
 
-    EXPECT_EQ(TTU::alignFrame(QRectF(0.5, 0, 99, 100.5), QRectF(0, 0, 100, 100)), QRectF(0, 0, 100, 100));
+    EXPECT_EQ(TTU::alignFrame(QRectF(0.5, 0, 99, 100.5), QRectF(0, 0, 100, 100)),
+              QRectF(0, 0, 100, 100));
     EXPECT_EQ(TTU::alignFrame(QRectF(5, 2, 90, 90), QRectF(0, 0, 100, 100)), QRectF(5, 2, 90, 90));
 
     NoLibraries noLibraries;
@@ -365,8 +420,8 @@ TEST(FrameConnectionsTest, ConnectionChecksMisalignmentAndBoxes)
     EXPECT_EQ(empty.y(), 2147483647.0);
     EXPECT_EQ(empty.width(), 0.0);
     EXPECT_EQ(empty.height(), 0.0);
-    const QRectF box = TTU::getBoundingBoxOfTemplateLayout(
-        *makeLayout({{{10, 20, 100, 50}}, {{200, 5, 30, 30}}}));
+    const QRectF box =
+        TTU::getBoundingBoxOfTemplateLayout(*makeLayout({{{10, 20, 100, 50}}, {{200, 5, 30, 30}}}));
     // Origin and far edges, not a width and height.
     EXPECT_EQ(box.x(), 10.0);
     EXPECT_EQ(box.y(), 5.0);

@@ -88,12 +88,21 @@ TEST(FrameOrdererTest, ColumnBesideAGridReadsColumnThenRows)
                                QStringLiteral("top right"), QStringLiteral("bottom left"),
                                QStringLiteral("bottom right")};
     const QList<QList<NamedRect>> listings = {
-        {{"column", kColumn}, {"top left", kTopLeft}, {"top right", kTopRight},
-         {"bottom left", kBottomLeft}, {"bottom right", kBottomRight}},
-        {{"column", kColumn}, {"bottom left", kBottomLeft}, {"bottom right", kBottomRight},
-         {"top left", kTopLeft}, {"top right", kTopRight}},
-        {{"bottom right", kBottomRight}, {"top right", kTopRight}, {"bottom left", kBottomLeft},
-         {"top left", kTopLeft}, {"column", kColumn}},
+        {{"column", kColumn},
+         {"top left", kTopLeft},
+         {"top right", kTopRight},
+         {"bottom left", kBottomLeft},
+         {"bottom right", kBottomRight}},
+        {{"column", kColumn},
+         {"bottom left", kBottomLeft},
+         {"bottom right", kBottomRight},
+         {"top left", kTopLeft},
+         {"top right", kTopRight}},
+        {{"bottom right", kBottomRight},
+         {"top right", kTopRight},
+         {"bottom left", kBottomLeft},
+         {"top left", kTopLeft},
+         {"column", kColumn}},
     };
     for (const QList<NamedRect> &listing : listings) {
         SCOPED_TRACE(QString::fromLatin1(listing.first().name).toStdString());
@@ -106,14 +115,17 @@ TEST(FrameOrdererTest, ColumnBesideAGridReadsColumnThenRows)
 TEST(FrameOrdererTest, GridAloneEndsWithTheWarningAndTheRestInInputOrder)
 {
     std::string output;
-    const QStringList names = order({{"bottom right", kBottomRight}, {"bottom left", kBottomLeft},
-                                     {"top right", kTopRight}, {"top left", kTopLeft}},
+    const QStringList names = order({{"bottom right", kBottomRight},
+                                     {"bottom left", kBottomLeft},
+                                     {"top right", kTopRight},
+                                     {"top left", kTopLeft}},
                                     &output);
     EXPECT_EQ(names, (QStringList{QStringLiteral("top left"), QStringLiteral("top right"),
                                   QStringLiteral("bottom right"), QStringLiteral("bottom left")}));
-    EXPECT_EQ(output,
-              "WARNING: Frame ordering algorithm does not find any frames on previous iteration!\n"
-              "         Stopping frame ordering for current template to prevent infinite loop...\n");
+    EXPECT_EQ(
+        output,
+        "WARNING: Frame ordering algorithm does not find any frames on previous iteration!\n"
+        "         Stopping frame ordering for current template to prevent infinite loop...\n");
 }
 
 TEST(FrameOrdererTest, BackgroundFrameStaysFirst)
@@ -149,11 +161,12 @@ TEST(FrameOrdererTest, RowToleranceBorders)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // The left frame ends at x 0, so every difference is exact.
-        std::unique_ptr<Template> layout =
-            makeTemplate({{"left", {-100, 0, 100, 100}}, {"right", {c.gap, c.dy, 100, 100 + c.dh}}});
+        std::unique_ptr<Template> layout = makeTemplate(
+            {{"left", {-100, 0, 100, 100}}, {"right", {c.gap, c.dy, 100, 100 + c.dh}}});
         FrameOrderer orderer(kT, true);
         Frame *right = layout->frames()[1];
-        const QList<Frame *> row = orderer.horizontalGroupForFrame(right, layout->frames(), kT, kT2, false);
+        const QList<Frame *> row =
+            orderer.horizontalGroupForFrame(right, layout->frames(), kT, kT2, false);
         if (c.row) {
             ASSERT_EQ(row.size(), 2);
             EXPECT_EQ(row[0], layout->frames()[0]);
@@ -176,7 +189,8 @@ TEST(FrameOrdererTest, ColumnsAndRowsBelow)
 
     EXPECT_EQ(orderer.verticalGroupForFrame(bottom, layout->frames(), kT, kT2, false, false),
               (QList<Frame *>{top, bottom}));
-    EXPECT_TRUE(orderer.verticalGroupForFrame(beside, layout->frames(), kT, kT2, false, false).isEmpty());
+    EXPECT_TRUE(
+        orderer.verticalGroupForFrame(beside, layout->frames(), kT, kT2, false, false).isEmpty());
     EXPECT_EQ(orderer.verticalGroupForFrame(beside, layout->frames(), kT, kT2, false, true),
               (QList<Frame *>{beside}));
     // With the left test on, a frame that has a neighbour at its left does not join.
@@ -184,8 +198,12 @@ TEST(FrameOrdererTest, ColumnsAndRowsBelow)
                                                       {"top", {0, 0, 405, 500}},
                                                       {"left of top", {-200, 0, 190, 500}}});
     Frame *guardedBottom = guarded->frames()[0];
-    EXPECT_EQ(orderer.verticalGroupForFrame(guardedBottom, guarded->frames(), kT, kT2, false, false).size(), 2);
-    EXPECT_TRUE(orderer.verticalGroupForFrame(guardedBottom, guarded->frames(), kT, kT2, true, false).isEmpty());
+    EXPECT_EQ(orderer.verticalGroupForFrame(guardedBottom, guarded->frames(), kT, kT2, false, false)
+                  .size(),
+              2);
+    EXPECT_TRUE(
+        orderer.verticalGroupForFrame(guardedBottom, guarded->frames(), kT, kT2, true, false)
+            .isEmpty());
 
     EXPECT_EQ(orderer.groupAtBottom({top, beside}, layout->frames(), kT, kT2).size(), 0)
         << "one frame below is no row";
@@ -231,7 +249,8 @@ TEST(FrameOrdererTest, NeighbourTests)
 TEST(FrameOrdererTest, TemplatesWithoutFramesAreLeftOut)
 {
     std::unique_ptr<Template> empty = makeTemplate({});
-    std::unique_ptr<Template> two = makeTemplate({{"b", {510, 0, 500, 400}}, {"a", {0, 0, 500, 400}}});
+    std::unique_ptr<Template> two =
+        makeTemplate({{"b", {510, 0, 500, 400}}, {"a", {0, 0, 500, 400}}});
     FrameOrderer orderer(kT, true);
     orderer.fixOrder({empty.get(), two.get()});
     ASSERT_EQ(orderer.getOrderedTemplates().size(), 1);

@@ -88,22 +88,55 @@ TEST(LayoutFrameTest, JsonValuesAreRoundedOnReading)
         QString frameID;
     };
     const Case cases[] = {
-        {"x rounds up from .26", R"({"x": 10.26, "y": 0, "width": 1, "height": 1, "rotation": 0})",
-         {10.3, 0, 1, 1}, 0.0, 0, 0, QString()},
+        {"x rounds up from .26",
+         R"({"x": 10.26, "y": 0, "width": 1, "height": 1, "rotation": 0})",
+         {10.3, 0, 1, 1},
+         0.0,
+         0,
+         0,
+         QString()},
         {"x .25 rounds away from zero",
          R"({"x": 10.25, "y": -10.25, "width": 1, "height": 1, "rotation": 0})",
-         {10.3, -10.3, 1, 1}, 0.0, 0, 0, QString()},
-        {"rotation keeps 2 decimals", R"({"rotation": 1.005})", {0, 0, 0, 0}, 1.01, 0, 0, QString()},
-        {"missing keys read as 0, not as the initial connections", R"({})", {0, 0, 0, 0}, 0.0, 0, 0,
+         {10.3, -10.3, 1, 1},
+         0.0,
+         0,
+         0,
+         QString()},
+        {"rotation keeps 2 decimals",
+         R"({"rotation": 1.005})",
+         {0, 0, 0, 0},
+         1.01,
+         0,
+         0,
+         QString()},
+        {"missing keys read as 0, not as the initial connections",
+         R"({})",
+         {0, 0, 0, 0},
+         0.0,
+         0,
+         0,
          QString()},
         {"integers and identifier",
          R"({"x": 1, "y": 2, "width": 3, "height": 4, "frameConnectionsParams": 19, "layoutOrder": 3, "frameID": "f1"})",
-         {1, 2, 3, 4}, 0.0, 19, 3, QStringLiteral("f1")},
+         {1, 2, 3, 4},
+         0.0,
+         19,
+         3,
+         QStringLiteral("f1")},
         {"values of the wrong kind read as 0 or absent",
          R"({"x": "12", "width": true, "frameConnectionsParams": "8", "layoutOrder": null, "frameID": 5})",
-         {0, 0, 0, 0}, 0.0, 0, 0, QString()},
-        {"a real connection mask is truncated", R"({"frameConnectionsParams": 9.7})", {0, 0, 0, 0},
-         0.0, 9, 0, QString()},
+         {0, 0, 0, 0},
+         0.0,
+         0,
+         0,
+         QString()},
+        {"a real connection mask is truncated",
+         R"({"frameConnectionsParams": 9.7})",
+         {0, 0, 0, 0},
+         0.0,
+         9,
+         0,
+         QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,8 +356,10 @@ TEST(LayoutFrameTest, JsonThatIsNoObjectIsABrokenCaller)
     } catch (const AssertionFailureException &exception) {
         EXPECT_TRUE(exception.reason().contains(
             QStringLiteral("[aSerializedObjects isKindOfClass:[NSDictionary class]]")));
-        EXPECT_TRUE(exception.reason().contains(QStringLiteral("DataClasses/LayoutClasses/LayoutFrame")));
-        EXPECT_TRUE(exception.reason().endsWith(QStringLiteral("Serialized object must be dictionary class.")));
+        EXPECT_TRUE(
+            exception.reason().contains(QStringLiteral("DataClasses/LayoutClasses/LayoutFrame")));
+        EXPECT_TRUE(exception.reason().endsWith(
+            QStringLiteral("Serialized object must be dictionary class.")));
     }
     ASSERT_FALSE(CrashReportClient::shared().entries().isEmpty());
     EXPECT_TRUE(CrashReportClient::shared().entries().last().text.contains(

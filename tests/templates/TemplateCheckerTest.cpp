@@ -35,8 +35,11 @@ CheckRun runCheck(const std::string &request)
 
 nlohmann::json frame(double order, double x, double y, double width, double height)
 {
-    return {{"frame_order_num", order}, {"frame_x", x}, {"frame_y", y},
-            {"frame_width", width}, {"frame_height", height}};
+    return {{"frame_order_num", order},
+            {"frame_x", x},
+            {"frame_y", y},
+            {"frame_width", width},
+            {"frame_height", height}};
 }
 
 std::string request(const nlohmann::json &templates)
@@ -45,7 +48,8 @@ std::string request(const nlohmann::json &templates)
 }
 
 // Frames as a vector: a braced list of one json value would be that value, not an array.
-nlohmann::json oneTemplate(const char *contents, int alignment, const std::vector<nlohmann::json> &frames)
+nlohmann::json oneTemplate(const char *contents, int alignment,
+                           const std::vector<nlohmann::json> &frames)
 {
     nlohmann::json entry = nlohmann::json::object();
     entry["template_contents_string"] = contents;
@@ -166,7 +170,8 @@ TEST(TemplateCheckerTest, FramesSentInTheWrongOrderAreRenumbered)
         // A group with nothing to its right may end the search early (with a warning); the
         // summary is always the last line.
         ASSERT_GE(run.output.size(), std::strlen(c.output));
-        EXPECT_EQ(run.output.substr(run.output.size() - std::strlen(c.output)), c.output) << run.output;
+        EXPECT_EQ(run.output.substr(run.output.size() - std::strlen(c.output)), c.output)
+            << run.output;
     }
     EXPECT_EQ(runCheck(request(oneTemplate("1h*1h", 0, cases[0].frames))).output,
               "2 layer order changes found.\n");
@@ -179,10 +184,11 @@ TEST(TemplateCheckerTest, BackgroundFrameKeepsNumberZero)
 {
     // The background frame is listed first whatever its geometry; the contents describe the
     // image frames only.
-    const std::vector<nlohmann::json> frames = {frame(0, 0, 0, 2048, 1024), frame(1, 910, 100, 800, 600),
-                                   frame(2, 100, 100, 800, 600)};
+    const std::vector<nlohmann::json> frames = {
+        frame(0, 0, 0, 2048, 1024), frame(1, 910, 100, 800, 600), frame(2, 100, 100, 800, 600)};
     const CheckRun run = runCheck(request(oneTemplate("1h1h*", 4, frames)));
-    EXPECT_EQ(ordersAndX(run.parsed), (std::vector<std::pair<int, double>>{{0, 0}, {1, 100}, {2, 910}}));
+    EXPECT_EQ(ordersAndX(run.parsed),
+              (std::vector<std::pair<int, double>>{{0, 0}, {1, 100}, {2, 910}}));
     EXPECT_EQ(run.parsed["templates"][0]["background_alignment"], 4);
     EXPECT_EQ(run.parsed["templates"][0]["template_contents_string"], "2h");
     EXPECT_EQ(run.output, "2 layer order changes found.\n");
@@ -206,8 +212,8 @@ TEST(TemplateCheckerTest, ContentsLongerOrShorterThanTheFrames)
         SCOPED_TRACE(c.name);
         LayerOrdering::Template layout(0, QString::fromLatin1(c.contents), 0);
         for (size_t i = 0; i < c.priorities.size(); ++i) {
-            layout.addFrame(std::make_unique<LayerOrdering::Frame>(int(i), int(i), int(i), 300.0 * i, 0,
-                                                                   250, 200, 0, &layout));
+            layout.addFrame(std::make_unique<LayerOrdering::Frame>(
+                int(i), int(i), int(i), 300.0 * i, 0, 250, 200, 0, &layout));
         }
         for (size_t i = 0; i < c.priorities.size(); ++i)
             EXPECT_EQ(layout.frames()[qsizetype(i)]->priority(), c.priorities[i]) << "frame " << i;
@@ -222,8 +228,8 @@ TEST(TemplateCheckerTest, ContentsLongerOrShorterThanTheFrames)
               QStringLiteral("2h1v1h"));
 
     // The whole check copes with contents that describe more frames than it gets.
-    const CheckRun run = runCheck(request(oneTemplate(
-        "12h*", 0, {frame(1, 1010, 100, 900, 600), frame(0, 100, 100, 900, 600)})));
+    const CheckRun run = runCheck(request(
+        oneTemplate("12h*", 0, {frame(1, 1010, 100, 900, 600), frame(0, 100, 100, 900, 600)})));
     EXPECT_EQ(ordersAndX(run.parsed), (std::vector<std::pair<int, double>>{{0, 100}, {1, 1010}}));
     EXPECT_EQ(run.output, "All frames are in the correct order.\n");
     EXPECT_EQ(run.parsed["templates"][0]["template_contents_string"], "12h*");
@@ -233,9 +239,15 @@ TEST(TemplateCheckerTest, SkippedAndEmptyTemplates)
 {
     const nlohmann::json templates = nlohmann::json::array({
         {{"background_alignment", 0}, {"frames", nlohmann::json::array({frame(0, 0, 0, 10, 10)})}},
-        {{"template_contents_string", 7}, {"background_alignment", 0}, {"frames", nlohmann::json::array({frame(0, 0, 0, 10, 10)})}},
-        {{"template_contents_string", "1h"}, {"background_alignment", 0}, {"frames", nlohmann::json::array()}},
-        {{"template_contents_string", "1h"}, {"background_alignment", 0}, {"frames", nlohmann::json::array({frame(0, 5, 5, 300, 200)})}},
+        {{"template_contents_string", 7},
+         {"background_alignment", 0},
+         {"frames", nlohmann::json::array({frame(0, 0, 0, 10, 10)})}},
+        {{"template_contents_string", "1h"},
+         {"background_alignment", 0},
+         {"frames", nlohmann::json::array()}},
+        {{"template_contents_string", "1h"},
+         {"background_alignment", 0},
+         {"frames", nlohmann::json::array({frame(0, 5, 5, 300, 200)})}},
         "not a template",
     });
     LayerOrdering::Checker checker;
@@ -258,8 +270,8 @@ TEST(TemplateCheckerTest, DebugModeWritesReportFilesOnlyWhenAsked)
     ASSERT_TRUE(folder.isValid());
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    const std::string text = request(oneTemplate("1h*1h", 0, {frame(0, 1010, 100, 900, 600),
-                                                              frame(1, 100, 100, 900, 600)}));
+    const std::string text = request(
+        oneTemplate("1h*1h", 0, {frame(0, 1010, 100, 900, 600), frame(1, 100, 100, 900, 600)}));
 
     runCheck(text);
     EXPECT_FALSE(QFile::exists(QStringLiteral("result.json")));
@@ -288,9 +300,9 @@ TEST(TemplateCheckerTest, DebugModeWritesReportFilesOnlyWhenAsked)
     EXPECT_TRUE(page.contains(QStringLiteral("<title>Folvara Template Layer Ordering</title>")));
     EXPECT_TRUE(page.contains(QStringLiteral("width:600.000000px;height:300.000000px;")));
     // The left frame moved: 100 units from the left, 900 wide, marked as changed, labelled 1.
-    EXPECT_TRUE(page.contains(QStringLiteral(
-        "top:29.296875px;left:29.296875px;height:175.781250px;width:263.671875px;\" "
-        "class=\"affected_entity\"><span>1</span>")))
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("top:29.296875px;left:29.296875px;height:175.781250px;width:263.671875px;\" "
+                       "class=\"affected_entity\"><span>1</span>")))
         << page.toStdString();
     EXPECT_TRUE(page.endsWith(QStringLiteral("</body></html>")));
 }
@@ -308,7 +320,8 @@ TEST(TemplateCheckerTest, DesignerLayoutRoundTrip)
     }
     layout.setContentExpanded(QStringLiteral("h h "));
     layout.restoreFrameProperties();
-    const nlohmann::json sent{{"templates", nlohmann::json::array({layout.templateCheckerObject()})}};
+    const nlohmann::json sent{
+        {"templates", nlohmann::json::array({layout.templateCheckerObject()})}};
     const CheckRun run = runCheck(sent.dump());
     TemplateLayout::setLibraryDelegate(previous);
     EXPECT_EQ(ordersAndX(run.parsed), (std::vector<std::pair<int, double>>{{0, 100}, {1, 910}}));

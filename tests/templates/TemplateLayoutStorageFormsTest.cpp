@@ -19,7 +19,11 @@ constexpr qint64 kNone = std::numeric_limits<qint64>::max();
 // Stands for the loaded libraries being away, so like states stay as read.
 struct NoLibraries
 {
-    NoLibraries() : previous(TemplateLayout::libraryDelegate()) { TemplateLayout::setLibraryDelegate(nullptr); }
+    NoLibraries()
+        : previous(TemplateLayout::libraryDelegate())
+    {
+        TemplateLayout::setLibraryDelegate(nullptr);
+    }
     ~NoLibraries() { TemplateLayout::setLibraryDelegate(previous); }
     TemplateLayoutLibraryDelegate *previous;
 };
@@ -78,7 +82,8 @@ TemplateLayoutPtr throughJsonFile(const TemplateLayout &layout)
 {
     const std::optional<QByteArray> data = FVJSON::JSONDataRepresentation(layout.jsonObject());
     EXPECT_TRUE(data.has_value());
-    const std::optional<nlohmann::json> object = FVJSON::jsonObjectFromData(data.value_or(QByteArray()));
+    const std::optional<nlohmann::json> object =
+        FVJSON::jsonObjectFromData(data.value_or(QByteArray()));
     EXPECT_TRUE(object.has_value());
     return std::make_shared<TemplateLayout>(object.value_or(nlohmann::json::object()));
 }
@@ -121,7 +126,10 @@ public:
 class OlderFrame final : public Archivable
 {
 public:
-    explicit OlderFrame(const QRectF &rect) : m_rect(rect) {}
+    explicit OlderFrame(const QRectF &rect)
+        : m_rect(rect)
+    {
+    }
     QString archiveClassName() const override { return QStringLiteral("LayoutFrame"); }
     void encodeWithCoder(KeyedArchiver &coder) const override
     {
@@ -222,11 +230,11 @@ TEST(TemplateLayoutStorageFormsTest, JsonDocumentKeys)
 {
     NoLibraries noLibraries;
     const nlohmann::json document = fullLayout()->jsonObject();
-    for (const char *key : {"spread_size", "physical_spread_size", "type", "frames", "library_name",
-                            "unique_key", "content_expanded", "page_base_content_divider_index",
-                            "layout_type_bit_mask", "background_frame_alignment", "flipedItems",
-                            "mat_id", "createdby", "guides", "file_format_version",
-                            "application_version", "platform"}) {
+    for (const char *key :
+         {"spread_size", "physical_spread_size", "type", "frames", "library_name", "unique_key",
+          "content_expanded", "page_base_content_divider_index", "layout_type_bit_mask",
+          "background_frame_alignment", "flipedItems", "mat_id", "createdby", "guides",
+          "file_format_version", "application_version", "platform"}) {
         EXPECT_TRUE(document.contains(key)) << key;
     }
     EXPECT_EQ(document.size(), 17u);
@@ -254,7 +262,8 @@ TEST(TemplateLayoutStorageFormsTest, DividerStaysExactInJson)
     TemplateLayout layout;
     const std::optional<QByteArray> text = FVJSON::JSONDataRepresentation(layout.jsonObject());
     ASSERT_TRUE(text.has_value());
-    EXPECT_TRUE(text->contains("\"page_base_content_divider_index\":9223372036854775807")) << text->constData();
+    EXPECT_TRUE(text->contains("\"page_base_content_divider_index\":9223372036854775807"))
+        << text->constData();
     EXPECT_EQ(throughJsonFile(layout)->pageBaseContentDivider(), kNone);
 
     struct Case
@@ -267,7 +276,8 @@ TEST(TemplateLayoutStorageFormsTest, DividerStaysExactInJson)
         {"missing: page based", R"({"frames": []})", 0},
         {"an index", R"({"page_base_content_divider_index": 3})", 3},
         {"the largest value", R"({"page_base_content_divider_index": 9223372036854775807})", kNone},
-        {"beyond the signed range", R"({"page_base_content_divider_index": 18446744073709551615})", kNone},
+        {"beyond the signed range", R"({"page_base_content_divider_index": 18446744073709551615})",
+         kNone},
         {"a real is truncated", R"({"page_base_content_divider_index": 2.9})", 2},
         {"a huge real is clamped", R"({"page_base_content_divider_index": 1e300})", kNone},
         {"text reads as 0", R"({"page_base_content_divider_index": "5"})", 0},
@@ -302,8 +312,10 @@ TEST(TemplateLayoutStorageFormsTest, JsonThatIsNoObjectIsABrokenCaller)
     try {
         TemplateLayout layout(nlohmann::json("text"));
     } catch (const AssertionFailureException &exception) {
-        EXPECT_TRUE(exception.reason().contains(QStringLiteral("DataClasses/LayoutClasses/TemplateLayout")));
-        EXPECT_TRUE(exception.reason().contains(QStringLiteral("Serialized object must be dictionary class.")));
+        EXPECT_TRUE(exception.reason().contains(
+            QStringLiteral("DataClasses/LayoutClasses/TemplateLayout")));
+        EXPECT_TRUE(exception.reason().contains(
+            QStringLiteral("Serialized object must be dictionary class.")));
     }
 }
 
@@ -326,7 +338,8 @@ TEST(TemplateLayoutStorageFormsTest, SchemaAcceptsWhatJsonObjectWrites)
     for (const auto &d : documents) {
         SCOPED_TRACE(d.name);
         QStringList messages;
-        EXPECT_TRUE(schemaAccepts(d.document, &messages)) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(schemaAccepts(d.document, &messages))
+            << messages.join(QLatin1Char('\n')).toStdString();
     }
 }
 
@@ -342,8 +355,10 @@ TEST(TemplateLayoutStorageFormsTest, SchemaRejectsBrokenDocuments)
         {"no frames", [](nlohmann::json &d) { d.erase("frames"); }},
         {"no divider", [](nlohmann::json &d) { d.erase("page_base_content_divider_index"); }},
         {"no spread size", [](nlohmann::json &d) { d.erase("spread_size"); }},
-        {"divider as text", [](nlohmann::json &d) { d["page_base_content_divider_index"] = "none"; }},
-        {"divider as a real", [](nlohmann::json &d) { d["page_base_content_divider_index"] = 9.2e18; }},
+        {"divider as text",
+         [](nlohmann::json &d) { d["page_base_content_divider_index"] = "none"; }},
+        {"divider as a real",
+         [](nlohmann::json &d) { d["page_base_content_divider_index"] = 9.2e18; }},
         {"frame without x", [](nlohmann::json &d) { d["frames"][1].erase("x"); }},
         {"frame width as text", [](nlohmann::json &d) { d["frames"][0]["width"] = "wide"; }},
         {"frames not a list", [](nlohmann::json &d) { d["frames"] = nlohmann::json::object(); }},
@@ -450,8 +465,7 @@ TEST(TemplateLayoutStorageFormsTest, OlderArchiveSpellingsAreRead)
              EXPECT_TRUE(l.fullBleedLayout());
              EXPECT_TRUE(l.is3to2RatioLayout());
          }},
-        {"no contents: built from the frames' geometry, no priority",
-         [](KeyedArchiver &) {},
+        {"no contents: built from the frames' geometry, no priority", [](KeyedArchiver &) {},
          [](const TemplateLayout &l) {
              EXPECT_EQ(l.contentExpanded(), QStringLiteral("h v s "));
              EXPECT_EQ(l.numHorizontals(), 1u);
@@ -478,8 +492,7 @@ TEST(TemplateLayoutStorageFormsTest, OlderArchiveSpellingsAreRead)
              c.encodeInt64(QStringLiteral("page_base_content_divider_index"), 0);
          },
          [](const TemplateLayout &l) { EXPECT_EQ(l.pageBaseContentDivider(), 1); }},
-        {"layer orders of an older archive are numbered",
-         [](KeyedArchiver &) {},
+        {"layer orders of an older archive are numbered", [](KeyedArchiver &) {},
          [](const TemplateLayout &l) {
              EXPECT_EQ(l.arrayFrames()[0]->layoutOrder(), 0);
              EXPECT_EQ(l.arrayFrames()[2]->layoutOrder(), 2);
@@ -489,7 +502,8 @@ TEST(TemplateLayoutStorageFormsTest, OlderArchiveSpellingsAreRead)
         SCOPED_TRACE(c.name);
         OlderLayout writer;
         writer.write = c.write;
-        for (const QRectF &rect : {QRectF(0, 0, 1200, 800), QRectF(0, 0, 800, 1200), QRectF(1100, 0, 1000, 1000)})
+        for (const QRectF &rect :
+             {QRectF(0, 0, 1200, 800), QRectF(0, 0, 800, 1200), QRectF(1100, 0, 1000, 1000)})
             writer.frames.append(std::make_shared<OlderFrame>(rect));
         FVError error;
         const TemplateLayoutPtr read = decodeLayout(writer, &error);
@@ -521,7 +535,8 @@ TEST(TemplateLayoutStorageFormsTest, ArchiveWithForeignObjectsIsRefused)
     ArchiveClassList onlyLayouts;
     onlyLayouts.insert(QStringLiteral("TemplateLayout"), TemplateLayout::archiveFactory());
     FVError refused;
-    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(KeyedArchiver::archivedData(archived), onlyLayouts, &refused));
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(KeyedArchiver::archivedData(archived),
+                                                   onlyLayouts, &refused));
     EXPECT_FALSE(refused.isNull());
 }
 

@@ -47,7 +47,8 @@ public:
         singlePageFlags.append(singlePage);
         return likes.value(layout.uniqueKey(), 1);
     }
-    bool setLikeStateForTemplate(qint32 state, const TemplateLayout &layout, bool singlePage) override
+    bool setLikeStateForTemplate(qint32 state, const TemplateLayout &layout,
+                                 bool singlePage) override
     {
         if (layout.libraryName() != libraryName)
             return false;
@@ -111,29 +112,25 @@ TEST(TemplateLayoutTest, FramesCodeToExpandedContents)
         const char *expected;
     };
     const Case cases[] = {
-        {"1v2h", "v h h "},
-        {"12h", "h h h h h h h h h h h h "},
-        {"2h*1v", "h*h*v "},
-        {"1v2h*", "v h*h*"},
-        {"1v2h**", "v h*h*"},
-        {"2H1v", "H H v "},
-        {"1h*1v*", ""},
-        {"0h1v", "v "},
-        {"3s", "s s s "},
-        {"1v-2h", "v h h "},
-        {"abc", ""},
-        {"", ""},
-        {"h2", ""},
-        {"99999999999h", ""},
+        {"1v2h", "v h h "},   {"12h", "h h h h h h h h h h h h "},
+        {"2h*1v", "h*h*v "},  {"1v2h*", "v h*h*"},
+        {"1v2h**", "v h*h*"}, {"2H1v", "H H v "},
+        {"1h*1v*", ""},       {"0h1v", "v "},
+        {"3s", "s s s "},     {"1v-2h", "v h h "},
+        {"abc", ""},          {"", ""},
+        {"h2", ""},           {"99999999999h", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        const QString content = TemplateLayout::templateNameToTemplateContent(QString::fromLatin1(c.code));
+        const QString content =
+            TemplateLayout::templateNameToTemplateContent(QString::fromLatin1(c.code));
         EXPECT_EQ(content, QString::fromLatin1(c.expected));
         EXPECT_FALSE(content.isNull());
     }
     EXPECT_EQ(TemplateLayout::templateNameToTemplateContent(QStringLiteral("12h")).size(), 24);
-    EXPECT_EQ(TemplateLayout::templateContentToFramesCount(QStringLiteral("h h h h h h h h h h h h ")), 12u);
+    EXPECT_EQ(
+        TemplateLayout::templateContentToFramesCount(QStringLiteral("h h h h h h h h h h h h ")),
+        12u);
     EXPECT_EQ(TemplateLayout::templateContentToFramesCount(QStringLiteral("h*v")), 1u);
     EXPECT_EQ(TemplateLayout::templateContentToFramesCount(QString()), 0u);
 }
@@ -142,28 +139,31 @@ TEST(TemplateLayoutTest, RestoreFramePropertiesFromContents)
 {
     // Background frame first; the contents describe the two image frames only.
     TemplateLayoutPtr layout =
-        makeLayout({{0, 0, 2048, 1024}, {100, 100, 400, 600}, {600, 100, 600, 400}}, QStringLiteral("v h*"), 3);
+        makeLayout({{0, 0, 2048, 1024}, {100, 100, 400, 600}, {600, 100, 600, 400}},
+                   QStringLiteral("v h*"), 3);
     layout->arrayFrames()[0]->setOrdinalNumber(9);
     layout->restoreFrameProperties();
     EXPECT_EQ(layout->numVerticals(), 1u);
     EXPECT_EQ(layout->numHorizontals(), 1u);
     EXPECT_EQ(layout->numSquares(), 0u);
-    EXPECT_EQ(layout->arrayFrames()[0]->ordinalNumber(), 9) << "the background frame is not counted";
+    EXPECT_EQ(layout->arrayFrames()[0]->ordinalNumber(), 9)
+        << "the background frame is not counted";
     EXPECT_EQ(layout->arrayFrames()[1]->ordinalNumber(), 0);
     EXPECT_EQ(layout->arrayFrames()[2]->ordinalNumber(), 1);
     EXPECT_FALSE(layout->arrayFrames()[1]->isPriority());
     EXPECT_TRUE(layout->arrayFrames()[2]->isPriority());
 
     // Letters other than lower-case h and v count as squares.
-    TemplateLayoutPtr upper = makeLayout({{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}},
-                                         QStringLiteral("H s v "));
+    TemplateLayoutPtr upper =
+        makeLayout({{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}}, QStringLiteral("H s v "));
     upper->restoreFrameProperties();
     EXPECT_EQ(upper->numSquares(), 2u);
     EXPECT_EQ(upper->numVerticals(), 1u);
     EXPECT_EQ(upper->numHorizontals(), 0u);
 
     // Contents that do not describe every frame leave counts at 0 and the frames as they are.
-    TemplateLayoutPtr mismatched = makeLayout({{0, 0, 10, 10}, {20, 0, 10, 10}}, QStringLiteral("h "));
+    TemplateLayoutPtr mismatched =
+        makeLayout({{0, 0, 10, 10}, {20, 0, 10, 10}}, QStringLiteral("h "));
     mismatched->arrayFrames()[1]->setOrdinalNumber(5);
     mismatched->arrayFrames()[1]->setIsPriority(true);
     mismatched->setNumHorizontals(4);
@@ -245,7 +245,8 @@ TEST(TemplateLayoutTest, MirroredVariantKeys)
         const char *expectedValue;
     };
     const Case cases[] = {
-        {"horizontal only, negative id", -7, true, false, FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY, "Classic---_7"},
+        {"horizontal only, negative id", -7, true, false, FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY,
+         "Classic---_7"},
         {"vertical only", 12, false, true, FLIPED_VERTICAL_INDEX_DICTIONARY_KEY, "Classic---_12"},
         {"both flags", 5, true, true, nullptr, nullptr},
         {"neither flag", 5, false, false, nullptr, nullptr},
@@ -262,7 +263,8 @@ TEST(TemplateLayoutTest, MirroredVariantKeys)
             continue;
         }
         ASSERT_EQ(items.size(), 1);
-        EXPECT_EQ(items.value(QString::fromLatin1(c.expectedKey)), QString::fromLatin1(c.expectedValue));
+        EXPECT_EQ(items.value(QString::fromLatin1(c.expectedKey)),
+                  QString::fromLatin1(c.expectedValue));
     }
 
     TemplateLayout pair;
@@ -323,11 +325,13 @@ TEST(TemplateLayoutTest, ContentsFromGeometry)
 TEST(TemplateLayoutTest, ContentHashAndCustomKey)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
-    TemplateLayoutPtr layout = makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50.5}}, QStringLiteral("h h "));
+    TemplateLayoutPtr layout =
+        makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50.5}}, QStringLiteral("h h "));
     layout->setUniqueKey(QStringLiteral("Classic---_17"));
     const QString rects = QStringLiteral("{{0, 0}, {100, 50}}{{110, 0}, {100, 50.5}}");
     EXPECT_EQ(layout->contentHash(), md5(rects.toUtf8()));
-    EXPECT_EQ(layout->contentHashWithSalt(QStringLiteral("salt")), md5((rects + QStringLiteral("salt")).toUtf8()));
+    EXPECT_EQ(layout->contentHashWithSalt(QStringLiteral("salt")),
+              md5((rects + QStringLiteral("salt")).toUtf8()));
 
     // The digest ignores everything but the rectangles in order.
     TemplateLayoutPtr other = makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50.5}});
@@ -338,7 +342,8 @@ TEST(TemplateLayoutTest, ContentHashAndCustomKey)
     EXPECT_NE(swapped->contentHash(), layout->contentHash());
 
     TemplateLayoutPtr custom = layout->copyAsCustomLayout();
-    EXPECT_EQ(custom->uniqueKey(), QStringLiteral("Classic") + layout->contentHash() + QStringLiteral("---_17"));
+    EXPECT_EQ(custom->uniqueKey(),
+              QStringLiteral("Classic") + layout->contentHash() + QStringLiteral("---_17"));
     EXPECT_TRUE(custom->isCustomTemplate());
     EXPECT_FALSE(custom->uniqueKey().startsWith(QStringLiteral("Classic---")));
     EXPECT_EQ(custom->formatVersion(), QStringLiteral("1.0.0"));
@@ -385,7 +390,8 @@ TEST(TemplateLayoutTest, LayoutContentAndFlags)
 TEST(TemplateLayoutTest, CopyIsDeepAndLeavesOutTheSourceIdentifiers)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
-    TemplateLayoutPtr source = makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50}}, QStringLiteral("h*h "));
+    TemplateLayoutPtr source =
+        makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50}}, QStringLiteral("h*h "));
     source->restoreFrameProperties();
     source->setCreatedBy(QStringLiteral("designer"));
     source->setType(4);
@@ -495,7 +501,8 @@ TEST(TemplateLayoutTest, LikeStateAndPopularityComeFromTheLibrary)
 TEST(TemplateLayoutTest, DebugInfoDictionary)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
-    TemplateLayoutPtr layout = makeLayout({{0, 0, 100, 50}, {0, 0, 50, 100}}, QStringLiteral("h v "));
+    TemplateLayoutPtr layout =
+        makeLayout({{0, 0, 100, 50}, {0, 0, 50, 100}}, QStringLiteral("h v "));
     layout->restoreFrameProperties();
     layout->setUniqueKey(QStringLiteral("Classic---_1"));
     const QVariantMap info = layout->debugInfoDictionary();

@@ -52,7 +52,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // Runs the event loop until `done` holds or the time is up.
-template <typename Predicate> bool waitFor(Predicate done, int milliseconds = 5000)
+template <typename Predicate>
+bool waitFor(Predicate done, int milliseconds = 5000)
 {
     QElapsedTimer timer;
     timer.start();

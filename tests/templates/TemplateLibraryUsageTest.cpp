@@ -28,7 +28,8 @@ public:
     explicit TestProject(QString uuid, QStringList spreadLayoutKeys = {})
         : m_uuid(std::move(uuid))
         , m_spreadLayoutKeys(std::move(spreadLayoutKeys))
-    {}
+    {
+    }
     QString projectUUID() const override { return m_uuid; }
     QStringList arrayLibrariesNames() const override { return {QStringLiteral("Classic")}; }
     QUrl fileURL() const override { return {}; }

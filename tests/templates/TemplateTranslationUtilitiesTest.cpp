@@ -93,8 +93,8 @@ TEST(TemplateTranslationUtilitiesTest, FrameOnTheLeftEdgeRunsIntoTheBleed)
     EXPECT_NEAR(fitted->frame().x(), -20, kTolerance);
     EXPECT_NEAR(rightEdge(fitted->frame()), 500 * scale, kTolerance);
     EXPECT_TRUE(fitted->hasBleedOnLeft());
-    EXPECT_FALSE(fitted->hasBleedOnRight() || fitted->hasBleedOnTop() ||
-                 fitted->hasBleedOnBottom());
+    EXPECT_FALSE(fitted->hasBleedOnRight() || fitted->hasBleedOnTop()
+                 || fitted->hasBleedOnBottom());
     EXPECT_NEAR(result.withBleed->arrayFrames().at(0)->frame().x(), 0, kTolerance);
 
     // The given layout stays as it was.
@@ -311,8 +311,8 @@ TEST(TemplateTranslationUtilitiesTest, ZeroPhysicalWidthMeansNoMarginRule)
     layout->setPhysicalSpreadSize(QSizeF(0, 0));
     const Fit result = fit(layout, kTallOutput, QSizeF(20, 10), 0);
     const QRectF rect = result.translated->arrayFrames().at(0)->frame();
-    EXPECT_TRUE(std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width()) &&
-                std::isfinite(rect.height()));
+    EXPECT_TRUE(std::isfinite(rect.x()) && std::isfinite(rect.y()) && std::isfinite(rect.width())
+                && std::isfinite(rect.height()));
     // Centred as without a margin rule: (Sh / 2 - 230 * k) - (512 - 230) * k from the top.
     const double scale = (2048.0 - 40) / kTemplateWidth;
     const double sh = 1224 - 20;
@@ -463,8 +463,8 @@ TEST(TemplateTranslationUtilitiesTest, BleedOnOneFrameAndItsRemoval)
     const QSizeF bleed(10, 5);
     const QList<Case> cases = {
         {"left page, full height", QRectF(0, 0, 500, 500), 3, QRectF(-10, -5, 510, 510),
-         LayoutFrame::BleedOnLeft | LayoutFrame::BleedOnTop | LayoutFrame::BleedOnBottom |
-             LayoutFrame::InnerBleedOnRight},
+         LayoutFrame::BleedOnLeft | LayoutFrame::BleedOnTop | LayoutFrame::BleedOnBottom
+             | LayoutFrame::InnerBleedOnRight},
         {"right page corner", QRectF(500, 300, 500, 200), 3, QRectF(500, 300, 510, 205),
          LayoutFrame::BleedOnRight | LayoutFrame::BleedOnBottom | LayoutFrame::InnerBleedOnLeft},
         {"fold without inner bleed", QRectF(500, 100, 100, 100), 0, QRectF(500, 100, 100, 100), 0},

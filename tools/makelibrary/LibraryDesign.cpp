@@ -57,7 +57,8 @@ class ExpressionParser
 public:
     explicit ExpressionParser(const QString &text)
         : m_text(text)
-    {}
+    {
+    }
 
     std::optional<Node> parse(QString *error)
     {
@@ -93,8 +94,8 @@ private:
     {
         skipBlanks();
         const qsizetype start = m_position;
-        while (m_position < m_text.size() &&
-               (m_text.at(m_position).isDigit() || m_text.at(m_position) == QLatin1Char('.')))
+        while (m_position < m_text.size()
+               && (m_text.at(m_position).isDigit() || m_text.at(m_position) == QLatin1Char('.')))
             ++m_position;
         bool ok = false;
         const double value = m_text.mid(start, m_position - start).toDouble(&ok);
@@ -137,8 +138,8 @@ private:
         Node frame;
         skipBlanks();
         const QChar shorthand = m_position < m_text.size() ? m_text.at(m_position) : QChar();
-        if (shorthand == QLatin1Char('h') || shorthand == QLatin1Char('v') ||
-            shorthand == QLatin1Char('s')) {
+        if (shorthand == QLatin1Char('h') || shorthand == QLatin1Char('v')
+            || shorthand == QLatin1Char('s')) {
             ++m_position;
             frame.aspect = shorthand == QLatin1Char('h')   ? 1.5
                            : shorthand == QLatin1Char('v') ? 2.0 / 3.0
@@ -601,8 +602,8 @@ bool readPageLayout(const DesignContext &context, const ordered_json &entry, int
 std::optional<QSizeF> sizeOf(const ordered_json &object, const char *key)
 {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_array() || found->size() != 2 ||
-        !(*found)[0].is_number() || !(*found)[1].is_number())
+    if (found == object.end() || !found->is_array() || found->size() != 2
+        || !(*found)[0].is_number() || !(*found)[1].is_number())
         return std::nullopt;
     const QSizeF size((*found)[0].get<double>(), (*found)[1].get<double>());
     if (!(size.width() > 0) || !(size.height() > 0))
@@ -661,8 +662,8 @@ void checkLayout(const DesignedLibrary &library, const DesignedLayout &layout, Q
         const QRectF a = frames.at(i).rect;
         if (!(a.width() > 0) || !(a.height() > 0))
             fault(QStringLiteral("frame %1 is empty").arg(i));
-        if (a.left() < -tolerance || a.top() < -tolerance ||
-            a.right() > bounds.width() + tolerance || a.bottom() > bounds.height() + tolerance)
+        if (a.left() < -tolerance || a.top() < -tolerance || a.right() > bounds.width() + tolerance
+            || a.bottom() > bounds.height() + tolerance)
             fault(QStringLiteral("frame %1 %2 lies outside %3")
                       .arg(i)
                       .arg(rectText(a), rectText(area)));
