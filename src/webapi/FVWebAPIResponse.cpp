@@ -1,0 +1,144 @@
+#include "FVWebAPIResponse.h"
+
+#include <foundation/LocalizedStrings.h>
+#include <platform/Log.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+/// The integer value of a number, or of text that starts with one (after blanks and a sign).
+std::optional<qint64> integerValue(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double real = value.toDouble();
+        if (!std::isfinite(real) || std::fabs(real) >= 9.2e18)
+            return std::nullopt;
+        return qint64(std::trunc(real));
+    }
+    case QMetaType::QString: {
+        static const QRegularExpression leadingInteger(QStringLiteral("^\\s*([+-]?\\d{1,18})"));
+        const QRegularExpressionMatch match = leadingInteger.match(value.toString());
+        if (!match.hasMatch())
+            return std::nullopt;
+        return match.captured(1).toLongLong();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+namespace FVWebAPIResponse {
+
+bool doesContainWebAPIErrorResponse(const QVariantMap &response)
+{
+    return response.contains(QLatin1String(kErrorWebApiKey));
+}
+
+qint64 webAPIErrorCode(const QVariantMap &response)
+{
+    const auto errorEntry = response.constFind(QLatin1String(kErrorWebApiKey));
+    if (errorEntry == response.constEnd())
+        return -1;
+    // The record is a service's reply: a malformed error is bad input, not a broken invariant.
+    if (errorEntry->typeId() != QMetaType::QVariantMap) {
+        FV_LOG(QStringLiteral("Error dictionary invalid."));
+        return -1;
+    }
+    const QVariantMap error = errorEntry->toMap();
+    const auto code = error.constFind(QLatin1String(kCodeWebApiKey));
+    if (code == error.constEnd()) {
+        FV_LOG(QStringLiteral("Error dictionary does not contain error code."));
+        return -1;
+    }
+    if (!isNumber(*code)) {
+        FV_LOG(QStringLiteral("Error code is not a number."));
+        return -1;
+    }
+    return integerValue(*code).value_or(-1);
+}
+
+bool isWebAPIResponseErrorCode(const QVariantMap &response, qint64 code)
+{
+    return webAPIErrorCode(response) == code;
+}
+
+QVariant statusObject(const QVariantMap &response)
+{
+    return response.value(QLatin1String(kStatusWebApiKey));
+}
+
+QVariant dataObject(const QVariantMap &response)
+{
+    return response.value(QLatin1String(kDataWebApiKey));
+}
+
+QString messageString(const QVariantMap &response)
+{
+    const QVariant message = response.value(QLatin1String(kMessageWebApiKey));
+    return message.typeId() == QMetaType::QString ? message.toString() : QString();
+}
+
+std::optional<qint64> statusValue(const QVariantMap &response)
+{
+    return integerValue(statusObject(response));
+}
+
+bool hasStatus(const QVariantMap &response, qint64 status)
+{
+    return statusValue(response) == status;
+}
+
+QVariantMap noConnectionErrorDictionary()
+{
+    return {{QLatin1String(kCodeWebApiKey), kWebAPINoConnectionErrorCode},
+            {QLatin1String(kMessageWebApiKey),
+             LocalizedStrings::text(QStringLiteral("WebAPINoInternetConnection"))}};
+}
+
+QVariantMap JSONErrorDictionary()
+{
+    return {{QLatin1String(kCodeWebApiKey), kWebAPIJSONErrorCode},
+            {QLatin1String(kMessageWebApiKey), QStringLiteral("Error parsing server response.")}};
+}
+
+QVariantMap noConnectionResponse()
+{
+    const QVariantMap error = noConnectionErrorDictionary();
+    return {{QLatin1String(kErrorWebApiKey), error},
+            {QLatin1String(kStatusWebApiKey), kWebAPINoConnectionErrorCode},
+            {QLatin1String(kMessageWebApiKey), error.value(QLatin1String(kMessageWebApiKey))}};
+}
+
+QVariantMap JSONErrorResponse()
+{
+    return {{QLatin1String(kErrorWebApiKey), JSONErrorDictionary()}};
+}
+
+} // namespace FVWebAPIResponse
