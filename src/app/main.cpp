@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include <designer/objects/DVTextFrame.h>
 #include <librarydb/TemplatesManager.h>
 
 #include <foundation/PathsManager.h>
@@ -14,6 +15,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
     QApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
+
+    // Spreads on the clipboard carry their text frames.
+    DVTextFrame::registerPasteboardArchiveClass();
 
     // The template libraries: the global state file first, then every library, user libraries
     // included. At termination the libraries save their user data and the state file is written.

@@ -48,13 +48,18 @@ void ArchivedFont::encodeFont(KeyedArchiver &coder, const QString &key, const QF
 
 QFont ArchivedFont::decodeFont(KeyedUnarchiver &coder, const QString &key)
 {
+    return decodeOptionalFont(coder, key).value_or(QFont());
+}
+
+std::optional<QFont> ArchivedFont::decodeOptionalFont(KeyedUnarchiver &coder, const QString &key)
+{
     const ArchivablePtr object = coder.decodeObject(key);
     if (!object)
-        return {};
+        return std::nullopt;
     const auto font = std::dynamic_pointer_cast<ArchivedFont>(object);
     if (!font) {
         coder.failWithError(QStringLiteral("\"%1\" holds no font").arg(key));
-        return {};
+        return std::nullopt;
     }
     return font->font();
 }

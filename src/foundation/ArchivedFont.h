@@ -3,6 +3,8 @@
 
 #include <QFont>
 
+#include <optional>
+
 /// A font in the platform's archived font form (class "NSFont"): "NSName" the family, "NSSize"
 /// the point size, "NSfFlags".
 class ArchivedFont : public Archivable
@@ -24,6 +26,8 @@ public:
                            QList<ArchivablePtr> &retained);
     /// The font under `key`; Qt's default font when absent. Another class fails the decode.
     static QFont decodeFont(KeyedUnarchiver &coder, const QString &key);
+    /// The same, but none when the key is absent or holds no object.
+    static std::optional<QFont> decodeOptionalFont(KeyedUnarchiver &coder, const QString &key);
 
 private:
     QFont m_font;

@@ -1,5 +1,6 @@
 #include "TextProperties.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextOption>
@@ -7,6 +8,10 @@
 #include <algorithm>
 
 namespace {
+
+// A font resolves to this many pixels per inch at 72 points.
+constexpr double kProbePointSize = 72.0;
+constexpr int kFallbackResolution = 96;
 
 // Wider than any page, and still inside the fixed-point range of the text engine.
 constexpr qreal kUnlimitedLineWidth = 1.0e6;
@@ -80,6 +85,14 @@ QSizeF textSizeWithAttributes(const QString &text, const QFont &attributes)
 {
     const QFontMetricsF metrics(attributes);
     return metrics.size(0, text);
+}
+
+int defaultResolution()
+{
+    QFont probe;
+    probe.setPointSizeF(kProbePointSize);
+    const int resolution = QFontInfo(probe).pixelSize();
+    return resolution > 0 ? resolution : kFallbackResolution;
 }
 
 std::optional<QString> findFirstUrl(const QString &text)

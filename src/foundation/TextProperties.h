@@ -20,6 +20,11 @@ QSizeF fitSize(const QString &text, const QFont &font,
 /// spacing), line spacing included. Stateless; renderers call it from their worker threads.
 QSizeF textSizeWithAttributes(const QString &text, const QFont &attributes);
 
+/// The resolution, in dots per inch, at which Qt lays text out when no paint device is given,
+/// as the two measurements above do: a font of p points is p x resolution / 72 pixels there,
+/// and absolute letter spacing counts in those pixels.
+int defaultResolution();
+
 /// The first web or mail link in the text, exactly as written there; none without one.
 std::optional<QString> findFirstUrl(const QString &text);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Small stand-ins for the album, image-library and designer objects the payload reads, and a
-// reader of the raw archive structure.
+// Small stand-ins for the album, image-library and designer objects the payload reads.
+#include <ArchiveInspection.h>
 #include <clipboard/AlbumManagerInterface.h>
 #include <clipboard/DesignerFrameInterface.h>
 #include <clipboard/DesignerImageFrameInterface.h>
@@ -214,39 +214,3 @@ struct TestSpread : SpreadElementInterface
     qint64 templatePickedFilterMode() const override { return filterMode; }
     QList<ArchivablePtr> textFrames() const override { return frames; }
 };
-
-/// Any class name with any keys: archives as another program, an older build or an attacker
-/// would write them.
-class RawArchiveObject : public Archivable
-{
-public:
-    RawArchiveObject(QString className, std::function<void(KeyedArchiver &)> encode,
-                     QStringList hierarchy = {})
-        : m_className(std::move(className))
-        , m_encode(std::move(encode))
-        , m_hierarchy(std::move(hierarchy))
-    {
-    }
-    QString archiveClassName() const override { return m_className; }
-    QStringList archiveClassHierarchy() const override
-    {
-        return m_hierarchy.isEmpty() ? Archivable::archiveClassHierarchy() : m_hierarchy;
-    }
-    void encodeWithCoder(KeyedArchiver &coder) const override { m_encode(coder); }
-
-private:
-    QString m_className;
-    std::function<void(KeyedArchiver &)> m_encode;
-    QStringList m_hierarchy;
-};
-
-/// The value kinds of one archived object: key -> "bool", "integer", "real", "reference",
-/// "string" (inline), "other".
-using ArchivedKinds = QMap<QString, QString>;
-
-/// Every archived object of the archive by its class name, read with libplist.
-QHash<QString, QList<ArchivedKinds>> archivedObjectsByClass(const QByteArray &archive);
-/// The class entry ("$classes") of a class name in the archive.
-QStringList archivedClassHierarchy(const QByteArray &archive, const QString &className);
-/// The number of "$objects" entries.
-int archivedObjectCount(const QByteArray &archive);

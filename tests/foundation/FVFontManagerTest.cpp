@@ -333,3 +333,55 @@ TEST(FVFontManagerTest, FontSizeIsClampedForEveryFrame)
         EXPECT_EQ(missing.m_font.pointSizeF(), c.stored);
     }
 }
+
+TEST(FontCatalogueTest, FaceLookupNeedsAMemberWithExactlyTheTraits)
+{
+    struct Case
+    {
+        const char *family;
+        int mask;
+        bool found;
+    };
+    const Case cases[] = {
+        {"Complete", 0, true}, {"Complete", 1, true},     {"Complete", 2, true},
+        {"Complete", 3, true}, {"NoItalic", 1, false},    {"NoItalic", 3, false},
+        {"NoItalic", 2, true}, {"RegularOnly", 2, false}, {"RegularOnly", 0, true},
+        {"Slanted", 1, true},  {"Slanted", 0, true},      {"Unknown", 0, false},
+        {"", 0, false},
+    };
+    const TableFontCatalogue catalogue = testCatalogue();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 mask %2").arg(QLatin1String(c.family)).arg(c.mask).toStdString());
+        const std::optional<QFont> face =
+            catalogue.fontWithFamily(QString::fromLatin1(c.family), c.mask, 13.5);
+        ASSERT_EQ(face.has_value(), c.found);
+        if (!face)
+            continue;
+        EXPECT_EQ(face->family(), QString::fromLatin1(c.family));
+        EXPECT_EQ(face->pointSizeF(), 13.5);
+        EXPECT_EQ(face->bold(), (c.mask & 2) != 0);
+        EXPECT_EQ(face->italic(), (c.mask & 1) != 0);
+        EXPECT_EQ(face->hintingPreference(), QFont::PreferNoHinting);
+    }
+}
+
+TEST(FontCatalogueTest, FaceLookupRefusesSizesQtCannotDraw)
+{
+    const TableFontCatalogue catalogue = testCatalogue();
+    for (const double size : {0.0, -4.0, std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(size);
+        EXPECT_FALSE(catalogue.fontWithFamily(QStringLiteral("Complete"), 0, size));
+    }
+}
+
+TEST(FontCatalogueTest, SystemCatalogueCountsObliqueFacesAsSlanted)
+{
+    const FontCatalogue &system = FontCatalogue::system();
+    EXPECT_TRUE(system.italic(QStringLiteral("DejaVu Sans"), QStringLiteral("Oblique")));
+    EXPECT_TRUE(system.italic(QStringLiteral("DejaVu Serif"), QStringLiteral("Italic")));
+    EXPECT_FALSE(system.italic(QStringLiteral("DejaVu Sans"), QStringLiteral("Book")));
+    EXPECT_TRUE(system.fontWithFamily(QStringLiteral("DejaVu Sans"), 1, 12));
+    EXPECT_FALSE(system.fontWithFamily(QStringLiteral("Folvara Missing Family"), 0, 12));
+}

@@ -1,6 +1,7 @@
 #include <foundation/TextProperties.h>
 
 #include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,17 @@ TEST(TextPropertiesTest, FirstUrl)
         else
             EXPECT_EQ(url, std::nullopt);
     }
+}
+
+TEST(TextPropertiesTest, DefaultResolutionIsWhereTheMeasurementsArePixels)
+{
+    // A font of p points measures p x resolution / 72 pixels without a paint device.
+    QImage typographic(1, 1, QImage::Format_ARGB32);
+    typographic.setDotsPerMeterX(2835); // 72 dots per inch
+    typographic.setDotsPerMeterY(2835);
+    const QFont font = testFont(60);
+    const QString text = QStringLiteral("Resolution");
+    const double inPoints = QFontMetricsF(font, &typographic).horizontalAdvance(text);
+    EXPECT_NEAR(TextProperties::fitSize(text, font).width(),
+                inPoints * TextProperties::defaultResolution() / 72.0, 0.01 * inPoints);
 }

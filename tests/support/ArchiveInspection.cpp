@@ -1,4 +1,4 @@
-#include "ClipboardFixtures.h"
+#include "ArchiveInspection.h"
 
 #include <plist/plist.h>
 
