@@ -1,0 +1,18 @@
+#include "ConfirmButton.h"
+#include "CustomButtonCell.h"
+#include "SkinnedButtonStyle.h"
+
+void ConfirmButton::awakeFromNib()
+{
+    AbstractCustomButton::awakeFromNib();
+    const SkinnedButtonStyle style{
+        .skinName = QStringLiteral("flat_confirm_btn"),
+        .normalText = QColor(Qt::white),
+        .hoveredText = QColor(Qt::white),
+        .highlightedText = SkinnedButtonStyle::grey190(),
+        .textInsets = SkinnedButtonStyle::raisedTitle(),
+        .imageInsets = SkinnedButtonStyle::raisedImage(),
+    };
+    style.applyTo(cell());
+    update();
+}

@@ -1,0 +1,18 @@
+#include "SmallButton.h"
+#include "CustomButtonCell.h"
+#include "SkinnedButtonStyle.h"
+
+void SmallButton::awakeFromNib()
+{
+    AbstractCustomButton::awakeFromNib();
+    const SkinnedButtonStyle style{
+        .skinName = QStringLiteral("flat_small_btn"),
+        .normalText = SkinnedButtonStyle::grey190(),
+        .hoveredText = QColor(Qt::white),
+        .highlightedText = SkinnedButtonStyle::grey190(),
+        .textInsets = SkinnedButtonStyle::raisedTitle(),
+        .imageInsets = std::nullopt,
+    };
+    style.applyTo(cell());
+    update();
+}
