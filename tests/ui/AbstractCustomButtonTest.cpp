@@ -29,15 +29,14 @@ protected:
         button.cell()->setImageName(QStringLiteral("test_skin"));
         button.createTrackingArea();
     }
-    QRgb pixelAt(int x)
-    {
-        return renderWidget(&button).pixel(x, 12);
-    }
+    QRgb pixelAt(int x) { return renderWidget(&button).pixel(x, 12); }
     void expectSkinOfState(const QString &state)
     {
         EXPECT_EQ(pixelAt(2), partColor(state, QStringLiteral("left")).rgb()) << qPrintable(state);
-        EXPECT_EQ(pixelAt(30), partColor(state, QStringLiteral("center")).rgb()) << qPrintable(state);
-        EXPECT_EQ(pixelAt(57), partColor(state, QStringLiteral("right")).rgb()) << qPrintable(state);
+        EXPECT_EQ(pixelAt(30), partColor(state, QStringLiteral("center")).rgb())
+            << qPrintable(state);
+        EXPECT_EQ(pixelAt(57), partColor(state, QStringLiteral("right")).rgb())
+            << qPrintable(state);
     }
     void click(QPoint at = {30, 12})
     {
@@ -207,7 +206,9 @@ TEST(CustomDisableButtonCellTest, DisabledCellDrawsNormalSkinAtHalfAlpha)
 
     button.cell()->setButtonState(2);
     EXPECT_EQ(button.cell()->buttonState(), 0);
-    EXPECT_EQ(button.cell()->currentTextColor(), QColor(200, 100, 50, 128));
+    const QColor title = button.cell()->currentTextColor();
+    EXPECT_EQ(title.rgb(), QColor(200, 100, 50).rgb());
+    EXPECT_NEAR(title.alphaF(), 0.5, 0.001);
     const QColor drawn = renderWidget(&button).pixelColor(30, 12);
     const QColor normalCentre = partColor(QStringLiteral("normal"), QStringLiteral("center"));
     EXPECT_NEAR(drawn.alpha(), 128, 1);

@@ -16,7 +16,10 @@ struct Recorder : ArrowButtonDelegate, CustomArrowButtonDelegate, SemiTransparen
     QStringList events;
     void onArrowBtn(ArrowButton *) override { events << QStringLiteral("arrow"); }
     void arrowDidBecameActive(CustomArrowButton *) override { events << QStringLiteral("active"); }
-    void arrowDidBecameInactive(CustomArrowButton *) override { events << QStringLiteral("inactive"); }
+    void arrowDidBecameInactive(CustomArrowButton *) override
+    {
+        events << QStringLiteral("inactive");
+    }
     void semiTransparentButtonDidClick(SemiTransparentButton *) override
     {
         events << QStringLiteral("semi");

@@ -148,13 +148,18 @@ template <class Button>
 QList<std::pair<QString, QWidget *>> skinStates(Gallery &gallery, const QString &title)
 {
     auto *pressed = skinned<Button>(title);
-    gallery.afterShow << [pressed] {
-        QTest::mousePress(pressed, Qt::LeftButton, {}, {5, 5});
-    };
+    gallery.afterShow << [pressed] { QTest::mousePress(pressed, Qt::LeftButton, {}, {5, 5}); };
+    // A selected button looks as a pressed one; the disabled look needs the disabling cell.
+    auto *disabled = skinned<Button>(title, [](Button *b) {
+        b->setCell(std::make_unique<CustomDisableButtonCell>());
+        b->awakeFromNib();
+        b->setEnabled(false);
+    });
     return {{QStringLiteral("normal"), skinned<Button>(title)},
-            {QStringLiteral("hover"), skinned<Button>(title, [](Button *b) { b->cell()->setButtonState(1); })},
-            {QStringLiteral("active"), pressed},
-            {QStringLiteral("selected"), skinned<Button>(title, [](Button *b) { b->setSelected(true); })}};
+            {QStringLiteral("hover"),
+             skinned<Button>(title, [](Button *b) { b->cell()->setButtonState(1); })},
+            {QStringLiteral("active / selected"), pressed},
+            {QStringLiteral("disabled"), disabled}};
 }
 
 CustomButton *customButton(std::function<void(CustomButton *)> state = {})
@@ -184,7 +189,8 @@ CustomCheckButton *checkButton(int state, std::function<void(CustomCheckButton *
     return check;
 }
 
-ZoomSlider *slider(int value, std::function<ZoomSlider *()> make = [] { return new ZoomSlider; })
+ZoomSlider *slider(
+    int value, std::function<ZoomSlider *()> make = [] { return new ZoomSlider; })
 {
     ZoomSlider *result = make();
     result->customInit();
@@ -203,17 +209,17 @@ void build(Gallery &g)
 {
     g.addRow(QStringLiteral("SmallButton"), skinStates<SmallButton>(g, QStringLiteral("Import")));
     g.addRow(QStringLiteral("CancelButton"), skinStates<CancelButton>(g, QStringLiteral("Cancel")));
-    g.addRow(QStringLiteral("ConfirmButton"), skinStates<ConfirmButton>(g, QStringLiteral("Export")));
+    g.addRow(QStringLiteral("ConfirmButton"),
+             skinStates<ConfirmButton>(g, QStringLiteral("Export")));
     g.addRow(QStringLiteral("ToggleButton"), skinStates<ToggleButton>(g, QStringLiteral("Grid")));
-    g.addRow(QStringLiteral("SmallToggleButton"), skinStates<SmallToggleButton>(g, QStringLiteral("Hand")));
-    g.addRow(QStringLiteral("SaveAsTemplateButton"), skinStates<SaveAsTemplateButton>(g, QStringLiteral("Save")));
+    g.addRow(QStringLiteral("SmallToggleButton"),
+             skinStates<SmallToggleButton>(g, QStringLiteral("Hand")));
+    g.addRow(QStringLiteral("SaveAsTemplateButton"),
+             skinStates<SaveAsTemplateButton>(g, QStringLiteral("Save")));
     g.addRow(QStringLiteral("BackButton"), skinStates<BackButton>(g, QStringLiteral("Back")));
-    g.addRow(QStringLiteral("StartRevisingButton"), skinStates<StartRevisingButton>(g, QStringLiteral("Start revising")));
+    g.addRow(QStringLiteral("StartRevisingButton"),
+             skinStates<StartRevisingButton>(g, QStringLiteral("Start revising")));
 
-    auto *disabled = skinned<SmallButton>(QStringLiteral("Import"));
-    disabled->setCell(std::make_unique<CustomDisableButtonCell>());
-    disabled->awakeFromNib();
-    disabled->setEnabled(false);
     auto single = [](qint32 state) {
         auto *button = new SingleBackgroundButton;
         button->setImageName(QStringLiteral("flat_small_btn_normal"));
@@ -228,12 +234,10 @@ void build(Gallery &g)
     icon->setIconSize({14, 24});
     icon->awakeFromNib();
     icon->setFixedSize(24, 24);
-    g.addRow(QStringLiteral("Disabled / single / icon"),
-             {{QStringLiteral("disabled"), disabled},
-              {QStringLiteral("single normal"), single(0)},
-              {QStringLiteral("single hover"), single(1)},
-              {QStringLiteral("single active"), single(2)},
-              {QStringLiteral("icon"), icon}});
+    g.addRow(QStringLiteral("Single image / icon"), {{QStringLiteral("single normal"), single(0)},
+                                                     {QStringLiteral("single hover"), single(1)},
+                                                     {QStringLiteral("single active"), single(2)},
+                                                     {QStringLiteral("icon"), icon}});
 
     auto popUp = [](qint32 state) {
         auto *p = new CustomPopUpButton;
@@ -243,20 +247,22 @@ void build(Gallery &g)
         p->cell()->setButtonState(state);
         return p;
     };
-    g.addRow(QStringLiteral("CustomPopUpButton"),
-             {{QStringLiteral("normal"), popUp(0)}, {QStringLiteral("hover"), popUp(1)},
-              {QStringLiteral("active"), popUp(2)}});
+    g.addRow(QStringLiteral("CustomPopUpButton"), {{QStringLiteral("normal"), popUp(0)},
+                                                   {QStringLiteral("hover"), popUp(1)},
+                                                   {QStringLiteral("active"), popUp(2)}});
 
     auto *pushed = customButton();
     g.afterShow << [pushed] { QTest::mousePress(pushed, Qt::LeftButton, {}, {5, 5}); };
     auto *hovered = customButton();
     g.afterShow << [hovered] { sendEnter(hovered); };
-    g.addRow(QStringLiteral("CustomButton"),
-             {{QStringLiteral("rest"), customButton()},
-              {QStringLiteral("hover"), hovered},
-              {QStringLiteral("pushed"), pushed},
-              {QStringLiteral("selected"), customButton([](CustomButton *b) { b->setSelected(true); })},
-              {QStringLiteral("disabled"), customButton([](CustomButton *b) { b->setEnabled(false); })}});
+    g.addRow(
+        QStringLiteral("CustomButton"),
+        {{QStringLiteral("rest"), customButton()},
+         {QStringLiteral("hover"), hovered},
+         {QStringLiteral("pushed"), pushed},
+         {QStringLiteral("selected"), customButton([](CustomButton *b) { b->setSelected(true); })},
+         {QStringLiteral("disabled"),
+          customButton([](CustomButton *b) { b->setEnabled(false); })}});
 
     auto *checkHover = checkButton(0);
     g.afterShow << [checkHover] { sendEnter(checkHover); };
@@ -274,8 +280,10 @@ void build(Gallery &g)
              {{QStringLiteral("off"), checkButton(0)},
               {QStringLiteral("on"), checkButton(1)},
               {QStringLiteral("hover"), checkHover},
-              {QStringLiteral("disabled"), checkButton(1, [](CustomCheckButton *c) { c->setEnabled(false); })},
-              {QStringLiteral("box right"), checkButton(1, [](CustomCheckButton *c) { c->setCheckMarkPosition(1); })},
+              {QStringLiteral("disabled"),
+               checkButton(1, [](CustomCheckButton *c) { c->setEnabled(false); })},
+              {QStringLiteral("box right"),
+               checkButton(1, [](CustomCheckButton *c) { c->setCheckMarkPosition(1); })},
               {QStringLiteral("radio off"), radio(0)},
               {QStringLiteral("radio on"), radio(1)}});
 
@@ -325,12 +333,11 @@ void build(Gallery &g)
         });
     };
     auto crop = [](int value) { return slider(value, [] { return new CropViewZoomSlider; }); };
-    g.addRow(QStringLiteral("Sliders"),
-             {{QStringLiteral("zoom min"), slider(0)},
-              {QStringLiteral("zoom mid"), slider(50)},
-              {QStringLiteral("crop 30"), crop(30)},
-              {QStringLiteral("crop max"), crop(100)},
-              {QStringLiteral("white 70"), white(70)}});
+    g.addRow(QStringLiteral("Sliders"), {{QStringLiteral("zoom min"), slider(0)},
+                                         {QStringLiteral("zoom mid"), slider(50)},
+                                         {QStringLiteral("crop 30"), crop(30)},
+                                         {QStringLiteral("crop max"), crop(100)},
+                                         {QStringLiteral("white 70"), white(70)}});
 
     // Fields on the panel.
     auto *formatter = new NumberFormatter(&g.window);
@@ -344,8 +351,8 @@ void build(Gallery &g)
         f->setFixedSize(70, 24);
         return f;
     };
-    g.addRow(QStringLiteral("CustomTextField"),
-             {{QStringLiteral("enabled"), field(true)}, {QStringLiteral("disabled"), field(false)}});
+    g.addRow(QStringLiteral("CustomTextField"), {{QStringLiteral("enabled"), field(true)},
+                                                 {QStringLiteral("disabled"), field(false)}});
 
     // Containers: a scroller over content, a scroll view with its arrows, a split view, an
     // overlay, a section and an option box.
@@ -370,7 +377,8 @@ void build(Gallery &g)
     scrollView->setFrameShape(QFrame::NoFrame);
     scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *strip = new QLabel(QStringLiteral("  spread 1   spread 2   spread 3   spread 4   spread 5   spread 6"));
+    auto *strip = new QLabel(
+        QStringLiteral("  spread 1   spread 2   spread 3   spread 4   spread 5   spread 6"));
     strip->setStyleSheet(QStringLiteral("background: #e9e4d8; color: #333;"));
     strip->setFixedSize(600, 60);
     scrollView->setWidget(strip);
@@ -418,6 +426,9 @@ void build(Gallery &g)
         view->setExpandedViewTitleTextField(title);
         view->setExpandViewButton(button);
         view->setMaxViewHeigh(90);
+        auto *body = new QLabel(QStringLiteral("Gap between pages   4 mm"), view);
+        body->setStyleSheet(QStringLiteral("color: #c8c8c8;"));
+        body->setGeometry(10, 34, 150, 18);
         view->setViewTitle(QStringLiteral("ALBUM PARAMETERS"));
         view->setViewExpanded(expanded);
         QObject::connect(button, &QToolButton::toggled, button, [button](bool on) {
@@ -430,8 +441,9 @@ void build(Gallery &g)
     auto box = [](bool on) {
         auto *b = new CustomExportBoxView;
         b->setTitle(QStringLiteral("Print files"));
-        b->setStyleSheet(QStringLiteral("QGroupBox { color: #d0d0d0; border: 1px solid #444; margin-top: 8px; padding: 6px; }"
-                                        "QGroupBox::title { subcontrol-origin: margin; left: 8px; }"));
+        b->setStyleSheet(QStringLiteral(
+            "QGroupBox { color: #d0d0d0; border: 1px solid #444; margin-top: 8px; padding: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 8px; }"));
         b->setFixedSize(170, 80);
         auto *check = new CustomCheckButton(b);
         check->setGeometry(10, 18, 120, 16);
@@ -448,17 +460,15 @@ void build(Gallery &g)
         b->setStoredValues({});
         return b;
     };
-    g.addRow(QStringLiteral("Containers"),
-             {{QStringLiteral("scroller shown"), scrollerOver(false)},
-              {QStringLiteral("scroller faded"), scrollerOver(true)},
-              {QStringLiteral("scroll view arrows"), scrollView},
-              {QStringLiteral("split view"), split},
-              {QStringLiteral("overlay inside"), overlayHost}});
-    g.addRow(QStringLiteral("Sections"),
-             {{QStringLiteral("collapsed"), section(false)},
-              {QStringLiteral("expanded"), section(true)},
-              {QStringLiteral("box on"), box(true)},
-              {QStringLiteral("box off"), box(false)}});
+    g.addRow(QStringLiteral("Containers"), {{QStringLiteral("scroller shown"), scrollerOver(false)},
+                                            {QStringLiteral("scroller faded"), scrollerOver(true)},
+                                            {QStringLiteral("scroll view arrows"), scrollView},
+                                            {QStringLiteral("split view"), split},
+                                            {QStringLiteral("overlay inside"), overlayHost}});
+    g.addRow(QStringLiteral("Sections"), {{QStringLiteral("collapsed"), section(false)},
+                                          {QStringLiteral("expanded"), section(true)},
+                                          {QStringLiteral("box on"), box(true)},
+                                          {QStringLiteral("box off"), box(false)}});
 }
 
 } // namespace
@@ -478,15 +488,16 @@ TEST(ControlsGalleryTest, EveryControlInEveryStateIsDrawn)
     const QImage screenshot = gallery.window.screen()->grabWindow(gallery.window.winId()).toImage();
     ASSERT_FALSE(screenshot.isNull());
     EXPECT_FALSE(isUniform(screenshot));
-    EXPECT_TRUE(screenshot.save(folder + QStringLiteral("/gallery") + suffix + QStringLiteral(".png")));
+    EXPECT_TRUE(
+        screenshot.save(folder + QStringLiteral("/gallery") + suffix + QStringLiteral(".png")));
 
     QHash<QString, QList<QImage>> byControl;
     for (const Shot &shot : gallery.shots) {
         SCOPED_TRACE(qPrintable(shot.control + QLatin1Char(' ') + shot.state));
         // The control as the window shows it: the part of the window it covers.
-        const QImage image = gallery.window.grab(QRect(shot.widget->mapTo(&gallery.window, QPoint()),
-                                                       shot.widget->size()))
-                                 .toImage();
+        // With a margin of the panel, so a plain square still shows its edges.
+        const QRect area(shot.widget->mapTo(&gallery.window, QPoint()), shot.widget->size());
+        const QImage image = gallery.window.grab(area.adjusted(-4, -4, 4, 4)).toImage();
         EXPECT_FALSE(isUniform(image)) << "blank";
         QString file = shot.control + QLatin1Char('_') + shot.state;
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));

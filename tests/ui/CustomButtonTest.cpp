@@ -137,7 +137,8 @@ TEST(CustomButtonTest, LinkButtonIsInvisibleButReportsAndLikeButtonDrawsOnlyItsI
     heart.fill(Qt::red);
     like.setIcon(QIcon(heart));
     like.setDelegate(&log);
-    EXPECT_EQ(renderWidget(&like).pixelColor(15, 15), QColor(Qt::red)) << "stretched over the bounds";
+    EXPECT_EQ(renderWidget(&like).pixelColor(15, 15), QColor(Qt::red))
+        << "stretched over the bounds";
     QTest::mouseClick(&like, Qt::LeftButton, {}, {5, 5});
     EXPECT_EQ(log.clicks, 2) << "reports without customInit";
 }

@@ -24,7 +24,10 @@ struct SizeChanges : CustomExpandedViewProtocol, CustomExportBoxViewDelegate
     int sizeChanges = 0;
     QList<qint64> states;
     void expandedViewChangedSize(CustomExpandedView *) override { ++sizeChanges; }
-    void exportBoxViewChangedState(CustomExportBoxView *, qint64 state) override { states << state; }
+    void exportBoxViewChangedState(CustomExportBoxView *, qint64 state) override
+    {
+        states << state;
+    }
     void showHintImage(int, QWidget *) override {}
 };
 
@@ -224,9 +227,9 @@ TEST(AlignmentCATextLayerTest, MarginShiftsTheText)
     const auto inkBox = [](QSizeF margin) {
         AlignmentCATextLayer layer;
         layer.setString(QStringLiteral("Title"));
-        layer.setBounds({0, 0, 100, 40});
+        layer.setBounds({10, 10, 100, 40});
         layer.setLeftTopMargin(margin);
-        QImage image(120, 60, QImage::Format_ARGB32);
+        QImage image(130, 70, QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         layer.drawInContext(&painter);

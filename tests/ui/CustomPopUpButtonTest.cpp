@@ -34,7 +34,8 @@ TEST(CustomPopUpButtonTest, StatesFollowPointerMenuAndTrackingSwitch)
     popUp.addItems({QStringLiteral("One"), QStringLiteral("Two")});
     popUp.resize(150, 24);
     popUp.awakeFromNib();
-    EXPECT_EQ(popUp.cell()->normalTextColor(), QColor::fromRgbF(190 / 255.0, 190 / 255.0, 190 / 255.0));
+    EXPECT_EQ(popUp.cell()->normalTextColor(),
+              QColor::fromRgbF(190 / 255.0, 190 / 255.0, 190 / 255.0));
 
     sendEnter(&popUp);
     EXPECT_EQ(popUp.cell()->buttonState(), 1);

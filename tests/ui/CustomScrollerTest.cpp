@@ -29,8 +29,8 @@ struct TimedScroller
     bool fadingOut() const
     {
         const QPropertyAnimation *animation = scroller.alphaAnimation();
-        return animation && animation->state() == QAbstractAnimation::Running &&
-               animation->endValue().toDouble() == 0.0;
+        return animation && animation->state() == QAbstractAnimation::Running
+               && animation->endValue().toDouble() == 0.0;
     }
     void finishAnimation()
     {
@@ -108,8 +108,8 @@ TEST(CustomMinMaxScrollerTest, ClampsOnlyWithBothLimitsSet)
         double minimum, maximum, value, expected;
     };
     const Case cases[] = {
-        {10, 20, 5, 10},   {10, 20, 25, 20}, {10, 20, 15, 15},
-        {-1, -1, 25, 25},  {0, -1, 25, 25},  {-1, 20, 25, 25},
+        {10, 20, 5, 10},  {10, 20, 25, 20}, {10, 20, 15, 15},
+        {-1, -1, 25, 25}, {0, -1, 25, 25},  {-1, 20, 25, 25},
     };
     CustomMinMaxScroller scroller(Qt::Horizontal);
     for (const Case &c : cases) {
@@ -147,7 +147,10 @@ TEST(CustomScrollViewTest, ArrowsStepTheDocumentAndStopAtItsEnds)
         bool left;
         int expectedX;
     };
-    const Case cases[] = {{-920, false, -700}, {-650, false, -700}, {-20, true, 0}, {-300, true, -250},
+    const Case cases[] = {{-920, false, -700},
+                          {-650, false, -700},
+                          {-20, true, 0},
+                          {-300, true, -250},
                           {-300, false, -350}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.startX);
@@ -166,6 +169,7 @@ TEST(CustomScrollViewTest, ArrowPlacesHiddenShownAndNothingToScroll)
     view.setWidget(document);
     view.resize(300, 100);
     view.customInit();
+    view.show();
     ASSERT_NE(view.leftArrowButton(), nullptr);
     EXPECT_EQ(view.leftArrowButton()->geometry(), QRect(-15, 35, 15, 30));
     EXPECT_EQ(view.rightArrowButton()->geometry(), QRect(300, 35, 15, 30));

@@ -96,7 +96,7 @@ TEST(CustomSplitViewTest, HitBandsAroundTheJoints)
         qint64 divider;
     };
     // Pane 0 ends at 200, pane 1 at 500.
-    const Case cases[] = {{195, 0}, {192, 0}, {210, 0}, {212, 0}, {191, -1}, {213, -1},
+    const Case cases[] = {{195, 0}, {192, 0}, {210, 0}, {212, 0},  {191, -1}, {213, -1},
                           {497, 1}, {496, 1}, {500, 1}, {490, -1}, {50, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.y);

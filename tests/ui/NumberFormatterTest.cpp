@@ -39,10 +39,10 @@ TEST(NumberFormatterTest, AcceptsNumbersOnlyAndBeepsOnRefusal)
         bool accepted;
     };
     const Case cases[] = {
-        {"", true},      {"12", true},     {"12%", true},   {"12%%", true},  {"%12", true},
-        {"12a", false},  {"-", true},      {"--", false},   {"1.5", true},   {"1,5", false},
-        {"-3.25", true}, {" 7 ", true},    {".5", true},    {"1.", true},    {"1e3", true},
-        {"1e", false},   {"%", false},     {"abc", false},  {"1 2", false},  {"+4", true},
+        {"", true},      {"12", true},  {"12%", true},  {"12%%", true}, {"%12", true},
+        {"12a", false},  {"-", true},   {"--", false},  {"1.5", true},  {"1,5", false},
+        {"-3.25", true}, {" 7 ", true}, {".5", true},   {"1.", true},   {"1e3", true},
+        {"1e", false},   {"%", false},  {"abc", false}, {"1 2", false}, {"+4", true},
     };
     NumberFormatter formatter;
     formatter.setAcceptableSymbols({QStringLiteral("%")});
@@ -95,9 +95,12 @@ TEST(NumberFormatterTest, AFieldRefusesTheKeystrokeAndKeepsItsText)
 
 TEST(CustomTextFieldCellTest, CentresTheTextVertically)
 {
-    EXPECT_EQ(CustomTextFieldCell::drawingRectForBounds({0, 0, 100, 30}, 17), QRectF(0, 7, 100, 17));
-    EXPECT_EQ(CustomTextFieldCell::drawingRectForBounds({0, 0, 100, 30}, 40), QRectF(0, 0, 100, 30));
-    EXPECT_EQ(CustomTextFieldCell::drawingRectForBounds({0, 2, 100, 20}, 16), QRectF(0, 4, 100, 16));
+    EXPECT_EQ(CustomTextFieldCell::drawingRectForBounds({0, 0, 100, 30}, 17),
+              QRectF(0, 7, 100, 17));
+    EXPECT_EQ(CustomTextFieldCell::drawingRectForBounds({0, 0, 100, 30}, 40),
+              QRectF(0, 0, 100, 30));
+    EXPECT_EQ(CustomTextFieldCell::drawingRectForBounds({0, 2, 100, 20}, 16),
+              QRectF(0, 4, 100, 16));
 }
 
 TEST(CustomTextFieldTest, ClickOnADisabledFieldGoesToTheDelegateOnly)
@@ -128,10 +131,12 @@ TEST(SingleLineFormatterTest, DropsLineFeedsOnly)
 {
     EXPECT_EQ(SingleLineFormatter::stringForObjectValue(QStringLiteral("two\nlines")),
               QStringLiteral("twolines"));
-    EXPECT_EQ(SingleLineFormatter::stringForObjectValue(QStringLiteral("a\r\nb")), QStringLiteral("a\rb"));
+    EXPECT_EQ(SingleLineFormatter::stringForObjectValue(QStringLiteral("a\r\nb")),
+              QStringLiteral("a\rb"));
     EXPECT_EQ(SingleLineFormatter::stringForObjectValue(42), QString());
     EXPECT_EQ(SingleLineFormatter::stringForObjectValue(QVariant()), QString());
-    EXPECT_EQ(SingleLineFormatter::getObjectValue(QStringLiteral("x\ny")).toString(), QStringLiteral("x\ny"));
+    EXPECT_EQ(SingleLineFormatter::getObjectValue(QStringLiteral("x\ny")).toString(),
+              QStringLiteral("x\ny"));
 }
 
 TEST(AlignmentTextFieldCellTest, MarginMovesTheTextRight)

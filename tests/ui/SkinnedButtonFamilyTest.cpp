@@ -48,15 +48,66 @@ TEST(SkinnedButtonFamilyTest, LoadingGivesEachMemberItsSkinColoursAndInsets)
     const EdgeInsets raised{.bottom = 2};
     const EdgeInsets icon{.bottom = 1};
     const Case cases[] = {
-        {"small", [] { return std::make_unique<SmallButton>(); }, "flat_small_btn", grey190, Qt::white, grey190, raised, {}, false},
-        {"one state", [] { return std::make_unique<OneStateButton>(); }, "flat_small_btn", grey190, Qt::white, grey190, raised, {}, false},
-        {"cancel", [] { return std::make_unique<CancelButton>(); }, "flat_cancel_btn", grey190, Qt::white, grey190, raised, {}, false},
-        {"confirm", [] { return std::make_unique<ConfirmButton>(); }, "flat_confirm_btn", Qt::white, Qt::white, grey190, raised, icon, false},
-        {"toggle", [] { return std::make_unique<ToggleButton>(); }, "flat_toggle_btn", Qt::white, Qt::white, grey190, raised, icon, true},
-        {"small toggle", [] { return std::make_unique<SmallToggleButton>(); }, "flat_small_toogle_btn", Qt::white, Qt::white, grey190, raised, icon, false},
-        {"save", [] { return std::make_unique<SaveAsTemplateButton>(); }, "save_btn", Qt::white, Qt::white, grey190, {}, {}, false},
-        {"back", [] { return std::make_unique<BackButton>(); }, "back_btn", grey44, Qt::white, grey190, {}, {}, false},
-        {"start revising", [] { return std::make_unique<StartRevisingButton>(); }, "flat_start_revising_btn", Qt::black, Qt::black, Qt::white, {}, {}, false},
+        {"small",
+         [] { return std::make_unique<SmallButton>(); },
+         "flat_small_btn",
+         grey190,
+         Qt::white,
+         grey190,
+         raised,
+         {},
+         false},
+        {"one state",
+         [] { return std::make_unique<OneStateButton>(); },
+         "flat_small_btn",
+         grey190,
+         Qt::white,
+         grey190,
+         raised,
+         {},
+         false},
+        {"cancel",
+         [] { return std::make_unique<CancelButton>(); },
+         "flat_cancel_btn",
+         grey190,
+         Qt::white,
+         grey190,
+         raised,
+         {},
+         false},
+        {"confirm", [] { return std::make_unique<ConfirmButton>(); }, "flat_confirm_btn", Qt::white,
+         Qt::white, grey190, raised, icon, false},
+        {"toggle", [] { return std::make_unique<ToggleButton>(); }, "flat_toggle_btn", Qt::white,
+         Qt::white, grey190, raised, icon, true},
+        {"small toggle", [] { return std::make_unique<SmallToggleButton>(); },
+         "flat_small_toogle_btn", Qt::white, Qt::white, grey190, raised, icon, false},
+        {"save",
+         [] { return std::make_unique<SaveAsTemplateButton>(); },
+         "save_btn",
+         Qt::white,
+         Qt::white,
+         grey190,
+         {},
+         {},
+         false},
+        {"back",
+         [] { return std::make_unique<BackButton>(); },
+         "back_btn",
+         grey44,
+         Qt::white,
+         grey190,
+         {},
+         {},
+         false},
+        {"start revising",
+         [] { return std::make_unique<StartRevisingButton>(); },
+         "flat_start_revising_btn",
+         Qt::black,
+         Qt::black,
+         Qt::white,
+         {},
+         {},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +193,8 @@ TEST(SkinnedButtonFamilyTest, SmallButtonMadeInCodeHasNoSkinOrHover)
 TEST(SkinnedButtonFamilyTest, SingleBackgroundButtonTakesItsSkinFromTheImageName)
 {
     ScopedImageResources resources;
-    for (const char *name : {"flat_small_btn_normal", "flat_small_btn_hover", "two_normal", "plain"})
+    for (const char *name :
+         {"flat_small_btn_normal", "flat_small_btn_hover", "two_normal", "plain"})
         resources.writeImage(QString::fromLatin1(name), {20, 20}, Qt::darkCyan);
     struct Case
     {

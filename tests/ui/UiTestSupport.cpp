@@ -57,8 +57,10 @@ void ScopedImageResources::writeSkin(
     const QString &baseName, QSize capSize,
     const std::function<QColor(const QString &state, const QString &part)> &colorOf)
 {
-    for (const QString state : {QStringLiteral("normal"), QStringLiteral("hover"), QStringLiteral("active")})
-        for (const QString part : {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")})
+    for (const QString &state :
+         {QStringLiteral("normal"), QStringLiteral("hover"), QStringLiteral("active")})
+        for (const QString &part :
+             {QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")})
             writeImage(baseName + QLatin1Char('_') + state + QLatin1Char('_') + part,
                        part == QLatin1String("center") ? QSize(1, capSize.height()) : capSize,
                        colorOf(state, part));

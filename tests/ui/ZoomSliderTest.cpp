@@ -15,7 +15,10 @@ namespace {
 struct Releases : ZoomSliderDelegate
 {
     QList<int> valuesAtRelease;
-    void zoomSliderDidReleaseKnob(ZoomSlider *slider) override { valuesAtRelease << slider->value(); }
+    void zoomSliderDidReleaseKnob(ZoomSlider *slider) override
+    {
+        valuesAtRelease << slider->value();
+    }
 };
 
 void sendMouse(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButtons buttons)
@@ -34,9 +37,12 @@ ZoomSliderCell cellWithKnob(ScopedImageResources &resources, int knobWidth)
     resources.writeImage(QStringLiteral("bc"), {2, 4}, Qt::darkGray);
     resources.writeImage(QStringLiteral("br"), {3, 4}, Qt::darkGray);
     ZoomSliderCell cell;
-    cell.setImages({.fillLeft = QStringLiteral("fl"), .fillCenter = QStringLiteral("fc"),
-                    .backgroundLeft = QStringLiteral("bl"), .backgroundCenter = QStringLiteral("bc"),
-                    .backgroundRight = QStringLiteral("br"), .knob = QStringLiteral("k")},
+    cell.setImages({.fillLeft = QStringLiteral("fl"),
+                    .fillCenter = QStringLiteral("fc"),
+                    .backgroundLeft = QStringLiteral("bl"),
+                    .backgroundCenter = QStringLiteral("bc"),
+                    .backgroundRight = QStringLiteral("br"),
+                    .knob = QStringLiteral("k")},
                    0);
     return cell;
 }

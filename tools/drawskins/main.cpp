@@ -49,8 +49,9 @@ bool g_failed = false;
 
 void save(const QImage &image, const QString &folder, const QString &name, int scale)
 {
-    const QString path = folder + QLatin1Char('/') + name + (scale == 2 ? QStringLiteral("@2x") : QString()) +
-                         QStringLiteral(".png");
+    const QString path = folder + QLatin1Char('/') + name
+                         + (scale == 2 ? QStringLiteral("@2x") : QString())
+                         + QStringLiteral(".png");
     if (!image.save(path, "PNG")) {
         std::fprintf(stderr, "drawskins: cannot write %s\n", qPrintable(path));
         g_failed = true;
@@ -110,7 +111,8 @@ QImage drawBezel(const Skin &skin, const StateLook &look, qreal width, int scale
         painter.save();
         painter.setClipPath(path);
         painter.setPen(QPen(look.highlight, 1.0 / scale));
-        painter.drawLine(QPointF(skin.radius, 1.0 + 0.5 / scale), QPointF(width - skin.radius, 1.0 + 0.5 / scale));
+        painter.drawLine(QPointF(skin.radius, 1.0 + 0.5 / scale),
+                         QPointF(width - skin.radius, 1.0 + 0.5 / scale));
         painter.restore();
     }
     painter.setPen(QPen(look.border, 1));
@@ -128,7 +130,9 @@ QImage drawBezel(const Skin &skin, const StateLook &look, qreal width, int scale
         chevron.moveTo(cx - 3.5, cy - 1.5);
         chevron.lineTo(cx, cy + 2);
         chevron.lineTo(cx + 3.5, cy - 1.5);
-        const QColor arrow = look.pressed ? rgb(0xbebebe) : (look.top.lightness() > 80 ? rgb(0xffffff) : rgb(0xbebebe));
+        const QColor arrow = look.pressed
+                                 ? rgb(0xbebebe)
+                                 : (look.top.lightness() > 80 ? rgb(0xffffff) : rgb(0xbebebe));
         painter.setPen(QPen(arrow, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(chevron);
     }
@@ -149,11 +153,12 @@ void writeThreePart(const Skin &skin, const QString &folder)
             const QString base = QString::fromLatin1(skin.name) + QLatin1String(state.suffix);
             const int left = int(skin.leftCap * scale);
             const int center = int(kCenterWidth * scale);
-            save(whole.copy(0, 0, left, whole.height()), folder, base + QStringLiteral("_left"), scale);
+            save(whole.copy(0, 0, left, whole.height()), folder, base + QStringLiteral("_left"),
+                 scale);
             save(whole.copy(left + center / 4, 0, center / 2, whole.height()), folder,
                  base + QStringLiteral("_center"), scale);
-            save(whole.copy(left + center, 0, whole.width() - left - center, whole.height()), folder,
-                 base + QStringLiteral("_right"), scale);
+            save(whole.copy(left + center, 0, whole.width() - left - center, whole.height()),
+                 folder, base + QStringLiteral("_right"), scale);
         }
     }
 }
@@ -193,9 +198,11 @@ void writeTrack(const char *name, const QColor &fill, const QColor &edge, qreal 
         const int m = int(kCenterWidth * scale);
         const QString base = QString::fromLatin1(name);
         save(whole.copy(0, 0, c, whole.height()), folder, base + QStringLiteral("_left"), scale);
-        save(whole.copy(c + m / 4, 0, m / 2, whole.height()), folder, base + QStringLiteral("_center"), scale);
+        save(whole.copy(c + m / 4, 0, m / 2, whole.height()), folder,
+             base + QStringLiteral("_center"), scale);
         if (withRight)
-            save(whole.copy(c + m, 0, c, whole.height()), folder, base + QStringLiteral("_right"), scale);
+            save(whole.copy(c + m, 0, c, whole.height()), folder, base + QStringLiteral("_right"),
+                 scale);
     }
 }
 
@@ -269,22 +276,42 @@ int main(int argc, char **argv)
 
     const Skin threePart[] = {
         {"flat_small_btn", 24, 4, 6, 6, Shape::Rounded, greyNormal, greyHover, greyActive},
-        {"flat_cancel_btn", 26, 4, 6, 6, Shape::Rounded,
+        {"flat_cancel_btn",
+         26,
+         4,
+         6,
+         6,
+         Shape::Rounded,
          {rgb(0x3c3c3c), rgb(0x343434), rgb(0x1c1c1c), rgb(0xffffff, 0.08)},
          {rgb(0x484848), rgb(0x3e3e3e), rgb(0x202020), rgb(0xffffff, 0.12)},
          {rgb(0x2a2a2a), rgb(0x2f2f2f), rgb(0x181818), {}, true}},
         {"flat_confirm_btn", 26, 4, 6, 6, Shape::Rounded, blueNormal, blueHover, blueActive},
         {"flat_toggle_btn", 24, 4, 6, 6, Shape::Rounded, greyNormal, greyHover, blueActive},
         {"flat_small_toogle_btn", 20, 3, 5, 5, Shape::Rounded, greyNormal, greyHover, blueActive},
-        {"save_btn", 24, 4, 6, 6, Shape::Rounded,
+        {"save_btn",
+         24,
+         4,
+         6,
+         6,
+         Shape::Rounded,
          {rgb(0x3fae66), rgb(0x339353), rgb(0x21683a), rgb(0xffffff, 0.22)},
          {rgb(0x4cbd73), rgb(0x3aa15d), rgb(0x236e3d), rgb(0xffffff, 0.26)},
          {rgb(0x2c7f48), rgb(0x318a4f), rgb(0x1b5530), {}, true}},
-        {"back_btn", 24, 4, 12, 6, Shape::PointedLeft,
+        {"back_btn",
+         24,
+         4,
+         12,
+         6,
+         Shape::PointedLeft,
          {rgb(0xe4e4e4), rgb(0xcfcfcf), rgb(0x8e8e8e), rgb(0xffffff, 0.7)},
          {rgb(0xefefef), rgb(0xdcdcdc), rgb(0x939393), rgb(0xffffff, 0.8)},
          {rgb(0xb8b8b8), rgb(0xc6c6c6), rgb(0x7a7a7a), {}, true}},
-        {"flat_start_revising_btn", 28, 5, 7, 7, Shape::Rounded,
+        {"flat_start_revising_btn",
+         28,
+         5,
+         7,
+         7,
+         Shape::Rounded,
          {rgb(0xf6c453), rgb(0xeeb02e), rgb(0xb07d12), rgb(0xffffff, 0.45)},
          {rgb(0xfbd06b), rgb(0xf3bb42), rgb(0xb58314), rgb(0xffffff, 0.5)},
          {rgb(0xc98f16), rgb(0xd69b1f), rgb(0x8f640c), {}, true}},

@@ -84,16 +84,16 @@ void AbstractCustomButton::paintEvent(QPaintEvent *)
     QRectF titleFrame = bounds;
     if (!icon().isNull()) {
         const QSize size = iconSize();
-        const QPixmap pixmap = icon().pixmap(size, devicePixelRatioF(),
-                                             isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const QPixmap pixmap =
+            icon().pixmap(size, devicePixelRatioF(), isEnabled() ? QIcon::Normal : QIcon::Disabled);
         QRectF imageFrame(0, 0, size.width(), size.height());
         if (text().isEmpty()) {
             imageFrame.moveCenter(bounds.center());
         } else {
             const QFontMetricsF metrics(m_cell->customFont().value_or(font()));
             const qreal total = size.width() + 4 + metrics.horizontalAdvance(text());
-            imageFrame.moveTopLeft({(bounds.width() - total) / 2,
-                                    (bounds.height() - size.height()) / 2});
+            imageFrame.moveTopLeft(
+                {(bounds.width() - total) / 2, (bounds.height() - size.height()) / 2});
             titleFrame.setLeft(imageFrame.right() + 4);
             titleFrame.setWidth(metrics.horizontalAdvance(text()) + 1);
         }

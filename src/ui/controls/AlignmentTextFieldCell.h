@@ -17,7 +17,8 @@ public:
     /// `bounds` moved right by the margin, same width.
     QRectF drawingRectForBounds(const QRectF &bounds) const;
     void draw(QPainter *painter, const QRectF &bounds, const QString &text, const QFont &font,
-              const QColor &color, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) const;
+              const QColor &color,
+              Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) const;
 
 private:
     qreal m_leftMargin = 0;

@@ -20,7 +20,11 @@ public:
     explicit ArrowButton(QWidget *parent = nullptr);
 
     bool leftSideArrow() const { return m_leftSideArrow; }
-    void setLeftSideArrow(bool left) { m_leftSideArrow = left; update(); }
+    void setLeftSideArrow(bool left)
+    {
+        m_leftSideArrow = left;
+        update();
+    }
     /// The platform state: 1 on (reacts), 0 off (ignores the mouse).
     int state() const { return m_state; }
     void setState(int state) { m_state = state; }

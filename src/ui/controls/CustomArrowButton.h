@@ -24,11 +24,23 @@ public:
     CustomArrowButtonDelegate *delegate() const { return m_delegate; }
     void setDelegate(CustomArrowButtonDelegate *delegate) { m_delegate = delegate; } // not owned
     QPixmap arrowImage() const { return m_arrowImage; }
-    void setArrowImage(const QPixmap &image) { m_arrowImage = image; update(); }
+    void setArrowImage(const QPixmap &image)
+    {
+        m_arrowImage = image;
+        update();
+    }
     QPixmap hoverStateImage() const { return m_hoverStateImage; }
-    void setHoverStateImage(const QPixmap &image) { m_hoverStateImage = image; update(); }
+    void setHoverStateImage(const QPixmap &image)
+    {
+        m_hoverStateImage = image;
+        update();
+    }
     QSizeF imageSize() const { return m_imageSize; }
-    void setImageSize(const QSizeF &size) { m_imageSize = size; update(); }
+    void setImageSize(const QSizeF &size)
+    {
+        m_imageSize = size;
+        update();
+    }
     bool isHovered() const { return m_isHovered; }
 
     /// Where the image is drawn: `imageSize` centred in the bounds.

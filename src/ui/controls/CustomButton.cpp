@@ -72,12 +72,11 @@ void CustomButton::checkTitleBounds()
         return;
     m_titleText = text();
     const QFontMetricsF metrics(titleFont());
-    const QRectF measured =
-        metrics.boundingRect(QRectF(0, 0, width(), height()), Qt::AlignCenter | Qt::TextWordWrap,
-                             m_titleText);
-    m_titleDrawRect = QRectF(width() / 2.0 - measured.width() / 2,
-                             height() / 2.0 - measured.height() / 2, measured.width(),
-                             measured.height());
+    const QRectF measured = metrics.boundingRect(QRectF(0, 0, width(), height()),
+                                                 Qt::AlignCenter | Qt::TextWordWrap, m_titleText);
+    m_titleDrawRect =
+        QRectF(width() / 2.0 - measured.width() / 2, height() / 2.0 - measured.height() / 2,
+               measured.width(), measured.height());
 }
 
 QColor CustomButton::backgroundColor() const
@@ -121,7 +120,10 @@ void CustomButton::drawTitle(QPainter *painter) const
     if (m_titleText.isEmpty())
         return;
     painter->setFont(titleFont());
-    painter->setPen(m_colorFont.isValid() ? m_colorFont : QColor(Qt::white));
+    QColor color = m_colorFont.isValid() ? m_colorFont : QColor(Qt::white);
+    if (m_disabled)
+        color.setAlphaF(color.alphaF() * 0.5f); // tells a disabled button from a pushed one
+    painter->setPen(color);
     painter->drawText(m_titleDrawRect, Qt::AlignCenter | Qt::TextWordWrap, m_titleText);
 }
 

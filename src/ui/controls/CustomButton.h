@@ -48,9 +48,17 @@ public:
     void setDelegate(CustomButtonDelegate *delegate) { m_delegate = delegate; } // not owned
 
     float radiusX() const { return m_radiusX; }
-    void setRadiusX(float radius) { m_radiusX = radius; update(); }
+    void setRadiusX(float radius)
+    {
+        m_radiusX = radius;
+        update();
+    }
     float radiusY() const { return m_radiusY; }
-    void setRadiusY(float radius) { m_radiusY = radius; update(); }
+    void setRadiusY(float radius)
+    {
+        m_radiusY = radius;
+        update();
+    }
     float fontSize() const { return m_fontSize; }
     void setFontSize(float size) { m_fontSize = size; }
     QString fontName() const { return m_fontName; }
@@ -61,9 +69,8 @@ public:
     /// size when 0).
     QFont titleFont() const;
 
-    QColor colorNormalUp, colorNormalDown, colorSelectedUp, colorSelectedDown,
-        colorSelectedHoverUp, colorSelectedHoverDown, colorHoverUp, colorHoverDown,
-        colorDisabledUp, colorDisabledDown;
+    QColor colorNormalUp, colorNormalDown, colorSelectedUp, colorSelectedDown, colorSelectedHoverUp,
+        colorSelectedHoverDown, colorHoverUp, colorHoverDown, colorDisabledUp, colorDisabledDown;
 
     QSize sizeHint() const override;
 

@@ -80,8 +80,7 @@ QRectF CustomButtonCell::imageRectForFrame(const QRectF &frame) const
             std::round(float(moved.width())), std::round(float(moved.height()))};
 }
 
-void CustomButtonCell::drawImage(QPainter *painter, const QPixmap &image,
-                                 const QRectF &frame) const
+void CustomButtonCell::drawImage(QPainter *painter, const QPixmap &image, const QRectF &frame) const
 {
     if (image.isNull())
         return;

@@ -60,7 +60,8 @@ void CustomExpandedView::setViewTitle(const QString &title)
         font.setPixelSize(11);
         m_titleField->setFont(font);
         QPalette palette = m_titleField->palette();
-        palette.setColor(QPalette::WindowText, QColor::fromRgbF(163 / 255.0f, 163 / 255.0f, 163 / 255.0f));
+        palette.setColor(QPalette::WindowText,
+                         QColor::fromRgbF(163 / 255.0f, 163 / 255.0f, 163 / 255.0f));
         m_titleField->setPalette(palette);
         m_titleField->setText(title);
         m_titleField->adjustSize();

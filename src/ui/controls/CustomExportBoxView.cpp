@@ -22,7 +22,8 @@ void CustomExportBoxView::setBoxViewStateButton(QAbstractButton *button)
     if (auto *check = qobject_cast<CustomCheckButton *>(button))
         check->setDelegate(this);
     else if (button)
-        connect(button, &QAbstractButton::clicked, this, [this, button] { checkBoxPressed(button); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, button] { checkBoxPressed(button); });
 }
 
 qint64 CustomExportBoxView::buttonState(const QAbstractButton *button)

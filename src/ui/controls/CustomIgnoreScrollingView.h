@@ -12,4 +12,7 @@ public:
 protected:
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+
+private:
+    void forwardWheel(QWheelEvent *event);
 };

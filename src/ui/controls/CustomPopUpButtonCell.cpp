@@ -47,8 +47,8 @@ QRectF CustomPopUpButtonCell::titleFrameForFrame(const QRectF &frame) const
     return {frame.x() + 6, frame.y() - 2, frame.width() - 2 - capWidth, frame.height()};
 }
 
-QRectF CustomPopUpButtonCell::drawTitle(QPainter *painter, const QString &title,
-                                        const QFont &font, const QRectF &frame) const
+QRectF CustomPopUpButtonCell::drawTitle(QPainter *painter, const QString &title, const QFont &font,
+                                        const QRectF &frame) const
 {
     QColor color;
     qreal shadowDown = 1; // platform offset (0, -1): below the text

@@ -22,7 +22,8 @@ void CustomScrollView::initArrowButtons()
     if (m_btnArrowLeft)
         return;
     const int y = height() / 2 - kArrowHeight / 2;
-    m_btnArrowLeft = new SemiTransparentButton(QRect(-kArrowWidth, y, kArrowWidth, kArrowHeight), this);
+    m_btnArrowLeft =
+        new SemiTransparentButton(QRect(-kArrowWidth, y, kArrowWidth, kArrowHeight), this);
     m_btnArrowRight = new SemiTransparentButton(QRect(width(), y, kArrowWidth, kArrowHeight), this);
     for (SemiTransparentButton *button : {m_btnArrowLeft.data(), m_btnArrowRight.data()}) {
         button->setIsArrow(true);

@@ -113,12 +113,13 @@ void CustomScroller::paintEvent(QPaintEvent *)
         return;
     QStyleOptionSlider option;
     initStyleOption(&option);
-    QRectF knob = style()->subControlRect(QStyle::CC_ScrollBar, &option,
-                                          QStyle::SC_ScrollBarSlider, this);
+    QRectF knob =
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
     if (knob.isEmpty())
         return;
     // A slim knob inset from the edges, as overlay scrollers are.
-    knob = orientation() == Qt::Vertical ? knob.adjusted(3, 2, -3, -2) : knob.adjusted(2, 3, -2, -3);
+    knob =
+        orientation() == Qt::Vertical ? knob.adjusted(3, 2, -3, -2) : knob.adjusted(2, 3, -2, -3);
     const qreal radius = qMin(knob.width(), knob.height()) / 2;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

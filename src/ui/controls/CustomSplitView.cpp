@@ -58,8 +58,8 @@ qreal CustomSplitView::maxPossiblePositionOfDividerAtIndex(qint64 index) const
     if (!next)
         return positionOfDivider(index);
     const QRect frame = next->geometry();
-    return (isVertical() ? frame.x() + frame.width() : frame.y() + frame.height()) -
-           dividerThickness();
+    return (isVertical() ? frame.x() + frame.width() : frame.y() + frame.height())
+           - dividerThickness();
 }
 
 void CustomSplitView::setPosition(qreal position, qint64 index)
@@ -93,8 +93,8 @@ void CustomSplitView::findSelectedSplitter(const QPointF &windowLocation)
         for (int k = 0; k + 1 < count(); ++k) {
             const QRect frame = widget(k)->geometry();
             const qreal bottom = frame.y() + frame.height();
-            const bool hit = k == 0 ? (bottom - 8 <= p && p <= bottom + 12)
-                                    : (bottom - 4 <= p && p <= bottom);
+            const bool hit =
+                k == 0 ? (bottom - 8 <= p && p <= bottom + 12) : (bottom - 4 <= p && p <= bottom);
             if (hit) {
                 m_selectedSpliter = k;
                 break;

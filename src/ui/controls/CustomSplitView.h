@@ -63,7 +63,10 @@ public:
         m_moveSplitersDelegate = delegate;
     }
     SplitViewLimitsDelegate *limitsDelegate() const { return m_limitsDelegate; }
-    void setLimitsDelegate(SplitViewLimitsDelegate *delegate) { m_limitsDelegate = delegate; } // not owned
+    void setLimitsDelegate(SplitViewLimitsDelegate *delegate)
+    {
+        m_limitsDelegate = delegate;
+    } // not owned
 
     qreal minPossiblePositionOfDividerAtIndex(qint64 index) const;
     qreal maxPossiblePositionOfDividerAtIndex(qint64 index) const;

@@ -65,6 +65,4 @@ void SemiTransparentButton::mousePressEvent(QMouseEvent *event)
         m_delegate->semiTransparentButtonDidClick(this);
 }
 
-void SemiTransparentButton::mouseReleaseEvent(QMouseEvent *)
-{
-}
+void SemiTransparentButton::mouseReleaseEvent(QMouseEvent *) {}

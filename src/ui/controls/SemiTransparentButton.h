@@ -22,12 +22,23 @@ public:
     explicit SemiTransparentButton(const QRect &frame, QWidget *parent = nullptr);
 
     bool isArrow() const { return m_isArrow; }
-    void setIsArrow(bool isArrow) { m_isArrow = isArrow; update(); }
+    void setIsArrow(bool isArrow)
+    {
+        m_isArrow = isArrow;
+        update();
+    }
     bool leftArrow() const { return m_leftArrow; }
-    void setLeftArrow(bool left) { m_leftArrow = left; update(); }
+    void setLeftArrow(bool left)
+    {
+        m_leftArrow = left;
+        update();
+    }
     float transparency() const { return m_transparency; }
     SemiTransparentButtonDelegate *delegate() const { return m_delegate; }
-    void setDelegate(SemiTransparentButtonDelegate *delegate) { m_delegate = delegate; } // not owned
+    void setDelegate(SemiTransparentButtonDelegate *delegate)
+    {
+        m_delegate = delegate;
+    } // not owned
 
     QPolygonF triangle() const;
 

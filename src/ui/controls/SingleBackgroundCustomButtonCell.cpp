@@ -6,7 +6,8 @@
 
 void SingleBackgroundCustomButtonCell::updateImagesWithName(const QString &nameWithState)
 {
-    m_activeImage = SkinImages::imageNamed(nameWithState, qGuiApp ? qGuiApp->devicePixelRatio() : 1);
+    m_activeImage =
+        SkinImages::imageNamed(nameWithState, qGuiApp ? qGuiApp->devicePixelRatio() : 1);
 }
 
 void SingleBackgroundCustomButtonCell::drawBezel(QPainter *painter, const QRectF &frame) const

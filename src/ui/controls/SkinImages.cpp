@@ -60,9 +60,9 @@ void drawThreePartImage(QPainter *painter, const QRectF &rect, const QPixmap &le
     if (centerWidth > 0)
         painter->drawPixmap(QRectF(rect.left() + leftWidth, rect.top(), centerWidth, rect.height()),
                             center, QRectF(center.rect()));
-    painter->drawPixmap(QRectF(rect.left() + rect.width() - rightWidth, rect.top(), rightWidth,
-                               rect.height()),
-                        right, QRectF(right.rect()));
+    painter->drawPixmap(
+        QRectF(rect.left() + rect.width() - rightWidth, rect.top(), rightWidth, rect.height()),
+        right, QRectF(right.rect()));
     painter->restore();
 }
 

@@ -13,9 +13,7 @@ void SpliterResizer::customInit()
     setMouseTracking(true);
 }
 
-void SpliterResizer::paintEvent(QPaintEvent *)
-{
-}
+void SpliterResizer::paintEvent(QPaintEvent *) {}
 
 void SpliterResizer::showResizeCursor()
 {

@@ -32,7 +32,8 @@ QSize ZoomSlider::sizeHint() const
 
 int ZoomSlider::valueAtPosition(qreal x) const
 {
-    const qreal knobWidth = m_cell.knobImage().isNull() ? 0 : m_cell.knobImage().deviceIndependentSize().width();
+    const qreal knobWidth =
+        m_cell.knobImage().isNull() ? 0 : m_cell.knobImage().deviceIndependentSize().width();
     const qreal track = width() - knobWidth;
     const qreal fraction = track <= 0 ? 0 : std::clamp((x - knobWidth / 2) / track, 0.0, 1.0);
     return minimum() + int(std::lround(fraction * (maximum() - minimum())));
