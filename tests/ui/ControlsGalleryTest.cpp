@@ -408,11 +408,11 @@ void build(Gallery &g)
 
     auto section = [](bool expanded) {
         auto *holder = new QWidget;
-        holder->setFixedSize(160, 90);
+        holder->setFixedSize(220, 90);
         auto *view = new CustomExpandedView(holder);
-        view->setGeometry(0, 0, 160, 24);
+        view->setGeometry(0, 0, 220, 24);
         auto *header = new QWidget(view);
-        header->setGeometry(0, 0, 160, 24);
+        header->setGeometry(0, 0, 220, 24);
         auto *center = new QWidget(header);
         center->setGeometry(0, 4, 100, 16);
         auto *title = new QLabel(center);

@@ -5,14 +5,6 @@
 void ConfirmButton::awakeFromNib()
 {
     AbstractCustomButton::awakeFromNib();
-    const SkinnedButtonStyle style{
-        .skinName = QStringLiteral("flat_confirm_btn"),
-        .normalText = QColor(Qt::white),
-        .hoveredText = QColor(Qt::white),
-        .highlightedText = SkinnedButtonStyle::grey190(),
-        .textInsets = SkinnedButtonStyle::raisedTitle(),
-        .imageInsets = SkinnedButtonStyle::raisedImage(),
-    };
-    style.applyTo(cell());
+    SkinnedButtonStyle::whiteTitle(QStringLiteral("flat_confirm_btn")).applyTo(cell());
     update();
 }

@@ -27,15 +27,7 @@ void SingleBackgroundButton::awakeFromNib()
     if (pieces.size() == 1)
         return;
     pieces.removeLast();
-    const SkinnedButtonStyle style{
-        .skinName = pieces.join(QLatin1Char('_')),
-        .normalText = QColor(Qt::white),
-        .hoveredText = QColor(Qt::white),
-        .highlightedText = SkinnedButtonStyle::grey190(),
-        .textInsets = SkinnedButtonStyle::raisedTitle(),
-        .imageInsets = SkinnedButtonStyle::raisedImage(),
-    };
-    style.applyTo(cell());
+    SkinnedButtonStyle::whiteTitle(pieces.join(QLatin1Char('_'))).applyTo(cell());
     // The skin is the image now; drawing it as the icon as well would show it twice.
     setIcon(QIcon());
     update();

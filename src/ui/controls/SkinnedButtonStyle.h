@@ -22,6 +22,11 @@ struct SkinnedButtonStyle
     /// Skin name, colours in the order normal, hovered, highlighted, then the insets.
     void applyTo(CustomButtonCell *cell) const;
 
+    /// Grey 190 title, white while hovered, title two points higher.
+    static SkinnedButtonStyle greyTitle(const QString &skinName);
+    /// White title (grey 190 while pressed), title two and icon one point higher.
+    static SkinnedButtonStyle whiteTitle(const QString &skinName);
+
     static QColor grey190() { return QColor::fromRgbF(190 / 255.0, 190 / 255.0, 190 / 255.0); }
     static QColor grey44() { return QColor::fromRgbF(44 / 255.0, 44 / 255.0, 44 / 255.0); }
     /// A title two points higher.

@@ -5,14 +5,6 @@
 void SmallButton::awakeFromNib()
 {
     AbstractCustomButton::awakeFromNib();
-    const SkinnedButtonStyle style{
-        .skinName = QStringLiteral("flat_small_btn"),
-        .normalText = SkinnedButtonStyle::grey190(),
-        .hoveredText = QColor(Qt::white),
-        .highlightedText = SkinnedButtonStyle::grey190(),
-        .textInsets = SkinnedButtonStyle::raisedTitle(),
-        .imageInsets = std::nullopt,
-    };
-    style.applyTo(cell());
+    SkinnedButtonStyle::greyTitle(QStringLiteral("flat_small_btn")).applyTo(cell());
     update();
 }

@@ -5,15 +5,7 @@
 void ToggleButton::awakeFromNib()
 {
     AbstractCustomButton::awakeFromNib();
-    const SkinnedButtonStyle style{
-        .skinName = QStringLiteral("flat_toggle_btn"),
-        .normalText = QColor(Qt::white),
-        .hoveredText = QColor(Qt::white),
-        .highlightedText = SkinnedButtonStyle::grey190(),
-        .textInsets = SkinnedButtonStyle::raisedTitle(),
-        .imageInsets = SkinnedButtonStyle::raisedImage(),
-    };
-    style.applyTo(cell());
+    SkinnedButtonStyle::whiteTitle(QStringLiteral("flat_toggle_btn")).applyTo(cell());
     setIsToggle(true);
     update();
 }
