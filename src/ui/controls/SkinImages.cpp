@@ -1,0 +1,69 @@
+#include "SkinImages.h"
+
+#include <platform/ResourceLocator.h>
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace SkinImages {
+
+namespace {
+
+QPixmap loadImage(const QString &name, qreal devicePixelRatio)
+{
+    const QString base = ResourceLocator::resourceDirectory() + QStringLiteral("/Images/") + name;
+    if (devicePixelRatio > 1.0) {
+        QPixmap dense(base + QStringLiteral("@2x.png"));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
+    return QPixmap(base + QStringLiteral(".png"));
+}
+
+} // namespace
+
+QPixmap imageNamed(const QString &name, qreal devicePixelRatio)
+{
+    if (name.isEmpty())
+        return {};
+    return loadImage(name, devicePixelRatio);
+}
+
+QSizeF pointSize(const QPixmap &image)
+{
+    if (image.isNull())
+        return {0, 0};
+    return image.deviceIndependentSize();
+}
+
+void drawThreePartImage(QPainter *painter, const QRectF &rect, const QPixmap &left,
+                        const QPixmap &center, const QPixmap &right, qreal opacity)
+{
+    if (left.isNull() || center.isNull() || right.isNull() || rect.isEmpty())
+        return;
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // Caps keep their width unless the rectangle is narrower than both together.
+    qreal leftWidth = pointSize(left).width();
+    qreal rightWidth = pointSize(right).width();
+    if (leftWidth + rightWidth > rect.width()) {
+        const qreal scale = rect.width() / (leftWidth + rightWidth);
+        leftWidth *= scale;
+        rightWidth *= scale;
+    }
+    const qreal centerWidth = rect.width() - leftWidth - rightWidth;
+    painter->drawPixmap(QRectF(rect.left(), rect.top(), leftWidth, rect.height()), left,
+                        QRectF(left.rect()));
+    if (centerWidth > 0)
+        painter->drawPixmap(QRectF(rect.left() + leftWidth, rect.top(), centerWidth, rect.height()),
+                            center, QRectF(center.rect()));
+    painter->drawPixmap(
+        QRectF(rect.left() + rect.width() - rightWidth, rect.top(), rightWidth, rect.height()),
+        right, QRectF(right.rect()));
+    painter->restore();
+}
+
+} // namespace SkinImages

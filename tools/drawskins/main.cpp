@@ -1,0 +1,337 @@
+// Draws the skin and slider images of the controls, each at 1x ("name.png") and 2x
+// ("name@2x.png"), into the folder given as the only argument. Three-part skins are drawn as one
+// whole bezel and cut into caps and centre, so the parts join without seams.
+#include <QColor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct StateLook
+{
+    QColor top;
+    QColor bottom;
+    QColor border;
+    QColor highlight; // the light line along the top edge; transparent for none
+    bool pressed = false;
+};
+
+enum class Shape { Rounded, PointedLeft, Dropdown };
+
+struct Skin
+{
+    const char *name;
+    qreal height;
+    qreal radius;
+    qreal leftCap;
+    qreal rightCap;
+    Shape shape;
+    StateLook normal, hover, active;
+};
+
+constexpr qreal kCenterWidth = 2;
+
+QColor rgb(int hex, qreal alpha = 1.0)
+{
+    QColor color((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+bool g_failed = false;
+
+void save(const QImage &image, const QString &folder, const QString &name, int scale)
+{
+    const QString path = folder + QLatin1Char('/') + name
+                         + (scale == 2 ? QStringLiteral("@2x") : QString())
+                         + QStringLiteral(".png");
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "drawskins: cannot write %s\n", qPrintable(path));
+        g_failed = true;
+    }
+}
+
+QImage canvas(qreal width, qreal height, int scale)
+{
+    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QPainterPath bezelPath(const Skin &skin, const QRectF &rect)
+{
+    QPainterPath path;
+    if (skin.shape == Shape::PointedLeft) {
+        const qreal point = skin.leftCap - 2;
+        const qreal r = skin.radius;
+        path.moveTo(rect.left(), rect.center().y());
+        path.lineTo(rect.left() + point, rect.top() + 0.5);
+        path.lineTo(rect.right() - r, rect.top() + 0.5);
+        path.quadTo(rect.right(), rect.top() + 0.5, rect.right(), rect.top() + r);
+        path.lineTo(rect.right(), rect.bottom() - r);
+        path.quadTo(rect.right(), rect.bottom() - 0.5, rect.right() - r, rect.bottom() - 0.5);
+        path.lineTo(rect.left() + point, rect.bottom() - 0.5);
+        path.closeSubpath();
+        return path;
+    }
+    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), skin.radius, skin.radius);
+    return path;
+}
+
+// The whole bezel of one state, `width` points wide.
+QImage drawBezel(const Skin &skin, const StateLook &look, qreal width, int scale)
+{
+    QImage image = canvas(width, skin.height, scale);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    const QRectF rect(0, 0, width, skin.height);
+    const QPainterPath path = bezelPath(skin, rect);
+    QLinearGradient fill(0, 0, 0, skin.height);
+    fill.setColorAt(0, look.top);
+    fill.setColorAt(1, look.bottom);
+    painter.fillPath(path, fill);
+    if (look.pressed) {
+        // A soft inner shadow along the top edge.
+        painter.save();
+        painter.setClipPath(path);
+        QLinearGradient shade(0, 0, 0, 4);
+        shade.setColorAt(0, rgb(0x000000, 0.28));
+        shade.setColorAt(1, rgb(0x000000, 0.0));
+        painter.fillRect(QRectF(0, 0, width, 4), shade);
+        painter.restore();
+    } else if (look.highlight.alpha() > 0) {
+        painter.save();
+        painter.setClipPath(path);
+        painter.setPen(QPen(look.highlight, 1.0 / scale));
+        painter.drawLine(QPointF(skin.radius, 1.0 + 0.5 / scale),
+                         QPointF(width - skin.radius, 1.0 + 0.5 / scale));
+        painter.restore();
+    }
+    painter.setPen(QPen(look.border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    if (skin.shape == Shape::Dropdown) {
+        const qreal separator = width - skin.rightCap;
+        painter.setPen(QPen(rgb(0x000000, 0.35), 1));
+        painter.drawLine(QPointF(separator + 0.5, 4), QPointF(separator + 0.5, skin.height - 4));
+        painter.setPen(QPen(rgb(0xffffff, 0.06), 1));
+        painter.drawLine(QPointF(separator + 1.5, 4), QPointF(separator + 1.5, skin.height - 4));
+        const qreal cx = separator + skin.rightCap / 2 + 0.5;
+        const qreal cy = skin.height / 2;
+        QPainterPath chevron;
+        chevron.moveTo(cx - 3.5, cy - 1.5);
+        chevron.lineTo(cx, cy + 2);
+        chevron.lineTo(cx + 3.5, cy - 1.5);
+        const QColor arrow = look.pressed
+                                 ? rgb(0xbebebe)
+                                 : (look.top.lightness() > 80 ? rgb(0xffffff) : rgb(0xbebebe));
+        painter.setPen(QPen(arrow, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(chevron);
+    }
+    return image;
+}
+
+void writeThreePart(const Skin &skin, const QString &folder)
+{
+    const struct
+    {
+        const char *suffix;
+        const StateLook *look;
+    } states[] = {{"_normal", &skin.normal}, {"_hover", &skin.hover}, {"_active", &skin.active}};
+    const qreal width = skin.leftCap + kCenterWidth + skin.rightCap;
+    for (const auto &state : states) {
+        for (int scale : {1, 2}) {
+            const QImage whole = drawBezel(skin, *state.look, width, scale);
+            const QString base = QString::fromLatin1(skin.name) + QLatin1String(state.suffix);
+            const int left = int(skin.leftCap * scale);
+            const int center = int(kCenterWidth * scale);
+            save(whole.copy(0, 0, left, whole.height()), folder, base + QStringLiteral("_left"),
+                 scale);
+            save(whole.copy(left + center / 4, 0, center / 2, whole.height()), folder,
+                 base + QStringLiteral("_center"), scale);
+            save(whole.copy(left + center, 0, whole.width() - left - center, whole.height()),
+                 folder, base + QStringLiteral("_right"), scale);
+        }
+    }
+}
+
+void writeSingle(const Skin &skin, qreal width, const QString &folder)
+{
+    const struct
+    {
+        const char *suffix;
+        const StateLook *look;
+    } states[] = {{"_normal", &skin.normal}, {"_hover", &skin.hover}, {"_active", &skin.active}};
+    for (const auto &state : states)
+        for (int scale : {1, 2})
+            save(drawBezel(skin, *state.look, width, scale), folder,
+                 QString::fromLatin1(skin.name) + QLatin1String(state.suffix), scale);
+}
+
+// A horizontal track cut into caps and centre: `height` points high, caps of `cap` points.
+void writeTrack(const char *name, const QColor &fill, const QColor &edge, qreal height, qreal cap,
+                const QString &folder, bool withRight = true)
+{
+    const qreal width = cap * 2 + kCenterWidth;
+    for (int scale : {1, 2}) {
+        QImage whole = canvas(width, height, scale);
+        QPainter painter(&whole);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, width, height), height / 2, height / 2);
+        painter.fillPath(path, fill);
+        if (edge.alpha() > 0) {
+            painter.setPen(QPen(edge, 1.0 / scale));
+            painter.drawPath(path);
+        }
+        painter.end();
+        const int c = int(cap * scale);
+        const int m = int(kCenterWidth * scale);
+        const QString base = QString::fromLatin1(name);
+        save(whole.copy(0, 0, c, whole.height()), folder, base + QStringLiteral("_left"), scale);
+        save(whole.copy(c + m / 4, 0, m / 2, whole.height()), folder,
+             base + QStringLiteral("_center"), scale);
+        if (withRight)
+            save(whole.copy(c + m, 0, c, whole.height()), folder, base + QStringLiteral("_right"),
+                 scale);
+    }
+}
+
+void writeKnob(const char *name, const QColor &top, const QColor &bottom, const QColor &border,
+               qreal size, const QString &folder)
+{
+    for (int scale : {1, 2}) {
+        QImage image = canvas(size, size, scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        const QRectF disc(1, 1, size - 2, size - 2);
+        // A soft drop shadow under the disc.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(rgb(0x000000, 0.25));
+        painter.drawEllipse(disc.translated(0, 0.75));
+        QLinearGradient fill(0, disc.top(), 0, disc.bottom());
+        fill.setColorAt(0, top);
+        fill.setColorAt(1, bottom);
+        painter.setBrush(fill);
+        painter.setPen(QPen(border, 1.0 / scale * 1.5));
+        painter.drawEllipse(disc);
+        painter.end();
+        save(image, folder, QString::fromLatin1(name), scale);
+    }
+}
+
+void writeChevron(const char *name, bool left, const QColor &color, const QString &folder)
+{
+    const qreal w = 14, h = 24;
+    for (int scale : {1, 2}) {
+        QImage image = canvas(w, h, scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        QPainterPath path;
+        const qreal tip = left ? 4 : w - 4;
+        const qreal back = left ? w - 4 : 4;
+        path.moveTo(back, 5);
+        path.lineTo(tip, h / 2);
+        path.lineTo(back, h - 5);
+        painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+        painter.end();
+        save(image, folder, QString::fromLatin1(name), scale);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drawskins <output folder>\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "drawskins: cannot make %s\n", argv[1]);
+        return 1;
+    }
+
+    const StateLook greyNormal{rgb(0x4a4a4a), rgb(0x3f3f3f), rgb(0x1f1f1f), rgb(0xffffff, 0.10)};
+    const StateLook greyHover{rgb(0x575757), rgb(0x4b4b4b), rgb(0x222222), rgb(0xffffff, 0.14)};
+    const StateLook greyActive{rgb(0x2f2f2f), rgb(0x353535), rgb(0x1a1a1a), {}, true};
+    const StateLook blueNormal{rgb(0x3a8ee6), rgb(0x2d79c9), rgb(0x1d5796), rgb(0xffffff, 0.22)};
+    const StateLook blueHover{rgb(0x4a9cf0), rgb(0x3787d8), rgb(0x1f5ea1), rgb(0xffffff, 0.26)};
+    const StateLook blueActive{rgb(0x2566aa), rgb(0x2a6fb6), rgb(0x174477), {}, true};
+
+    const Skin threePart[] = {
+        {"flat_small_btn", 24, 4, 6, 6, Shape::Rounded, greyNormal, greyHover, greyActive},
+        {"flat_cancel_btn",
+         26,
+         4,
+         6,
+         6,
+         Shape::Rounded,
+         {rgb(0x3c3c3c), rgb(0x343434), rgb(0x1c1c1c), rgb(0xffffff, 0.08)},
+         {rgb(0x484848), rgb(0x3e3e3e), rgb(0x202020), rgb(0xffffff, 0.12)},
+         {rgb(0x2a2a2a), rgb(0x2f2f2f), rgb(0x181818), {}, true}},
+        {"flat_confirm_btn", 26, 4, 6, 6, Shape::Rounded, blueNormal, blueHover, blueActive},
+        {"flat_toggle_btn", 24, 4, 6, 6, Shape::Rounded, greyNormal, greyHover, blueActive},
+        {"flat_small_toogle_btn", 20, 3, 5, 5, Shape::Rounded, greyNormal, greyHover, blueActive},
+        {"save_btn",
+         24,
+         4,
+         6,
+         6,
+         Shape::Rounded,
+         {rgb(0x3fae66), rgb(0x339353), rgb(0x21683a), rgb(0xffffff, 0.22)},
+         {rgb(0x4cbd73), rgb(0x3aa15d), rgb(0x236e3d), rgb(0xffffff, 0.26)},
+         {rgb(0x2c7f48), rgb(0x318a4f), rgb(0x1b5530), {}, true}},
+        {"back_btn",
+         24,
+         4,
+         12,
+         6,
+         Shape::PointedLeft,
+         {rgb(0xe4e4e4), rgb(0xcfcfcf), rgb(0x8e8e8e), rgb(0xffffff, 0.7)},
+         {rgb(0xefefef), rgb(0xdcdcdc), rgb(0x939393), rgb(0xffffff, 0.8)},
+         {rgb(0xb8b8b8), rgb(0xc6c6c6), rgb(0x7a7a7a), {}, true}},
+        {"flat_start_revising_btn",
+         28,
+         5,
+         7,
+         7,
+         Shape::Rounded,
+         {rgb(0xf6c453), rgb(0xeeb02e), rgb(0xb07d12), rgb(0xffffff, 0.45)},
+         {rgb(0xfbd06b), rgb(0xf3bb42), rgb(0xb58314), rgb(0xffffff, 0.5)},
+         {rgb(0xc98f16), rgb(0xd69b1f), rgb(0x8f640c), {}, true}},
+        {"flat_dropdown_btn", 24, 4, 6, 20, Shape::Dropdown, greyNormal, greyHover, greyActive},
+    };
+    for (const Skin &skin : threePart)
+        writeThreePart(skin, folder);
+    writeSingle(threePart[0], 40, folder);
+
+    writeTrack("flat_slider_bg", rgb(0x232323), rgb(0x000000, 0.35), 4, 3, folder);
+    writeKnob("flat_slider_knob", rgb(0xe6e6e6), rgb(0xbdbdbd), rgb(0x1e1e1e, 0.9), 14, folder);
+    writeTrack("crop_view_slider_bg", rgb(0x262626), rgb(0x000000, 0.35), 4, 3, folder);
+    writeTrack("crop_view_slider_fill", rgb(0x3a8ee6), {}, 4, 3, folder, false);
+    writeKnob("slider_knob", rgb(0xf5f5f5), rgb(0xd2d2d2), rgb(0x1e1e1e, 0.9), 14, folder);
+    writeTrack("slider_flat_white_bg", rgb(0xf2f2f2), rgb(0x000000, 0.18), 4, 3, folder);
+    writeKnob("slider_light_btn", rgb(0xffffff), rgb(0xeeeeee), rgb(0x8a8a8a), 14, folder);
+
+    writeChevron("template_arrow_left", true, rgb(0xbebebe), folder);
+    writeChevron("template_arrow_right", false, rgb(0xbebebe), folder);
+    writeChevron("template_hover_arrow_left", true, rgb(0xffffff), folder);
+    writeChevron("template_hover_arrow_right", false, rgb(0xffffff), folder);
+    return g_failed ? 1 : 0;
+}
