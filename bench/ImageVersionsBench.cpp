@@ -82,6 +82,21 @@ double onAllCores(int count, int threads, const std::function<void(int)> &job)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+/// The versions of every file, one image per worker; the wall time in seconds.
+double buildAllVersions(const QStringList &files, const QString &resources, int cores,
+                        bool detectFaces)
+{
+    return onAllCores(int(files.size()), cores, [&](int i) {
+        ImageVersionJob job;
+        job.originalPath = files.at(i);
+        job.uuid = QStringLiteral("image%1").arg(i);
+        job.resourceFolder = resources + QLatin1Char('/') + job.uuid;
+        job.versionExtension = QStringLiteral("jpg");
+        job.detectFaces = detectFaces;
+        ImageVersionBuilder::build(job);
+    });
+}
+
 QStringList slice(const QStringList &files, int part, int parts)
 {
     QStringList result;
@@ -145,15 +160,7 @@ int main(int argc, char **argv)
     std::vector<double> ours, theirs, withFaces;
     for (int round = 0; round < kRounds + 1; ++round) {
         const QString resources = dir.filePath(QStringLiteral("resources-%1").arg(round));
-        const double ourTime = onAllCores(kImages, cores, [&](int i) {
-            ImageVersionJob job;
-            job.originalPath = files.at(i);
-            job.uuid = QStringLiteral("image%1").arg(i);
-            job.resourceFolder = resources + QLatin1Char('/') + job.uuid;
-            job.versionExtension = QStringLiteral("jpg");
-            job.detectFaces = false;
-            ImageVersionBuilder::build(job);
-        });
+        const double ourTime = buildAllVersions(files, resources, cores, false);
         const QString thumbnails = dir.filePath(QStringLiteral("thumbnails-%1").arg(round));
         QDir().mkpath(thumbnails);
         const double theirTime = processesOnAllCores(
@@ -163,14 +170,7 @@ int main(int argc, char **argv)
                        + share;
             });
         const QString faced = dir.filePath(QStringLiteral("faces-%1").arg(round));
-        const double facedTime = onAllCores(kImages, cores, [&](int i) {
-            ImageVersionJob job;
-            job.originalPath = files.at(i);
-            job.uuid = QStringLiteral("image%1").arg(i);
-            job.resourceFolder = faced + QLatin1Char('/') + job.uuid;
-            job.versionExtension = QStringLiteral("jpg");
-            ImageVersionBuilder::build(job);
-        });
+        const double facedTime = buildAllVersions(files, faced, cores, true);
         if (round == 0)
             continue; // warm-up: file cache, libraries, face cascades
         ours.push_back(ourTime);

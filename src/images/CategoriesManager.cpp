@@ -66,11 +66,6 @@ int compareFolded(const QString &a, const QString &b)
     return 0;
 }
 
-void replaceAll(QString &text, const QString &from, const QString &to)
-{
-    text.replace(from, to, Qt::CaseSensitive);
-}
-
 } // namespace
 
 CategoriesManager::CategoriesManager()
@@ -225,23 +220,31 @@ void CategoriesManager::fromXMLElement(const XMLElement &element)
 
 QString &CategoriesManager::xmlSimpleEscapeCategoryName(QString &name)
 {
-    replaceAll(name, QStringLiteral("&"), QStringLiteral("&amp;"));
-    replaceAll(name, QStringLiteral("\""), QStringLiteral("&quot;"));
-    replaceAll(name, QStringLiteral("'"), QStringLiteral("&#x27;"));
-    replaceAll(name, QStringLiteral(">"), QStringLiteral("&gt;"));
-    replaceAll(name, QStringLiteral("<"), QStringLiteral("&lt;"));
+    static const std::pair<QString, QString> steps[] = {
+        {QStringLiteral("&"), QStringLiteral("&amp;")},
+        {QStringLiteral("\""), QStringLiteral("&quot;")},
+        {QStringLiteral("'"), QStringLiteral("&#x27;")},
+        {QStringLiteral(">"), QStringLiteral("&gt;")},
+        {QStringLiteral("<"), QStringLiteral("&lt;")},
+    };
+    for (const auto &[from, to] : steps)
+        name.replace(from, to, Qt::CaseSensitive);
     return name;
 }
 
 QString &CategoriesManager::xmlSimpleUnescapeCategoryName(QString &name)
 {
-    replaceAll(name, QStringLiteral("&amp;"), QStringLiteral("&"));
-    replaceAll(name, QStringLiteral("&quot;"), QStringLiteral("\""));
-    replaceAll(name, QStringLiteral("&#x27;"), QStringLiteral("'"));
-    replaceAll(name, QStringLiteral("&#x39;"), QStringLiteral("'"));
-    replaceAll(name, QStringLiteral("&#x92;"), QStringLiteral("'"));
-    replaceAll(name, QStringLiteral("&#x96;"), QStringLiteral("'"));
-    replaceAll(name, QStringLiteral("&gt;"), QStringLiteral(">"));
-    replaceAll(name, QStringLiteral("&lt;"), QStringLiteral("<"));
+    static const std::pair<QString, QString> steps[] = {
+        {QStringLiteral("&amp;"), QStringLiteral("&")},
+        {QStringLiteral("&quot;"), QStringLiteral("\"")},
+        {QStringLiteral("&#x27;"), QStringLiteral("'")},
+        {QStringLiteral("&#x39;"), QStringLiteral("'")},
+        {QStringLiteral("&#x92;"), QStringLiteral("'")},
+        {QStringLiteral("&#x96;"), QStringLiteral("'")},
+        {QStringLiteral("&gt;"), QStringLiteral(">")},
+        {QStringLiteral("&lt;"), QStringLiteral("<")},
+    };
+    for (const auto &[from, to] : steps)
+        name.replace(from, to, Qt::CaseSensitive);
     return name;
 }

@@ -19,20 +19,12 @@ double leadingNumber(const QString &text)
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
+/// Numbers as the metadata's JSON gives them (a boolean counts as one).
 bool isNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const int type = value.typeId();
+    return type == QMetaType::LongLong || type == QMetaType::ULongLong || type == QMetaType::Double
+           || type == QMetaType::Bool || type == QMetaType::Int;
 }
 
 } // namespace

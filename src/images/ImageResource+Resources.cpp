@@ -45,6 +45,7 @@ ImageVersionJob ImageResource::versionJob()
         m_colorProfileToAssign.isEmpty()
         && QFileInfo(m_pathToOriginalFile).suffix().toLower() == QLatin1String("psd");
     job.backingScale = mainDisplayScale();
+    job.hasSafeFileNames = DBLibraryWrapper::isSinglePathComponent(m_uuid);
     return job;
 }
 
@@ -182,9 +183,17 @@ void ImageResource::fixPSDColorProfile()
         m_colorProfileToAssign = extracted;
 }
 
+bool ImageResource::hasSafeFileNames() const
+{
+    // Names and identifiers come from project files: each must stay one path component, so
+    // that no file outside the project's cache is ever read, written or removed through them.
+    return !resourcesPath().isEmpty() && DBLibraryWrapper::isSinglePathComponent(m_uuid)
+           && DBLibraryWrapper::isSinglePathComponent(m_name);
+}
+
 std::optional<QVariantMap> ImageResource::readExifDictionaryFromFile() const
 {
-    if (resourcesPath().isEmpty())
+    if (!hasSafeFileNames())
         return std::nullopt;
     const QString current = pathToExifFile();
     if (QFileInfo(current).isFile())
@@ -197,6 +206,8 @@ std::optional<QVariantMap> ImageResource::readExifDictionaryFromFile() const
 
 bool ImageResource::writeExifDictionary(const QVariantMap &exif) const
 {
+    if (!hasSafeFileNames())
+        return false;
     const std::optional<QByteArray> data = FVJSON::JSONDataRepresentation(QVariantList{exif});
     if (!data)
         return false;
@@ -232,7 +243,7 @@ bool ImageResource::readReplacedKeyFromEXIF() const
 
 void ImageResource::removeOldExifFile() const
 {
-    if (resourcesPath().isEmpty())
+    if (!hasSafeFileNames())
         return;
     const QString older = pathToOlderExifFile();
     if (QFileInfo(older).isFile())

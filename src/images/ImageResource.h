@@ -155,6 +155,7 @@ private:
     QImage readVersion(ImageVersion version);
     void dropCachedImages();
     bool writeExifDictionary(const QVariantMap &exif) const;
+    bool hasSafeFileNames() const;
 
     QString m_thumbnailImageExtantion;
     QString m_uuid;

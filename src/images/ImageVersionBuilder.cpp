@@ -5,6 +5,7 @@
 #include "FaceDetector.h"
 
 #include <foundation/FreeSpaceWriting.h>
+#include <foundation/Utilities+ColorImage.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
 
@@ -311,6 +312,11 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         result.code = ImageResultCode::Cancelled;
         return result;
     }
+    if (!job.hasSafeFileNames) {
+        FV_LOG(QStringLiteral("Refused to build versions for the identifier %1").arg(job.uuid));
+        result.code = ImageResultCode::NoRoom;
+        return result;
+    }
 
     QByteArray profile = job.colorProfileToAssign;
     const Image header = openHeader(job.originalPath);
@@ -456,13 +462,7 @@ QByteArray imageToPNGData(const QImage &image)
 
 QByteArray imageToJPEGData(const QImage &image)
 {
-    if (image.isNull())
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    return writer.write(image) ? data : QByteArray();
+    return Utilities::imageToJPEG(image);
 }
 
 } // namespace ImageVersionBuilder

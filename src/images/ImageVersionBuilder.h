@@ -35,6 +35,7 @@ struct ImageVersionJob
     bool lookForPSDProfile = false;  ///< a PSD without a profile gets the one ExifTool extracts
     double backingScale = 1.0;       ///< pixels per unit of the versions
     bool detectFaces = true;
+    bool hasSafeFileNames = true; ///< the identifier is one path component (versions stay inside)
 };
 
 struct ImageVersionResult

@@ -260,3 +260,28 @@ TEST(CategoriesManagerTest, RemovingACategoryWithItsImagesAndUndo)
     EXPECT_EQ(project.images().arrayUUIDs(), (QStringList{kept, trip[0], trip[1]}));
     EXPECT_EQ(album.spreads, before);
 }
+
+TEST(CategoriesManagerTest, SimpleEscapeStepsRunInOrder)
+{
+    struct Case
+    {
+        const char *text;
+        const char *escaped;
+        const char *unescaped;
+    };
+    const Case cases[] = {
+        {"a&b", "a&amp;b", "a&b"},
+        {"<\"'>", "&lt;&quot;&#x27;&gt;", "<\"'>"},
+        {"&amp;lt;", "&amp;amp;lt;", "<"},
+        {"&#x39;&#x92;&#x96;", "&amp;#x39;&amp;#x92;&amp;#x96;", "'''"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(CategoriesManager::xmlSimpleEscapeCategoryName(text),
+                  QString::fromUtf8(c.escaped));
+        QString unescaped = QString::fromUtf8(c.text);
+        EXPECT_EQ(CategoriesManager::xmlSimpleUnescapeCategoryName(unescaped),
+                  QString::fromUtf8(c.unescaped));
+    }
+}

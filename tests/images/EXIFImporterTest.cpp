@@ -28,6 +28,17 @@ ExifBatchItem itemFor(const QString &path, const QString &uuid)
     return {.uuid = uuid, .name = QFileInfo(path).completeBaseName(), .pathToOriginalFile = path};
 }
 
+/// Runs the image's metadata batch as the import does and reads the result into the record.
+void readMetadataWithExifTool(const ProjectFixture &project, ImageResource &image)
+{
+    EXIFImporter importer;
+    importer.launchProcessWithArrayOfImages({{.uuid = image.uuid(),
+                                              .name = image.name(),
+                                              .pathToOriginalFile = image.pathToOriginalFile()}},
+                                            project.resourcesPath(), false);
+    image.readEXIFdata();
+}
+
 } // namespace
 
 TEST(EXIFImporterTest, BatchWritesOneFilePerImageUnderItsFinalName)
@@ -206,11 +217,7 @@ TEST(EXIFImporterTest, MetadataReadsBackIntoTheRecord)
     ASSERT_TRUE(setModificationTime(original, modified));
 
     ImageResourcePtr image = project.addImage(original);
-    EXIFImporter importer;
-    importer.launchProcessWithArrayOfImages(
-        {{.uuid = image->uuid(), .name = image->name(), .pathToOriginalFile = original}},
-        project.resourcesPath(), false);
-    image->readEXIFdata();
+    readMetadataWithExifTool(project, *image);
     EXPECT_EQ(image->rating(), 4);
     EXPECT_EQ(image->labelColorType(), 2);
     EXPECT_EQ(image->dateCreated(), QDateTime(QDate(2021, 5, 3), QTime(10, 20, 30), Qt::LocalTime));
@@ -234,11 +241,7 @@ TEST(EXIFImporterTest, ProfileDescriptionClearsTheNoProfileFlag)
     ASSERT_TRUE(
         writePSD(original, QSize(20, 20), colordProfile(QStringLiteral("AdobeRGB1998.icc"))));
     ImageResourcePtr image = project.addImage(original);
-    EXIFImporter importer;
-    importer.launchProcessWithArrayOfImages(
-        {{.uuid = image->uuid(), .name = image->name(), .pathToOriginalFile = original}},
-        project.resourcesPath(), false);
-    image->readEXIFdata();
+    readMetadataWithExifTool(project, *image);
     EXPECT_FALSE(image->withoutColorProfile());
 }
 

@@ -227,3 +227,32 @@ TEST(ImageResourceTest, PixelSizeProbe)
     ASSERT_TRUE(writeImage(tiff, QSize(33, 44)));
     EXPECT_EQ(ImageResource::sizeOfImageWithPath(tiff), QSizeF(33, 44));
 }
+
+TEST(ImageResourceTest, NamesFromAProjectFileCannotLeaveTheCache)
+{
+    ProjectFixture project;
+    const QString outside = project.path(QStringLiteral("outside.html"));
+    ASSERT_TRUE(writeFile(outside, R"([{"Rating": 5}])"));
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(30, 20)));
+
+    ImageResource image;
+    image.setUuid(QStringLiteral("u"));
+    image.setPathToOriginalFile(original);
+    image.setPathToResourceFolder(project.resourcesPath() + QStringLiteral("/u"));
+    // "<resources>/EXIF/../../outside_u.html" would name a file beside the cache.
+    image.setName(QStringLiteral("../../outside"));
+    ASSERT_TRUE(writeFile(project.path(QStringLiteral("outside_u.html")), R"([{"Rating": 5}])"));
+    image.readEXIFdata();
+    EXPECT_FALSE(image.hasLoadedEXIF());
+    image.addedReloadKeyToExifDictionary(false);
+    EXPECT_EQ(readFile(project.path(QStringLiteral("outside_u.html"))),
+              QByteArray(R"([{"Rating": 5}])"));
+
+    ImageResource escaping;
+    escaping.setUuid(QStringLiteral("../escaped"));
+    escaping.setPathToOriginalFile(original);
+    escaping.setPathToResourceFolder(project.resourcesPath() + QStringLiteral("/../escaped"));
+    EXPECT_EQ(escaping.createResources(), ImageResultCode::NoRoom);
+    EXPECT_FALSE(QFileInfo::exists(project.path(QStringLiteral("escaped"))));
+}
