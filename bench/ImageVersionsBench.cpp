@@ -185,7 +185,7 @@ int main(int argc, char **argv)
 
     // Metadata: one ExifTool batch per image as the import runs it, and batches of one core's
     // share, against one exiftool -json over all files.
-    std::vector<double> perImage, perCore, single;
+    std::vector<double> perImage, perCore, oneBatch, single;
     for (int round = 0; round < kRounds + 1; ++round) {
         const QString output = dir.filePath(QStringLiteral("exif-%1").arg(round));
         const double imageTime = onAllCores(kImages, cores, [&](int i) {
@@ -208,6 +208,18 @@ int main(int argc, char **argv)
         });
         QElapsedTimer timer;
         timer.start();
+        {
+            QList<ExifBatchItem> batch;
+            for (const QString &file : files)
+                batch.append({.uuid = QStringLiteral("u"),
+                              .name = QFileInfo(file).completeBaseName(),
+                              .pathToOriginalFile = file});
+            EXIFImporter importer;
+            importer.launchProcessWithArrayOfImages(
+                batch, dir.filePath(QStringLiteral("exif-all-%1").arg(round)), false);
+        }
+        const double batchTime = double(timer.nsecsElapsed()) / 1e9;
+        timer.restart();
         QProcess exiftool;
         exiftool.setStandardOutputFile(QProcess::nullDevice());
         exiftool.start(EXIFImporter::programPath(), QStringList{QStringLiteral("-json")} + files);
@@ -217,14 +229,18 @@ int main(int argc, char **argv)
             continue;
         perImage.push_back(imageTime);
         perCore.push_back(coreTime);
+        oneBatch.push_back(batchTime);
         single.push_back(singleTime);
     }
     std::printf("Metadata, one ExifTool per image on %d workers: %.3f s\n", cores,
                 median(perImage));
     std::printf("Metadata, one ExifTool per core's share:       %.3f s\n", median(perCore));
+    std::printf("Metadata, one ExifTool batch of all files:     %.3f s\n", median(oneBatch));
     std::printf("One exiftool -json over all files:             %.3f s\n", median(single));
     std::printf("METADATA RATIO per image (goal <= 1.3): %.2f\n",
                 median(perImage) / median(single));
     std::printf("METADATA RATIO per core  (goal <= 1.3): %.2f\n", median(perCore) / median(single));
+    std::printf("METADATA RATIO one batch (goal <= 1.3): %.2f\n",
+                median(oneBatch) / median(single));
     return 0;
 }
