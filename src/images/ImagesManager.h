@@ -1,0 +1,250 @@
+#pragma once
+#include "ImageResource.h"
+
+#include <platform/KeyedArchive.h>
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSemaphore>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ImagesDocumentInterface;
+class ImagesManagerDelegate;
+class OperationQueue;
+class UndoManager;
+struct AlbumSpreadImages;
+struct XMLElement;
+
+/// The image set of one project: the image records by identifier in import order, the records
+/// of removed images kept for undo, and the queries, removals and reports the panels use. The
+/// project document owns it and is its document; everything here runs on the thread that owns
+/// the set (the main thread, or the document's opening thread while it opens a project).
+class ImagesManager final : public Archivable
+{
+public:
+    ImagesManager();
+    ~ImagesManager() override;
+    ImagesManager(const ImagesManager &) = delete;
+    ImagesManager &operator=(const ImagesManager &) = delete;
+
+    static constexpr const char *kArchiveClassName = "ImagesManager";
+    static ArchivablePtr decodeFromArchive(KeyedUnarchiver &decoder);
+    /// The classes of the set's archive (the set and its records).
+    static ArchiveClassList archiveClasses();
+    QString archiveClassName() const override { return QString::fromLatin1(kArchiveClassName); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+
+    // Links
+    ImagesDocumentInterface *document() const { return m_document; }
+    void setDocument(ImagesDocumentInterface *document) { m_document = document; } // not owned
+    ImagesManagerDelegate *delegate() const { return m_delegate; }
+    void setDelegate(ImagesManagerDelegate *delegate) { m_delegate = delegate; } // not owned
+    ImagesManagerDelegate *progresDelegate() const { return m_progresDelegate; }
+    void setProgresDelegate(ImagesManagerDelegate *delegate) { m_progresDelegate = delegate; }
+
+    // Fields
+    QList<ImageResourcePtr> loadQueue() const { return m_loadQueue; }
+    void setLoadQueue(const QList<ImageResourcePtr> &queue) { m_loadQueue = queue; }
+    QStringList dropedFilesPaths() const { return m_dropedFilesPaths; }
+    void setDropedFilesPaths(const QStringList &paths) { m_dropedFilesPaths = paths; }
+    QStringList lastImportedImageUUIDs() const { return m_lastImportedImageUUIDs; }
+    void setLastImportedImageUUIDs(const QStringList &uuids) { m_lastImportedImageUUIDs = uuids; }
+    QStringList listOfAlreadyUploadedImages() const { return m_listOfAlreadyUploadedImages; }
+    void setListOfAlreadyUploadedImages(const QStringList &uuids)
+    {
+        m_listOfAlreadyUploadedImages = uuids;
+    }
+    const QHash<QString, ImageResourcePtr> &dictImageResources() const
+    {
+        return m_dictImageResources;
+    }
+    const QHash<QString, QString> &dictProjectImagesPaths() const
+    {
+        return m_dictProjectImagesPaths;
+    }
+    const QHash<QString, QByteArray> &dictRemovedImageResources() const
+    {
+        return m_dictRemovedImageResources;
+    }
+    std::optional<QStringList> invalidImportedNames() const { return m_invalidImportedNames; }
+    void setInvalidImportedNames(const std::optional<QStringList> &names)
+    {
+        m_invalidImportedNames = names;
+    }
+    QStringList canceledImageUUIDs() const { return m_uuidsOfCanceledImages; }
+    void setUuidsOfCanceledImages(const QStringList &uuids) { m_uuidsOfCanceledImages = uuids; }
+    std::optional<QStringList> imagesWithUnsupportedImageFormat() const
+    {
+        return m_imagesWithUnsupportedImageFormat;
+    }
+    void setImagesWithUnsupportedImageFormat(const std::optional<QStringList> &names)
+    {
+        m_imagesWithUnsupportedImageFormat = names;
+    }
+    qint32 loadImagesStatusCode() const { return m_loadImagesStatusCode; }
+    void setLoadImagesStatusCode(qint32 code) { m_loadImagesStatusCode = code; }
+    bool loadingInProcess() const { return m_loadingInProcess; }
+    void setLoadingInProcess(bool loading) { m_loadingInProcess = loading; }
+    qint64 loadingIndex() const { return m_loadingIndex; }
+    void setLoadingIndex(qint64 index) { m_loadingIndex = index; }
+    qint64 totalLoadingCount() const { return m_totalLoadingCount; }
+    void setTotalLoadingCount(qint64 count) { m_totalLoadingCount = count; }
+    bool registerUndo() const { return m_registerUndo; }
+    void setRegisterUndo(bool registerUndo) { m_registerUndo = registerUndo; }
+    QString lastUsedImportDirectory() const { return m_lastUsedImportDirectory; }
+    void setLastUsedImportDirectory(const QString &path) { m_lastUsedImportDirectory = path; }
+    /// Set by the progress window or a failed image; import jobs read it from their threads.
+    bool shouldCancelImportProcess() const { return m_shouldCancelImportProcess->load(); }
+    void setShouldCancelImportProcess(bool cancel) { m_shouldCancelImportProcess->store(cancel); }
+    std::shared_ptr<const std::atomic_bool> cancelFlag() const
+    {
+        return m_shouldCancelImportProcess;
+    }
+    /// The import worker pool, as wide as the processor count.
+    OperationQueue *loadImagesOperationQueue() const { return m_loadImagesOperationQueue.get(); }
+
+    // XML form (older projects)
+    QString asXMLString() const;
+    /// Reads the "resources" element; records with incomplete versions join `loadQueue`.
+    void fromXMLElement(const XMLElement &element);
+
+    // Opening, saving, restoring
+    /// Relinks moved originals, reads metadata and queues images whose versions are stale.
+    void updateImageResources();
+    static QString searchForImageFile(const QString &path, const QString &pathToProjectFolder);
+    /// The original found from the project file's folder upwards; the path unchanged otherwise.
+    QString relinkedPath(const QString &path) const;
+    void setNewImageResourcesPath(const QString &path);
+    /// Takes over the other set's content; returns the records to load.
+    QList<ImageResourcePtr> restoreFromOtherImageManager(ImagesManager &other);
+    void markedAllReplacedImagesAsSaved();
+
+    // Reports
+    std::optional<QString> getInvalidImportedNames();
+    void detectImagesWithoutColorProfileForUUIDS(
+        const QStringList &uuids,
+        const std::function<void(bool found, const QString &text)> &completion);
+    void detectAlreadyUploadedImagesForUUIDSWithComplitionBlock(
+        const std::function<void(bool found, const QString &text)> &completion);
+
+    void undoOperationForAddingImagesWithUUIDs(const QStringList &uuids);
+    QStringList spreadsThatUsingImageWithUUID(const QString &uuid) const;
+    QString pathForMostRecentImageResource() const;
+
+    // Progress handshake
+    void setIsProgressDelegateRequired(bool required);
+    bool isProgressDelegateRequired() const { return m_isProgressDelegateRequired.load(); }
+    void reportProgressDelegateReady();
+    /// The batch end's wait for the progress window: true when it reported ready in time.
+    bool waitForProgressDelegate(int timeoutMilliseconds = 3000);
+
+    /// The picture shown while an image's versions are being built.
+    static QImage imagePlaceholder();
+
+    // Import steps used by the loading pipeline
+    ImageResourcePtr createImageReourceWithPath(const QString &path, const QString &uuid) const;
+    /// A new image enters the set (import order, queue, records, paths).
+    void addImportedImage(const ImageResourcePtr &image);
+    /// The outcome of one image of an import: an image that ran out of room (2) or did not
+    /// decode (5) leaves the set; 5 also lists it for the corrupted-files report.
+    void handleImageResult(const QString &uuid, qint32 code);
+    /// The batch end's reports: the disk-full alert after a code 2, the corrupted-files alert
+    /// for the images that did not decode.
+    void reportImportFailures();
+    QStringList uuidsWithPathsToOriginalFiles(const QStringList &paths) const;
+    void restoreImagesResourcesWithUUIDs(const std::optional<QStringList> &uuids);
+    void restoreRemovedImagesWithUUIDs(const QStringList &uuids);
+
+    // Queries
+    const QStringList &allImageUUIDs() const { return m_arrayUUIDs; }
+    const QStringList &arrayUUIDs() const { return m_arrayUUIDs; }
+    QStringList unusedImageUUIDs() const;
+    QStringList usedImagesOnSpread() const;
+    qint64 imagesOnSpreadsCount() const;
+    static QStringList imageUUIDsFromImageResources(const QList<ImageResource *> &images);
+    std::optional<QStringList> resourcesUUIDsWithOriginalPaths(const QStringList &paths) const;
+    std::optional<QList<ImageResource *>> imageResourcesWithUUIDs(const QStringList &uuids) const;
+    QStringList originalImagePathsWithUUIDs(const QStringList &uuids) const;
+    ImageResource *imageResourceWithUUID(const QString &uuid) const;
+    std::optional<QString> uuidForFullPathToImage(const QString &path) const;
+    QImage thumbnailForUUID(const QString &uuid) const;
+    /// The cached version for a view of that size, chosen with the main screen's scale.
+    QImage loadImageWithUUID(const QString &uuid, const QSizeF &viewSize) const;
+    QImage loadImageWithUUID(const QString &uuid, const QSizeF &viewSize, double screenScale) const;
+    QStringList uuidsOfImagesWithRating(qint64 rating) const;
+    QStringList uuidsOfImagesWithLabelColor(qint64 labelType) const;
+    QStringList uuidsOfMissingImages() const;
+    bool isAtLeastOneImageHasRating() const;
+    bool isAtLeastOneImageFromLastImportedHasRating() const;
+    bool isAtLeastOneOriginalImagesExists(const QStringList &uuids) const;
+    QVariantMap imageManagerInfo() const;
+
+    // Removal
+    void removeImagesWithUUIDs(const QStringList &uuids);
+    void removeImagesForUndoWithUUIDs(const QStringList &uuids);
+    void addImagesWithUUIDs(const QStringList &uuids);
+    void removeSavedImagesFromResoureces();
+
+    // Categories
+    QStringList uuidsForCategoryWithName(const QString &name) const;
+    void changeCategoryForUUIDs(const QStringList &uuids, const QString &name);
+    void changeCategoryForUUIDsAddingCategory(const QStringList &uuids, const QString &fromName,
+                                              const QString &toName, bool addCategory);
+    void changeCategoryForUUIDsRemovingCategory(const QStringList &uuids, const QString &fromName,
+                                                const QString &toName, bool removeCategory);
+    void changeCategoryNameFromName(const QString &fromName, const QString &toName);
+    void resetResourcesUnderCategoryWithUUIDs(const QStringList &uuids,
+                                              const QString &categoryName);
+    void undoForResetResourcesUnderCategoryWithUUIDs(const QStringList &uuids,
+                                                     const QString &categoryName);
+    void removeCategoriesAndImagesWithUUIDs(const QStringList &uuids);
+    void addCategriesAndImagesWithUUIDs(const QStringList &uuids);
+    QStringList uuidsOfImagesWithRating(qint64 rating, const QString &categoryName) const;
+    QStringList uuidsOfImagesWithLabelColor(qint64 labelType, const QString &categoryName) const;
+
+    // File-name list
+    QString allFileNamesAsHTML() const;
+    void exportFileNamesToPath(const QString &path) const;
+
+private:
+    UndoManager *undoManager() const;
+    QString resourcesPath() const;
+    QList<AlbumSpreadImages> currentSpreads() const;
+    void removeFromSet(const QString &uuid);
+    void readMetadataAndVersions(ImageResource &image);
+
+    ImagesDocumentInterface *m_document = nullptr; // not owned
+    QList<ImageResourcePtr> m_loadQueue;
+    QStringList m_dropedFilesPaths;
+    QStringList m_arrayUUIDs;
+    QStringList m_lastImportedImageUUIDs;
+    QStringList m_listOfAlreadyUploadedImages;
+    QHash<QString, ImageResourcePtr> m_dictImageResources;
+    QHash<QString, QString> m_dictProjectImagesPaths;
+    QHash<QString, QByteArray> m_dictRemovedImageResources;
+    bool m_loadingInProcess = false;
+    qint64 m_loadingIndex = 0;
+    qint64 m_totalLoadingCount = 0;
+    std::atomic_bool m_isProgressDelegateRequired{false};
+    QSemaphore m_loadingProgressDelegateSemaphore{0};
+    std::unique_ptr<OperationQueue> m_loadImagesOperationQueue;
+    std::optional<QStringList> m_invalidImportedNames;
+    QStringList m_uuidsOfCanceledImages;
+    qint32 m_loadImagesStatusCode = 0;
+    std::optional<QStringList> m_imagesWithUnsupportedImageFormat;
+    std::shared_ptr<std::atomic_bool> m_shouldCancelImportProcess =
+        std::make_shared<std::atomic_bool>(false);
+    bool m_registerUndo = true;
+    ImagesManagerDelegate *m_delegate = nullptr; // not owned
+    QString m_lastUsedImportDirectory;
+    ImagesManagerDelegate *m_progresDelegate = nullptr; // not owned
+};

@@ -1,0 +1,106 @@
+#include "XMLElement.h"
+
+#include <platform/FVError.h>
+
+#include <QXmlStreamReader>
+
+namespace {
+
+constexpr const char *kErrorDomain = "com.example.Folvara.XML";
+constexpr int kMaxDepth = 64;
+
+bool readElement(QXmlStreamReader &reader, XMLElement &element, int depth)
+{
+    element.name = reader.name().toString();
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (depth >= kMaxDepth) {
+                reader.raiseError(QStringLiteral("The XML nests too deeply."));
+                return false;
+            }
+            XMLElement child;
+            if (!readElement(reader, child, depth + 1))
+                return false;
+            element.text += child.text;
+            element.children.append(std::move(child));
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            element.text += reader.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            // Only the predefined and character entities are resolved; others have no text.
+            break;
+        case QXmlStreamReader::EndElement:
+            return true;
+        case QXmlStreamReader::DTD:
+            reader.raiseError(QStringLiteral("Documents with a DTD are not read."));
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const XMLElement *XMLElement::firstChild(const QString &childName) const
+{
+    for (const XMLElement &child : children) {
+        if (child.name == childName)
+            return &child;
+    }
+    return nullptr;
+}
+
+std::optional<XMLElement> XMLElement::parse(const QString &xml, FVError *error)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD) {
+            setError(error, QString::fromLatin1(kErrorDomain), 1,
+                     QStringLiteral("Documents with a DTD are not read."));
+            return std::nullopt;
+        }
+        if (token == QXmlStreamReader::StartElement) {
+            XMLElement root;
+            if (readElement(reader, root, 1))
+                return root;
+            break;
+        }
+    }
+    setError(error, QString::fromLatin1(kErrorDomain), 2,
+             reader.hasError() ? reader.errorString()
+                               : QStringLiteral("The text holds no element."));
+    return std::nullopt;
+}
+
+namespace XMLText {
+
+QString escaped(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            result += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            result += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            result += QLatin1String("&gt;");
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString element(const QString &name, const QString &text)
+{
+    return QLatin1Char('<') + name + QLatin1Char('>') + escaped(text) + QStringLiteral("</") + name
+           + QLatin1Char('>');
+}
+
+} // namespace XMLText

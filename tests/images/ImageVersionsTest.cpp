@@ -1,0 +1,367 @@
+#include "ImagesTestSupport.h"
+
+#include <images/ColorProfiles.h>
+#include <images/FaceDetector.h>
+#include <images/ImageResource.h>
+#include <images/ImagesManager.h>
+
+#include <foundation/Utilities+SystemQueries.h>
+#include <platform/CrashReportClient.h>
+
+#include <QColorSpace>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+#include <vips/vips.h>
+
+using namespace ImagesTest;
+
+namespace {
+
+/// Detects one fixed face in every picture, so that tests see the conversion to stored text.
+class OneFaceDetection final : public FaceDetectionBackend
+{
+public:
+    QList<QRect> detectFaces(const QImage &image) const override
+    {
+        lastSize = image.size();
+        return {QRect(10, 20, 30, 40)};
+    }
+    mutable QSize lastSize;
+};
+
+class VersionsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_faces = std::make_shared<OneFaceDetection>();
+        FaceDetector::sharedInstance().setBackend(m_faces);
+    }
+    void TearDown() override { FaceDetector::sharedInstance().setBackend(nullptr); }
+
+    ImageResourcePtr imageFor(const QString &original)
+    {
+        ImageResourcePtr image =
+            project.images().createImageReourceWithPath(original, newImageUUID());
+        project.images().addImportedImage(image);
+        return image;
+    }
+
+    static QSize pixelSize(const QString &path)
+    {
+        QImageReader reader(path);
+        return reader.size();
+    }
+
+    ProjectFixture project;
+    std::shared_ptr<OneFaceDetection> m_faces;
+};
+
+} // namespace
+
+TEST_F(VersionsFixture, VersionsHaveTheirSizesForEveryShape)
+{
+    struct Case
+    {
+        const char *file;
+        QSize original;
+        QSize small, middle, big;
+        bool landscape, square;
+    };
+    const Case cases[] = {
+        {"camera.jpg", {6000, 4000}, {256, 171}, {512, 341}, {1024, 683}, true, false},
+        {"portrait.jpg", {4000, 6000}, {171, 256}, {341, 512}, {683, 1024}, false, false},
+        {"four-three.tif", {4000, 3000}, {256, 192}, {512, 384}, {1024, 768}, true, false},
+        {"square.png", {1000, 1000}, {256, 256}, {512, 512}, {1024, 1024}, true, true},
+        {"small.jpg", {300, 200}, {256, 171}, {512, 341}, {1024, 683}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString original =
+            project.path(QStringLiteral("photos/") + QString::fromUtf8(c.file));
+        ASSERT_TRUE(writeImage(original, c.original));
+        const ImageResourcePtr image = imageFor(original);
+        EXPECT_EQ(image->createResources(), ImageResultCode::Success);
+        EXPECT_EQ(pixelSize(image->pathToSmallImage()), c.small);
+        EXPECT_EQ(pixelSize(image->pathToMiddleImage()), c.middle);
+        EXPECT_EQ(pixelSize(image->pathToBigImage()), c.big);
+        EXPECT_EQ(image->originalImageSize(), QSizeF(c.original));
+        EXPECT_EQ(image->isLandscape(), c.landscape);
+        EXPECT_EQ(image->isSquare(), c.square);
+        EXPECT_FALSE(image->isMissing());
+        EXPECT_FALSE(image->loadingInProcess());
+        EXPECT_TRUE(image->checkResources());
+        EXPECT_EQ(m_faces->lastSize, c.big) << "faces are looked for on the big version";
+    }
+}
+
+TEST_F(VersionsFixture, VersionFormatsFollowTheOriginal)
+{
+    struct Case
+    {
+        const char *file;
+        const char *format;
+    };
+    const Case cases[] = {
+        {"a.png", "png"}, {"b.jpeg", "jpeg"}, {"c.tiff", "jpeg"}, {"d.psd", "png"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString original =
+            project.path(QStringLiteral("photos/") + QString::fromUtf8(c.file));
+        const bool written = QFileInfo(original).suffix() == QLatin1String("psd")
+                                 ? writePSD(original, QSize(120, 80))
+                                 : writeImage(original, QSize(120, 80));
+        ASSERT_TRUE(written);
+        const ImageResourcePtr image = imageFor(original);
+        ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+        for (const QString &path :
+             {image->pathToSmallImage(), image->pathToMiddleImage(), image->pathToBigImage()}) {
+            QImageReader reader(path);
+            reader.setDecideFormatFromContent(true);
+            EXPECT_EQ(reader.format(), QByteArray(c.format)) << path.toStdString();
+        }
+    }
+}
+
+TEST_F(VersionsFixture, ExtremeRatioStopsAtTheSmallVersion)
+{
+    const QString original = project.path(QStringLiteral("photos/strip.png"));
+    ASSERT_TRUE(writeImage(original, QSize(100, 60000)));
+    const ImageResourcePtr image = imageFor(original);
+    CrashReportClient::shared().clear();
+    EXPECT_EQ(image->createResources(), ImageResultCode::ZeroSide);
+    EXPECT_FALSE(QFileInfo::exists(image->pathToSmallImage()));
+    EXPECT_FALSE(QFileInfo::exists(image->pathToMiddleImage()));
+    EXPECT_FALSE(QFileInfo::exists(image->pathToBigImage()));
+    EXPECT_FALSE(image->isMissing());
+    EXPECT_TRUE(image->faceFrames().isEmpty()) << "faces are skipped";
+    const QList<CrashReportEntry> reports = CrashReportClient::shared().entries();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_TRUE(reports.last().text.contains(QStringLiteral("Image width or height is zero")));
+}
+
+TEST_F(VersionsFixture, BrokenOriginalsGetTheirCodes)
+{
+    const QString empty = project.path(QStringLiteral("photos/empty.jpg"));
+    ASSERT_TRUE(writeFile(empty));
+    const QString whole = project.path(QStringLiteral("photos/whole.jpg"));
+    ASSERT_TRUE(writeImage(whole, QSize(800, 600)));
+    QByteArray bytes = readFile(whole);
+    const QString truncated = project.path(QStringLiteral("photos/truncated.jpg"));
+    ASSERT_TRUE(writeFile(truncated, bytes.left(bytes.size() / 3)));
+    const QString text = project.path(QStringLiteral("photos/words.png"));
+    ASSERT_TRUE(writeFile(text, QByteArrayLiteral("not a picture at all")));
+
+    struct Case
+    {
+        QString path;
+        qint32 code;
+    };
+    const Case cases[] = {
+        {empty, ImageResultCode::Undecodable},
+        {truncated, ImageResultCode::Undecodable},
+        {text, ImageResultCode::Undecodable},
+        {project.path(QStringLiteral("photos/missing.jpg")), ImageResultCode::MissingOriginal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const ImageResourcePtr image = imageFor(c.path);
+        EXPECT_EQ(image->createResources(), c.code);
+        EXPECT_TRUE(image->isMissing());
+        EXPECT_FALSE(image->loadingInProcess());
+        EXPECT_FALSE(image->checkResources());
+    }
+}
+
+TEST_F(VersionsFixture, BrokenOriginalsReachTheCorruptedFilesReport)
+{
+    const QString empty = project.path(QStringLiteral("photos/empty.jpg"));
+    ASSERT_TRUE(writeFile(empty));
+    const QString good = project.path(QStringLiteral("photos/good.png"));
+    ASSERT_TRUE(writeImage(good, QSize(50, 40)));
+    ImagesManager &images = project.images();
+    const ImageResourcePtr broken = imageFor(empty);
+    const ImageResourcePtr fine = imageFor(good);
+    images.handleImageResult(broken->uuid(), broken->createResources());
+    images.handleImageResult(fine->uuid(), fine->createResources());
+
+    EXPECT_EQ(images.allImageUUIDs(), QStringList{fine->uuid()});
+    ASSERT_TRUE(images.imagesWithUnsupportedImageFormat());
+    EXPECT_EQ(*images.imagesWithUnsupportedImageFormat(), QStringList{QStringLiteral("empty.jpg")});
+}
+
+TEST_F(VersionsFixture, ExistingVersionsAreKept)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(900, 600)));
+    const ImageResourcePtr image = imageFor(original);
+    const QByteArray marker = QByteArrayLiteral("kept as it is");
+    ASSERT_TRUE(writeFile(image->pathToSmallImage(), marker));
+    EXPECT_EQ(image->createResources(), ImageResultCode::Success);
+    EXPECT_EQ(readFile(image->pathToSmallImage()), marker);
+    EXPECT_EQ(pixelSize(image->pathToMiddleImage()), QSize(512, 341));
+    EXPECT_EQ(pixelSize(image->pathToBigImage()), QSize(1024, 683));
+}
+
+TEST_F(VersionsFixture, NoRoomIsAFailureAndWritesNothing)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(900, 600)));
+    const ImageResourcePtr image = imageFor(original);
+    Utilities::setVolumeSizeQuery([](const QString &, FVError *) {
+        return std::optional<std::pair<qint64, qint64>>(
+            std::make_pair(qint64(1) << 40, qint64(1000)));
+    });
+    const qint32 code = image->createResources();
+    Utilities::setVolumeSizeQuery({});
+    EXPECT_EQ(code, ImageResultCode::NoRoom);
+    EXPECT_FALSE(QFileInfo::exists(image->pathToSmallImage()));
+    EXPECT_FALSE(QFileInfo::exists(image->pathToBigImage()));
+
+    project.images().handleImageResult(image->uuid(), code);
+    EXPECT_TRUE(project.images().allImageUUIDs().isEmpty());
+    EXPECT_EQ(project.images().loadImagesStatusCode(), ImageResultCode::NoRoom);
+    EXPECT_TRUE(project.images().shouldCancelImportProcess());
+}
+
+TEST_F(VersionsFixture, AFailedWriteIsNotReportedAsSuccess)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(90, 60)));
+    const ImageResourcePtr image = imageFor(original);
+    // A file where the resource folder should be: no version can be written there.
+    ASSERT_TRUE(writeFile(image->pathToResourceFolder(), QByteArrayLiteral("in the way")));
+    EXPECT_EQ(image->createResources(), ImageResultCode::NoRoom);
+    EXPECT_FALSE(image->checkResources());
+}
+
+TEST_F(VersionsFixture, OrientationTagsAreNotApplied)
+{
+    const QString original = project.path(QStringLiteral("photos/turned.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(600, 400)));
+    ASSERT_TRUE(runExifTool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"),
+                             QStringLiteral("-Orientation=6"), original}));
+    const ImageResourcePtr image = imageFor(original);
+    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+    EXPECT_TRUE(image->isLandscape());
+    QImageReader reader(image->pathToBigImage());
+    EXPECT_EQ(reader.size(), QSize(1024, 683));
+    EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone)
+        << "the versions carry no orientation tag";
+}
+
+TEST_F(VersionsFixture, CMYKOriginalsBecomeRGBVersions)
+{
+    const QString original = project.path(QStringLiteral("photos/press.jpg"));
+    // Magenta and yellow ink: red.
+    ASSERT_TRUE(writeCMYKJpeg(original, QSize(300, 200), 0, 255, 255, 0));
+    const ImageResourcePtr image = imageFor(original);
+    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+    const QImage big(image->pathToBigImage());
+    ASSERT_FALSE(big.isNull());
+    EXPECT_EQ(big.size(), QSize(1024, 683));
+    const QColor centre = big.pixelColor(512, 340);
+    EXPECT_GT(centre.red(), 180);
+    EXPECT_LT(centre.green(), 110);
+    EXPECT_LT(centre.blue(), 110);
+}
+
+TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
+{
+    const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
+    ASSERT_FALSE(adobe.isEmpty());
+    const QString withProfile = project.path(QStringLiteral("photos/profiled.psd"));
+    ASSERT_TRUE(writePSD(withProfile, QSize(90, 60), adobe));
+    const ImageResourcePtr image = imageFor(withProfile);
+    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+    EXPECT_TRUE(image->colorProfileToAssign().isEmpty()) << "its own profile is left alone";
+    const QImage big(image->pathToBigImage());
+    EXPECT_EQ(big.colorSpace(), QColorSpace::fromIccProfile(adobe));
+
+    const QString plain = project.path(QStringLiteral("photos/plain.psd"));
+    ASSERT_TRUE(writePSD(plain, QSize(90, 60)));
+    const ImageResourcePtr unprofiled = imageFor(plain);
+    ASSERT_EQ(unprofiled->createResources(), ImageResultCode::Success);
+    EXPECT_TRUE(unprofiled->colorProfileToAssign().isEmpty())
+        << "ExifTool finds no profile in a PSD without one";
+    EXPECT_FALSE(QImage(unprofiled->pathToBigImage()).colorSpace().isValid());
+}
+
+TEST_F(VersionsFixture, AnAssignedProfileIsAttachedToTheVersions)
+{
+    const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
+    const QString original = project.path(QStringLiteral("photos/plain.psd"));
+    ASSERT_TRUE(writePSD(original, QSize(90, 60)));
+    const ImageResourcePtr image = imageFor(original);
+    image->setColorProfileToAssign(adobe);
+    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+    EXPECT_EQ(QImage(image->pathToBigImage()).colorSpace(), QColorSpace::fromIccProfile(adobe));
+}
+
+TEST_F(VersionsFixture, FacesAreStoredWithALowerLeftOrigin)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
+    const ImageResourcePtr image = imageFor(original);
+    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+    // 683 high: y = 683 - (20 + 40).
+    EXPECT_EQ(image->faceFrames(), QStringList{QStringLiteral("{{10, 623}, {30, 40}}")});
+
+    image->setFaceFrames({});
+    image->detectFaces();
+    EXPECT_EQ(image->faceFrames(), QStringList{QStringLiteral("{{10, 623}, {30, 40}}")});
+}
+
+TEST_F(VersionsFixture, ClearingAndReloadingRebuild)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(300, 300)));
+    const ImageResourcePtr image = imageFor(original);
+    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
+    EXPECT_FALSE(image->smallImage().isNull());
+    EXPECT_TRUE(image->clearResources());
+    EXPECT_FALSE(QFileInfo::exists(image->pathToResourceFolder()));
+    EXPECT_TRUE(image->clearResources()) << "nothing to delete is no failure";
+    image->reloadResources();
+    EXPECT_TRUE(image->checkResources());
+}
+
+TEST_F(VersionsFixture, ClearingRefusesAFolderNotNamedByTheImage)
+{
+    const QString elsewhere = project.path(QStringLiteral("keep"));
+    ASSERT_TRUE(writeFile(elsewhere + QStringLiteral("/precious.txt"), QByteArrayLiteral("x")));
+    ImageResource image;
+    image.setUuid(newImageUUID());
+    image.setPathToResourceFolder(elsewhere);
+    EXPECT_FALSE(image.clearResources());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/precious.txt")));
+}
+
+TEST_F(VersionsFixture, CancelledBuildWritesNothing)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(300, 200)));
+    const ImageResourcePtr image = imageFor(original);
+    const std::atomic_bool cancel{true};
+    image->beginVersionBuild();
+    const ImageVersionResult result = ImageVersionBuilder::build(image->versionJob(), &cancel);
+    EXPECT_EQ(image->applyVersionResult(result), ImageResultCode::Cancelled);
+    EXPECT_FALSE(QFileInfo::exists(image->pathToSmallImage()));
+    EXPECT_FALSE(image->loadingInProcess());
+}
+
+TEST(VersionSizeTest, ZeroSidesAndRounding)
+{
+    EXPECT_EQ(ImageVersionBuilder::versionSize(QSizeF(100, 60000), ImageVersion::Small),
+              QSize(0, 256));
+    EXPECT_EQ(ImageVersionBuilder::versionSize(QSizeF(60000, 100), ImageVersion::Small),
+              QSize(256, 0));
+    EXPECT_EQ(ImageVersionBuilder::versionSize(QSizeF(100, 60000), ImageVersion::Big),
+              QSize(2, 1024));
+    EXPECT_EQ(ImageVersionBuilder::versionSize(QSizeF(0, 0), ImageVersion::Big), QSize(0, 0));
+}

@@ -1,0 +1,125 @@
+#pragma once
+#include <images/CategoriesManager.h>
+#include <images/ImagesAlbumInterface.h>
+#include <images/ImagesDocumentInterface.h>
+#include <images/ImagesManager.h>
+#include <platform/UndoManager.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace ImagesTest {
+
+/// JPEG, PNG or TIFF by the path's extension, filled with one colour; false when not written.
+bool writeImage(const QString &path, const QSize &size, const QColor &color = QColor(90, 140, 200));
+/// A flat 8-bit RGB Photoshop file, with the ICC profile in its image resources when given.
+bool writePSD(const QString &path, const QSize &size, const QByteArray &iccProfile = {});
+/// A CMYK JPEG of one ink mix (0..255 each).
+bool writeCMYKJpeg(const QString &path, const QSize &size, int c, int m, int y, int k);
+bool writeFile(const QString &path, const QByteArray &contents = {});
+QByteArray readFile(const QString &path);
+/// An ICC profile shipped by colord-data ("AdobeRGB1998.icc", "sRGB.icc").
+QByteArray colordProfile(const QString &fileName);
+/// Runs ExifTool with the arguments on the file (tags written in place); true when it worked.
+bool runExifTool(const QStringList &arguments);
+bool setModificationTime(const QString &path, const QDateTime &time);
+
+/// The timeline and spreads of an album, with removal by identifier and its undo.
+class FakeAlbum final : public ImagesAlbumInterface
+{
+public:
+    explicit FakeAlbum(UndoManager *undo)
+        : m_undo(undo)
+    {
+    }
+    QList<AlbumSpreadImages> spreads;
+    QList<AlbumSpreadImages> tabletSpreads;
+    QStringList ghost; ///< images imported but not placed: in the timeline, on no spread
+
+    QList<AlbumSpreadImages> arrayPrintSpreads() const override { return spreads; }
+    QList<AlbumSpreadImages> spreadsForCurrentPublishingDestination() const override
+    {
+        return spreads;
+    }
+    QSet<QString> dictUUIDsInTimeline() const override;
+    void removeTimelineElementsWithUUIDS(const QStringList &uuids) override;
+    /// Adds a spread showing the images (one timeline element per image).
+    void addSpread(const QString &spreadUUID, const QStringList &uuids);
+
+private:
+    UndoManager *m_undo;
+};
+
+/// A project document as the image library sees it.
+class TestImagesDocument final : public ImagesDocumentInterface
+{
+public:
+    explicit TestImagesDocument(QString resourcesPath, QString projectFile = QString());
+    ~TestImagesDocument() override;
+
+    QString resourcesPath() const override { return m_resourcesPath; }
+    QString fullPathOnDisk() const override { return m_projectFile; }
+    UndoManager *undoManager() const override { return m_undo.get(); }
+    ImagesManager *imagesManager() const override { return m_images.get(); }
+    CategoriesManager *categoriesManager() const override { return m_categories.get(); }
+    ImagesAlbumInterface *albumManager() const override { return m_album.get(); }
+    void registerImageUUIDsForObserving(const QStringList &uuids) override { observed = uuids; }
+    bool isDesignerViewMode() const override { return designerOpen; }
+    void updateImageFrameWithUUIDs(const QStringList &uuids) override
+    {
+        designerFramesRemoved = uuids;
+    }
+
+    FakeAlbum &album() { return *m_album; }
+    ImagesManager &images() { return *m_images; }
+    CategoriesManager &categories() { return *m_categories; }
+    UndoManager &undo() { return *m_undo; }
+    /// Replaces the image set (as opening a project does) and links it to this document.
+    void setImagesManager(std::shared_ptr<ImagesManager> images);
+    void setProjectFile(const QString &path) { m_projectFile = path; }
+
+    QStringList observed;
+    bool designerOpen = false;
+    QStringList designerFramesRemoved;
+
+private:
+    QString m_resourcesPath;
+    QString m_projectFile;
+    std::unique_ptr<UndoManager> m_undo;
+    std::shared_ptr<ImagesManager> m_images;
+    std::unique_ptr<CategoriesManager> m_categories;
+    std::unique_ptr<FakeAlbum> m_album;
+};
+
+/// A temporary folder with a project resources folder and a document over it.
+class ProjectFixture
+{
+public:
+    ProjectFixture();
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    QString resourcesPath() const { return m_dir.filePath(QStringLiteral("resources")); }
+    TestImagesDocument &document() { return *m_document; }
+    ImagesManager &images() { return m_document->images(); }
+    /// A record for the original as an import makes it, entered into the set.
+    ImageResourcePtr addImage(const QString &originalPath, const QString &category = QString());
+    /// Adds records for image files written at `folder`/name (JPEG 60 x 40).
+    QStringList addImages(const QStringList &names,
+                          const QString &folder = QStringLiteral("photos"));
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestImagesDocument> m_document;
+};
+
+/// A fresh image identifier: 32 lower-case hexadecimal digits.
+QString newImageUUID();
+
+} // namespace ImagesTest
