@@ -167,7 +167,8 @@ void cutIntoSpreads(AlbumManager &album, const QStringList &images, const QList<
 {
     album.ghostSpread()->addUUIDs(images);
     album.updateTimelineForPublishingDestination();
-    qint64 end = -1;
+    const QList<qint64> dividers = album.dividerIndexes();
+    qint64 end = dividers.isEmpty() ? -1 : dividers.last();
     for (const qint64 size : sizes) {
         end += size;
         album.toggleDividerIndex(end);

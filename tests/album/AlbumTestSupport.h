@@ -19,6 +19,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
+
+/// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
 
 /// One image of the in-memory image library.
 class TestImage final : public ImageResourceInterface
@@ -183,8 +190,8 @@ DBLibraryWrapper *shippedIndex(const QStringList &libraries);
 QByteArray rawArchive(const QString &className,
                       const std::function<void(KeyedArchiver &coder)> &encode);
 
-/// Places `images` in new spreads of the given sizes and rebuilds the timeline, the way the
-/// timeline's dividers cut the ghost spread: the images go to the ghost spread first.
+/// Places `images` in new last spreads of the given sizes the way the timeline's dividers cut
+/// the ghost spread: the images join the ghost spread first (which should hold no others).
 void cutIntoSpreads(AlbumManager &album, const QStringList &images, const QList<qint64> &sizes);
 
 /// The archive of one object and the object decoded from it again.
