@@ -17,6 +17,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace PasteboardArchiveSupport;
 
@@ -36,6 +37,14 @@ QString colourText(const QColor &colour)
 {
     const std::optional<QString> text = ColorHex::hexadecimalValue(colour);
     return text ? *text : QStringLiteral("(null)");
+}
+
+// A value in the content hash, as the C library's "%.2f" writes it (an exact tie to even).
+QString twoDecimals(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return QString::fromLatin1(text);
 }
 
 constexpr qint32 kCustomTemplateType = 2;
@@ -585,7 +594,7 @@ QString SpreadElement::objectHashWithString(const QString &string) const
                          + QStringLiteral(", _templateLayoutGapUnitType:")
                          + QString::number(m_templateLayoutGapUnitType)
                          + QStringLiteral(", _templateLayoutGapDistance:")
-                         + QString::number(m_templateLayoutGapDistance, 'f', 2)
+                         + twoDecimals(m_templateLayoutGapDistance)
                          + QStringLiteral(", _backgroundFrameAlignment:")
                          + QString::number(m_backgroundFrameAlignment) + QStringLiteral(", _hash:")
                          + textOrNull(string);

@@ -10,6 +10,8 @@
 #include <foundation/ImageResourceInterface.h>
 #include <foundation/Utilities.h>
 
+#include <cstdio>
+
 namespace {
 
 QString keyOf(const char *key)
@@ -22,10 +24,12 @@ double decodeFloat(const KeyedUnarchiver &coder, const char *key)
     return static_cast<double>(coder.decodeFloat(keyOf(key)));
 }
 
-// A value in the content hash: the two-decimal form of the platform's "%.2f".
+// A value in the content hash, as the C library's "%.2f" writes it (an exact tie to even).
 QString twoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return QString::fromLatin1(text);
 }
 
 QString textOrNull(const QString &text)
