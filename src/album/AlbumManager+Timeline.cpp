@@ -59,55 +59,60 @@ TimelineElementPtr AlbumManager::getTimelineElementForSpread(SpreadElement &spre
     return nullptr;
 }
 
-void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
+QList<TimelineElementPtr> AlbumManager::rebuildElementsOfSpread(const SpreadElementPtr &spread,
+                                                                qint64 firstIndex)
 {
-    Q_UNUSED(orientation);
-    m_arrayTimelineElements.clear();
-    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
-        adoptElements(spread->timelineElements(), spread);
-        QList<TimelineElementPtr> elements;
-        if (spread->isCustom()) {
-            const QStringList images = spread->uuids();
-            const QString first = images.isEmpty() ? QString() : images.first();
-            TimelineElementPtr element =
-                images.isEmpty() ? nullptr : getTimelineElementForSpread(*spread, first);
+    adoptElements(spread->timelineElements(), spread);
+    QList<TimelineElementPtr> elements;
+    if (spread->isCustom()) {
+        const QStringList images = spread->uuids();
+        const QString first = images.isEmpty() ? QString() : images.first();
+        TimelineElementPtr element =
+            images.isEmpty() ? nullptr : getTimelineElementForSpread(*spread, first);
+        if (!element) {
+            element = newElement(spread, *this);
+            element->setLayout(spread->layoutBleed());
+        }
+        element->setCustomSpreadImageUUID(images);
+        element->setIsCustom(true);
+        element->setSpreadIndex(spread->index());
+        element->setIndex(firstIndex);
+        element->setHasDivider(true);
+        element->setImageUUID(first);
+        element->setUniqueKeyInTimeline(first);
+        elements.append(element);
+    } else {
+        const QStringList keys = spread->listOfUniqueIds();
+        const QStringList images = spread->uuids();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            TimelineElementPtr element = getTimelineElementForSpread(*spread, keys.at(i));
             if (!element) {
                 element = newElement(spread, *this);
                 element->setLayout(spread->layoutBleed());
             }
-            element->setCustomSpreadImageUUID(images);
-            element->setIsCustom(true);
             element->setSpreadIndex(spread->index());
-            element->setIndex(m_arrayTimelineElements.size());
-            element->setHasDivider(true);
-            element->setImageUUID(first);
-            element->setUniqueKeyInTimeline(first);
-            m_arrayTimelineElements.append(element);
+            element->setIsCustom(false);
+            element->setHasDivider(i + 1 == images.size());
+            element->setRealIndexInSpread(i);
+            element->setIndex(firstIndex + i);
+            element->setImageUUID(images.at(i));
+            element->setUniqueKeyInTimeline(keys.at(i));
+            element->update();
             elements.append(element);
-        } else {
-            const QStringList keys = spread->listOfUniqueIds();
-            const QStringList images = spread->uuids();
-            for (qsizetype i = 0; i < keys.size(); ++i) {
-                TimelineElementPtr element = getTimelineElementForSpread(*spread, keys.at(i));
-                if (!element) {
-                    element = newElement(spread, *this);
-                    element->setLayout(spread->layoutBleed());
-                }
-                element->setSpreadIndex(spread->index());
-                element->setIsCustom(false);
-                element->setHasDivider(i + 1 == images.size());
-                element->setRealIndexInSpread(i);
-                element->setIndex(m_arrayTimelineElements.size());
-                element->setImageUUID(images.at(i));
-                element->setUniqueKeyInTimeline(keys.at(i));
-                element->update();
-                m_arrayTimelineElements.append(element);
-                elements.append(element);
-            }
         }
-        spread->setPageOrientation(m_currentLibPageOrientation);
-        spread->setTimelineElements(elements);
     }
+    spread->setPageOrientation(m_currentLibPageOrientation);
+    spread->setTimelineElements(elements);
+    return elements;
+}
+
+void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
+{
+    Q_UNUSED(orientation);
+    m_arrayTimelineElements.clear();
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
+        m_arrayTimelineElements.append(
+            rebuildElementsOfSpread(spread, m_arrayTimelineElements.size()));
 
     if (m_ghostSpread) {
         m_ghostSpread->setDocument(m_document);
@@ -137,6 +142,26 @@ void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
     updateLibrariesUsedInProject();
     updateUUIDsInTimeline();
     updateDividers();
+}
+
+void AlbumManager::updateTimelineForSpread(const SpreadElementPtr &spread)
+{
+    // The spread's stretch of the timeline is current when its elements stand there in order;
+    // then only that stretch changes, and the rebuild of the whole album would give the same.
+    const QList<TimelineElementPtr> elements = spread->timelineElements();
+    const qint64 first = elements.isEmpty() ? -1 : elements.first()->index();
+    bool current = !spread->isCustom() && first >= 0 && spreadAtIndex(spread->index()) == spread
+                   && elements.size() == spread->listOfUniqueIds().size()
+                   && first + elements.size() <= m_arrayTimelineElements.size();
+    for (qsizetype i = 0; current && i < elements.size(); ++i)
+        current = m_arrayTimelineElements.at(first + i) == elements.at(i);
+    if (!current) {
+        updateTimelineForPublishingDestination();
+        return;
+    }
+    const QList<TimelineElementPtr> rebuilt = rebuildElementsOfSpread(spread, first);
+    for (qsizetype i = 0; i < rebuilt.size(); ++i)
+        m_arrayTimelineElements[first + i] = rebuilt.at(i);
 }
 
 void AlbumManager::updateDividers()
@@ -288,10 +313,10 @@ void AlbumManager::addDivider(qint64 index)
     updateTimelineForPublishingDestination();
 }
 
-void AlbumManager::renumberCurrentSpreads()
+void AlbumManager::renumberCurrentSpreads(qint64 from)
 {
     const QList<SpreadElementPtr> spreads = spreadsForCurrentPublishingDestination();
-    for (qsizetype i = 0; i < spreads.size(); ++i)
+    for (qsizetype i = std::max<qint64>(0, from); i < spreads.size(); ++i)
         spreads.at(i)->setIndex(i);
 }
 
@@ -304,7 +329,8 @@ void AlbumManager::addSpreadToCurrentSpreads(const SpreadElementPtr &spread, qin
         spreads.insert(index, spread);
     else
         spreads.append(spread);
-    renumberCurrentSpreads();
+    // Spreads in front keep their index; the one just in front may stop being the last.
+    renumberCurrentSpreads(std::min<qint64>(index, spreads.size() - 1) - 1);
     if (m_spreadsViewDelegate)
         m_spreadsViewDelegate->spreadsViewShouldAddCellAtIndex(index);
     postSpreadsCountDidChange();
@@ -318,11 +344,11 @@ void AlbumManager::removeSpreadFromCurrentSpreadsAtIndex(qint64 index)
     const SpreadElementPtr spread = spreads.at(index);
     if (!spread->isCustom()) {
         spreads.removeAt(index);
+        renumberCurrentSpreads(index - 1);
         // Told after the removal: the project's usage of a layout ends only when no remaining
         // spread shows it.
         TemplatesManager::globalManager()->userChangeTemplateLayout(spread->originalLayout().get(),
                                                                     nullptr, m_document);
-        renumberCurrentSpreads();
         if (m_spreadsViewDelegate)
             m_spreadsViewDelegate->spreadsViewShouldRemoveCellAtIndex(index);
         postSpreadsCountDidChange();

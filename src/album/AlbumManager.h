@@ -215,6 +215,10 @@ public:
     {
         updateTimelineForPublishingDestination(m_currentLibPageOrientation);
     }
+    /// The rebuild after the images of one spread changed their order (a near match applied):
+    /// only that spread's stretch of the timeline is rebuilt when the rest is current, which
+    /// gives what the whole rebuild gives; otherwise the whole timeline is rebuilt.
+    void updateTimelineForSpread(const SpreadElementPtr &spread);
     /// The first element of the spread's list whose parent is the spread and whose slot key is
     /// `uuid`, taken out of the list; null when none.
     TimelineElementPtr getTimelineElementForSpread(SpreadElement &spread, const QString &uuid);
@@ -311,7 +315,12 @@ private:
     AlbumManager();
     QSizeF specificationSize(const QString &key, bool inInches) const;
     void postSpreadsCountDidChange() const;
-    void renumberCurrentSpreads();
+    /// Gives the current spreads from `from` on their positions as index (the whole list from
+    /// 0); a spread whose index and page side stay the same is left alone by `setIndex`.
+    void renumberCurrentSpreads(qint64 from = 0);
+    /// The spread's new element list, reusing elements by slot key, numbered from `firstIndex`.
+    QList<TimelineElementPtr> rebuildElementsOfSpread(const SpreadElementPtr &spread,
+                                                      qint64 firstIndex);
     void removeDivider(qint64 index);
     void addDivider(qint64 index);
     /// The spreads of a snapshot; std::nullopt (logged) when it does not decode.

@@ -294,7 +294,7 @@ void SpreadElement::setLayout(const TemplateLayoutPtr &layout, const QList<Image
     m_wasChanged = true;
     rearrageImagesUUIDSWithRearrage(rearrange);
     if (AlbumManager *album = this->album())
-        album->updateTimelineForPublishingDestination();
+        album->updateTimelineForSpread(std::static_pointer_cast<SpreadElement>(shared_from_this()));
     m_rearrange.reset();
     updateFromLayout(layout, false);
     if (AlbumProjectWindow *window = m_document ? m_document->albumProjectWindow() : nullptr)
@@ -309,7 +309,8 @@ void SpreadElement::setLayout(const TemplateLayoutPtr &layout, const QList<Image
     }
     std::sort(moved.begin(), moved.end());
     moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-    if (!animated)
+    // Checked now as well: a timer per choice would pile up while a whole album lays itself out.
+    if (!animated || !m_delegate)
         return;
     const std::weak_ptr<AlbumObject> weakSpread = weak_from_this();
     QTimer::singleShot(

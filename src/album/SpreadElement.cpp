@@ -531,7 +531,8 @@ void SpreadElement::restoreOriginalOrder()
             && !m_cachedTemplates->rearragesList.at(i).rearrages.isEmpty()) {
             restoreImagesUUIDSWithRearrage(m_cachedTemplates->rearragesList.at(i).rearrages);
             if (AlbumManager *album = this->album())
-                album->updateTimelineForPublishingDestination();
+                album->updateTimelineForSpread(
+                    std::static_pointer_cast<SpreadElement>(shared_from_this()));
         }
         return;
     }

@@ -17,7 +17,8 @@ QList<ImageMove> moves(const QList<QPair<qint64, qint64>> &pairs)
 {
     QList<ImageMove> list;
     for (const auto &pair : pairs)
-        list.append(ImageMove{.index = pair.first, .newIndex = pair.second});
+        list.append(
+            ImageMove{.index = pair.first, .newIndex = pair.second, .content = std::nullopt});
     return list;
 }
 
