@@ -1,5 +1,6 @@
 #include "AlbumManager.h"
 
+#include "AlbumText_p.h"
 #include "AlbumDocument.h"
 #include "AlbumProjectWindow.h"
 #include "AlbumSpecification.h"
@@ -10,14 +11,7 @@
 
 #include <limits>
 
-namespace {
-
-QString keyOf(const char *key)
-{
-    return QString::fromLatin1(key);
-}
-
-} // namespace
+using namespace AlbumText;
 
 QSizeF AlbumManager::specificationSize(const QString &key, bool inInches) const
 {

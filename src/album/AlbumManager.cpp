@@ -1,5 +1,6 @@
 #include "AlbumManager.h"
 
+#include "AlbumText_p.h"
 #include "AlbumDocument.h"
 #include "AlbumSpecification.h"
 #include "LibraryUnits.h"
@@ -14,12 +15,9 @@
 
 using namespace PasteboardArchiveSupport;
 
-namespace {
+using namespace AlbumText;
 
-QString keyOf(const char *key)
-{
-    return QString::fromLatin1(key);
-}
+namespace {
 
 constexpr double kDecodedDefaultGapDistance = 0.1;
 constexpr double kMaxGapInLibraryInches = 0.25;

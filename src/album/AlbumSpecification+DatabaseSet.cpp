@@ -1,15 +1,13 @@
 #include "AlbumSpecification.h"
 
+#include "AlbumText_p.h"
 #include "CatalogueRow.h"
 
 #include <platform/Log.h>
 
-namespace {
+using namespace AlbumText;
 
-QString keyOf(const char *key)
-{
-    return QString::fromLatin1(key);
-}
+namespace {
 
 // 1 / 2.54 with 2.54 in single precision.
 constexpr double kInchesPerCentimetre = 1.0 / double(2.54f);

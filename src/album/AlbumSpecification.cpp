@@ -1,5 +1,6 @@
 #include "AlbumSpecification.h"
 
+#include "AlbumText_p.h"
 #include "CatalogueRow.h"
 
 #include <foundation/ColorHex.h>
@@ -10,12 +11,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+using namespace AlbumText;
 
-QString keyOf(const char *key)
-{
-    return QString::fromLatin1(key);
-}
+namespace {
 
 bool isNumber(const QVariant &value)
 {

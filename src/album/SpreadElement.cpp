@@ -1,5 +1,6 @@
 #include "SpreadElement.h"
 
+#include "AlbumText_p.h"
 #include "AlbumDocument.h"
 #include "AlbumManager.h"
 #include "AlbumSpecification.h"
@@ -17,35 +18,12 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cstdio>
 
 using namespace PasteboardArchiveSupport;
 
+using namespace AlbumText;
+
 namespace {
-
-QString keyOf(const char *key)
-{
-    return QString::fromLatin1(key);
-}
-
-QString textOrNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("(null)") : text;
-}
-
-QString colourText(const QColor &colour)
-{
-    const std::optional<QString> text = ColorHex::hexadecimalValue(colour);
-    return text ? *text : QStringLiteral("(null)");
-}
-
-// A value in the content hash, as the C library's "%.2f" writes it (an exact tie to even).
-QString twoDecimals(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return QString::fromLatin1(text);
-}
 
 constexpr qint32 kCustomTemplateType = 2;
 constexpr qint32 kOrdinaryTemplateType = 0;

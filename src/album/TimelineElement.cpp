@@ -1,40 +1,22 @@
 #include "TimelineElement.h"
 
+#include "AlbumText_p.h"
 #include "AlbumDocument.h"
 #include "AlbumImageLookup.h"
 #include "AlbumManager.h"
 
 #include <foundation/ArchivedColor.h>
-#include <foundation/ColorHex.h>
 #include <foundation/CropingUtilities.h>
 #include <foundation/ImageResourceInterface.h>
 #include <foundation/Utilities.h>
 
-#include <cstdio>
+using namespace AlbumText;
 
 namespace {
-
-QString keyOf(const char *key)
-{
-    return QString::fromLatin1(key);
-}
 
 double decodeFloat(const KeyedUnarchiver &coder, const char *key)
 {
     return static_cast<double>(coder.decodeFloat(keyOf(key)));
-}
-
-// A value in the content hash, as the C library's "%.2f" writes it (an exact tie to even).
-QString twoDecimals(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return QString::fromLatin1(text);
-}
-
-QString textOrNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("(null)") : text;
 }
 
 } // namespace
@@ -254,7 +236,6 @@ double TimelineElement::zoomScaleWithIndividualImagesForFrameType(qint32 frameTy
 
 QString TimelineElement::objectHashWithString(const QString &string) const
 {
-    const std::optional<QString> colour = ColorHex::hexadecimalValue(m_strokeColor);
     // Joined piece by piece: no value is ever read as a format.
     const QString text =
         QStringLiteral("_imageUUID:") + textOrNull(m_imageUUID) + QStringLiteral(", _isCustom:")
@@ -268,7 +249,7 @@ QString TimelineElement::objectHashWithString(const QString &string) const
         + GeometryText::fromPoint(m_originOffsetForSquare)
         + QStringLiteral(", _zoomScaleForSquare:") + twoDecimals(m_zoomScaleForSquare)
         + QStringLiteral(", _storedUnitType:") + QString::number(m_storedUnitType)
-        + QStringLiteral(", _strokeColor:") + (colour ? *colour : QStringLiteral("(null)"))
+        + QStringLiteral(", _strokeColor:") + colourText(m_strokeColor)
         + QStringLiteral(", _strokeWidth:") + twoDecimals(m_strokeWidth)
         + QStringLiteral(", _strokeType:") + QString::number(m_strokeType)
         + QStringLiteral(", _opacity:") + twoDecimals(m_opacity) + QStringLiteral(" contentHash:")

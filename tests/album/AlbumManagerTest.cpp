@@ -132,8 +132,7 @@ TEST(AlbumManagerTest, ArchiveRoundTripKeepsEveryKey)
     ScopedFolvaraHome home;
     TestAlbumDocument document{{QStringLiteral("Square")}};
     AlbumManager &album = *document.album;
-    album.setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-    album.setCurrentLibPageOrientation(2);
+    document.useSquareAlbum();
     cutIntoSpreads(album, document.images.addImages(QStringLiteral("hvhhv")), {2, 2});
     album.arrayIPadSpreads().append(SpreadElement::create());
     album.setDefaultSpreadBackgourndColor(QColor(1, 2, 3));
@@ -269,8 +268,7 @@ TEST(AlbumManagerTest, ClipboardReadsTheRealAlbumObjects)
     ScopedFolvaraHome home;
     TestAlbumDocument document{{QStringLiteral("Square")}};
     AlbumManager &album = *document.album;
-    album.setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-    album.setCurrentLibPageOrientation(2);
+    document.useSquareAlbum();
     album.setDefaultFrameBorderValue(0.03);
     const QStringList images = document.images.addImages(QStringLiteral("hv"));
     cutIntoSpreads(album, images, {2});

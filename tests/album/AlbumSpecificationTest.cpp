@@ -456,8 +456,7 @@ TEST(AlbumSpecificationTest, FirstSpreadAsPageUndoesAndRedoes)
     RecordingProjectWindow window;
     document.window = &window;
     AlbumManager &album = *document.album;
-    album.setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-    album.setCurrentLibPageOrientation(2);
+    document.useSquareAlbum();
     cutIntoSpreads(album, document.images.addImages(QStringLiteral("hhvv")), {2, 2});
     ASSERT_NE(album.spreadAtIndex(0)->originalLayout(), nullptr);
     const QString spreadKey = album.spreadAtIndex(0)->originalLayout()->uniqueKey();
@@ -496,8 +495,7 @@ TEST(AlbumSpecificationTest, LastSpreadAsPageOfAOneSpreadAlbumChangesOnlyTheSett
     RecordingProjectWindow window;
     document.window = &window;
     AlbumManager &album = *document.album;
-    album.setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-    album.setCurrentLibPageOrientation(2);
+    document.useSquareAlbum();
     cutIntoSpreads(album, document.images.addImages(QStringLiteral("hv")), {2});
     album.setLastSpreadTypeAsPage(true);
     EXPECT_TRUE(album.isLastSpreadPage());

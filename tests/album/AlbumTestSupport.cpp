@@ -156,6 +156,12 @@ QVariantMap TestAlbumDocument::squareSpecification()
     };
 }
 
+void TestAlbumDocument::useSquareAlbum()
+{
+    album->setSpecificationsOptions(squareSpecification());
+    album->setCurrentLibPageOrientation(LibraryPageOrientation::Square);
+}
+
 QByteArray rawArchive(const QString &className,
                       const std::function<void(KeyedArchiver &coder)> &encode)
 {

@@ -169,6 +169,8 @@ public:
     /// A specification of the Square library's proportions: 24 x 12 in output spread, bleed
     /// 0.125 in, 300 dpi.
     static QVariantMap squareSpecification();
+    /// The album takes that specification and the Square library's page orientation.
+    void useSquareAlbum();
 
     AlbumManagerPtr album;
     TestImageLibrary images;

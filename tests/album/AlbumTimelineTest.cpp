@@ -60,8 +60,7 @@ class AlbumTimelineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        document.album->setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-        document.album->setCurrentLibPageOrientation(2);
+        document.useSquareAlbum();
         document.window = &window;
         document.album->setSpreadsViewDelegate(&spreadsView);
         images = document.images.addImages(QStringLiteral("hvvhhvhhvh"));

@@ -392,8 +392,7 @@ class SpreadTranslationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        album().setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-        album().setCurrentLibPageOrientation(2);
+        document.useSquareAlbum();
         images = document.images.addImages(QStringLiteral("hhhh"));
         cutIntoSpreads(album(), images, {4});
         spread = album().spreadAtIndex(0);

@@ -33,11 +33,7 @@ private:
 class SpreadLayoutChoiceTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        album().setSpecificationsOptions(TestAlbumDocument::squareSpecification());
-        album().setCurrentLibPageOrientation(2);
-    }
+    void SetUp() override { document.useSquareAlbum(); }
     AlbumManager &album() { return *document.album; }
     // A new last spread of images with those letters (h landscape, v portrait).
     SpreadElementPtr spreadOf(const QString &letters)
@@ -169,6 +165,8 @@ TEST_F(SpreadLayoutChoiceTest, NearMatchRearrangesTheImagesOnlyWhenTheSettingAll
     EXPECT_EQ(spread->uuids(), (QStringList{images.at(1), images.at(0), images.at(2)}));
     EXPECT_EQ(spread->contentExpended(), QStringLiteral("h v v "));
     EXPECT_EQ(spread->timelineElements().first()->imageUUID(), images.at(1));
+    const qint64 first = spread->timelineElements().first()->index();
+    EXPECT_EQ(album().arrayTimelineElements().mid(first, 3), spread->timelineElements());
     EXPECT_TRUE(spread->arrayOriginalUUIDs().isEmpty());
     EXPECT_FALSE(spread->rearrange().has_value());
 }
