@@ -146,14 +146,6 @@ void AlbumManager::setSpecificationsOptions(const QVariantMap &options)
     updateTemplatePickingParameters();
 }
 
-void AlbumManager::setSpecificationOption(const QString &key, const QVariant &value)
-{
-    if (!value.isValid())
-        m_specificationsOptions.remove(key);
-    else
-        m_specificationsOptions.insert(key, value);
-}
-
 // Current spread list
 
 QList<SpreadElementPtr> &AlbumManager::spreadsForCurrentPublishingDestinationMutable()

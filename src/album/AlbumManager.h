@@ -145,8 +145,6 @@ public:
     const QVariantMap &specificationsOptions() const { return m_specificationsOptions; }
     /// Stores a copy, then `updateTemplatePickingParameters`.
     void setSpecificationsOptions(const QVariantMap &options);
-    /// Changes one key (null QVariant removes it).
-    void setSpecificationOption(const QString &key, const QVariant &value);
     QColor defaultSpreadBackgourndColor() const { return m_defaultSpreadBackgourndColor; }
     void setDefaultSpreadBackgourndColor(const QColor &value)
     {

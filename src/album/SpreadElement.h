@@ -217,7 +217,10 @@ public:
     // Layout choice (SpreadElement+LayoutChoice.cpp)
 
     /// Chooses the layout again now: the page kept of a two-page layout, the last-used layout,
-    /// the best exact match, then (when the setting allows) the best near match.
+    /// the best exact match, then (when the setting allows) the best near match. The frames
+    /// code is read from the timeline elements, so a choice made by an edit before the album's
+    /// timeline rebuild sees the elements as they were; the spread cell asks again when it is
+    /// bound or refreshed (an album without cells asks its spreads itself).
     void updateLayout();
     /// `formattedCode` and `contentExpended` from the timeline elements.
     void updateFormattedCode();
