@@ -1,0 +1,44 @@
+#include "AlbumArchive.h"
+
+#include "AlbumManager.h"
+#include "SpreadElement.h"
+#include "TimelineElement.h"
+
+#include <foundation/ArchivedColor.h>
+#include <templates/TemplateLayout.h>
+
+namespace {
+
+ArchiveClassList &registeredClasses()
+{
+    static ArchiveClassList classes;
+    return classes;
+}
+
+} // namespace
+
+namespace AlbumArchive {
+
+ArchiveClassList archiveClassList()
+{
+    ArchiveClassList classes = TemplateLayout::archiveClassList();
+    classes.insert(QString::fromLatin1(AlbumManager::kArchiveClassName),
+                   AlbumManager::archiveFactory());
+    classes.insert(QString::fromLatin1(SpreadElement::kArchiveClassName),
+                   SpreadElement::archiveFactory());
+    classes.insert(QString::fromLatin1(TimelineElement::kArchiveClassName),
+                   TimelineElement::archiveFactory());
+    classes.insert(QString::fromLatin1(ArchivedColor::kArchiveClassName),
+                   ArchivedColor::archiveFactory());
+    const ArchiveClassList &registered = registeredClasses();
+    for (auto it = registered.cbegin(); it != registered.cend(); ++it)
+        classes.insert(it.key(), it.value());
+    return classes;
+}
+
+void registerArchiveClass(const QString &className, ArchiveFactory factory)
+{
+    registeredClasses().insert(className, std::move(factory));
+}
+
+} // namespace AlbumArchive

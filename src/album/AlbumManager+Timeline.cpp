@@ -1,0 +1,426 @@
+#include "AlbumManager.h"
+
+#include "AlbumDocument.h"
+#include "AlbumManagerSpreadsViewDelegate.h"
+
+#include <foundation/AlertService.h>
+#include <foundation/LocalizedStrings.h>
+#include <librarydb/TemplatesManager.h>
+#include <platform/Log.h>
+
+namespace {
+
+// A new element of a spread with the album's border defaults.
+TimelineElementPtr newElement(const SpreadElementPtr &spread, const AlbumManager &album)
+{
+    TimelineElementPtr element = TimelineElement::createWithParentObject(spread);
+    element->setIsPriority(false);
+    element->setStrokeColor(album.defaultFrameBorderColor());
+    element->setStoredUnitType(album.defaultFrameBorderType());
+    element->setStrokeWidth(album.defaultFrameBorderValue());
+    return element;
+}
+
+void adoptElements(const QList<TimelineElementPtr> &elements, const SpreadElementPtr &parent)
+{
+    for (const TimelineElementPtr &element : elements)
+        element->setParentAlbumObject(parent);
+}
+
+QList<qint64> range(qint64 first, qint64 last)
+{
+    QList<qint64> positions;
+    for (qint64 position = first; position <= last; ++position)
+        positions.append(position);
+    return positions;
+}
+
+template <class T>
+QList<T> slice(const QList<T> &list, qint64 first, qint64 last)
+{
+    return list.mid(first, last - first + 1);
+}
+
+} // namespace
+
+TimelineElementPtr AlbumManager::getTimelineElementForSpread(SpreadElement &spread,
+                                                             const QString &uuid)
+{
+    QList<TimelineElementPtr> elements = spread.timelineElements();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        const TimelineElementPtr element = elements.at(i);
+        const AlbumObjectPtr parent = element->parentAlbumObject();
+        if (parent && parent->uuid() == spread.uuid() && element->uniqueKeyInTimeline() == uuid) {
+            elements.removeAt(i);
+            spread.setTimelineElements(elements);
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+QList<TimelineElementPtr> AlbumManager::rebuildElementsOfSpread(const SpreadElementPtr &spread,
+                                                                qint64 firstIndex)
+{
+    adoptElements(spread->timelineElements(), spread);
+    QList<TimelineElementPtr> elements;
+    if (spread->isCustom()) {
+        const QStringList images = spread->uuids();
+        const QString first = images.isEmpty() ? QString() : images.first();
+        TimelineElementPtr element =
+            images.isEmpty() ? nullptr : getTimelineElementForSpread(*spread, first);
+        if (!element) {
+            element = newElement(spread, *this);
+            element->setLayout(spread->layoutBleed());
+        }
+        element->setCustomSpreadImageUUID(images);
+        element->setIsCustom(true);
+        element->setSpreadIndex(spread->index());
+        element->setIndex(firstIndex);
+        element->setHasDivider(true);
+        element->setImageUUID(first);
+        element->setUniqueKeyInTimeline(first);
+        elements.append(element);
+    } else {
+        const QStringList keys = spread->listOfUniqueIds();
+        const QStringList images = spread->uuids();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            TimelineElementPtr element = getTimelineElementForSpread(*spread, keys.at(i));
+            if (!element) {
+                element = newElement(spread, *this);
+                element->setLayout(spread->layoutBleed());
+            }
+            element->setSpreadIndex(spread->index());
+            element->setIsCustom(false);
+            element->setHasDivider(i + 1 == images.size());
+            element->setRealIndexInSpread(i);
+            element->setIndex(firstIndex + i);
+            element->setImageUUID(images.at(i));
+            element->setUniqueKeyInTimeline(keys.at(i));
+            element->update();
+            elements.append(element);
+        }
+    }
+    spread->setPageOrientation(m_currentLibPageOrientation);
+    spread->setTimelineElements(elements);
+    return elements;
+}
+
+void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
+{
+    Q_UNUSED(orientation);
+    m_arrayTimelineElements.clear();
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
+        m_arrayTimelineElements.append(
+            rebuildElementsOfSpread(spread, m_arrayTimelineElements.size()));
+
+    if (m_ghostSpread) {
+        m_ghostSpread->setDocument(m_document);
+        adoptElements(m_ghostSpread->timelineElements(), m_ghostSpread);
+        const QStringList keys = m_ghostSpread->listOfUniqueIds();
+        const QStringList images = m_ghostSpread->uuids();
+        QList<TimelineElementPtr> elements;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            TimelineElementPtr element = getTimelineElementForSpread(*m_ghostSpread, keys.at(i));
+            if (!element) {
+                element = newElement(m_ghostSpread, *this);
+                element->setIsCustom(false);
+                element->setImageUUID(images.at(i));
+            }
+            element->setSpreadIndex(-1);
+            element->setIndex(m_arrayTimelineElements.size());
+            element->setHasDivider(false);
+            element->setRealIndexInSpread(i);
+            element->setLayout(nullptr);
+            element->setUniqueKeyInTimeline(keys.at(i));
+            m_arrayTimelineElements.append(element);
+            elements.append(element);
+        }
+        m_ghostSpread->setTimelineElements(elements);
+    }
+
+    updateLibrariesUsedInProject();
+    updateUUIDsInTimeline();
+    updateDividers();
+}
+
+void AlbumManager::updateTimelineForSpread(const SpreadElementPtr &spread)
+{
+    // The spread's stretch of the timeline is current when its elements stand there in order;
+    // then only that stretch changes, and the rebuild of the whole album would give the same.
+    const QList<TimelineElementPtr> elements = spread->timelineElements();
+    const qint64 first = elements.isEmpty() ? -1 : elements.first()->index();
+    bool current = !spread->isCustom() && first >= 0 && spreadAtIndex(spread->index()) == spread
+                   && elements.size() == spread->listOfUniqueIds().size()
+                   && first + elements.size() <= m_arrayTimelineElements.size();
+    for (qsizetype i = 0; current && i < elements.size(); ++i)
+        current = m_arrayTimelineElements.at(first + i) == elements.at(i);
+    if (!current) {
+        updateTimelineForPublishingDestination();
+        return;
+    }
+    const QList<TimelineElementPtr> rebuilt = rebuildElementsOfSpread(spread, first);
+    for (qsizetype i = 0; i < rebuilt.size(); ++i)
+        m_arrayTimelineElements[first + i] = rebuilt.at(i);
+}
+
+void AlbumManager::updateDividers()
+{
+    m_dividerIndexes.clear();
+    qint64 running = -1;
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
+        running += spread->isCustom() ? 1 : spread->listOfUniqueIds().size();
+        if (running >= 0)
+            m_dividerIndexes.insert(running);
+    }
+}
+
+QList<qint64> AlbumManager::arrayOfCountsFromDividers() const
+{
+    QList<qint64> counts;
+    qint64 previous = -1;
+    for (const qint64 divider : m_dividerIndexes) {
+        counts.append(divider - previous);
+        previous = divider;
+    }
+    return counts;
+}
+
+void AlbumManager::toggleDividerIndex(qint64 index)
+{
+    if (index < 0 || index >= m_arrayTimelineElements.size()) {
+        FV_LOG(QStringLiteral("A divider after timeline position %1 of %2 is ignored.")
+                   .arg(index)
+                   .arg(m_arrayTimelineElements.size()));
+        return;
+    }
+    registerUndoOperation();
+    if (m_dividerIndexes.count(index))
+        removeDivider(index);
+    else
+        addDivider(index);
+}
+
+void AlbumManager::removeDivider(qint64 index)
+{
+    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+    const bool isLast = !m_dividerIndexes.empty() && *m_dividerIndexes.rbegin() == index;
+    const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex());
+    SpreadElementPtr next;
+    if (!isLast && index + 1 < m_arrayTimelineElements.size())
+        next = spreadAtIndex(m_arrayTimelineElements.at(index + 1)->spreadIndex());
+    if (!spread || (!isLast && !next)) {
+        FV_LOG(QStringLiteral("The divider after timeline position %1 belongs to no spread.")
+                   .arg(index));
+        return;
+    }
+    if (spread->isCustom() || (next && next->isCustom())) {
+        AlertWithHelp::plainAlertWithMessageText(
+            LocalizedStrings::text(QStringLiteral("DividerAlert")), {QStringLiteral("OK")},
+            QString())
+            .runModal();
+        return;
+    }
+    // Elements leave their old spread before they join another, so that a rebuild run by a
+    // layout choice on the way never finds one element in two spreads.
+    if (isLast) {
+        // The last spread's images go back to the front of the ghost spread.
+        const QStringList images = spread->uuids();
+        const QList<TimelineElementPtr> elements = spread->timelineElements();
+        spread->setTimelineElements({});
+        if (!m_ghostSpread->listOfUniqueIds().isEmpty()) {
+            m_ghostSpread->setTimelineElements(elements + m_ghostSpread->timelineElements());
+            m_ghostSpread->insertUUIDs(images, range(0, images.size() - 1));
+        } else {
+            m_ghostSpread->setTimelineElements(m_ghostSpread->timelineElements() + elements);
+            m_ghostSpread->addUUIDs(images);
+        }
+        adoptElements(m_ghostSpread->timelineElements(), m_ghostSpread);
+        m_ghostSpread->validateTimelineElements();
+        removeSpreadFromCurrentSpreadsAtIndex(spread->index());
+    } else {
+        // The elements go first, so that the merged spread chooses its layout with all of them.
+        const QList<TimelineElementPtr> elements = next->timelineElements();
+        next->setTimelineElements({});
+        spread->setTimelineElements(spread->timelineElements() + elements);
+        adoptElements(spread->timelineElements(), spread);
+        spread->addUUIDs(next->uuids());
+        spread->validateTimelineElements();
+        removeSpreadFromCurrentSpreadsAtIndex(next->index());
+    }
+    m_dividerIndexes.erase(index);
+    updateTimelineForPublishingDestination();
+}
+
+void AlbumManager::addDivider(qint64 index)
+{
+    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+    if (element->spreadIndex() == -1) {
+        const qint64 start = m_dividerIndexes.empty() ? 0 : *m_dividerIndexes.rbegin() + 1;
+        const qint64 last = index - start;
+        const QStringList images = m_ghostSpread->uuids();
+        if (last < 0 || last >= images.size()
+            || m_ghostSpread->timelineElements().size() != images.size()) {
+            FV_LOG(QStringLiteral("The ghost spread does not match the timeline; no divider "
+                                  "after position %1.")
+                       .arg(index));
+            return;
+        }
+        const QList<TimelineElementPtr> moved = slice(m_ghostSpread->timelineElements(), 0, last);
+        m_ghostSpread->setTimelineElements(m_ghostSpread->timelineElements().mid(last + 1));
+        m_ghostSpread->removeUUIDsAtIndexes(range(0, last));
+        m_ghostSpread->validateTimelineElements();
+        SpreadElementPtr spread = SpreadElement::createWithDocument(m_document);
+        spread->setTimelineElements(moved);
+        adoptElements(moved, spread);
+        spread->addUUIDs(slice(images, 0, last));
+        spread->validateTimelineElements();
+        addSpreadToCurrentSpreads(spread, currentSpreadsCount());
+    } else {
+        const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex());
+        if (!spread) {
+            FV_LOG(QStringLiteral("Timeline position %1 belongs to no spread.").arg(index));
+            return;
+        }
+        const auto below = m_dividerIndexes.lower_bound(index);
+        const qint64 first =
+            below == m_dividerIndexes.begin() ? index + 1 : index - *std::prev(below);
+        const QStringList images = spread->uuids();
+        const qint64 last = images.size() - 1;
+        if (first < 1 || first > last || spread->timelineElements().size() != images.size()) {
+            FV_LOG(QStringLiteral("Spread %1 does not match the timeline; no divider after "
+                                  "position %2.")
+                       .arg(spread->index())
+                       .arg(index));
+            return;
+        }
+        if (spread->backgroundFrameAlignment() != 0 && first < 2)
+            spread->setBackgroundFrameAlignment(0);
+        const QList<TimelineElementPtr> moved = slice(spread->timelineElements(), first, last);
+        if (!spread->isCustom()) {
+            spread->setTimelineElements(spread->timelineElements().mid(0, first));
+            spread->removeUUIDsAtIndexes(range(first, last));
+            spread->validateTimelineElements();
+        }
+        SpreadElementPtr newSpread = SpreadElement::createWithDocument(m_document);
+        newSpread->setTimelineElements(moved);
+        adoptElements(moved, newSpread);
+        newSpread->addUUIDs(slice(images, first, last));
+        newSpread->validateTimelineElements();
+        addSpreadToCurrentSpreads(newSpread, spread->index() + 1);
+    }
+    m_dividerIndexes.insert(index);
+    updateTimelineForPublishingDestination();
+}
+
+void AlbumManager::renumberCurrentSpreads(qint64 from)
+{
+    const QList<SpreadElementPtr> spreads = spreadsForCurrentPublishingDestination();
+    for (qsizetype i = std::max<qint64>(0, from); i < spreads.size(); ++i)
+        spreads.at(i)->setIndex(i);
+}
+
+void AlbumManager::addSpreadToCurrentSpreads(const SpreadElementPtr &spread, qint64 index)
+{
+    if (index < 0 || !spread)
+        return;
+    QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestinationMutable();
+    if (!spreads.isEmpty() && index < spreads.size())
+        spreads.insert(index, spread);
+    else
+        spreads.append(spread);
+    // Spreads in front keep their index; the one just in front may stop being the last.
+    renumberCurrentSpreads(std::min<qint64>(index, spreads.size() - 1) - 1);
+    if (m_spreadsViewDelegate)
+        m_spreadsViewDelegate->spreadsViewShouldAddCellAtIndex(index);
+    postSpreadsCountDidChange();
+}
+
+void AlbumManager::removeSpreadFromCurrentSpreadsAtIndex(qint64 index)
+{
+    QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestinationMutable();
+    if (index < 0 || index >= spreads.size())
+        return;
+    const SpreadElementPtr spread = spreads.at(index);
+    if (!spread->isCustom()) {
+        spreads.removeAt(index);
+        renumberCurrentSpreads(index - 1);
+        // Told after the removal: the project's usage of a layout ends only when no remaining
+        // spread shows it.
+        TemplatesManager::globalManager()->userChangeTemplateLayout(spread->originalLayout().get(),
+                                                                    nullptr, m_document);
+        if (m_spreadsViewDelegate)
+            m_spreadsViewDelegate->spreadsViewShouldRemoveCellAtIndex(index);
+        postSpreadsCountDidChange();
+    }
+    for (qsizetype i = index; i < spreads.size(); ++i)
+        spreads.at(i)->setWasChanged(true);
+}
+
+void AlbumManager::removeEmptySpreads()
+{
+    const QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestination();
+    qsizetype position = 0;
+    while (position < spreads.size()) {
+        const SpreadElementPtr spread = spreads.at(position);
+        if (!spread->isCustom() && spread->listOfUniqueIds().isEmpty()) {
+            const qsizetype before = spreads.size();
+            removeSpreadFromCurrentSpreadsAtIndex(spread->index());
+            if (spreads.size() < before)
+                continue; // the walk goes on at the same position
+        }
+        ++position;
+    }
+}
+
+void AlbumManager::updateUUIDsInTimeline()
+{
+    m_dictUUIDsInTimeline.clear();
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
+        if (spread->isCustom())
+            continue;
+        for (const QString &uuid : spread->uuids())
+            m_dictUUIDsInTimeline.insert(uuid);
+    }
+    if (m_ghostSpread) {
+        for (const QString &uuid : m_ghostSpread->uuids())
+            m_dictUUIDsInTimeline.insert(uuid);
+    }
+}
+
+bool AlbumManager::isUUIDinTimeline(const QString &uuid) const
+{
+    return m_dictUUIDsInTimeline.contains(uuid);
+}
+
+void AlbumManager::updateUsageOfUUIDs(const QStringList &uuids, const SpreadElement *spread)
+{
+    m_dictUUIDsInTimeline.clear();
+    for (const SpreadElementPtr &current : spreadsForCurrentPublishingDestination()) {
+        if (current.get() == spread)
+            continue;
+        for (const QString &uuid : current->uuids())
+            m_dictUUIDsInTimeline.insert(uuid);
+    }
+    if (m_ghostSpread) {
+        for (const QString &uuid : m_ghostSpread->uuids())
+            m_dictUUIDsInTimeline.insert(uuid);
+    }
+    for (const QString &uuid : uuids)
+        m_dictUUIDsInTimeline.insert(uuid);
+}
+
+void AlbumManager::updateLibrariesUsedInProject()
+{
+    m_dictLibrariesUsedInProject.clear();
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
+        const TemplateLayoutPtr layout = spread->layout();
+        if (!spread->isCustom() && layout && !layout->libraryName().isEmpty())
+            m_dictLibrariesUsedInProject.insert(layout->libraryName());
+    }
+}
+
+bool AlbumManager::isLibraryUsedInProject(const QString &libraryName) const
+{
+    return m_dictLibrariesUsedInProject.contains(libraryName);
+}

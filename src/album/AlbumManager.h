@@ -1,0 +1,352 @@
+#pragma once
+#include "AlbumObject.h"
+#include "SpreadElement.h"
+#include "TimelineElement.h"
+
+#include <clipboard/AlbumManagerInterface.h>
+#include <librarydb/TemplatePickingParams.h>
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QSet>
+#include <QSizeF>
+#include <QVariantMap>
+
+#include <set>
+
+class AlbumDocument;
+class AlbumManagerSpreadsViewDelegate;
+class AlbumManagerTimelineViewDelegate;
+
+class AlbumManager;
+using AlbumManagerPtr = std::shared_ptr<AlbumManager>;
+
+/// The album of one project: the print and the tablet spread lists (one of them current), the
+/// ghost spread of images imported but not placed, the flat timeline derived from the spreads,
+/// the dividers, the album-wide defaults for new spreads and images, the flags that steer the
+/// layout choice and the album specification.
+///
+/// The spreads are the master data; the timeline, the divider set and the two membership sets
+/// are rebuilt from them (`updateTimelineForPublishingDestination`) and never archived.
+/// Main thread only. Held by `std::shared_ptr` like every album object.
+///
+/// Topic files: AlbumManager.cpp (structure, settings, coding), AlbumManager+Timeline.cpp (the
+/// timeline rebuild and the dividers), AlbumManager+AlbumSpecification.cpp (sizes, units and
+/// spread types), AlbumManager+Undo.cpp (snapshots).
+class AlbumManager final : public AlbumObject, public AlbumManagerInterface
+{
+public:
+    static constexpr const char *kArchiveClassName = "AlbumManager";
+    /// Posted with the document (its AlbumDocument pointer) as object when spreads come or go.
+    static constexpr const char *kSpreadsCountDidChangeNotification =
+        "CloudProofingReportSpreadsCountDidChanged";
+    /// `currentProjectFilterMode` when both frame flags are set.
+    static constexpr qint64 kNotFound = SpreadElement::kNotFound;
+
+    /// `initWithOrientation:`.
+    static AlbumManagerPtr create(qint32 orientation);
+    /// `initWithCoder:`; the timeline, dividers and sets stay empty until the owner rebuilds.
+    explicit AlbumManager(KeyedUnarchiver &coder);
+    ~AlbumManager() override;
+
+    QString className() const override { return QString::fromLatin1(kArchiveClassName); }
+    AlbumDocument *albumDocument() const override { return m_document; }
+
+    // Structure
+
+    QList<SpreadElementPtr> &arrayPrintSpreads() { return m_arrayPrintSpreads; }
+    const QList<SpreadElementPtr> &arrayPrintSpreads() const { return m_arrayPrintSpreads; }
+    void setArrayPrintSpreads(const QList<SpreadElementPtr> &spreads)
+    {
+        m_arrayPrintSpreads = spreads;
+    }
+    QList<SpreadElementPtr> &arrayIPadSpreads() { return m_arrayIPadSpreads; }
+    const QList<SpreadElementPtr> &arrayIPadSpreads() const { return m_arrayIPadSpreads; }
+    void setArrayIPadSpreads(const QList<SpreadElementPtr> &spreads)
+    {
+        m_arrayIPadSpreads = spreads;
+    }
+    /// The elements of the current spreads in spread order, then those of the ghost spread.
+    const QList<TimelineElementPtr> &arrayTimelineElements() const
+    {
+        return m_arrayTimelineElements;
+    }
+    void setArrayTimelineElements(const QList<TimelineElementPtr> &elements)
+    {
+        m_arrayTimelineElements = elements;
+    }
+    /// Images of the ordinary current spreads and of the ghost spread.
+    const QSet<QString> &dictUUIDsInTimeline() const { return m_dictUUIDsInTimeline; }
+    /// Libraries whose layouts the ordinary current spreads use.
+    const QSet<QString> &dictLibrariesUsedInProject() const { return m_dictLibrariesUsedInProject; }
+    SpreadElementPtr ghostSpread() const { return m_ghostSpread; }
+    void setGhostSpread(const SpreadElementPtr &ghostSpread) { m_ghostSpread = ghostSpread; }
+    /// Timeline positions followed by a divider, ascending.
+    QList<qint64> dividerIndexes() const;
+
+    /// 0 tablet libraries, 1 to 3 print libraries; selects the current spread list. The setter
+    /// stores the value unchanged.
+    qint32 currentLibPageOrientation() const { return m_currentLibPageOrientation; }
+    void setCurrentLibPageOrientation(qint32 value) { m_currentLibPageOrientation = value; }
+    /// 0 to 3 as they are, 4 to 6 as 0; any other value leaves the field unchanged.
+    void setCurrentOrientationFromOrientation(qint32 orientation);
+
+    // Settings
+
+    bool useTemplatesWith3to2FramesRatio() const override
+    {
+        return m_useTemplatesWith3to2FramesRatio;
+    }
+    void setUseTemplatesWith3to2FramesRatio(bool value)
+    {
+        m_useTemplatesWith3to2FramesRatio = value;
+    }
+    bool useTemplatesWithoutSquareFrames() const override
+    {
+        return m_useTemplatesWithoutSquareFrames;
+    }
+    void setUseTemplatesWithoutSquareFrames(bool value)
+    {
+        m_useTemplatesWithoutSquareFrames = value;
+    }
+    bool useFullBleedTemplates() const { return m_useFullBleedTemplates; }
+    void setUseFullBleedTemplates(bool value) { m_useFullBleedTemplates = value; }
+    /// Unit in which the default border width is shown; new elements' `storedUnitType`.
+    qint32 defaultFrameBorderType() const override { return m_defaultFrameBorderType; }
+    void setDefaultFrameBorderType(qint32 value) { m_defaultFrameBorderType = value; }
+    qint32 defaultTemplateLayoutGapDistanceUnitType() const
+    {
+        return m_defaultTemplateLayoutGapDistanceUnitType;
+    }
+    void setDefaultTemplateLayoutGapDistanceUnitType(qint32 value)
+    {
+        m_defaultTemplateLayoutGapDistanceUnitType = value;
+    }
+    /// Not owned.
+    AlbumDocument *document() const { return m_document; }
+    void setDocument(AlbumDocument *document) { m_document = document; }
+    /// Not owned.
+    AlbumManagerSpreadsViewDelegate *spreadsViewDelegate() const { return m_spreadsViewDelegate; }
+    void setSpreadsViewDelegate(AlbumManagerSpreadsViewDelegate *delegate)
+    {
+        m_spreadsViewDelegate = delegate;
+    }
+    /// Not owned.
+    AlbumManagerTimelineViewDelegate *timelineViewDelegate() const
+    {
+        return m_timelineViewDelegate;
+    }
+    void setTimelineViewDelegate(AlbumManagerTimelineViewDelegate *delegate)
+    {
+        m_timelineViewDelegate = delegate;
+    }
+    /// The album specification (keys of AlbumSpecification).
+    const QVariantMap &specificationsOptions() const { return m_specificationsOptions; }
+    /// Stores a copy, then `updateTemplatePickingParameters`.
+    void setSpecificationsOptions(const QVariantMap &options);
+    QColor defaultSpreadBackgourndColor() const { return m_defaultSpreadBackgourndColor; }
+    void setDefaultSpreadBackgourndColor(const QColor &value)
+    {
+        m_defaultSpreadBackgourndColor = value;
+    }
+    QColor defaultFrameBorderColor() const override { return m_defaultFrameBorderColor; }
+    void setDefaultFrameBorderColor(const QColor &value) { m_defaultFrameBorderColor = value; }
+    /// Inches.
+    double defaultFrameBorderValue() const override { return m_defaultFrameBorderValue; }
+    void setDefaultFrameBorderValue(double value) { m_defaultFrameBorderValue = value; }
+    double defaultOpacity() const { return m_defaultOpacity; }
+    void setDefaultOpacity(double value) { m_defaultOpacity = value; }
+    /// Inches, measured against the template library's spread.
+    double defaultTemplateLayoutGapDistance() const { return m_defaultTemplateLayoutGapDistance; }
+    void setDefaultTemplateLayoutGapDistance(double value)
+    {
+        m_defaultTemplateLayoutGapDistance = value;
+    }
+    qint64 exportAlbumCounter() const { return m_exportAlbumCounter; }
+    void setExportAlbumCounter(qint64 value) { m_exportAlbumCounter = value; }
+
+    // Current spread list
+
+    /// The print list when `currentLibPageOrientation` is not 0, else the tablet list (live).
+    QList<SpreadElementPtr> &spreadsForCurrentPublishingDestinationMutable();
+    const QList<SpreadElementPtr> &spreadsForCurrentPublishingDestination() const;
+    QList<SpreadElementPtr> spreadsForCurrentPublishingDestinationWithGhost() const;
+    QStringList spreadsUUIDForCurrentPublishingDestination() const;
+    bool currentPublishingDestinationHasEmptyLastSpread() const;
+    qint64 currentSpreadsCount() const;
+    qint64 currentPagesCount() const;
+    /// Distinct layout unique keys among the current spreads.
+    qint64 uniqueLayoutsInProject() const;
+    /// Unique keys of the current spreads' chosen layouts in spread order (spreads without one
+    /// left out): what the project answers for its template usage counts.
+    QStringList originalLayoutUniqueKeysOfCurrentSpreads() const;
+    /// The current spread at `index`; null outside the list.
+    SpreadElementPtr spreadAtIndex(qint64 index) const;
+
+    // Template picking
+
+    /// "full_bleed_supported" false turns `useFullBleedTemplates` off; nothing turns it on.
+    void updateTemplatePickingParameters();
+    TemplatePickingParams configureTemplatePickerParametersForSpreadElement(
+        const SpreadElement &spreadElement) const;
+    /// 1 all templates, 2 without square frames, 3 only 3:2 frames, kNotFound both flags.
+    qint64 currentProjectFilterMode() const;
+    /// Spreads whose mode is -1 (not yet set) get `currentProjectFilterMode`.
+    void setSpreadPickedFilterModeIfItIsUnknown(const QList<SpreadElementPtr> &spreads);
+    void clearCachedTemplatesForEachSpreadElement();
+
+    // Gap distances
+
+    /// Output width in inches divided by the physical spread width, in inches, of the project's
+    /// last template library; 0 without that library or without a physical width.
+    double gapDistanceRescaleCoeficientForCurrentAlbum() const;
+    /// The largest gap in inches: 0.25 times the coefficient, rounded down to whole points.
+    double maxGapDistanceForCurrentAlbum() const;
+
+    // Timeline and dividers (AlbumManager+Timeline.cpp)
+
+    /// Rebuilds the timeline, the divider set and the membership sets from the spreads, reusing
+    /// each spread's elements by slot key. The argument is not used.
+    void updateTimelineForPublishingDestination(qint32 orientation);
+    void updateTimelineForPublishingDestination()
+    {
+        updateTimelineForPublishingDestination(m_currentLibPageOrientation);
+    }
+    /// The rebuild after the images of one spread changed their order (a near match applied):
+    /// only that spread's stretch of the timeline is rebuilt when the rest is current, which
+    /// gives what the whole rebuild gives; otherwise the whole timeline is rebuilt.
+    void updateTimelineForSpread(const SpreadElementPtr &spread);
+    /// The first element of the spread's list whose parent is the spread and whose slot key is
+    /// `uuid`, taken out of the list; null when none.
+    TimelineElementPtr getTimelineElementForSpread(SpreadElement &spread, const QString &uuid);
+    void updateDividers();
+    /// Adds or removes the divider after the element at timeline position `index`, splitting
+    /// or merging spreads; registers an undo snapshot first.
+    void toggleDividerIndex(qint64 index);
+    /// The number of timeline elements of each spread, from the divider set.
+    QList<qint64> arrayOfCountsFromDividers() const;
+    /// Inserts (or appends) the spread, renumbers, tells the spreads list; no undo, no rebuild.
+    void addSpreadToCurrentSpreads(const SpreadElementPtr &spread, qint64 index);
+    /// Removes an ordinary spread; a custom one stays. No undo, no rebuild.
+    void removeSpreadFromCurrentSpreadsAtIndex(qint64 index);
+    void removeEmptySpreads();
+    void updateUUIDsInTimeline();
+    bool isUUIDinTimeline(const QString &uuid) const;
+    /// The membership set as if `spread` held `uuids`.
+    void updateUsageOfUUIDs(const QStringList &uuids, const SpreadElement *spread);
+    void updateLibrariesUsedInProject();
+    bool isLibraryUsedInProject(const QString &libraryName) const;
+
+    // Album specification (AlbumManager+AlbumSpecification.cpp). `inInches` true gives inches,
+    // false output pixels (inches times `outputDpi`); an absent key gives zero.
+
+    QSizeF outputSizeInInches(bool inInches) const override;
+    QSizeF bleedSizeInInches(bool inInches) const;
+    QSizeF safeZoneInInches(bool inInches) const;
+    QSizeF albumSizeInInches(bool inInches) const override;
+    double singlePageInsideBleedWidthInInches(bool inInches) const;
+    double doublePageInsideBleedWidthInInches(bool inInches) const;
+    double safeZoneGutterInInches(bool inInches) const;
+    double albumSpecificationValueForKey(const QString &key, bool inInches) const;
+    /// The same inset on every side.
+    QRectF individualImagesBleedInInches(bool inInches) const;
+    QRectF individualImagesTrimInInches(bool inInches) const;
+    /// "dpi"; the largest signed 64-bit value when absent (pixel sizes are then meaningless,
+    /// and the layout translation refuses them, see `hasOutputDpi`).
+    qint64 outputDpi() const override;
+    /// "dpi" is present and positive.
+    bool hasOutputDpi() const;
+    bool innerBleedIsNonZero() const override;
+    bool isMattedAlbum() const override;
+    QSizeF originalOutputSize() const;
+    QSizeF originalBleedSize() const;
+    QSizeF originalSafeZoneSize() const;
+    double originalInsideBleed() const;
+    double originalSafeZoneGutter() const;
+    /// Inches into the unit of "unit_primary" at "dpi".
+    QSizeF convertToOriginalSize(const QSizeF &size) const;
+    double convertToOriginalValue(double value) const;
+    bool isFirstSpreadPage() const;
+    bool isLastSpreadPage() const;
+    bool isOriginalFirstSpreadPage() const;
+    bool isOriginalLastSpreadPage() const;
+    bool isOriginalFirstAndLastSpreadBoth() const;
+    void setDefaultFirstSpreadType();
+    void setDefaultLastSpreadType();
+    /// Undoable when `undo` is set: a snapshot of spread 0 and the opposite call.
+    void setFirstSpreadTypeAsPage(bool isPage, bool undo);
+    /// Always undoable; the album needs at least one spread (nothing happens without).
+    void setLastSpreadTypeAsPage(bool isPage);
+    bool isSupportFullSpreadLayout() const;
+    bool isSizeNameIncludeFirstWidth() const;
+    bool isCustomAlbumSpecification() const;
+    QString primaryUnit() const;
+    bool shouldExportAsPage() const;
+    bool shouldExportPagebaseLaoutsAsSpead() const;
+    QString getPrimaryColorProfile() const;
+    QVariant preferredOutputFormat() const;
+
+    // Undo snapshots (AlbumManager+Undo.cpp)
+
+    /// Registers the whole album (current spreads and ghost spread) as the undo target.
+    void registerUndoOperation();
+    /// Registers the current spreads at the positions as the undo target.
+    void registerUndoOperationForSpreads(const QList<qint64> &indexes);
+    void createSpreadElementsFromTimelineElements(const QByteArray &snapshot, bool forUndo);
+    void createSpreadElementsFromTimelineElements(const QByteArray &snapshot, bool forUndo,
+                                                  qint64 activeSpreadIndex);
+    void createSpreadElementsAtIndexes(const QList<qint64> &indexes, const QByteArray &snapshot,
+                                       bool forUndo);
+    /// The current spreads followed by the ghost spread (left out while the designer is open on
+    /// a spread begun from the ghost cell), archived.
+    QByteArray storeSpreadElements() const;
+    /// The current spreads at the positions, ascending, archived; the flag has no effect.
+    QByteArray storeSpreadElementsAtIndexes(const QList<qint64> &indexes,
+                                            bool storeGhostSpread) const;
+
+    QString archiveClassName() const override { return QString::fromLatin1(kArchiveClassName); }
+    void encodeWithCoder(KeyedArchiver &coder) const override;
+    static ArchiveFactory archiveFactory();
+
+private:
+    AlbumManager();
+    QSizeF specificationSize(const QString &key, bool inInches) const;
+    void postSpreadsCountDidChange() const;
+    /// Gives the current spreads from `from` on their positions as index (the whole list from
+    /// 0); a spread whose index and page side stay the same is left alone by `setIndex`.
+    void renumberCurrentSpreads(qint64 from = 0);
+    /// The spread's new element list, reusing elements by slot key, numbered from `firstIndex`.
+    QList<TimelineElementPtr> rebuildElementsOfSpread(const SpreadElementPtr &spread,
+                                                      qint64 firstIndex);
+    void removeDivider(qint64 index);
+    void addDivider(qint64 index);
+    /// The spreads of a snapshot; std::nullopt (logged) when it does not decode.
+    std::optional<QList<SpreadElementPtr>> decodeSnapshot(const QByteArray &snapshot) const;
+    void registerUndoCall(std::function<void(AlbumManager &album)> call);
+
+    QList<SpreadElementPtr> m_arrayPrintSpreads;
+    QList<SpreadElementPtr> m_arrayIPadSpreads;
+    QList<TimelineElementPtr> m_arrayTimelineElements;
+    QSet<QString> m_dictUUIDsInTimeline;
+    QSet<QString> m_dictLibrariesUsedInProject;
+    SpreadElementPtr m_ghostSpread;
+    std::set<qint64> m_dividerIndexes;
+    qint32 m_currentLibPageOrientation = 0;
+    bool m_useTemplatesWith3to2FramesRatio = false;
+    bool m_useTemplatesWithoutSquareFrames = false;
+    bool m_useFullBleedTemplates = true;
+    qint32 m_defaultFrameBorderType = 0;
+    qint32 m_defaultTemplateLayoutGapDistanceUnitType = 0;
+    AlbumDocument *m_document = nullptr;                                // not owned
+    AlbumManagerSpreadsViewDelegate *m_spreadsViewDelegate = nullptr;   // not owned
+    AlbumManagerTimelineViewDelegate *m_timelineViewDelegate = nullptr; // not owned
+    QVariantMap m_specificationsOptions;
+    QColor m_defaultSpreadBackgourndColor = Qt::white;
+    QColor m_defaultFrameBorderColor;
+    double m_defaultFrameBorderValue = 0.0;
+    double m_defaultOpacity = 0.0;
+    double m_defaultTemplateLayoutGapDistance = 0.0;
+    qint64 m_exportAlbumCounter = 0;
+    mutable QList<ArchivablePtr> m_retainedForArchive;
+};

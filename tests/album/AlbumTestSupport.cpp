@@ -1,0 +1,182 @@
+#include "AlbumTestSupport.h"
+
+#include "TestEnvironment.h"
+
+#include <album/AlbumArchive.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+// The root object of a hand-written archive.
+class RawObject final : public Archivable
+{
+public:
+    RawObject(QString className, std::function<void(KeyedArchiver &)> encode)
+        : m_className(std::move(className))
+        , m_encode(std::move(encode))
+    {
+    }
+    QString archiveClassName() const override { return m_className; }
+    void encodeWithCoder(KeyedArchiver &coder) const override { m_encode(coder); }
+
+private:
+    QString m_className;
+    std::function<void(KeyedArchiver &)> m_encode;
+};
+
+struct ShippedIndexes
+{
+    QTemporaryDir home;
+    QHash<QString, DBLibraryWrapper *> indexes;
+    bool loaded = false;
+};
+
+ShippedIndexes &shippedIndexes()
+{
+    static ShippedIndexes *indexes = new ShippedIndexes; // lives for the process
+    return *indexes;
+}
+
+} // namespace
+
+TestImage &TestImageLibrary::add(bool landscape, const QString &uuid)
+{
+    auto image = std::make_unique<TestImage>();
+    image->uuidText = uuid.isEmpty() ? QStringLiteral("%1").arg(qulonglong(m_images.size() + 1), 32,
+                                                                16, QLatin1Char('0'))
+                                     : uuid;
+    image->landscape = landscape;
+    TestImage &added = *image;
+    m_images[added.uuidText] = std::move(image);
+    return added;
+}
+
+QStringList TestImageLibrary::addImages(qsizetype count,
+                                        const std::function<bool(qsizetype)> &landscape)
+{
+    QStringList uuids;
+    for (qsizetype i = 0; i < count; ++i)
+        uuids.append(add(landscape(i)).uuidText);
+    return uuids;
+}
+
+QStringList TestImageLibrary::addImages(const QString &letters)
+{
+    return addImages(letters.size(), [&letters](qsizetype i) { return letters.at(i) == u'h'; });
+}
+
+const ImageResourceInterface *TestImageLibrary::imageResourceWithUUID(const QString &uuid) const
+{
+    const auto found = m_images.find(uuid);
+    return found == m_images.end() ? nullptr : found->second.get();
+}
+
+bool TestImageLibrary::isBigImageAvailable(const QString &uuid) const
+{
+    const auto found = m_images.find(uuid);
+    return found != m_images.end() && found->second->hasBigImage;
+}
+
+TestTextFrame::TestTextFrame(KeyedUnarchiver &coder)
+    : m_uuid(coder.decodeString(QStringLiteral("uuid")))
+    , m_index(coder.decodeInt64(QStringLiteral("index")))
+{
+}
+
+void TestTextFrame::encodeWithCoder(KeyedArchiver &coder) const
+{
+    coder.encodeString(QStringLiteral("uuid"), m_uuid);
+    coder.encodeInt64(QStringLiteral("index"), m_index);
+}
+
+void TestTextFrame::registerWithAlbumArchive()
+{
+    AlbumArchive::registerArchiveClass(QString::fromLatin1(kArchiveClassName),
+                                       [](KeyedUnarchiver &coder) -> ArchivablePtr {
+                                           return std::make_shared<TestTextFrame>(coder);
+                                       });
+}
+
+DBLibraryWrapper *shippedIndex(const QStringList &libraries)
+{
+    if (libraries.isEmpty())
+        return nullptr;
+    ShippedIndexes &shipped = shippedIndexes();
+    const QString key = libraries.join(QLatin1Char('\n'));
+    if (DBLibraryWrapper *index = shipped.indexes.value(key))
+        return index;
+    // The index cache and the libraries' user data go to a folder of this process.
+    const QByteArray previous = qgetenv("FOLVARA_HOME");
+    qputenv("FOLVARA_HOME", shipped.home.path().toUtf8());
+    if (!shipped.loaded) {
+        TemplatesManager::globalManager()->loadLibraries(false);
+        shipped.loaded = true;
+    }
+    auto *index = new DBLibraryWrapper(); // lives for the process, like a project's index
+    index->updateWithLibraryWithNames(libraries, true);
+    shipped.indexes.insert(key, index);
+    qputenv("FOLVARA_HOME", previous);
+    return index;
+}
+
+TestAlbumDocument::TestAlbumDocument(const QStringList &libraries)
+    : album(AlbumManager::create(-1))
+    , m_libraries(libraries)
+    , m_layouts(std::make_unique<TemplatesManager>())
+    , m_undo(std::make_unique<UndoManager>())
+    , m_index(shippedIndex(libraries))
+{
+    m_undo->setGroupsByEvent(false);
+    album->setDocument(this);
+}
+
+TestAlbumDocument::~TestAlbumDocument()
+{
+    album->setDocument(nullptr);
+}
+
+QStringList TestAlbumDocument::originalLayoutUniqueKeysOfCurrentSpreads() const
+{
+    return album->originalLayoutUniqueKeysOfCurrentSpreads();
+}
+
+QVariantMap TestAlbumDocument::squareSpecification()
+{
+    return {
+        {QStringLiteral("album_size"), QStringLiteral("{24.000, 12.000}")},
+        {QStringLiteral("output_size"), QStringLiteral("{24.250, 12.250}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("dpi"), qint64(300)},
+        {QStringLiteral("first_spread_type"), qint64(0)},
+        {QStringLiteral("last_spread_type"), qint64(0)},
+        {QStringLiteral("full_spread_supported"), true},
+        {QStringLiteral("full_bleed_supported"), true},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+    };
+}
+
+void TestAlbumDocument::useSquareAlbum()
+{
+    album->setSpecificationsOptions(squareSpecification());
+    album->setCurrentLibPageOrientation(LibraryPageOrientation::Square);
+}
+
+QByteArray rawArchive(const QString &className,
+                      const std::function<void(KeyedArchiver &coder)> &encode)
+{
+    const RawObject object(className, encode);
+    return KeyedArchiver::archivedData(object);
+}
+
+void cutIntoSpreads(AlbumManager &album, const QStringList &images, const QList<qint64> &sizes)
+{
+    album.ghostSpread()->addUUIDs(images);
+    album.updateTimelineForPublishingDestination();
+    const QList<qint64> dividers = album.dividerIndexes();
+    qint64 end = dividers.isEmpty() ? -1 : dividers.last();
+    for (const qint64 size : sizes) {
+        end += size;
+        album.toggleDividerIndex(end);
+    }
+}
