@@ -2,6 +2,7 @@
 
 #include <ui/controls/DebugHintWindow.h>
 #include <ui/controls/DebugWindow.h>
+#include <ui/controls/WindowPlacement.h>
 
 #include <platform/Log.h>
 
@@ -13,18 +14,14 @@ void AppDelegate::showProjectsTimerWindow()
         return;
     // Above ordinary windows, as far as the window manager allows.
     m_projectTimersWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_projectTimersWindow->show();
-    m_projectTimersWindow->raise();
-    m_projectTimersWindow->activateWindow();
+    WindowPlacement::bringToFront(m_projectTimersWindow.get());
 }
 
 void AppDelegate::showHintsDebugWindow()
 {
     if (!m_hintsDebugWindow)
         return;
-    m_hintsDebugWindow->show();
-    m_hintsDebugWindow->raise();
-    m_hintsDebugWindow->activateWindow();
+    WindowPlacement::bringToFront(m_hintsDebugWindow.get());
     FV_LOG(QStringLiteral("ALog - showHintsDebugWindow"));
 }
 

@@ -8,6 +8,7 @@
 #include "ShellWindowController.h"
 
 #include <ui/controls/ProgressWindowController.h>
+#include <ui/controls/WindowPlacement.h>
 
 #include <foundation/AlertService.h>
 #include <foundation/ApplicationVersion.h>
@@ -26,9 +27,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -36,16 +35,6 @@ namespace {
 QString localized(const char *key)
 {
     return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-void centreWindow(QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace
@@ -192,18 +181,12 @@ void AppDelegate::onMenuItemArrowTool()
 
 void AppDelegate::onMenuItemAboutFolvara()
 {
-    if (!m_aboutWindowController && m_services.aboutWindow)
-        m_aboutWindowController = m_services.aboutWindow(*this);
-    if (!m_aboutWindowController) {
-        FV_LOG(QStringLiteral("no about window in this build"));
+    if (!windowMadeOnce(m_aboutWindowController, m_services.aboutWindow, "about"))
         return;
-    }
     m_aboutWindowController->updateWindow();
     QWidget *window = m_aboutWindowController->window();
-    centreWindow(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::centreOnScreen(window);
+    WindowPlacement::bringToFront(window);
 }
 
 void AppDelegate::onMenuMattedAlbumHelp()
@@ -321,15 +304,11 @@ void AppDelegate::callFVFeedbackURL()
 
 void AppDelegate::showSettingsWindowAtTab(qint64 tab)
 {
-    if (!m_settingsWindowController && m_services.settingsWindow)
-        m_settingsWindowController = m_services.settingsWindow(*this);
-    if (!m_settingsWindowController) {
-        FV_LOG(QStringLiteral("no preferences window in this build"));
+    if (!windowMadeOnce(m_settingsWindowController, m_services.settingsWindow, "preferences"))
         return;
-    }
     m_settingsWindowController->updateWindow();
     QWidget *window = m_settingsWindowController->window();
-    centreWindow(window);
+    WindowPlacement::centreOnScreen(window);
     if (tab != kNoParticularTab)
         m_settingsWindowController->openSettingsTabAtIndex(tab);
     runModalForWindow(window);
@@ -363,9 +342,7 @@ void AppDelegate::showStartupWindow()
         return;
     m_startupWindowController->updateWindow();
     QWidget *window = m_startupWindowController->window();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::bringToFront(window);
 }
 
 void AppDelegate::closeStartupWindow()
@@ -433,19 +410,14 @@ void AppDelegate::startupWindowDidSelectToOpenAboutWindow()
 
 void AppDelegate::showNewProjectWindow()
 {
-    if (!m_newProjectWindowController && m_services.newProjectWindow)
-        m_newProjectWindowController = m_services.newProjectWindow(*this);
-    if (!m_newProjectWindowController) {
-        FV_LOG(QStringLiteral("no new-project window in this build"));
+    if (!windowMadeOnce(m_newProjectWindowController, m_services.newProjectWindow, "new-project")) {
         // Nothing took the start window's place.
         showStartupWindow();
         return;
     }
     m_newProjectWindowController->updateWindow();
     QWidget *window = m_newProjectWindowController->window();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::bringToFront(window);
 }
 
 bool AppDelegate::isShownNewProjectWindow() const

@@ -12,6 +12,7 @@
 #include <ui/controls/DebugWindow.h>
 #include <ui/controls/HintPopupView.h>
 #include <ui/controls/ProgressWindowService.h>
+#include <ui/controls/WindowPlacement.h>
 
 #include <librarydb/TemplatesManager.h>
 #include <templates/TemplateLibrary.h>
@@ -34,7 +35,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
 #include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
@@ -64,23 +64,6 @@ void applyPointingDeviceProbe(const std::function<PointingDevices()> &detect)
     if (defaults.mouseScrolling() != 0 || !detect)
         return;
     defaults.setHorizontalScrolling(PointingDeviceProbe::horizontalScrollingFor(detect()));
-}
-
-void centre(QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
-}
-
-void bringToFront(QWidget *window)
-{
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 class HideWatcher final : public QObject
@@ -323,12 +306,12 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     } else if (hasLoginWindow && !hasProjectWindow) {
         showStartupWindow();
         if (login->isVisible())
-            bringToFront(login);
+            WindowPlacement::bringToFront(login);
     } else if (hasLoginWindow && login->isVisible()) {
-        bringToFront(login);
+        WindowPlacement::bringToFront(login);
     } else if (QWidget *active = QApplication::activeWindow()) {
         // The program comes to the front as a click on its icon brings it.
-        bringToFront(active);
+        WindowPlacement::bringToFront(active);
     }
     return true;
 }
@@ -402,7 +385,7 @@ void AppDelegate::runModalForWindow(QWidget *window)
     HideWatcher watcher(&loop);
     window->installEventFilter(&watcher);
     window->setWindowModality(Qt::ApplicationModal);
-    bringToFront(window);
+    WindowPlacement::bringToFront(window);
     if (window->isVisible())
         loop.exec();
     window->removeEventFilter(&watcher);
@@ -410,15 +393,22 @@ void AppDelegate::runModalForWindow(QWidget *window)
 
 void AppDelegate::showLicenseAgreementWindow()
 {
-    if (!m_licenseAgreementWindow && m_services.licenseAgreementWindow)
-        m_licenseAgreementWindow = m_services.licenseAgreementWindow(*this);
-    if (!m_licenseAgreementWindow) {
-        FV_LOG(QStringLiteral("no end-user agreement window in this build"));
+    if (!windowMadeOnce(m_licenseAgreementWindow, m_services.licenseAgreementWindow,
+                        "end-user agreement"))
         return;
-    }
     QWidget *window = m_licenseAgreementWindow->window();
-    centre(window);
+    WindowPlacement::centreOnScreen(window);
     runModalForWindow(window);
+}
+
+bool AppDelegate::windowMadeOnce(std::unique_ptr<ShellWindowController> &controller,
+                                 const ShellWindowFactory &factory, const char *name)
+{
+    if (!controller && factory)
+        controller = factory(*this);
+    if (!controller)
+        FV_LOG(QStringLiteral("no %1 window in this build").arg(QLatin1String(name)));
+    return controller != nullptr;
 }
 
 void AppDelegate::checkIsMagicMouseConnected()

@@ -244,8 +244,9 @@ private:
     ProjectDocumentInterface *currentDocument() const;
     ProjectWindowInterface *currentWindow() const;
     QList<ProjectDocumentInterface *> openDocuments() const;
-    void showWindowOfFactory(std::unique_ptr<ShellWindowController> &controller,
-                             const ShellWindowFactory &factory, const char *name);
+    /// Makes the window on first use; false (logged) when this build has none.
+    bool windowMadeOnce(std::unique_ptr<ShellWindowController> &controller,
+                        const ShellWindowFactory &factory, const char *name);
     void showEditAlbumAlertWhenNoModalWindow();
     void installAlertAndProgressServices();
     void dispatchPendingLaunchRequests();

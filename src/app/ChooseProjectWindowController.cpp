@@ -3,15 +3,15 @@
 #include "ProjectDocumentController.h"
 #include "ProjectDocumentInterface.h"
 
+#include <ui/controls/WindowPlacement.h>
+
 #include <foundation/LocalizedStrings.h>
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -124,10 +124,6 @@ void ChooseProjectWindowController::okButtonPressed()
 void ChooseProjectWindowController::runModal()
 {
     QDialog *dialog = window();
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = dialog->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dialog->move(frame.topLeft());
-    }
+    WindowPlacement::centreOnScreen(dialog);
     dialog->exec();
 }

@@ -1,7 +1,6 @@
 #include "CustomWindow.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include "WindowPlacement.h"
 
 namespace {
 bool s_drawingHacked = false;
@@ -14,12 +13,7 @@ CustomWindow::CustomWindow(QWidget *parent)
 
 void CustomWindow::customInit()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    WindowPlacement::centreOnScreen(this);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, Qt::darkGray);
     setPalette(colours);

@@ -1,9 +1,7 @@
 #include "LocalizableBox.h"
 
-#include "Localizable_p.h"
-
 void LocalizableBox::awakeFromNib()
 {
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableString))
+    if (const std::optional<QString> text = localizedText(localizableString()))
         setTitle(*text);
 }

@@ -1,22 +1,14 @@
 #pragma once
+#include "LocalizableKey.h"
+
 #include <QGroupBox>
-#include <QString>
 
 /// A box whose title is a localisation key.
-/// The builder of its interface sets the key and calls awakeFromNib(); one made in code is
-/// never localised.
-class LocalizableBox : public QGroupBox
+class LocalizableBox : public QGroupBox, public LocalizableKey
 {
     Q_OBJECT
 public:
     using QGroupBox::QGroupBox;
-
     /// Replaces the title with the localised text of the key, once.
     void awakeFromNib();
-
-    QString localizableString() const { return m_localizableString; }
-    void setLocalizableString(const QString &key) { m_localizableString = key; }
-
-private:
-    QString m_localizableString;
 };

@@ -1,11 +1,9 @@
 #include "LocalizableButton.h"
 
-#include "Localizable_p.h"
-
 void LocalizableButton::awakeFromNib()
 {
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableString))
+    if (const std::optional<QString> text = localizedText(localizableString()))
         setText(*text);
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableToolTipString))
+    if (const std::optional<QString> text = localizedText(m_localizableToolTipString))
         setToolTip(*text);
 }

@@ -1,9 +1,7 @@
 #include "LocalizableButtonCell.h"
 
-#include "Localizable_p.h"
-
 void LocalizableButtonCell::awakeFromNib()
 {
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableString))
+    if (const std::optional<QString> text = localizedText(localizableString()))
         setText(*text);
 }

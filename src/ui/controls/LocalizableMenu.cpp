@@ -1,9 +1,7 @@
 #include "LocalizableMenu.h"
 
-#include "Localizable_p.h"
-
 void LocalizableMenu::awakeFromNib()
 {
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableString))
+    if (const std::optional<QString> text = localizedText(localizableString()))
         setTitle(*text);
 }

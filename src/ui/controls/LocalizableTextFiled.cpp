@@ -1,9 +1,7 @@
 #include "LocalizableTextFiled.h"
 
-#include "Localizable_p.h"
-
 void LocalizableTextFiled::awakeFromNib()
 {
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableString))
+    if (const std::optional<QString> text = localizedText(localizableString()))
         setText(*text);
 }

@@ -1,12 +1,10 @@
 #include "LocalizedTabViewItem.h"
 
-#include "Localizable_p.h"
-
 #include <QTabWidget>
 
 void LocalizedTabViewItem::awakeFromNib()
 {
-    if (const std::optional<QString> text = Localizable::localizedText(m_localizableString))
+    if (const std::optional<QString> text = localizedText(localizableString()))
         setLabel(*text);
 }
 

@@ -1,13 +1,12 @@
 #pragma once
-#include <QString>
+#include "LocalizableKey.h"
+
 #include <QWidget>
 
 class QTabWidget;
 
 /// A page of a tab widget whose tab label is a localisation key.
-/// The builder of its interface sets the key and calls awakeFromNib(); one made in code is
-/// never localised.
-class LocalizedTabViewItem : public QWidget
+class LocalizedTabViewItem : public QWidget, public LocalizableKey
 {
     Q_OBJECT
 public:
@@ -15,9 +14,6 @@ public:
 
     /// Replaces the label with the localised text of the key, once.
     void awakeFromNib();
-
-    QString localizableString() const { return m_localizableString; }
-    void setLocalizableString(const QString &key) { m_localizableString = key; }
 
     /// The tab's label: the tab widget's text for this page, or the page's own until it is in
     /// one.
@@ -27,6 +23,5 @@ public:
 private:
     QTabWidget *tabWidget() const;
 
-    QString m_localizableString;
     QString m_label;
 };

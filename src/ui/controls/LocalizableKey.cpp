@@ -1,10 +1,8 @@
-#include "Localizable_p.h"
+#include "LocalizableKey.h"
 
 #include <foundation/LocalizedStrings.h>
 
-namespace Localizable {
-
-std::optional<QString> localizedText(const QString &key)
+std::optional<QString> LocalizableKey::localizedText(const QString &key)
 {
     if (key.isNull())
         return std::nullopt;
@@ -13,5 +11,3 @@ std::optional<QString> localizedText(const QString &key)
         return std::nullopt;
     return text;
 }
-
-} // namespace Localizable
