@@ -1,10 +1,7 @@
-#include "MainWindow.h"
+#include "AppDelegate.h"
 
 #include <designer/objects/DVTextFrame.h>
 #include <librarydb/TemplatesManager.h>
-
-#include <foundation/PathsManager.h>
-#include <platform/NotificationCenter.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -15,21 +12,21 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
     QApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("folvara"));
+
+    // A program already running takes this launch's files and addresses; this launch ends.
+    if (AppDelegate::handOverToRunningInstance(QCoreApplication::arguments()))
+        return 0;
 
     // Spreads on the clipboard carry their text frames.
     DVTextFrame::registerPasteboardArchiveClass();
 
     // The template libraries: the global state file first, then every library, user libraries
-    // included. At termination the libraries save their user data and the state file is written.
+    // included (the first launch steps, before any window). At termination the libraries save
+    // their user data and the state file is written.
+    AppDelegate appDelegate(AppServices::standard(), QCoreApplication::arguments());
+    appDelegate.applicationWillFinishLaunchingBeforeWindows();
     TemplatesManager *templatesManager = TemplatesManager::globalManager();
-    templatesManager->readGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
-    templatesManager->loadLibraries(true);
-    QObject::connect(
-        &application, &QCoreApplication::aboutToQuit, &application, [templatesManager] {
-            NotificationCenter::defaultCenter().postNotification(
-                QString::fromLatin1(kApplicationWillTerminateNotification));
-            templatesManager->writeGlobalStateFile(PathsManager::sharedManager().pathConfigFile());
-        });
 
     // The caching run builds the index cache of every shipped library before any window; with
     // the quit argument the program ends there, through the usual termination.
@@ -42,7 +39,5 @@ int main(int argc, char *argv[])
         }
     }
 
-    MainWindow window;
-    window.show();
-    return QApplication::exec();
+    return appDelegate.run();
 }

@@ -73,6 +73,19 @@ AlertWithHelp AlertWithHelp::alertWithMessageText(const QString &messageText,
                      informativeText);
 }
 
+AlertWithHelp AlertWithHelp::alertWithMessageText(const QString &messageText,
+                                                  const QStringList &buttonsTitles,
+                                                  const QString &helpButtonTitle,
+                                                  const QUrl &helpUrl,
+                                                  const QString &informativeText)
+{
+    AlertWithHelp alert =
+        makeAlert(AlertKind::Help, messageText, buttonsTitles, QString(), helpUrl, informativeText);
+    if (!helpUrl.isEmpty())
+        alert.request().helpButtonTitle = helpButtonTitle;
+    return alert;
+}
+
 AlertWithHelp AlertWithHelp::plainAlertWithMessageText(const QString &messageText,
                                                        const QStringList &buttonsTitles,
                                                        const QString &informativeText)

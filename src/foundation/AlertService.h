@@ -78,6 +78,11 @@ public:
     static AlertWithHelp alertWithMessageText(const QString &messageText,
                                               const QStringList &buttonsTitles, const QUrl &helpUrl,
                                               const QString &informativeText);
+    /// The same with the caller's help button title.
+    static AlertWithHelp alertWithMessageText(const QString &messageText,
+                                              const QStringList &buttonsTitles,
+                                              const QString &helpButtonTitle, const QUrl &helpUrl,
+                                              const QString &informativeText);
     /// The platform's standard alert: no help button.
     static AlertWithHelp plainAlertWithMessageText(const QString &messageText,
                                                    const QStringList &buttonsTitles,

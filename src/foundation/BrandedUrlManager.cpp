@@ -14,6 +14,10 @@ QUrl BrandedUrlManager::feedbackURL()
 {
     return QUrl(buildConfigFeedbackSubmissinURL());
 }
+QUrl BrandedUrlManager::mattedAlbumsHelpURL()
+{
+    return QUrl(BuildConfiguration::current().mattedAlbumsHelpURL);
+}
 QString BrandedUrlManager::updateURLString()
 {
     return buildConfigUpdateChannelURLMac();

@@ -9,6 +9,7 @@ public:
     static QUrl tutorialUrl();
     static QUrl onlineURL();
     static QUrl feedbackURL();
+    static QUrl mattedAlbumsHelpURL();
     static QString updateURLString();
     static bool isAppSupportACSF();
 };

@@ -2,8 +2,11 @@
 
 #include "BuildSettings_p.h"
 
+#include <QList>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <utility>
 
 namespace {
 
@@ -15,10 +18,13 @@ QString withoutTrailingSlash(const char *site)
     return text;
 }
 
-QString campaignURL(const char *site, const QString &path, const QString &medium)
+QString campaignURL(const char *site, const QString &path, const QString &medium,
+                    const QList<std::pair<QString, QString>> &leadingItems = {})
 {
     QUrl url(withoutTrailingSlash(site) + path);
     QUrlQuery query;
+    for (const auto &[name, value] : leadingItems)
+        query.addQueryItem(name, value);
     query.addQueryItem(QStringLiteral("utm_source"), QStringLiteral("app"));
     query.addQueryItem(QStringLiteral("utm_medium"), medium);
     query.addQueryItem(QStringLiteral("utm_campaign"), QString::fromUtf8(FOLVARA_CAMPAIGN_TAG));
@@ -42,6 +48,11 @@ BuildConfiguration makeCurrent()
     config.tutorialURL =
         campaignURL(FOLVARA_TUTORIAL_SITE_URL, QStringLiteral("/tutorials-folvara-2"),
                     QStringLiteral("video-tutorials"));
+    // "+" stands for the blank, as the support site's search expects it.
+    config.mattedAlbumsHelpURL = campaignURL(
+        FOLVARA_SUPPORT_SITE_URL, QStringLiteral("/search"), QStringLiteral("matted-help-search"),
+        {{QStringLiteral("collectionId"), QStringLiteral("")},
+         {QStringLiteral("query"), QStringLiteral("Matted+albums")}});
     config.updateChannelURL = QStringLiteral("https://%1/updates/get_feed/2.0/folvara-mac")
                                   .arg(QString::fromUtf8(FOLVARA_WEB_SERVICE_HOST));
     config.feedbackSubmissionURL =

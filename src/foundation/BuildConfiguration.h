@@ -19,6 +19,8 @@ struct BuildConfiguration
     QString tutorialURL;
     QString updateChannelURL;
     QString feedbackSubmissionURL;
+    /// The support site's search for matted albums.
+    QString mattedAlbumsHelpURL;
     QString publisherURL;
     QString supportEmail;
     QString bundleIdentifier;

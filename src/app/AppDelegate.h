@@ -1,0 +1,279 @@
+#pragma once
+#include "AppServices.h"
+#include "NewProjectWindowDelegate.h"
+#include "SingleInstance.h"
+#include "SoftwareUpdater.h"
+#include "StartupWindowDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <limits>
+#include <memory>
+#include <optional>
+
+class AlertWithHelpService;
+class DebugHintWindow;
+class DebugWindow;
+class MainMenu;
+class ProgressWindowService;
+class ProjectDocumentInterface;
+class ProjectWindowInterface;
+class QTimer;
+class QWidget;
+struct Notification;
+
+/// The application delegate: it starts the program in two ordered phases, acts on launch
+/// arguments, opened files and addresses, answers the main menu's commands and state queries,
+/// keeps the display switches every project follows, counts each project's editing time once a
+/// second, and shuts the program down in order. Main thread.
+class AppDelegate final : public QObject,
+                          public StartupWindowDelegate,
+                          public NewProjectWindowDelegate,
+                          public SoftwareUpdaterDelegate
+{
+    Q_OBJECT
+public:
+    /// `arguments` are the process arguments, the program's name first.
+    AppDelegate(AppServices services, const QStringList &arguments, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    /// The delegate of the running program, or null.
+    static AppDelegate *shared();
+
+    /// Hands the launch's files and addresses to a program already running for this user and
+    /// data folder; true when it took them (this launch then ends). A caching run never does.
+    static bool handOverToRunningInstance(const QStringList &arguments);
+
+    /// The rest of the launch, the event loop, and termination; the process's exit status.
+    int run();
+
+    // Launch and termination
+
+    bool useBinaryDocumentFormat() const { return m_useBinaryDocumentFormat; }
+    /// Steps of the first phase that come before any window: the autosave delay, the
+    /// crash-report manager, the installed build, the global state file and the template
+    /// libraries. Once per run; the caching run needs them too.
+    void applicationWillFinishLaunchingBeforeWindows();
+    /// The first launch phase (its first steps unless they ran already).
+    void applicationWillFinishLaunching();
+    /// The second launch phase.
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    bool applicationShouldOpenUntitledFile() const { return false; }
+    /// A launch without files while the program runs: the start window, or the login window
+    /// when only it was up.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
+    void saveGlobalData();
+    void readGlobalData();
+    void startProjectsInUseTimer();
+    void stopProjectsInUseTimer();
+    bool isProjectsInUseTimerRunning() const;
+    /// One tick of the project-time timer.
+    void checkAllProjectsState();
+    void showLicenseAgreementWindow();
+    /// The pointing-device probe (background thread).
+    void checkIsMagicMouseConnected();
+    void installApplicationSupportResources();
+    void initializeCrashReportsManager();
+    bool updaterMayCheckForUpdates() override;
+    bool updaterShouldPromptForPermissionToCheckForUpdates() override;
+    bool isLaunchingOrModalWindowShown() const;
+    bool isLaunchingInProgress() const { return m_isLaunchingInProgress; }
+    void initApplicationUpdater();
+    void checkUsageDiskSpace();
+    /// Steps 3 to 6 of the image-cache check, with the time carried from its first step.
+    void checkCachedImagesFolderSize(double checkTime);
+    void clearOldImageResources();
+    void deprecatedCloudProofingApiVersionWarningNotification(const Notification &notification);
+    void deprecatedCloudProofingApiVersionWarning();
+    /// Seconds since 1970 of the last unsupported-version warning.
+    std::optional<double> lastDeprecatedApiDate() const { return m_lastDeprecatedApiDate; }
+    bool isDeprecatedApiWarningPending() const { return m_deprecatedApiWillShow; }
+
+    // Opened files and addresses
+
+    /// A get-URL event: the address is read (only the program's own scheme) and handled on
+    /// the main queue.
+    void handleGetURLEvent(const QString &urlText);
+    /// Files handed to the program: projects open, everything else is imported into a project.
+    void applicationOpenFiles(const QStringList &paths);
+    void startupWindowDidSelectToOpenRecentDocumentFromURL(const QUrl &url) override;
+    /// A launch's request (this launch's own after launching, or one from a later launch).
+    void handleLaunchRequest(const LaunchRequest &request);
+    /// The "edit_album" lookup's answer: opens the most recently changed of the projects.
+    void openMostRecentProject(const QStringList &projectAddresses);
+
+    // State queries and switches
+
+    bool isDocumentChanged() const;
+    bool isEnableUndoButton() const;
+    bool isEnableRedoButton() const;
+    bool shouldShowImageNamesInImageBrowser() const;
+    void setShouldShowImageNamesInImageBrowser(bool show);
+    bool shouldShowProofingImageNumbers() const;
+    void setShouldShowProofingImageNumbers(bool show);
+    bool hasActiveProjectOtherVersion() const;
+    bool isExportEnable() const;
+    void updateMenuItemsTitle();
+    QString feedbackTitle() const;
+
+    // Menu commands
+
+    void onMenuItemStartup();
+    void onMenuItemNew();
+    void onMenuItemOpen();
+    void onMenuItemExportListOfImages();
+    void onMenuItemExportImages();
+    void onMenuItemClearRecent();
+    void onMenuItemSave();
+    void onMenuItemPreferences();
+    void onMenuItemHandTool();
+    void onMenuItemArrowTool();
+    void onMenuItemAboutFolvara();
+    void onMenuMattedAlbumHelp();
+    void checkForUpdates();
+    void saveDocument();
+    void onMenuItemOnlineSupport();
+    void onMenuItemVideoTutorials();
+    void onMenuItemSubmitFeedback();
+    void onMenuItemLogoutCloudProofing();
+    void onMenuItemSelectAllSpreads();
+    void onMenuItemUndo();
+    void onMenuItemRedo();
+    void callBrandedFeedbackURL();
+    void callFVFeedbackURL();
+
+    // Windows
+
+    /// The preferences at a tab (kNoParticularTab for none), modally.
+    void showSettingsWindowAtTab(qint64 tab);
+    static constexpr qint64 kNoParticularTab = std::numeric_limits<qint64>::max();
+    void updateViews();
+    /// Only while no project is open.
+    void showStartupWindow();
+    void closeStartupWindow();
+    void startupWindowDidSelectToCreateNewDocument() override;
+    bool startupWindowDidSelectToOpenDocument() override;
+    void startupWindowDidSelectToExportListOfImagesInProject() override;
+    void startupWindowDidSelectToClearRecentDocuments() override;
+    void startupWindowDidSelectToOpenAboutWindow() override;
+    void showNewProjectWindow();
+    bool isShownNewProjectWindow() const;
+    bool isShownSettingsWindow() const;
+    void newProjectWindowShouldStartDocAtPath(const QString &path) override;
+    bool isLogoutButtonDisable() const;
+    /// The colour panel's list is left as the platform makes it.
+    void initialiseCustomSystemPanel() {}
+    bool proofingLogoutButtonEnable() const { return m_proofingLogoutButtonEnable; }
+    void setProofingLogoutButtonEnable(bool enable);
+    bool isProofingLogoutInProgress() const { return m_isProofingLogoutInProgress; }
+    /// NO, after the not-enough-free-space alert (shown on the main queue), while the start-up
+    /// volume has less than 300 MB free.
+    bool isEnoughFreeDiskSpaceForUpdate();
+    static constexpr double kMinimumFreeMegabytesForUpdate = 300.0;
+
+    // Version strings (AppDelegate+ApplicationVersion.cpp)
+
+    bool isDebugModeEnabled() const;
+    bool isDebugBuild() const;
+    bool isBetaBuild() const;
+    bool isReleaseBuild() const;
+    static QString shortVersionString();
+    static QString fullVersionString();
+    static QString buildVersion();
+    static QString buildDate();
+    static QString buildID();
+    static QString fullApplicationName();
+    static QString shortApplicationName();
+    static QString mediumApplicationName();
+    static QVariantMap &applicationDescription();
+    static QString applicationDescriptionAsXMLSting();
+    static QVariantMap &authorDataDescription();
+    static QString authorDataAsXMLString();
+
+    // Debug windows (AppDelegate+DebugWindows.cpp)
+
+    DebugWindow *projectTimersWindow() const { return m_projectTimersWindow.get(); }
+    DebugHintWindow *hintsDebugWindow() const { return m_hintsDebugWindow.get(); }
+    void showProjectsTimerWindow();
+    void showHintsDebugWindow();
+    [[noreturn]] void makeCrash();
+
+    // Parts
+
+    MainMenu *mainMenu() const { return m_mainMenu.get(); }
+    const QStringList &arguments() const { return m_arguments; }
+    ProjectDocumentController *documentController() const;
+    CloudProofingManagerInterface *cloudProofingManager() const;
+    SoftwareUpdater *updater() const;
+    /// A window the delegate made (null while not made).
+    ShellWindowController *startupWindowController() const
+    {
+        return m_startupWindowController.get();
+    }
+    ShellWindowController *settingsWindowController() const
+    {
+        return m_settingsWindowController.get();
+    }
+    ShellWindowController *newProjectWindowController() const
+    {
+        return m_newProjectWindowController.get();
+    }
+    /// Shows the window modally and returns once it is hidden.
+    static void runModalForWindow(QWidget *window);
+    /// Seconds from now to the image-cache check, and to the sending of usage metrics.
+    static constexpr int kCacheCheckDelayMilliseconds = 5000;
+    static constexpr int kMetricsDelayMilliseconds = 2000;
+    static constexpr double kCacheWarningInterval = 864000.0; // 10 days
+    static constexpr double kDeprecatedApiWarningInterval = 600.0;
+    static constexpr int kDeprecatedApiRetryMilliseconds = 500;
+    static constexpr int kModalWaitMilliseconds = 3000;
+    static constexpr double kEditingTimeWindow = 60.0;
+
+Q_SIGNALS:
+    /// The display switches changed; menus follow.
+    void displaySwitchesChanged();
+    void proofingLogoutButtonEnableChanged(bool enable);
+
+private:
+    ProjectDocumentInterface *currentDocument() const;
+    ProjectWindowInterface *currentWindow() const;
+    QList<ProjectDocumentInterface *> openDocuments() const;
+    /// Makes the window on first use; false (logged) when this build has none.
+    bool windowMadeOnce(std::unique_ptr<ShellWindowController> &controller,
+                        const ShellWindowFactory &factory, const char *name);
+    void showEditAlbumAlertWhenNoModalWindow();
+    void installAlertAndProgressServices();
+    void dispatchPendingLaunchRequests();
+
+    AppServices m_services;
+    QStringList m_arguments;
+    std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<AlertWithHelpService> m_alertService;
+    std::unique_ptr<ProgressWindowService> m_progressService;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    QList<LaunchRequest> m_pendingLaunchRequests;
+
+    std::unique_ptr<ShellWindowController> m_settingsWindowController;
+    std::unique_ptr<ShellWindowController> m_startupWindowController;
+    std::unique_ptr<ShellWindowController> m_newProjectWindowController;
+    std::unique_ptr<ShellWindowController> m_licenseAgreementWindow;
+    std::unique_ptr<ShellWindowController> m_aboutWindowController;
+    QTimer *m_projectsInUseTimer = nullptr; // child, null while stopped
+    std::unique_ptr<DebugWindow> m_projectTimersWindow;
+    std::unique_ptr<DebugHintWindow> m_hintsDebugWindow;
+    bool m_isLaunchingInProgress = false;
+    bool m_isProofingLogoutInProgress = false;
+    bool m_deprecatedApiWillShow = false;
+    std::optional<double> m_lastDeprecatedApiDate;
+    bool m_useBinaryDocumentFormat = false;
+    bool m_proofingLogoutButtonEnable = false;
+    bool m_preparedBeforeWindows = false;
+    bool m_didFinishLaunching = false;
+    bool m_listensForLaunchRequests = false;
+};

@@ -1,0 +1,63 @@
+#include "AppServices.h"
+
+#include "CloudProofingManagerInterface.h"
+#include "FeedUpdateChecker.h"
+#include "OfflineCloudProofingManager.h"
+#include "PlainStartupWindowController.h"
+#include "ProjectDocumentController.h"
+#include "ShellWindowController.h"
+#include "UnavailableProjectDocumentController.h"
+
+#include <foundation/BrandedUrlManager.h>
+#include <foundation/PathsManager.h>
+#include <foundation/Utilities+SystemQueries.h>
+#include <platform/Log.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void redirectStandardErrorToFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    PathsManager::checkFolderExistsAtPath(QFileInfo(path).absolutePath());
+    const int file = ::open(QFile::encodeName(path).constData(),
+                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (file < 0) {
+        FV_LOG(QStringLiteral("cannot write the user log %1").arg(path));
+        return;
+    }
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+}
+
+} // namespace
+
+AppServices::AppServices() = default;
+AppServices::AppServices(AppServices &&) noexcept = default;
+AppServices &AppServices::operator=(AppServices &&) noexcept = default;
+AppServices::~AppServices() = default;
+
+AppServices AppServices::standard()
+{
+    AppServices services;
+    services.documentController = std::make_unique<UnavailableProjectDocumentController>();
+    services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
+    services.updater = std::make_unique<FeedUpdateChecker>();
+    services.startupWindow = [](AppDelegate &) {
+        return std::make_unique<PlainStartupWindowController>();
+    };
+    services.redirectStandardError = redirectStandardErrorToFile;
+    services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };
+    services.detectPointingDevices = [] { return PointingDeviceProbe::detect(); };
+    services.startupVolumeFreeMegabytes = [] {
+        return Utilities::readPartitionSizeAtPath(QStringLiteral("/")).free;
+    };
+    services.currentTime = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    return services;
+}

@@ -1,0 +1,205 @@
+#include "FeedUpdateChecker.h"
+
+#include <foundation/AlertService.h>
+#include <foundation/ApplicationVersion.h>
+#include <foundation/LocalizedStrings.h>
+#include <platform/Log.h>
+
+#include <QDesktopServices>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QVersionNumber>
+#include <QXmlStreamReader>
+
+#include <limits>
+
+namespace {
+
+QString localized(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}
+
+} // namespace
+
+FeedUpdateChecker::FeedUpdateChecker(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+    , m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &FeedUpdateChecker::checkForUpdatesInBackground);
+}
+
+FeedUpdateChecker::~FeedUpdateChecker() = default;
+
+void FeedUpdateChecker::setFeedURL(const QUrl &url)
+{
+    m_feedURL = url;
+}
+
+void FeedUpdateChecker::setUpdateCheckInterval(double seconds)
+{
+    m_interval = seconds;
+    if (seconds <= 0) {
+        m_timer->stop();
+        return;
+    }
+    m_timer->start(int(qMin(seconds * 1000.0, double(std::numeric_limits<int>::max()))));
+}
+
+void FeedUpdateChecker::checkForUpdates()
+{
+    fetch(true);
+}
+
+void FeedUpdateChecker::checkForUpdatesInBackground()
+{
+    if (m_delegate && !m_delegate->updaterMayCheckForUpdates())
+        return;
+    fetch(false);
+}
+
+bool FeedUpdateChecker::isAllowedFeedURL(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+}
+
+void FeedUpdateChecker::fetch(bool userInitiated)
+{
+    if (m_reply)
+        return;
+    if (!isAllowedFeedURL(m_feedURL)) {
+        FV_LOG(QStringLiteral("update feed refused: %1").arg(m_feedURL.toString()));
+        finished(nullptr, userInitiated);
+        return;
+    }
+    QNetworkRequest request(m_feedURL);
+    request.setTransferTimeout(30000);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_reply = m_network->get(request);
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxFeedBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, userInitiated] { finished(reply, userInitiated); });
+}
+
+void FeedUpdateChecker::finished(QNetworkReply *reply, bool userInitiated)
+{
+    QString error;
+    std::optional<UpdateFeedEntry> entry;
+    if (!reply) {
+        error = QStringLiteral("the feed address is not allowed");
+    } else {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError)
+            error = reply->errorString();
+        else {
+            bool readable = false;
+            entry = newestEntry(reply->readAll(), &readable);
+            if (!readable)
+                error = QStringLiteral("the feed does not read");
+        }
+    }
+    if (m_checkFinished)
+        m_checkFinished(entry, error);
+    if (!error.isEmpty())
+        FV_LOG(QStringLiteral("update check failed: %1").arg(error));
+
+    const QString name = ApplicationVersion::mediumApplicationName();
+    const QString version = ApplicationVersion::shortVersionString();
+    if (entry && isNewer(*entry, version, ApplicationVersion::buildID())) {
+        // An automatic check waits for the next time when the moment has become a bad one.
+        if (userInitiated || !m_delegate || m_delegate->updaterMayCheckForUpdates())
+            showUpdateAvailable(*entry);
+        return;
+    }
+    if (!userInitiated)
+        return;
+    if (!error.isEmpty()) {
+        AlertWithHelp::plainAlertWithMessageText(localized("UpdateCheckFailedTitle"),
+                                                 {localized("OkPopupAlertButton")},
+                                                 localized("UpdateCheckFailedText").arg(error))
+            .runModal();
+        return;
+    }
+    AlertWithHelp::plainAlertWithMessageText(localized("UpdateNotAvailableTitle").arg(name),
+                                             {localized("OkPopupAlertButton")},
+                                             localized("UpdateNotAvailableText").arg(version))
+        .runModal();
+}
+
+void FeedUpdateChecker::showUpdateAvailable(const UpdateFeedEntry &entry)
+{
+    const QString name = ApplicationVersion::mediumApplicationName();
+    const int choice =
+        AlertWithHelp::plainAlertWithMessageText(
+            localized("UpdateAvailableTitle").arg(name),
+            {localized("UpdateAvailableOpenPageButton"), localized("UpdateAvailableLaterButton")},
+            localized("UpdateAvailableText")
+                .arg(name, entry.version, ApplicationVersion::shortVersionString()))
+            .runModal();
+    if (choice != AlertFirstButtonReturn)
+        return;
+    if (entry.page.scheme() != QLatin1String("https")) {
+        FV_LOG(QStringLiteral("download page refused: %1").arg(entry.page.toString()));
+        return;
+    }
+    QDesktopServices::openUrl(entry.page);
+}
+
+std::optional<UpdateFeedEntry> FeedUpdateChecker::newestEntry(const QByteArray &feed,
+                                                              bool *readable)
+{
+    if (readable)
+        *readable = false;
+    QXmlStreamReader reader(feed);
+    std::optional<UpdateFeedEntry> newest;
+    bool inUpdates = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            return std::nullopt;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("updates")) {
+            inUpdates = true;
+            continue;
+        }
+        if (!inUpdates || reader.name() != QLatin1String("update"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        UpdateFeedEntry entry{attributes.value(QLatin1String("version")).toString(),
+                              attributes.value(QLatin1String("build")).toString(),
+                              QUrl(attributes.value(QLatin1String("page")).toString())};
+        if (QVersionNumber::fromString(entry.version).isNull())
+            continue;
+        if (!newest || isNewer(entry, newest->version, newest->build))
+            newest = entry;
+    }
+    if (reader.hasError() || !inUpdates)
+        return std::nullopt;
+    if (readable)
+        *readable = true;
+    return newest;
+}
+
+bool FeedUpdateChecker::isNewer(const UpdateFeedEntry &entry, const QString &version,
+                                const QString &build)
+{
+    const int order = QVersionNumber::compare(QVersionNumber::fromString(entry.version),
+                                              QVersionNumber::fromString(version));
+    if (order != 0)
+        return order > 0;
+    return entry.build.toULongLong() > build.toULongLong();
+}

@@ -1,0 +1,77 @@
+#pragma once
+#include "SoftwareUpdater.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+/// One version offered by the update feed.
+struct UpdateFeedEntry
+{
+    QString version; // "2.1.14"
+    QString build;   // "16009100", may be empty
+    QUrl page;       // the download page, opened in the web browser
+    friend bool operator==(const UpdateFeedEntry &, const UpdateFeedEntry &) = default;
+};
+
+/// The software-update check of this build: it reads the feed
+/// `<updates><update version="..." build="..." page="https://..."/></updates>` and, when it
+/// offers a newer version, tells the user and offers to open its download page (https only).
+/// Nothing is downloaded besides the feed. The feed must come over https (plain http only from
+/// the loopback address).
+class FeedUpdateChecker final : public QObject, public SoftwareUpdater
+{
+    Q_OBJECT
+public:
+    explicit FeedUpdateChecker(QObject *parent = nullptr);
+    ~FeedUpdateChecker() override;
+
+    void setFeedURL(const QUrl &url) override;
+    QUrl feedURL() const override { return m_feedURL; }
+    void setUpdateCheckInterval(double seconds) override;
+    double updateCheckInterval() const override { return m_interval; }
+    void setDelegate(SoftwareUpdaterDelegate *delegate) override { m_delegate = delegate; }
+    void checkForUpdates() override;
+    /// An automatic check: only when the delegate allows it, and silent unless a newer
+    /// version is offered.
+    void checkForUpdatesInBackground();
+
+    /// The newest entry of a feed, none when it offers none; `readable` tells whether it read
+    /// at all (a DTD is refused).
+    static std::optional<UpdateFeedEntry> newestEntry(const QByteArray &feed,
+                                                      bool *readable = nullptr);
+    /// Whether the entry is newer than version `version` build `build`.
+    static bool isNewer(const UpdateFeedEntry &entry, const QString &version, const QString &build);
+    /// Feeds this checker reads from.
+    static bool isAllowedFeedURL(const QUrl &url);
+
+    /// Called with every finished check (for the log and tests): found entry or none, and the
+    /// error text of a failed one.
+    void setCheckFinishedHandler(
+        std::function<void(const std::optional<UpdateFeedEntry> &, const QString &error)> handler)
+    {
+        m_checkFinished = std::move(handler);
+    }
+
+    static constexpr qint64 kMaxFeedBytes = 1 << 20;
+
+private:
+    void fetch(bool userInitiated);
+    void finished(QNetworkReply *reply, bool userInitiated);
+    void showUpdateAvailable(const UpdateFeedEntry &entry);
+
+    QNetworkAccessManager *m_network = nullptr; // child
+    QTimer *m_timer = nullptr;                  // child
+    QPointer<QNetworkReply> m_reply;
+    SoftwareUpdaterDelegate *m_delegate = nullptr; // not owned
+    QUrl m_feedURL;
+    double m_interval = 0.0;
+    std::function<void(const std::optional<UpdateFeedEntry> &, const QString &)> m_checkFinished;
+};

@@ -1,0 +1,254 @@
+#include "MainMenu.h"
+
+#include "AppDelegate.h"
+#include "ProjectDocumentController.h"
+
+#include <foundation/LocalizedStrings.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QString localized(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}
+
+void minimizeWindows()
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && window->isWindow()
+            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            window->showMinimized();
+    }
+}
+
+} // namespace
+
+MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
+    : QObject(parent)
+    , m_delegate(delegate)
+{
+    QMenu *application = addMenu("MainMenuApplication", ApplicationMenuTag);
+    addItem(application, "aboutItem", "AboutVeltraneFolvaraTitle",
+            &AppDelegate::onMenuItemAboutFolvara, AboutItemTag);
+    application->addSeparator();
+    addItem(application, "preferencesItem", "MainMenuPreferences",
+            &AppDelegate::onMenuItemPreferences)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addItem(application, "checkForUpdatesItem", "MainMenuCheckForUpdates",
+            &AppDelegate::checkForUpdates);
+    application->addSeparator();
+    addItem(application, "logoutItem", "MainMenuLogoutCloudProofing",
+            &AppDelegate::onMenuItemLogoutCloudProofing);
+    application->addSeparator();
+    QAction *hide = addItem(application, "hideItem", "MainMenuHideFolvara2", nullptr, HideItemTag);
+    hide->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    connect(hide, &QAction::triggered, this, &minimizeWindows);
+    QAction *quit = addItem(application, "quitItem", "MainMenuQuitFolvara2", nullptr, QuitItemTag);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+
+    QMenu *file = addMenu("MainMenuFile");
+    addItem(file, "newItem", "MainMenuNewProject", &AppDelegate::onMenuItemNew)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addItem(file, "openItem", "MainMenuOpen", &AppDelegate::onMenuItemOpen)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addItem(file, "clearRecentItem", "MainMenuClearRecent", &AppDelegate::onMenuItemClearRecent);
+    file->addSeparator();
+    addItem(file, "saveItem", "MainMenuSave", &AppDelegate::onMenuItemSave)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    addItem(file, "exportItem", "MainMenuExport", &AppDelegate::onMenuItemExportImages)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    addItem(file, "exportListOfImagesItem", "MainMenuExportListOfImages",
+            &AppDelegate::onMenuItemExportListOfImages);
+
+    QMenu *edit = addMenu("MainMenuEdit");
+    addItem(edit, "undoItem", "MainMenuUndo", &AppDelegate::onMenuItemUndo)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addItem(edit, "redoItem", "MainMenuRedo", &AppDelegate::onMenuItemRedo)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    edit->addSeparator();
+    addItem(edit, "selectAllSpreadsItem", "MainMenuSelectAllSpreads",
+            &AppDelegate::onMenuItemSelectAllSpreads)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    QMenu *view = addMenu("MainMenuView");
+    QAction *names = addItem(view, "showImageNamesItem", "MainMenuShowImageNames", nullptr);
+    names->setCheckable(true);
+    connect(names, &QAction::triggered, this,
+            [this](bool checked) { m_delegate->setShouldShowImageNamesInImageBrowser(checked); });
+    QAction *numbers =
+        addItem(view, "showProofingImageNumbersItem", "MainMenuShowProofingImageNumbers", nullptr);
+    numbers->setCheckable(true);
+    connect(numbers, &QAction::triggered, this,
+            [this](bool checked) { m_delegate->setShouldShowProofingImageNumbers(checked); });
+
+    QMenu *tools = addMenu("MainMenuTools");
+    addItem(tools, "handToolItem", "MainMenuHandTool", &AppDelegate::onMenuItemHandTool);
+    addItem(tools, "arrowToolItem", "MainMenuArrowTool", &AppDelegate::onMenuItemArrowTool);
+
+    QMenu *window = addMenu("MainMenuWindow");
+    QAction *minimize = addItem(window, "minimizeItem", "MainMenuMinimize", nullptr);
+    minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    connect(minimize, &QAction::triggered, this, [] {
+        if (QWidget *active = QApplication::activeWindow())
+            active->showMinimized();
+    });
+    window->addSeparator();
+    addItem(window, "startupWindowItem", "MainMenuStartupWindow", &AppDelegate::onMenuItemStartup);
+
+    QMenu *help = addMenu("MainMenuHelp");
+    addItem(help, "onlineSupportItem", "MainMenuOnlineSupport",
+            &AppDelegate::onMenuItemOnlineSupport);
+    addItem(help, "videoTutorialsItem", "MainMenuVideoTutorials",
+            &AppDelegate::onMenuItemVideoTutorials);
+    addItem(help, "mattedAlbumsHelpItem", "MainMenuMattedAlbumsHelp",
+            &AppDelegate::onMenuMattedAlbumHelp);
+    help->addSeparator();
+    addItem(help, "submitFeedbackItem", "MenuItemSubmitFeedback",
+            &AppDelegate::onMenuItemSubmitFeedback);
+
+    for (const auto &menu : m_menus)
+        connect(menu.get(), &QMenu::aboutToShow, this, &MainMenu::updateStates);
+    connect(m_delegate, &AppDelegate::displaySwitchesChanged, this, &MainMenu::updateStates);
+    connect(m_delegate, &AppDelegate::proofingLogoutButtonEnableChanged, this,
+            &MainMenu::updateStates);
+    updateStates();
+}
+
+MainMenu::~MainMenu() = default;
+
+QMenu *MainMenu::addMenu(const char *titleKey, int tag)
+{
+    auto menu = std::make_unique<QMenu>(localized(titleKey));
+    menu->setObjectName(QString::fromLatin1(titleKey));
+    menu->menuAction()->setProperty("tag", tag);
+    m_menus.push_back(std::move(menu));
+    return m_menus.back().get();
+}
+
+QAction *MainMenu::addItem(QMenu *menu, const char *name, const char *titleKey,
+                           void (AppDelegate::*command)(), int tag)
+{
+    QAction *action = menu->addAction(localized(titleKey));
+    action->setObjectName(QString::fromLatin1(name));
+    action->setProperty("tag", tag);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    if (command)
+        connect(action, &QAction::triggered, m_delegate, command);
+    return action;
+}
+
+QList<QMenu *> MainMenu::topLevelMenus() const
+{
+    QList<QMenu *> menus;
+    for (const auto &menu : m_menus)
+        menus.append(menu.get());
+    return menus;
+}
+
+QMenu *MainMenu::menuWithTag(int tag) const
+{
+    for (const auto &menu : m_menus) {
+        if (menu->menuAction()->property("tag").toInt() == tag)
+            return menu.get();
+    }
+    return nullptr;
+}
+
+QAction *MainMenu::itemWithTag(int tag) const
+{
+    for (const auto &menu : m_menus) {
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (tag != 0 && action->property("tag").toInt() == tag)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+QAction *MainMenu::item(const QString &name) const
+{
+    for (const auto &menu : m_menus) {
+        if (auto *action = menu->findChild<QAction *>(name))
+            return action;
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (action->objectName() == name)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+void MainMenu::installIn(QMenuBar *menuBar) const
+{
+    if (!menuBar)
+        return;
+    for (const auto &menu : m_menus)
+        menuBar->addMenu(menu.get());
+}
+
+void MainMenu::updateTitles(const QString &applicationName)
+{
+    if (QMenu *application = menuWithTag(ApplicationMenuTag)) {
+        application->setTitle(applicationName);
+        const struct
+        {
+            int tag;
+            const char *key;
+        } titles[] = {{AboutItemTag, "AboutVeltraneFolvaraTitle"},
+                      {HideItemTag, "MainMenuHideFolvara2"},
+                      {QuitItemTag, "MainMenuQuitFolvara2"}};
+        for (const auto &title : titles) {
+            if (QAction *action = itemWithTag(title.tag))
+                action->setText(localized(title.key).arg(applicationName));
+        }
+    }
+}
+
+void MainMenu::updateStates()
+{
+    const auto set = [this](const char *name, bool enabled) {
+        if (QAction *action = item(QString::fromLatin1(name)))
+            action->setEnabled(enabled);
+    };
+    const bool hasDocument =
+        m_delegate->documentController() && m_delegate->documentController()->currentDocument();
+    set("saveItem", m_delegate->isDocumentChanged());
+    set("undoItem", m_delegate->isEnableUndoButton());
+    set("redoItem", m_delegate->isEnableRedoButton());
+    set("exportItem", hasDocument && m_delegate->isExportEnable());
+    set("exportListOfImagesItem", hasDocument);
+    set("selectAllSpreadsItem", hasDocument);
+    set("handToolItem", hasDocument);
+    set("arrowToolItem", hasDocument);
+    set("logoutItem",
+        m_delegate->proofingLogoutButtonEnable() && !m_delegate->isLogoutButtonDisable());
+    if (QAction *names = item(QStringLiteral("showImageNamesItem")))
+        names->setChecked(m_delegate->shouldShowImageNamesInImageBrowser());
+    if (QAction *numbers = item(QStringLiteral("showProofingImageNumbersItem")))
+        numbers->setChecked(m_delegate->shouldShowProofingImageNumbers());
+    if (QAction *feedback = item(QStringLiteral("submitFeedbackItem")))
+        feedback->setText(m_delegate->feedbackTitle());
+}
+
+void MainMenu::addDebugItems()
+{
+    QMenu *window = topLevelMenus().value(qsizetype(m_menus.size()) - 2);
+    if (!window || item(QStringLiteral("projectTimersItem")))
+        return;
+    window->addSeparator();
+    addItem(window, "projectTimersItem", "MainMenuShowProjectTimers",
+            &AppDelegate::showProjectsTimerWindow);
+    addItem(window, "makeCrashItem", "MainMenuMakeCrash", &AppDelegate::makeCrash);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+/// What a launch hands over: files (absolute paths) and addresses of the program's scheme.
+struct LaunchRequest
+{
+    QStringList paths;
+    QStringList urls;
+    bool isEmpty() const { return paths.isEmpty() && urls.isEmpty(); }
+    friend bool operator==(const LaunchRequest &, const LaunchRequest &) = default;
+
+    /// The files and addresses among launch arguments (the program's name first): options are
+    /// left out, "file:" addresses and relative paths become absolute paths from `directory`.
+    static LaunchRequest fromArguments(const QStringList &arguments, const QString &directory);
+    /// One line of JSON, as it travels to the running instance.
+    QByteArray toMessage() const;
+    /// Reads a message; relative paths and overlong entries are dropped. False when it does
+    /// not read.
+    static bool fromMessage(const QByteArray &message, LaunchRequest *request);
+
+    static constexpr qsizetype kMaxMessageBytes = 1 << 20;
+    static constexpr qsizetype kMaxEntries = 10000;
+    static constexpr qsizetype kMaxEntryLength = 4096;
+};
+
+/// One running program per user and data folder: the first launch listens on a local socket
+/// that only its user may open; later launches hand their request to it and end.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleInstance(QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    /// The socket name of this user and application-support folder.
+    static QString serverName();
+    /// Hands the request to the instance listening on `name` and waits for its answer; false
+    /// when there is none.
+    static bool sendToRunningInstance(const QString &name, const LaunchRequest &request,
+                                      int timeoutMilliseconds = 3000);
+    /// Listens on `name` (a socket left by a program that ended is replaced); false when a
+    /// running instance listens there.
+    bool listen(const QString &name);
+    bool isListening() const;
+
+Q_SIGNALS:
+    void requestReceived(const LaunchRequest &request);
+
+private:
+    void readRequest(QLocalSocket *socket);
+
+    QLocalServer *m_server = nullptr; // child
+};

@@ -1,0 +1,40 @@
+#include "ProgressService.h"
+
+#include <QAtomicPointer>
+
+namespace {
+
+QAtomicPointer<ProgressService> s_service;
+
+class SilentReporter final : public ProgressReporter
+{
+public:
+    void updateProgressWithPercentage(double) override {}
+    void updateProgressWithPercentageAndStatus(double, const QString &) override {}
+    void updateProgressWithCountOfLoadedImages(qint64, qint64) override {}
+    void updateWithStatus(const QString &) override {}
+    bool isCancellationRequested() const override { return false; }
+};
+
+} // namespace
+
+ProgressService *ProgressService::shared()
+{
+    return s_service.loadAcquire();
+}
+
+void ProgressService::setShared(ProgressService *service)
+{
+    s_service.storeRelease(service);
+}
+
+void ProgressService::run(const ProgressTask &task,
+                          const std::function<void(ProgressReporter &reporter)> &work)
+{
+    if (ProgressService *service = shared()) {
+        service->runModal(task, work);
+        return;
+    }
+    SilentReporter reporter;
+    work(reporter);
+}

@@ -1,0 +1,102 @@
+#include "AlertWithHelpDialog.h"
+
+#include <foundation/AlertService.h>
+#include <foundation/LocalizedStrings.h>
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+
+AlertWithHelpDialog::AlertWithHelpDialog(QWidget *parent)
+    : QMessageBox(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setIcon(QMessageBox::Warning);
+}
+
+AlertWithHelpDialog::~AlertWithHelpDialog() = default;
+
+std::unique_ptr<AlertWithHelpDialog> AlertWithHelpDialog::alertWithMessageText(
+    const QString &messageText, const QStringList &buttonsTitles, const QString &helpButtonTitle,
+    const QUrl &helpUrl, const QString &informativeText, QWidget *parent)
+{
+    auto alert = std::make_unique<AlertWithHelpDialog>(parent);
+    alert->setText(messageText);
+    for (const QString &title : buttonsTitles) {
+        if (!title.isEmpty())
+            alert->addAlertButton(title);
+    }
+    // An alert always has a button that ends it, even when the caller gave only a help page.
+    if (alert->m_alertButtons.isEmpty())
+        alert->addAlertButton(LocalizedStrings::text(QStringLiteral("OkPopupAlertButton")));
+    alert->setInformativeText(informativeText);
+    // The message box reads its informative text as markup when it looks like markup.
+    if (auto *label = alert->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+    if (!helpUrl.isEmpty())
+        alert->addHelpButton(helpButtonTitle, helpUrl);
+    return alert;
+}
+
+std::unique_ptr<AlertWithHelpDialog> AlertWithHelpDialog::alertForRequest(
+    const AlertRequest &request, QWidget *parent)
+{
+    auto alert =
+        alertWithMessageText(request.messageText, request.buttonTitles, request.helpButtonTitle,
+                             request.helpUrl, request.informativeText, parent);
+    if (request.kind == AlertKind::Plain)
+        alert->setIcon(QMessageBox::Information);
+    if (request.showsSuppressionButton) {
+        const QString title =
+            request.suppressionButtonTitle.isEmpty()
+                ? LocalizedStrings::text(QStringLiteral("AlertSuppressionButtonTitle"))
+                : request.suppressionButtonTitle;
+        alert->setCheckBox(new QCheckBox(title, alert.get()));
+    }
+    return alert;
+}
+
+void AlertWithHelpDialog::addAlertButton(const QString &title)
+{
+    QPushButton *button = addButton(title, QMessageBox::AcceptRole);
+    if (m_alertButtons.isEmpty())
+        setDefaultButton(button);
+    m_alertButtons.append(button);
+    // The only button also answers Escape and the window's close button.
+    setEscapeButton(m_alertButtons.size() == 1 ? button : nullptr);
+}
+
+void AlertWithHelpDialog::addHelpButton(const QString &title, const QUrl &url)
+{
+    m_helpUrl = url;
+    QPushButton *button = addButton(title, QMessageBox::HelpRole);
+    // The message box ends on every button of its button box; the help button's clicks are
+    // taken away from it so that the alert stays up.
+    if (auto *box = findChild<QDialogButtonBox *>())
+        disconnect(button, &QAbstractButton::clicked, box, nullptr);
+    connect(button, &QAbstractButton::clicked, this, [this] { helpButtonDidClick(); });
+    m_helpButton = button;
+}
+
+bool AlertWithHelpDialog::helpButtonDidClick()
+{
+    QDesktopServices::openUrl(m_helpUrl);
+    return false;
+}
+
+int AlertWithHelpDialog::returnCodeForButton(const QAbstractButton *button) const
+{
+    const qsizetype index = m_alertButtons.indexOf(const_cast<QAbstractButton *>(button));
+    return index < 0 ? 0 : AlertFirstButtonReturn + int(index);
+}
+
+int AlertWithHelpDialog::runModal()
+{
+    exec();
+    const int code = returnCodeForButton(clickedButton());
+    // Closed without a button (only possible through the window system): the last button,
+    // which callers give the cautious meaning (Cancel, Ignore, No).
+    return code != 0 ? code : AlertFirstButtonReturn + int(m_alertButtons.size()) - 1;
+}

@@ -1,0 +1,7 @@
+#include "LocalizableMenuItem.h"
+
+void LocalizableMenuItem::awakeFromNib()
+{
+    if (const std::optional<QString> text = localizedText(localizableString()))
+        setText(*text);
+}

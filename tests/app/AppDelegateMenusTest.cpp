@@ -1,0 +1,350 @@
+#include "AppTestSupport.h"
+
+#include "../foundation/RecordingAlertService.h"
+#include "UrlOpenRecorder.h"
+
+#include <app/MainMenu.h>
+
+#include <foundation/BrandedUrlManager.h>
+#include <foundation/DefaultsCenter.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+struct Shell
+{
+    Shell()
+        : delegate(services.make(), {QStringLiteral("folvara")})
+    {
+    }
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    TestServices services;
+    AppDelegate delegate;
+};
+
+} // namespace
+
+TEST(AppDelegateMenusTest, QueriesFollowTheCurrentDocument)
+{
+    Shell shell;
+    EXPECT_FALSE(shell.delegate.isDocumentChanged());
+    EXPECT_FALSE(shell.delegate.isEnableUndoButton());
+    EXPECT_TRUE(shell.delegate.isExportEnable());
+    FakeProjectDocument *first = shell.services.documents->add("/p/first.fvproj");
+    FakeProjectDocument *second = shell.services.documents->add("/p/second.fvproj");
+    first->undoable = true;
+    first->edited = true;
+    second->redoable = true;
+    EXPECT_FALSE(shell.delegate.isEnableUndoButton()) << "the second window is current";
+    EXPECT_TRUE(shell.delegate.isEnableRedoButton());
+    EXPECT_FALSE(shell.delegate.isDocumentChanged());
+    shell.services.documents->current = 0;
+    EXPECT_TRUE(shell.delegate.isEnableUndoButton());
+    EXPECT_TRUE(shell.delegate.isDocumentChanged());
+    first->undoRedoBarred = true;
+    EXPECT_FALSE(shell.delegate.isEnableUndoButton());
+    first->projectWindow->designerMode = true;
+    EXPECT_FALSE(shell.delegate.isExportEnable());
+
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_TRUE(shell.delegate.mainMenu()->item("saveItem")->isEnabled());
+    EXPECT_FALSE(shell.delegate.mainMenu()->item("undoItem")->isEnabled());
+    EXPECT_FALSE(shell.delegate.mainMenu()->item("exportItem")->isEnabled());
+}
+
+TEST(AppDelegateMenusTest, OtherVersionNeedsPackageTokenAndStoredVersion)
+{
+    Shell shell;
+    EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion());
+    FakeProjectDocument *document = shell.services.documents->add("/p/a.fvproj");
+    document->validToken = true;
+    document->otherVersion = true;
+    EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion()) << "no package";
+    document->packageId = QStringLiteral("pkg");
+    EXPECT_TRUE(shell.delegate.hasActiveProjectOtherVersion());
+    document->validToken = false;
+    EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion());
+    document->validToken = true;
+    QDialog modal;
+    modal.setModal(true);
+    modal.show();
+    EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion());
+    EXPECT_TRUE(shell.delegate.isLogoutButtonDisable());
+}
+
+TEST(AppDelegateMenusTest, DisplaySwitchesRefreshEveryProject)
+{
+    Shell shell;
+    FakeProjectDocument *plain = shell.services.documents->add("/p/a.fvproj");
+    FakeProjectDocument *designing = shell.services.documents->add("/p/b.fvproj");
+    designing->projectWindow->designerMode = true;
+
+    shell.delegate.setShouldShowImageNamesInImageBrowser(true);
+    EXPECT_TRUE(DefaultsCenter::sharedInstance().showImageNamesInImageBrowser());
+    EXPECT_EQ(plain->projectWindow->calls, QStringList{"updateImagesBrowser"});
+    EXPECT_EQ(designing->projectWindow->calls, QStringList{"updateImagesBrowser"});
+    plain->projectWindow->calls.clear();
+    designing->projectWindow->calls.clear();
+
+    shell.delegate.setShouldShowProofingImageNumbers(false);
+    EXPECT_FALSE(shell.delegate.shouldShowProofingImageNumbers());
+    EXPECT_EQ(plain->projectWindow->calls, QStringList{"updateSpreadsView"});
+    EXPECT_EQ(designing->projectWindow->calls,
+              (QStringList{"updateSpreadsView", "updateDVFramesImageNumbers:1"}));
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_TRUE(shell.delegate.mainMenu()->item("showImageNamesItem")->isChecked());
+    EXPECT_FALSE(shell.delegate.mainMenu()->item("showProofingImageNumbersItem")->isChecked());
+}
+
+TEST(AppDelegateMenusTest, ProjectCommandsGoToTheCurrentWindowAndDoNothingWithout)
+{
+    Shell shell;
+    for (const char *name : {"exportItem", "handToolItem", "arrowToolItem", "selectAllSpreadsItem",
+                             "saveItem", "undoItem"})
+        shell.delegate.mainMenu()->item(name)->trigger();
+    FakeProjectDocument *document = shell.services.documents->add("/p/a.fvproj");
+    document->undoable = true;
+    document->edited = true;
+    shell.delegate.mainMenu()->updateStates();
+    for (const char *name : {"exportItem", "handToolItem", "arrowToolItem", "selectAllSpreadsItem",
+                             "saveItem", "undoItem"})
+        shell.delegate.mainMenu()->item(name)->trigger();
+    EXPECT_EQ(document->projectWindow->calls,
+              (QStringList{"exportAlbum", "handButtonSelected", "mouseButtonSelected",
+                           "selectAllSpreads"}));
+    EXPECT_EQ(document->calls, (QStringList{"saveDocument", "undo"}));
+}
+
+TEST(AppDelegateMenusTest, ItemsHaveTheirTagsAndShortcuts)
+{
+    Shell shell;
+    MainMenu *menu = shell.delegate.mainMenu();
+    ASSERT_NE(menu->menuWithTag(100), nullptr);
+    EXPECT_EQ(menu->topLevelMenus().first(), menu->menuWithTag(100));
+    for (int tag : {101, 102, 103})
+        EXPECT_NE(menu->itemWithTag(tag), nullptr) << tag;
+    const struct
+    {
+        const char *item;
+        QKeySequence keys;
+    } shortcuts[] = {
+        {"newItem", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"openItem", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"saveItem", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"quitItem", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"undoItem", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"redoItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"hideItem", QKeySequence(Qt::CTRL | Qt::Key_H)},
+    };
+    for (const auto &s : shortcuts)
+        EXPECT_EQ(menu->item(s.item)->shortcut(), s.keys) << s.item;
+    shell.delegate.updateMenuItemsTitle();
+    EXPECT_EQ(menu->itemWithTag(101)->text(), QStringLiteral("About Folvara 2"));
+    EXPECT_EQ(menu->itemWithTag(102)->text(), QStringLiteral("Hide Folvara 2"));
+    EXPECT_EQ(shell.delegate.feedbackTitle(), QStringLiteral("Submit Feedback..."));
+}
+
+TEST(AppDelegateMenusTest, WebPagesOpenInTheBrowser)
+{
+    Shell shell;
+    UrlOpenRecorder https(QStringLiteral("https"));
+    shell.delegate.onMenuMattedAlbumHelp();
+    shell.delegate.onMenuItemOnlineSupport();
+    shell.delegate.onMenuItemVideoTutorials();
+    ASSERT_EQ(https.urls().size(), 3);
+    const QUrl matted = https.urls()[0];
+    SCOPED_TRACE(matted.toString().toStdString());
+    EXPECT_EQ(matted.path(), QStringLiteral("/search"));
+    EXPECT_TRUE(matted.query().startsWith(QStringLiteral(
+        "collectionId=&query=Matted+albums&utm_source=app&utm_medium=matted-help-search"
+        "&utm_campaign=")));
+    EXPECT_EQ(https.urls()[1], BrandedUrlManager::onlineURL());
+    EXPECT_EQ(https.urls()[2], BrandedUrlManager::tutorialUrl());
+}
+
+TEST(AppDelegateMenusTest, FeedbackAsksFirstAndNoStillSendsTheMinimalState)
+{
+    Shell shell;
+    shell.alerts.responses = {{.buttonNumber = 1001, .suppressionButtonChecked = false}};
+    shell.delegate.onMenuItemSubmitFeedback();
+    ASSERT_EQ(shell.alerts.alerts.size(), 1);
+    EXPECT_EQ(shell.alerts.alerts[0].buttonTitles,
+              (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_EQ(shell.services.hooks, QStringList{"sendMinimalConfigurationState"});
+}
+
+TEST(AppDelegateMenusTest, FeedbackRunsTheProgressWindowUntilTheUploadEnds)
+{
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    TestServices services;
+    AppServices withUpload = services.make();
+    QString modalTitle;
+    withUpload.sendApplicationConfigurationState = [&modalTitle](std::function<void()> done) {
+        // The upload ends on another thread once the window is up.
+        QTimer::singleShot(50, [&modalTitle, done] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modalTitle = modal->windowTitle();
+            std::thread(done).detach();
+        });
+    };
+    AppDelegate delegate(std::move(withUpload), {QStringLiteral("folvara")});
+    delegate.callFVFeedbackURL();
+    EXPECT_EQ(modalTitle, QStringLiteral("Feedback"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // An upload that ends at once ends the modal run as soon as it begins.
+    ScopedAppHome again;
+    TestServices quick;
+    AppServices instant = quick.make();
+    instant.sendApplicationConfigurationState = [](std::function<void()> done) { done(); };
+    AppDelegate instantDelegate(std::move(instant), {QStringLiteral("folvara")});
+    instantDelegate.callFVFeedbackURL();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(AppDelegateMenusTest, LogoutDisablesItsCommandUntilTheServiceAnswers)
+{
+    Shell shell;
+    shell.delegate.setProofingLogoutButtonEnable(true);
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_TRUE(shell.delegate.mainMenu()->item("logoutItem")->isEnabled());
+    shell.delegate.onMenuItemLogoutCloudProofing();
+    EXPECT_TRUE(shell.delegate.isLogoutButtonDisable());
+    EXPECT_EQ(shell.services.cloud->calls, QStringList{"logout"});
+
+    // A failed logout leaves the command on and shows nothing.
+    shell.services.cloud->pendingLogout(false);
+    QTest::qWait(20);
+    EXPECT_FALSE(shell.delegate.isLogoutButtonDisable());
+    EXPECT_TRUE(shell.delegate.proofingLogoutButtonEnable());
+    EXPECT_TRUE(shell.alerts.alerts.isEmpty());
+
+    shell.delegate.onMenuItemLogoutCloudProofing();
+    shell.services.cloud->pendingLogout(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.alerts.alerts.isEmpty(); }, 5000));
+    EXPECT_FALSE(shell.delegate.proofingLogoutButtonEnable());
+    EXPECT_FALSE(shell.delegate.isLogoutButtonDisable());
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_FALSE(shell.delegate.mainMenu()->item("logoutItem")->isEnabled());
+}
+
+TEST(AppDelegateMenusTest, UpdateCheckNeedsFreeDiskSpace)
+{
+    Shell shell;
+    shell.services.freeMegabytes = 299;
+    shell.delegate.checkForUpdates();
+    EXPECT_EQ(shell.services.updater->checks, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.alerts.alerts.size() == 1; }, 5000));
+    shell.services.freeMegabytes = 300;
+    shell.delegate.checkForUpdates();
+    EXPECT_EQ(shell.services.updater->checks, 1);
+}
+
+TEST(AppDelegateMenusTest, StartWindowOnlyWhileNoProjectIsOpen)
+{
+    Shell shell;
+    shell.delegate.onMenuItemStartup();
+    ASSERT_NE(shell.delegate.startupWindowController(), nullptr);
+    QWidget *start = shell.delegate.startupWindowController()->window();
+    EXPECT_TRUE(start->isVisible());
+    shell.delegate.closeStartupWindow();
+    EXPECT_FALSE(start->isVisible());
+    shell.services.documents->add("/p/a.fvproj");
+    shell.delegate.showStartupWindow();
+    EXPECT_FALSE(start->isVisible());
+    shell.delegate.onMenuItemClearRecent();
+    EXPECT_EQ(shell.services.documents->clearedRecent, 1);
+    EXPECT_EQ(shell.services.startupCalls.count("updateWindow"), 2)
+        << "shown once, refreshed after clearing the recent list";
+}
+
+TEST(AppDelegateMenusTest, NewProjectWithoutWizardBringsTheStartWindowBack)
+{
+    Shell shell;
+    shell.delegate.showStartupWindow();
+    shell.delegate.onMenuItemNew();
+    QWidget *start = shell.delegate.startupWindowController()->window();
+    EXPECT_FALSE(start->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->isVisible(); }, 5000));
+    EXPECT_FALSE(shell.delegate.isShownNewProjectWindow());
+}
+
+TEST(AppDelegateMenusTest, PreferencesRunModallyAtTheirTabAndRefreshTheProject)
+{
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    TestServices services;
+    AppServices withSettings = services.make();
+    QStringList calls;
+    withSettings.settingsWindow = [&calls](AppDelegate &) {
+        return std::make_unique<FakeShellWindow>(&calls);
+    };
+    AppDelegate delegate(std::move(withSettings), {QStringLiteral("folvara")});
+    FakeProjectDocument *document = services.documents->add("/p/a.fvproj");
+    bool shown = false;
+    for (qint64 tab : {qint64(3), AppDelegate::kNoParticularTab}) {
+        QTimer::singleShot(0, [&] {
+            shown = delegate.isShownSettingsWindow();
+            delegate.settingsWindowController()->window()->close();
+        });
+        delegate.showSettingsWindowAtTab(tab);
+        EXPECT_TRUE(shown);
+    }
+    EXPECT_EQ(calls, (QStringList{"updateWindow", "openTab:3", "updateWindow"}));
+    EXPECT_EQ(document->projectWindow->calls,
+              (QStringList{"updateSpreadsView", "updateTimelineView", "updateImagesBrowser",
+                           "updateContextView", "updateDVContentView", "updateSpreadsView",
+                           "updateTimelineView", "updateImagesBrowser", "updateContextView",
+                           "updateDVContentView"}));
+}
+
+TEST(AppDelegateMenusTest, OpenPanelOpensTheChosenProjectAndCancelNothing)
+{
+    Shell shell;
+    QTemporaryDir folder;
+    const QString project = folder.filePath("Trip.fvproj");
+    QFile(project).open(QIODevice::WriteOnly);
+    for (bool confirm : {false, true}) {
+        QTimer::singleShot(0, [&] {
+            auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(panel, nullptr);
+            if (!confirm) {
+                panel->reject();
+                return;
+            }
+            panel->selectFile(project);
+            QMetaObject::invokeMethod(panel, "accept");
+        });
+        EXPECT_TRUE(shell.delegate.startupWindowDidSelectToOpenDocument());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.services.documents->opened.isEmpty(); }, 5000));
+    EXPECT_EQ(shell.services.documents->opened, QList<QUrl>{QUrl::fromLocalFile(project)});
+}
+
+TEST(AppDelegateMenusTest, NewProjectFileOpensSavesAndShowsTheFirstHint)
+{
+    Shell shell;
+    shell.services.documents->opensDocuments = true;
+    shell.delegate.newProjectWindowShouldStartDocAtPath(QStringLiteral("/no/such/file.fvproj"));
+    EXPECT_TRUE(shell.services.documents->opened.isEmpty());
+    QTemporaryDir folder;
+    const QString path = folder.filePath("New.fvproj");
+    QFile(path).open(QIODevice::WriteOnly);
+    shell.delegate.newProjectWindowShouldStartDocAtPath(path);
+    ASSERT_EQ(shell.services.documents->open.size(), 1u);
+    FakeProjectDocument *document = shell.services.documents->open.front().get();
+    EXPECT_EQ(document->calls, QStringList{"saveDocument"});
+    EXPECT_EQ(document->projectWindow->calls, QStringList{"showHint:0"});
+}

@@ -1,0 +1,180 @@
+#include <app/FeedUpdateChecker.h>
+
+#include "../foundation/RecordingAlertService.h"
+#include "UrlOpenRecorder.h"
+
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char *kNewerFeed =
+    R"(<updates><update version="2.1.12" page="https://dl.example/old"/>)"
+    R"(<update version="2.2.0" build="16100000" page="https://dl.example/2.2"/></updates>)";
+
+class AllowingDelegate final : public SoftwareUpdaterDelegate
+{
+public:
+    bool updaterMayCheckForUpdates() override { return allowed; }
+    bool updaterShouldPromptForPermissionToCheckForUpdates() override { return allowed; }
+    bool allowed = true;
+};
+
+/// The update feed on 127.0.0.1; every request is counted.
+struct FeedServer
+{
+    FeedServer()
+    {
+        server.route("/feed", [this] {
+            ++requests;
+            return QHttpServerResponse("application/xml", feed);
+        });
+        port = server.listen(QHostAddress::LocalHost);
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(port)); }
+    QHttpServer server;
+    QByteArray feed = kNewerFeed;
+    int requests = 0;
+    quint16 port = 0;
+};
+
+struct Check
+{
+    explicit Check(FeedServer &server)
+    {
+        checker.setFeedURL(server.url());
+        checker.setDelegate(&delegate);
+        checker.setCheckFinishedHandler(
+            [this](const std::optional<UpdateFeedEntry> &entry, const QString &error) {
+                ++finished;
+                found = entry;
+                lastError = error;
+            });
+    }
+    bool waitForFinish(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return finished >= count; }, 10000);
+    }
+    RecordingAlertService alerts;
+    AllowingDelegate delegate;
+    FeedUpdateChecker checker;
+    int finished = 0;
+    std::optional<UpdateFeedEntry> found;
+    QString lastError;
+};
+
+} // namespace
+
+TEST(FeedUpdateCheckerTest, FeedsAreReadWithoutDocumentTypes)
+{
+    bool readable = false;
+    const std::optional<UpdateFeedEntry> newest =
+        FeedUpdateChecker::newestEntry(kNewerFeed, &readable);
+    EXPECT_TRUE(readable);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->version, QStringLiteral("2.2.0"));
+    EXPECT_EQ(newest->page, QUrl("https://dl.example/2.2"));
+
+    EXPECT_FALSE(FeedUpdateChecker::newestEntry("<updates/>", &readable));
+    EXPECT_TRUE(readable) << "a feed with nothing on offer";
+    for (const char *bad : {"<!DOCTYPE u [<!ENTITY v \"9.9\">]><updates><update version=\"&v;\"/>"
+                            "</updates>",
+                            "<updates><update", "<other/>"}) {
+        FeedUpdateChecker::newestEntry(bad, &readable);
+        EXPECT_FALSE(readable) << bad;
+    }
+}
+
+TEST(FeedUpdateCheckerTest, VersionsCompareByNumberThenBuild)
+{
+    const struct
+    {
+        const char *version;
+        const char *build;
+        bool newer;
+    } cases[] = {
+        {"2.1.14", "", true},         {"2.1.13", "16009024", true}, {"2.1.13", "16009023", false},
+        {"2.1.9", "99999999", false}, {"2.10", "", true},           {"1.9.99", "", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(FeedUpdateChecker::isNewer(
+                      {QString::fromLatin1(c.version), QString::fromLatin1(c.build), QUrl()},
+                      "2.1.13", "16009023"),
+                  c.newer);
+    }
+}
+
+TEST(FeedUpdateCheckerTest, OnlyHttpsFeedsOrTheLoopbackAddress)
+{
+    EXPECT_TRUE(FeedUpdateChecker::isAllowedFeedURL(QUrl("https://api.example/updates")));
+    EXPECT_TRUE(FeedUpdateChecker::isAllowedFeedURL(QUrl("http://127.0.0.1:8080/feed")));
+    EXPECT_FALSE(FeedUpdateChecker::isAllowedFeedURL(QUrl("http://api.example/updates")));
+    EXPECT_FALSE(FeedUpdateChecker::isAllowedFeedURL(QUrl("file:///tmp/feed.xml")));
+    EXPECT_FALSE(FeedUpdateChecker::isAllowedFeedURL(QUrl()));
+}
+
+TEST(FeedUpdateCheckerTest, NewerVersionOffersItsPageAndDownloadsNothingElse)
+{
+    FeedServer server;
+    ASSERT_NE(server.port, 0);
+    Check check(server);
+    UrlOpenRecorder opened(QStringLiteral("https"));
+    check.alerts.responses = {{.buttonNumber = 1000, .suppressionButtonChecked = false}};
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish());
+    ASSERT_EQ(check.alerts.alerts.size(), 1);
+    EXPECT_TRUE(check.alerts.alerts[0].informativeText.contains(QStringLiteral("2.2.0")));
+    EXPECT_EQ(opened.urls(), QList<QUrl>{QUrl("https://dl.example/2.2")});
+    EXPECT_EQ(server.requests, 1);
+
+    // A page that is not https is never opened.
+    server.feed = R"(<updates><update version="3.0" page="http://dl.example/x"/></updates>)";
+    check.alerts.responses = {{.buttonNumber = 1000, .suppressionButtonChecked = false}};
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish(2));
+    EXPECT_EQ(opened.urls().size(), 1);
+}
+
+TEST(FeedUpdateCheckerTest, UserChecksTellEveryOutcomeAndAutomaticOnesOnlyNews)
+{
+    FeedServer server;
+    server.feed = R"(<updates><update version="2.1.13" build="16009023"/></updates>)";
+    Check check(server);
+    check.checker.checkForUpdatesInBackground();
+    ASSERT_TRUE(check.waitForFinish());
+    EXPECT_TRUE(check.alerts.alerts.isEmpty()) << "an automatic check keeps quiet";
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish(2));
+    ASSERT_EQ(check.alerts.alerts.size(), 1);
+    EXPECT_TRUE(check.alerts.alerts[0].messageText.contains(QStringLiteral("up to date")));
+
+    // While the delegate refuses, automatic checks do not even ask the feed.
+    check.delegate.allowed = false;
+    check.checker.checkForUpdatesInBackground();
+    QTest::qWait(100);
+    EXPECT_EQ(server.requests, 2);
+
+    // A failed check tells the user who asked, with the error only as an argument.
+    check.checker.setFeedURL(QUrl(QStringLiteral("http://127.0.0.1:%1/missing").arg(server.port)));
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish(3));
+    EXPECT_FALSE(check.lastError.isEmpty());
+    ASSERT_EQ(check.alerts.alerts.size(), 2);
+    EXPECT_TRUE(check.alerts.alerts[1].messageText.contains(QStringLiteral("Could not check")));
+}
+
+TEST(FeedUpdateCheckerTest, IntervalStartsAutomaticChecks)
+{
+    FeedServer server;
+    Check check(server);
+    check.delegate.allowed = false; // the check comes; the delegate keeps it from the feed
+    check.checker.setUpdateCheckInterval(0.05);
+    EXPECT_EQ(check.checker.updateCheckInterval(), 0.05);
+    check.delegate.allowed = true;
+    ASSERT_TRUE(check.waitForFinish());
+    check.checker.setUpdateCheckInterval(0);
+    EXPECT_GE(server.requests, 1);
+}

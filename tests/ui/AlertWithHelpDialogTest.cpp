@@ -1,0 +1,142 @@
+#include <ui/controls/AlertWithHelpDialog.h>
+#include <ui/controls/AlertWithHelpService.h>
+
+#include <foundation/AlertService.h>
+
+#include "ShellTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QUrl kHelpPage(QStringLiteral("https://support.example/solutions/help"));
+
+QStringList titlesOf(const QList<QAbstractButton *> &buttons)
+{
+    QStringList titles;
+    for (const QAbstractButton *button : buttons)
+        titles << button->text();
+    return titles;
+}
+
+} // namespace
+
+TEST(AlertWithHelpDialogTest, ButtonsFollowTheTitlesAndAnswerByPosition)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList titles;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {"empty title skipped", {"", "OK"}, {"OK"}},
+        {"three titles", {"Clear", "Later", "Ignore"}, {"Clear", "Later", "Ignore"}},
+        {"no title gives the standard button", {}, {"OK"}},
+        {"only empty titles", {"", ""}, {"OK"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto alert = AlertWithHelpDialog::alertWithMessageText(QStringLiteral("Message"), c.titles,
+                                                               QStringLiteral("Help"), QUrl(),
+                                                               QStringLiteral("Text"));
+        EXPECT_EQ(titlesOf(alert->alertButtons()), c.buttons);
+        EXPECT_EQ(alert->helpButton(), nullptr);
+        for (qsizetype i = 0; i < c.buttons.size(); ++i) {
+            SCOPED_TRACE(i);
+            auto box = AlertWithHelpDialog::alertWithMessageText(
+                QStringLiteral("Message"), c.titles, QStringLiteral("Help"), QUrl(), QString());
+            QAbstractButton *button = box->alertButtons().at(i);
+            QTimer::singleShot(0, button, [button] { button->click(); });
+            EXPECT_EQ(box->runModal(), 1000 + int(i));
+        }
+    }
+}
+
+TEST(AlertWithHelpDialogTest, HelpButtonOpensThePageAndLeavesTheAlertUp)
+{
+    UrlOpenRecorder opened(QStringLiteral("https"));
+    auto alert = AlertWithHelpDialog::alertWithMessageText(
+        QStringLiteral("Message"), {"One", "Two", "Three"}, QStringLiteral("View Solution"),
+        kHelpPage, QStringLiteral("Text"));
+    ASSERT_NE(alert->helpButton(), nullptr);
+    EXPECT_EQ(alert->helpButton()->text(), QStringLiteral("View Solution"));
+    EXPECT_EQ(alert->buttons().size(), 4);
+    EXPECT_EQ(alert->helpUrl(), kHelpPage);
+
+    bool upAfterTwoHelpClicks = false;
+    QTimer::singleShot(0, alert.get(), [&] {
+        alert->helpButton()->click();
+        alert->helpButton()->click();
+        QApplication::processEvents();
+        upAfterTwoHelpClicks = alert->isVisible();
+        alert->alertButtons().at(2)->click();
+    });
+    EXPECT_EQ(alert->runModal(), 1002);
+    EXPECT_TRUE(upAfterTwoHelpClicks);
+    EXPECT_EQ(opened.urls(), (QList<QUrl>{kHelpPage, kHelpPage}));
+}
+
+TEST(AlertWithHelpDialogTest, TextsAreShownAsPlainText)
+{
+    auto alert = AlertWithHelpDialog::alertWithMessageText(
+        QStringLiteral("<b>100%</b> %1"), {"OK"}, QString(), QUrl(), QStringLiteral("<i>x</i>"));
+    EXPECT_EQ(alert->text(), QStringLiteral("<b>100%</b> %1"));
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("<i>x</i>"));
+    EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+    bool plainLabels = false;
+    const QList<QLabel *> labels = alert->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->text() == QStringLiteral("<i>x</i>"))
+            plainLabels = label->textFormat() == Qt::PlainText;
+    }
+    EXPECT_TRUE(plainLabels) << "the informative text is not read as markup";
+}
+
+TEST(AlertWithHelpDialogTest, ServiceShowsRequestsWithTheirHelpAndSuppressionBox)
+{
+    const QUrl knownPage = HelpURLManager::sharedHelpUrlManager().objectForKeyedSubscript(
+        QStringLiteral("error_open_project_from_web"));
+    ASSERT_FALSE(knownPage.isEmpty()) << "the shipped help anchors hold this one";
+    AlertWithHelpService service;
+    AlertService *previous = AlertService::shared();
+    AlertService::setShared(&service);
+
+    // An unknown anchor gives no help button; the suppression box is reported.
+    AlertWithHelp unknown = AlertWithHelp::alertWithMessageText(
+        QStringLiteral("Title"), {"First", "Second"}, QStringLiteral("unknown_anchor"),
+        QStringLiteral("Text"));
+    unknown.request().showsSuppressionButton = true;
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<AlertWithHelpDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->helpButton(), nullptr);
+        ASSERT_NE(box->checkBox(), nullptr);
+        box->checkBox()->setChecked(true);
+        box->alertButtons().at(1)->click();
+    });
+    const AlertResponse response = unknown.runModalWithResponse();
+    EXPECT_EQ(response, (AlertResponse{1001, true}));
+
+    UrlOpenRecorder opened(QStringLiteral("https"));
+    AlertWithHelp known = AlertWithHelp::alertWithMessageText(
+        QStringLiteral("Title"), {"OK"}, QStringLiteral("error_open_project_from_web"),
+        QStringLiteral("Text"));
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<AlertWithHelpDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->helpButton(), nullptr);
+        box->helpButton()->click();
+        box->alertButtons().at(0)->click();
+    });
+    EXPECT_EQ(known.runModal(), 1000);
+    EXPECT_EQ(opened.urls(), QList<QUrl>{knownPage});
+    AlertService::setShared(previous);
+}
