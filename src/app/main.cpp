@@ -2,6 +2,7 @@
 
 #include <librarydb/TemplatesManager.h>
 
+#include <foundation/DefaultsCenter.h>
 #include <foundation/PathsManager.h>
 #include <platform/NotificationCenter.h>
 
@@ -14,6 +15,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
     QApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
+
+    // The settings are read before anything asks for one.
+    DefaultsCenter::sharedInstance();
 
     // The template libraries: the global state file first, then every library, user libraries
     // included. At termination the libraries save their user data and the state file is written.
@@ -29,11 +33,13 @@ int main(int argc, char *argv[])
 
     // The caching run builds the index cache of every shipped library before any window; with
     // the quit argument the program ends there, through the usual termination.
+    // A cache that could not be written ends the run with status 1; what failed has been logged.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String(TemplatesManager::kCacheTemplateLibrariesArgument))) {
-        templatesManager->buildCashedLibrary();
+        const bool cached = templatesManager->buildCashedLibrary();
         if (arguments.contains(QLatin1String(TemplatesManager::kQuitAfterCachingArgument))) {
-            QTimer::singleShot(0, &application, &QCoreApplication::quit);
+            QTimer::singleShot(0, &application,
+                               [cached] { QCoreApplication::exit(cached ? 0 : 1); });
             return QApplication::exec();
         }
     }

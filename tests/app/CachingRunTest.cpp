@@ -129,3 +129,48 @@ TEST(CachingRunTest, ArgumentsDecideWhetherTheRunCachesAndQuits)
     process.kill();
     process.waitForFinished();
 }
+
+TEST(CachingRunTest, AnUnwritableDataFolderFailsTheRunAndSaysWhy)
+{
+    // A file where the data folder should be: nothing can be created below it, even by root.
+    ScopedFolvaraHome home;
+    QFile blocker(home.filePath("data"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString resources = QStringLiteral(FOLVARA_BUILT_RESOURCES);
+    const QStringList names = shippedLibraryNames(resources);
+    ASSERT_FALSE(names.isEmpty()) << "the build lays out the shipped libraries";
+
+    const ProgramRun run =
+        runProgram({"--cache-template-libraries", "--quit-after-caching"}, home.path(), resources);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Could not cache the template index of %1 of %1 "
+                                                   "shipped libraries")
+                                        .arg(names.size())))
+        << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Cached the template index")) << run.output.toStdString();
+    for (const QString &name : names)
+        EXPECT_TRUE(run.output.contains(name + ": ")) << name.toStdString();
+}
+
+TEST(CachingRunTest, ASettingsFileThatWouldAbortLibplistIsRefusedAndTheProgramRuns)
+{
+    ScopedFolvaraHome home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+    QFile settings(home.filePath("config/com.example.Folvara.plist"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(testFixture("plist/utf16-key-with-nul.bplist"));
+    settings.close();
+    QTemporaryDir emptyResources;
+    QDir().mkpath(emptyResources.filePath("Libraries"));
+
+    const ProgramRun run = runProgram({"--cache-template-libraries", "--quit-after-caching"},
+                                      home.path(), emptyResources.path());
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("is damaged")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("U+0000")) << run.output.toStdString();
+}
