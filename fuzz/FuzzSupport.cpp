@@ -171,6 +171,19 @@ std::shared_ptr<TemplateLibrary> fillIndex(DBLibraryWrapper &index, const QStrin
     return library;
 }
 
+DBLibraryWrapper &smallLibraryIndex()
+{
+    static DBLibraryWrapper *index = [] {
+        auto *filled = new DBLibraryWrapper;
+        for (const auto &[name, database] : libraryDatabases()) {
+            if (name == QLatin1String("Small"))
+                fillIndex(*filled, name, database);
+        }
+        return filled;
+    }();
+    return *index;
+}
+
 void searchIndex(DBLibraryWrapper &index)
 {
     TemplatePickingParams params;

@@ -65,6 +65,9 @@ QList<std::pair<QString, QByteArray>> libraryDatabases();
 std::shared_ptr<TemplateLibrary> fillIndex(DBLibraryWrapper &index, const QString &name,
                                            const QByteArray &databaseData);
 
+/// An index filled from the small design, made once for the run.
+DBLibraryWrapper &smallLibraryIndex();
+
 /// Runs the layout searches a spread list makes on `index`, for a few frame codes.
 void searchIndex(DBLibraryWrapper &index);
 

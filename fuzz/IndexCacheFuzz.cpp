@@ -7,27 +7,10 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// The small library's index, whose lists the cache rows are tied to.
-DBLibraryWrapper &source()
-{
-    static DBLibraryWrapper *index = [] {
-        auto *filled = new DBLibraryWrapper;
-        for (const auto &[name, database] : Fuzz::libraryDatabases()) {
-            if (name == QLatin1String("Small"))
-                Fuzz::fillIndex(*filled, name, database);
-        }
-        return filled;
-    }();
-    return *index;
-}
-
-} // namespace
-
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
-    const std::optional<QByteArray> database = source().serializedInmemoryDatabase();
+    const std::optional<QByteArray> database =
+        Fuzz::smallLibraryIndex().serializedInmemoryDatabase();
     if (!database)
         Fuzz::fail("the index does not serialise");
     seeds.add(QStringLiteral("Small-index.sqlite"), *database);
@@ -35,7 +18,7 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DBLibraryWrapper &filled = source();
+    DBLibraryWrapper &filled = Fuzz::smallLibraryIndex();
     {
         DBLibraryWrapper restored;
         if (restored.replaceInmemoryDatabaseWithData(Fuzz::bytes(data, size))) {

@@ -8,28 +8,11 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-DBLibraryWrapper &index()
-{
-    static DBLibraryWrapper *filled = [] {
-        auto *wrapper = new DBLibraryWrapper;
-        for (const auto &[name, database] : Fuzz::libraryDatabases()) {
-            if (name == QLatin1String("Small"))
-                Fuzz::fillIndex(*wrapper, name, database);
-        }
-        return wrapper;
-    }();
-    return *filled;
-}
-
-} // namespace
-
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
     nlohmann::json store = nlohmann::json::object();
     QStringList keys;
-    for (const TemplateLayoutPtr &layout : index().spreadBaseTemplates())
+    for (const TemplateLayoutPtr &layout : Fuzz::smallLibraryIndex().spreadBaseTemplates())
         keys.append(layout->uniqueKey());
     for (const char *list :
          {TemplateLibrary::kLikedFullSpreadItems, TemplateLibrary::kDislikedFullSpreadItems,
@@ -46,7 +29,7 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DBLibraryWrapper &wrapper = index();
+    DBLibraryWrapper &wrapper = Fuzz::smallLibraryIndex();
     {
         TemplateLibrary library;
         library.setName(QStringLiteral("Small"));
