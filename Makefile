@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean format
+.PHONY: all deps configure build run test bench clean format fuzz
 
 all: build
 
@@ -26,6 +26,20 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/folvara_bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# Fuzz targets in their own build (clang, libFuzzer, ASan, UBSan), each run FUZZ_SECONDS seconds;
+# FUZZ_TARGETS names some of them (default: all). Not part of `make test`.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+
+fuzz:
+	@bash scripts/install-deps --fuzz
+	@[ -f $(FUZZ_DIR)/build.ninja ] || cmake -S . -B $(FUZZ_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DFOLVARA_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --target folvara_fuzz_targets -j $(JOBS)
+	bash fuzz/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD_DIR)

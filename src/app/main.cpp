@@ -3,6 +3,8 @@
 #include <designer/objects/DVTextFrame.h>
 #include <librarydb/TemplatesManager.h>
 
+#include <foundation/DefaultsCenter.h>
+
 #include <QApplication>
 #include <QTimer>
 
@@ -21,6 +23,9 @@ int main(int argc, char *argv[])
     // Spreads on the clipboard carry their text frames.
     DVTextFrame::registerPasteboardArchiveClass();
 
+    // The settings are read before anything asks for one.
+    DefaultsCenter::sharedInstance();
+
     // The template libraries: the global state file first, then every library, user libraries
     // included (the first launch steps, before any window). At termination the libraries save
     // their user data and the state file is written.
@@ -30,11 +35,13 @@ int main(int argc, char *argv[])
 
     // The caching run builds the index cache of every shipped library before any window; with
     // the quit argument the program ends there, through the usual termination.
+    // A cache that could not be written ends the run with status 1; what failed has been logged.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String(TemplatesManager::kCacheTemplateLibrariesArgument))) {
-        templatesManager->buildCashedLibrary();
+        const bool cached = templatesManager->buildCashedLibrary();
         if (arguments.contains(QLatin1String(TemplatesManager::kQuitAfterCachingArgument))) {
-            QTimer::singleShot(0, &application, &QCoreApplication::quit);
+            QTimer::singleShot(0, &application,
+                               [cached] { QCoreApplication::exit(cached ? 0 : 1); });
             return QApplication::exec();
         }
     }

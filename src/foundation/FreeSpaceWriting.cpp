@@ -2,30 +2,13 @@
 
 #include "PathsManager.h"
 #include "Utilities+Alerts.h"
-#include "Utilities+SystemQueries.h"
 
 #include <platform/Dispatch.h>
 #include <platform/FVError.h>
-#include <platform/Log.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
-
-// Free bytes of the volume the path would be written to; std::nullopt when no folder of the
-// path exists (the write is then allowed and fails or succeeds on its own).
-std::optional<double> freeBytesForPath(const QString &path)
-{
-    const QString folder = Utilities::getFirstRootExistPath(path);
-    if (folder.isEmpty()) {
-        FV_LOG(QStringLiteral("Path %1 doesn't exist").arg(path));
-        return std::nullopt;
-    }
-    // Unreadable sizes come back as (0, 0): nothing is free, the write is refused.
-    return Utilities::readPartitionSizeAtPath(folder).free * 1000000.0;
-}
 
 void showNotEnoughFreeSpaceAlert()
 {
@@ -36,24 +19,16 @@ void showNotEnoughFreeSpaceAlert()
     Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
 }
 
-bool writeBytes(const QByteArray &data, const QString &path, bool atomically, FVError *error)
+bool write(const QByteArray &data, const QString &path, const FileWriting::Options &options,
+           FVError *error)
 {
-    if (atomically) {
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
-            return true;
-        setError(error, QString::fromLatin1(kFreeSpaceWritingErrorDomain), 1,
-                 QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size()
-        && file.flush()) {
-        file.close();
+    FVError writeError;
+    if (FileWriting::writeFile(data, path, options, &writeError))
         return true;
-    }
-    setError(error, QString::fromLatin1(kFreeSpaceWritingErrorDomain), 1,
-             QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    if (writeError.code == FileWriting::DiskFull)
+        showNotEnoughFreeSpaceAlert();
+    if (error)
+        *error = writeError;
     return false;
 }
 
@@ -61,25 +36,24 @@ bool writeBytes(const QByteArray &data, const QString &path, bool atomically, FV
 
 bool verifyFreeDiskSpaceAtPath(const QByteArray &data, const QString &path)
 {
-    const std::optional<double> freeBytes = freeBytesForPath(path);
-    if (!freeBytes)
-        return true;
-    return *freeBytes >= double(data.size()) + double(MIN_RESERVE_MEMMORY_SIZE);
+    return FileWriting::hasRoomFor(qint64(data.size()) + MIN_RESERVE_MEMMORY_SIZE, path);
 }
 
 bool writeToFileIfEnoughFreeDiskSpace(const QByteArray &data, const QString &path, bool atomically)
 {
-    if (!verifyFreeDiskSpaceAtPath(data, path)) {
-        showNotEnoughFreeSpaceAlert();
-        return false;
-    }
-    return writeBytes(data, path, atomically, nullptr);
+    return writeToFileIfEnoughFreeDiskSpace(data, path, atomically, nullptr);
+}
+
+bool writeToFileIfEnoughFreeDiskSpace(const QByteArray &data, const QString &path, bool atomically,
+                                      FVError *error)
+{
+    return write(data, path, {.atomically = atomically, .reserveBytes = MIN_RESERVE_MEMMORY_SIZE},
+                 error);
 }
 
 bool verifyFreeDiskSpaceToStoreFileAtPath(const QString &text, const QString &path)
 {
-    const std::optional<double> freeBytes = freeBytesForPath(path);
-    if (!freeBytes || *freeBytes >= double(text.size()))
+    if (FileWriting::hasRoomFor(text.size(), path))
         return true;
     showNotEnoughFreeSpaceAlert();
     return false;
@@ -88,9 +62,9 @@ bool verifyFreeDiskSpaceToStoreFileAtPath(const QString &text, const QString &pa
 bool writeToFileIfEnoughFreeDiskSpace(const QString &text, const QString &path, bool atomically,
                                       QStringConverter::Encoding encoding, FVError *error)
 {
-    if (!verifyFreeDiskSpaceToStoreFileAtPath(text, path)) {
-        setError(error, QString::fromLatin1(kFreeSpaceWritingErrorDomain), 2,
-                 QStringLiteral("Not enough free disk space to write %1").arg(path));
+    // Text needs only its length in UTF-16 code units, whatever it takes once encoded.
+    if (!FileWriting::hasRoomFor(text.size(), path, error)) {
+        showNotEnoughFreeSpaceAlert();
         return false;
     }
     QStringEncoder encoder(encoding);
@@ -101,5 +75,5 @@ bool writeToFileIfEnoughFreeDiskSpace(const QString &text, const QString &path, 
                  QStringLiteral("The text cannot be written in the chosen encoding"));
         return false;
     }
-    return writeBytes(bytes, path, atomically, error);
+    return write(bytes, path, {.atomically = atomically, .checkFreeSpace = false}, error);
 }

@@ -18,12 +18,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QScreen>
 #include <QFile>
-#include <QStorageInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -35,33 +32,6 @@ namespace Utilities {
 namespace {
 
 constexpr const char *kSystemQueriesErrorDomain = "com.example.Folvara.SystemQueries";
-
-QMutex s_queryMutex;
-VolumeSizeQuery s_volumeSizeQuery;
-
-std::optional<std::pair<qint64, qint64>> storageVolumeSize(const QString &folder, FVError *error)
-{
-    const QStorageInfo storage(folder);
-    if (folder.isEmpty() || !storage.isValid() || !storage.isReady()) {
-        setError(error, QString::fromLatin1(kSystemQueriesErrorDomain), 1,
-                 QStringLiteral("The volume of \"%1\" cannot be read").arg(folder));
-        return std::nullopt;
-    }
-    return std::make_pair(storage.bytesTotal(), storage.bytesAvailable());
-}
-
-QString deletingLastPathComponent(const QString &path)
-{
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
-        trimmed.chop(1);
-    const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QString(QLatin1String(""));
-    if (slash == 0)
-        return QStringLiteral("/");
-    return trimmed.left(slash);
-}
 
 // Arguments of a desktop entry's Exec line with its field codes filled with the files.
 std::optional<QStringList> desktopEntryCommand(const QString &desktopFile, const QStringList &files)
@@ -108,34 +78,20 @@ std::optional<QStringList> desktopEntryCommand(const QString &desktopFile, const
 
 void setVolumeSizeQuery(VolumeSizeQuery query)
 {
-    QMutexLocker lock(&s_queryMutex);
-    s_volumeSizeQuery = std::move(query);
+    FileWriting::setVolumeSizeQuery(std::move(query));
 }
 
 QString getFirstRootExistPath(const QString &path)
 {
-    if (path.isNull())
-        return QString();
-    QString current = path;
-    while (!current.isEmpty()) {
-        if (QFileInfo(current).isDir())
-            return current;
-        current = deletingLastPathComponent(current);
-    }
-    return current;
+    return FileWriting::nearestExistingFolder(path);
 }
 
 PartitionSize readPartitionSizeAtPath(const QString &path, FVError *error)
 {
     const QString folder = getFirstRootExistPath(path);
-    VolumeSizeQuery query;
-    {
-        QMutexLocker lock(&s_queryMutex);
-        query = s_volumeSizeQuery;
-    }
     FVError queryError;
     const std::optional<std::pair<qint64, qint64>> bytes =
-        query ? query(folder, &queryError) : storageVolumeSize(folder, &queryError);
+        FileWriting::volumeSize(folder, &queryError);
     if (!bytes) {
         if (queryError.isNull())
             queryError = FVError{QString::fromLatin1(kSystemQueriesErrorDomain), 1,

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <platform/FileWriting.h>
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -26,9 +28,9 @@ struct PartitionSize
 
 /// Byte counts of the volume holding an existing folder, or std::nullopt (with *error) when
 /// they cannot be read. The default reads QStorageInfo; tests install their own.
-using VolumeSizeQuery =
-    std::function<std::optional<std::pair<qint64, qint64>>(const QString &folder, FVError *error)>;
-/// Installs the query used by readPartitionSizeAtPath(); an empty function restores the default.
+using VolumeSizeQuery = FileWriting::VolumeSizeQuery;
+/// Installs the query used by readPartitionSizeAtPath() and by every checked file write; an
+/// empty function restores the default.
 void setVolumeSizeQuery(VolumeSizeQuery query);
 
 /// The path itself or its nearest ancestor that names an existing folder; the empty text when

@@ -9,13 +9,14 @@
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/CrashReportClient.h>
+#include <platform/FileWriting.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
 
 #include <QDateTime>
+#include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -195,36 +196,45 @@ void DBLibraryWrapper::removeLibraries()
     }
 }
 
-void DBLibraryWrapper::createVersionHeaderFile()
+bool DBLibraryWrapper::createVersionHeaderFile(FVError *error)
 {
     const QString folder = cacheFolder();
     if (!QDir().mkpath(folder)) {
+        const QString reason = QStringLiteral("the folder could not be created");
         FV_LOG(QStringLiteral("Can't create library directory at path: %1. Error: %2")
-                   .arg(folder, QStringLiteral("the folder could not be created")));
-        return;
+                   .arg(folder, reason));
+        setError(error, QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
+                 QStringLiteral("Could not create the cached-libraries folder %1").arg(folder));
+        return false;
     }
     const QString path = versionFilePath();
-    QSaveFile file(path);
-    const QByteArray version(kCacheVersion);
-    if (!file.open(QIODevice::WriteOnly) || file.write(version) != version.size()
-        || !file.commit()) {
+    FVError writeError;
+    if (!FileWriting::writeFile(QByteArray(kCacheVersion), path, {}, &writeError)) {
         FV_LOG(QStringLiteral("Can't create header file at path: %1. Error: %2")
-                   .arg(path, file.errorString()));
-        file.cancelWriting();
+                   .arg(path, writeError.message));
+        if (error)
+            *error = writeError;
+        return false;
     }
+    return true;
 }
 
-bool DBLibraryWrapper::saveInmemoryDatabaseToPath(const QString &path)
+bool DBLibraryWrapper::saveInmemoryDatabaseToPath(const QString &path, FVError *error)
 {
     // The database goes from memory into the container; its plain bytes never reach a file.
     const std::optional<QByteArray> database = serializedInmemoryDatabase();
     if (!database) {
         FV_LOG_DATABASE_ERROR(d->inMemorydatabase.get(), "error:");
+        setError(error, QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
+                 QStringLiteral("The index could not be serialised for %1").arg(path));
         return false;
     }
-    FVError error;
-    if (!storeDatabaseData(*database, path, &error)) {
-        FV_LOG(QStringLiteral("Could not store the cached index %1: %2").arg(path, error.message));
+    FVError storeError;
+    if (!storeDatabaseData(*database, path, &storeError)) {
+        FV_LOG(QStringLiteral("Could not store the cached index %1: %2")
+                   .arg(path, storeError.message));
+        if (error)
+            *error = storeError;
         return false;
     }
     return true;
@@ -296,12 +306,20 @@ bool DBLibraryWrapper::readTemplatesFromFile(const QString &folder)
     return true;
 }
 
-void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryNames,
-                                                  bool shouldClearInmemoryDatabase)
+bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryNames,
+                                                  bool shouldClearInmemoryDatabase,
+                                                  FVError *cacheError)
 {
+    {
+        QMutexLocker locker(&d->mutex);
+        d->cacheWriteFailures.clear();
+    }
+    QStringList failures;
     if (!isNewLibraryVersionExist()) {
         removeLibraries();
-        createVersionHeaderFile();
+        FVError versionError;
+        if (!createVersionHeaderFile(&versionError))
+            failures.append(versionError.message);
     }
     if (shouldClearInmemoryDatabase) {
         clearInmemoryDatabaseAndStoredObjects();
@@ -359,10 +377,23 @@ void DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
                 buildPageToPageTableForLibrary(*library, path, archiveFolder);
         }
         // Saved before the like states are applied: the cache holds the neutral state.
-        saveInmemoryDatabaseToPath(databasePath);
+        FVError saveError;
+        if (!saveInmemoryDatabaseToPath(databasePath, &saveError))
+            failures.append(saveError.message);
         updateInmemoryDatabaseLikesForLibraries(libraryNames);
     }
     // Custom templates are never cached: they come from their files after every build or
     // restore.
     readCustomTemplatesForLibraries(libraryNames);
+
+    {
+        QMutexLocker locker(&d->mutex);
+        failures.append(d->cacheWriteFailures);
+        d->cacheWriteFailures.clear();
+    }
+    if (failures.isEmpty())
+        return true;
+    setError(cacheError, QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
+             failures.join(QLatin1Char('\n')));
+    return false;
 }

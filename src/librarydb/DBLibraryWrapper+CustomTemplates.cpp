@@ -12,6 +12,8 @@
 #include <platform/Assert.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Dispatch.h>
+#include <platform/FileWriting.h>
+#include <platform/FVError.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
 #include <platform/ResourceLocator.h>
@@ -21,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -108,10 +109,9 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
         *errorText = QStringLiteral("%1 is a link").arg(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *errorText = file.errorString();
-        file.cancelWriting();
+    FVError error;
+    if (!FileWriting::writeFile(bytes, path, {}, &error)) {
+        *errorText = error.message;
         return false;
     }
     return true;
@@ -191,6 +191,7 @@ QStringList DBLibraryWrapper::sortedCutomTemplateFilePathsByDate(const QStringLi
     {
         QString path;
         QDateTime created;
+        QDateTime modified;
     };
     std::vector<Dated> dated;
     dated.reserve(size_t(filePaths.size()));
@@ -198,10 +199,13 @@ QStringList DBLibraryWrapper::sortedCutomTemplateFilePathsByDate(const QStringLi
         const QFileInfo info(path);
         if (!info.exists())
             continue;
-        dated.push_back({path, creationDate(info)});
+        dated.push_back({path, creationDate(info), info.lastModified()});
     }
-    std::stable_sort(dated.begin(), dated.end(),
-                     [](const Dated &a, const Dated &b) { return a.created < b.created; });
+    // Files made within one tick of the file system's clock share a creation time; the later
+    // modified one counts as the newer.
+    std::stable_sort(dated.begin(), dated.end(), [](const Dated &a, const Dated &b) {
+        return a.created != b.created ? a.created < b.created : a.modified < b.modified;
+    });
     QStringList sorted;
     sorted.reserve(qsizetype(dated.size()));
     for (const Dated &entry : dated)
@@ -415,9 +419,11 @@ bool DBLibraryWrapper::saveCustomTemplateLayout(const TemplateLayoutPtr &aLayout
     if (customTemplates().contains(aLayout)) {
         QString errorText;
         saved = writeAtomically(path, *bytes, &errorText);
-        if (!saved)
+        if (!saved) {
             FV_LOG(QStringLiteral(
                 "Folvara could not save custom template. Please check your free space!"));
+            FV_LOG(errorText);
+        }
     } else {
         FV_LOG(QStringLiteral(
             "Folvara could not add custom template. 'Insert' request was not success."));

@@ -8,6 +8,7 @@
 #include <foundation/Utilities.h>
 #include <platform/CrashReportClient.h>
 #include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
 #include <templates/TemplateLibrary.h>
@@ -15,8 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -99,17 +100,24 @@ std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QStrin
         return std::nullopt;
     }
     const QByteArray container = file.readAll();
+    const auto unusable = [&](LibraryFileError code, const QString &reason) {
+        FV_LOG(QStringLiteral("Could not decrypt the library file %1: %2").arg(path, reason));
+        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), code, reason);
+        return std::nullopt;
+    };
+    if (container.isEmpty())
+        return unusable(LibraryFileNotAContainer, QStringLiteral("the file is empty"));
     FVError containerError;
     std::optional<QByteArray> plain = EncryptedContainer::dataFromContainer(
         container, BuiltInPasswords::password(PasswordRole::Library), &containerError);
-    if (!plain || (plain->isEmpty() && !container.isEmpty())) {
+    if (!plain)
+        return unusable(LibraryFileNotAContainer, containerError.message);
+    if (plain->isEmpty()) {
         // A cut container opens as empty without an error; it is as unreadable as a damaged one.
-        const QString reason =
-            plain ? QStringLiteral("truncated container") : containerError.message;
-        FV_LOG(QStringLiteral("Could not decrypt the library file %1: %2").arg(path, reason));
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileNotAContainer,
-                 reason);
-        return std::nullopt;
+        return unusable(LibraryFileNotAContainer,
+                        container.size() < EncryptedContainer::HeaderSize
+                            ? QStringLiteral("the container is cut short")
+                            : QStringLiteral("the container holds no database"));
     }
     return plain;
 }
@@ -136,14 +144,11 @@ bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
         return false;
     }
     // The old file is replaced only once the new one is complete.
-    QSaveFile file(destinationPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*container) != container->size()
-        || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        FV_LOG(QStringLiteral("Could not write %1: %2").arg(destinationPath, reason));
+    FVError writeError;
+    if (!FileWriting::writeFile(*container, destinationPath, {}, &writeError)) {
+        FV_LOG(writeError.message);
         setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileWriteFailed,
-                 reason);
+                 writeError.message);
         return false;
     }
     return true;
@@ -154,23 +159,66 @@ bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
 
 std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryAtPath(const QString &libraryPath)
 {
+    FVError error;
+    const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath, &error);
+    if (data)
+        return readLibraryFromDatabaseData(QFileInfo(libraryPath).completeBaseName(), *data,
+                                           libraryPath);
     auto library = std::make_shared<TemplateLibrary>();
     library->setName(QFileInfo(libraryPath).completeBaseName());
     library->readUserInfo();
+    FV_LOG(QStringLiteral("Library %1 cannot be used: %2").arg(libraryPath, error.message));
+    library->setPageOrientation(LibraryPageOrientation::Unknown);
+    return library;
+}
+
+namespace {
+
+// What keeps a loaded database from being a library file, or nothing.
+std::optional<QString> libraryDatabaseProblem(sqlite3 *db)
+{
+    LibraryDatabase::Statement tables(
+        db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                           "'properties'"));
+    if (!tables.isValid())
+        return QStringLiteral("the decrypted file is not a database (%1)")
+            .arg(LibraryDatabase::lastError(db));
+    const int rc = tables.step();
+    if (rc != SQLITE_ROW)
+        return QStringLiteral("the decrypted file is not a database (%1)")
+            .arg(LibraryDatabase::lastError(db));
+    if (tables.int64(0) == 0)
+        return QStringLiteral("the database has no properties table, so it is no template library");
+    return std::nullopt;
+}
+
+// Sizes that no page can have: not finite, negative or zero.
+bool isUsableLength(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+} // namespace
+
+std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryFromDatabaseData(
+    const QString &name, const QByteArray &databaseData, const QString &origin)
+{
+    auto library = std::make_shared<TemplateLibrary>();
+    library->setName(name);
+    library->readUserInfo();
 
     const auto unreadable = [&](const QString &reason) {
-        FV_LOG(QStringLiteral("Library %1 cannot be used: %2").arg(libraryPath, reason));
+        FV_LOG(QStringLiteral("Library %1 cannot be used: %2").arg(origin, reason));
         library->setPageOrientation(LibraryPageOrientation::Unknown);
         return library;
     };
 
-    const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath);
-    if (!data)
-        return unreadable(QStringLiteral("the file is not a library container"));
-    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
+    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(databaseData);
     if (!connection)
         return unreadable(QStringLiteral("the database could not be loaded"));
     sqlite3 *db = connection.get();
+    if (const std::optional<QString> problem = libraryDatabaseProblem(db))
+        return unreadable(*problem);
 
     LibraryDatabase::Statement statement(db, QStringLiteral("select * from properties"));
     if (!statement.isValid())
@@ -221,9 +269,21 @@ std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryAtPath(const QStri
 
     const float pageWidth = library->pageWidth();
     const float pageHeight = library->pageHeight();
-    // A library without a page size cannot be laid out in any album.
-    if (!hasRow || pageWidth == 0 || pageHeight == 0)
-        return unreadable(QStringLiteral("it has no page size"));
+    // A library without a page size cannot be laid out in any album; negative, infinite or NaN
+    // sizes would pass every comparison below as a square library.
+    if (!hasRow)
+        return unreadable(QStringLiteral("its properties table has no row"));
+    if (!isUsableLength(pageWidth) || !isUsableLength(pageHeight)
+        || !isUsableLength(library->spreadWidth()) || !isUsableLength(library->spreadHeight()))
+        return unreadable(QStringLiteral("its page size %1 x %2 is not a size")
+                              .arg(double(pageWidth))
+                              .arg(double(pageHeight)));
+    const QSizeF physical = library->physicalSpreadSize();
+    if (!std::isfinite(physical.width()) || !std::isfinite(physical.height())
+        || physical.width() < 0 || physical.height() < 0)
+        return unreadable(QStringLiteral("its physical spread size %1 x %2 is not a size")
+                              .arg(physical.width())
+                              .arg(physical.height()));
 
     const float spreadWidth = library->spreadWidth();
     const float spreadHeight = library->spreadHeight();

@@ -2,11 +2,13 @@
 #include "DBLibraryWrapper_p.h"
 
 #include <foundation/FVJSON.h>
-#include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/Assert.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Dispatch.h>
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
 #include <templates/TemplateLibrary.h>
@@ -16,7 +18,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cstring>
@@ -229,7 +230,18 @@ QString lastError(sqlite3 *db)
 {
     if (!db)
         return QStringLiteral("no database");
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    // After a step that gave a row or finished, SQLite's own text ("another row available")
+    // reads like a fault of the file.
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_ROW:
+        return QStringLiteral("the query found more rows than expected");
+    case SQLITE_DONE:
+        return QStringLiteral("the query found no row");
+    case SQLITE_OK:
+        return QStringLiteral("no database error");
+    default:
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    }
 }
 
 namespace {
@@ -575,8 +587,13 @@ bool DBLibraryWrapper::replaceInmemoryDatabaseWithData(const QByteArray &databas
                         QString::fromLatin1(pageBaseTemplatesDatabaseName),
                         QString::fromLatin1(fullSpreadWithBackgroundTemplatesDatabaseName),
                         QString::fromLatin1(customTemplatesTableName)});
-    if (!bound || tables.step() != SQLITE_ROW || tables.int64(0) != 4) {
+    if (!bound || tables.step() != SQLITE_ROW) {
         FV_LOG_DATABASE_ERROR(connection.get(), "error:");
+        return false;
+    }
+    if (const qint64 found = tables.int64(0); found != 4) {
+        FV_LOG(QStringLiteral("The index database has %1 of the 4 tables of a template index")
+                   .arg(found));
         return false;
     }
     tables = LibraryDatabase::Statement();
@@ -625,12 +642,13 @@ QString archiveBaseName(const QString &folder)
 }
 
 // Appends the layouts of one record list to one of the wrapper's lists and, with a folder,
-// archives the whole list there. Runs on the archiving queue.
+// archives the whole list there; a failed write is added to `failures`. Runs on the archiving
+// queue.
 void queueArchiving(OperationQueue &queue, QMutex &mutex, QList<TemplateLayoutPtr> &list,
-                    const QList<TemplateRecord> &records, const QString &folder,
-                    const QString &suffix)
+                    QStringList &failures, const QList<TemplateRecord> &records,
+                    const QString &folder, const QString &suffix)
 {
-    queue.addOperation([&mutex, &list, records, folder, suffix] {
+    queue.addOperation([&mutex, &list, &failures, records, folder, suffix] {
         const QList<TemplateLayoutPtr> layouts = layoutsOf(records);
         QList<TemplateLayoutPtr> whole;
         {
@@ -642,20 +660,31 @@ void queueArchiving(OperationQueue &queue, QMutex &mutex, QList<TemplateLayoutPt
             return;
         const QString file =
             QDir(folder).filePath(QStringLiteral("%1%2").arg(archiveBaseName(folder), suffix));
-        if (!DBLibraryWrapper::saveTemplatesToFile(whole, file))
-            FV_LOG(QStringLiteral("Could not write the template archive %1").arg(file));
+        FVError error;
+        if (!DBLibraryWrapper::saveTemplatesToFile(whole, file, &error)) {
+            const QString failure = QStringLiteral("Could not write the template archive %1: %2")
+                                        .arg(file, error.message);
+            FV_LOG(failure);
+            QMutexLocker locker(&mutex);
+            failures.append(failure);
+        }
     });
 }
 
-void prepareArchiveFolder(const QString &folder)
+void prepareArchiveFolder(const QString &folder, QMutex &mutex, QStringList &failures)
 {
     if (folder.isEmpty())
         return;
     QDir dir(folder);
     if (dir.exists())
         dir.removeRecursively();
-    if (!QDir().mkpath(folder))
-        FV_LOG(QStringLiteral("Could not create the template archive folder %1").arg(folder));
+    if (!QDir().mkpath(folder)) {
+        const QString failure =
+            QStringLiteral("Could not create the template archive folder %1").arg(folder);
+        FV_LOG(failure);
+        QMutexLocker locker(&mutex);
+        failures.append(failure);
+    }
 }
 
 } // namespace
@@ -673,13 +702,14 @@ void DBLibraryWrapper::createTemplateLibrary(const TemplateLibrary &library, con
 
     OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
                                   QThread::idealThreadCount());
-    prepareArchiveFolder(saveTemplatesToPath);
-    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplates, readResult.spreadbaseTemplates,
-                   saveTemplatesToPath, QStringLiteral("_sp"));
-    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplatesWithBackground,
+    QStringList &failures = d->cacheWriteFailures;
+    prepareArchiveFolder(saveTemplatesToPath, d->mutex, failures);
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplates, failures,
+                   readResult.spreadbaseTemplates, saveTemplatesToPath, QStringLiteral("_sp"));
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplatesWithBackground, failures,
                    readResult.templatesWithBackground, saveTemplatesToPath, QStringLiteral("_bg"));
-    queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, readResult.pagebaseTemplates,
-                   saveTemplatesToPath, QStringLiteral("_pb"));
+    queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, failures,
+                   readResult.pagebaseTemplates, saveTemplatesToPath, QStringLiteral("_pb"));
 
     const QList<QList<InsertRequest>> composedRows =
         calculateSpreadBaseTemplateCombination(readResult);
@@ -692,34 +722,27 @@ void DBLibraryWrapper::saveTemplates(const LibraryReadResult &readResult, const 
 {
     OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
                                   QThread::idealThreadCount());
-    prepareArchiveFolder(folder);
-    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplates, readResult.spreadbaseTemplates,
-                   folder, QStringLiteral("_sp"));
-    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplatesWithBackground,
+    QStringList &failures = d->cacheWriteFailures;
+    prepareArchiveFolder(folder, d->mutex, failures);
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplates, failures,
+                   readResult.spreadbaseTemplates, folder, QStringLiteral("_sp"));
+    queueArchiving(archivingQueue, d->mutex, d->spreadBaseTemplatesWithBackground, failures,
                    readResult.templatesWithBackground, folder, QStringLiteral("_bg"));
-    queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, readResult.pagebaseTemplates,
-                   folder, QStringLiteral("_pb"));
+    queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, failures,
+                   readResult.pagebaseTemplates, folder, QStringLiteral("_pb"));
     archivingQueue.waitUntilAllOperationsAreFinished();
 }
 
 bool DBLibraryWrapper::saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
-                                           const QString &filePath)
+                                           const QString &filePath, FVError *error)
 {
     QList<const Archivable *> objects;
     objects.reserve(templates.size());
     for (const TemplateLayoutPtr &layout : templates)
         objects.append(layout.get());
     const QByteArray archive = KeyedArchiver::archivedDataWithObjectList(objects);
-    if (!verifyFreeDiskSpaceAtPath(archive, filePath))
-        return false;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(archive) != archive.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return FileWriting::writeFile(archive, filePath, {.reserveBytes = MIN_RESERVE_MEMMORY_SIZE},
+                                  error);
 }
 
 QList<QList<TemplateRecord>> DBLibraryWrapper::categoriesArray()
@@ -1137,15 +1160,24 @@ QVariant integerOrAbsent(const LibraryDatabase::Statement &s, int column)
 LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibrary &library,
                                                               const QString &libraryPath)
 {
+    const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath);
+    if (!data) {
+        LibraryReadResult result;
+        result.templatesPagabaseSortedByCaterogyId = categoriesArray();
+        return result;
+    }
+    return createTemplatesForLibraryFromData(library, *data, libraryPath);
+}
+
+LibraryReadResult DBLibraryWrapper::createTemplatesForLibraryFromData(
+    const TemplateLibrary &library, const QByteArray &databaseData, const QString &origin)
+{
     LibraryReadResult result;
     result.templatesPagabaseSortedByCaterogyId = categoriesArray();
 
-    const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath);
-    if (!data)
-        return result;
-    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
+    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(databaseData);
     if (!connection) {
-        FV_LOG(QStringLiteral("Could not load the library database %1").arg(libraryPath));
+        FV_LOG(QStringLiteral("Could not load the library database %1").arg(origin));
         return result;
     }
     sqlite3 *db = connection.get();

@@ -132,6 +132,11 @@ public:
     /// cannot be read, decrypted or opened gives a library with the file's name and page
     /// orientation -1 (never offered), and is logged.
     std::shared_ptr<TemplateLibrary> readLibraryAtPath(const QString &libraryPath);
+    /// The same for the decrypted database bytes of a library named `name`; `origin` names the
+    /// file in the log.
+    std::shared_ptr<TemplateLibrary> readLibraryFromDatabaseData(const QString &name,
+                                                                 const QByteArray &databaseData,
+                                                                 const QString &origin);
 
     /// Writes a library file from a library description ("Properties", "SourceFiles",
     /// "Templates"). The database is built in memory, encrypted, and then replaces the file at
@@ -139,8 +144,9 @@ public:
     bool createLibraryAtPath(const QString &libraryPath, const QVariantMap &description,
                              FVError *error = nullptr);
 
-    /// The decrypted database bytes of a library or cache file; std::nullopt (logged) when the
-    /// file cannot be read or is not a container of the library password.
+    /// The decrypted database bytes of a library or cache file; std::nullopt (logged, with the
+    /// reason in *error) when the file cannot be read, is empty, is not a container of the
+    /// library password or holds nothing.
     static std::optional<QByteArray> decryptedDatabaseAtPath(const QString &path,
                                                              FVError *error = nullptr);
     /// `storeLibraryAtTemporaryPath:toPath:` without the temporary file: encrypts the database
@@ -196,14 +202,18 @@ public:
     /// result (no records, no rule set).
     LibraryReadResult createTemplatesForLibrary(const TemplateLibrary &library,
                                                 const QString &libraryPath);
+    /// The same for decrypted database bytes; `origin` names them in the log.
+    LibraryReadResult createTemplatesForLibraryFromData(const TemplateLibrary &library,
+                                                        const QByteArray &databaseData,
+                                                        const QString &origin);
 
     /// Archives the three record lists into `folder` ("<name>_sp", "_bg", "_pb", the name being
     /// the folder's base name) on the concurrent pool and replaces the wrapper's lists with their
     /// layouts; waits for the jobs. An empty folder writes no archives.
     void saveTemplates(const LibraryReadResult &readResult, const QString &folder);
-    /// Writes the keyed archive of a layout list, after the free-space check.
+    /// Writes the keyed archive of a layout list when the volume keeps 5 MiB free beyond it.
     static bool saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
-                                    const QString &filePath);
+                                    const QString &filePath, FVError *error = nullptr);
 
     static QList<QList<TemplateRecord>> categoriesArray();
     static QList<QList<TemplateRecord>> createArrayOfArrayWithSize(qsizetype size);
@@ -324,9 +334,12 @@ public:
     static constexpr const char *kCacheArchiveFolderExtension = "bundle";
 
     /// Restores the index of the libraries from the cache, or fills it from the library files
-    /// and writes the cache; then applies the like states (and the custom templates).
-    void updateWithLibraryWithNames(const QStringList &libraryNames,
-                                    bool shouldClearInmemoryDatabase);
+    /// and writes the cache; then applies the like states (and the custom templates). False,
+    /// with what could not be written in *cacheError, when the cache files are not all on disk
+    /// afterwards; the index in memory is complete either way.
+    bool updateWithLibraryWithNames(const QStringList &libraryNames,
+                                    bool shouldClearInmemoryDatabase,
+                                    FVError *cacheError = nullptr);
     /// The index cache key of the names in their order: MD5 of "<name>_<version %.4f>_" for
     /// each and the build identifier. A library that is unknown or unreadable counts as
     /// version 0.
@@ -345,11 +358,12 @@ public:
     /// Removes what the cache made in the cached-libraries folder (index databases, archive
     /// folders, the version file); anything else there is left alone.
     static void removeLibraries();
-    /// Creates the folder when missing and writes the version file atomically.
-    static void createVersionHeaderFile();
+    /// Creates the folder when missing and writes the version file atomically; false, with
+    /// the reason in *error, when it cannot.
+    static bool createVersionHeaderFile(FVError *error = nullptr);
 
     /// Stores the whole index encrypted at `path` (atomic replace); false on failure.
-    bool saveInmemoryDatabaseToPath(const QString &path);
+    bool saveInmemoryDatabaseToPath(const QString &path, FVError *error = nullptr);
     /// Replaces the index's content with the encrypted database at `path`; false, with the
     /// index unchanged, when it cannot be read.
     bool writeToInmemoryDatabaseFromPath(const QString &path);

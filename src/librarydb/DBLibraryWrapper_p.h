@@ -71,7 +71,7 @@ bool execute(sqlite3 *db, const QString &sql);
 /// Runs one statement with its values bound; false on failure.
 bool execute(sqlite3 *db, const QString &sql, const QVariantList &values);
 
-/// The connection's last error text.
+/// The connection's last error text; a plain row or end of rows is named as such.
 QString lastError(sqlite3 *db);
 
 /// Registers `regexp(pattern, text)`.
@@ -123,6 +123,8 @@ struct DBLibraryWrapper::Private
     /// Row id -> what the row stands for, one map per table kind.
     std::array<QHash<qint64, IndexRowBinding>, 4> rowBindings;
     QString librariesHashString;
+    /// What could not be written of the index cache during the current build.
+    QStringList cacheWriteFailures;
 
     /// Statements prepared while statement caching is on (inserts of a fill), by SQL text.
     QHash<QString, std::shared_ptr<LibraryDatabase::Statement>> cachedStatements;

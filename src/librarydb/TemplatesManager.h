@@ -126,12 +126,14 @@ public:
     // Caching run (TemplatesManager+Caching.cpp)
 
     /// Launch arguments of the caching run: with the first, the shipped libraries' index caches
-    /// are built at launch; with both, the program then quits with status 0.
+    /// are built at launch; with both, the program then quits, with status 0 when every cache
+    /// was written.
     static constexpr const char *kCacheTemplateLibrariesArgument = "--cache-template-libraries";
     static constexpr const char *kQuitAfterCachingArgument = "--quit-after-caching";
     /// Loads the shipped libraries only (for the rest of the run) and builds the index cache of
-    /// each alone, with a fresh index and the clear flag. Main thread; blocks until done.
-    void buildCashedLibrary();
+    /// each alone, with a fresh index and the clear flag. Main thread; blocks until done. False
+    /// when a cache could not be written; each such library and why is in *failures.
+    bool buildCashedLibrary(QStringList *failures = nullptr);
 
     // Library filtering
 

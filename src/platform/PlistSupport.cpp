@@ -157,6 +157,32 @@ private:
         return true;
     }
 
+    // Dictionary keys must be texts without U+0000: libplist aborts on such a key (and cuts an
+    // ASCII one short, which would merge keys). Keys shared by many dictionaries are read once.
+    bool checkKey(quint64 index)
+    {
+        if (index >= m_objectCount)
+            return fail(QStringLiteral("binary property list refers to a missing object"));
+        if (m_checkedKeys.empty())
+            m_checkedKeys.assign(m_objectCount, false);
+        if (m_checkedKeys[index])
+            return true;
+        Object key;
+        if (!readObject(index, &key))
+            return false;
+        if (key.kind != 0x5 && key.kind != 0x6 && key.kind != 0x7)
+            return fail(QStringLiteral("binary property list has a key that is no text"));
+        const quint64 unit = key.kind == 0x6 ? 2 : 1;
+        const uchar *text = m_data + key.refsStart;
+        for (quint64 i = 0; i < key.count; ++i) {
+            const bool nul = unit == 2 ? text[2 * i] == 0 && text[2 * i + 1] == 0 : text[i] == 0;
+            if (nul)
+                return fail(QStringLiteral("binary property list has a key containing U+0000"));
+        }
+        m_checkedKeys[index] = true;
+        return true;
+    }
+
     quint64 reference(const Object &object, quint64 slot) const
     {
         return readBigEndian(m_data + object.refsStart + slot * quint64(m_refSize), m_refSize);
@@ -208,14 +234,8 @@ private:
             }
             const quint64 slot = frame.next++;
             const quint64 child = reference(frame.object, slot);
-            if (frame.object.kind == 0xd && slot < frame.object.count) {
-                // Dictionary keys must be strings.
-                if (child >= m_objectCount)
-                    return fail(QStringLiteral("binary property list refers to a missing object"));
-                const uchar keyKind = m_data[m_offsets[child]] >> 4;
-                if (keyKind != 0x5 && keyKind != 0x6 && keyKind != 0x7)
-                    return fail(QStringLiteral("binary property list has a key that is no text"));
-            }
+            if (frame.object.kind == 0xd && slot < frame.object.count && !checkKey(child))
+                return false;
             if (!enter(child))
                 return false;
         }
@@ -231,6 +251,7 @@ private:
     quint64 m_objectCount = 0;
     quint64 m_tableOffset = 0;
     std::vector<quint64> m_offsets;
+    std::vector<bool> m_checkedKeys;
 };
 
 bool startsWithTag(const char *at, const char *end, const char *name)
@@ -243,9 +264,15 @@ bool startsWithTag(const char *at, const char *end, const char *name)
            && (*at == '>' || *at == '/' || *at == ' ' || *at == '\t' || *at == '\n' || *at == '\r');
 }
 
-// Counts the nesting of <array> and <dict> elements; libplist parses what is left.
-bool checkXmlDepth(const QByteArray &data, int maxDepth, QString *problem)
+// Refuses U+0000 (never valid in XML; libplist would cut a key or text short there) and counts
+// the nesting of <array> and <dict> elements; libplist parses what is left.
+bool checkXml(const QByteArray &data, int maxDepth, QString *problem)
 {
+    if (data.contains('\0')) {
+        if (problem)
+            *problem = QStringLiteral("XML property list contains U+0000");
+        return false;
+    }
     const char *at = data.constData();
     const char *end = at + data.size();
     int depth = 0;
@@ -286,6 +313,12 @@ bool isXml(const QByteArray &data)
     if (start >= data.size() || data.at(start) != '<')
         return false;
     return data.indexOf("<plist", start) >= 0;
+}
+
+// libplist keeps keys as C strings: one holding U+0000 would be cut short there.
+bool isKeyText(const QString &key)
+{
+    return !key.contains(QChar(0));
 }
 
 QString nodeString(const void *node)
@@ -632,7 +665,7 @@ bool checkStructure(const QByteArray &data, int maxDepth, QString *problem)
     if (data.startsWith(kBinaryMagic))
         return BinaryChecker(data, maxDepth, problem).run();
     if (isXml(data))
-        return checkXmlDepth(data, maxDepth, problem);
+        return checkXml(data, maxDepth, problem);
     if (problem)
         *problem = QStringLiteral("data is not a property list");
     return false;
@@ -778,6 +811,8 @@ NodePtr fromVariant(const QVariant &value)
         NodePtr dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!isKeyText(it.key()))
+                continue;
             if (NodePtr child = fromVariant(it.value()))
                 plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), child.release());
         }
@@ -787,6 +822,8 @@ NodePtr fromVariant(const QVariant &value)
         NodePtr dict(plist_new_dict());
         const QVariantHash hash = value.toHash();
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
+            if (!isKeyText(it.key()))
+                continue;
             if (NodePtr child = fromVariant(it.value()))
                 plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), child.release());
         }

@@ -8,8 +8,10 @@
 #include <vector>
 
 /// Guarded access to property lists through libplist. libplist trusts the structure of what it
-/// parses (a deeply nested binary list overflows its stack), so every input is checked here first:
-/// bounds of the binary trailer, offset table and objects, references, cycles and nesting depth.
+/// parses (a deeply nested binary list overflows its stack, a key holding U+0000 aborts it), so
+/// every input is checked here first: bounds of the binary trailer, offset table and objects,
+/// references, cycles, nesting depth, and dictionary keys (texts without U+0000; XML input may
+/// not hold U+0000 at all).
 namespace PlistSupport {
 
 struct NodeDeleter
@@ -33,12 +35,14 @@ NodePtr parse(const QByteArray &data, int maxDepth, QString *problem);
 /// UIDs (keyed archives only) have no plain form and give an invalid QVariant.
 QVariant toVariant(const void *node);
 /// A new node for `value`, or null for kinds a property list cannot hold (invalid included).
-/// Inside lists and maps such values are left out.
+/// Inside lists and maps such values are left out, and so are map entries whose key holds
+/// U+0000 (libplist keeps keys as C strings).
 NodePtr fromVariant(const QVariant &value);
 
 QByteArray toXml(const void *node);
 /// Our own "bplist00" writer: libplist's takes quadratic time on archives of many objects.
-/// Equal texts, numbers and references are written once.
+/// Equal texts, numbers and references are written once. `node` comes from parse() or
+/// fromVariant(), whose keys never hold U+0000 (libplist aborts on reading such a key).
 QByteArray toBinary(const void *node);
 
 /// Builds a binary property list ("bplist00") directly, without libplist nodes (which cost a

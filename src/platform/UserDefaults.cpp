@@ -2,6 +2,7 @@
 
 #include "AppLocations.h"
 #include "FVError.h"
+#include "FileWriting.h"
 #include "Log.h"
 #include "PlistSupport.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -130,22 +130,13 @@ bool UserDefaults::writeFileLocked(FVError *error)
             QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
         return false;
     }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 2,
-                 QStringLiteral("The settings file %1 cannot be written: %2")
-                     .arg(m_filePath, file.errorString()));
-        FV_LOG(QStringLiteral("The settings file %1 cannot be written: %2")
-                   .arg(m_filePath, file.errorString()));
-        return false;
-    }
-    const QByteArray data = xmlPropertyListFromVariantMap(m_stored);
-    if (file.write(data) != data.size() || !file.commit()) {
-        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 2,
-                 QStringLiteral("The settings file %1 cannot be written: %2")
-                     .arg(m_filePath, file.errorString()));
-        FV_LOG(QStringLiteral("The settings file %1 cannot be written: %2")
-                   .arg(m_filePath, file.errorString()));
+    FVError writeError;
+    if (!FileWriting::writeFile(xmlPropertyListFromVariantMap(m_stored), m_filePath, {},
+                                &writeError)) {
+        const QString message = QStringLiteral("The settings file %1 cannot be written: %2")
+                                    .arg(m_filePath, writeError.message);
+        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 2, message);
+        FV_LOG(message);
         return false;
     }
     m_dirty = false;

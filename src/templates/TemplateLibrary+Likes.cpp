@@ -10,6 +10,7 @@
 #include <foundation/Utilities+Alerts.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Dispatch.h>
+#include <platform/FVError.h>
 #include <platform/Log.h>
 
 #include <QMutexLocker>
@@ -178,10 +179,12 @@ void TemplateLibrary::saveLikes()
     // once per new change, not on every retry.
     bool written = false;
     if (verifyFreeDiskSpaceAtPath(*data, path)) {
-        written = writeToFileIfEnoughFreeDiskSpace(*data, path, true);
+        FVError error;
+        written = writeToFileIfEnoughFreeDiskSpace(*data, path, true, &error);
         if (!written && !failureReportedForThisChange) {
-            const QString message =
-                QStringLiteral("could not write store of likes in file: %1").arg(path);
+            const QString message = QStringLiteral("could not write store of likes in file: %1. "
+                                                   "Error: %2")
+                                        .arg(path, error.message);
             FV_LOG(message);
             FV_REPORT(QStringLiteral("error"), message);
         }

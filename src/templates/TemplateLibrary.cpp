@@ -1,11 +1,11 @@
 #include "TemplateLibrary.h"
 
 #include <foundation/EncryptedContainer.h>
+#include <platform/FileWriting.h>
 #include <platform/NotificationCenter.h>
 
 #include <QFile>
 #include <QObject>
-#include <QSaveFile>
 #include <QThread>
 #include <QTimer>
 
@@ -156,20 +156,7 @@ bool TemplateLibrary::saveData(const QByteArray &data, const QString &filePath,
         EncryptedContainer::containerFromData(data, password, error);
     if (!container)
         return false;
-
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("TemplateLibraryErrorDomain"), file.error(),
-                 file.errorString());
-        return false;
-    }
-    if (file.write(*container) != container->size() || !file.commit()) {
-        setError(error, QStringLiteral("TemplateLibraryErrorDomain"), file.error(),
-                 file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return FileWriting::writeFile(*container, filePath, {}, error);
 }
 
 void TemplateLibrary::encodeWithCoder(KeyedArchiver &coder) const

@@ -49,6 +49,17 @@ ProgramRun runProgram(const QStringList &arguments, const QString &home, const Q
     return run;
 }
 
+// The caching run with the quit argument under `home`; it must end by itself with `exitCode`.
+ProgramRun cachingRun(const ScopedFolvaraHome &home, const QString &resources, int exitCode)
+{
+    const ProgramRun run =
+        runProgram({"--cache-template-libraries", "--quit-after-caching"}, home.path(), resources);
+    EXPECT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, exitCode) << run.output.toStdString();
+    return run;
+}
+
 QStringList shippedLibraryNames(const QString &resources)
 {
     QStringList names;
@@ -74,11 +85,7 @@ TEST(CachingRunTest, BuildsTheCacheOfEveryShippedLibraryAndQuits)
     const QStringList names = shippedLibraryNames(resources);
     ASSERT_FALSE(names.isEmpty()) << "the build lays out the shipped libraries";
 
-    const ProgramRun run =
-        runProgram({"--cache-template-libraries", "--quit-after-caching"}, home.path(), resources);
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitStatus, QProcess::NormalExit) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    const ProgramRun run = cachingRun(home, resources, 0);
 
     // The cache files lie where this process, with the same home and libraries, looks for them.
     ResourceLocator::setResourceDirectory(resources);
@@ -109,10 +116,7 @@ TEST(CachingRunTest, ArgumentsDecideWhetherTheRunCachesAndQuits)
     ScopedFolvaraHome home;
     QTemporaryDir emptyResources;
     QDir().mkpath(emptyResources.filePath("Libraries"));
-    const ProgramRun empty = runProgram({"--cache-template-libraries", "--quit-after-caching"},
-                                        home.path(), emptyResources.path());
-    ASSERT_TRUE(empty.finished) << empty.output.toStdString();
-    EXPECT_EQ(empty.exitCode, 0) << empty.output.toStdString();
+    const ProgramRun empty = cachingRun(home, emptyResources.path(), 0);
     EXPECT_TRUE(cachedDatabases().isEmpty());
 
     // "--quit-after-caching" alone does nothing: the program runs on (its window open) until
@@ -128,4 +132,41 @@ TEST(CachingRunTest, ArgumentsDecideWhetherTheRunCachesAndQuits)
     EXPECT_FALSE(process.waitForFinished(3000)) << "the program quit without a caching run";
     process.kill();
     process.waitForFinished();
+}
+
+TEST(CachingRunTest, AnUnwritableDataFolderFailsTheRunAndSaysWhy)
+{
+    // A file where the data folder should be: nothing can be created below it, even by root.
+    ScopedFolvaraHome home;
+    QFile blocker(home.filePath("data"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString resources = QStringLiteral(FOLVARA_BUILT_RESOURCES);
+    const QStringList names = shippedLibraryNames(resources);
+    ASSERT_FALSE(names.isEmpty()) << "the build lays out the shipped libraries";
+
+    const ProgramRun run = cachingRun(home, resources, 1);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("Could not cache the template index of %1 of %1 "
+                                                   "shipped libraries")
+                                        .arg(names.size())))
+        << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains("Cached the template index")) << run.output.toStdString();
+    for (const QString &name : names)
+        EXPECT_TRUE(run.output.contains(name + ": ")) << name.toStdString();
+}
+
+TEST(CachingRunTest, ASettingsFileThatWouldAbortLibplistIsRefusedAndTheProgramRuns)
+{
+    ScopedFolvaraHome home;
+    ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+    QFile settings(home.filePath("config/com.example.Folvara.plist"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(testFixture("plist/utf16-key-with-nul.bplist"));
+    settings.close();
+    QTemporaryDir emptyResources;
+    QDir().mkpath(emptyResources.filePath("Libraries"));
+
+    const ProgramRun run = cachingRun(home, emptyResources.path(), 0);
+    EXPECT_TRUE(run.output.contains("is damaged")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("U+0000")) << run.output.toStdString();
 }

@@ -541,6 +541,7 @@ TEST(PasteboardContainerTest, ArchivesThatAreNoPayloadAreRefused)
         {"garbage", QByteArray("bplist00 certainly not an archive")},
         {"empty", QByteArray()},
         {"truncated", spreadsListCopy()->archivedData().left(200)},
+        {"key holding U+0000", testFixture("plist/utf16-key-with-nul.bplist")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

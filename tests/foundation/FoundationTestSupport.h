@@ -3,6 +3,8 @@
 
 #include <platform/ResourceLocator.h>
 
+#include <TestEnvironment.h>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -60,27 +62,6 @@ private:
     QString m_previous;
 };
 
-/// Every volume reports the given byte counts while it lives; std::nullopt makes the volume
-/// unreadable. The folder asked about is kept in `askedFolder`.
-class ScopedVolumeSize
-{
-public:
-    ScopedVolumeSize(std::optional<qint64> totalBytes, std::optional<qint64> freeBytes)
-    {
-        Utilities::setVolumeSizeQuery(
-            [this, totalBytes, freeBytes](const QString &folder, FVError *) {
-                askedFolder = folder;
-                if (!totalBytes || !freeBytes)
-                    return std::optional<std::pair<qint64, qint64>>();
-                return std::optional<std::pair<qint64, qint64>>(
-                    std::make_pair(*totalBytes, *freeBytes));
-            });
-    }
-    ~ScopedVolumeSize() { Utilities::setVolumeSizeQuery({}); }
-    ScopedVolumeSize(const ScopedVolumeSize &) = delete;
-    ScopedVolumeSize &operator=(const ScopedVolumeSize &) = delete;
-
-    QString askedFolder;
-};
+using ::ScopedVolumeSize;
 
 } // namespace FoundationTest

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -42,9 +43,10 @@ TEST_F(FreeSpaceWritingTest, DataNeedsItsLengthAndTheReserveToBeFree)
         qint64 length;
         bool allowed;
     };
+    // 8 MB free shows the rule as well as 100 MB without a buffer of 95 MB.
     const Case cases[] = {
-        {100000000, 100000000 - MIN_RESERVE_MEMMORY_SIZE, true},
-        {100000000, 100000000 - MIN_RESERVE_MEMMORY_SIZE + 1, false},
+        {8000000, 8000000 - MIN_RESERVE_MEMMORY_SIZE, true},
+        {8000000, 8000000 - MIN_RESERVE_MEMMORY_SIZE + 1, false},
         {MIN_RESERVE_MEMMORY_SIZE, 0, true},
         {MIN_RESERVE_MEMMORY_SIZE - 1, 0, false},
         {MIN_RESERVE_MEMMORY_SIZE + 1000, 1000, true},
@@ -160,4 +162,27 @@ TEST_F(FreeSpaceWritingTest, RefusalOnAnotherThreadIsShownOnTheMainThread)
     while (m_alerts.alerts.isEmpty() && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(m_alerts.alerts.size(), 1);
+}
+
+TEST_F(FreeSpaceWritingTest, AFullDiskNamesTheDiskAndTheFileAndTellsTheUser)
+{
+    const QString path = target(QStringLiteral("likes.txt"));
+    ScopedVolumeSize volume(1000000000, MIN_RESERVE_MEMMORY_SIZE);
+    for (const bool atomically : {true, false}) {
+        SCOPED_TRACE(atomically);
+        m_alerts.alerts.clear();
+        FVError error;
+        EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QByteArray("x"), path, atomically, &error));
+        EXPECT_EQ(error.domain, QString::fromLatin1(kFreeSpaceWritingErrorDomain));
+        EXPECT_EQ(error.code, FileWriting::DiskFull);
+        EXPECT_TRUE(error.message.contains(QLatin1String("disk is full")));
+        EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(QStorageInfo(m_dir.path()).rootPath()));
+        EXPECT_EQ(m_alerts.alerts.size(), 1);
+    }
+    FVError error;
+    EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QString(MIN_RESERVE_MEMMORY_SIZE + 1, 't'), path,
+                                                  true, QStringConverter::Utf8, &error));
+    EXPECT_EQ(error.code, FileWriting::DiskFull);
+    EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
 }

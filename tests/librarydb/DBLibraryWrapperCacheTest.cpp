@@ -10,6 +10,9 @@
 #include <foundation/ApplicationVersion.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
+#include <platform/FVError.h>
+
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,38 @@ TEST_F(DBLibraryWrapperCacheTest, DamagedOrHalfCacheIsBuiltAgain)
         EXPECT_TRUE(DBLibraryWrapper::isCachedLibraryExist({"Wedding"}));
         EXPECT_TRUE(DBLibraryWrapper::decryptedDatabaseAtPath(databasePath));
     }
+}
+
+TEST_F(DBLibraryWrapperCacheTest, ACacheThatCannotBeWrittenIsReportedAndTheIndexStillFills)
+{
+    const QString key = DBLibraryWrapper::getLibrariesNameHashString({"Wedding"});
+    {
+        // A full disk: every cache file is refused, each named with the disk.
+        ScopedVolumeSize volume(qint64(1) << 40, 0);
+        DBLibraryWrapper index;
+        FVError error;
+        EXPECT_FALSE(index.updateWithLibraryWithNames({"Wedding"}, true, &error));
+        EXPECT_FALSE(contentsOf(index).rows.isEmpty());
+        EXPECT_TRUE(error.message.contains("disk is full")) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(DBLibraryWrapper::cachedDatabasePath(key)))
+            << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(key + "_sp")) << error.message.toStdString();
+        EXPECT_FALSE(DBLibraryWrapper::isCachedLibraryExist({"Wedding"}));
+    }
+    // A file where the cache folder should be.
+    QDir(cacheFolder()).removeRecursively();
+    writeAll(cacheFolder(), "in the way");
+    DBLibraryWrapper blocked;
+    FVError error;
+    EXPECT_FALSE(blocked.updateWithLibraryWithNames({"Wedding"}, true, &error));
+    EXPECT_FALSE(contentsOf(blocked).rows.isEmpty());
+    EXPECT_TRUE(error.message.contains(cacheFolder())) << error.message.toStdString();
+
+    // With room again the cache is written and the build says so.
+    QFile::remove(cacheFolder());
+    DBLibraryWrapper written;
+    EXPECT_TRUE(written.updateWithLibraryWithNames({"Wedding"}, true, &error));
+    EXPECT_TRUE(DBLibraryWrapper::isCachedLibraryExist({"Wedding"}));
 }
 
 TEST_F(DBLibraryWrapperCacheTest, OtherVersionTextEmptiesTheCacheFolder)

@@ -13,11 +13,11 @@
 #include <platform/ResourceLocator.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,17 @@ QString customFolder()
 QString customFile(const TemplateLayoutPtr &layout)
 {
     return customFolder() + QLatin1Char('/') + layout->uniqueKey() + QStringLiteral(".json");
+}
+
+// Modification times one minute apart, oldest first, set instead of waiting between writes.
+void setModificationTimesInOrder(const QStringList &paths)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        QFile file(paths.at(i));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << paths.at(i).toStdString();
+        ASSERT_TRUE(file.setFileTime(start.addSecs(60 * i), QFileDevice::FileModificationTime));
+    }
 }
 
 bool writeDocument(const QString &path, const TemplateLayout &layout)
@@ -262,14 +273,14 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, LoadingSkipsInvalidFilesAndOrdersByC
     const TemplateLayoutPtr second = customLayout("Search", 2, "h h ");
     const TemplateLayoutPtr third = customLayout("Search", 3, "h ");
     ASSERT_TRUE(writeDocument(customFolder() + "/c.json", *first));
-    QThread::msleep(20);
     ASSERT_TRUE(writeDocument(customFolder() + "/a.json", *second));
-    QThread::msleep(20);
     ASSERT_TRUE(writeDocument(customFolder() + "/b.json", *third));
-    QThread::msleep(20);
     // The same key again, newer: skipped. Other extensions and invalid documents: ignored.
     const TemplateLayoutPtr duplicate = customLayout("Search", 1, "h h h ");
     ASSERT_TRUE(writeDocument(customFolder() + "/0-duplicate.json", *duplicate));
+    // Made within a moment, the files are told apart by their modification times.
+    setModificationTimesInOrder({customFolder() + "/c.json", customFolder() + "/a.json",
+                                 customFolder() + "/b.json", customFolder() + "/0-duplicate.json"});
     ASSERT_TRUE(writeDocument(customFolder() + "/other.txt", *customLayout("Search", 4, "h ")));
     QFile invalid(customFolder() + "/invalid.json");
     ASSERT_TRUE(invalid.open(QIODevice::WriteOnly));
@@ -321,10 +332,9 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, FailedLoadLeavesTableAndListEmptyTog
     const TemplateLayoutPtr a = customLayout("Search", 1, "v h h ");
     const TemplateLayoutPtr b = customLayout("Search", 2, "h h ");
     const TemplateLayoutPtr c = customLayout("Search", 3, "h ");
-    for (const TemplateLayoutPtr &layout : {a, b, c}) {
+    for (const TemplateLayoutPtr &layout : {a, b, c})
         ASSERT_TRUE(index.saveCustomTemplateLayout(layout));
-        QThread::msleep(10);
-    }
+    setModificationTimesInOrder({customFile(a), customFile(b), customFile(c)});
     DBLibraryWrapper loaded;
     loaded.updateWithLibraryWithNames({"Search"}, true);
     ASSERT_EQ(loaded.customTemplateCount(), 3);

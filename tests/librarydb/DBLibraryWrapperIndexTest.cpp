@@ -610,8 +610,8 @@ TEST_F(DBLibraryWrapperIndexTest, ShippedLibrariesFillCleanly)
 {
     const QDir shipped(testResourceDirectory() + QStringLiteral("/Libraries"));
     const QStringList names = shipped.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    if (names.isEmpty())
-        GTEST_SKIP() << "no shipped libraries in " << shipped.path().toStdString();
+    // The build always lays them out: none means the build or the resource folder is wrong.
+    ASSERT_FALSE(names.isEmpty()) << "no shipped libraries in " << shipped.path().toStdString();
     DBLibraryWrapper index;
     LogCapture log;
     for (const QString &name : names) {

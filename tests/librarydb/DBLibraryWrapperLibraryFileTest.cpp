@@ -295,7 +295,7 @@ TEST_F(DBLibraryWrapperLibraryFileTest, OlderFileWithoutLibraryIdKeepsDefaults)
     EXPECT_FALSE(library->albumTypeDependent());
 }
 
-TEST_F(DBLibraryWrapperLibraryFileTest, UnreadableFilesAreNeverOffered)
+TEST_F(DBLibraryWrapperLibraryFileTest, UnreadableFilesAreNeverOfferedAndTheLogSaysWhy)
 {
     const QString notAContainer = libraryPath(QStringLiteral("Plain"));
     ASSERT_TRUE(writeFile(notAContainer, QByteArray("SQLite format 3\0 but not encrypted", 34)));
@@ -313,23 +313,96 @@ TEST_F(DBLibraryWrapperLibraryFileTest, UnreadableFilesAreNeverOffered)
     const QString emptyDatabase = libraryPath(QStringLiteral("Empty"));
     ASSERT_TRUE(DBLibraryWrapper::storeDatabaseData(database, emptyDatabase));
 
+    const QString emptyFile = libraryPath(QStringLiteral("Zero"));
+    ASSERT_TRUE(writeFile(emptyFile, QByteArray()));
+
+    const LibraryDatabase::Connection other = LibraryDatabase::openInMemory();
+    ASSERT_TRUE(LibraryDatabase::execute(other.get(), "CREATE TABLE photos (id INTEGER)"));
+    const QString otherDatabase = libraryPath(QStringLiteral("Other"));
+    ASSERT_TRUE(DBLibraryWrapper::storeDatabaseData(
+        LibraryDatabase::serialize(other.get()).value_or(QByteArray()), otherDatabase));
+
+    const LibraryDatabase::Connection noRow = LibraryDatabase::openInMemory();
+    for (const QString &sql : LibraryFile::createStatements())
+        ASSERT_TRUE(LibraryDatabase::execute(noRow.get(), sql));
+    const QString withoutRow = libraryPath(QStringLiteral("NoRow"));
+    ASSERT_TRUE(DBLibraryWrapper::storeDatabaseData(
+        LibraryDatabase::serialize(noRow.get()).value_or(QByteArray()), withoutRow));
+
     const QString cut = libraryPath(QStringLiteral("Cut"));
     ASSERT_TRUE(LibraryDescriptionBuilder().write(cut));
     ASSERT_TRUE(writeFile(cut, readFile(cut).left(20)));
 
     const QString missing = libraryPath(QStringLiteral("Missing"));
 
-    for (const QString &path :
-         {notAContainer, wrongPassword, notADatabase, emptyDatabase, cut, missing}) {
-        SCOPED_TRACE(path.toStdString());
+    struct Case
+    {
+        QString path;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {notAContainer, "Unknown header"},
+        {wrongPassword, "HMAC"},
+        {notADatabase, "not a database"},
+        {emptyDatabase, "holds no database"},
+        {emptyFile, "the file is empty"},
+        {otherDatabase, "no properties table"},
+        {withoutRow, "properties table has no row"},
+        {cut, "cut short"},
+        {missing, "No such file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         LogCapture log;
-        const auto library = wrapper.readLibraryAtPath(path);
+        const auto library = wrapper.readLibraryAtPath(c.path);
         ASSERT_TRUE(library);
-        EXPECT_EQ(library->name(), QFileInfo(path).completeBaseName());
+        EXPECT_EQ(library->name(), QFileInfo(c.path).completeBaseName());
         EXPECT_EQ(library->pageOrientation(), LibraryPageOrientation::Unknown);
         EXPECT_TRUE(log.contains(QStringLiteral("cannot be used")))
             << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.reason)))
+            << log.lines().join('\n').toStdString();
+        EXPECT_FALSE(log.contains(QStringLiteral("no such table")))
+            << log.lines().join('\n').toStdString();
     }
+}
+
+TEST_F(DBLibraryWrapperLibraryFileTest, SizesNoPageCanHaveMakeTheLibraryUnreadable)
+{
+    struct Case
+    {
+        const char *name;
+        QSizeF spread;
+        QSizeF physical;
+    };
+    const Case cases[] = {
+        {"NegativeSquare", {-600, -300}, {20, 10}}, // compared as a square before
+        {"NegativeHeight", {600, -300}, {20, 10}},
+        {"Infinite", {1e39, 1e39}, {20, 10}}, // beyond single precision
+        {"InfiniteWidth", {1e39, 600}, {20, 10}},
+        {"NegativePhysical", {600, 300}, {-20, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = libraryPath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(LibraryDescriptionBuilder()
+                        .setSpreadSize(c.spread)
+                        .setPhysicalSpreadSize(c.physical)
+                        .write(path));
+        LogCapture log;
+        EXPECT_EQ(wrapper.readLibraryAtPath(path)->pageOrientation(),
+                  LibraryPageOrientation::Unknown);
+        EXPECT_TRUE(log.contains(QStringLiteral("is not a size")))
+            << log.lines().join('\n').toStdString();
+    }
+    // A physical size of zero is no fault: such a library has no gap rules.
+    const QString zeroPhysical = libraryPath(QStringLiteral("ZeroPhysical"));
+    ASSERT_TRUE(LibraryDescriptionBuilder()
+                    .setSpreadSize({600, 300})
+                    .setPhysicalSpreadSize({0, 0})
+                    .write(zeroPhysical));
+    EXPECT_EQ(wrapper.readLibraryAtPath(zeroPhysical)->pageOrientation(),
+              LibraryPageOrientation::Square);
 }
 
 TEST_F(DBLibraryWrapperLibraryFileTest, NoDecryptedCopyTouchesTheDisk)

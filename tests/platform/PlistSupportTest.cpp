@@ -1,4 +1,8 @@
+#include <platform/KeyedArchive.h>
 #include <platform/PlistSupport.h>
+#include <platform/UserDefaults.h>
+
+#include "TestEnvironment.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -123,4 +127,85 @@ TEST(PlistSupportTest, KindsWithoutAPlistFormAreLeftOut)
     const QVariantMap back = PlistSupport::toVariant(node.get()).toMap();
     EXPECT_EQ(back.keys(), QStringList{QStringLiteral("kept")});
     EXPECT_FALSE(PlistSupport::fromVariant(QPointF(1, 2)));
+}
+
+namespace {
+
+// A binary list of one dictionary {key: 1} inside an array, with the key written by our builder.
+QByteArray dictionaryWithKey(const QString &key)
+{
+    PlistSupport::BinaryPlistBuilder builder;
+    const auto dictionary = builder.dictionary({{builder.string(key), builder.integer(1)}});
+    return builder.finish(builder.array({dictionary}));
+}
+
+QByteArray xmlDictionary(const QByteArray &key, const QByteArray &text)
+{
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>" + key + "</key><string>"
+           + text + "</string></dict></plist>";
+}
+
+} // namespace
+
+TEST(PlistSupportTest, TextsHoldingNulAreRefusedWhereLibplistWouldAbortOrCutThem)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        // A dictionary of one UTF-16 key "a", U+0000 and one integer: libplist aborts on it.
+        {"UTF-16 key", testFixture("plist/utf16-key-with-nul.bplist")},
+        {"UTF-16 key in a nested dictionary", dictionaryWithKey(QStringLiteral("\u00e9\0"))},
+        {"ASCII key (libplist would cut it to \"a\")",
+         dictionaryWithKey(QString::fromLatin1("a\0b", 3))},
+        {"XML key", xmlDictionary(QByteArray("a\0b", 3), "x")},
+        {"XML text", xmlDictionary("a", QByteArray("x\0y", 3))},
+        {"XML character reference", xmlDictionary("a&#0;", "x")},
+    };
+    ASSERT_EQ(cases[0].data.size(), 53);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString problem;
+        EXPECT_FALSE(PlistSupport::variantFromData(c.data, 64, &problem));
+        EXPECT_FALSE(problem.isEmpty());
+    }
+
+    // Every reader of property lists refuses the reproducer with an error.
+    const QByteArray reproducer = cases[0].data;
+    FVError error;
+    EXPECT_FALSE(UserDefaults::variantMapFromPropertyList(reproducer, &error));
+    EXPECT_TRUE(error.message.contains("U+0000")) << error.message.toStdString();
+    error = {};
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedVariant(reproducer, &error).isValid());
+    EXPECT_EQ(error.code, qint64(KeyedArchiveError::NotAPropertyList));
+    error = {};
+    EXPECT_FALSE(KeyedUnarchiver::unarchivedObject(reproducer, {}, &error));
+    EXPECT_FALSE(error.isNull());
+
+    // Texts holding U+0000 as values are read whole; keys without it are read as before.
+    PlistSupport::BinaryPlistBuilder builder;
+    const QString value = QString::fromLatin1("x\0", 2) + QChar(0xe9);
+    const QByteArray valueData =
+        builder.finish(builder.dictionary({{builder.string("a"), builder.string(value)}}));
+    QString problem;
+    const auto read = PlistSupport::variantFromData(valueData, 64, &problem);
+    ASSERT_TRUE(read) << problem.toStdString();
+    EXPECT_EQ(read->toMap().value("a").toString(), value);
+    EXPECT_TRUE(PlistSupport::variantFromData(dictionaryWithKey("\u00e9a"), 64, &problem))
+        << problem.toStdString();
+}
+
+TEST(PlistSupportTest, MapEntriesWhoseKeyHoldsNulAreLeftOutOfNodes)
+{
+    // libplist keeps keys as C strings: "a\0b" would become "a" and replace the real "a".
+    const QVariantMap value{{QString::fromLatin1("a\0b", 3), 1}, {QStringLiteral("a"), 2}};
+    const PlistSupport::NodePtr node = PlistSupport::fromVariant(value);
+    EXPECT_EQ(PlistSupport::toVariant(node.get()).toMap(), (QVariantMap{{"a", 2}}));
+    QString problem;
+    const auto back =
+        PlistSupport::variantFromData(PlistSupport::toBinary(node.get()), 64, &problem);
+    ASSERT_TRUE(back) << problem.toStdString();
+    EXPECT_EQ(back->toMap(), (QVariantMap{{"a", 2}}));
 }

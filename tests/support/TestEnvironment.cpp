@@ -1,8 +1,13 @@
 #include "TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
 #include <platform/ResourceLocator.h>
 
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -63,4 +68,34 @@ bool LogCapture::contains(const QString &fragment) const
 QString testResourceDirectory()
 {
     return ResourceLocator::resourceDirectory();
+}
+
+QString testFixturePath(const QString &relativePath)
+{
+    return QStringLiteral(FOLVARA_TEST_FIXTURES "/") + relativePath;
+}
+
+QByteArray testFixture(const QString &relativePath)
+{
+    QFile file(testFixturePath(relativePath));
+    const bool opened = file.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(opened) << "missing fixture " << file.fileName().toStdString();
+    return opened ? file.readAll() : QByteArray();
+}
+
+ScopedVolumeSize::ScopedVolumeSize(std::optional<qint64> totalBytes,
+                                   std::optional<qint64> freeBytes)
+{
+    FileWriting::setVolumeSizeQuery([this, totalBytes, freeBytes](const QString &folder,
+                                                                  FVError *) {
+        askedFolder = folder;
+        if (!totalBytes || !freeBytes)
+            return std::optional<std::pair<qint64, qint64>>();
+        return std::optional<std::pair<qint64, qint64>>(std::make_pair(*totalBytes, *freeBytes));
+    });
+}
+
+ScopedVolumeSize::~ScopedVolumeSize()
+{
+    FileWriting::setVolumeSizeQuery({});
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 /// A private FOLVARA_HOME for one test: every file the program writes lands in a temporary
 /// folder that is removed afterwards. The previous value comes back on destruction.
@@ -37,3 +38,21 @@ private:
 
 /// The resource folder the build lays out (FOLVARA_RESOURCES set by ctest).
 QString testResourceDirectory();
+
+/// The path of a file under tests/fixtures, and its bytes (the test fails when it cannot be
+/// read).
+QString testFixturePath(const QString &relativePath);
+QByteArray testFixture(const QString &relativePath);
+
+/// Every volume reports the given byte counts to the free-space checks while it lives;
+/// std::nullopt makes the volume unreadable. The folder asked about is kept in `askedFolder`.
+class ScopedVolumeSize
+{
+public:
+    ScopedVolumeSize(std::optional<qint64> totalBytes, std::optional<qint64> freeBytes);
+    ~ScopedVolumeSize();
+    ScopedVolumeSize(const ScopedVolumeSize &) = delete;
+    ScopedVolumeSize &operator=(const ScopedVolumeSize &) = delete;
+
+    QString askedFolder;
+};

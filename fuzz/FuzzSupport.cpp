@@ -1,0 +1,202 @@
+#include "FuzzSupport.h"
+
+#include <librarydb/DBLibraryWrapper.h>
+#include <librarydb/TemplatesManager.h>
+#include <makelibrary/LibraryDesign.h>
+#include <platform/Log.h>
+#include <platform/ResourceLocator.h>
+#include <templates/TemplateLibrary.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cstdlib>
+
+namespace {
+
+// A design small enough for quick mutation: two page categories paired by the rule set, and
+// spread layouts with and without a background.
+constexpr const char *kSmallDesign = R"design({
+    "name": "Small", "library_id": "Small", "display_name": "Small", "short_display_name": "S",
+    "author": {"name": "", "email": "", "website": "", "metadata": ""},
+    "page_size": [600, 400], "physical_page_size_inches": [6, 4], "gap_inches": 0.1,
+    "page_margin_inches": 0.3, "edge_margins_inches": [0.3], "hidden": false,
+    "album_type_dependent": false,
+    "ruleset": {"A": ["A", "B"], "first+last": ["B"], "background-frames": ["A"]},
+    "page_layouts": {
+        "A": [{"id": "s-a-1h", "frames": "h"}, {"id": "s-a-2v", "frames": "row(v*, v)"}],
+        "B": [{"id": "s-b-1s", "frames": "s", "fit": "exact", "margin": 0.5}]
+    },
+    "spread_layouts": [
+        {"id": "s-sp-1h1v", "left": "h", "right": "v"},
+        {"id": "s-sp-3h", "spread": "row(h*, col(h, h))"},
+        {"id": "s-sp-bg", "left": "", "right": "v", "background": true}
+    ]
+})design";
+
+QString sourcePath(const QString &relative)
+{
+    return QStringLiteral(FOLVARA_FUZZ_SOURCE_DIR "/") + relative;
+}
+
+QList<TemplateLayoutPtr> layoutsOf(const QList<TemplateRecord> &records)
+{
+    QList<TemplateLayoutPtr> layouts;
+    for (const TemplateRecord &record : records)
+        layouts.append(record.templateLayout);
+    return layouts;
+}
+
+void writeSeeds(const QString &folder)
+{
+    FuzzSeeds seeds;
+    folvaraFuzzSeeds(seeds);
+    QDir().mkpath(folder);
+    for (const auto &[name, bytes] : seeds.seeds())
+        Fuzz::writeFile(QDir(folder).filePath(name), bytes);
+    std::fprintf(stderr, "wrote %lld seeds to %s\n", qlonglong(seeds.seeds().size()),
+                 qPrintable(folder));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every file the program writes goes below one folder of this run.
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/folvara-fuzz-XXXXXX"));
+    qputenv("FOLVARA_HOME", home.path().toUtf8());
+    static int qtArgc = 1;
+    static char *qtArgv[] = {(*argv)[0], nullptr};
+    static QGuiApplication application(qtArgc, qtArgv);
+    // Schemas and defaults from the sources; no shipped library is loaded.
+    ResourceLocator::setResourceDirectory(sourcePath(QStringLiteral("resources")));
+    Log::setHandler([](const QString &) {});
+
+    const QByteArray seedsFlag("--write-seeds=");
+    for (int i = 1; i < *argc; ++i) {
+        const QByteArray argument((*argv)[i]);
+        if (argument.startsWith(seedsFlag)) {
+            writeSeeds(QString::fromLocal8Bit(argument.mid(seedsFlag.size())));
+            std::exit(0);
+        }
+    }
+    return 0;
+}
+
+namespace Fuzz {
+
+QuietStandardError::QuietStandardError()
+    : m_saved(::dup(STDERR_FILENO))
+{
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, STDERR_FILENO);
+        ::close(null);
+    }
+}
+
+QuietStandardError::~QuietStandardError()
+{
+    if (m_saved >= 0) {
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("the fuzz harness could not write a file", path);
+}
+
+void fail(const char *what, const QString &detail)
+{
+    std::fprintf(stderr, "fuzz target failed: %s %s\n", what, qPrintable(detail));
+    std::abort();
+}
+
+QList<std::pair<QString, QByteArray>> libraryDatabases()
+{
+    QList<std::pair<QString, QByteArray>> designs;
+    for (const char *name : {"Square", "Landscape", "Portrait"}) {
+        QFile file(sourcePath(QStringLiteral("resources/libraries/%1.json").arg(name)));
+        if (!file.open(QIODevice::ReadOnly))
+            fail("a shipped library design is missing", file.fileName());
+        designs.append({QString::fromLatin1(name), file.readAll()});
+    }
+    designs.append({QStringLiteral("Small"), QByteArray(kSmallDesign)});
+
+    QList<std::pair<QString, QByteArray>> databases;
+    const QString folder = qEnvironmentVariable("FOLVARA_HOME") + QStringLiteral("/seeds");
+    for (const auto &[name, json] : designs) {
+        QStringList errors;
+        const auto library =
+            LibraryDesign::designLibrary(json, name + QStringLiteral(".json"), &errors);
+        if (!library)
+            fail("a library design does not lay out", errors.join(QLatin1Char('\n')));
+        const QString path = QStringLiteral("%1/%2/%2.db").arg(folder, name);
+        DBLibraryWrapper writer;
+        if (!writer.createLibraryAtPath(path, LibraryDesign::libraryDescription(*library)))
+            fail("the library writer failed", path);
+        const std::optional<QByteArray> database = DBLibraryWrapper::decryptedDatabaseAtPath(path);
+        if (!database)
+            fail("a written library does not decrypt", path);
+        databases.append({name, *database});
+    }
+    return databases;
+}
+
+std::shared_ptr<TemplateLibrary> fillIndex(DBLibraryWrapper &index, const QString &name,
+                                           const QByteArray &databaseData)
+{
+    const QString origin = QStringLiteral("fuzz input");
+    std::shared_ptr<TemplateLibrary> library =
+        index.readLibraryFromDatabaseData(name, databaseData, origin);
+    const LibraryReadResult result =
+        index.createTemplatesForLibraryFromData(*library, databaseData, origin);
+    index.insertData({result.insertTemplates});
+    index.appendTemplateLists(layoutsOf(result.spreadbaseTemplates),
+                              layoutsOf(result.templatesWithBackground),
+                              layoutsOf(result.pagebaseTemplates));
+    index.insertData(index.calculateSpreadBaseTemplateCombination(result));
+    return library;
+}
+
+DBLibraryWrapper &smallLibraryIndex()
+{
+    static DBLibraryWrapper *index = [] {
+        auto *filled = new DBLibraryWrapper;
+        for (const auto &[name, database] : libraryDatabases()) {
+            if (name == QLatin1String("Small"))
+                fillIndex(*filled, name, database);
+        }
+        return filled;
+    }();
+    return *index;
+}
+
+void searchIndex(DBLibraryWrapper &index)
+{
+    TemplatePickingParams params;
+    for (const char *code : {"1h", "1h1v", "3h", "2v1s"}) {
+        for (const qint32 pageSide : {0, 1}) {
+            params.pageSide = pageSide;
+            params.isSupportFullSpreadLayout = pageSide == 0;
+            TemplatesManager::templatesForCode(QString::fromLatin1(code), &index, params,
+                                               [](const OptionalLayoutList &,
+                                                  const OptionalLayoutList &,
+                                                  const OptionalRearrangementList &) {});
+        }
+    }
+}
+
+} // namespace Fuzz

@@ -1,0 +1,72 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+struct FVError;
+
+/// The one way the program writes a file. A write first checks that the volume has room, then
+/// (atomically) goes through a temporary file in the target's folder that is flushed to disk and
+/// renamed over the target, so the target is always either the old file or the whole new one.
+/// A failure names the file; a full disk says so and names the disk as well.
+///
+/// Temporary files are named ".<file name>.fvtmp-<process id>-<6 letters or digits>". A write
+/// killed half-way leaves one behind; every later write into the same folder removes those whose
+/// process no longer runs (or that are older than a day) and nothing else.
+namespace FileWriting {
+
+inline constexpr const char *kErrorDomain = "com.example.Folvara.FileWriting";
+
+/// Codes of kErrorDomain.
+enum Error : qint64 {
+    WriteFailed = 1,
+    DiskFull = 2,
+};
+
+struct Options
+{
+    /// Through a temporary file renamed over the target; otherwise the target is truncated and
+    /// written in place.
+    bool atomically = true;
+    /// Free bytes the volume must keep beyond the data's length.
+    qint64 reserveBytes = 0;
+    /// Off only for a caller that has made its own free-space check.
+    bool checkFreeSpace = true;
+};
+
+/// Total and free bytes of the volume holding an existing folder, or std::nullopt (with *error)
+/// when they cannot be read. The default reads QStorageInfo; tests install their own.
+using VolumeSizeQuery =
+    std::function<std::optional<std::pair<qint64, qint64>>(const QString &folder, FVError *error)>;
+/// Installs the query every free-space check uses; an empty function restores the default.
+void setVolumeSizeQuery(VolumeSizeQuery query);
+std::optional<std::pair<qint64, qint64>> volumeSize(const QString &folder, FVError *error);
+
+/// The path itself or its nearest ancestor that names an existing folder; the empty text when
+/// there is none; a null text for a null path.
+QString nearestExistingFolder(const QString &path);
+/// The mount point of the volume holding the nearest existing folder of `path`.
+QString diskName(const QString &path);
+
+/// False, with a DiskFull error naming the disk and the file, when the volume of `path` has
+/// fewer free bytes than `bytes`; also when its sizes cannot be read. True (and logged) when no
+/// folder of the path exists: the write then fails or succeeds on its own.
+bool hasRoomFor(qint64 bytes, const QString &path, FVError *error = nullptr);
+
+/// Writes `data` to `path` when the volume keeps `options.reserveBytes` free beyond it. The
+/// target's folder must exist. An existing target keeps its permissions; a link is followed and
+/// the file it names is replaced. Failures are not logged: the error says what failed.
+bool writeFile(const QByteArray &data, const QString &path, const Options &options = {},
+               FVError *error = nullptr);
+
+/// True for the names writeFile() gives its temporary files.
+bool isTemporaryFileName(const QString &fileName);
+/// Removes from `folder` the temporary files of writes that never finished: regular files with
+/// a temporary name whose process is gone, or older than a day. Links, folders and every other
+/// name stay. Returns how many were removed.
+int removeStaleTemporaryFiles(const QString &folder);
+
+} // namespace FileWriting

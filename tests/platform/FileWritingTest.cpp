@@ -1,0 +1,214 @@
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
+
+#include "TestEnvironment.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void createFile(const QString &path, const QByteArray &contents = "left over")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(contents), contents.size());
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The id of a process that has ended and been reaped.
+qint64 finishedProcessId()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+} // namespace
+
+TEST(FileWritingTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("settings.plist");
+    for (const bool atomically : {true, false}) {
+        SCOPED_TRACE(atomically ? "atomically" : "in place");
+        createFile(path, "old and longer");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        FVError error;
+        ASSERT_TRUE(FileWriting::writeFile("new", path, {.atomically = atomically}, &error))
+            << error.message.toStdString();
+        EXPECT_EQ(readAll(path), QByteArray("new"));
+        EXPECT_EQ(QFile::permissions(path),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(entries(dir.path()), QStringList{"settings.plist"});
+    }
+
+    // A link stays a link; the file it names gets the new bytes.
+    const QString target = dir.filePath("real.plist");
+    createFile(target, "old");
+    const QString link = dir.filePath("link.plist");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(FileWriting::writeFile("through the link", link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(target), QByteArray("through the link"));
+
+    // A name near the length limit still leaves room for the temporary name.
+    const QString longName = dir.filePath(QString(250, QLatin1Char('n')));
+    EXPECT_TRUE(FileWriting::writeFile("long", longName));
+    EXPECT_EQ(readAll(longName), QByteArray("long"));
+}
+
+TEST(FileWritingTest, FailuresNameTheFile)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *name;
+        QString path;
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const Case cases[] = {
+        {"missing folder", dir.filePath("no/such/folder/file.txt")},
+        {"a folder", dir.filePath("folder")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FVError error;
+        EXPECT_FALSE(FileWriting::writeFile("data", c.path, {}, &error));
+        EXPECT_EQ(error.domain, QString::fromLatin1(FileWriting::kErrorDomain));
+        EXPECT_EQ(error.code, FileWriting::WriteFailed);
+        EXPECT_TRUE(error.message.contains(c.path)) << error.message.toStdString();
+    }
+}
+
+TEST(FileWritingTest, AFullDiskIsNamedWithTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("likes.txt");
+    createFile(path, "old");
+    const QString disk = QStorageInfo(dir.path()).rootPath();
+    struct Case
+    {
+        const char *name;
+        std::optional<qint64> freeBytes;
+        qint64 reserve;
+        bool written;
+    };
+    const Case cases[] = {
+        {"exactly room for data and reserve", 10 + 100, 100, true},
+        {"one byte short", 10 + 100 - 1, 100, false},
+        {"no reserve", 10, 0, true},
+        {"nothing free", 0, 0, false},
+        {"free space cannot be read", std::nullopt, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVolumeSize volume(qint64(1) << 40, c.freeBytes);
+        FVError error;
+        const QByteArray data(10, 'x');
+        EXPECT_EQ(FileWriting::writeFile(data, path, {.reserveBytes = c.reserve}, &error),
+                  c.written);
+        EXPECT_EQ(volume.askedFolder, dir.path());
+        if (c.written) {
+            EXPECT_EQ(readAll(path), data);
+            createFile(path, "old");
+            continue;
+        }
+        EXPECT_EQ(readAll(path), QByteArray("old"));
+        EXPECT_EQ(error.code, FileWriting::DiskFull);
+        EXPECT_TRUE(error.message.contains("disk is full")) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(disk)) << error.message.toStdString();
+    }
+
+    // Without any existing folder the check cannot be made; the write then fails on its own.
+    ScopedVolumeSize volume(0, 0);
+    EXPECT_TRUE(FileWriting::hasRoomFor(1, QStringLiteral("no/such/place/file")));
+}
+
+TEST(FileWritingTest, ADiskThatFillsDuringTheWriteIsNamed)
+{
+    // /dev/full answers every write with ENOSPC; a device is written to, never replaced.
+    if (!QFileInfo(QStringLiteral("/dev/full")).exists())
+        GTEST_SKIP() << "this system has no /dev/full";
+    ScopedVolumeSize volume(qint64(1) << 40, qint64(1) << 40);
+    for (const bool atomically : {true, false}) {
+        SCOPED_TRACE(atomically ? "atomically" : "in place");
+        FVError error;
+        EXPECT_FALSE(FileWriting::writeFile(QByteArray(4096, 'x'), QStringLiteral("/dev/full"),
+                                            {.atomically = atomically}, &error));
+        EXPECT_EQ(error.code, FileWriting::DiskFull);
+        EXPECT_TRUE(error.message.contains("disk is full")) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains("/dev/full")) << error.message.toStdString();
+        EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+        EXPECT_FALSE(QFileInfo(QStringLiteral("/dev/full")).isFile());
+    }
+}
+
+TEST(FileWritingTest, StaleTemporaryFilesGoAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString gone = QString::number(finishedProcessId());
+    const QString running = QString::number(getpid());
+    const QStringList stale = {
+        ".likes.txt.fvtmp-" + gone + "-a1b2c3", ".Wedding.db.fvtmp-" + gone + "-zzzzzz",
+        ".likes.txt.fvtmp-" + running + "-old000", // made two days ago
+    };
+    const QStringList kept = {
+        ".likes.txt.fvtmp-" + running + "-new000", // a write of this process, now
+        "likes.txt",
+        "likes.txt.AbCdEf", // could be anybody's
+        "Wedding.db.backup",
+        ".likes.txt.fvtmp-" + gone + "-a1b2",  // not our pattern
+        "likes.txt.fvtmp-" + gone + "-a1b2c3", // not hidden: not ours
+    };
+    for (const QString &name : stale + kept)
+        createFile(dir.filePath(name));
+    const QDateTime twoDaysAgo = QDateTime::currentDateTimeUtc().addDays(-2);
+    QFile old(dir.filePath(stale.last()));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    old.close();
+    // A link and a folder with our names are not ours either.
+    const QString linkName = ".other.fvtmp-" + gone + "-link00";
+    ASSERT_TRUE(QFile::link(dir.filePath("likes.txt"), dir.filePath(linkName)));
+    const QString folderName = ".folder.fvtmp-" + gone + "-fold00";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folderName));
+
+    for (const QString &name : stale)
+        EXPECT_TRUE(FileWriting::isTemporaryFileName(name)) << name.toStdString();
+
+    LogCapture log;
+    // Any write into the folder sweeps it first.
+    ASSERT_TRUE(FileWriting::writeFile("likes", dir.filePath("likes.txt")));
+    QStringList expected = kept;
+    expected << linkName << folderName;
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
+    EXPECT_TRUE(log.contains(dir.filePath(stale.first())));
+    EXPECT_EQ(FileWriting::removeStaleTemporaryFiles(dir.path()), 0);
+}
