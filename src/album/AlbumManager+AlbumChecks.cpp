@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace AlbumText;
 
@@ -222,51 +223,44 @@ QVariantMap AlbumManager::getListOfDuplicatedAndCopiedItemsItemsForPackgeExport(
 
 // Hints
 
+namespace {
+
+/// Where the text of each hint type comes from, in type order.
+struct HintSource
+{
+    const char *key;
+    /// The specification's text, hidden once its digest is stored; else a localised text.
+    bool isCompanyHint;
+};
+constexpr HintSource kHintSources[] = {
+    {"user_new_project_hint", true},
+    {"user_export_hint", true},
+    {"user_dv_hint", true},
+    {"PopupHintGapAdjustmentDisabled", false},
+    {"PopupHintBackgroundColorAdjustmentDisabled", false},
+    {"PopupHintBorderColorAndWidthColorAdjustmentDisabled", false},
+    {"PopupHintBackgroundFramesDisabled", false},
+    {"PopupHintDesignerViewDisallow", false},
+};
+static_assert(std::size(kHintSources) == AlbumManager::HintDesignerDisallowed + 1);
+
+} // namespace
+
 std::optional<QString> AlbumManager::getHintWithType(qint32 type) const
 {
+    if (type < 0 || type >= qint32(std::size(kHintSources)))
+        return std::nullopt;
     const auto specificationText = [this](const char *key) {
         const QVariant value = m_specificationsOptions.value(keyOf(key));
-        return value.isValid() ? value.toString() : QString();
+        return value.isValid() ? value.toString() : QStringLiteral("");
     };
-    QString hint;
-    bool hiddenByDigest = false;
-    switch (type) {
-    case HintNewProject:
-        hint = specificationText("user_new_project_hint");
-        hiddenByDigest = true;
-        break;
-    case HintExport:
-        hint = specificationText("user_export_hint");
-        hiddenByDigest = true;
-        break;
-    case HintDesigner:
-        hint = specificationText("user_dv_hint");
-        hiddenByDigest = true;
-        break;
-    case HintGapAdjustmentDisabled:
-        hint = localized("PopupHintGapAdjustmentDisabled");
-        break;
-    case HintBackgroundColorAdjustmentDisabled:
-        hint = localized("PopupHintBackgroundColorAdjustmentDisabled");
-        break;
-    case HintBorderAdjustmentDisabled:
-        hint = localized("PopupHintBorderColorAndWidthColorAdjustmentDisabled");
-        break;
-    case HintBackgroundFramesDisabled:
-        hint = localized("PopupHintBackgroundFramesDisabled");
-        break;
-    case HintDesignerDisallowed: {
-        const QString designerHint = specificationText("user_dv_hint");
-        hint = localized("PopupHintDesignerViewDisallow")
-                   .arg(designerHint.isNull() ? QStringLiteral("") : designerHint);
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
+    const HintSource &source = kHintSources[type];
+    QString hint = source.isCompanyHint ? specificationText(source.key) : localized(source.key);
+    if (type == HintDesignerDisallowed)
+        hint = hint.arg(specificationText("user_dv_hint"));
     if (hint.isEmpty())
         return std::nullopt;
-    if (hiddenByDigest
+    if (source.isCompanyHint
         && DefaultsCenter::sharedInstance().wasUsedHintWithHash(getHashedHintForString(hint)))
         return std::nullopt;
     return hint;

@@ -570,8 +570,8 @@ QList<AlbumSpecifications::CompanyEntry> AlbumSpecifications::companies() const
     return *tree();
 }
 
-const AlbumSpecifications::CompanyEntry *AlbumSpecifications::companyNamed(
-    const CompanyTree &tree, const QString &company) const
+const AlbumSpecifications::CompanyEntry *AlbumSpecifications::companyNamed(const CompanyTree &tree,
+                                                                           const QString &company)
 {
     for (const CompanyEntry &entry : tree) {
         if (entry.companyName == company)
@@ -604,19 +604,27 @@ QStringList AlbumSpecifications::getCompanies() const
     return names;
 }
 
+QList<AlbumSpecifications::AlbumTypeEntry> AlbumSpecifications::albumTypesOfSize(
+    const QString &company, const QSizeF &albumSize, const QString &albumOrientation) const
+{
+    QList<AlbumTypeEntry> types;
+    const std::shared_ptr<const CompanyTree> snapshot = tree();
+    if (const CompanyEntry *entry = companyNamed(*snapshot, company)) {
+        for (const AlbumTypeEntry &type : entry->albumTypes) {
+            if (type.albumSpecifications == albumSize && orientationOf(type) == albumOrientation)
+                types.append(type);
+        }
+    }
+    return types;
+}
+
 QStringList AlbumSpecifications::getAlbumNamesForCompany(const QString &company,
                                                          const QSizeF &albumSize,
                                                          const QString &albumOrientation) const
 {
     QStringList names;
-    const std::shared_ptr<const CompanyTree> snapshot = tree();
-    const CompanyEntry *entry = companyNamed(*snapshot, company);
-    if (!entry)
-        return names;
-    for (const AlbumTypeEntry &type : entry->albumTypes) {
-        if (type.albumSpecifications == albumSize && orientationOf(type) == albumOrientation)
-            names.append(type.albumType);
-    }
+    for (const AlbumTypeEntry &type : albumTypesOfSize(company, albumSize, albumOrientation))
+        names.append(type.albumType);
     return names;
 }
 
@@ -626,13 +634,8 @@ QStringList AlbumSpecifications::getAlbumSubtypesForCompany(const QString &compa
                                                             const QString &albumOrientation) const
 {
     QStringList subtypes;
-    const std::shared_ptr<const CompanyTree> snapshot = tree();
-    const CompanyEntry *entry = companyNamed(*snapshot, company);
-    if (!entry)
-        return subtypes;
-    for (const AlbumTypeEntry &type : entry->albumTypes) {
-        if (type.albumSpecifications == albumSize && orientationOf(type) == albumOrientation
-            && type.albumType == albumType && !type.albumSubtype.isEmpty())
+    for (const AlbumTypeEntry &type : albumTypesOfSize(company, albumSize, albumOrientation)) {
+        if (type.albumType == albumType && !type.albumSubtype.isEmpty())
             subtypes.append(type.albumSubtype);
     }
     return subtypes;

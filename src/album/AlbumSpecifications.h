@@ -181,7 +181,11 @@ private:
     void closeAlbumSpecificationsDatabase();
     void albumPropertiesReceived(const QString &fileName, const QByteArray &fileData);
     std::shared_ptr<const CompanyTree> tree() const { return m_tree.load(); }
-    const CompanyEntry *companyNamed(const CompanyTree &tree, const QString &company) const;
+    /// The first company of that exact name.
+    static const CompanyEntry *companyNamed(const CompanyTree &tree, const QString &company);
+    /// The company's album types of a size (in title order) and orientation, in catalogue order.
+    QList<AlbumTypeEntry> albumTypesOfSize(const QString &company, const QSizeF &albumSize,
+                                           const QString &albumOrientation) const;
 
     std::unique_ptr<Private> d;
     std::atomic<std::shared_ptr<const CompanyTree>> m_tree;

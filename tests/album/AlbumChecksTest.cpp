@@ -355,19 +355,9 @@ TEST(AlbumHintsTest, TheProgramsHints)
 
 // Refreshing a project's specification from the catalogue
 
-class AlbumSpecificationRefreshTest : public CatalogueTest
+class AlbumSpecificationRefreshTest : public ShippedCatalogueTestBase
 {
 protected:
-    void SetUp() override
-    {
-        CatalogueTest::SetUp();
-        catalogue = makeCatalogue();
-    }
-    void TearDown() override
-    {
-        catalogue.reset();
-        CatalogueTest::TearDown();
-    }
     QVariantMap catalogueSpecification(const char *company, QSizeF size, const char *type,
                                        const char *subtype, const char *orientation) const
     {
@@ -375,8 +365,6 @@ protected:
             ->getAlbumSpecificationForCompany(company, size, type, subtype, false, orientation)
             .value_or(QVariantMap());
     }
-
-    std::unique_ptr<AlbumSpecifications> catalogue;
 };
 
 TEST_F(AlbumSpecificationRefreshTest, ACompanySpecificationIsRefreshedKeepingTheProjectsChoices)

@@ -33,22 +33,7 @@ QStringList filesIn(const QString &folder)
 
 // The shipped catalogue and its pickers
 
-class ShippedCatalogueTest : public CatalogueTest
-{
-protected:
-    void SetUp() override
-    {
-        CatalogueTest::SetUp();
-        catalogue = makeCatalogue();
-    }
-    void TearDown() override
-    {
-        catalogue.reset();
-        CatalogueTest::TearDown();
-    }
-
-    std::unique_ptr<AlbumSpecifications> catalogue;
-};
+using ShippedCatalogueTest = ShippedCatalogueTestBase;
 
 TEST_F(ShippedCatalogueTest, ListsTheCompaniesSortedIgnoringCase)
 {

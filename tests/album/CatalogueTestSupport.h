@@ -59,3 +59,21 @@ protected:
 
     ScopedFolvaraHome home;
 };
+
+/// A catalogue over the shipped file, made before each test.
+class ShippedCatalogueTestBase : public CatalogueTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        catalogue = makeCatalogue();
+    }
+    void TearDown() override
+    {
+        catalogue.reset();
+        CatalogueTest::TearDown();
+    }
+
+    std::unique_ptr<AlbumSpecifications> catalogue;
+};
