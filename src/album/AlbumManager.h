@@ -17,6 +17,7 @@
 
 class AlbumDocument;
 class AlbumManagerSpreadsViewDelegate;
+class AlbumSpecifications;
 class AlbumManagerTimelineViewDelegate;
 
 class AlbumManager;
@@ -33,7 +34,8 @@ using AlbumManagerPtr = std::shared_ptr<AlbumManager>;
 ///
 /// Topic files: AlbumManager.cpp (structure, settings, coding), AlbumManager+Timeline.cpp (the
 /// timeline rebuild and the dividers), AlbumManager+AlbumSpecification.cpp (sizes, units and
-/// spread types), AlbumManager+Undo.cpp (snapshots).
+/// spread types), AlbumManager+AlbumChecks.cpp (page limits, duplicates, hints, refreshes from
+/// the catalogue), AlbumManager+Undo.cpp (snapshots).
 class AlbumManager final : public AlbumObject, public AlbumManagerInterface
 {
 public:
@@ -286,6 +288,51 @@ public:
     bool shouldExportPagebaseLaoutsAsSpead() const;
     QString getPrimaryColorProfile() const;
     QVariant preferredOutputFormat() const;
+
+    // Album checks and hints (AlbumManager+AlbumChecks.cpp). The page limits read "N/A" as no
+    // limit and an absent key as 0; a custom specification passes every page check.
+
+    /// The hints of `getHintWithType`: the company's own three (hidden once dismissed), then
+    /// the program's texts for what the album company does not allow.
+    enum HintType : qint32 {
+        HintNewProject = 0,
+        HintExport = 1,
+        HintDesigner = 2,
+        HintGapAdjustmentDisabled = 3,
+        HintBackgroundColorAdjustmentDisabled = 4,
+        HintBorderAdjustmentDisabled = 5,
+        HintBackgroundFramesDisabled = 6,
+        HintDesignerDisallowed = 7,
+    };
+
+    /// Some timeline element is enlarged beyond the quality threshold.
+    bool isUpscaledImages() const;
+    bool isValidSpreadTypes() const;
+    bool isValidPagesLimitation() const;
+    /// The localised text that names the page limits; none for a custom specification or
+    /// without limits.
+    std::optional<QString> limitationMessage() const;
+    /// "pages_count_increment", 0 when absent.
+    qint64 pagesIncrementValue() const;
+    bool isValidPagesIncrement() const;
+    /// Positions of the current spreads that show an image shown more than once.
+    QList<qint64> spreadIndexesWhichContainsDuplicateImages() const;
+    /// File names of the images shown more than once, each once.
+    QStringList getListOfDuplicatedImagesOnSpreads() const;
+    /// "correctItems": the paths of the placed images to copy into a lab package;
+    /// "duplicatedItems": the names of other files that would land on one of them.
+    QVariantMap getListOfDuplicatedAndCopiedItemsItemsForPackgeExport() const;
+    /// Hint types 0 to 7; none when the type has no text or its dismissal is stored.
+    std::optional<QString> getHintWithType(qint32 type) const;
+    void hideHintForType(qint32 type);
+    /// MD5 of "company_name" followed by the text.
+    QString getHashedHintForString(const QString &text) const;
+    /// Refreshes a company specification from the catalogue (the shared one without argument).
+    void updateAlbumSpecification();
+    void updateAlbumSpecification(const AlbumSpecifications &catalogue);
+    /// The refresh of a project being opened.
+    void validateAlbumSpecifications();
+    void validateAlbumSpecifications(const AlbumSpecifications &catalogue);
 
     // Undo snapshots (AlbumManager+Undo.cpp)
 

@@ -32,13 +32,18 @@ class TestImage final : public ImageResourceInterface
 {
 public:
     QString uuidText;
+    /// The original file; "/photos/<uuid>" when empty.
+    QString path;
     bool landscape = true;
     QStringList faces;
     QSizeF bigSize{1024, 683};
     bool hasBigImage = true;
 
     QString uuid() const override { return uuidText; }
-    QString pathToOriginalFile() const override { return QStringLiteral("/photos/") + uuidText; }
+    QString pathToOriginalFile() const override
+    {
+        return path.isEmpty() ? QStringLiteral("/photos/") + uuidText : path;
+    }
     bool isLandscape() const override { return landscape; }
     QStringList faceFrames() const override { return faces; }
     QSizeF bigImageSize() const override { return bigSize; }
