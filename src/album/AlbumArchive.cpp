@@ -4,7 +4,9 @@
 #include "SpreadElement.h"
 #include "TimelineElement.h"
 
+#include <designer/objects/DVTextFrame.h>
 #include <foundation/ArchivedColor.h>
+#include <foundation/ArchivedFont.h>
 #include <templates/TemplateLayout.h>
 
 namespace {
@@ -30,6 +32,11 @@ ArchiveClassList archiveClassList()
                    TimelineElement::archiveFactory());
     classes.insert(QString::fromLatin1(ArchivedColor::kArchiveClassName),
                    ArchivedColor::archiveFactory());
+    // Spreads hold text frames, which archive their font.
+    classes.insert(QString::fromLatin1(DVTextFrame::kArchiveClassName),
+                   DVTextFrame::archiveFactory());
+    classes.insert(QString::fromLatin1(ArchivedFont::kArchiveClassName),
+                   ArchivedFont::archiveFactory());
     const ArchiveClassList &registered = registeredClasses();
     for (auto it = registered.cbegin(); it != registered.cend(); ++it)
         classes.insert(it.key(), it.value());

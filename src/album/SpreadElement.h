@@ -3,6 +3,7 @@
 #include "TimelineElement.h"
 
 #include <clipboard/SpreadElementInterface.h>
+#include <designer/objects/DVTextFrame.h>
 #include <librarydb/TemplatePickingParams.h>
 #include <librarydb/TemplateSearchResults.h>
 #include <templates/TemplateLayout.h>
@@ -145,8 +146,9 @@ public:
     quint64 cloudProofingTasks() const { return m_cloudProofingTasks; }
     /// Stores the count and posts kCloudProofingTasksDidChangeNotification, changed or not.
     void setCloudProofingTasks(quint64 count);
-    QList<ArchivablePtr> textFrames() const override { return m_textFrames; }
-    void setTextFrames(const QList<ArchivablePtr> &frames) { m_textFrames = frames; }
+    const QList<DVTextFramePtr> &textFrames() const { return m_textFrames; }
+    void setTextFrames(const QList<DVTextFramePtr> &frames) { m_textFrames = frames; }
+    QList<ArchivablePtr> pasteboardTextFrames() const override;
     const std::optional<QMap<QString, qint64>> &storedTextFrames() const
     {
         return m_storedTextFrames;
@@ -333,6 +335,6 @@ private:
     double m_templateLayoutGapDistance = 0.0;
     qint64 m_templatePickedFilterMode = -1;
     quint64 m_cloudProofingTasks = 0;
-    QList<ArchivablePtr> m_textFrames;
+    QList<DVTextFramePtr> m_textFrames;
     mutable QList<ArchivablePtr> m_retainedForArchive;
 };

@@ -2,7 +2,6 @@
 
 #include "TestEnvironment.h"
 
-#include <album/AlbumArchive.h>
 
 #include <QTemporaryDir>
 
@@ -78,24 +77,13 @@ bool TestImageLibrary::isBigImageAvailable(const QString &uuid) const
     return found != m_images.end() && found->second->hasBigImage;
 }
 
-TestTextFrame::TestTextFrame(KeyedUnarchiver &coder)
-    : m_uuid(coder.decodeString(QStringLiteral("uuid")))
-    , m_index(coder.decodeInt64(QStringLiteral("index")))
+DVTextFramePtr textFrame(const QString &uuid, qint64 index)
 {
-}
-
-void TestTextFrame::encodeWithCoder(KeyedArchiver &coder) const
-{
-    coder.encodeString(QStringLiteral("uuid"), m_uuid);
-    coder.encodeInt64(QStringLiteral("index"), m_index);
-}
-
-void TestTextFrame::registerWithAlbumArchive()
-{
-    AlbumArchive::registerArchiveClass(QString::fromLatin1(kArchiveClassName),
-                                       [](KeyedUnarchiver &coder) -> ArchivablePtr {
-                                           return std::make_shared<TestTextFrame>(coder);
-                                       });
+    auto frame = std::make_shared<DVTextFrame>();
+    frame->setUuid(uuid);
+    frame->setIndex(index);
+    frame->setText(QStringLiteral("Text ") + uuid);
+    return frame;
 }
 
 DBLibraryWrapper *shippedIndex(const QStringList &libraries)

@@ -5,7 +5,6 @@
 #include <album/AlbumProjectWindow.h>
 #include <album/AlbumManagerSpreadsViewDelegate.h>
 #include <album/SpreadElementDelegate.h>
-#include <album/SpreadTextFrameInterface.h>
 
 #include <foundation/ImageResourceInterface.h>
 #include <librarydb/DBLibraryWrapper.h>
@@ -114,31 +113,8 @@ public:
     qint32 hotCorner = 0;
 };
 
-/// A text box of a spread, archivable like the designer's.
-class TestTextFrame final : public Archivable, public SpreadTextFrameInterface
-{
-public:
-    static constexpr const char *kArchiveClassName = "TestTextFrame";
-    TestTextFrame(QString uuid, qint64 index)
-        : m_uuid(std::move(uuid))
-        , m_index(index)
-    {
-    }
-    explicit TestTextFrame(KeyedUnarchiver &coder);
-
-    QString uuid() const override { return m_uuid; }
-    qint64 index() const override { return m_index; }
-    void setIndex(qint64 index) override { m_index = index; }
-
-    QString archiveClassName() const override { return QString::fromLatin1(kArchiveClassName); }
-    void encodeWithCoder(KeyedArchiver &coder) const override;
-    /// Registers the class with the album's archives (once).
-    static void registerWithAlbumArchive();
-
-private:
-    QString m_uuid;
-    qint64 m_index = 0;
-};
+/// A text box of a spread with an identifier and a stacking index.
+DVTextFramePtr textFrame(const QString &uuid, qint64 index);
 
 /// An album of its own with everything the project document gives it: the image library, the
 /// per-project templates manager, the template index of the named shipped libraries, an undo
