@@ -1,6 +1,7 @@
 #include "AlbumArchive.h"
 
 #include "AlbumManager.h"
+#include "ProofingImageNumber.h"
 #include "SpreadElement.h"
 #include "TimelineElement.h"
 
@@ -30,6 +31,8 @@ ArchiveClassList archiveClassList()
                    SpreadElement::archiveFactory());
     classes.insert(QString::fromLatin1(TimelineElement::kArchiveClassName),
                    TimelineElement::archiveFactory());
+    classes.insert(QString::fromLatin1(ProofingImageNumber::kArchiveClassName),
+                   ProofingImageNumber::archiveFactory());
     classes.insert(QString::fromLatin1(ArchivedColor::kArchiveClassName),
                    ArchivedColor::archiveFactory());
     // Spreads hold text frames, which archive their font.
