@@ -36,7 +36,8 @@ QList<QVariantMap> AlbumManager::albumVersions(FVError *error)
 bool AlbumManager::addNewAlbumVersionWithName(const QString &name, FVError *error)
 {
     if (spreadsForCurrentPublishingDestination().isEmpty()) {
-        setError(error, QString::fromLatin1(AlbumVersions::kErrorDomain), 0,
+        setError(error, QString::fromLatin1(AlbumVersions::kErrorDomain),
+                 AlbumVersions::ErrorNoSpreads,
                  QStringLiteral("An album without spreads has no version to keep."));
         return false;
     }

@@ -27,6 +27,7 @@ public:
         ErrorDamagedIndex = 2,
         ErrorDuplicateName = 3,
         ErrorWriteFailed = 4,
+        ErrorNoSpreads = 5,
     };
 
     /// The versions folder of a project file; empty for a project never saved.

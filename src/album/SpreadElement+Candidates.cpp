@@ -160,11 +160,11 @@ void SpreadElement::templatePickerSelectedLayout(const TemplateLayoutPtr &layout
     AlbumManager *album = this->album();
     if (!shouldMoveTextFrameToTop)
         saveTextZIndexOrder();
-    // The spread as it stands: the layout below may first undo the image order of the
-    // current layout, and undo must give back that order, not the one in between.
+    updateWithTemporaryLayout(TemplateLayoutPtr());
+    // The spread as it stands without the preview: the layout below may first undo the image
+    // order of the current layout, and undo must give back that order, not the one in between.
     if (album)
         album->registerUndoOperationForSpreads({m_index});
-    updateWithTemporaryLayout(TemplateLayoutPtr());
     const std::optional<QList<ImageMove>> rearrange = rearrangementOfCandidate(layout);
     restoreOriginalOrder();
     if (rearrange && !rearrange->isEmpty())
