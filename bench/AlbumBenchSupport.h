@@ -5,14 +5,16 @@
 #include <album/AlbumManager.h>
 
 #include <foundation/ImageResourceInterface.h>
+#include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesManager.h>
+#include <platform/ResourceLocator.h>
 
 #include <QHash>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
-class DBLibraryWrapper;
 class UndoManager;
 
 class BenchImage final : public ImageResourceInterface
@@ -98,4 +100,19 @@ inline void useBenchSpecification(AlbumManager &album)
     });
     album.setCurrentLibPageOrientation(2);
     album.setDefaultTemplateLayoutGapDistance(0.12);
+}
+
+/// Loads the shipped libraries of the resource folder and builds `index` over the Square
+/// library; false, said on standard error, when the folder has no Square library.
+inline bool indexShippedSquareLibrary(DBLibraryWrapper &index, const QString &resourceDirectory)
+{
+    ResourceLocator::setResourceDirectory(resourceDirectory);
+    TemplatesManager::globalManager()->loadLibraries(false);
+    if (!TemplatesManager::globalManager()->libraryWithName(QStringLiteral("Square"))) {
+        std::fprintf(stderr, "No shipped Square library in %s/Libraries.\n",
+                     qPrintable(resourceDirectory));
+        return false;
+    }
+    index.updateWithLibraryWithNames({QStringLiteral("Square")}, true);
+    return true;
 }

@@ -120,14 +120,9 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("FOLVARA_HOME", home.path().toUtf8());
     QCoreApplication application(argc, argv);
-    ResourceLocator::setResourceDirectory(QStringLiteral(FOLVARA_RESOURCE_DIR));
-    TemplatesManager::globalManager()->loadLibraries(false);
-    if (!TemplatesManager::globalManager()->libraryWithName(QStringLiteral("Square"))) {
-        std::fprintf(stderr, "No shipped Square library in %s/Libraries.\n", FOLVARA_RESOURCE_DIR);
-        return 1;
-    }
     DBLibraryWrapper index;
-    index.updateWithLibraryWithNames({QStringLiteral("Square")}, true);
+    if (!indexShippedSquareLibrary(index, QStringLiteral(FOLVARA_RESOURCE_DIR)))
+        return 1;
 
     UndoManager undo;
     undo.setGroupsByEvent(false);

@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include <platform/Log.h>
 
 #include <algorithm>
@@ -106,9 +108,7 @@ void AlbumManager::removeTimelineElementsAtIndexes(const QList<qint64> &indexes)
         std::map<qint64, QList<qint64>> positionsBySpread;
         for (qint64 spread = -1; spread < currentSpreadsCount(); ++spread)
             positionsBySpread[spread];
-        QList<qint64> sorted = indexes;
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        const QList<qint64> sorted = ascendingIndexSet(indexes);
         for (const qint64 position : std::as_const(sorted)) {
             if (position < 0 || position >= m_arrayTimelineElements.size()) {
                 FV_LOG(QStringLiteral("Removing timeline position %1 of %2 is ignored.")
@@ -129,14 +129,7 @@ void AlbumManager::removeTimelineElementsAtIndexes(const QList<qint64> &indexes)
                 spread->setBackgroundFrameAlignment(0);
             if (positions.isEmpty())
                 continue;
-            // The elements go first, so that the layout chosen on the way sees the images left.
-            QList<TimelineElementPtr> elements = spread->timelineElements();
-            for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
-                if (*it >= 0 && *it < elements.size())
-                    elements.removeAt(*it);
-            }
-            spread->setTimelineElements(elements);
-            spread->removeUUIDsAtIndexes(positions);
+            spread->removeUUIDsAndTimelineElementsAtIndexes(positions);
         }
         removeEmptySpreads();
         updateTimelineForPublishingDestination();

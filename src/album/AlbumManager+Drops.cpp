@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include "AlbumDocument.h"
 #include "AlbumProjectWindow.h"
 
@@ -27,14 +29,6 @@ QList<qint64> consecutive(qint64 first, qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         positions.append(first + i);
     return positions;
-}
-
-QList<qint64> ascending(const QList<qint64> &indexes)
-{
-    QList<qint64> sorted = indexes;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    return sorted;
 }
 
 void adoptElements(const QList<TimelineElementPtr> &elements, const SpreadElementPtr &parent)
@@ -285,7 +279,7 @@ SpreadElementPtr AlbumManager::processIndexesAddedToSpreadsViewBetweenIndexes(
     QList<TimelineElementPtr> moved;
     QStringList movedImages;
     // Walked from the end, one source spread at a time: its group leaves it in one step.
-    const QList<qint64> positions = ascending(indexes);
+    const QList<qint64> positions = ascendingIndexSet(indexes);
     QList<qint64> group;
     SpreadElementPtr source;
     const auto takeGroup = [&]() {
@@ -336,7 +330,7 @@ bool AlbumManager::processIndexesAddedToSpreadAtIndex(const QList<qint64> &index
     const SpreadElementPtr spread = spreadAtIndex(spreadIndex);
     if (!spread || spread->isCustom() || spread->timelineElements().isEmpty())
         return false;
-    const QList<qint64> positions = ascending(indexes);
+    const QList<qint64> positions = ascendingIndexSet(indexes);
     bool allInSpread = true;
     for (const qint64 position : positions) {
         if (position < 0 || position >= m_arrayTimelineElements.size())

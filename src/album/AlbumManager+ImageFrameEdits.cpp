@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include "AlbumManagerTimelineViewDelegate.h"
 #include "SpreadElementDelegate.h"
 
@@ -15,12 +17,20 @@ constexpr qint32 kHorizontalFlip = 1;
 constexpr qint32 kVerticalFlip = 2;
 constexpr double kStrokeWidthThreshold = 0.001;
 
-QList<qint64> ascending(const QList<qint64> &indexes)
+// Flipping twice gives the image back: each flip toggles its bit.
+void toggleFlip(AlbumManager &album, const QList<qint64> &indexes, qint32 flipBit)
 {
-    QList<qint64> sorted = indexes;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    return sorted;
+    const QList<TimelineElementPtr> &elements = album.arrayTimelineElements();
+    for (const qint64 index : ascendingIndexSet(indexes)) {
+        if (index < 0 || index >= elements.size())
+            continue;
+        const TimelineElementPtr &element = elements.at(index);
+        element->setFlipType(element->flipType() ^ flipBit);
+        if (const SpreadElementPtr spread = album.spreadAtIndex(element->spreadIndex()))
+            spread->setWasChanged(true);
+    }
+    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
 }
 
 struct CropValues
@@ -85,7 +95,7 @@ void AlbumManager::setForcedOrientationForTimelineElementAtIndexes(const QList<q
     QList<TimelineElementPtr> elements;
     QList<qint64> spreads;
     bool touchesGhost = false;
-    for (const qint64 index : ascending(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (index < 0 || index >= m_arrayTimelineElements.size())
             continue;
         const TimelineElementPtr &element = m_arrayTimelineElements.at(index);
@@ -126,16 +136,7 @@ void AlbumManager::setHorizontalFlipForTimelineElementAtIndexes(const QList<qint
     registerUndoCall([indexes](AlbumManager &album) {
         album.setHorizontalFlipForTimelineElementAtIndexes(indexes);
     });
-    for (const qint64 index : ascending(indexes)) {
-        if (index < 0 || index >= m_arrayTimelineElements.size())
-            continue;
-        const TimelineElementPtr &element = m_arrayTimelineElements.at(index);
-        element->setFlipType(element->flipType() ^ kHorizontalFlip);
-        if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex()))
-            spread->setWasChanged(true);
-    }
-    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
-        spread->updateLayout();
+    toggleFlip(*this, indexes, kHorizontalFlip);
 }
 
 void AlbumManager::setVerticalFlipForTimelineElementAtIndexes(const QList<qint64> &indexes)
@@ -143,16 +144,7 @@ void AlbumManager::setVerticalFlipForTimelineElementAtIndexes(const QList<qint64
     registerUndoCall([indexes](AlbumManager &album) {
         album.setVerticalFlipForTimelineElementAtIndexes(indexes);
     });
-    for (const qint64 index : ascending(indexes)) {
-        if (index < 0 || index >= m_arrayTimelineElements.size())
-            continue;
-        const TimelineElementPtr &element = m_arrayTimelineElements.at(index);
-        element->setFlipType(element->flipType() ^ kVerticalFlip);
-        if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex()))
-            spread->setWasChanged(true);
-    }
-    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
-        spread->updateLayout();
+    toggleFlip(*this, indexes, kVerticalFlip);
 }
 
 void AlbumManager::updateTimelineElementAtIndex(qint64 index, double zoom, const QPointF &offset,
@@ -200,7 +192,7 @@ void AlbumManager::updateTimelineElementAtIndexes(const QList<qint64> &indexes, 
                                                   qint32 storedUnit, bool addToUndoStack)
 {
     beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascending(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (index >= 0 && index < m_arrayTimelineElements.size())
             updateTimelineElementAtIndex(index, strokeType, width, color, storedUnit,
                                          addToUndoStack);
@@ -214,7 +206,7 @@ void AlbumManager::updateTimelineElementAtIndexesWithStrokeType(const QList<qint
                                                                 bool addToUndoStack)
 {
     beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascending(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (index < 0 || index >= m_arrayTimelineElements.size())
             continue;
         const TimelineElementPtr element = m_arrayTimelineElements.at(index);
@@ -229,7 +221,7 @@ void AlbumManager::updateTimelineElementAtIndexesWithStrokeWidth(const QList<qin
                                                                  bool addToUndoStack)
 {
     beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascending(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (index < 0 || index >= m_arrayTimelineElements.size())
             continue;
         const TimelineElementPtr element = m_arrayTimelineElements.at(index);
@@ -245,7 +237,7 @@ void AlbumManager::updateTimelineElementAtIndexesWithStrokeColor(const QList<qin
                                                                  bool addToUndoStack)
 {
     beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascending(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (index < 0 || index >= m_arrayTimelineElements.size())
             continue;
         const TimelineElementPtr element = m_arrayTimelineElements.at(index);
@@ -297,7 +289,7 @@ void AlbumManager::updateTimelineElementAtIndexesWithOpacity(const QList<qint64>
                                                              double opacity, bool addToUndoStack)
 {
     beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascending(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (index >= 0 && index < m_arrayTimelineElements.size())
             updateTimelineElementAtIndexWithOpacity(index, opacity, addToUndoStack);
     }

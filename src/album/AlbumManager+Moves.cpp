@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include "AlbumDocument.h"
 #include "AlbumProjectWindow.h"
 
@@ -9,14 +11,6 @@
 #include <map>
 
 namespace {
-
-QList<qint64> ascending(const QList<qint64> &indexes)
-{
-    QList<qint64> sorted = indexes;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    return sorted;
-}
 
 // What the result compares of each timeline position.
 struct TimelineSlot
@@ -107,7 +101,7 @@ bool AlbumManager::moveTimelineElementsFromIndexes(const QList<qint64> &indexes,
     registerUndoOperation();
     const QList<TimelineSlot> before = slotsOf(m_arrayTimelineElements);
     QList<TimelineElementPtr> moved;
-    for (const qint64 position : ascending(indexes)) {
+    for (const qint64 position : ascendingIndexSet(indexes)) {
         if (position >= 0 && position < m_arrayTimelineElements.size())
             moved.append(m_arrayTimelineElements.at(position));
     }
@@ -141,13 +135,7 @@ bool AlbumManager::moveTimelineElementsFromIndexes(const QList<qint64> &indexes,
         setForcedChangeSide(forcedSpreadChangeSide, *spread);
         if (positions.isEmpty())
             continue;
-        QList<TimelineElementPtr> elements = spread->timelineElements();
-        for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
-            if (*it >= 0 && *it < elements.size())
-                elements.removeAt(*it);
-        }
-        spread->setTimelineElements(elements);
-        spread->removeUUIDsAtIndexes(positions);
+        spread->removeUUIDsAndTimelineElementsAtIndexes(positions);
         if (spread == targetSpread) {
             const qint64 below = std::count_if(positions.cbegin(), positions.cend(),
                                                [insertion](qint64 p) { return p < insertion; });
@@ -342,8 +330,8 @@ bool AlbumManager::moveTimelineElementsFromIndexes(const QList<qint64> &indexes,
 void AlbumManager::moveSpreadsAtIndexes(const QList<qint64> &fromIndexes,
                                         const QList<qint64> &toIndexes)
 {
-    const QList<qint64> sources = ascending(fromIndexes);
-    const QList<qint64> destinations = ascending(toIndexes);
+    const QList<qint64> sources = ascendingIndexSet(fromIndexes);
+    const QList<qint64> destinations = ascendingIndexSet(toIndexes);
     const qint64 count = currentSpreadsCount();
     const auto inside = [count](const QList<qint64> &positions) {
         return positions.isEmpty() || (positions.first() >= 0 && positions.last() < count);

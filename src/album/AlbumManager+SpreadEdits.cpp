@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include "AlbumDocument.h"
 #include "AlbumManagerSpreadsViewDelegate.h"
 #include "AlbumProjectWindow.h"
@@ -17,14 +19,6 @@ namespace {
 // of exactly 0.001 may come out a hair below it.
 constexpr double kGapChangeThreshold = 0.001;
 constexpr double kGapComparisonSlack = 1e-9;
-
-QList<qint64> ascending(const QList<qint64> &indexes)
-{
-    QList<qint64> sorted = indexes;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    return sorted;
-}
 
 void tellItselfChanged(const SpreadElementPtr &spread)
 {
@@ -251,7 +245,7 @@ void AlbumManager::updateTemplateLayoutFrameGapDistanceForSpreadElements(
     const QList<qint64> &spreadIndexes, double gapDistance, qint32 storedUnit, bool addToUndoStack)
 {
     beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascending(spreadIndexes))
+    for (const qint64 index : ascendingIndexSet(spreadIndexes))
         updateTemplateLayoutFrameGapDistanceForSpreadAtIndex(index, gapDistance, storedUnit,
                                                              addToUndoStack);
     endUndoGroup(addToUndoStack);
@@ -304,7 +298,7 @@ void AlbumManager::updateSpreadElementsBackgroundAtIndexes(const QList<qint64> &
                                                            bool isTemporary)
 {
     beginUndoGroup(!isTemporary);
-    for (const qint64 index : ascending(spreadIndexes))
+    for (const qint64 index : ascendingIndexSet(spreadIndexes))
         updateSpreadElementBackgroundAtIndex(index, leftColor, rightColor, isTemporary);
     endUndoGroup(!isTemporary);
 }

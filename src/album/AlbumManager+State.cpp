@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include "AlbumDocument.h"
 
 void AlbumManager::pushState()
@@ -60,10 +62,7 @@ void AlbumManager::updateProofingForTimelineElementAtIndexes(const QList<qint64>
                                                              qint64 proofingImageNumber,
                                                              const QString &proofingImageName)
 {
-    QList<qint64> positions = indexes;
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    for (const qint64 position : std::as_const(positions)) {
+    for (const qint64 position : ascendingIndexSet(indexes)) {
         if (position < 0 || position >= m_arrayTimelineElements.size())
             continue;
         const QString uuid = m_arrayTimelineElements.at(position)->uuid();

@@ -1,5 +1,7 @@
 #include "AlbumManager.h"
 
+#include "IndexSet_p.h"
+
 #include "AlbumArchive.h"
 #include "AlbumDocument.h"
 #include "AlbumProjectWindow.h"
@@ -10,14 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QList<qint64> ascendingPositions(const QList<qint64> &indexes)
-{
-    QList<qint64> sorted = indexes;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    return sorted;
-}
 
 // Elements a spread stands for in the flat timeline (a custom spread has one).
 qint64 timelineLength(const SpreadElement &spread)
@@ -102,7 +96,7 @@ QByteArray AlbumManager::storeSpreadElementsAtIndexes(const QList<qint64> &index
 {
     Q_UNUSED(storeGhostSpread);
     QList<const Archivable *> spreads;
-    for (const qint64 index : ascendingPositions(indexes)) {
+    for (const qint64 index : ascendingIndexSet(indexes)) {
         if (const SpreadElementPtr spread = spreadAtIndex(index))
             spreads.append(spread.get());
     }
@@ -227,7 +221,7 @@ void AlbumManager::createSpreadElementsFromTimelineElements(const QByteArray &sn
 void AlbumManager::createSpreadElementsAtIndexes(const QList<qint64> &indexes,
                                                  const QByteArray &snapshot, bool forUndo)
 {
-    const QList<qint64> positions = ascendingPositions(indexes);
+    const QList<qint64> positions = ascendingIndexSet(indexes);
     if (forUndo) {
         const QByteArray present = storeSpreadElementsAtIndexes(positions, false);
         registerUndoCall([positions, present](AlbumManager &album) {

@@ -351,6 +351,17 @@ void SpreadElement::removeUUIDsAtIndexes(const QList<qint64> &indexes)
     m_wasChanged = true;
 }
 
+void SpreadElement::removeUUIDsAndTimelineElementsAtIndexes(const QList<qint64> &indexes)
+{
+    QList<TimelineElementPtr> elements = m_timelineElements;
+    for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
+        if (*it >= 0 && *it < elements.size())
+            elements.removeAt(*it);
+    }
+    setTimelineElements(elements);
+    removeUUIDsAtIndexes(indexes);
+}
+
 void SpreadElement::removeUUIDsAtIndexesWithoutUpdateLayout(const QList<qint64> &indexes)
 {
     if (indexes.isEmpty())

@@ -180,6 +180,9 @@ public:
     /// A set with an index outside the list is logged and ignored.
     void removeUUIDsAtIndexes(const QList<qint64> &indexes);
     void removeUUIDsAtIndexesWithoutUpdateLayout(const QList<qint64> &indexes);
+    /// Takes the timeline elements at the ascending positions out first, so that the layout
+    /// chosen on the way sees the images left, then the images.
+    void removeUUIDsAndTimelineElementsAtIndexes(const QList<qint64> &indexes);
     void removeAllUUIDs();
     void exchangeUUIDAtIndex(qint64 index, const QString &uuid, bool shouldUpdateLayout);
     void moveUUIDAtIndex(qint64 fromIndex, qint64 toIndex);

@@ -1,7 +1,6 @@
-#include "AlbumTestSupport.h"
+#include "PlacedAlbumTest.h"
 
 #include "RecordingAlertService.h"
-#include "TestEnvironment.h"
 
 #include <foundation/LocalizedStrings.h>
 
@@ -9,28 +8,10 @@
 
 namespace {
 
-// An album over the Square library whose spreads are cut from the ghost spread.
-class AlbumDropTest : public ::testing::Test
+class AlbumDropTest : public PlacedAlbumTest
 {
 protected:
-    void SetUp() override
-    {
-        document.useSquareAlbumFromTheWizard();
-        document.window = &window;
-    }
-    AlbumManager &album() { return *document.album; }
-    // Images placed in new last spreads of the given sizes, then `ghost` more in the ghost.
-    QStringList place(const QList<qint64> &sizes, qint64 ghost = 0)
-    {
-        qint64 total = ghost;
-        for (const qint64 size : sizes)
-            total += size;
-        const QStringList placed =
-            document.images.addImages(total, [](qsizetype i) { return i % 3 != 1; });
-        cutIntoSpreads(album(), placed, sizes);
-        document.undo().removeAllActions();
-        return placed;
-    }
+    bool placedImageIsLandscape(qsizetype i) const override { return i % 3 != 1; }
     QStringList fresh(qsizetype count)
     {
         return document.images.addImages(count, [](qsizetype) { return true; });
@@ -43,11 +24,6 @@ protected:
         return counts;
     }
 
-    ScopedFolvaraHome home;
-    // The images keep the order they are placed in.
-    ScopedNearMatchSetting nearMatches{false};
-    TestAlbumDocument document{{QStringLiteral("Square")}};
-    RecordingProjectWindow window;
     RecordingAlertService alerts;
 };
 

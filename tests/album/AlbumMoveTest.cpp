@@ -1,42 +1,15 @@
-#include "AlbumTestSupport.h"
-
-#include "TestEnvironment.h"
-
-#include <gtest/gtest.h>
+#include "PlacedAlbumTest.h"
 
 namespace {
 
-class AlbumMoveTest : public ::testing::Test
+class AlbumMoveTest : public PlacedAlbumTest
 {
 protected:
-    void SetUp() override
-    {
-        document.useSquareAlbumFromTheWizard();
-        document.window = &window;
-    }
-    AlbumManager &album() { return *document.album; }
-    QStringList place(const QList<qint64> &sizes, qint64 ghost = 0)
-    {
-        qint64 total = ghost;
-        for (const qint64 size : sizes)
-            total += size;
-        const QStringList placed =
-            document.images.addImages(total, [](qsizetype i) { return i % 2 == 0; });
-        cutIntoSpreads(album(), placed, sizes);
-        document.undo().removeAllActions();
-        return placed;
-    }
     void makeCustom(qint64 spreadIndex)
     {
         album().spreadAtIndex(spreadIndex)->setCustom(true);
         album().updateTimelineForPublishingDestination();
     }
-
-    ScopedFolvaraHome home;
-    // The images keep the order they are placed in.
-    ScopedNearMatchSetting nearMatches{false};
-    TestAlbumDocument document{{QStringLiteral("Square")}};
-    RecordingProjectWindow window;
 };
 
 TEST_F(AlbumMoveTest, FirstOfFourBehindTheThirdGivesTwoThreeOneFour)

@@ -1,34 +1,13 @@
-#include "AlbumTestSupport.h"
-
-#include "TestEnvironment.h"
-
-#include <gtest/gtest.h>
+#include "PlacedAlbumTest.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-class AlbumPasteTest : public ::testing::Test
+class AlbumPasteTest : public PlacedAlbumTest
 {
 protected:
-    void SetUp() override
-    {
-        document.useSquareAlbumFromTheWizard();
-        document.window = &window;
-    }
-    AlbumManager &album() { return *document.album; }
-    QStringList place(const QList<qint64> &sizes, qint64 ghost = 0)
-    {
-        qint64 total = ghost;
-        for (const qint64 size : sizes)
-            total += size;
-        const QStringList placed =
-            document.images.addImages(total, [](qsizetype i) { return i % 2 == 0; });
-        cutIntoSpreads(album(), placed, sizes);
-        document.undo().removeAllActions();
-        return placed;
-    }
     // A payload that names only what the checks read.
     static PasteboardContainer payload(double ratio, const QList<qint64> &filterModes)
     {
@@ -45,12 +24,6 @@ protected:
         container.setSpreadElements(spreads);
         return container;
     }
-
-    ScopedFolvaraHome home;
-    // The images keep the order they are placed in.
-    ScopedNearMatchSetting nearMatches{false};
-    TestAlbumDocument document{{QStringLiteral("Square")}};
-    RecordingProjectWindow window;
 };
 
 TEST_F(AlbumPasteTest, RatioCheckAgreesWithinOneHundredthAfterRounding)

@@ -99,15 +99,18 @@ TEST(SpreadCandidatesTest, RearrangementOfASameKeyCandidateIsThatOfTheLastOne)
     store.nonExactMatch = {layoutNamed(QStringLiteral("k")), layoutNamed(QStringLiteral("m")),
                            layoutNamed(QStringLiteral("k"))};
     store.rearragesList.resize(3);
-    store.rearragesList[0].rearrages = QList<ImageMove>{{0, 1}};
-    store.rearragesList[1].rearrages = QList<ImageMove>{{1, 2}};
-    store.rearragesList[2].rearrages = QList<ImageMove>{{2, 0}};
+    store.rearragesList[0].rearrages =
+        QList<ImageMove>{{.index = 0, .newIndex = 1, .content = std::nullopt}};
+    store.rearragesList[1].rearrages =
+        QList<ImageMove>{{.index = 1, .newIndex = 2, .content = std::nullopt}};
+    store.rearragesList[2].rearrages =
+        QList<ImageMove>{{.index = 2, .newIndex = 0, .content = std::nullopt}};
     spread->setCachedTemplates(store);
 
     const std::optional<QList<ImageMove>> found =
         spread->rearrangementOfCandidate(store.nonExactMatch.first());
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(*found, (QList<ImageMove>{{2, 0}}));
+    EXPECT_EQ(*found, (QList<ImageMove>{{.index = 2, .newIndex = 0, .content = std::nullopt}}));
     EXPECT_FALSE(spread->rearrangementOfCandidate(layoutNamed(QStringLiteral("x"))).has_value())
         << "a layout that is no near match has none";
 }
