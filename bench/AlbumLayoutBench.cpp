@@ -3,11 +3,8 @@
 // real template index and fit it to the album's output size, and prints the total and the
 // time per spread. Goal: under 1 ms per spread, and the larger album within 5.5 times the
 // smaller one's total.
-#include <album/AlbumDocument.h>
-#include <album/AlbumImageLookup.h>
-#include <album/AlbumManager.h>
+#include "AlbumBenchSupport.h"
 
-#include <foundation/ImageResourceInterface.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/ResourceLocator.h>
@@ -26,71 +23,6 @@
 
 namespace {
 
-class BenchImage final : public ImageResourceInterface
-{
-public:
-    BenchImage(QString uuid, bool landscape)
-        : m_uuid(std::move(uuid))
-        , m_landscape(landscape)
-    {
-    }
-    QString uuid() const override { return m_uuid; }
-    QString pathToOriginalFile() const override { return QStringLiteral("/photos/") + m_uuid; }
-    bool isLandscape() const override { return m_landscape; }
-    QStringList faceFrames() const override { return {}; }
-    QSizeF bigImageSize() const override { return QSizeF(1024, 683); }
-
-private:
-    QString m_uuid;
-    bool m_landscape;
-};
-
-class BenchImageLibrary final : public AlbumImageLookup
-{
-public:
-    const ImageResourceInterface *imageResourceWithUUID(const QString &uuid) const override
-    {
-        const auto found = images.constFind(uuid);
-        return found == images.constEnd() ? nullptr : found->get();
-    }
-    bool isBigImageAvailable(const QString &uuid) const override { return images.contains(uuid); }
-    QHash<QString, std::shared_ptr<BenchImage>> images;
-};
-
-class BenchDocument final : public AlbumDocument
-{
-public:
-    BenchDocument(DBLibraryWrapper *index)
-        : album(AlbumManager::create(-1))
-        , m_index(index)
-    {
-        album->setDocument(this);
-    }
-    ~BenchDocument() override { album->setDocument(nullptr); }
-    QString projectUUID() const override { return QStringLiteral("bench-project"); }
-    QStringList arrayLibrariesNames() const override { return {QStringLiteral("Square")}; }
-    QUrl fileURL() const override { return QUrl(); }
-    QString fullPathOnDisk() const override { return QString(); }
-    QObject *projectWindow() const override { return nullptr; }
-    QStringList originalLayoutUniqueKeysOfCurrentSpreads() const override
-    {
-        return album->originalLayoutUniqueKeysOfCurrentSpreads();
-    }
-    AlbumManager *albumManager() const override { return album.get(); }
-    const AlbumImageLookup *imageLookup() const override { return &images; }
-    TemplatesManager *layoutsManager() const override { return m_layouts.get(); }
-    DBLibraryWrapper *projectLibraryWrapper() const override { return m_index; }
-    UndoManager *undoManager() const override { return nullptr; }
-    AlbumProjectWindow *albumProjectWindow() const override { return nullptr; }
-
-    AlbumManagerPtr album;
-    BenchImageLibrary images;
-
-private:
-    std::unique_ptr<TemplatesManager> m_layouts = std::make_unique<TemplatesManager>();
-    DBLibraryWrapper *m_index;
-};
-
 struct Run
 {
     qint64 images = 0;
@@ -106,14 +38,7 @@ Run buildAlbum(DBLibraryWrapper &index, qint64 imageCount, quint32 seed)
     QRandomGenerator random(seed);
     BenchDocument document(&index);
     AlbumManager &album = *document.album;
-    album.setSpecificationsOptions({
-        {QStringLiteral("output_size"), QStringLiteral("{24.250, 12.250}")},
-        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
-        {QStringLiteral("dpi"), qint64(300)},
-        {QStringLiteral("full_spread_supported"), true},
-    });
-    album.setCurrentLibPageOrientation(2);
-    album.setDefaultTemplateLayoutGapDistance(0.12);
+    useBenchSpecification(album);
     QStringList uuids;
     for (qint64 i = 0; i < imageCount; ++i) {
         const QString uuid = QStringLiteral("%1").arg(qulonglong(seed) << 32 | qulonglong(i), 32,
@@ -170,14 +95,9 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("FOLVARA_HOME", home.path().toUtf8());
     QCoreApplication application(argc, argv);
-    ResourceLocator::setResourceDirectory(QStringLiteral(FOLVARA_RESOURCE_DIR));
-    TemplatesManager::globalManager()->loadLibraries(false);
-    if (!TemplatesManager::globalManager()->libraryWithName(QStringLiteral("Square"))) {
-        std::fprintf(stderr, "No shipped Square library in %s/Libraries.\n", FOLVARA_RESOURCE_DIR);
-        return 1;
-    }
     DBLibraryWrapper index;
-    index.updateWithLibraryWithNames({QStringLiteral("Square")}, true);
+    if (!indexShippedSquareLibrary(index, QStringLiteral(FOLVARA_RESOURCE_DIR)))
+        return 1;
 
     // A first album warms the search cache and the statements, as a project in use would be.
     buildAlbum(index, 200, 7);

@@ -155,7 +155,7 @@ SpreadElement::SpreadElement(KeyedUnarchiver &coder)
                                      : -1;
     m_backgroundFrameAlignment = coder.decodeInt32(keyOf("backgroundFrameAlignment"));
     if (coder.containsValue(keyOf("textFrames")))
-        m_textFrames = coder.decodeObjectList(keyOf("textFrames"));
+        m_textFrames = decodeListOf<DVTextFrame>(coder, keyOf("textFrames"));
     if (coder.containsValue(keyOf("content_expanded")))
         m_contentExpended = coder.decodeString(keyOf("content_expanded"));
     m_arrayOriginalUUIDs.clear();
@@ -201,6 +201,11 @@ ArchiveFactory SpreadElement::archiveFactory()
     return [](KeyedUnarchiver &coder) -> ArchivablePtr {
         return std::make_shared<SpreadElement>(coder);
     };
+}
+
+QList<ArchivablePtr> SpreadElement::pasteboardTextFrames() const
+{
+    return QList<ArchivablePtr>(m_textFrames.cbegin(), m_textFrames.cend());
 }
 
 // Image identifiers
@@ -344,6 +349,17 @@ void SpreadElement::removeUUIDsAtIndexes(const QList<qint64> &indexes)
     m_originalLayout.reset();
     updateLayout();
     m_wasChanged = true;
+}
+
+void SpreadElement::removeUUIDsAndTimelineElementsAtIndexes(const QList<qint64> &indexes)
+{
+    QList<TimelineElementPtr> elements = m_timelineElements;
+    for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
+        if (*it >= 0 && *it < elements.size())
+            elements.removeAt(*it);
+    }
+    setTimelineElements(elements);
+    removeUUIDsAtIndexes(indexes);
 }
 
 void SpreadElement::removeUUIDsAtIndexesWithoutUpdateLayout(const QList<qint64> &indexes)

@@ -63,6 +63,13 @@ TEST_F(ProjectImagesWiringTest, AlbumFindsTheImagesOfTheImageSet)
     ASSERT_EQ(document.imagesManager()->imageResourceWithUUID(uuids.at(0))->createResources(), 0);
     EXPECT_TRUE(lookup->isBigImageAvailable(uuids.at(0)));
     EXPECT_FALSE(lookup->isBigImageAvailable(QStringLiteral("unknown")));
+
+    // A pasted image is found again by its original's path.
+    const QString original =
+        document.imagesManager()->imageResourceWithUUID(uuids.at(2))->pathToOriginalFile();
+    EXPECT_EQ(lookup->uuidForFullPathToImage(original), uuids.at(2));
+    EXPECT_EQ(lookup->uuidForFullPathToImage(originals.filePath(QStringLiteral("none.jpg"))),
+              std::nullopt);
 }
 
 TEST_F(ProjectImagesWiringTest, ImageSetSeesTheAlbumsSpreadsAndTimeline)

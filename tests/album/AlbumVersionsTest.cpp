@@ -1,0 +1,150 @@
+#include "AlbumTestSupport.h"
+
+#include "TestEnvironment.h"
+
+#include <platform/FVError.h>
+#include <platform/PlistSupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A saved project whose album has spreads of 2 and 3 images and one ghost image.
+class AlbumVersionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        document.projectFilePath = folder.filePath(QStringLiteral("Wedding.fvp"));
+        document.useSquareAlbumFromTheWizard();
+        document.window = &window;
+        cutIntoSpreads(album(), document.images.addImages(QStringLiteral("hvhvhh")), {2, 3});
+        settleLayouts(album());
+        document.undo().removeAllActions();
+    }
+    AlbumManager &album() { return *document.album; }
+    QString indexPath() const { return folder.filePath(QStringLiteral("Versions/vesions.ver")); }
+
+    ScopedFolvaraHome home;
+    ScopedNearMatchSetting nearMatches{false};
+    QTemporaryDir folder;
+    TestAlbumDocument document{{QStringLiteral("Square")}};
+    RecordingProjectWindow window;
+};
+
+TEST_F(AlbumVersionsTest, TwoVersionsAreStoredInOrderListedAndLoadedWithoutUndo)
+{
+    const QList<QStringList> first = spreadContents(album());
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    album().removeTimelineElementsAtIndexes({0});
+    document.undo().removeAllActions();
+    const QList<QStringList> second = spreadContents(album());
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
+
+    // The index file: an array of the two entries in the order they were added.
+    QString problem;
+    const std::optional<QVariant> root =
+        PlistSupport::variantFromData(contentsOf(indexPath()), 16, &problem);
+    ASSERT_TRUE(root.has_value()) << problem.toStdString();
+    const QVariantList entries = root->toList();
+    ASSERT_EQ(entries.size(), 2);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QVariantMap entry = entries.at(i).toMap();
+        EXPECT_EQ(entry.value(QStringLiteral("name")).toString(),
+                  QStringLiteral("version_%1").arg(i));
+        EXPECT_FALSE(entry.value(QStringLiteral("data")).toByteArray().isEmpty());
+        EXPECT_EQ(entry.value(QStringLiteral("projectName")).toString(), document.projectFilePath);
+    }
+
+    // Another album of the project reads them from the file.
+    TestAlbumDocument reopened{{QStringLiteral("Square")}};
+    reopened.projectFilePath = document.projectFilePath;
+    FVError error;
+    const QList<QVariantMap> listed = reopened.album->albumVersions(&error);
+    EXPECT_TRUE(error.isNull());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.at(1).value(QStringLiteral("name")).toString(), QStringLiteral("version_1"));
+
+    album().loadAlbumVersion(album().albumVersions().at(0));
+    EXPECT_EQ(spreadContents(album()), first);
+    EXPECT_EQ(album().arrayTimelineElements().size(), 6);
+    EXPECT_FALSE(document.undo().canUndo()) << "a version is applied at once";
+    album().loadAlbumVersion(album().albumVersions().at(1));
+    EXPECT_EQ(spreadContents(album()), second);
+}
+
+TEST_F(AlbumVersionsTest, RefusedVersionsLeaveTheFileAsItWas)
+{
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    const QByteArray stored = contentsOf(indexPath());
+
+    FVError error;
+    EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("version_0"), &error));
+    EXPECT_EQ(error.code, AlbumVersions::ErrorDuplicateName);
+
+    album().removeTimelineElementsAtIndexes({0, 1, 2, 3, 4, 5});
+    ASSERT_TRUE(album().spreadsForCurrentPublishingDestination().isEmpty());
+    error = FVError();
+    EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("empty"), &error));
+    EXPECT_EQ(error.code, AlbumVersions::ErrorNoSpreads);
+
+    EXPECT_EQ(contentsOf(indexPath()), stored);
+    EXPECT_EQ(album().albumVersions().size(), 1);
+}
+
+TEST_F(AlbumVersionsTest, ProjectNeverSavedKeepsNoVersions)
+{
+    document.projectFilePath.clear();
+    FVError error;
+    EXPECT_TRUE(album().readAlbumVersions().isEmpty());
+    EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("version_0"), &error));
+    EXPECT_EQ(error.code, AlbumVersions::ErrorNoProjectFile);
+}
+
+TEST_F(AlbumVersionsTest, DamagedIndexIsReportedAndNeverWrittenOver)
+{
+    album().checkAlbumVersionsFolder();
+    ASSERT_TRUE(QDir(folder.filePath(QStringLiteral("Versions"))).exists());
+    const QByteArray damaged("<?xml version=\"1.0\"?><plist><array><dict><key>name");
+    {
+        QFile file(indexPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    FVError error;
+    EXPECT_TRUE(album().readAlbumVersions(&error).isEmpty());
+    EXPECT_EQ(error.code, AlbumVersions::ErrorDamagedIndex);
+
+    error = FVError();
+    EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("version_0"), &error));
+    EXPECT_EQ(error.code, AlbumVersions::ErrorDamagedIndex);
+    EXPECT_EQ(contentsOf(indexPath()), damaged);
+}
+
+TEST_F(AlbumVersionsTest, ReadingTakesTheLastListFileOfTheFolderTree)
+{
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    const QByteArray one = contentsOf(indexPath());
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
+    // A copy of the older list further down the tree is read after the index file.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Versions/zarchive")));
+    QFile copy(folder.filePath(QStringLiteral("Versions/zarchive/backup.ver")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(one);
+    copy.close();
+    EXPECT_EQ(album().readAlbumVersions().size(), 1);
+}
+
+} // namespace
