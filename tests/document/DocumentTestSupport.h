@@ -56,6 +56,9 @@ public:
     void scrollSpreadsViewToSpreadIndex(qint64, bool) override {}
     bool isDesignerViewMode() const override { return designerOpen; }
     bool isUserCustomiseGhostSpread() const override { return false; }
+    void updateSpreadsView() override {}
+    void deselectAllTimelineElements() override {}
+    QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override { return {}; }
 
     /// Posts the will-close notification as the window.
     void postWillClose();
