@@ -5,26 +5,11 @@
 
 #include "CatalogueDesign.h"
 
-#include <foundation/BuiltInPasswords.h>
-#include <foundation/EncryptedContainer.h>
-#include <platform/FVError.h>
+#include "../ToolSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-#include <cstdio>
-
-namespace {
-
-void printLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-}
-
-} // namespace
+using ToolSupport::printLine;
 
 int main(int argc, char *argv[])
 {
@@ -37,13 +22,11 @@ int main(int argc, char *argv[])
     const QString sourcePath = arguments.at(1);
     const QString outputPath = arguments.at(2);
 
-    QFile sourceFile(sourcePath);
-    if (!sourceFile.open(QIODevice::ReadOnly)) {
-        printLine(QStringLiteral("%1: %2").arg(sourcePath, sourceFile.errorString()));
+    const std::optional<QByteArray> source = ToolSupport::readInput(sourcePath);
+    if (!source)
         return 1;
-    }
     QStringList errors;
-    const auto rows = CatalogueDesign::readSource(sourceFile.readAll(), &errors);
+    const auto rows = CatalogueDesign::readSource(*source, &errors);
     if (!rows) {
         for (const QString &error : errors)
             printLine(QStringLiteral("%1: %2").arg(sourcePath, error));
@@ -56,20 +39,8 @@ int main(int argc, char *argv[])
         printLine(QStringLiteral("%1: %2").arg(outputPath, databaseError));
         return 1;
     }
-    FVError error;
-    const std::optional<QByteArray> container = EncryptedContainer::containerFromData(
-        *database, BuiltInPasswords::password(PasswordRole::Catalogue), &error);
-    if (!container) {
-        printLine(QStringLiteral("%1: %2").arg(outputPath, error.message));
+    if (!ToolSupport::writeSealed(*database, PasswordRole::Catalogue, outputPath))
         return 1;
-    }
-    QDir().mkpath(QFileInfo(outputPath).absolutePath());
-    QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(*container) != container->size()
-        || !output.commit()) {
-        printLine(QStringLiteral("%1: %2").arg(outputPath, output.errorString()));
-        return 1;
-    }
     printLine(QStringLiteral("%1: %2 companies, %3 album types, %4 naming schemes")
                   .arg(outputPath)
                   .arg(rows->at(1).rows.size())

@@ -4,23 +4,13 @@
 
 #include "LibraryDesign.h"
 
+#include "../ToolSupport.h"
+
 #include <librarydb/DBLibraryWrapper.h>
-#include <platform/FVError.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
-#include <cstdio>
-
-namespace {
-
-void printLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-}
-
-} // namespace
+using ToolSupport::printLine;
 
 int main(int argc, char *argv[])
 {
@@ -33,14 +23,12 @@ int main(int argc, char *argv[])
     const QString designPath = arguments.at(1);
     const QString outputPath = arguments.at(2);
 
-    QFile designFile(designPath);
-    if (!designFile.open(QIODevice::ReadOnly)) {
-        printLine(QStringLiteral("%1: %2").arg(designPath, designFile.errorString()));
+    const std::optional<QByteArray> design = ToolSupport::readInput(designPath);
+    if (!design)
         return 1;
-    }
     QStringList errors;
     const std::optional<LibraryDesign::DesignedLibrary> library = LibraryDesign::designLibrary(
-        designFile.readAll(), QFileInfo(designPath).fileName(), &errors);
+        *design, QFileInfo(designPath).fileName(), &errors);
     if (!library) {
         for (const QString &error : errors)
             printLine(QStringLiteral("%1: %2").arg(designPath, error));

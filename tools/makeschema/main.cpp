@@ -3,28 +3,14 @@
 // The source names its version "@UAF_VERSION@"; the result must be JSON. It is sealed in the
 // encrypted container with the schema password.
 
-#include <foundation/BuiltInPasswords.h>
-#include <foundation/EncryptedContainer.h>
+#include "../ToolSupport.h"
+
 #include <foundation/FVJSON.h>
-#include <platform/FVError.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
-#include <cstdio>
-
-namespace {
-
-void printLine(const QString &line)
-{
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-}
-
-} // namespace
+using ToolSupport::printLine;
 
 int main(int argc, char *argv[])
 {
@@ -44,30 +30,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QFile sourceFile(sourcePath);
-    if (!sourceFile.open(QIODevice::ReadOnly)) {
-        printLine(QStringLiteral("%1: %2").arg(sourcePath, sourceFile.errorString()));
+    std::optional<QByteArray> source = ToolSupport::readInput(sourcePath);
+    if (!source)
         return 1;
-    }
-    QByteArray schema = sourceFile.readAll();
+    QByteArray schema = *source;
     schema.replace(QByteArrayLiteral("@UAF_VERSION@"), version.toLatin1());
     FVError error;
     if (!FVJSON::jsonObjectFromDataWithError(schema, &error)) {
         printLine(QStringLiteral("%1: %2").arg(sourcePath, error.message));
         return 1;
     }
-    const std::optional<QByteArray> container = EncryptedContainer::containerFromData(
-        schema, BuiltInPasswords::password(PasswordRole::Schema), &error);
-    if (!container) {
-        printLine(QStringLiteral("%1: %2").arg(outputPath, error.message));
-        return 1;
-    }
-    QDir().mkpath(QFileInfo(outputPath).absolutePath());
-    QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly) || output.write(*container) != container->size()
-        || !output.commit()) {
-        printLine(QStringLiteral("%1: %2").arg(outputPath, output.errorString()));
-        return 1;
-    }
-    return 0;
+    return ToolSupport::writeSealed(schema, PasswordRole::Schema, outputPath) ? 0 : 1;
 }
