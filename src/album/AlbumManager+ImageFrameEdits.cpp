@@ -191,13 +191,11 @@ void AlbumManager::updateTimelineElementAtIndexes(const QList<qint64> &indexes, 
                                                   double width, const QColor &color,
                                                   qint32 storedUnit, bool addToUndoStack)
 {
-    beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascendingIndexSet(indexes)) {
-        if (index >= 0 && index < m_arrayTimelineElements.size())
+    forEachTimelineElementInUndoGroup(
+        indexes, addToUndoStack, [&](qint64 index, const TimelineElement &) {
             updateTimelineElementAtIndex(index, strokeType, width, color, storedUnit,
                                          addToUndoStack);
-    }
-    endUndoGroup(addToUndoStack);
+        });
 }
 
 void AlbumManager::updateTimelineElementAtIndexesWithStrokeType(const QList<qint64> &indexes,
@@ -205,30 +203,22 @@ void AlbumManager::updateTimelineElementAtIndexesWithStrokeType(const QList<qint
                                                                 qint32 storedUnit,
                                                                 bool addToUndoStack)
 {
-    beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascendingIndexSet(indexes)) {
-        if (index < 0 || index >= m_arrayTimelineElements.size())
-            continue;
-        const TimelineElementPtr element = m_arrayTimelineElements.at(index);
-        updateTimelineElementAtIndex(index, strokeType, element->strokeWidth(),
-                                     element->strokeColor(), storedUnit, addToUndoStack);
-    }
-    endUndoGroup(addToUndoStack);
+    forEachTimelineElementInUndoGroup(
+        indexes, addToUndoStack, [&](qint64 index, const TimelineElement &element) {
+            updateTimelineElementAtIndex(index, strokeType, element.strokeWidth(),
+                                         element.strokeColor(), storedUnit, addToUndoStack);
+        });
 }
 
 void AlbumManager::updateTimelineElementAtIndexesWithStrokeWidth(const QList<qint64> &indexes,
                                                                  double width, qint32 storedUnit,
                                                                  bool addToUndoStack)
 {
-    beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascendingIndexSet(indexes)) {
-        if (index < 0 || index >= m_arrayTimelineElements.size())
-            continue;
-        const TimelineElementPtr element = m_arrayTimelineElements.at(index);
-        updateTimelineElementAtIndex(index, element->strokeType(), width, element->strokeColor(),
-                                     storedUnit, addToUndoStack);
-    }
-    endUndoGroup(addToUndoStack);
+    forEachTimelineElementInUndoGroup(
+        indexes, addToUndoStack, [&](qint64 index, const TimelineElement &element) {
+            updateTimelineElementAtIndex(index, element.strokeType(), width, element.strokeColor(),
+                                         storedUnit, addToUndoStack);
+        });
 }
 
 void AlbumManager::updateTimelineElementAtIndexesWithStrokeColor(const QList<qint64> &indexes,
@@ -236,15 +226,11 @@ void AlbumManager::updateTimelineElementAtIndexesWithStrokeColor(const QList<qin
                                                                  qint32 storedUnit,
                                                                  bool addToUndoStack)
 {
-    beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascendingIndexSet(indexes)) {
-        if (index < 0 || index >= m_arrayTimelineElements.size())
-            continue;
-        const TimelineElementPtr element = m_arrayTimelineElements.at(index);
-        updateTimelineElementAtIndex(index, element->strokeType(), element->strokeWidth(), color,
-                                     storedUnit, addToUndoStack);
-    }
-    endUndoGroup(addToUndoStack);
+    forEachTimelineElementInUndoGroup(
+        indexes, addToUndoStack, [&](qint64 index, const TimelineElement &element) {
+            updateTimelineElementAtIndex(index, element.strokeType(), element.strokeWidth(), color,
+                                         storedUnit, addToUndoStack);
+        });
 }
 
 void AlbumManager::updateTimelineElementAtIndex(qint64 index, qint32 strokeType, double width,
@@ -288,12 +274,10 @@ void AlbumManager::updateTimelineElementAtIndex(qint64 index, qint32 strokeType,
 void AlbumManager::updateTimelineElementAtIndexesWithOpacity(const QList<qint64> &indexes,
                                                              double opacity, bool addToUndoStack)
 {
-    beginUndoGroup(addToUndoStack);
-    for (const qint64 index : ascendingIndexSet(indexes)) {
-        if (index >= 0 && index < m_arrayTimelineElements.size())
+    forEachTimelineElementInUndoGroup(
+        indexes, addToUndoStack, [&](qint64 index, const TimelineElement &) {
             updateTimelineElementAtIndexWithOpacity(index, opacity, addToUndoStack);
-    }
-    endUndoGroup(addToUndoStack);
+        });
 }
 
 void AlbumManager::updateTimelineElementAtIndexWithOpacity(qint64 index, double opacity,
@@ -318,4 +302,16 @@ void AlbumManager::updateTimelineElementAtIndexWithOpacity(qint64 index, double 
             element->realIndexInSpread());
     if (!addToUndoStack)
         element->setOpacity(old);
+}
+
+void AlbumManager::forEachTimelineElementInUndoGroup(
+    const QList<qint64> &indexes, bool addToUndoStack,
+    const std::function<void(qint64 index, const TimelineElement &element)> &visit)
+{
+    beginUndoGroup(addToUndoStack);
+    for (const qint64 index : ascendingIndexSet(indexes)) {
+        if (index >= 0 && index < m_arrayTimelineElements.size())
+            visit(index, *m_arrayTimelineElements.at(index));
+    }
+    endUndoGroup(addToUndoStack);
 }

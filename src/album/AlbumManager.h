@@ -612,6 +612,11 @@ private:
     /// Opens (or closes) an undo group when `grouped`.
     void beginUndoGroup(bool grouped);
     void endUndoGroup(bool grouped);
+    /// Visits the timeline elements at the existing positions, ascending, in one undo group
+    /// when `addToUndoStack`.
+    void forEachTimelineElementInUndoGroup(
+        const QList<qint64> &indexes, bool addToUndoStack,
+        const std::function<void(qint64 index, const TimelineElement &element)> &visit);
     /// Empties the current spreads and, when the snapshot carries one, the ghost spread, then
     /// takes the snapshot's spreads; `refit` fits each layout again from the last-used store.
     void takeSpreadsOfSnapshot(const QList<SpreadElementPtr> &decoded, bool refit);
