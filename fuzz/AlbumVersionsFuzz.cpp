@@ -1,0 +1,71 @@
+// A project's album versions: the index "Versions/vesions.ver" read, and the whole-album
+// snapshot of each entry loaded into an album.
+#include "FuzzSupport.h"
+
+#include <album/AlbumManager.h>
+#include <album/AlbumVersions.h>
+#include <document/FVProjectDocument.h>
+#include <platform/FVError.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+FVProjectDocument &document()
+{
+    static FVProjectDocument *instance = [] {
+        auto *project = new FVProjectDocument;
+        project->setFullPathOnDisk(QDir(qEnvironmentVariable("FOLVARA_HOME"))
+                                       .filePath(QStringLiteral("Projects/Fuzz.fvproj")));
+        return project;
+    }();
+    return *instance;
+}
+
+QString indexPath()
+{
+    return QDir(AlbumVersions::versionsFolderPath(document().fullPathOnDisk()))
+        .filePath(QString::fromLatin1(AlbumVersions::kIndexFileName));
+}
+
+} // namespace
+
+void folvaraFuzzSeeds(FuzzSeeds &seeds)
+{
+    AlbumManager *album = document().albumManager();
+    const QByteArray empty = album->storeSpreadElements();
+    album->ghostSpread()->addUUIDs({QStringLiteral("image-1"), QStringLiteral("image-2")});
+    album->updateTimelineForPublishingDestination();
+    const QByteArray placed = album->storeSpreadElements();
+
+    AlbumVersions versions;
+    QFile::remove(indexPath());
+    FVError error;
+    if (!versions.addVersion(QStringLiteral("First"), empty, document().fullPathOnDisk(), &error)
+        || !versions.addVersion(QStringLiteral("Second"), placed, document().fullPathOnDisk(),
+                                &error))
+        Fuzz::fail("the versions writer failed:", error.message);
+    QFile index(indexPath());
+    if (!index.open(QIODevice::ReadOnly))
+        Fuzz::fail("the versions index is missing", index.fileName());
+    seeds.add(QStringLiteral("vesions.ver"), index.readAll());
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Fuzz::writeFile(indexPath(), Fuzz::bytes(data, size));
+    {
+        AlbumVersions versions;
+        FVError error;
+        const QList<QVariantMap> entries =
+            versions.readAlbumVersions(document().fullPathOnDisk(), &error);
+        if (!versions.hasList() && error.isNull())
+            Fuzz::fail("a refused versions index gave no error");
+        for (const QVariantMap &entry : entries.mid(0, 4))
+            document().albumManager()->loadAlbumVersion(entry);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

@@ -1,0 +1,67 @@
+// A project file of the current form as it is after decryption (the target seals the input with
+// the project password): version and schema checks, then every node read into a document. A
+// document that was read must write a file that reads again.
+#include "FuzzSupport.h"
+
+#include <document/FVProjectDocument.h>
+#include <foundation/BuiltInPasswords.h>
+#include <foundation/EncryptedContainer.h>
+#include <platform/FVError.h>
+#include <platform/ResourceLocator.h>
+
+#include <QCoreApplication>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+void useBuiltResources()
+{
+    // The schemas are made by the build.
+    static const bool done = [] {
+        ResourceLocator::setResourceDirectory(QStringLiteral(FOLVARA_BUILT_RESOURCE_DIR));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+void folvaraFuzzSeeds(FuzzSeeds &seeds)
+{
+    useBuiltResources();
+    FVProjectDocument document;
+    document.setArrayLibrariesNames({QStringLiteral("Square")});
+    const std::optional<QByteArray> file = document.archiveProjectToUAF();
+    const std::optional<QByteArray> plain =
+        file ? document.decryptProjectDocument(*file) : std::nullopt;
+    if (!plain)
+        Fuzz::fail("the project writer failed");
+    seeds.add(QStringLiteral("empty-project.json"), *plain);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    useBuiltResources();
+    Fuzz::QuietStandardError quiet;
+    {
+        const std::optional<QByteArray> container = EncryptedContainer::containerFromData(
+            Fuzz::bytes(data, size), BuiltInPasswords::password(PasswordRole::Project));
+        if (!container)
+            Fuzz::fail("the container writer failed");
+        FVProjectDocument document;
+        const std::optional<nlohmann::json> root = document.documentToDictionary(*container);
+        if (root) {
+            document.deserializeProject(*root, &document);
+            FVError error;
+            const std::optional<QByteArray> written = document.archiveProjectToUAF(&error);
+            if (!written && error.isNull())
+                Fuzz::fail("a failed write gave no error");
+            FVProjectDocument reread;
+            if (written && !reread.documentToDictionary(*written))
+                Fuzz::fail("a project we wrote does not read");
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
