@@ -76,4 +76,28 @@ inline double processesOnAllCores(const QString &program, const QStringList &fil
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+/// The original and count - 1 copies of it beside it, named IMG_0001.jpg and on.
+inline QStringList copiesOf(const QString &first, int count)
+{
+    const QString folder = first.left(first.lastIndexOf(QLatin1Char('/')));
+    QStringList files = {first};
+    for (int i = 1; i < count; ++i) {
+        const QString copy = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        QFile::copy(first, copy);
+        files.append(copy);
+    }
+    return files;
+}
+
+/// `vipsthumbnail -s 1024` over the files, one process per core; the wall time in seconds.
+inline double vipsthumbnailOnAllCores(const QStringList &files, const QString &folder, int cores)
+{
+    return processesOnAllCores(
+        QStringLiteral("vipsthumbnail"), files, cores, [&](const QStringList &share) {
+            return QStringList{QStringLiteral("-s"), QStringLiteral("1024"), QStringLiteral("-o"),
+                               folder + QStringLiteral("/%s_b.jpg")}
+                   + share;
+        });
+}
+
 } // namespace BenchSupport

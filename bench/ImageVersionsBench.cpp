@@ -29,7 +29,6 @@
 namespace {
 
 using BenchSupport::makeCameraJpeg;
-using BenchSupport::processesOnAllCores;
 using BenchSupport::slice;
 
 constexpr int kImages = 40;
@@ -90,13 +89,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not make the test image: %s\n", vips_error_buffer());
         return 1;
     }
-    QStringList files = {first};
-    for (int i = 1; i < kImages; ++i) {
-        const QString copy =
-            originals + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        QFile::copy(first, copy);
-        files.append(copy);
-    }
+    const QStringList files = BenchSupport::copiesOf(first, kImages);
     std::printf("%d files of %.1f MB, %d cores\n\n", kImages, double(QFileInfo(first).size()) / 1e6,
                 cores);
 
@@ -107,12 +100,7 @@ int main(int argc, char **argv)
         const double ourTime = buildAllVersions(files, resources, cores, false);
         const QString thumbnails = dir.filePath(QStringLiteral("thumbnails-%1").arg(round));
         QDir().mkpath(thumbnails);
-        const double theirTime = processesOnAllCores(
-            QStringLiteral("vipsthumbnail"), files, cores, [&](const QStringList &share) {
-                return QStringList{QStringLiteral("-s"), QStringLiteral("1024"),
-                                   QStringLiteral("-o"), thumbnails + QStringLiteral("/%s_b.jpg")}
-                       + share;
-            });
+        const double theirTime = BenchSupport::vipsthumbnailOnAllCores(files, thumbnails, cores);
         const QString faced = dir.filePath(QStringLiteral("faces-%1").arg(round));
         const double facedTime = buildAllVersions(files, faced, cores, true);
         if (round == 0)

@@ -63,12 +63,7 @@ double importAll(const QStringList &files, const QString &resources)
 double vipsthumbnailAll(const QStringList &files, const QString &folder, int cores)
 {
     QDir().mkpath(folder);
-    return BenchSupport::processesOnAllCores(
-        QStringLiteral("vipsthumbnail"), files, cores, [&](const QStringList &share) {
-            return QStringList{QStringLiteral("-s"), QStringLiteral("1024"), QStringLiteral("-o"),
-                               folder + QStringLiteral("/%s_b.jpg")}
-                   + share;
-        });
+    return BenchSupport::vipsthumbnailOnAllCores(files, folder, cores);
 }
 
 } // namespace
@@ -94,13 +89,7 @@ int main(int argc, char **argv)
                     QStringLiteral("-Model=Camera 6000"), QStringLiteral("-Rating=3"),
                     QStringLiteral("-DateTimeOriginal=2024:05:01 10:00:00"), first});
     exiftool.waitForFinished(-1);
-    QStringList files = {first};
-    for (int i = 1; i < count; ++i) {
-        const QString copy =
-            originals + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        QFile::copy(first, copy);
-        files.append(copy);
-    }
+    const QStringList files = BenchSupport::copiesOf(first, count);
     std::printf("%d files of %.1f MB, %d cores\n\n", count, double(QFileInfo(first).size()) / 1e6,
                 cores);
 
