@@ -18,6 +18,8 @@
 
 #include <vips/vips.h>
 
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -26,37 +28,11 @@
 
 namespace {
 
+using BenchSupport::makeCameraJpeg;
+using BenchSupport::slice;
+
 constexpr int kImages = 40;
 constexpr int kRounds = 3;
-
-bool makeCameraJpeg(const QString &path)
-{
-    // Noise over a gradient compresses like a photograph (about 10 MB at quality 90).
-    VipsImage *noise = nullptr, *gradient = nullptr, *sum = nullptr, *bands = nullptr,
-              *pixels = nullptr;
-    VipsImage *channels[3] = {nullptr, nullptr, nullptr};
-    bool made = vips_gaussnoise(&noise, 6000, 4000, "sigma", 24.0, "mean", 0.0, nullptr) == 0
-                && vips_xyz(&gradient, 6000, 4000, nullptr) == 0;
-    VipsImage *x = nullptr;
-    made = made && vips_extract_band(gradient, &x, 0, nullptr) == 0;
-    VipsImage *scaled = nullptr;
-    double a = 255.0 / 6000.0, b = 0.0;
-    made = made && vips_linear(x, &scaled, &a, &b, 1, nullptr) == 0
-           && vips_add(scaled, noise, &sum, nullptr) == 0;
-    for (int i = 0; made && i < 3; ++i) {
-        double gain = 1.0 - 0.2 * i, offset = 20.0 * i;
-        made = vips_linear(sum, &channels[i], &gain, &offset, 1, nullptr) == 0;
-    }
-    made = made && vips_bandjoin(channels, &bands, 3, nullptr) == 0
-           && vips_cast_uchar(bands, &pixels, nullptr) == 0
-           && vips_jpegsave(pixels, QFile::encodeName(path).constData(), "Q", 90, nullptr) == 0;
-    for (VipsImage *image :
-         {noise, gradient, sum, bands, pixels, x, scaled, channels[0], channels[1], channels[2]}) {
-        if (image)
-            g_object_unref(image);
-    }
-    return made;
-}
 
 double median(std::vector<double> values)
 {
@@ -97,39 +73,6 @@ double buildAllVersions(const QStringList &files, const QString &resources, int 
     });
 }
 
-QStringList slice(const QStringList &files, int part, int parts)
-{
-    QStringList result;
-    for (int i = part; i < files.size(); i += parts)
-        result.append(files.at(i));
-    return result;
-}
-
-/// Runs one process per core over its share of the files; the wall time in seconds.
-double processesOnAllCores(const QString &program, const QStringList &files, int cores,
-                           const std::function<QStringList(const QStringList &)> &arguments)
-{
-    std::vector<std::unique_ptr<QProcess>> processes;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-    QElapsedTimer timer;
-    timer.start();
-    for (int part = 0; part < cores; ++part) {
-        const QStringList share = slice(files, part, cores);
-        if (share.isEmpty())
-            continue;
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment);
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        process->start(program, arguments(share));
-        processes.push_back(std::move(process));
-    }
-    for (const auto &process : processes)
-        process->waitForFinished(-1);
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,13 +89,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not make the test image: %s\n", vips_error_buffer());
         return 1;
     }
-    QStringList files = {first};
-    for (int i = 1; i < kImages; ++i) {
-        const QString copy =
-            originals + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        QFile::copy(first, copy);
-        files.append(copy);
-    }
+    const QStringList files = BenchSupport::copiesOf(first, kImages);
     std::printf("%d files of %.1f MB, %d cores\n\n", kImages, double(QFileInfo(first).size()) / 1e6,
                 cores);
 
@@ -163,12 +100,7 @@ int main(int argc, char **argv)
         const double ourTime = buildAllVersions(files, resources, cores, false);
         const QString thumbnails = dir.filePath(QStringLiteral("thumbnails-%1").arg(round));
         QDir().mkpath(thumbnails);
-        const double theirTime = processesOnAllCores(
-            QStringLiteral("vipsthumbnail"), files, cores, [&](const QStringList &share) {
-                return QStringList{QStringLiteral("-s"), QStringLiteral("1024"),
-                                   QStringLiteral("-o"), thumbnails + QStringLiteral("/%s_b.jpg")}
-                       + share;
-            });
+        const double theirTime = BenchSupport::vipsthumbnailOnAllCores(files, thumbnails, cores);
         const QString faced = dir.filePath(QStringLiteral("faces-%1").arg(round));
         const double facedTime = buildAllVersions(files, faced, cores, true);
         if (round == 0)

@@ -90,22 +90,27 @@ bool ImageResource::checkResources()
 
 bool ImageResource::clearResources()
 {
-    if (m_pathToResourceFolder.isEmpty())
+    return clearResourceFolder(m_uuid, m_pathToResourceFolder);
+}
+
+bool ImageResource::clearResourceFolder(const QString &uuid, const QString &path)
+{
+    if (path.isEmpty())
         return true;
-    const QFileInfo folder(m_pathToResourceFolder);
+    const QFileInfo folder(path);
     // The folder path comes from project files: only a folder named by the image's own
     // identifier is ever removed.
-    if (!DBLibraryWrapper::isSinglePathComponent(m_uuid) || folder.fileName() != m_uuid) {
+    if (!DBLibraryWrapper::isSinglePathComponent(uuid) || folder.fileName() != uuid) {
         FV_LOG(QStringLiteral("Refused to remove a resource folder not named by its image: %1")
-                   .arg(m_pathToResourceFolder));
+                   .arg(path));
         return false;
     }
     if (!folder.exists() && !folder.isSymLink())
         return true;
     // A link is removed as a link: nothing outside the cache is ever deleted through it.
     if (folder.isSymLink() || !folder.isDir())
-        return QFile::remove(m_pathToResourceFolder);
-    return QDir(m_pathToResourceFolder).removeRecursively();
+        return QFile::remove(path);
+    return QDir(path).removeRecursively();
 }
 
 void ImageResource::reloadResources()

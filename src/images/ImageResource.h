@@ -136,6 +136,8 @@ public:
     bool checkResources();
     /// Deletes the resource folder; false only when the deletion failed.
     bool clearResources();
+    /// The same for any thread: only a folder named by the identifier is ever removed.
+    static bool clearResourceFolder(const QString &uuid, const QString &folder);
     void reloadResources();
     void refresh();
     void replaceWithFile(const QString &path);

@@ -29,4 +29,6 @@ public:
     /// ignoring case) and, when it removed any, registers its own undo step on the document's
     /// undo manager, which brings the timeline back.
     virtual void removeTimelineElementsWithUUIDS(const QStringList &uuids) = 0;
+    /// Marks every spread for a new thumbnail (their images' originals changed).
+    virtual void updateAllSpreadThumbnail() {}
 };

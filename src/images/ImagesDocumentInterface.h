@@ -35,4 +35,12 @@ public:
     virtual UndoManager *designerViewUndoManager() const { return undoManager(); }
     /// Tells the open designer that these images leave the project.
     virtual void updateImageFrameWithUUIDs(const QStringList &uuids) { Q_UNUSED(uuids); }
+
+    // Refreshes after originals were reloaded (main thread; no window means nothing to do).
+    /// Every panel of the project window.
+    virtual void updateSubviews() {}
+    /// The open designer's frames that show the image.
+    virtual void updateImageForUUID(const QString &uuid) { Q_UNUSED(uuid); }
+    /// The project information of the window.
+    virtual void updateProjectInfo() {}
 };

@@ -49,15 +49,17 @@ void ImagesManager::handleImageResult(const QString &uuid, qint32 code)
         return;
     if (code == ImageResultCode::NoRoom) {
         m_loadImagesStatusCode = ImageResultCode::NoRoom;
-        removeFromSet(uuid);
+        // Operations not started yet see the flag and end at once, so every one still reports
+        // back and the batch end follows.
+        m_cancelledByFailure.store(true);
         setShouldCancelImportProcess(true);
-        m_loadImagesOperationQueue->cancelAllOperations();
+        discardImportedImage(uuid);
     } else if (code == ImageResultCode::Undecodable) {
-        removeFromSet(uuid);
         if (!m_imagesWithUnsupportedImageFormat)
             m_imagesWithUnsupportedImageFormat = QStringList();
         m_imagesWithUnsupportedImageFormat->append(
             QStringLiteral("%1.%2").arg(image->name(), image->originalExtension()));
+        discardImportedImage(uuid);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <platform/ResourceLocator.h>
 #include <platform/UndoManager.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -41,9 +42,14 @@ QString reportText(const QString &headingKey, const QStringList &names)
 } // namespace
 
 ImagesManager::ImagesManager()
-    : m_loadImagesOperationQueue(std::make_unique<OperationQueue>(
-        QStringLiteral("com.example.Folvara.ImagesManager.load"), QThread::idealThreadCount()))
+    : m_mainThreadContext(std::make_unique<QObject>())
+    , m_loadImagesOperationQueue(std::make_unique<OperationQueue>(
+          QStringLiteral("com.example.Folvara.ImagesManager.load"), QThread::idealThreadCount()))
 {
+    // Outcomes of the workers come back to the main thread, also for a set made on the
+    // document's opening thread.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        m_mainThreadContext->moveToThread(application->thread());
 }
 
 ImagesManager::~ImagesManager()

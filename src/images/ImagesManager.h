@@ -1,4 +1,5 @@
 #pragma once
+#include "EXIFImporter.h"
 #include "ImageResource.h"
 
 #include <platform/KeyedArchive.h>
@@ -12,22 +13,56 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <QSet>
+
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class ImagesDocumentInterface;
 class ImagesManagerDelegate;
 class OperationQueue;
+class QObject;
+struct ImportBatch;
+struct ImportImageOutcome;
 class UndoManager;
 struct AlbumSpreadImages;
 struct XMLElement;
+
+/// One in-place reload of an image's original: copies of what the work needs, made on the thread
+/// that owns the set, so that the work itself can run on any thread.
+struct ImageReloadJob
+{
+    QString uuid;
+    bool clearFirst = false;
+    bool readMetadata = true; ///< the metadata is read with the versions (not in the background)
+    ImageVersionJob versions;
+    ExifBatchItem exif;
+    QString resourcesPath;
+    /// In-place reloads of one image take turns on this.
+    std::shared_ptr<std::mutex> imageLock;
+};
+
+struct ImageReloadResult
+{
+    ImageVersionResult versions;
+    bool originalExisted = false;
+    qint32 metadataCode = 0; ///< 0, or 2 when the volume had no room for the metadata
+};
+
+/// An image state: identifier -> path of the image's original.
+using ImageState = QHash<QString, QString>;
 
 /// The image set of one project: the image records by identifier in import order, the records
 /// of removed images kept for undo, and the queries, removals and reports the panels use. The
 /// project document owns it and is its document; everything here runs on the thread that owns
 /// the set (the main thread, or the document's opening thread while it opens a project).
+///
+/// Imports and reloads build versions and read metadata on the worker pool from copies; each
+/// image's outcome and the end of each batch come back to the main thread, where the set
+/// changes. Workers only report progress to the delegates.
 class ImagesManager final : public Archivable
 {
 public:
@@ -100,17 +135,22 @@ public:
     void setLoadImagesStatusCode(qint32 code) { m_loadImagesStatusCode = code; }
     bool loadingInProcess() const { return m_loadingInProcess; }
     void setLoadingInProcess(bool loading) { m_loadingInProcess = loading; }
-    qint64 loadingIndex() const { return m_loadingIndex; }
-    void setLoadingIndex(qint64 index) { m_loadingIndex = index; }
-    qint64 totalLoadingCount() const { return m_totalLoadingCount; }
-    void setTotalLoadingCount(qint64 count) { m_totalLoadingCount = count; }
+    qint64 loadingIndex() const { return m_loadingIndex.load(); }
+    void setLoadingIndex(qint64 index) { m_loadingIndex.store(index); }
+    qint64 totalLoadingCount() const { return m_totalLoadingCount.load(); }
+    void setTotalLoadingCount(qint64 count) { m_totalLoadingCount.store(count); }
     bool registerUndo() const { return m_registerUndo; }
     void setRegisterUndo(bool registerUndo) { m_registerUndo = registerUndo; }
     QString lastUsedImportDirectory() const { return m_lastUsedImportDirectory; }
     void setLastUsedImportDirectory(const QString &path) { m_lastUsedImportDirectory = path; }
     /// Set by the progress window or a failed image; import jobs read it from their threads.
+    /// A cancellation after a disk-full failure stays until the batch end, whatever the progress
+    /// window passes on later.
     bool shouldCancelImportProcess() const { return m_shouldCancelImportProcess->load(); }
-    void setShouldCancelImportProcess(bool cancel) { m_shouldCancelImportProcess->store(cancel); }
+    void setShouldCancelImportProcess(bool cancel)
+    {
+        m_shouldCancelImportProcess->store(cancel || m_cancelledByFailure.load());
+    }
     std::shared_ptr<const std::atomic_bool> cancelFlag() const
     {
         return m_shouldCancelImportProcess;
@@ -155,6 +195,61 @@ public:
 
     /// The picture shown while an image's versions are being built.
     static QImage imagePlaceholder();
+
+    // Import pipeline
+    /// The importable files below the paths, in the order met; folders met are added to
+    /// `dropedFilesPaths`, other files' names to `invalidImportedNames`. Hidden files are left
+    /// out without a report; a linked folder is followed once, never into a loop.
+    QStringList findAllFilesInArrayOfPaths(const QStringList &paths,
+                                           const QString &rootFolder = QString());
+    /// Starts a batch for the files and returns its identifiers as they stand now (a copy:
+    /// failed images leave the set later). Main thread.
+    QStringList loadImagesFromPaths(const QStringList &paths, bool countingDuplicates);
+    /// Builds the missing versions and metadata of the queued records and ends the batch on the
+    /// calling thread (the document's opening thread).
+    void startQueuedLoad();
+    /// Reloads the images on the worker pool; the batch ends like an import, without
+    /// categories. Main thread.
+    void reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
+                                            bool shouldRemoveOldResources);
+    QStringList checkCancelStatusWithUUIDs(const QStringList &uuids);
+    void createCategoriesWithUUIDs(const QStringList &uuids);
+    void cleanArrayOfAlreadyUploadedImages() { m_listOfAlreadyUploadedImages.clear(); }
+    /// Batches started and not yet ended.
+    bool hasRunningBatches() const;
+    /// Reads the metadata of the images into `<resources>/EXIF` in one ExifTool run, after the
+    /// free-space check (20,480 bytes per image; unknown free space counts as enough). 0, or 2
+    /// when there is no room (the disk-full alert is then scheduled at once). Any thread.
+    static qint32 startLoadExifDataWithImages(const QList<ExifBatchItem> &images,
+                                              const QString &resourcesPath,
+                                              std::shared_ptr<const std::atomic_bool> cancel = {});
+
+    // Reloading an original in place
+    /// Looks the image up by its original's path and prepares its reload; none when no image
+    /// was imported from the path. On the thread that owns the set.
+    std::optional<ImageReloadJob> prepareReloadForImageWithPath(const QString &path,
+                                                                bool shouldRemoveOldResources);
+    /// Clears, builds and reads the metadata. Any thread.
+    static ImageReloadResult runReload(const ImageReloadJob &job);
+    /// Takes the outcome into the record (when it is still in the set).
+    void applyReload(const ImageReloadJob &job, const ImageReloadResult &result);
+    void syncReloadResousoucesForImageWithPath(const QString &path, bool shouldRemoveOldResources);
+    /// With background metadata the call returns after the versions; the metadata follows on a
+    /// background thread and the document's window is refreshed afterwards.
+    void syncReloadResousoucesForImageWithPath(const QString &path, bool shouldRemoveOldResources,
+                                               bool updateExifInBackgroundThread);
+
+    // Image state stack (designer visits)
+    ImageState currentState() const;
+    void pushState();
+    std::optional<ImageState> popState();
+    void clearStack() { m_imagesManagerStack.reset(); }
+    void recoveryState(const std::optional<ImageState> &state);
+    std::optional<QList<ImageState>> imagesManagerStack() const { return m_imagesManagerStack; }
+    void setImagesManagerStack(const std::optional<QList<ImageState>> &stack)
+    {
+        m_imagesManagerStack = stack;
+    }
 
     // Import steps used by the loading pipeline
     ImageResourcePtr createImageReourceWithPath(const QString &path, const QString &uuid) const;
@@ -222,6 +317,22 @@ public:
     void exportFileNamesToPath(const QString &path) const;
 
 private:
+    friend struct ImportBatch;
+    void collectFiles(const QStringList &paths, const QString &rootFolder, QStringList &files,
+                      QSet<QString> &visitedFolders);
+    void enqueueBatch(const std::shared_ptr<ImportBatch> &batch);
+    void finishImage(const std::shared_ptr<ImportBatch> &batch, qsizetype index,
+                     const ImportImageOutcome &outcome);
+    void finishMetadata(const std::shared_ptr<ImportBatch> &batch, const QList<qsizetype> &indexes,
+                        qint32 code);
+    void operationFinished();
+    void scheduleBatchEnds();
+    void runNextBatchEnd();
+    void endBatchBeforeProgressWindow(ImportBatch &batch);
+    void endBatchAfterProgressWindow();
+    /// An image of an import that failed or was cancelled leaves no record and no files.
+    void discardImportedImage(const QString &uuid);
+    void reportProgress();
     UndoManager *undoManager() const;
     QString resourcesPath() const;
     QList<AlbumSpreadImages> currentSpreads() const;
@@ -238,8 +349,18 @@ private:
     QHash<QString, QString> m_dictProjectImagesPaths;
     QHash<QString, QByteArray> m_dictRemovedImageResources;
     bool m_loadingInProcess = false;
-    qint64 m_loadingIndex = 0;
-    qint64 m_totalLoadingCount = 0;
+    std::atomic<qint64> m_loadingIndex{0};
+    std::atomic<qint64> m_totalLoadingCount{0};
+    std::atomic_bool m_cancelledByFailure{false};
+    // Pipeline state, main thread only.
+    std::unique_ptr<QObject> m_mainThreadContext;
+    int m_runningOperations = 0;
+    QList<std::shared_ptr<ImportBatch>> m_waitingBatchEnds;
+    bool m_batchEndRunning = false;
+    QSet<QString> m_importingUUIDs;       // entered by an import whose batch has not ended
+    QSet<QString> m_uuidsWithoutMetadata; // their metadata read was cancelled
+    QHash<QString, std::weak_ptr<std::mutex>> m_imageLocks;
+    std::optional<QList<ImageState>> m_imagesManagerStack;
     std::atomic_bool m_isProgressDelegateRequired{false};
     QSemaphore m_loadingProgressDelegateSemaphore{0};
     std::unique_ptr<OperationQueue> m_loadImagesOperationQueue;

@@ -2,7 +2,9 @@
 
 #include <foundation/Utilities.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -260,6 +262,26 @@ QStringList ProjectFixture::addImages(const QStringList &names, const QString &f
 QString newImageUUID()
 {
     return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
+}
+
+bool processEventsUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!condition()) {
+        if (guard.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool waitForBatchEnds(ImagesManager &images)
+{
+    const bool ended = processEventsUntil([&images] { return !images.hasRunningBatches(); });
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    return ended;
 }
 
 } // namespace ImagesTest

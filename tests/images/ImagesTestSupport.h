@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace ImagesTest {
@@ -53,6 +54,8 @@ public:
     void removeTimelineElementsWithUUIDS(const QStringList &uuids) override;
     /// Adds a spread showing the images (one timeline element per image).
     void addSpread(const QString &spreadUUID, const QStringList &uuids);
+    void updateAllSpreadThumbnail() override { ++thumbnailRefreshes; }
+    int thumbnailRefreshes = 0;
 
 private:
     UndoManager *m_undo;
@@ -77,6 +80,9 @@ public:
     {
         designerFramesRemoved = uuids;
     }
+    void updateSubviews() override { ++subviewRefreshes; }
+    void updateImageForUUID(const QString &uuid) override { designerFramesRefreshed.append(uuid); }
+    void updateProjectInfo() override { ++projectInfoRefreshes; }
 
     FakeAlbum &album() { return *m_album; }
     ImagesManager &images() { return *m_images; }
@@ -89,6 +95,9 @@ public:
     QStringList observed;
     bool designerOpen = false;
     QStringList designerFramesRemoved;
+    int subviewRefreshes = 0;
+    QStringList designerFramesRefreshed;
+    int projectInfoRefreshes = 0;
 
 private:
     QString m_resourcesPath;
@@ -121,5 +130,12 @@ private:
 
 /// A fresh image identifier: 32 lower-case hexadecimal digits.
 QString newImageUUID();
+
+/// Turns the event loop until the condition holds; false when it still fails after two minutes
+/// (a hang, not a timing).
+bool processEventsUntil(const std::function<bool()> &condition);
+/// Turns the event loop until the image set has no batch left, then delivers what the batch
+/// ends posted.
+bool waitForBatchEnds(ImagesManager &images);
 
 } // namespace ImagesTest

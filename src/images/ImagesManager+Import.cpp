@@ -1,0 +1,541 @@
+#include "ImagesManager.h"
+
+#include "CategoriesManager.h"
+#include "ImagesDocumentInterface.h"
+#include "ImagesManagerDelegate.h"
+#include "ImportBatch_p.h"
+
+#include <foundation/DefaultsCenter.h>
+#include <foundation/Utilities+Alerts.h>
+#include <foundation/Utilities.h>
+#include <platform/Dispatch.h>
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
+#include <platform/NotificationCenter.h>
+#include <platform/UndoManager.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+
+constexpr qint64 kMetadataBytesPerImage = 20480;
+constexpr qsizetype kLargestMetadataChunk = 64;
+
+bool isImportableExtension(const QString &suffix)
+{
+    static const QStringList extensions = {
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tiff"),
+        QStringLiteral("tif"), QStringLiteral("psd"),  QStringLiteral("png"),
+    };
+    return extensions.contains(suffix.toLower());
+}
+
+QString newImageIdentifier()
+{
+    return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
+}
+
+void postImportNotification()
+{
+    Dispatch::main(nullptr, [] {
+        NotificationCenter::defaultCenter().postNotification(
+            QStringLiteral("imagesManagerDidImportedNewImages"));
+    });
+}
+
+} // namespace
+
+qsizetype ImportPipeline::metadataChunkSize(qsizetype imageCount, int workers)
+{
+    if (imageCount <= 0)
+        return 1;
+    const qsizetype perWorker = (imageCount + std::max(1, workers) - 1) / std::max(1, workers);
+    return std::clamp<qsizetype>(perWorker, 1, kLargestMetadataChunk);
+}
+
+// Collecting files
+
+QStringList ImagesManager::findAllFilesInArrayOfPaths(const QStringList &paths,
+                                                      const QString &rootFolder)
+{
+    QStringList files;
+    QSet<QString> visitedFolders;
+    collectFiles(paths, rootFolder, files, visitedFolders);
+    return files;
+}
+
+void ImagesManager::collectFiles(const QStringList &paths, const QString &rootFolder,
+                                 QStringList &files, QSet<QString> &visitedFolders)
+{
+    for (const QString &entry : paths) {
+        const QString full = rootFolder.isEmpty() ? entry : rootFolder + QLatin1Char('/') + entry;
+        const QFileInfo info(full);
+        // Hidden files (".DS_Store", "._photo.jpg" resource forks) are never photographs.
+        if (info.fileName().startsWith(QLatin1Char('.'))
+            || full.contains(QLatin1String(".DS_Store")))
+            continue;
+        if (info.isDir()) {
+            // A linked folder is followed once; a folder already walked (a link back up the
+            // tree, or two links to one folder) is not walked again.
+            const QString canonical = info.canonicalFilePath();
+            if (canonical.isEmpty() || visitedFolders.contains(canonical))
+                continue;
+            visitedFolders.insert(canonical);
+            m_dropedFilesPaths.append(full);
+            const QStringList entries = QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                 | QDir::Hidden | QDir::System,
+                                                             QDir::NoSort);
+            collectFiles(entries, full, files, visitedFolders);
+            continue;
+        }
+        if (isImportableExtension(info.suffix())) {
+            files.append(full);
+            continue;
+        }
+        if (!m_invalidImportedNames)
+            m_invalidImportedNames = QStringList();
+        m_invalidImportedNames->append(info.fileName());
+    }
+}
+
+// Starting batches
+
+QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool countingDuplicates)
+{
+    m_imagesWithUnsupportedImageFormat = QStringList();
+    m_loadImagesStatusCode = ImageResultCode::Success;
+    if (paths.isEmpty())
+        return {};
+    if (!m_loadingInProcess) {
+        m_totalLoadingCount.store(0);
+        m_loadingIndex.store(0);
+    }
+    m_totalLoadingCount += paths.size();
+    m_loadingInProcess = true;
+    DefaultsCenter::sharedInstance().setFirstImagesDrop(false);
+
+    auto batch = std::make_shared<ImportBatch>();
+    for (const QString &path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        if (const std::optional<QString> known = uuidForFullPathToImage(path)) {
+            m_listOfAlreadyUploadedImages.append(*known);
+            if (countingDuplicates)
+                batch->uuids.append(*known);
+            continue;
+        }
+        const QString uuid = newImageIdentifier();
+        const ImageResourcePtr image = createImageReourceWithPath(path, uuid);
+        addImportedImage(image);
+        batch->uuids.append(uuid);
+        m_importingUUIDs.insert(uuid);
+        image->beginVersionBuild();
+        batch->images.append(ImportBatchImage{
+            .uuid = uuid,
+            .job = image->versionJob(),
+            .exif = ExifBatchItem{uuid, image->name(), path},
+        });
+    }
+    enqueueBatch(batch);
+    return batch->uuids;
+}
+
+void ImagesManager::reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
+                                                       bool shouldRemoveOldResources)
+{
+    const std::optional<QList<ImageResource *>> images = imageResourcesWithUUIDs(uuids);
+    if (m_document)
+        m_document->registerImageUUIDsForObserving(m_arrayUUIDs);
+    if (!images || images->isEmpty())
+        return;
+    if (!m_loadingInProcess)
+        m_loadingIndex.store(0);
+    m_totalLoadingCount.store(images->size());
+    m_loadingInProcess = true;
+
+    auto batch = std::make_shared<ImportBatch>();
+    batch->kind = ImportBatch::Kind::Reload;
+    batch->createCategories = false;
+    batch->clearFirst = shouldRemoveOldResources;
+    batch->uuids = uuids;
+    for (ImageResource *image : *images) {
+        const bool wasMissing = image->isMissing();
+        image->beginVersionBuild();
+        batch->images.append(ImportBatchImage{
+            .uuid = image->uuid(),
+            .job = image->versionJob(),
+            .exif = ExifBatchItem{image->uuid(), image->name(), image->pathToOriginalFile()},
+            .wasMissing = wasMissing,
+        });
+    }
+    enqueueBatch(batch);
+}
+
+bool ImagesManager::hasRunningBatches() const
+{
+    return m_runningOperations > 0 || !m_waitingBatchEnds.isEmpty() || m_batchEndRunning;
+}
+
+void ImagesManager::reportProgress()
+{
+    const qint64 loaded = ++m_loadingIndex;
+    const qint64 total = m_totalLoadingCount.load();
+    if (m_delegate)
+        m_delegate->imagesManagerDidUpdateCountOfLoadedImages(this, loaded, total);
+    if (m_progresDelegate)
+        m_progresDelegate->imagesManagerDidUpdateCountOfLoadedImages(this, loaded, total);
+}
+
+void ImagesManager::enqueueBatch(const std::shared_ptr<ImportBatch> &batch)
+{
+    m_waitingBatchEnds.append(batch);
+    QObject *context = m_mainThreadContext.get();
+    const std::shared_ptr<std::atomic_bool> cancel = m_shouldCancelImportProcess;
+    const QString resources = resourcesPath();
+    const qsizetype chunk = ImportPipeline::metadataChunkSize(
+        batch->images.size(), m_loadImagesOperationQueue->maxConcurrentOperationCount());
+    const bool clearFirst = batch->clearFirst;
+
+    QList<qsizetype> metadataIndexes;
+    QList<ExifBatchItem> metadataItems;
+    for (qsizetype index = 0; index < batch->images.size(); ++index) {
+        const ImportBatchImage &image = batch->images.at(index);
+        ++m_runningOperations;
+        m_loadImagesOperationQueue->addOperation([this, context, cancel, batch, index,
+                                                  job = image.job, clearFirst] {
+            ImportImageOutcome outcome;
+            if (!cancel->load()) {
+                outcome.started = true;
+                reportProgress();
+                outcome.originalExisted = QFileInfo::exists(job.originalPath);
+                if (clearFirst && outcome.originalExisted)
+                    ImageResource::clearResourceFolder(job.uuid, job.resourceFolder);
+                if (outcome.originalExisted)
+                    outcome.versions = ImageVersionBuilder::build(job, cancel.get());
+            }
+            Dispatch::main(context,
+                           [this, batch, index, outcome] { finishImage(batch, index, outcome); });
+        });
+        metadataIndexes.append(index);
+        metadataItems.append(image.exif);
+        if (metadataIndexes.size() < chunk && index + 1 < batch->images.size())
+            continue;
+        ++m_runningOperations;
+        m_loadImagesOperationQueue->addOperation([this, context, cancel, batch, resources,
+                                                  items = metadataItems,
+                                                  indexes = metadataIndexes] {
+            const qint32 code = cancel->load()
+                                    ? ImageResultCode::Cancelled
+                                    : startLoadExifDataWithImages(items, resources, cancel);
+            // A run the cancellation stopped may have written only part of its files.
+            const qint32 outcome = cancel->load() ? ImageResultCode::Cancelled : code;
+            Dispatch::main(context, [this, batch, indexes, outcome] {
+                finishMetadata(batch, indexes, outcome);
+            });
+        });
+        metadataIndexes.clear();
+        metadataItems.clear();
+    }
+    scheduleBatchEnds();
+}
+
+// One image's outcome, on the main thread
+
+void ImagesManager::discardImportedImage(const QString &uuid)
+{
+    const ImageResourcePtr image = m_dictImageResources.value(uuid);
+    if (image) {
+        image->setLoadingInProcess(false);
+        image->clearResources();
+        QFile::remove(image->pathToExifFile());
+    }
+    removeFromSet(uuid);
+    m_importingUUIDs.remove(uuid);
+    m_uuidsWithoutMetadata.remove(uuid);
+}
+
+void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsizetype index,
+                                const ImportImageOutcome &outcome)
+{
+    ImportBatchImage &slot = batch->images[index];
+    slot.versionsFinished = true;
+    const ImageResourcePtr image = m_dictImageResources.value(slot.uuid);
+    if (image) {
+        qint32 code = ImageResultCode::Success;
+        if (!outcome.started) {
+            // Never started: the image keeps what it had.
+            image->setLoadingInProcess(false);
+            image->setIsMissing(slot.wasMissing);
+            code = ImageResultCode::Cancelled;
+        } else if (!outcome.originalExisted) {
+            image->setLoadingInProcess(false);
+            image->setIsMissing(true);
+        } else {
+            code = image->applyVersionResult(outcome.versions);
+        }
+        // Reloads do not act on the codes: the image keeps whatever it got.
+        if (batch->kind == ImportBatch::Kind::Import
+            && (code == ImageResultCode::NoRoom || code == ImageResultCode::Undecodable)) {
+            handleImageResult(slot.uuid, code);
+            batch->uuids.removeAll(slot.uuid);
+        }
+    }
+    operationFinished();
+}
+
+void ImagesManager::finishMetadata(const std::shared_ptr<ImportBatch> &batch,
+                                   const QList<qsizetype> &indexes, qint32 code)
+{
+    for (qsizetype index : indexes) {
+        const ImportBatchImage &slot = batch->images.at(index);
+        const ImageResourcePtr image = m_dictImageResources.value(slot.uuid);
+        if (!image) {
+            // The image left the set meanwhile: its metadata file goes too.
+            if (code == ImageResultCode::Success && !slot.exif.name.isEmpty())
+                QFile::remove(
+                    EXIFImporter::metadataFilePath(resourcesPath(), slot.exif.name, slot.uuid));
+            continue;
+        }
+        if (code == ImageResultCode::Success) {
+            image->readEXIFdata();
+            continue;
+        }
+        if (batch->kind != ImportBatch::Kind::Import)
+            continue;
+        if (code == ImageResultCode::NoRoom) {
+            handleImageResult(slot.uuid, code);
+            batch->uuids.removeAll(slot.uuid);
+        } else if (QFileInfo::exists(slot.exif.pathToOriginalFile)) {
+            m_uuidsWithoutMetadata.insert(slot.uuid);
+        }
+    }
+    operationFinished();
+}
+
+void ImagesManager::operationFinished()
+{
+    --m_runningOperations;
+    if (m_runningOperations == 0)
+        scheduleBatchEnds();
+}
+
+// Metadata
+
+qint32 ImagesManager::startLoadExifDataWithImages(const QList<ExifBatchItem> &images,
+                                                  const QString &resourcesPath,
+                                                  std::shared_ptr<const std::atomic_bool> cancel)
+{
+    if (images.isEmpty())
+        return ImageResultCode::Success;
+    const QString folder = FileWriting::nearestExistingFolder(resourcesPath);
+    if (folder.isEmpty())
+        return ImageResultCode::Success;
+    FVError error;
+    const std::optional<std::pair<qint64, qint64>> sizes = FileWriting::volumeSize(folder, &error);
+    // Unknown free space counts as enough: the writes report their own failures.
+    if (sizes && qint64(images.size()) * kMetadataBytesPerImage > sizes->second) {
+        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        return ImageResultCode::NoRoom;
+    }
+    EXIFImporter importer;
+    importer.setCancelFlag(std::move(cancel));
+    importer.launchProcessWithArrayOfImages(images, resourcesPath, false);
+    return ImageResultCode::Success;
+}
+
+// Batch ends, on the main thread one at a time in the order the batches started
+
+void ImagesManager::scheduleBatchEnds()
+{
+    Dispatch::main(m_mainThreadContext.get(), [this] { runNextBatchEnd(); });
+}
+
+void ImagesManager::runNextBatchEnd()
+{
+    // A batch ends once every operation of the pool has finished, later batches' included: the
+    // counters they share are reset by each end.
+    if (m_batchEndRunning || m_runningOperations > 0 || m_waitingBatchEnds.isEmpty())
+        return;
+    m_batchEndRunning = true;
+    const std::shared_ptr<ImportBatch> batch = m_waitingBatchEnds.takeFirst();
+    endBatchBeforeProgressWindow(*batch);
+    if (!isProgressDelegateRequired()) {
+        endBatchAfterProgressWindow();
+        return;
+    }
+    // The wait for the progress window must not hold up the main thread it runs on.
+    const std::shared_ptr<Dispatch::ContextGuard> guard =
+        Dispatch::guardContext(m_mainThreadContext.get());
+    Dispatch::concurrentAsync([this, guard] {
+        waitForProgressDelegate(3000);
+        Dispatch::deliver(guard, [this] { endBatchAfterProgressWindow(); });
+    });
+}
+
+void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
+{
+    const QStringList uuids = checkCancelStatusWithUUIDs(batch.uuids);
+    if (batch.createCategories)
+        createCategoriesWithUUIDs(uuids);
+    for (const ImportBatchImage &image : std::as_const(batch.images))
+        m_importingUUIDs.remove(image.uuid);
+    m_lastImportedImageUUIDs = uuids;
+    if (m_registerUndo) {
+        if (UndoManager *undo = undoManager())
+            undo->registerUndo(this,
+                               [this, uuids] { undoOperationForAddingImagesWithUUIDs(uuids); });
+    }
+    m_totalLoadingCount.store(0);
+    m_loadingIndex.store(0);
+    m_loadingInProcess = false;
+    postImportNotification();
+}
+
+void ImagesManager::endBatchAfterProgressWindow()
+{
+    if (m_progresDelegate)
+        m_progresDelegate->imagesManagerDidFinishImporting(this);
+    if (m_delegate)
+        m_delegate->imagesManagerDidFinishImporting(this);
+    reportImportFailures();
+    m_batchEndRunning = false;
+    if (!m_waitingBatchEnds.isEmpty())
+        runNextBatchEnd();
+}
+
+QStringList ImagesManager::checkCancelStatusWithUUIDs(const QStringList &uuids)
+{
+    if (!shouldCancelImportProcess())
+        return uuids;
+    m_cancelledByFailure.store(false);
+    m_shouldCancelImportProcess->store(false);
+    m_uuidsOfCanceledImages = QStringList();
+    QStringList staying;
+    for (const QString &uuid : uuids) {
+        ImageResource *image = imageResourceWithUUID(uuid);
+        if (!image)
+            continue;
+        if (image->checkResources() && !m_uuidsWithoutMetadata.contains(uuid))
+            staying.append(uuid);
+        else
+            m_uuidsOfCanceledImages.append(uuid);
+    }
+    QStringList removed;
+    for (const QString &uuid : std::as_const(m_uuidsOfCanceledImages)) {
+        // An image the import had only begun leaves nothing behind.
+        if (m_importingUUIDs.contains(uuid))
+            discardImportedImage(uuid);
+        else
+            removed.append(uuid);
+    }
+    if (!removed.isEmpty())
+        removeImagesWithUUIDs(removed);
+    m_uuidsWithoutMetadata.clear();
+    return staying;
+}
+
+void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids)
+{
+    CategoriesManager *categories = m_document ? m_document->categoriesManager() : nullptr;
+    const bool automatic = DefaultsCenter::sharedInstance().automaticallyCreateCategories();
+    for (const QString &uuid : uuids) {
+        ImageResource *image = imageResourceWithUUID(uuid);
+        if (!image)
+            continue;
+        const QString original = image->pathToOriginalFile();
+        const QString folder = QFileInfo(original).path();
+        if (automatic && m_dropedFilesPaths.contains(folder)) {
+            const QStringList components = original.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            if (components.size() > 1 && image->checkResources()) {
+                const QString name = components.at(components.size() - 2);
+                image->setCategoryName(name);
+                if (categories)
+                    categories->addCategoryForUndoWithName(name);
+            } else {
+                image->setCategoryName(CategoriesManager::allCategoryText());
+            }
+            continue;
+        }
+        image->setCategoryName(categories ? categories->currentCategoryName() : QString());
+    }
+}
+
+// The queued load at open, on the opening thread
+
+void ImagesManager::startQueuedLoad()
+{
+    const QList<ImageResourcePtr> queue = m_loadQueue;
+    m_totalLoadingCount.store(queue.size());
+    m_loadingInProcess = true;
+
+    QList<ImageResourcePtr> building;
+    QList<ImageVersionJob> jobs;
+    for (const ImageResourcePtr &image : queue) {
+        if (QFileInfo::exists(image->pathToResourceFolder()))
+            continue;
+        image->beginVersionBuild();
+        building.append(image);
+        jobs.append(image->versionJob());
+    }
+    std::vector<ImportImageOutcome> outcomes(size_t(jobs.size()));
+    const std::shared_ptr<std::atomic_bool> cancel = m_shouldCancelImportProcess;
+    Dispatch::concurrentApply(jobs.size(), [&](qsizetype index) {
+        ImportImageOutcome &outcome = outcomes[size_t(index)];
+        if (cancel->load())
+            return;
+        outcome.started = true;
+        reportProgress();
+        outcome.originalExisted = QFileInfo::exists(jobs.at(index).originalPath);
+        if (outcome.originalExisted)
+            outcome.versions = ImageVersionBuilder::build(jobs.at(index), cancel.get());
+    });
+    for (qsizetype index = 0; index < building.size(); ++index) {
+        ImageResource &image = *building.at(index);
+        const ImportImageOutcome &outcome = outcomes[size_t(index)];
+        if (outcome.started && outcome.originalExisted) {
+            image.applyVersionResult(outcome.versions);
+        } else {
+            image.setLoadingInProcess(false);
+            image.setIsMissing(!outcome.originalExisted);
+        }
+    }
+
+    QList<ExifBatchItem> metadata;
+    QStringList loaded;
+    for (const ImageResourcePtr &image : queue) {
+        if (!image->isMissing())
+            metadata.append(
+                ExifBatchItem{image->uuid(), image->name(), image->pathToOriginalFile()});
+        loaded.append(image->uuid());
+    }
+    const qsizetype chunk =
+        ImportPipeline::metadataChunkSize(metadata.size(), QThread::idealThreadCount());
+    const QString resources = resourcesPath();
+    Dispatch::concurrentApply((metadata.size() + chunk - 1) / chunk, [&](qsizetype part) {
+        startLoadExifDataWithImages(metadata.mid(part * chunk, chunk), resources, cancel);
+    });
+    for (const ImageResourcePtr &image : queue) {
+        if (!image->isMissing())
+            image->readEXIFdata();
+    }
+
+    ImportBatch batch;
+    batch.createCategories = false;
+    batch.uuids = loaded;
+    endBatchBeforeProgressWindow(batch);
+    if (isProgressDelegateRequired())
+        waitForProgressDelegate(3000);
+    if (m_progresDelegate)
+        m_progresDelegate->imagesManagerDidFinishImporting(this);
+    if (m_delegate)
+        m_delegate->imagesManagerDidFinishImporting(this);
+    reportImportFailures();
+    if (m_runningOperations > 0)
+        m_loadingInProcess = true;
+}

@@ -1,0 +1,325 @@
+#include "ImagesTestSupport.h"
+
+#include "../foundation/RecordingAlertService.h"
+
+#include <images/CategoriesManager.h>
+#include <images/ImagesManagerDelegate.h>
+
+#include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+SystemQueries.h>
+#include <platform/NotificationCenter.h>
+#include <platform/Dispatch.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+using namespace ImagesTest;
+
+namespace {
+
+/// Counts "imagesManagerDidImportedNewImages".
+class ImportNotifications
+{
+public:
+    ImportNotifications()
+    {
+        NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("imagesManagerDidImportedNewImages"), &m_context,
+            [this](const Notification &) { ++count; });
+    }
+    int count = 0;
+
+private:
+    QObject m_context;
+};
+
+/// Presses Cancel, as the progress window does, when the given report comes.
+class CancellingDelegate final : public ImagesManagerDelegate
+{
+public:
+    explicit CancellingDelegate(qint64 cancelAt)
+        : m_cancelAt(cancelAt)
+    {
+    }
+    void imagesManagerDidUpdateCountOfLoadedImages(ImagesManager *manager, qint64 loaded,
+                                                   qint64) override
+    {
+        if (loaded >= m_cancelAt)
+            manager->setShouldCancelImportProcess(true);
+    }
+    void imagesManagerDidFinishImporting(ImagesManager *) override { ++finished; }
+    std::atomic_int finished{0};
+
+private:
+    qint64 m_cancelAt;
+};
+
+bool hasAlert(const RecordingAlertService &alerts, const char *titleKey)
+{
+    const QString title = LocalizedStrings::text(QString::fromLatin1(titleKey));
+    return std::any_of(alerts.alerts.cbegin(), alerts.alerts.cend(),
+                       [&title](const AlertRequest &alert) { return alert.messageText == title; });
+}
+
+/// Identifier folders left in the resources folder.
+QStringList imageFolders(const QString &resources)
+{
+    QStringList folders = QDir(resources).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    folders.removeAll(QStringLiteral("EXIF"));
+    folders.sort();
+    return folders;
+}
+
+QStringList metadataFiles(const QString &resources)
+{
+    return QDir(resources + QStringLiteral("/EXIF")).entryList(QDir::Files);
+}
+
+class ImportPipelineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_automaticCategories = DefaultsCenter::sharedInstance().automaticallyCreateCategories();
+        project.document().categories().setDefaultCategories();
+    }
+    void TearDown() override
+    {
+        DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(m_automaticCategories);
+    }
+    ImagesManager &images() { return project.images(); }
+    QString imageWithName(const QString &name)
+    {
+        for (const QString &uuid : images().allImageUUIDs()) {
+            if (images().imageResourceWithUUID(uuid)->name() == name)
+                return uuid;
+        }
+        return {};
+    }
+
+    ProjectFixture project;
+    RecordingAlertService alerts;
+    bool m_automaticCategories = false;
+};
+
+} // namespace
+
+TEST_F(ImportPipelineTest, AFolderTreeImportsItsImagesAndReportsTheRest)
+{
+    DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(true);
+    const QString root = project.path(QStringLiteral("drop"));
+    ASSERT_TRUE(writeImage(root + QStringLiteral("/trip/a.jpg"), QSize(60, 40)));
+    ASSERT_TRUE(writeImage(root + QStringLiteral("/trip/sub/c.png"), QSize(30, 50)));
+    ASSERT_TRUE(writeImage(project.path(QStringLiteral("elsewhere/d.JPG")), QSize(40, 40)));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/trip/.DS_Store"), "finder"));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/trip/._a.jpg"), "resource fork"));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/trip/notes.txt"), "text"));
+    ASSERT_TRUE(writeFile(root + QStringLiteral("/broken.jpg"), "not a picture at all"));
+    ASSERT_TRUE(
+        QFile::link(project.path(QStringLiteral("elsewhere")), root + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(root, root + QStringLiteral("/trip/sub/loop")));
+
+    const QStringList files = images().findAllFilesInArrayOfPaths({root});
+    QStringList names;
+    for (const QString &file : files)
+        names.append(QFileInfo(file).fileName());
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("broken.jpg"),
+                                  QStringLiteral("c.png"), QStringLiteral("d.JPG")}));
+    EXPECT_EQ(images().invalidImportedNames().value_or(QStringList()),
+              QStringList{QStringLiteral("notes.txt")});
+    EXPECT_TRUE(images().dropedFilesPaths().contains(root + QStringLiteral("/trip/sub")));
+    EXPECT_TRUE(images().dropedFilesPaths().contains(root + QStringLiteral("/linked")));
+
+    ImportNotifications notifications;
+    const QStringList batch = images().loadImagesFromPaths(files, false);
+    EXPECT_EQ(batch.size(), 4);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+
+    EXPECT_EQ(notifications.count, 1);
+    EXPECT_EQ(images().allImageUUIDs().size(), 3);
+    EXPECT_TRUE(imageWithName(QStringLiteral("broken")).isEmpty());
+    EXPECT_TRUE(hasAlert(alerts, "CorruptedImageFile"));
+    EXPECT_EQ(images().lastImportedImageUUIDs().size(), 3);
+    const struct
+    {
+        const char *name;
+        const char *category;
+    } expected[] = {{"a", "trip"}, {"c", "sub"}, {"d", "linked"}};
+    for (const auto &image : expected) {
+        SCOPED_TRACE(image.name);
+        ImageResource *record =
+            images().imageResourceWithUUID(imageWithName(QString::fromLatin1(image.name)));
+        ASSERT_TRUE(record);
+        EXPECT_TRUE(record->checkResources());
+        EXPECT_FALSE(record->loadingInProcess());
+        EXPECT_EQ(record->categoryName(), QString::fromLatin1(image.category));
+        ASSERT_TRUE(record->dictEXIF());
+        EXPECT_EQ(record->dictEXIF()->value(QStringLiteral("FileName")).toString(),
+                  QFileInfo(record->pathToOriginalFile()).fileName());
+    }
+    // The corrupt original left no folder and no metadata file behind.
+    QStringList kept = images().allImageUUIDs();
+    kept.sort();
+    EXPECT_EQ(imageFolders(project.resourcesPath()), kept);
+    EXPECT_EQ(metadataFiles(project.resourcesPath()).size(), 3);
+    EXPECT_TRUE(project.document().categories().hasCategoryWithName(QStringLiteral("trip")));
+
+    UndoManager &undo = project.document().undo();
+    ASSERT_TRUE(
+        processEventsUntil([&undo] { return undo.groupingLevel() == 0 && undo.canUndo(); }));
+    undo.undo();
+    EXPECT_TRUE(images().allImageUUIDs().isEmpty());
+    undo.redo();
+    EXPECT_EQ(images().allImageUUIDs().size(), 3);
+}
+
+TEST_F(ImportPipelineTest, OriginalsAlreadyImportedAreCountedOnlyWhenAsked)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(60, 40)));
+    const QStringList first = images().loadImagesFromPaths({original}, false);
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+
+    for (bool counting : {false, true}) {
+        SCOPED_TRACE(counting);
+        images().cleanArrayOfAlreadyUploadedImages();
+        const QStringList again = images().loadImagesFromPaths(
+            {original, project.path(QStringLiteral("photos/gone.jpg"))}, counting);
+        EXPECT_EQ(again, counting ? first : QStringList());
+        EXPECT_EQ(images().listOfAlreadyUploadedImages(), first);
+        EXPECT_EQ(images().totalLoadingCount(), 2);
+        ASSERT_TRUE(waitForBatchEnds(images()));
+        EXPECT_EQ(images().allImageUUIDs(), first);
+        EXPECT_FALSE(images().loadingInProcess());
+    }
+}
+
+TEST_F(ImportPipelineTest, AnEmptyHandInEndsNothingAndPostsNothing)
+{
+    ImportNotifications notifications;
+    EXPECT_TRUE(images().loadImagesFromPaths({}, true).isEmpty());
+    EXPECT_FALSE(images().hasRunningBatches());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notifications.count, 0);
+    EXPECT_FALSE(images().loadingInProcess());
+}
+
+TEST_F(ImportPipelineTest, CancellingRemovesTheImagesNotYetDone)
+{
+    QStringList earlier;
+    QStringList later;
+    for (int i = 0; i < 3; ++i)
+        earlier.append(project.path(QStringLiteral("first/%1.jpg").arg(i)));
+    for (int i = 0; i < 6; ++i)
+        later.append(project.path(QStringLiteral("second/%1.jpg").arg(i)));
+    for (const QString &path : earlier + later)
+        ASSERT_TRUE(writeImage(path, QSize(80, 60)));
+    const QStringList kept = images().loadImagesFromPaths(earlier, false);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+
+    images().loadImagesOperationQueue()->setMaxConcurrentOperationCount(1);
+    CancellingDelegate delegate(1);
+    images().setDelegate(&delegate);
+    const QStringList cancelled = images().loadImagesFromPaths(later, false);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    images().setDelegate(nullptr);
+
+    EXPECT_EQ(images().allImageUUIDs(), kept);
+    QStringList canceled = images().canceledImageUUIDs();
+    canceled.sort();
+    QStringList expected = cancelled;
+    expected.sort();
+    EXPECT_EQ(canceled, expected);
+    EXPECT_TRUE(images().dictRemovedImageResources().isEmpty());
+    EXPECT_FALSE(images().shouldCancelImportProcess());
+    EXPECT_EQ(delegate.finished.load(), 1);
+    QStringList folders = kept;
+    folders.sort();
+    EXPECT_EQ(imageFolders(project.resourcesPath()), folders);
+    EXPECT_EQ(metadataFiles(project.resourcesPath()).size(), 3);
+}
+
+TEST_F(ImportPipelineTest, AFullDiskRemovesTheBatchAndSaysSoAfterItsEnd)
+{
+    ASSERT_TRUE(writeImage(project.path(QStringLiteral("photos/a.jpg")), QSize(300, 200)));
+    ASSERT_TRUE(writeImage(project.path(QStringLiteral("photos/b.jpg")), QSize(300, 200)));
+    Utilities::setVolumeSizeQuery([](const QString &, FVError *) {
+        return std::optional<std::pair<qint64, qint64>>(
+            std::make_pair(qint64(1) << 40, qint64(100)));
+    });
+    images().loadImagesFromPaths({project.path(QStringLiteral("photos/a.jpg")),
+                                  project.path(QStringLiteral("photos/b.jpg"))},
+                                 false);
+    const bool ended = waitForBatchEnds(images());
+    Utilities::setVolumeSizeQuery({});
+    ASSERT_TRUE(ended);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(images().allImageUUIDs().isEmpty());
+    EXPECT_TRUE(hasAlert(alerts, "TitleDiskIsFull"));
+    EXPECT_EQ(images().loadImagesStatusCode(), 0);
+    EXPECT_FALSE(images().shouldCancelImportProcess());
+    EXPECT_TRUE(imageFolders(project.resourcesPath()).isEmpty());
+}
+
+TEST_F(ImportPipelineTest, UnknownFreeSpaceDoesNotStopTheMetadata)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(60, 40)));
+    Utilities::setVolumeSizeQuery(
+        [](const QString &, FVError *) { return std::optional<std::pair<qint64, qint64>>(); });
+    const qint32 code = ImagesManager::startLoadExifDataWithImages(
+        {ExifBatchItem{newImageUUID(), QStringLiteral("a"), original}}, project.resourcesPath());
+    Utilities::setVolumeSizeQuery({});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(metadataFiles(project.resourcesPath()).size(), 1);
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+TEST_F(ImportPipelineTest, TheQueuedLoadBuildsWhatIsMissing)
+{
+    const QStringList uuids = project.addImages({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    ImageResource *gone = images().imageResourceWithUUID(uuids[1]);
+    ASSERT_TRUE(QFile::remove(gone->pathToOriginalFile()));
+    images().setRegisterUndo(false);
+    images().startQueuedLoad();
+
+    ImageResource *present = images().imageResourceWithUUID(uuids[0]);
+    EXPECT_TRUE(present->checkResources());
+    EXPECT_TRUE(present->dictEXIF().has_value());
+    EXPECT_FALSE(present->isMissing());
+    EXPECT_TRUE(gone->isMissing());
+    EXPECT_EQ(images().lastImportedImageUUIDs(), uuids);
+    EXPECT_FALSE(images().loadingInProcess());
+    EXPECT_EQ(images().totalLoadingCount(), 0);
+}
+
+TEST_F(ImportPipelineTest, ReloadingSelectedImagesRebuildsThemFromTheirOriginals)
+{
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(60, 40)));
+    images().loadImagesFromPaths({original}, false);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    const QString uuid = images().allImageUUIDs().value(0);
+
+    images().reloadResousoucesForImageWithUUIDs({QStringLiteral("unknown")}, true);
+    EXPECT_FALSE(images().hasRunningBatches());
+    EXPECT_EQ(project.document().observed, images().allImageUUIDs());
+
+    ASSERT_TRUE(writeImage(original, QSize(40, 90)));
+    images().setRegisterUndo(false);
+    images().reloadResousoucesForImageWithUUIDs({uuid}, true);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ImageResource *image = images().imageResourceWithUUID(uuid);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->originalImageSize(), QSizeF(40, 90));
+    EXPECT_FALSE(image->isLandscape());
+    EXPECT_TRUE(image->checkResources());
+}
