@@ -15,11 +15,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 void styleButton(CustomButton *button, const QColor &up, const QColor &hover, const QColor &font)
 {
     button->customInit();
@@ -43,7 +38,7 @@ CustomRadioButton *makeRadio(QWidget *parent, const char *name, const char *titl
 {
     auto *radio = new CustomRadioButton(parent);
     radio->setObjectName(QLatin1String(name));
-    radio->setTitle(localized(titleKey));
+    radio->setTitle(LocalizedStrings::text(titleKey));
     radio->setMinimumSize(96, 26);
     return radio;
 }
@@ -95,17 +90,17 @@ void AddLibraryWindowController::windowDidLoad()
     m_window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint
                                                       | Qt::WindowCloseButtonHint);
     m_window->setObjectName(QStringLiteral("AddLibraryWindow"));
-    m_window->setWindowTitle(localized("AddLibraryWindowTitle"));
+    m_window->setWindowTitle(LocalizedStrings::text("AddLibraryWindowTitle"));
     m_window->setStyleSheet(QStringLiteral("QWidget#AddLibraryWindow { background: white; }"));
 
-    auto *nameLabel = new QLabel(localized("AddLibraryName"), m_window.get());
+    auto *nameLabel = new QLabel(LocalizedStrings::text("AddLibraryName"), m_window.get());
     m_txtNewName = new QLineEdit(m_window.get());
     m_txtNewName->setObjectName(QStringLiteral("txtNewName"));
-    m_txtNewName->setPlaceholderText(localized("AddLibraryNamePlaceholder"));
+    m_txtNewName->setPlaceholderText(LocalizedStrings::text("AddLibraryNamePlaceholder"));
 
     m_ipadView = makeKindArea(m_window.get(), "ipadView");
     m_btnOrientationIPad = makeRadio(m_ipadView, "btnOrientationIPad", "AddLibraryKindTablet");
-    auto *ipadNote = new QLabel(localized("AddLibraryKindTabletNote"), m_ipadView);
+    auto *ipadNote = new QLabel(LocalizedStrings::text("AddLibraryKindTabletNote"), m_ipadView);
     ipadNote->setWordWrap(true);
     ipadNote->setStyleSheet(QStringLiteral("color: #5c6773;"));
     auto *ipadLayout = new QVBoxLayout(m_ipadView);
@@ -127,9 +122,9 @@ void AddLibraryWindowController::windowDidLoad()
     orientations->addWidget(m_btnPageHorizontal);
     orientations->addStretch(1);
     auto *size = new QGridLayout;
-    size->addWidget(new QLabel(localized("AddLibraryPageWidth"), m_printView), 0, 0);
+    size->addWidget(new QLabel(LocalizedStrings::text("AddLibraryPageWidth"), m_printView), 0, 0);
     size->addWidget(m_txtPrintWidth, 0, 1);
-    size->addWidget(new QLabel(localized("AddLibraryPageHeight"), m_printView), 0, 2);
+    size->addWidget(new QLabel(LocalizedStrings::text("AddLibraryPageHeight"), m_printView), 0, 2);
     size->addWidget(m_txtPrintHeight, 0, 3);
     size->setColumnStretch(4, 1);
     auto *printLayout = new QVBoxLayout(m_printView);
@@ -141,11 +136,11 @@ void AddLibraryWindowController::windowDidLoad()
 
     m_btnCancel = new CustomButton(m_window.get());
     m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    m_btnCancel->setTitle(localized("CancelButtonTitle"));
+    m_btnCancel->setTitle(LocalizedStrings::text("CancelButtonTitle"));
     m_btnCancel->setMinimumSize(90, 28);
     m_btnOK = new CustomButton(m_window.get());
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnOK->setTitle(localized("OkPopupAlertButton"));
+    m_btnOK->setTitle(LocalizedStrings::text("OkPopupAlertButton"));
     m_btnOK->setMinimumSize(90, 28);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 // The agreement is a resource the program ships; a larger file is not it.
 constexpr qint64 kMaxAgreementSize = 1024 * 1024;
 
@@ -62,7 +57,8 @@ void LicenseAgreementWindowController::windowDidLoad()
     m_window->resize(640, 540);
     m_window->setMinimumSize(480, 360);
 
-    auto *heading = new QLabel(localized("UserLicenseAgreementHeading"), m_window.get());
+    auto *heading =
+        new QLabel(LocalizedStrings::text("UserLicenseAgreementHeading"), m_window.get());
     QFont headingFont = heading->font();
     headingFont.setPixelSize(15);
     headingFont.setBold(true);
@@ -72,11 +68,12 @@ void LicenseAgreementWindowController::windowDidLoad()
     m_licenseAgrrementTextView = new QTextBrowser(m_window.get());
     m_licenseAgrrementTextView->setObjectName(QStringLiteral("licenseAgrrementTextView"));
     m_licenseAgrrementTextView->setOpenLinks(false);
-    m_licenseAgrrementTextView->setPlainText(localized("UserLicenseAgreementMissing"));
+    m_licenseAgrrementTextView->setPlainText(LocalizedStrings::text("UserLicenseAgreementMissing"));
 
-    m_declineButton = new QPushButton(localized("DeclineLicenseButton"), m_window.get());
+    m_declineButton =
+        new QPushButton(LocalizedStrings::text("DeclineLicenseButton"), m_window.get());
     m_declineButton->setObjectName(QStringLiteral("declineButton"));
-    m_acceptButton = new QPushButton(localized("AcceptLicenseButton"), m_window.get());
+    m_acceptButton = new QPushButton(LocalizedStrings::text("AcceptLicenseButton"), m_window.get());
     m_acceptButton->setObjectName(QStringLiteral("acceptButton"));
     m_acceptButton->setDefault(true);
     connect(m_acceptButton, &QPushButton::clicked, this,
@@ -96,7 +93,7 @@ void LicenseAgreementWindowController::windowDidLoad()
     layout->addLayout(buttons);
 
     m_window->installEventFilter(this);
-    m_window->setWindowTitle(localized("UserLicenseAgreement"));
+    m_window->setWindowTitle(LocalizedStrings::text("UserLicenseAgreement"));
     // An unreadable agreement keeps the window's own text; accepting still works.
     const QString text = agreementText();
     if (!text.isEmpty())
@@ -116,9 +113,10 @@ void LicenseAgreementWindowController::onAcceptLicense()
 void LicenseAgreementWindowController::onDeclineLicense()
 {
     const int choice =
-        AlertWithHelp::plainAlertWithMessageText(
-            localized("QuitApplicationTitle"),
-            {localized("YesPopupAlertButton"), localized("NoPopupAlertButton")}, QString())
+        AlertWithHelp::plainAlertWithMessageText(LocalizedStrings::text("QuitApplicationTitle"),
+                                                 {LocalizedStrings::text("YesPopupAlertButton"),
+                                                  LocalizedStrings::text("NoPopupAlertButton")},
+                                                 QString())
             .runModal();
     if (choice != AlertFirstButtonReturn)
         return;

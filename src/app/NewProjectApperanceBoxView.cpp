@@ -26,11 +26,6 @@ constexpr int kBorderFreeItem = 4;
 constexpr int kGapFreeItem = 3;
 constexpr double kBorderPresets[] = {0, 2, 4, 8};
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 QString symbol(qint32 unitType)
 {
     return Utilities::unitSymbolFromUnitType(unitType);
@@ -95,14 +90,14 @@ NewProjectApperanceBoxView::NewProjectApperanceBoxView(QWidget *parent)
     m_borderTypeButton->setObjectName(QStringLiteral("borderTypeButton"));
     for (double preset : kBorderPresets)
         m_borderTypeButton->addItem(lengthText(preset, Utilities::UnitTypePoint));
-    m_borderTypeButton->addItem(localized("NewProjectAppearanceCustomValue"));
+    m_borderTypeButton->addItem(LocalizedStrings::text("NewProjectAppearanceCustomValue"));
     m_borderWidthTextField = makeLengthField(this, "borderWidthTextField");
 
     m_gapWidthTypeButton = new QComboBox(this);
     m_gapWidthTypeButton->setObjectName(QStringLiteral("gapWidthTypeButton"));
     for (int item = 0; item < kGapFreeItem; ++item)
         m_gapWidthTypeButton->addItem(QString());
-    m_gapWidthTypeButton->addItem(localized("NewProjectAppearanceCustomValue"));
+    m_gapWidthTypeButton->addItem(LocalizedStrings::text("NewProjectAppearanceCustomValue"));
     m_gapDistanceTextField = makeLengthField(this, "gapDistanceTextField");
     fillGapPresetTitles();
 
@@ -110,13 +105,14 @@ NewProjectApperanceBoxView::NewProjectApperanceBoxView(QWidget *parent)
     grid->setContentsMargins(16, 22, 16, 14);
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
-    grid->addWidget(new QLabel(localized("NewProjectAppearanceBackground"), this), 0, 0);
+    grid->addWidget(new QLabel(LocalizedStrings::text("NewProjectAppearanceBackground"), this), 0,
+                    0);
     grid->addWidget(m_defaultBackgroundColorButton, 0, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel(localized("NewProjectAppearanceBorder"), this), 1, 0);
+    grid->addWidget(new QLabel(LocalizedStrings::text("NewProjectAppearanceBorder"), this), 1, 0);
     grid->addWidget(m_defaultBorderColor, 1, 1, Qt::AlignLeft);
     grid->addWidget(m_borderTypeButton, 1, 2);
     grid->addWidget(m_borderWidthTextField, 1, 3);
-    grid->addWidget(new QLabel(localized("NewProjectAppearanceGap"), this), 2, 0);
+    grid->addWidget(new QLabel(LocalizedStrings::text("NewProjectAppearanceGap"), this), 2, 0);
     grid->addWidget(m_gapWidthTypeButton, 2, 2);
     grid->addWidget(m_gapDistanceTextField, 2, 3);
     grid->setColumnStretch(4, 1);

@@ -23,11 +23,6 @@ constexpr int kNoteSpacing = 6;
 constexpr int kNameFontPixels = 13;
 constexpr int kNoteFontPixels = 11;
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 QString textEntry(const std::optional<QVariantMap> &dictionary, const char *key)
 {
     return dictionary ? dictionary->value(QLatin1String(key)).toString() : QString();
@@ -130,7 +125,7 @@ ResentProjectTableCellView::ResentProjectTableCellView(RecentProjectRowServices 
     connect(m_cloudProofingLoginRequired, &QPushButton::clicked, this,
             &ResentProjectTableCellView::onCloudProofingLoginRequiredClick);
 
-    m_cloudProofingPreviewPageButton->setText(localized("CloudProofingPreviewPage"));
+    m_cloudProofingPreviewPageButton->setText(LocalizedStrings::text("CloudProofingPreviewPage"));
     m_cloudProofingStateTextField->hide();
     m_cloudProofingPreviewPageButton->hide();
     m_cloudProofingManageButton->hide();
@@ -158,7 +153,7 @@ ResentProjectTableCellView::loadResentProjectTableCellView(RecentProjectRowServi
 
 void ResentProjectTableCellView::initCloudProofingLoginRequiredTextField()
 {
-    m_cloudProofingLoginRequired->setText(localized("CloudProofingLoginRequired"));
+    m_cloudProofingLoginRequired->setText(LocalizedStrings::text("CloudProofingLoginRequired"));
     m_loginRequiredCell->setHighlightBackgroundColor(Qt::transparent);
     m_loginRequiredCell->setNormalBackgroundColor(Qt::transparent);
     m_loginRequiredCell->setHighlightTextColor(Qt::black);
@@ -171,7 +166,7 @@ void ResentProjectTableCellView::customInit()
     if (m_initialized)
         return;
     m_initialized = true;
-    m_noInternetConnectionButton->setText(localized("NoInternetConnection"));
+    m_noInternetConnectionButton->setText(LocalizedStrings::text("NoInternetConnection"));
     initCloudProofingLoginRequiredTextField();
     m_isNetworkConnection = isReachable();
     NotificationCenter &center = NotificationCenter::defaultCenter();

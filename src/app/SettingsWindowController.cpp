@@ -37,11 +37,6 @@ constexpr int kWindowWidth = 560;
 constexpr int kHintPictureWidth = 320;
 constexpr int kHintPictureHeight = 200;
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 QWidget *makePage()
 {
     auto *page = new QWidget;
@@ -55,7 +50,7 @@ QWidget *makePage()
 QCheckBox *makeFlagBox(QWidget *page, const char *titleKey, bool (DefaultsCenter::*get)() const,
                        void (DefaultsCenter::*set)(bool))
 {
-    auto *box = new QCheckBox(localized(titleKey), page);
+    auto *box = new QCheckBox(LocalizedStrings::text(titleKey), page);
     box->setChecked((DefaultsCenter::sharedInstance().*get)());
     QObject::connect(box, &QCheckBox::toggled, box,
                      [set](bool on) { (DefaultsCenter::sharedInstance().*set)(on); });
@@ -88,12 +83,12 @@ QLabel *makePathLabel(QWidget *parent)
 
 QString shownPath(const QString &path)
 {
-    return path.isEmpty() ? localized("SettingsWindowNotSet") : path;
+    return path.isEmpty() ? LocalizedStrings::text("SettingsWindowNotSet") : path;
 }
 
 QString standardFolderChooser(QWidget *parent, const QString &start)
 {
-    QFileDialog panel(parent, localized("SettingsWindowChooseFolder"));
+    QFileDialog panel(parent, LocalizedStrings::text("SettingsWindowChooseFolder"));
     panel.setFileMode(QFileDialog::Directory);
     panel.setOption(QFileDialog::ShowDirsOnly, true);
     if (!start.isEmpty())
@@ -105,7 +100,7 @@ QString standardFolderChooser(QWidget *parent, const QString &start)
 
 QString standardApplicationChooser(QWidget *parent, const QString &start)
 {
-    QFileDialog panel(parent, localized("SettingsWindowChooseApplication"));
+    QFileDialog panel(parent, LocalizedStrings::text("SettingsWindowChooseApplication"));
     panel.setFileMode(QFileDialog::ExistingFile);
     panel.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot);
     if (!start.isEmpty()) {
@@ -148,15 +143,16 @@ void SettingsWindowController::windowDidLoad()
     m_tabView = new QTabWidget(m_window.get());
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->setDocumentMode(false);
-    m_tabView->addTab(makeGeneralTab(), localized("SettingsWindowTabGeneral"));
-    m_tabView->addTab(makeEditingTab(), localized("SettingsWindowTabEditing"));
-    m_tabView->addTab(makeInspectorTab(), localized("SettingsWindowTabInspector"));
-    m_tabView->addTab(makeOutputTab(), localized("SettingsWindowTabOutput"));
-    m_tabView->addTab(makeEditorTab(), localized("SettingsWindowTabEditor"));
-    m_tabView->addTab(makeStorageTab(), localized("SettingsWindowTabStorage"));
-    m_tabView->addTab(makeDiagnosticsTab(), localized("SettingsWindowTabDiagnostics"));
+    m_tabView->addTab(makeGeneralTab(), LocalizedStrings::text("SettingsWindowTabGeneral"));
+    m_tabView->addTab(makeEditingTab(), LocalizedStrings::text("SettingsWindowTabEditing"));
+    m_tabView->addTab(makeInspectorTab(), LocalizedStrings::text("SettingsWindowTabInspector"));
+    m_tabView->addTab(makeOutputTab(), LocalizedStrings::text("SettingsWindowTabOutput"));
+    m_tabView->addTab(makeEditorTab(), LocalizedStrings::text("SettingsWindowTabEditor"));
+    m_tabView->addTab(makeStorageTab(), LocalizedStrings::text("SettingsWindowTabStorage"));
+    m_tabView->addTab(makeDiagnosticsTab(), LocalizedStrings::text("SettingsWindowTabDiagnostics"));
 
-    m_closeButton = new QPushButton(localized("SettingsWindowCloseButton"), m_window.get());
+    m_closeButton =
+        new QPushButton(LocalizedStrings::text("SettingsWindowCloseButton"), m_window.get());
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setDefault(true);
     connect(m_closeButton, &QPushButton::clicked, this,
@@ -180,7 +176,7 @@ void SettingsWindowController::windowDidLoad()
 
     setWindowLocalizedStrings();
     m_optionKeyTitleTextField->setText(
-        localized("SettingsWindowKeyWhenDroppingImages").arg(QStringLiteral("Alt")));
+        LocalizedStrings::text("SettingsWindowKeyWhenDroppingImages").arg(QStringLiteral("Alt")));
     m_window->setFixedWidth(kWindowWidth);
     adjustWindowHeightForTabWithIndex(0, false);
     m_tabView->removeTab(kRemovedTabIndex);
@@ -210,19 +206,20 @@ void SettingsWindowController::windowDidLoad()
 
 void SettingsWindowController::setWindowLocalizedStrings()
 {
-    m_window->setWindowTitle(localized("SettingsWindowPreferences"));
+    m_window->setWindowTitle(LocalizedStrings::text("SettingsWindowPreferences"));
     m_sendUserDataCheckButton->setText(
-        localized("SettingsWindowSendCrashReportsAndDebugInfoToHelpImproveFV")
+        LocalizedStrings::text("SettingsWindowSendCrashReportsAndDebugInfoToHelpImproveFV")
             .arg(BrandedBuildManager::shortAppName()));
 }
 
 QWidget *SettingsWindowController::makeGeneralTab()
 {
     QWidget *page = makePage();
-    auto *folderTitle = new QLabel(localized("SettingsWindowDefaultProjectFolder"), page);
+    auto *folderTitle =
+        new QLabel(LocalizedStrings::text("SettingsWindowDefaultProjectFolder"), page);
     m_defaultProjectDirectoryLabel = makePathLabel(page);
     m_defaultProjectDirectoryLabel->setObjectName(QStringLiteral("defaultProjectDirectoryLabel"));
-    auto *choose = new QPushButton(localized("SettingsWindowChooseButton"), page);
+    auto *choose = new QPushButton(LocalizedStrings::text("SettingsWindowChooseButton"), page);
     choose->setObjectName(QStringLiteral("chooseDefaultProjectDirectoryButton"));
     connect(choose, &QPushButton::clicked, this,
             &SettingsWindowController::chooseDefaultProjectDirectoryButtonSelected);
@@ -276,7 +273,7 @@ QWidget *SettingsWindowController::makeEditingTab()
 QWidget *SettingsWindowController::makeInspectorTab()
 {
     QWidget *page = makePage();
-    page->layout()->addWidget(new QLabel(localized("SettingsWindowEXIFFields"), page));
+    page->layout()->addWidget(new QLabel(LocalizedStrings::text("SettingsWindowEXIFFields"), page));
     m_exifFieldsTableView = new QListWidget(page);
     m_exifFieldsTableView->setObjectName(QStringLiteral("EXIFFieldsTableView"));
     m_exifFieldsTableView->setDragDropMode(QAbstractItemView::InternalMove);
@@ -300,7 +297,7 @@ QWidget *SettingsWindowController::makeOutputTab()
     m_jpegQualityFormatter->setMaximumFractionDigits(0);
     m_outputJPEGQualityTextField->setValidator(m_jpegQualityFormatter);
     m_outputJPEGQualityTextField->setFixedWidth(90);
-    form->addRow(localized("SettingsWindowJPEGQuality"), m_outputJPEGQualityTextField);
+    form->addRow(LocalizedStrings::text("SettingsWindowJPEGQuality"), m_outputJPEGQualityTextField);
 
     m_scalingThresholdTextField = new QLineEdit(page);
     m_scalingThresholdTextField->setObjectName(QStringLiteral("scalingThresholdTextField"));
@@ -314,7 +311,7 @@ QWidget *SettingsWindowController::makeOutputTab()
     threshold->addWidget(m_scalingThresholdTextField);
     threshold->addWidget(makeHelpButton(page, QStringLiteral("scaling_threshold")));
     threshold->addStretch(1);
-    form->addRow(localized("SettingsWindowScalingThreshold"), threshold);
+    form->addRow(LocalizedStrings::text("SettingsWindowScalingThreshold"), threshold);
     static_cast<QVBoxLayout *>(page->layout())->addLayout(form);
 
     makeFlagBox(page, "SettingsWindowWarnLowResolution", &DefaultsCenter::warningLowResImageOutput,
@@ -333,10 +330,11 @@ QWidget *SettingsWindowController::makeOutputTab()
 QWidget *SettingsWindowController::makeEditorTab()
 {
     QWidget *page = makePage();
-    page->layout()->addWidget(new QLabel(localized("SettingsWindowImageEditor"), page));
+    page->layout()->addWidget(
+        new QLabel(LocalizedStrings::text("SettingsWindowImageEditor"), page));
     m_photoshopPathLabel = makePathLabel(page);
     m_photoshopPathLabel->setObjectName(QStringLiteral("photoshopPathLabel"));
-    auto *choose = new QPushButton(localized("SettingsWindowChooseButton"), page);
+    auto *choose = new QPushButton(LocalizedStrings::text("SettingsWindowChooseButton"), page);
     choose->setObjectName(QStringLiteral("choosePhotoshopDirectoryButton"));
     connect(choose, &QPushButton::clicked, this,
             &SettingsWindowController::choosePhotoshopDirectoryButtonSelected);
@@ -355,7 +353,8 @@ QWidget *SettingsWindowController::makeStorageTab()
     m_cachedImagesSpaceUsingTextField = new QLabel(page);
     m_cachedImagesSpaceUsingTextField->setObjectName(
         QStringLiteral("cachedImagesSpaceUsingTextField"));
-    auto *remove = new QPushButton(localized("SettingsWindowDeleteCachedImages"), page);
+    auto *remove =
+        new QPushButton(LocalizedStrings::text("SettingsWindowDeleteCachedImages"), page);
     remove->setObjectName(QStringLiteral("deleteCachedImagesButton"));
     connect(remove, &QPushButton::clicked, this,
             &SettingsWindowController::deleteCachedImagesButtonSelected);
@@ -508,16 +507,19 @@ bool SettingsWindowController::controlDidFailToFormatString(QLineEdit *control, 
     const qint64 number = text.trimmed().remove(formatter->endSymbol()).toLongLong();
     QString message;
     if (formatter->maximum() && double(number) > *formatter->maximum())
-        message = localized("TooLargeValue").arg(text);
+        message = LocalizedStrings::text("TooLargeValue").arg(text);
     else if (formatter->minimum() && double(number) < *formatter->minimum())
-        message = localized("TooSmallValue").arg(text);
+        message = LocalizedStrings::text("TooSmallValue").arg(text);
     const QString informative = control == m_outputJPEGQualityTextField
-                                    ? localized("InvalidJPEGOutputQualityValue")
-                                    : localized("InvalidScalingThresholdValue")
+                                    ? LocalizedStrings::text("InvalidJPEGOutputQualityValue")
+                                    : LocalizedStrings::text("InvalidScalingThresholdValue")
                                           .arg(qint64(formatter->minimum().value_or(0)))
                                           .arg(qint64(formatter->maximum().value_or(0)));
-    AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
-        message, {localized("OkPopupAlertButton"), localized("DiscardChangesText")}, informative);
+    AlertWithHelp alert =
+        AlertWithHelp::plainAlertWithMessageText(message,
+                                                 {LocalizedStrings::text("OkPopupAlertButton"),
+                                                  LocalizedStrings::text("DiscardChangesText")},
+                                                 informative);
     alert.request().parentWindow = m_window.get();
     m_isShowingRejection = true;
     const int code = alert.runModal();
@@ -648,7 +650,7 @@ void SettingsWindowController::updateTitleOfImageCacheUsingSpaceLabel()
 
 QString SettingsWindowController::cacheSizeText(quint64 bytes)
 {
-    return localized("CachedImagesUsingSpace").arg(bytes / 1000000);
+    return LocalizedStrings::text("CachedImagesUsingSpace").arg(bytes / 1000000);
 }
 
 void SettingsWindowController::deleteCachedImagesButtonSelected()

@@ -53,11 +53,6 @@ constexpr int kButtonHeight = 92;
 constexpr int kButtonSpacing = 12;
 constexpr int kCaptionHeight = 40;
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 StartupWindowActionButton *makeActionButton(QWidget *parent, const char *name, const char *titleKey,
                                             const char *imageName)
 {
@@ -75,7 +70,7 @@ StartupWindowActionButton *makeActionButton(QWidget *parent, const char *name, c
     button->setRadiusY(8);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(kButtonWidth, kButtonHeight);
-    button->setTitle(localized(titleKey));
+    button->setTitle(LocalizedStrings::text(titleKey));
     button->setImage(SkinImages::imageNamed(QLatin1String(imageName), 2.0));
     return button;
 }
@@ -235,7 +230,7 @@ void StartupWindowController::awakeFromNib()
     QPalette captionColours = m_recentAlbumsCaptionView->palette();
     captionColours.setColor(QPalette::WindowText, QColor(0x3b, 0x46, 0x52));
     m_recentAlbumsCaptionView->setPalette(captionColours);
-    m_recentAlbumsCaptionView->setText(localized("StartupWindowRecentProjects"));
+    m_recentAlbumsCaptionView->setText(LocalizedStrings::text("StartupWindowRecentProjects"));
 
     QFont version = m_versionLabel->font();
     version.setPixelSize(11);
@@ -376,8 +371,8 @@ void StartupWindowController::setBuildVersionInfo()
     if (m_services.useBinaryDocumentFormat && m_services.useBinaryDocumentFormat())
         date += QStringLiteral(" old-format");
     const QString text =
-        localized("StartupWindowVersion").arg(ApplicationVersion::shortVersionString())
-        + QStringLiteral("\n") + localized("StartupWindowBuildDate").arg(date);
+        LocalizedStrings::text("StartupWindowVersion").arg(ApplicationVersion::shortVersionString())
+        + QStringLiteral("\n") + LocalizedStrings::text("StartupWindowBuildDate").arg(date);
     m_versionLabel->setText(text);
 }
 
@@ -451,8 +446,8 @@ void StartupWindowController::didSelectToOpenProject()
         return;
     }
     AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
-        localized("ProjectNotFound"), {localized("OkPopupAlertButton")},
-        localized("ProjectNotFoundInformativeText").arg(path));
+        LocalizedStrings::text("ProjectNotFound"), {LocalizedStrings::text("OkPopupAlertButton")},
+        LocalizedStrings::text("ProjectNotFoundInformativeText").arg(path));
     alert.request().parentWindow = m_window.get();
     alert.runModal();
     updateWindow();
