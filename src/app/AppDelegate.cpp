@@ -75,7 +75,8 @@ public:
     }
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+        // A close the window refuses leaves it up; one it accepts hides it.
+        if (event->type() == QEvent::Hide)
             m_loop->quit();
         return false;
     }
@@ -140,6 +141,10 @@ int AppDelegate::run()
                    .arg(SingleInstance::serverName()));
     applicationWillFinishLaunching();
     applicationDidFinishLaunching();
+    if (m_terminationRequested) {
+        applicationWillTerminate();
+        return 0;
+    }
     const LaunchRequest own = LaunchRequest::fromArguments(m_arguments, QDir::currentPath());
     if (!own.isEmpty())
         handleLaunchRequest(own);
@@ -208,6 +213,8 @@ void AppDelegate::applicationDidFinishLaunching()
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     if (!defaults.isAcceptedLicenseAgreement())
         showLicenseAgreementWindow();
+    if (m_terminationRequested)
+        return;
     updateMenuItemsTitle();
 
     // The caching run ("--cache-template-libraries", with or without "--quit-after-caching")
@@ -284,6 +291,14 @@ void AppDelegate::applicationWillTerminate()
     if (m_services.closeCloudProofingLog)
         m_services.closeCloudProofingLog();
     DefaultsCenter::sharedInstance().userDefaults().synchronize();
+}
+
+void AppDelegate::terminate()
+{
+    m_terminationRequested = true;
+    // During the launch no event loop runs yet: run() ends once the launch phase returns.
+    if (m_didFinishLaunching)
+        QCoreApplication::exit(0);
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)

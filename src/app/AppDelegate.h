@@ -63,6 +63,9 @@ public:
     /// The second launch phase.
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    /// Ends the program (the end-user agreement was declined), also while it is launching.
+    void terminate();
+    bool isTerminationRequested() const { return m_terminationRequested; }
     bool applicationShouldOpenUntitledFile() const { return false; }
     /// A launch without files while the program runs: the start window, or the login window
     /// when only it was up.
@@ -276,4 +279,5 @@ private:
     bool m_preparedBeforeWindows = false;
     bool m_didFinishLaunching = false;
     bool m_listensForLaunchRequests = false;
+    bool m_terminationRequested = false;
 };

@@ -1,11 +1,15 @@
 #include "AppServices.h"
 
+#include "AboutWindowController.h"
+#include "AppDelegate.h"
 #include "CloudProofingManagerInterface.h"
 #include "FeedUpdateChecker.h"
+#include "LicenseAgreementWindowController.h"
 #include "OfflineCloudProofingManager.h"
-#include "PlainStartupWindowController.h"
 #include "ProjectDocumentController.h"
+#include "SettingsWindowController.h"
 #include "ShellWindowController.h"
+#include "StartupWindowController.h"
 #include "UnavailableProjectDocumentController.h"
 
 #include <foundation/BrandedUrlManager.h>
@@ -49,8 +53,19 @@ AppServices AppServices::standard()
     services.documentController = std::make_unique<UnavailableProjectDocumentController>();
     services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
     services.updater = std::make_unique<FeedUpdateChecker>();
-    services.startupWindow = [](AppDelegate &) {
-        return std::make_unique<PlainStartupWindowController>();
+    services.startupWindow = [](AppDelegate &delegate) {
+        return StartupWindowController::forApplication(delegate);
+    };
+    services.settingsWindow = [](AppDelegate &) {
+        return std::make_unique<SettingsWindowController>();
+    };
+    // The album-companies catalogue is not part of this build yet: no catalogue version.
+    services.aboutWindow = [](AppDelegate &) {
+        return std::make_unique<AboutWindowController>([] { return QString(); });
+    };
+    services.licenseAgreementWindow = [](AppDelegate &delegate) {
+        return std::make_unique<LicenseAgreementWindowController>(
+            [&delegate] { delegate.terminate(); });
     };
     services.redirectStandardError = redirectStandardErrorToFile;
     services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -28,6 +29,12 @@ public:
     /// Logs the user out (the stored token when none is given).
     virtual void logoutUserWithAccessToken(const std::optional<QString> &accessToken,
                                            std::function<void(bool success)> done) = 0;
+    /// The stored proofing properties of the project at the address text (a recent document's
+    /// absolute "file:" address); none when none are stored.
+    virtual std::optional<QVariantMap> readProofingInfoForProjectWithPath(
+        const QString &projectAddress) const = 0;
+    /// Starts the proofing login anew.
+    virtual void loginWithNewAccount() = 0;
     /// The login window, when it was ever made.
     virtual QWidget *loginWindow() const = 0;
 };

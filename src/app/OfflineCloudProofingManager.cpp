@@ -1,6 +1,7 @@
 #include "OfflineCloudProofingManager.h"
 
 #include <foundation/DefaultsCenter.h>
+#include <platform/Log.h>
 
 bool OfflineCloudProofingManager::hasProofingProperties() const
 {
@@ -38,4 +39,22 @@ void OfflineCloudProofingManager::logoutUserWithAccessToken(const std::optional<
 {
     if (done)
         done(false);
+}
+
+std::optional<QVariantMap> OfflineCloudProofingManager::readProofingInfoForProjectWithPath(
+    const QString &projectAddress) const
+{
+    const QVariantMap project =
+        DefaultsCenter::sharedInstance().webApiGlobalUrls().value(projectAddress).toMap();
+    if (project.isEmpty())
+        return std::nullopt;
+    const QVariant first = project.cbegin().value();
+    if (first.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return first.toMap();
+}
+
+void OfflineCloudProofingManager::loginWithNewAccount()
+{
+    FV_LOG(QStringLiteral("cloud proofing is not available in this build: no login"));
 }

@@ -17,5 +17,10 @@ public:
     QStringList projectAddressesForPackageId(const QString &packageId) const override;
     void logoutUserWithAccessToken(const std::optional<QString> &accessToken,
                                    std::function<void(bool success)> done) override;
+    /// The first entry stored for the address in webApiGlobalUrls.
+    std::optional<QVariantMap> readProofingInfoForProjectWithPath(
+        const QString &projectAddress) const override;
+    /// There is no login to start without the service: logged.
+    void loginWithNewAccount() override;
     QWidget *loginWindow() const override { return nullptr; }
 };

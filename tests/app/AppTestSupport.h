@@ -40,6 +40,15 @@ public:
         calls << (token ? "logout:" + *token : QStringLiteral("logout"));
         pendingLogout = std::move(done);
     }
+    std::optional<QVariantMap> readProofingInfoForProjectWithPath(
+        const QString &projectAddress) const override
+    {
+        askedProofingInfo << projectAddress;
+        if (!proofingInfo.contains(projectAddress))
+            return std::nullopt;
+        return proofingInfo.value(projectAddress);
+    }
+    void loginWithNewAccount() override { calls << "loginWithNewAccount"; }
     QWidget *loginWindow() const override { return login; }
 
     bool properties = false;
@@ -48,6 +57,8 @@ public:
     std::optional<QStringList> refreshed;
     QHash<QString, QStringList> packages;
     mutable QStringList askedPackages;
+    QHash<QString, QVariantMap> proofingInfo;
+    mutable QStringList askedProofingInfo;
     QStringList calls;
     std::function<void(bool)> pendingLogout;
     QWidget *login = nullptr;

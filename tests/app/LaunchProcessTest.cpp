@@ -44,6 +44,10 @@ struct RunningProgram
     explicit RunningProgram(const QString &home)
         : home(home)
     {
+        // A user who accepted the end-user agreement before: the launch runs without it.
+        UserDefaults settings(home + QStringLiteral("/config/") + UserDefaults::standardFileName());
+        settings.setValue(QStringLiteral("isAcceptedLicenseAgreement"), true);
+        settings.synchronize();
         process.setProcessEnvironment(programEnvironment(home));
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(FOLVARA_EXECUTABLE), {});

@@ -251,6 +251,172 @@ void writeChevron(const char *name, bool left, const QColor &color, const QStrin
     }
 }
 
+// A picture drawn by `paint` on a `width` x `height` point canvas.
+void writePicture(const char *name, qreal width, qreal height,
+                  const std::function<void(QPainter &)> &paint, const QString &folder)
+{
+    for (int scale : {1, 2}) {
+        QImage image = canvas(width, height, scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        paint(painter);
+        painter.end();
+        save(image, folder, QString::fromLatin1(name), scale);
+    }
+}
+
+// The pictures of the start window's action buttons: a glyph centred on a wide canvas, since
+// the buttons scale their picture to their inner rectangle.
+constexpr qreal kActionPictureWidth = 208, kActionPictureHeight = 52;
+
+void drawNewAlbumGlyph(QPainter &p)
+{
+    const QPointF c(kActionPictureWidth / 2, kActionPictureHeight / 2 + 4);
+    const QRectF left(c.x() - 26, c.y() - 15, 25, 30), right(c.x() + 1, c.y() - 15, 25, 30);
+    p.setPen(QPen(rgb(0x2d79c9), 1.6));
+    p.setBrush(rgb(0xffffff));
+    p.drawRoundedRect(left, 2, 2);
+    p.drawRoundedRect(right, 2, 2);
+    p.setBrush(rgb(0x2d79c9));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(c.x() + 26, c.y() - 15), 9, 9);
+    p.setPen(QPen(rgb(0xffffff), 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(c.x() + 22, c.y() - 15), QPointF(c.x() + 30, c.y() - 15));
+    p.drawLine(QPointF(c.x() + 26, c.y() - 19), QPointF(c.x() + 26, c.y() - 11));
+}
+
+void drawOpenAlbumGlyph(QPainter &p)
+{
+    const QPointF c(kActionPictureWidth / 2, kActionPictureHeight / 2 + 4);
+    QPainterPath back;
+    back.moveTo(c.x() - 24, c.y() + 14);
+    back.lineTo(c.x() - 24, c.y() - 14);
+    back.lineTo(c.x() - 10, c.y() - 14);
+    back.lineTo(c.x() - 6, c.y() - 9);
+    back.lineTo(c.x() + 20, c.y() - 9);
+    back.lineTo(c.x() + 20, c.y() + 14);
+    back.closeSubpath();
+    p.setPen(QPen(rgb(0x2d79c9), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(rgb(0xdbe8f6));
+    p.drawPath(back);
+    QPainterPath front;
+    front.moveTo(c.x() - 24, c.y() + 14);
+    front.lineTo(c.x() - 16, c.y() - 3);
+    front.lineTo(c.x() + 28, c.y() - 3);
+    front.lineTo(c.x() + 20, c.y() + 14);
+    front.closeSubpath();
+    p.setBrush(rgb(0xffffff));
+    p.drawPath(front);
+}
+
+void drawTutorialsGlyph(QPainter &p)
+{
+    const QPointF c(kActionPictureWidth / 2, kActionPictureHeight / 2 + 4);
+    const QRectF screen(c.x() - 24, c.y() - 15, 48, 30);
+    p.setPen(QPen(rgb(0x2d79c9), 1.6));
+    p.setBrush(rgb(0xffffff));
+    p.drawRoundedRect(screen, 4, 4);
+    QPainterPath play;
+    play.moveTo(c.x() - 6, c.y() - 8);
+    play.lineTo(c.x() + 9, c.y());
+    play.lineTo(c.x() - 6, c.y() + 8);
+    play.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(rgb(0x2d79c9));
+    p.drawPath(play);
+}
+
+// The 16-point status icons of the recent-project rows.
+void drawCheckIcon(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(rgb(0x2e9d57));
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+    QPainterPath tick;
+    tick.moveTo(4.5, 8.2);
+    tick.lineTo(7, 10.7);
+    tick.lineTo(11.6, 5.6);
+    p.setPen(QPen(rgb(0xffffff), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
+void drawAlertIcon(QPainter &p)
+{
+    QPainterPath triangle;
+    triangle.moveTo(8, 1.5);
+    triangle.lineTo(15, 14.5);
+    triangle.lineTo(1, 14.5);
+    triangle.closeSubpath();
+    p.setPen(QPen(rgb(0xd9822b), 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(rgb(0xf0a030));
+    p.drawPath(triangle);
+    p.setPen(QPen(rgb(0xffffff), 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 5.8), QPointF(8, 9.8));
+    p.drawPoint(QPointF(8, 12.4));
+}
+
+void drawClockIcon(QPainter &p)
+{
+    p.setPen(QPen(rgb(0x3a8ee6), 1.5));
+    p.setBrush(rgb(0xffffff));
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(rgb(0x3a8ee6), 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4.5));
+    p.drawLine(QPointF(8, 8), QPointF(10.8, 9.6));
+}
+
+void drawSettingsIcon(QPainter &p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(rgb(0x5c6773));
+    p.translate(8, 8);
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        p.drawRoundedRect(QRectF(-1.4, -7.2, 2.8, 3.6), 0.6, 0.6);
+        p.rotate(45);
+    }
+    p.drawEllipse(QPointF(0, 0), 5, 5);
+    p.setBrush(rgb(0xffffff));
+    p.drawEllipse(QPointF(0, 0), 2, 2);
+}
+
+// The help picture of the scaling threshold: a photograph enlarged past its own size.
+void drawScalingThresholdHint(QPainter &p)
+{
+    p.fillRect(QRectF(0, 0, 300, 170), rgb(0xf7f8fa));
+    const QRectF small(24, 62, 60, 44), large(150, 22, 126, 96);
+    for (const QRectF &photo : {small, large}) {
+        QLinearGradient sky(photo.topLeft(), photo.bottomLeft());
+        sky.setColorAt(0, rgb(0x8ec5f0));
+        sky.setColorAt(1, rgb(0xd8ecfa));
+        p.fillRect(photo, sky);
+        QPainterPath hill;
+        hill.moveTo(photo.left(), photo.bottom());
+        hill.quadTo(photo.center().x(), photo.top() + photo.height() * 0.35, photo.right(),
+                    photo.bottom());
+        p.fillPath(hill, rgb(0x5aa05a));
+        p.setPen(QPen(rgb(0x6b7785), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(photo);
+    }
+    p.setPen(QPen(rgb(0xd9822b), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(96, 84), QPointF(136, 84));
+    p.drawLine(QPointF(130, 78), QPointF(136, 84));
+    p.drawLine(QPointF(130, 90), QPointF(136, 84));
+    QFont font;
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(rgb(0xd9822b));
+    p.drawText(QRectF(150, 126, 126, 18), Qt::AlignCenter, QStringLiteral("> 150 %"));
+    font.setBold(false);
+    p.setFont(font);
+    p.setPen(rgb(0x4a5561));
+    p.drawText(QRectF(0, 146, 300, 18), Qt::AlignCenter,
+               QStringLiteral("Enlarged past the threshold: a warning"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -333,5 +499,17 @@ int main(int argc, char **argv)
     writeChevron("template_arrow_right", false, rgb(0xbebebe), folder);
     writeChevron("template_hover_arrow_left", true, rgb(0xffffff), folder);
     writeChevron("template_hover_arrow_right", false, rgb(0xffffff), folder);
+
+    writePicture("startup_new_project", kActionPictureWidth, kActionPictureHeight,
+                 drawNewAlbumGlyph, folder);
+    writePicture("startup_open_project", kActionPictureWidth, kActionPictureHeight,
+                 drawOpenAlbumGlyph, folder);
+    writePicture("startup_tutorials", kActionPictureWidth, kActionPictureHeight, drawTutorialsGlyph,
+                 folder);
+    writePicture("check_icon", 16, 16, drawCheckIcon, folder);
+    writePicture("alert_icon", 16, 16, drawAlertIcon, folder);
+    writePicture("clock_icon", 16, 16, drawClockIcon, folder);
+    writePicture("settings_icon", 16, 16, drawSettingsIcon, folder);
+    writePicture("preferences_hint_scaling_threshold", 300, 170, drawScalingThresholdHint, folder);
     return g_failed ? 1 : 0;
 }

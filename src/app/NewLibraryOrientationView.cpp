@@ -1,0 +1,10 @@
+#include "NewLibraryOrientationView.h"
+
+#include <QMouseEvent>
+
+void NewLibraryOrientationView::mousePressEvent(QMouseEvent *event)
+{
+    QFrame::mousePressEvent(event);
+    if (m_delegate)
+        m_delegate->newLibraryOrientationViewDidClick(this);
+}
