@@ -67,6 +67,12 @@ public:
     {
         return m_dictImageResources;
     }
+    /// With setArrayUUIDs: the records of a project file, replaced wholesale.
+    void setDictImageResources(const QHash<QString, ImageResourcePtr> &images)
+    {
+        m_dictImageResources = images;
+    }
+    void setArrayUUIDs(const QStringList &uuids) { m_arrayUUIDs = uuids; }
     const QHash<QString, QString> &dictProjectImagesPaths() const
     {
         return m_dictProjectImagesPaths;

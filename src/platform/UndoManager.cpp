@@ -35,12 +35,15 @@ void UndoManager::endUndoGrouping()
     std::unique_ptr<Group> group = std::move(m_openGroup);
     if (group && !group->actions.empty()) {
         // What undoing registers is the redo of the group, everything else is undone later.
+        const bool newAction = m_state == State::Normal;
         if (m_state == State::Undoing) {
             m_redoStack.push_back(std::move(*group));
         } else {
             m_undoStack.push_back(std::move(*group));
         }
         trimUndoStack();
+        if (newAction)
+            Q_EMIT didCloseUndoGroup();
     }
     Q_EMIT changed();
 }
@@ -78,11 +81,14 @@ void UndoManager::registerUndo(const void *target, std::function<void()> action)
             // Without event groups a lone registration is a step of its own.
             Group group;
             group.actions.push_back(Action{target, std::move(action)});
+            const bool newAction = m_state == State::Normal;
             if (m_state == State::Undoing)
                 m_redoStack.push_back(std::move(group));
             else
                 m_undoStack.push_back(std::move(group));
             trimUndoStack();
+            if (newAction)
+                Q_EMIT didCloseUndoGroup();
             Q_EMIT changed();
             return;
         }

@@ -79,6 +79,8 @@ public:
 Q_SIGNALS:
     /// canUndo, canRedo or an action name may have changed.
     void changed();
+    /// A group of a new user action (not one undone or redone) entered the undo stack.
+    void didCloseUndoGroup();
     void willUndo();
     void didUndo();
     void willRedo();

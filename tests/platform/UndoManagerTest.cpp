@@ -279,3 +279,38 @@ TEST(UndoManagerTest, ReportsChangesAndPostsNotifications)
                                   QStringLiteral("NSUndoManagerDidUndoChangeNotification"),
                                   QStringLiteral("NSUndoManagerDidRedoChangeNotification")}));
 }
+
+TEST(UndoManagerTest, ClosedGroupIsReportedOnlyForNewActions)
+{
+    UndoManager undo;
+    Model model(undo);
+    QSignalSpy closed(&undo, &UndoManager::didCloseUndoGroup);
+
+    undo.beginUndoGrouping();
+    undo.endUndoGrouping(); // empty: nothing to report
+    EXPECT_EQ(closed.count(), 0);
+
+    undo.beginUndoGrouping();
+    model.setValue(QStringLiteral("a"), 1);
+    undo.beginUndoGrouping();
+    model.setValue(QStringLiteral("b"), 1);
+    undo.endUndoGrouping(); // inner group folds into the outer one
+    EXPECT_EQ(closed.count(), 0);
+    undo.endUndoGrouping();
+    EXPECT_EQ(closed.count(), 1);
+
+    undo.undo(); // the redo group it registers is no new action
+    undo.redo();
+    EXPECT_EQ(closed.count(), 1);
+
+    model.setValue(QStringLiteral("c"), 1);
+    QCoreApplication::processEvents(); // the event's group closes
+    EXPECT_EQ(closed.count(), 2);
+
+    UndoManager explicitOnly;
+    explicitOnly.setGroupsByEvent(false);
+    QSignalSpy lone(&explicitOnly, &UndoManager::didCloseUndoGroup);
+    Model other(explicitOnly);
+    other.setValue(QStringLiteral("a"), 1);
+    EXPECT_EQ(lone.count(), 1);
+}

@@ -1,0 +1,217 @@
+#include "FVProjectDocument.h"
+
+#include "UAFDeserializerContext.h"
+#include "UAFDeserializerFactory.h"
+#include "UAFDeserializerFactoryCreator.h"
+#include "UAFDictionaryToGeneralInformationDeserializer.h"
+#include "UAFSerializerContext.h"
+#include "UAFSerializerFactory.h"
+#include "UAFSerializerFactoryCreator.h"
+#include "UAFValidator.h"
+#include "UAFVersions.h"
+
+#include <foundation/BuiltInPasswords.h>
+#include <foundation/EncryptedContainer.h>
+#include <foundation/FVJSON.h>
+#include <foundation/FreeSpaceWriting.h>
+#include <foundation/JSONSchemaValidator.h>
+#include <librarydb/TemplatesManager.h>
+#include <platform/FVError.h>
+#include <platform/ResourceLocator.h>
+#include <templates/TemplateLibrary.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr char kErrorDomain[] = "com.example.Folvara.ProjectFile";
+
+enum ProjectFileError : qint64 {
+    NotJSON = 1,      // the tree holds a value JSON cannot carry
+    NotEncrypted = 2, // the container could not be made
+    Unreadable = 3,   // the file is no project file of the current form
+    NotWritten = 4,   // the volume refused the bytes
+};
+
+std::optional<QList<qint64>> versionComponents(const QString &version)
+{
+    // The whole text, no line end after it; ASCII digits only, which toLongLong reads.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]+\\.)?([0-9]+\\.)?(\\*|[0-9]+)")));
+    if (!pattern.match(version).hasMatch())
+        return std::nullopt;
+    QList<qint64> components;
+    for (const QString &component : version.split(QLatin1Char('.'))) {
+        bool ok = false;
+        const qint64 value = component.toLongLong(&ok);
+        // "*" counts as 0; a run of digits too long for 64 bits as the largest value.
+        components.append(component == QLatin1String("*") ? 0
+                          : ok                            ? value
+                                                          : std::numeric_limits<qint64>::max());
+    }
+    return components;
+}
+
+} // namespace
+
+std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
+{
+    UAFSerializerContext context;
+    context.setFactory(
+        UAFSerializerFactoryCreator::factoryByUAFVersion(QString::fromLatin1(UAF_CURRENT_VERSION)));
+    context.setProjectDocument(this);
+    const UAFSerializerFactory::Writer writer = context.factory()->projectSerializer(context, this);
+    const std::optional<nlohmann::json> tree = writer ? writer->serializedObject() : std::nullopt;
+    const std::optional<QByteArray> text =
+        tree ? FVJSON::JSONDataRepresentation(*tree) : std::nullopt;
+    if (!text) {
+        setError(error, QString::fromLatin1(kErrorDomain), NotJSON,
+                 QStringLiteral("The project could not be written as JSON."));
+        return std::nullopt;
+    }
+    FVError containerError;
+    std::optional<QByteArray> container = EncryptedContainer::containerFromData(
+        *text, BuiltInPasswords::password(PasswordRole::Project), &containerError);
+    if (!container) {
+        setError(
+            error, QString::fromLatin1(kErrorDomain), NotEncrypted,
+            QStringLiteral("The project could not be encrypted: %1").arg(containerError.message));
+        return std::nullopt;
+    }
+    updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
+    return container;
+}
+
+std::optional<QByteArray> FVProjectDocument::decryptProjectDocument(const QByteArray &data) const
+{
+    std::optional<QByteArray> plaintext = EncryptedContainer::dataFromContainer(
+        data, BuiltInPasswords::password(PasswordRole::Project));
+    // A file shorter than a container's header decrypts to nothing at all.
+    if (plaintext && plaintext->isEmpty())
+        return std::nullopt;
+    return plaintext;
+}
+
+std::optional<nlohmann::json> FVProjectDocument::documentToDictionary(const QByteArray &data)
+{
+    const std::optional<QByteArray> plaintext = decryptProjectDocument(data);
+    if (!plaintext) {
+        displayAlertWithIncorrectProjectDocumentSchemeString();
+        return std::nullopt;
+    }
+    std::optional<nlohmann::json> root = FVJSON::jsonObjectFromData(*plaintext);
+    if (!isUAFDocumentValid(root ? *root : nlohmann::json(), *plaintext))
+        return std::nullopt;
+    return root;
+}
+
+bool FVProjectDocument::isUAFDocumentValid(const nlohmann::json &root, const QByteArray &plaintext)
+{
+    const UAFDictionaryToGeneralInformationDeserializer information(&root);
+    const std::optional<QString> version = information.uafVersion();
+    if (!version) {
+        displayAlertWithIncorrectProjectDocumentSchemeString();
+        return false;
+    }
+    if (!isSupportedUAFVersion(*version)) {
+        displayAlertWithUnableToOpenNewProjectString(
+            information.uafApplicationVersion().value_or(QString()),
+            information.uafPlatform().value_or(QString()));
+        return false;
+    }
+    if (!checkUAFSchema(plaintext, *version)) {
+        displayAlertWithIncorrectProjectDocumentSchemeString();
+        return false;
+    }
+    return true;
+}
+
+bool FVProjectDocument::isSupportedUAFVersion(const QString &version)
+{
+    const std::optional<QList<qint64>> current =
+        versionComponents(QString::fromLatin1(UAF_CURRENT_VERSION));
+    const std::optional<QList<qint64>> file = versionComponents(version);
+    if (!current || !file)
+        return false;
+    // A version of fewer components passes here; no schema exists for it.
+    for (qsizetype i = 0; i < std::min(current->size(), file->size()); ++i) {
+        if (file->at(i) != current->at(i))
+            return file->at(i) < current->at(i);
+    }
+    return true;
+}
+
+bool FVProjectDocument::checkUAFSchema(const QByteArray &plaintext, const QString &version)
+{
+    const std::optional<QString> resource = UAFValidator::jsonSchemeByVersionId(version);
+    if (!resource)
+        return false;
+    const qsizetype dot = resource->lastIndexOf(QLatin1Char('.'));
+    const QString path =
+        ResourceLocator::pathForResource(resource->left(dot), resource->mid(dot + 1));
+    if (path.isEmpty())
+        return false;
+    return JSONSchemaValidator::validateDocumentData(
+        plaintext, path, BuiltInPasswords::password(PasswordRole::Schema));
+}
+
+std::optional<QString> FVProjectDocument::uafVersion(const nlohmann::json &root)
+{
+    return UAFDictionaryToGeneralInformationDeserializer(&root).uafVersion();
+}
+
+void FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProjectDocument *target)
+{
+    UAFDeserializerContext context;
+    context.setFactory(
+        UAFDeserializerFactoryCreator::factoryByUAFVersion(uafVersion(root).value_or(QString())));
+    if (!context.factory())
+        return;
+    const auto reader = context.factory()->projectDeserializer(context, target, &root);
+    if (reader)
+        reader->deserializedObject();
+}
+
+bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
+{
+    const std::optional<QByteArray> bytes = archiveProjectToUAF(error);
+    if (!bytes)
+        return false;
+    if (!writeToFileIfEnoughFreeDiskSpace(*bytes, url.toLocalFile(), true)) {
+        setError(error, QString::fromLatin1(kErrorDomain), NotWritten,
+                 QStringLiteral("The project file could not be written."));
+        return false;
+    }
+    return true;
+}
+
+bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
+{
+    QFile file(url.toLocalFile());
+    const std::optional<nlohmann::json> root =
+        file.open(QIODevice::ReadOnly) ? documentToDictionary(file.readAll()) : std::nullopt;
+    if (!root) {
+        setError(error, QString::fromLatin1(kErrorDomain), Unreadable,
+                 QStringLiteral("The file is no project file that can be read."));
+        return false;
+    }
+    setFileURL(url);
+    setFullPathOnDisk(url.toLocalFile());
+    m_cloudProofingURL = url;
+    deserializeProject(*root, this);
+    // The identifier first: the libraries record it as their user.
+    updateProjectUUIDandPaths();
+    for (const QString &name : arrayLibrariesNames()) {
+        if (const TemplateLibraryPtr library =
+                TemplatesManager::globalManager()->libraryWithName(name))
+            library->libraryUsedInProject(this);
+    }
+    updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+/// What the project document asks of the application. The application delegate installs
+/// itself at launch; without one the document asks nothing. Main thread.
+class ProjectDocumentApplication
+{
+public:
+    virtual ~ProjectDocumentApplication() = default;
+    /// Shows the start window when no document is open any more.
+    virtual void showStartupWindow() = 0;
+
+    /// The installed application, or null.
+    static ProjectDocumentApplication *shared();
+    /// Installs `application` (not owned; null removes it).
+    static void setShared(ProjectDocumentApplication *application);
+};

@@ -1,0 +1,45 @@
+#pragma once
+#include <album/AlbumProjectWindow.h>
+
+#include <QtGlobal>
+
+class FVProjectDocument;
+class QObject;
+struct XMLElement;
+
+/// What the project document asks of its project window, beside what the album asks. The
+/// project window implements it; the document points at it without owning it. Main thread.
+class ProjectDocumentWindow : public AlbumProjectWindow
+{
+public:
+    /// Posted on the default NotificationCenter by every window that is about to close, with
+    /// the window's QObject as the notification's object.
+    static constexpr const char *kWindowWillCloseNotification = "NSWindowWillCloseNotification";
+
+    /// The window as a Qt object: the sender of its notifications; its destruction clears the
+    /// document's link.
+    virtual QObject *windowObject() = 0;
+
+    virtual void setDocument(FVProjectDocument *document) = 0;
+    virtual void customInit() = 0;
+    virtual void becomeKeyWindow() = 0;
+    virtual void makeKeyAndOrderFront() = 0;
+    /// Split positions and panel visibility from the settings and the window settings.
+    virtual void restoreProjectSettings() = 0;
+    /// Window parameters of an older project file.
+    virtual void fromXMLElement(const XMLElement &windowParams) = 0;
+    virtual void adjustContextViewFrame() = 0;
+    /// Refreshes the panels after the model was replaced.
+    virtual void updateSubviews() = 0;
+    virtual void updateProofingContextViews() = 0;
+    /// Stores the split positions, the panel visibility and the window settings.
+    virtual void cashProjectSettings() = 0;
+    /// Writes the designer's layout back into its spread as one undo step.
+    virtual void saveDesignerChanges() = 0;
+    virtual bool isPickingTemplateMode() const = 0;
+    /// The designer wants undo and redo off.
+    virtual bool needDisableUndoRedoCommand() const = 0;
+    /// Editing seconds counted since the document's change count was last cleared.
+    virtual qint64 projectEditingTime() const = 0;
+    virtual void setProjectEditingTime(qint64 seconds) = 0;
+};

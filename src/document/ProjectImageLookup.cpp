@@ -1,0 +1,18 @@
+#include "ProjectImageLookup.h"
+
+#include "FVProjectDocument.h"
+
+#include <images/ImagesManager.h>
+
+const ImageResourceInterface *ProjectImageLookup::imageResourceWithUUID(const QString &uuid) const
+{
+    const ImagesManager *images = m_document.imagesManager();
+    return images ? images->imageResourceWithUUID(uuid) : nullptr;
+}
+
+bool ProjectImageLookup::isBigImageAvailable(const QString &uuid) const
+{
+    const ImagesManager *images = m_document.imagesManager();
+    ImageResource *image = images ? images->imageResourceWithUUID(uuid) : nullptr;
+    return image && !image->bigImage().isNull();
+}

@@ -1,0 +1,42 @@
+#include "UAFImageResourceToDictionarySerializer_1_0_0.h"
+
+#include "UAFNodeValues_p.h"
+#include "UAFSerializerContext.h"
+#include "UAFSerializerFactory.h"
+
+#include <foundation/FVJSON.h>
+#include <images/ImageResource.h>
+#include <platform/KeyedArchive.h>
+
+std::optional<nlohmann::json> UAFImageResourceToDictionarySerializer_1_0_0::serializedObject()
+{
+    if (!m_imageResource)
+        return std::nullopt;
+    using UAFNodeValues::childNode;
+    using UAFNodeValues::text;
+    const UAFSerializerFactory *factory = m_context->factory();
+    ImageResource &image = *m_imageResource;
+
+    nlohmann::json faces = nlohmann::json::array();
+    for (const QString &face : image.faceFrames()) {
+        if (auto node = childNode(factory->rectSerializer(GeometryText::rectFromString(face))))
+            faces.push_back(std::move(*node));
+    }
+
+    nlohmann::json node = nlohmann::json::object();
+    if (!image.uuid().isEmpty())
+        node["uuid"] = text(image.uuid());
+    if (!image.pathToOriginalFile().isEmpty())
+        node["original_file_path"] = text(image.pathToOriginalFile());
+    if (!image.categoryName().isEmpty())
+        node["category_name"] = text(image.categoryName());
+    if (auto size = childNode(factory->sizeSerializer(image.originalImageSize())))
+        node["original_size"] = std::move(*size);
+    const std::optional<QVariantMap> exif = image.dictEXIF();
+    const std::optional<QString> exifText =
+        exif ? FVJSON::JSONStringRepresentation(*exif) : std::nullopt;
+    node["exif_info"] = text(exifText.value_or(QString()));
+    node["color_profile"] = !image.withoutColorProfile();
+    node["face_frames"] = std::move(faces);
+    return node;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include "UAFSerializer.h"
+
+#include <QPointF>
+
+/// Writes a point as {"x", "y"}, each rounded to single precision.
+class UAFPointToDictionarySerializer_1_0_0 final : public UAFSerializer
+{
+public:
+    explicit UAFPointToDictionarySerializer_1_0_0(const QPointF &point)
+        : m_point(point)
+    {
+    }
+    std::optional<nlohmann::json> serializedObject() override;
+
+private:
+    QPointF m_point;
+};

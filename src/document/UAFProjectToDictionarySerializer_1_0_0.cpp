@@ -1,0 +1,34 @@
+#include "UAFProjectToDictionarySerializer_1_0_0.h"
+
+#include "FVProjectDocument.h"
+#include "UAFNodeValues_p.h"
+#include "UAFSerializerContext.h"
+#include "UAFSerializerFactory.h"
+
+std::optional<nlohmann::json> UAFProjectToDictionarySerializer_1_0_0::serializedObject()
+{
+    if (!m_projectDocument)
+        return std::nullopt;
+    FVProjectDocument &document = *m_projectDocument;
+    const UAFSerializerFactory *factory = m_context->factory();
+    using UAFNodeValues::childNodeOrNull;
+    using UAFNodeValues::text;
+
+    nlohmann::json root = nlohmann::json::object();
+    const QString uuid = document.projectUUID();
+    root["project_uuid"] = uuid.isEmpty() ? nlohmann::json(nullptr) : text(uuid);
+    root["generator"] = childNodeOrNull(factory->generatorSerializer(*m_context, &document));
+    root["ui_parameters"] = childNodeOrNull(
+        factory->uiSettingsSerializer(*m_context, document.projectWindowSettings()));
+    root["resources"] = childNodeOrNull(factory->resourceSerializer(
+        *m_context, document.categoriesManager(), document.imagesManager()));
+    nlohmann::json libraries = nlohmann::json::array();
+    for (const QString &name : document.arrayLibrariesNames())
+        libraries.push_back(text(name));
+    root["libraries"] = std::move(libraries);
+    root["album"] =
+        childNodeOrNull(factory->albumDataSerializer(*m_context, document.albumManager()));
+    root["export_options"] = childNodeOrNull(factory->exportDataSerializer(*m_context, &document));
+    root["project_editing_total_time"] = std::int64_t(document.projectEditingTime());
+    return root;
+}

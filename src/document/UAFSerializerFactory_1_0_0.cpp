@@ -1,0 +1,172 @@
+#include "UAFSerializerFactory_1_0_0.h"
+
+#include "UAFAlbumDataToDictionarySerializer_1_0_0.h"
+#include "UAFCategoriesToDictionarySerializer_1_0_0.h"
+#include "UAFExportCloudProofingDataToDictionarySerializer_1_0_0.h"
+#include "UAFExportDataToDictionarySerializer_1_0_0.h"
+#include "UAFExportLegacyProofingDataToDictionarySerializer_1_0_0.h"
+#include "UAFExportPrintDataToDictionarySerializer_1_0_0.h"
+#include "UAFGeneratorInformatioToDictionarySerializer_1_0_0.h"
+#include "UAFImageResourceToDictionarySerializer_1_0_0.h"
+#include "UAFPointToDictionarySerializer_1_0_0.h"
+#include "UAFProjectToDictionarySerializer_1_0_0.h"
+#include "UAFRecTotDictionarySerializer_1_0_0.h"
+#include "UAFResourceToDictionarySerializer_1_0_0.h"
+#include "UAFSizeToDictionarySerializer_1_0_0.h"
+#include "UAFUISettingToDictionarySerializer_1_0_0.h"
+
+using Writer = UAFSerializerFactory::Writer;
+
+Writer UAFSerializerFactory_1_0_0::projectSerializer(UAFSerializerContext &context,
+                                                     FVProjectDocument *project) const
+{
+    return std::make_unique<UAFProjectToDictionarySerializer_1_0_0>(context, project);
+}
+
+Writer UAFSerializerFactory_1_0_0::albumDataSerializer(UAFSerializerContext &context,
+                                                       const AlbumManager *albumManager) const
+{
+    return std::make_unique<UAFAlbumDataToDictionarySerializer_1_0_0>(context, albumManager);
+}
+
+// The album's subtree: no writers yet.
+
+Writer UAFSerializerFactory_1_0_0::albumSpecificationSerializer(UAFSerializerContext &,
+                                                                const AlbumManager *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::appearanceSettingsSerializer(UAFSerializerContext &,
+                                                                const AlbumManager *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::flippedItemSettingsSerializer(UAFSerializerContext &,
+                                                                 const TemplateLayout *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::layoutFrameSerializer(UAFSerializerContext &,
+                                                         const LayoutFrame *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::libraryFilterSerializer(UAFSerializerContext &,
+                                                           const AlbumManager *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::spreadElementSerializer(UAFSerializerContext &,
+                                                           const SpreadElement *,
+                                                           const AlbumManager *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::ghostSpreadElementSerializer(UAFSerializerContext &,
+                                                                const SpreadElement *,
+                                                                const AlbumManager *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::spreadImageSerializer(UAFSerializerContext &,
+                                                         const TimelineElement *,
+                                                         const AlbumManager *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::templateLayoutSerializer(UAFSerializerContext &,
+                                                            const TemplateLayout *) const
+{
+    return nullptr;
+}
+
+Writer UAFSerializerFactory_1_0_0::textElementSerializer(UAFSerializerContext &,
+                                                         const DVTextFrame *) const
+{
+    return nullptr;
+}
+
+// The rest of the tree.
+
+Writer UAFSerializerFactory_1_0_0::exportCloudProofingSerializer(
+    UAFSerializerContext &context, FVProjectDocument *projectDocument) const
+{
+    return std::make_unique<UAFExportCloudProofingDataToDictionarySerializer_1_0_0>(
+        context, projectDocument);
+}
+
+Writer UAFSerializerFactory_1_0_0::exportDataSerializer(UAFSerializerContext &context,
+                                                        FVProjectDocument *projectDocument) const
+{
+    return std::make_unique<UAFExportDataToDictionarySerializer_1_0_0>(context, projectDocument);
+}
+
+Writer UAFSerializerFactory_1_0_0::exportLegacyProofingSerializer(
+    UAFSerializerContext &context, FVProjectDocument *projectDocument) const
+{
+    return std::make_unique<UAFExportLegacyProofingDataToDictionarySerializer_1_0_0>(
+        context, projectDocument);
+}
+
+Writer UAFSerializerFactory_1_0_0::exportPrintProofingSerializer(
+    UAFSerializerContext &context, FVProjectDocument *projectDocument) const
+{
+    return std::make_unique<UAFExportPrintDataToDictionarySerializer_1_0_0>(context,
+                                                                            projectDocument);
+}
+
+Writer UAFSerializerFactory_1_0_0::pointSerializer(const QPointF &point) const
+{
+    return std::make_unique<UAFPointToDictionarySerializer_1_0_0>(point);
+}
+
+Writer UAFSerializerFactory_1_0_0::rectSerializer(const QRectF &rect) const
+{
+    return std::make_unique<UAFRecTotDictionarySerializer_1_0_0>(rect);
+}
+
+Writer UAFSerializerFactory_1_0_0::sizeSerializer(const QSizeF &size) const
+{
+    return std::make_unique<UAFSizeToDictionarySerializer_1_0_0>(size);
+}
+
+Writer UAFSerializerFactory_1_0_0::generatorSerializer(UAFSerializerContext &context,
+                                                       FVProjectDocument *projectDocument) const
+{
+    return std::make_unique<UAFGeneratorInformatioToDictionarySerializer_1_0_0>(context,
+                                                                                projectDocument);
+}
+
+Writer UAFSerializerFactory_1_0_0::categoriesSerializer(
+    UAFSerializerContext &context, const CategoriesManager *categoriesManager) const
+{
+    return std::make_unique<UAFCategoriesToDictionarySerializer_1_0_0>(context, categoriesManager);
+}
+
+Writer UAFSerializerFactory_1_0_0::imageResourceSerializer(UAFSerializerContext &context,
+                                                           ImageResource *imageResource) const
+{
+    return std::make_unique<UAFImageResourceToDictionarySerializer_1_0_0>(context, imageResource);
+}
+
+Writer UAFSerializerFactory_1_0_0::resourceSerializer(UAFSerializerContext &context,
+                                                      const CategoriesManager *categoriesManager,
+                                                      ImagesManager *imagesManager) const
+{
+    return std::make_unique<UAFResourceToDictionarySerializer_1_0_0>(context, categoriesManager,
+                                                                     imagesManager);
+}
+
+Writer UAFSerializerFactory_1_0_0::uiSettingsSerializer(
+    UAFSerializerContext &context, const UIProjectWindowSettings *uiProjectSettings) const
+{
+    return std::make_unique<UAFUISettingToDictionarySerializer_1_0_0>(context, uiProjectSettings);
+}

@@ -1,0 +1,9 @@
+#include "UAFSizeToDictionarySerializer_1_0_0.h"
+
+#include "UAFNodeValues_p.h"
+
+std::optional<nlohmann::json> UAFSizeToDictionarySerializer_1_0_0::serializedObject()
+{
+    return nlohmann::json{{"width", UAFNodeValues::floatNumber(m_size.width())},
+                          {"height", UAFNodeValues::floatNumber(m_size.height())}};
+}

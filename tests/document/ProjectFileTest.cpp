@@ -1,0 +1,446 @@
+// Project files of the current form written and read by the document: the container, the
+// version and schema checks, the root and generator nodes and what comes back.
+#include "DocumentTestSupport.h"
+#include "RecordingAlertService.h"
+#include "TestEnvironment.h"
+
+#include <document/ProjectFolders.h>
+#include <document/UAFSerializerContext.h>
+#include <document/UAFSerializerFactory.h>
+#include <document/UAFSerializerFactoryCreator.h>
+#include <document/UIProjectWindowSettings.h>
+
+#include <album/AlbumManager.h>
+#include <foundation/BrandedBuildManager.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/PathsManager.h>
+#include <foundation/Utilities.h>
+#include <images/CategoriesManager.h>
+#include <images/ImagesManager.h>
+#include <librarydb/TemplatesManager.h>
+#include <platform/FVError.h>
+#include <templates/TemplateLibrary.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using nlohmann::json;
+using namespace DocumentTest;
+
+namespace {
+
+QString text(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        document.setDocwindow(&window);
+        document.assignNewUUID();
+        ImagesManager *images = document.imagesManager();
+        images->addImportedImage(makeImage(
+            QStringLiteral("0a0a"), QStringLiteral("/Photos/Ceremony/IMG_0001.JPG"), {6000, 4000}));
+        images->addImportedImage(makeImage(
+            QStringLiteral("0b0b"), QStringLiteral("/Photos/Party/IMG_0002.jpg"), {3000, 3000}));
+        images->imageResourceWithUUID(QStringLiteral("0a0a"))
+            ->setCategoryName(QStringLiteral("Ceremony"));
+        images->imageResourceWithUUID(QStringLiteral("0b0b"))->setWithoutColorProfile(true);
+        document.categoriesManager()->addCategoryWithName(QStringLiteral("Ceremony"));
+        document.categoriesManager()->addCategoryWithName(QStringLiteral("Party"));
+        document.setArrayLibrariesNames({QStringLiteral("Square"), QStringLiteral("Landscape")});
+        document.setExportOptions(QVariantMap{
+            {QStringLiteral("stored_export_folder"), QStringLiteral("/Exports")},
+            {QStringLiteral("stored_export_print_version_state"), 1},
+            {QStringLiteral("stored_export_web_proofing_values"),
+             QVariantMap{{QStringLiteral("stored_export_web_proofing_album_name"),
+                          QStringLiteral("Smith")}}},
+        });
+        document.albumManager()->setExportAlbumCounter(3);
+        document.projectWindowSettings()->imageBrowserSettings().setLastUsedImportDirectory(
+            QStringLiteral("/Volumes/Photos/Wedding"));
+        document.setProjectEditingTotalTime(3600);
+        window.editingSeconds = 120;
+    }
+
+    QString filePath(const QString &name = QStringLiteral("Wedding.fvproj")) const
+    {
+        return home.filePath(name);
+    }
+    QByteArray writeProject()
+    {
+        FVError error;
+        EXPECT_TRUE(document.writeToURL(QUrl::fromLocalFile(filePath()), &error))
+            << error.message.toStdString();
+        return readFile(filePath());
+    }
+    /// A file of the written tree after `change`.
+    QString patchedFile(const std::function<void(json &tree)> &change,
+                        const QString &name = QStringLiteral("patched.fvproj"))
+    {
+        json tree = treeOf(writeProject());
+        change(tree);
+        writeFile(filePath(name), containerOf(tree));
+        return filePath(name);
+    }
+    bool open(FVProjectDocument &target, const QString &path)
+    {
+        return target.readFromURL(QUrl::fromLocalFile(path));
+    }
+
+    ScopedFolvaraHome home;
+    RecordingAlertService alerts;
+    RecordingProjectWindow window;
+    FVProjectDocument document;
+};
+
+} // namespace
+
+TEST_F(ProjectFileTest, FileHoldsTheEightRootKeysAndTheGenerator)
+{
+    const QByteArray file = writeProject();
+    ASSERT_TRUE(plaintextOf(file).has_value());
+    // Compact text, nothing around the container.
+    EXPECT_FALSE(plaintextOf(file)->contains('\n'));
+    const json tree = treeOf(file);
+    ASSERT_TRUE(tree.is_object());
+    QStringList keys;
+    for (const auto &item : tree.items())
+        keys.append(QString::fromStdString(item.key()));
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"album", "export_options", "generator", "libraries",
+                                 "project_editing_total_time", "project_uuid", "resources",
+                                 "ui_parameters"}));
+    EXPECT_EQ(tree.at("generator"), (json{{"file_format_version", "1.0.2"},
+                                          {"application_name", "Folvara"},
+                                          {"application_version", "2.1.13"},
+                                          {"platform", "Mac OS X"}}));
+    EXPECT_EQ(tree.at("project_uuid"), document.projectUUID().toStdString());
+    EXPECT_EQ(tree.at("project_editing_total_time"), 3720);
+    EXPECT_EQ(tree.at("libraries"), (json{"Square", "Landscape"}));
+    EXPECT_EQ(tree.at("resources").at("categories"), (json{"Ceremony", "Party"}));
+    EXPECT_EQ(tree.at("resources").at("images").size(), 2u);
+    EXPECT_EQ(tree.at("export_options").at("export_count"), 3);
+    EXPECT_EQ(tree.at("ui_parameters").at("image_browser").at("last_used_import_directory"),
+              "/Volumes/Photos/Wedding");
+    EXPECT_TRUE(tree.at("album").is_object());
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+TEST_F(ProjectFileTest, ReopeningRestoresEveryValue)
+{
+    writeProject();
+    FVProjectDocument reopened;
+    ASSERT_TRUE(open(reopened, filePath()));
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+    EXPECT_EQ(reopened.projectUUID(), document.projectUUID());
+    EXPECT_EQ(reopened.fullPathOnDisk(), filePath());
+    EXPECT_EQ(reopened.fileURL(), QUrl::fromLocalFile(filePath()));
+    EXPECT_EQ(reopened.cloudProofingURL(), QUrl::fromLocalFile(filePath()));
+    EXPECT_EQ(reopened.resourcesPath(), document.resourcesPath());
+    EXPECT_TRUE(QFileInfo(reopened.resourcesPath()).isDir());
+    EXPECT_EQ(reopened.arrayLibrariesNames(), document.arrayLibrariesNames());
+    EXPECT_EQ(reopened.categoriesManager()->arrayCategories(),
+              document.categoriesManager()->arrayCategories());
+    // The window's running count became part of the total.
+    EXPECT_EQ(reopened.projectEditingTotalTime(), 3720);
+    EXPECT_EQ(reopened.albumManager()->exportAlbumCounter(), 3);
+    EXPECT_EQ(reopened.libPageOrientations(), reopened.albumManager()->currentLibPageOrientation());
+    EXPECT_EQ(reopened.projectWindowSettings()->imageBrowserSettings().lastUsedImportDirectory(),
+              QStringLiteral("/Volumes/Photos/Wedding"));
+
+    const ImagesManager *images = reopened.imagesManager();
+    EXPECT_EQ(images->arrayUUIDs(), (QStringList{QStringLiteral("0a0a"), QStringLiteral("0b0b")}));
+    ImageResource *first = images->imageResourceWithUUID(QStringLiteral("0a0a"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->categoryName(), QStringLiteral("Ceremony"));
+    EXPECT_EQ(first->originalImageSize(), QSizeF(6000, 4000));
+    EXPECT_EQ(first->name(), QStringLiteral("IMG_0001"));
+    EXPECT_TRUE(first->isLandscape());
+    EXPECT_TRUE(images->imageResourceWithUUID(QStringLiteral("0b0b"))->withoutColorProfile());
+    EXPECT_TRUE(images->imageResourceWithUUID(QStringLiteral("0b0b"))->isSquare());
+
+    // The documented asymmetries: print defaults filled in, flags as booleans.
+    const QVariantMap options = *reopened.exportOptions();
+    EXPECT_EQ(options.value(QStringLiteral("stored_export_folder")), QStringLiteral("/Exports"));
+    EXPECT_EQ(options.value(QStringLiteral("stored_export_print_version_state")), QVariant(true));
+    EXPECT_EQ(options.value(QStringLiteral("stored_export_print_file_type")),
+              QStringLiteral("JPG"));
+    EXPECT_EQ(options.value(QStringLiteral("stored_export_color_profile")), QStringLiteral("sRGB"));
+    EXPECT_EQ(options.value(QStringLiteral("stored_export_web_proofing_values")).toMap(),
+              (QVariantMap{{QStringLiteral("stored_export_web_proofing_album_name"),
+                            QStringLiteral("Smith")}}));
+    EXPECT_FALSE(options.contains(QStringLiteral("stored_export_proofing_values")));
+}
+
+TEST_F(ProjectFileTest, EveryWriteIsEncryptedAfreshFromTheSameTree)
+{
+    const QByteArray first = writeProject();
+    const QByteArray second = writeProject();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(treeOf(first), treeOf(second));
+}
+
+TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
+{
+    const QByteArray good = writeProject();
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray tampered = good;
+    tampered[tampered.size() - 1] = char(tampered.at(tampered.size() - 1) ^ 0x01);
+    json noVersion = treeOf(good);
+    noVersion["generator"].erase("file_format_version");
+    json notSchema = treeOf(good);
+    notSchema["libraries"] = "Square";
+    json noUUIDKey = treeOf(good);
+    noUUIDKey.erase("project_uuid");
+    const Case cases[] = {
+        {"last byte changed", tampered},
+        {"cut short", good.left(good.size() / 2)},
+        {"shorter than a header", good.left(10)},
+        {"empty file", QByteArray()},
+        {"wrong password", containerOf(*plaintextOf(good), QStringLiteral("not the password"))},
+        {"plain JSON, no container", *plaintextOf(good)},
+        {"array root", containerOf(QByteArrayLiteral("[1,2,3]"))},
+        {"not JSON", containerOf(QByteArrayLiteral("{\"project_uuid\":"))},
+        {"generator no object", containerOf(json{{"generator", "1.0.2"}})},
+        {"no format version", containerOf(noVersion)},
+        {"tree against its schema", containerOf(notSchema)},
+        {"a root key missing", containerOf(noUUIDKey)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.alerts.clear();
+        ASSERT_TRUE(writeFile(filePath(QStringLiteral("bad.fvproj")), c.bytes));
+        FVProjectDocument target;
+        FVError error;
+        EXPECT_FALSE(target.readFromURL(QUrl::fromLocalFile(filePath(QStringLiteral("bad.fvproj"))),
+                                        &error));
+        EXPECT_FALSE(error.isNull());
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_EQ(alerts.alerts.at(0).messageText, text("LoadingProjectErrorTitle"));
+        EXPECT_TRUE(alerts.alerts.at(0).informativeText.isEmpty());
+        EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{text("OkPopupAlertButton")});
+        EXPECT_FALSE(alerts.alerts.at(0).hasHelpButton());
+        EXPECT_TRUE(target.projectUUID().isEmpty());
+        EXPECT_TRUE(target.fileURL().isEmpty());
+        EXPECT_TRUE(target.imagesManager()->arrayUUIDs().isEmpty());
+    }
+}
+
+TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAndTheSchema)
+{
+    enum Outcome { Read, Newer, Incorrect };
+    struct Case
+    {
+        const char *version;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"1.0.0", Read},      {"1.0.1", Read},    {"1.0.2", Read},    {"1.0.3", Newer},
+        {"1.1.0", Newer},     {"2.0.0", Newer},   {"10.0.0", Newer},  {"1.0.2 ", Newer},
+        {"1.0.2\n", Newer},   {"v1.0.2", Newer},  {"1.0.0.0", Newer}, {"0.9.9", Incorrect},
+        {"1.0.*", Incorrect}, {"1.0", Incorrect}, {"1", Incorrect},   {"1.0.01", Incorrect},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        alerts.alerts.clear();
+        const QString path = patchedFile([&c](json &tree) {
+            tree["generator"]["file_format_version"] = c.version;
+            tree["generator"]["application_version"] = "3.0.1";
+            tree["generator"]["platform"] = "Linux";
+        });
+        FVProjectDocument target;
+        EXPECT_EQ(open(target, path), c.outcome == Read);
+        if (c.outcome == Read) {
+            EXPECT_TRUE(alerts.alerts.isEmpty());
+            EXPECT_EQ(target.projectUUID(), document.projectUUID());
+            continue;
+        }
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        const AlertRequest &alert = alerts.alerts.at(0);
+        if (c.outcome == Incorrect) {
+            EXPECT_EQ(alert.messageText, text("LoadingProjectErrorTitle"));
+            continue;
+        }
+        EXPECT_EQ(alert.messageText, text("UnableToOpenProjectCreatedInFolvara")
+                                         .arg(BrandedBuildManager::shortAppName(),
+                                              QStringLiteral("3.0.1"), QStringLiteral("Linux")));
+        EXPECT_EQ(alert.buttonTitles, QStringList{text("CancelAlertButton")});
+        EXPECT_EQ(
+            alert.helpButtonTitle,
+            text("VisitVeltraneWebsiteAllertButton").arg(BrandedBuildManager::shortCompanyName()));
+    }
+}
+
+TEST_F(ProjectFileTest, FileTextsReachTheNewerVersionAlertAsArgumentsOnly)
+{
+    const QString path = patchedFile([](json &tree) {
+        tree["generator"]["file_format_version"] = "9.0.0";
+        tree["generator"]["application_version"] = "%2 <b>9</b>";
+        tree["generator"]["platform"] = "%1";
+    });
+    FVProjectDocument target;
+    EXPECT_FALSE(open(target, path));
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_TRUE(alerts.alerts.at(0).messageText.contains(QStringLiteral("%2 <b>9</b>")));
+    EXPECT_EQ(target.displayAlertWithUnableToOpenNewProjectString(QString(), QString()),
+              AlertSecondButtonReturn);
+}
+
+TEST(ProjectFileVersionTest, SupportedVersionsAreNotNewerThanTheCurrentOne)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"1.0.0", true},  {"1.0.1", true},  {"1.0.2", true},   {"0.9.9", true},
+        {"1.0.*", true},  {"1.0", true},    {"0", true},       {"1.0.3", false},
+        {"1.1.0", false}, {"2.0.0", false}, {"1.0.2.", false}, {"", false},
+        {"1..2", false},  {"*", true},      {"a.b.c", false},  {"99999999999999999999", false},
+    };
+    for (const auto &[version, supported] : cases) {
+        SCOPED_TRACE(version);
+        EXPECT_EQ(FVProjectDocument::isSupportedUAFVersion(QString::fromLatin1(version)),
+                  supported);
+    }
+}
+
+TEST_F(ProjectFileTest, HostileOrMissingIdentifiersGetANewOne)
+{
+    const QString cache = PathsManager::sharedManager().pathCachedProjectResources();
+    const QString victim = QDir(cache).filePath(QStringLiteral("../victim"));
+    QDir().mkpath(victim);
+    ASSERT_TRUE(writeFile(QDir(victim).filePath(QStringLiteral("keep.txt")), "precious"));
+    const json values[] = {
+        "../victim", "/tmp", "", "not-a-uuid", "0A0A0A0A-0A0A-0A0A-0A0A-0A0A0A0A0A0A\n", nullptr};
+    for (const json &value : values) {
+        SCOPED_TRACE(value.dump());
+        const QString path = patchedFile([&value](json &tree) { tree["project_uuid"] = value; });
+        FVProjectDocument target;
+        ASSERT_TRUE(open(target, path));
+        EXPECT_TRUE(ProjectFolders::isCanonicalProjectUUID(target.projectUUID()));
+        EXPECT_NE(target.projectUUID(), document.projectUUID());
+        EXPECT_EQ(QFileInfo(target.resourcesPath()).path(), QFileInfo(cache).absoluteFilePath());
+        EXPECT_TRUE(QFileInfo(target.resourcesPath()).isDir());
+    }
+    EXPECT_EQ(readFile(QDir(victim).filePath(QStringLiteral("keep.txt"))), "precious");
+
+    // A canonical identifier in lower case is the file's own.
+    const QString lower = patchedFile(
+        [](json &tree) { tree["project_uuid"] = "0a0a0a0a-0a0a-0a0a-0a0a-0a0a0a0a0a0a"; });
+    FVProjectDocument target;
+    ASSERT_TRUE(open(target, lower));
+    EXPECT_EQ(target.projectUUID(), QStringLiteral("0a0a0a0a-0a0a-0a0a-0a0a-0a0a0a0a0a0a"));
+}
+
+TEST_F(ProjectFileTest, AbsentNodesReadAsTheirDefaults)
+{
+    const QString path = patchedFile([](json &tree) {
+        tree["ui_parameters"] = nullptr;
+        tree["export_options"] = nullptr;
+        tree["project_editing_total_time"] = nullptr;
+    });
+    FVProjectDocument target;
+    target.setProjectEditingTotalTime(10);
+    target.albumManager()->setExportAlbumCounter(9);
+    ASSERT_TRUE(open(target, path));
+    EXPECT_TRUE(
+        target.projectWindowSettings()->imageBrowserSettings().lastUsedImportDirectory().isEmpty());
+    EXPECT_FALSE(target.exportOptions().has_value());
+    EXPECT_EQ(target.albumManager()->exportAlbumCounter(), 0);
+    EXPECT_EQ(target.projectEditingTotalTime(), 10);
+
+    const QString counted = patchedFile([](json &tree) {
+        tree["export_options"] = {{"export_print", nullptr},
+                                  {"cloud_proofing", nullptr},
+                                  {"legacy_proofing", nullptr},
+                                  {"export_count", 5}};
+    });
+    FVProjectDocument again;
+    ASSERT_TRUE(open(again, counted));
+    EXPECT_EQ(again.albumManager()->exportAlbumCounter(), 5);
+    EXPECT_EQ(again.exportOptions(), QVariantMap{});
+}
+
+TEST_F(ProjectFileTest, AFailedSerialisationWritesNothing)
+{
+    const QByteArray before = writeProject();
+    document.imagesManager()
+        ->imageResourceWithUUID(QStringLiteral("0a0a"))
+        ->setOriginalImageSize(QSizeF(std::numeric_limits<double>::infinity(), 10));
+    FVError error;
+    EXPECT_FALSE(document.archiveProjectToUAF(&error).has_value());
+    EXPECT_FALSE(error.isNull());
+    error = FVError();
+    EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(filePath()), &error));
+    EXPECT_FALSE(error.isNull());
+    EXPECT_EQ(readFile(filePath()), before);
+}
+
+TEST_F(ProjectFileTest, WritingTouchesTheResourcesFolder)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-200);
+    ASSERT_TRUE(Utilities::updateModificationDate(old, document.resourcesPath()));
+    writeProject();
+    EXPECT_GT(QFileInfo(document.resourcesPath()).lastModified(), old.addDays(199));
+}
+
+TEST_F(ProjectFileTest, EachVersionsSchemaAcceptsWhatItsWritersProduce)
+{
+    const QStringList versions{QStringLiteral("1.0.0"), QStringLiteral("1.0.1"),
+                               QStringLiteral("1.0.2")};
+    QList<json> trees;
+    for (const QString &version : versions) {
+        SCOPED_TRACE(version.toStdString());
+        UAFSerializerContext context;
+        context.setFactory(UAFSerializerFactoryCreator::factoryByUAFVersion(version));
+        context.setProjectDocument(&document);
+        const json tree =
+            *context.factory()->projectSerializer(context, &document)->serializedObject();
+        const QByteArray plaintext = QByteArray::fromStdString(tree.dump());
+        EXPECT_EQ(tree.at("generator").at("file_format_version"), version.toStdString());
+        for (const QString &schema : versions)
+            EXPECT_EQ(FVProjectDocument::checkUAFSchema(plaintext, schema), schema == version);
+        trees.append(tree);
+    }
+    // The versions differ in nothing but the version text.
+    for (json &tree : trees)
+        tree["generator"].erase("file_format_version");
+    EXPECT_EQ(trees.at(0), trees.at(1));
+    EXPECT_EQ(trees.at(1), trees.at(2));
+
+    // A project without export options or window settings writes nulls the schema accepts.
+    FVProjectDocument bare;
+    bare.assignNewUUID();
+    const QByteArray bareFile = *bare.archiveProjectToUAF();
+    const json bareTree = treeOf(bareFile);
+    EXPECT_TRUE(bareTree.at("export_options").is_null());
+    EXPECT_TRUE(bareTree.at("ui_parameters").is_null());
+    EXPECT_TRUE(FVProjectDocument::checkUAFSchema(*plaintextOf(bareFile), QStringLiteral("1.0.2")));
+}
+
+TEST_F(ProjectFileTest, OpeningRecordsTheProjectWithItsLibraries)
+{
+    TemplatesManager::globalManager()->loadLibraries(false);
+    const TemplateLibraryPtr square =
+        TemplatesManager::globalManager()->libraryWithName(QStringLiteral("Square"));
+    ASSERT_NE(square, nullptr);
+    const QString path = patchedFile([](json &tree) {
+        tree["project_uuid"] = "1B2C3D4E-0000-4000-8000-00000000ABCD";
+        tree["libraries"] = {"Square", "Not Installed"};
+    });
+    FVProjectDocument target;
+    ASSERT_TRUE(open(target, path));
+    EXPECT_NE(QString::fromStdString(square->localTemporaryPopularityDictionary().dump())
+                  .indexOf(QStringLiteral("1B2C3D4E-0000-4000-8000-00000000ABCD")),
+              -1);
+}
