@@ -54,6 +54,10 @@ public:
         return found == images.constEnd() ? nullptr : found->get();
     }
     bool isBigImageAvailable(const QString &uuid) const override { return images.contains(uuid); }
+    std::optional<QString> uuidForFullPathToImage(const QString &) const override
+    {
+        return std::nullopt;
+    }
     QHash<QString, std::shared_ptr<BenchImage>> images;
 };
 

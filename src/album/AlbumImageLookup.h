@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 class ImageResourceInterface;
 
 /// What the album asks of its project's image library: the image behind an identifier, as the
@@ -16,4 +18,7 @@ public:
     virtual const ImageResourceInterface *imageResourceWithUUID(const QString &uuid) const = 0;
     /// True when the image's large cached version is there to measure faces against.
     virtual bool isBigImageAvailable(const QString &uuid) const = 0;
+    /// The identifier of the project's image imported from that original file; none when the
+    /// project has no such image (pasted images find their image in this project by it).
+    virtual std::optional<QString> uuidForFullPathToImage(const QString &path) const = 0;
 };

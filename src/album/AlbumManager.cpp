@@ -8,6 +8,7 @@
 #include <clipboard/PasteboardArchiveSupport_p.h>
 #include <foundation/ArchivedColor.h>
 #include <foundation/Utilities.h>
+#include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/NotificationCenter.h>
 
@@ -26,7 +27,50 @@ constexpr double kMaxGapInLibraryInches = 0.25;
 
 AlbumManager::AlbumManager() = default;
 
-AlbumManager::~AlbumManager() = default;
+AlbumManager::~AlbumManager()
+{
+    for (const quint64 token : std::as_const(m_observerTokens))
+        NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+void AlbumManager::observeCustomTemplates()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const std::weak_ptr<AlbumObject> weakAlbum = weak_from_this();
+    const auto albumOf = [weakAlbum] {
+        return std::static_pointer_cast<AlbumManager>(weakAlbum.lock());
+    };
+    m_observerTokens.append(center.addObserver(
+        QString::fromLatin1(DBLibraryWrapper::kCustomTemplateDidUpdateNotification), nullptr,
+        [albumOf](const Notification &notification) {
+            const TemplateLayoutPtr layout = notification.objectValue.value<TemplateLayoutPtr>();
+            if (const AlbumManagerPtr album = albumOf())
+                album->forEachSpread([&layout](SpreadElement &spread) {
+                    spread.customTemplateChangedNotification(layout);
+                });
+        }));
+    m_observerTokens.append(center.addObserver(
+        QString::fromLatin1(DBLibraryWrapper::kCustomTemplateWasRemovedNotification), nullptr,
+        [albumOf](const Notification &notification) {
+            const QString key = notification.objectValue.toString();
+            if (const AlbumManagerPtr album = albumOf())
+                album->forEachSpread([&key](SpreadElement &spread) {
+                    spread.deleteCustomTemplateNotification(key);
+                });
+        }));
+}
+
+void AlbumManager::forEachSpread(const std::function<void(SpreadElement &spread)> &visit) const
+{
+    // Copies: a handler may change the lists.
+    const QList<SpreadElementPtr> spreads = m_arrayPrintSpreads + m_arrayIPadSpreads;
+    for (const SpreadElementPtr &spread : spreads) {
+        if (spread)
+            visit(*spread);
+    }
+    if (m_ghostSpread)
+        visit(*m_ghostSpread);
+}
 
 AlbumManagerPtr AlbumManager::create(qint32 orientation)
 {
@@ -39,6 +83,7 @@ AlbumManagerPtr AlbumManager::create(qint32 orientation)
     album->m_useFullBleedTemplates = true;
     album->setCurrentOrientationFromOrientation(orientation);
     album->assignNewID();
+    album->observeCustomTemplates();
     return album;
 }
 
@@ -88,6 +133,7 @@ AlbumManager::AlbumManager(KeyedUnarchiver &coder)
     m_useFullBleedTemplates = coder.containsValue(keyOf("use_full_bleed_templates"))
                                   ? coder.decodeBool(keyOf("use_full_bleed_templates"))
                                   : true;
+    m_proofingImageNumbersManager = ProofingImageNumbersManager(coder);
     updateTemplatePickingParameters();
 }
 
@@ -118,12 +164,15 @@ void AlbumManager::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeBool(keyOf("use_templates_without_square_frames"),
                      m_useTemplatesWithoutSquareFrames);
     coder.encodeBool(keyOf("use_full_bleed_templates"), m_useFullBleedTemplates);
+    m_proofingImageNumbersManager.encodeWithCoder(coder);
 }
 
 ArchiveFactory AlbumManager::archiveFactory()
 {
     return [](KeyedUnarchiver &coder) -> ArchivablePtr {
-        return std::make_shared<AlbumManager>(coder);
+        const auto album = std::make_shared<AlbumManager>(coder);
+        album->observeCustomTemplates();
+        return album;
     };
 }
 

@@ -1,23 +1,32 @@
 #pragma once
 #include "AlbumObject.h"
+#include "AlbumVersions.h"
+#include "LeftRightIndexes.h"
+#include "ProofingImageNumbersManager.h"
 #include "SpreadElement.h"
 #include "TimelineElement.h"
 
 #include <clipboard/AlbumManagerInterface.h>
+#include <clipboard/SpreadPasteboardItem.h>
 #include <librarydb/TemplatePickingParams.h>
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
 #include <QVariantMap>
 
+#include <functional>
+#include <optional>
 #include <set>
 
 class AlbumDocument;
 class AlbumManagerSpreadsViewDelegate;
 class AlbumSpecifications;
+class PasteboardContainer;
+class UndoManager;
 class AlbumManagerTimelineViewDelegate;
 
 class AlbumManager;
@@ -32,10 +41,20 @@ using AlbumManagerPtr = std::shared_ptr<AlbumManager>;
 /// are rebuilt from them (`updateTimelineForPublishingDestination`) and never archived.
 /// Main thread only. Held by `std::shared_ptr` like every album object.
 ///
+/// Edits: every operation that changes spreads registers its undo first, either a snapshot of
+/// the album or of some spreads (restoring one registers the opposite snapshot, which gives
+/// redo) or the inverse call with the values from before. Operations with an undo flag off, or
+/// a temporary flag on, only show a live value and register nothing; the final call registers
+/// against the values from before the gesture. Undo goes to the document's undo manager; one
+/// user action is one group there (the event's group, or the caller's).
+///
 /// Topic files: AlbumManager.cpp (structure, settings, coding), AlbumManager+Timeline.cpp (the
 /// timeline rebuild and the dividers), AlbumManager+AlbumSpecification.cpp (sizes, units and
 /// spread types), AlbumManager+AlbumChecks.cpp (page limits, duplicates, hints, refreshes from
-/// the catalogue), AlbumManager+Undo.cpp (snapshots).
+/// the catalogue), AlbumManager+Undo.cpp (snapshots and restores), AlbumManager+State.cpp (state
+/// stack, versions, proofing numbers), AlbumManager+Background.cpp (backgrounds and removals),
+/// AlbumManager+SpreadEdits.cpp, AlbumManager+ImageFrameEdits.cpp, AlbumManager+Drops.cpp,
+/// AlbumManager+Moves.cpp and AlbumManager+Paste.cpp.
 class AlbumManager final : public AlbumObject, public AlbumManagerInterface
 {
 public:
@@ -352,6 +371,220 @@ public:
     QByteArray storeSpreadElementsAtIndexes(const QList<qint64> &indexes,
                                             bool storeGhostSpread) const;
 
+    /// Re-creates every spread from a snapshot of the present state, each layout fitted again
+    /// from its chosen layout, and rebuilds the timeline (after a project is read).
+    void restoreSpreadElements();
+    /// Takes over the other album's spread lists, ghost spread and timeline (the objects
+    /// themselves), its three template flags and its specification, then restores the spreads.
+    void restoreFromOtherVersionOfAlbumManager(AlbumManager &other);
+
+    // State stack and album versions (AlbumManager+State.cpp)
+
+    /// Pushes a whole-album snapshot (the stack is created on the first push).
+    void pushState();
+    /// The newest snapshot, taken off the stack; none when the stack is absent or empty.
+    std::optional<QByteArray> popState();
+    void clearStack() { m_albumManagerStack.reset(); }
+    /// A whole-album snapshot of the present state, not pushed.
+    QByteArray currentState() const { return storeSpreadElements(); }
+    const std::optional<QList<QByteArray>> &albumManagerStack() const
+    {
+        return m_albumManagerStack;
+    }
+    void setAlbumManagerStack(const std::optional<QList<QByteArray>> &stack)
+    {
+        m_albumManagerStack = stack;
+    }
+
+    void checkAlbumVersionsFolder() const;
+    /// Reads the versions beside the project file (see AlbumVersions).
+    QList<QVariantMap> readAlbumVersions(FVError *error = nullptr);
+    QList<QVariantMap> albumVersions(FVError *error = nullptr);
+    /// Stores a whole-album snapshot under the name; refused for a name in use, an album
+    /// without spreads, a project never saved and a damaged versions file.
+    bool addNewAlbumVersionWithName(const QString &name, FVError *error = nullptr);
+    /// Applies the entry's snapshot at once, without an undo step.
+    void loadAlbumVersion(const QVariantMap &entry);
+    /// Versions keep the name they were given.
+    void renameAlbumVersion(const QVariantMap &entry, const QString &name);
+
+    ProofingImageNumbersManager &proofingImageNumbersManager()
+    {
+        return m_proofingImageNumbersManager;
+    }
+    const ProofingImageNumbersManager &proofingImageNumbersManager() const
+    {
+        return m_proofingImageNumbersManager;
+    }
+    /// Gives the elements at the timeline positions that have a number already the new number
+    /// and caption; no undo.
+    void updateProofingForTimelineElementAtIndexes(const QList<qint64> &indexes,
+                                                   qint64 proofingImageNumber,
+                                                   const QString &proofingImageName);
+
+    // Backgrounds and removal of placed images (AlbumManager+Background.cpp)
+
+    void addBackgroundImageWithUUID(const QString &uuid, qint64 spreadIndex);
+    void addOrReplaceBackgroundImageWithUUID(const QString &uuid, qint64 spreadIndex);
+    /// Registers a snapshot of the spread first, as the image browser's menu expects; null when
+    /// the spread has no background image.
+    QString backgroundImageUUIDForSpreadAtIndex(qint64 spreadIndex);
+    void makeAsBackgroundTimelineElement(const TimelineElementPtr &element);
+    void removeBackgroundForSpreadAtIndex(qint64 spreadIndex);
+    /// Removes the placed images of these images (as a set, ignoring case); false when none
+    /// was placed, and then no undo step is registered.
+    bool removeTimelineElementsWithUUIDS(const QStringList &uuids);
+    /// Removes the elements at the timeline positions; custom spreads keep their images.
+    void removeTimelineElementsAtIndexes(const QList<qint64> &indexes);
+
+    // Spread edits (AlbumManager+SpreadEdits.cpp). Spread indexes are current positions; one
+    // outside the list makes an operation do nothing unless stated.
+
+    void markSpreadAtIndex(qint64 spreadIndex, bool asCustom);
+    /// Puts another image into one frame; it keeps the orientation of the image it replaces.
+    void exchangeUUIDAtIndex(qint64 imageIndex, const QString &uuid, qint64 spreadIndex,
+                             bool withCMD);
+    /// Swaps two images (source spread -1: the ghost spread) or, with the source position
+    /// kNotFound, moves the destination's image to the source spread; both spreads keep their
+    /// layouts.
+    void exchangeImageAtSpread(qint64 sourceSpreadIndex, qint64 sourceImageIndex,
+                               qint64 destinationImageIndex, qint64 destinationSpreadIndex,
+                               bool withCMD);
+    void updateLayoutForSpreadAtIndex(quint64 spreadIndex, const TemplateLayoutPtr &layout,
+                                      bool rearangeSpreadView, bool addToUndoStack);
+    void addTextFramesUndoRedoCommandForSpreadAtIndex(qint64 spreadIndex);
+    /// Frames without an entry keep their index.
+    void recoveryDVTextZIndexs(const QMap<QString, qint64> &indexes, qint64 spreadIndex);
+    /// The layout with the rearrangement computed from the two layouts' contents.
+    void updateLayoutForSpreadAtIndexWithComputedRearrangement(quint64 spreadIndex,
+                                                               const TemplateLayoutPtr &layout);
+    void updateTemplateLayoutFrameGapDistanceForSpreadElements(const QList<qint64> &spreadIndexes,
+                                                               double gapDistance,
+                                                               qint32 storedUnit,
+                                                               bool addToUndoStack);
+    /// A change of less than 0.001 in the same unit only shows the gap.
+    void updateTemplateLayoutFrameGapDistanceForSpreadAtIndex(qint64 spreadIndex,
+                                                              double gapDistance, qint32 storedUnit,
+                                                              bool addToUndoStack);
+    void findConnectionsBetweenFramesForAllUsedTemplates();
+    void updateSpreadElementsBackgroundAtIndexes(const QList<qint64> &spreadIndexes,
+                                                 const QColor &leftColor, const QColor &rightColor,
+                                                 bool isTemporary);
+    void updateSpreadElementBackgroundAtIndex(qint64 spreadIndex, const QColor &leftColor,
+                                              const QColor &rightColor, bool isTemporary);
+    /// Marks the spread changed and refreshes the status area once its cell has redrawn.
+    void updateSpreadView(const SpreadElementPtr &spread);
+    /// A snapshot of the spread first, also for an index outside the list.
+    bool updateWithNextLayoutSpreadAtIndex(quint64 spreadIndex);
+    bool updateWithPreviousLayoutSpreadAtIndex(quint64 spreadIndex);
+    void updateAllSpreadThumbnail();
+
+    // Image-frame edits (AlbumManager+ImageFrameEdits.cpp), by timeline position; positions
+    // outside the timeline are skipped, images of the ghost spread are not cropped or bordered.
+
+    void setForcedOrientationForTimelineElementAtIndexes(const QList<qint64> &indexes);
+    void setForcedOrientationForTimelineElement(const TimelineElementPtr &element);
+    void setHorizontalFlipForTimelineElementAtIndexes(const QList<qint64> &indexes);
+    void setVerticalFlipForTimelineElementAtIndexes(const QList<qint64> &indexes);
+    void updateTimelineElementAtIndex(qint64 index, double zoom, const QPointF &offset,
+                                      double rotateAngle, double opacity, bool addToUndoStack);
+    void updateTimelineElementAtIndexes(const QList<qint64> &indexes, qint32 strokeType,
+                                        double width, const QColor &color, qint32 storedUnit,
+                                        bool addToUndoStack);
+    void updateTimelineElementAtIndexesWithStrokeType(const QList<qint64> &indexes,
+                                                      qint32 strokeType, qint32 storedUnit,
+                                                      bool addToUndoStack);
+    void updateTimelineElementAtIndexesWithStrokeWidth(const QList<qint64> &indexes, double width,
+                                                       qint32 storedUnit, bool addToUndoStack);
+    void updateTimelineElementAtIndexesWithStrokeColor(const QList<qint64> &indexes,
+                                                       const QColor &color, qint32 storedUnit,
+                                                       bool addToUndoStack);
+    /// The width is stored in the unit given.
+    void updateTimelineElementAtIndex(qint64 index, qint32 strokeType, double width,
+                                      const QColor &color, qint32 storedUnit, bool addToUndoStack);
+    void updateTimelineElementAtIndexesWithOpacity(const QList<qint64> &indexes, double opacity,
+                                                   bool addToUndoStack);
+    void updateTimelineElementAtIndexWithOpacity(qint64 index, double opacity, bool addToUndoStack);
+
+    // Drops (AlbumManager+Drops.cpp). Each registers a whole-album snapshot first and rebuilds
+    // the timeline at the end.
+
+    /// Images dropped between timeline cells (the left position counts); with Command they
+    /// become a spread of their own, splitting the spread there.
+    void processUUIDsAddedToTimelineBetweenIndexes(const QStringList &uuids,
+                                                   const LeftRightIndexes &indexes, bool withCMD);
+    void processUUIDsAddedToTimelineCellAtIndex(const QStringList &uuids, qint64 cellIndex,
+                                                bool withCMD, bool dropAfter);
+    /// A new spread at the right spread position.
+    void processUUIDsAddedToSpreadsViewBetweenIndexes(const QStringList &uuids,
+                                                      const LeftRightIndexes &indexes,
+                                                      bool withCMD);
+    /// Drop page side: 0 the middle, 1 the right page, 2 the left page; a hot-corner alignment
+    /// other than 0 makes the first image the spread's background.
+    void processUUIDsAddedToSpreadAtIndex(const QStringList &uuids, qint64 spreadIndex,
+                                          qint32 dropPageSide, qint32 hotCornerDropAlignement,
+                                          bool withCMD);
+    /// Dragged timeline elements become a new spread at the right spread position.
+    SpreadElementPtr processIndexesAddedToSpreadsViewBetweenIndexes(const QList<qint64> &indexes,
+                                                                    const LeftRightIndexes &spreads,
+                                                                    bool withCMD);
+    /// True when the timeline is unchanged.
+    bool processIndexesAddedToSpreadAtIndex(const QList<qint64> &indexes, qint64 spreadIndex,
+                                            qint32 dropPageSide, qint32 hotCornerDropAlignement,
+                                            bool withCMD);
+    /// The designer's write-back: the spread is emptied and takes the images again.
+    void recreateSpreadElementsAtIndex(qint64 spreadIndex, const QStringList &uuids);
+    /// The elements that `prepare` added to the timeline, in timeline order.
+    void prepareAddNewTimelineElements(
+        const std::function<void()> &prepare,
+        const std::function<void(const QList<TimelineElementPtr> &added)> &completion);
+
+    // Moves (AlbumManager+Moves.cpp)
+
+    /// Moves dragged timeline elements in front of or behind the element at `toIndex` (past
+    /// the end: into the ghost spread). Forced change side 0 resets the changed page of the
+    /// spreads involved. True when the timeline is the same afterwards.
+    bool moveTimelineElementsFromIndexes(const QList<qint64> &indexes, qint64 toIndex,
+                                         bool insertBefore, qint32 forcedSpreadChangeSide);
+    /// Equal counts; the moved spreads stand at the destination positions afterwards.
+    void moveSpreadsAtIndexes(const QList<qint64> &fromIndexes, const QList<qint64> &toIndexes);
+    void moveSpreadAtIndex(qint64 fromIndex, qint64 toIndex);
+    void setForcedChangeSide(qint32 side, SpreadElement &spread);
+
+    // Pastes (AlbumManager+Paste.cpp). Containers come from the clipboard's checked decoder.
+
+    /// The image items take the identifiers of this project's images of the same original
+    /// files (none when the project has no such image).
+    void updatePasteboardContainterWithNewUUIDs(PasteboardContainer &container) const;
+    bool checkIfPasteboardHasSameParametersAsCurrentProject(
+        const PasteboardContainer &container) const;
+    /// The album's proportions and the copied ones agree within 0.01 after rounding both to
+    /// two decimals; sizes that are not finite and positive never agree.
+    bool checkIfPasteboardHasSameLibraryRatio(const PasteboardContainer &container) const;
+    bool checkIfPasteboardSuitableWithInnerBleedOfCurrentProject(
+        const PasteboardContainer &container) const;
+    bool checkIfPasteboardHasSameTemplateFilter(const PasteboardContainer &container) const;
+    qint64 numberOfIncompatibleFilterSpreads(const PasteboardContainer &container) const;
+    void pasteboardContainerAddedToTimelineBetweenIndexes(PasteboardContainer &container,
+                                                          const LeftRightIndexes &indexes,
+                                                          bool dropAfter, bool withCMD);
+    void pasteboardContainerAddedToTimelineCellAtIndex(PasteboardContainer &container,
+                                                       qint64 cellIndex, bool withCMD,
+                                                       bool dropAfter);
+    /// Copied spreads become spreads of their own behind the anchor timeline position.
+    void processSpreadPasteboardItems(const QList<SpreadPasteboardItemPtr> &spreads,
+                                      qint64 anchorIndex, bool dropAfter);
+    void processCopiedItemsAddedToTimelineBetweenIndexes(const QList<ImagePateboardItemPtr> &items,
+                                                         const LeftRightIndexes &indexes,
+                                                         bool withCMD);
+    void processCopiedItemsAddedToTimelineCellAtIndex(const QList<ImagePateboardItemPtr> &items,
+                                                      qint64 cellIndex, bool withCMD,
+                                                      bool dropAfter);
+    /// Crop, tilt, flip, opacity, border (the album's default border for an image copied from
+    /// the image browser) and forced orientation of the copied image.
+    void updateCropAndTiltParametersForTimelineElement(TimelineElement &element,
+                                                       const ImagePateboardItem &item) const;
+
     QString archiveClassName() const override { return QString::fromLatin1(kArchiveClassName); }
     void encodeWithCoder(KeyedArchiver &coder) const override;
     static ArchiveFactory archiveFactory();
@@ -371,6 +604,32 @@ private:
     /// The spreads of a snapshot; std::nullopt (logged) when it does not decode.
     std::optional<QList<SpreadElementPtr>> decodeSnapshot(const QByteArray &snapshot) const;
     void registerUndoCall(std::function<void(AlbumManager &album)> call);
+    /// Hands the custom-template notifications to every spread of the album.
+    void observeCustomTemplates();
+    void forEachSpread(const std::function<void(SpreadElement &spread)> &visit) const;
+    UndoManager *undoManager() const;
+    bool isUndoingOrRedoing() const;
+    /// Opens (or closes) an undo group when `grouped`.
+    void beginUndoGroup(bool grouped);
+    void endUndoGroup(bool grouped);
+    /// Empties the current spreads and, when the snapshot carries one, the ghost spread, then
+    /// takes the snapshot's spreads; `refit` fits each layout again from the last-used store.
+    void takeSpreadsOfSnapshot(const QList<SpreadElementPtr> &decoded, bool refit);
+    /// A new spread of the album holding `uuids` and, in step with them, `elements`.
+    SpreadElementPtr newSpreadWith(const QStringList &uuids,
+                                   const QList<TimelineElementPtr> &elements = {});
+    /// The position just behind timeline position `position` in its spread.
+    qint64 slotAfter(qint64 position) const;
+    /// The position of the element at timeline position `position` in its spread.
+    qint64 positionInSpread(qint64 position) const;
+    /// The spread at `spreadIndex`, the ghost spread for -1.
+    SpreadElementPtr spreadOrGhostAtIndex(qint64 spreadIndex) const;
+    void showDropIntoCustomSpreadAlert() const;
+    /// Frame type (0 horizontal, 1 vertical, 2 square) of the element's frame in its spread's
+    /// chosen layout.
+    qint32 frameTypeOfTimelineElement(const TimelineElement &element) const;
+    void selectTimelineCellAfterUndo(qint64 index) const;
+    void selectSpreadCellAfterUndo(qint64 index) const;
 
     QList<SpreadElementPtr> m_arrayPrintSpreads;
     QList<SpreadElementPtr> m_arrayIPadSpreads;
@@ -395,5 +654,9 @@ private:
     double m_defaultOpacity = 0.0;
     double m_defaultTemplateLayoutGapDistance = 0.0;
     qint64 m_exportAlbumCounter = 0;
+    ProofingImageNumbersManager m_proofingImageNumbersManager;
+    std::optional<QList<QByteArray>> m_albumManagerStack;
+    AlbumVersions m_albumVersions;
+    QList<quint64> m_observerTokens;
     mutable QList<ArchivablePtr> m_retainedForArchive;
 };

@@ -4,7 +4,6 @@
 #include "AlbumManager.h"
 #include "LibraryUnits.h"
 #include "SpreadElementDelegate.h"
-#include "SpreadTextFrameInterface.h"
 
 #include <librarydb/TemplatesManager.h>
 #include <platform/Log.h>
@@ -29,11 +28,6 @@ struct OutputMeasures
 bool isFinite(const QSizeF &size)
 {
     return std::isfinite(size.width()) && std::isfinite(size.height());
-}
-
-SpreadTextFrameInterface *layerOf(const ArchivablePtr &frame)
-{
-    return dynamic_cast<SpreadTextFrameInterface *>(frame.get());
 }
 
 // The album's measures in output pixels, or std::nullopt (logged) when a layout cannot be
@@ -217,8 +211,8 @@ void SpreadElement::sendUpdateNotification()
 void SpreadElement::saveTextZIndexOrder()
 {
     QMap<QString, qint64> layers;
-    for (const ArchivablePtr &frame : std::as_const(m_textFrames)) {
-        if (const SpreadTextFrameInterface *text = layerOf(frame))
+    for (const DVTextFramePtr &text : std::as_const(m_textFrames)) {
+        if (text)
             layers.insert(text->uuid(), text->index());
     }
     m_storedTextFrames = layers;
@@ -228,8 +222,8 @@ void SpreadElement::restoreSavedTextLayers()
 {
     if (!m_storedTextFrames)
         return;
-    for (const ArchivablePtr &frame : std::as_const(m_textFrames)) {
-        if (SpreadTextFrameInterface *text = layerOf(frame))
+    for (const DVTextFramePtr &text : std::as_const(m_textFrames)) {
+        if (text)
             text->setIndex(m_storedTextFrames->value(text->uuid(), 0));
     }
 }
@@ -243,15 +237,14 @@ void SpreadElement::sortedTextLayerToTop()
                 top = std::max(top, frame->layoutOrder());
         }
     }
-    QList<SpreadTextFrameInterface *> texts;
-    for (const ArchivablePtr &frame : std::as_const(m_textFrames)) {
-        if (SpreadTextFrameInterface *text = layerOf(frame))
-            texts.append(text);
+    QList<DVTextFrame *> texts;
+    for (const DVTextFramePtr &text : std::as_const(m_textFrames)) {
+        if (text)
+            texts.append(text.get());
     }
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const SpreadTextFrameInterface *a, const SpreadTextFrameInterface *b) {
-                         return a->index() < b->index();
-                     });
+    std::stable_sort(texts.begin(), texts.end(), [](const DVTextFrame *a, const DVTextFrame *b) {
+        return a->index() < b->index();
+    });
     for (qsizetype k = 0; k < texts.size(); ++k)
         texts.at(k)->setIndex(top + 1 + k);
 }

@@ -155,7 +155,7 @@ SpreadElement::SpreadElement(KeyedUnarchiver &coder)
                                      : -1;
     m_backgroundFrameAlignment = coder.decodeInt32(keyOf("backgroundFrameAlignment"));
     if (coder.containsValue(keyOf("textFrames")))
-        m_textFrames = coder.decodeObjectList(keyOf("textFrames"));
+        m_textFrames = decodeListOf<DVTextFrame>(coder, keyOf("textFrames"));
     if (coder.containsValue(keyOf("content_expanded")))
         m_contentExpended = coder.decodeString(keyOf("content_expanded"));
     m_arrayOriginalUUIDs.clear();
@@ -201,6 +201,11 @@ ArchiveFactory SpreadElement::archiveFactory()
     return [](KeyedUnarchiver &coder) -> ArchivablePtr {
         return std::make_shared<SpreadElement>(coder);
     };
+}
+
+QList<ArchivablePtr> SpreadElement::pasteboardTextFrames() const
+{
+    return QList<ArchivablePtr>(m_textFrames.cbegin(), m_textFrames.cend());
 }
 
 // Image identifiers

@@ -3,6 +3,7 @@
 #include "TimelineElement.h"
 
 #include <clipboard/SpreadElementInterface.h>
+#include <designer/objects/DVTextFrame.h>
 #include <librarydb/TemplatePickingParams.h>
 #include <librarydb/TemplateSearchResults.h>
 #include <templates/TemplateLayout.h>
@@ -12,6 +13,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -145,8 +147,9 @@ public:
     quint64 cloudProofingTasks() const { return m_cloudProofingTasks; }
     /// Stores the count and posts kCloudProofingTasksDidChangeNotification, changed or not.
     void setCloudProofingTasks(quint64 count);
-    QList<ArchivablePtr> textFrames() const override { return m_textFrames; }
-    void setTextFrames(const QList<ArchivablePtr> &frames) { m_textFrames = frames; }
+    const QList<DVTextFramePtr> &textFrames() const { return m_textFrames; }
+    void setTextFrames(const QList<DVTextFramePtr> &frames) { m_textFrames = frames; }
+    QList<ArchivablePtr> pasteboardTextFrames() const override;
     const std::optional<QMap<QString, qint64>> &storedTextFrames() const
     {
         return m_storedTextFrames;
@@ -205,6 +208,8 @@ public:
 
     /// The layout's type 2 when there is a layout, else the stored flag.
     bool isCustom() const;
+    /// The stored flag (what the archive says the spread was).
+    bool storedCustomFlag() const { return m_isCustom; }
     void setCustom(bool custom);
     /// Stores the index and derives the page side; a new page side (or the first placement)
     /// chooses the layout again.
@@ -260,6 +265,47 @@ public:
     /// Fills the store from a full search for the current frames code.
     void createCashedTemplates();
 
+    // Cycling, preview and pick (SpreadElement+Candidates.cpp). Exact and near matches form
+    // one ring, exact first; copies sorted by like state are cycled, the store keeps its order.
+
+    /// Applies the next (or previous) candidate without an undo step; false without one.
+    bool cycleToTemplate(bool forward);
+    bool updateWithNextLayout() { return cycleToTemplate(true); }
+    bool updateWithPreviousLayout() { return cycleToTemplate(false); }
+    /// Calls `completion` once, before returning, with the next candidate (null without one)
+    /// and its rearrangement.
+    void searchTemplateInCycleList(
+        bool forward,
+        const std::function<void(const TemplateLayoutPtr &layout,
+                                 const std::optional<QList<ImageMove>> &rearrange)> &completion);
+    /// The ring step from `layout`.
+    static TemplateLayoutPtr getNewTemplateLayoutForLayout(const TemplateLayoutPtr &layout,
+                                                           const LayoutList &exact,
+                                                           const LayoutList &near, bool forward);
+    /// The position of that very layout, else of the first with its unique key; kNotFound.
+    static qint64 indexOfTemplate(const TemplateLayoutPtr &layout, const LayoutList &layouts);
+    /// The rearrangement of the last near match with the layout's unique key; none for a layout
+    /// that is not among the near matches.
+    std::optional<QList<ImageMove>> rearrangementOfCandidate(const TemplateLayoutPtr &layout) const;
+    /// Shows a candidate while the user points at it in the template picker; null ends the
+    /// preview and puts the spread's own layout and text-box layers back. No undo.
+    void updateWithTemporaryLayout(const TemplateLayoutPtr &layout);
+    /// The user's pick, as one undo step; the text boxes go above the images.
+    void templatePickerSelectedLayout(const TemplateLayoutPtr &layout);
+    /// `shouldMoveTextFrameToTop` NO keeps the text boxes' layers (the designer's hand-back).
+    void templatePickerSelectedLayout(const TemplateLayoutPtr &layout,
+                                      bool shouldMoveTextFrameToTop);
+    /// The layout held back while a preview runs.
+    const std::optional<TemplateLayoutPtr> &storedOriginalLayout() const
+    {
+        return m_storedOriginalLayout;
+    }
+    /// "CustomTemplateDidUpdateNotification": a spread showing that template takes it.
+    void customTemplateChangedNotification(const TemplateLayoutPtr &layout);
+    /// "DeleteCustomTemplate": candidates naming that key are searched again; the spread's
+    /// own layout stays.
+    void deleteCustomTemplateNotification(const QString &uniqueKey);
+
     // Fitting, gaps, colours and text boxes (SpreadElement+Translation.cpp)
 
     /// Fits the layout to the album's output size into `layout` and `layoutBleed`; null, an
@@ -293,6 +339,10 @@ private:
     void recordAsLastUsed(const TemplateLayout &layout, const TemplatePickingParams &params);
     void applyContainer(const LayoutContainer &container);
     void restoreSavedTextLayers();
+    /// Undoes the current candidate's rearrangement, applies the layout's and has the album
+    /// take it without an undo step.
+    void applyCandidate(const TemplateLayoutPtr &layout,
+                        const std::optional<QList<ImageMove>> &rearrange);
     /// The list without the background image, and that image (empty when there is none).
     QStringList imagesAfterBackground(QString *backgroundImage) const;
     bool isRearrangementApplicable(const QList<ImageMove> &rearrange, qint64 count) const;
@@ -328,11 +378,12 @@ private:
     QString m_contentExpended = QStringLiteral("");
     std::optional<QList<ImageMove>> m_rearrange;
     std::optional<CachedTemplates> m_cachedTemplates;
+    std::optional<TemplateLayoutPtr> m_storedOriginalLayout;
     QColor m_leftPageColor = Qt::white;
     QColor m_rightPageColor = Qt::white;
     double m_templateLayoutGapDistance = 0.0;
     qint64 m_templatePickedFilterMode = -1;
     quint64 m_cloudProofingTasks = 0;
-    QList<ArchivablePtr> m_textFrames;
+    QList<DVTextFramePtr> m_textFrames;
     mutable QList<ArchivablePtr> m_retainedForArchive;
 };

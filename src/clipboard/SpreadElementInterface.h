@@ -25,5 +25,5 @@ public:
     virtual qint64 templatePickedFilterMode() const = 0;
     /// The spread's text frames in their stored order, as the objects that archive themselves
     /// (their class must be registered with `PasteboardContainer::registerArchiveClass`).
-    virtual QList<ArchivablePtr> textFrames() const = 0;
+    virtual QList<ArchivablePtr> pasteboardTextFrames() const = 0;
 };

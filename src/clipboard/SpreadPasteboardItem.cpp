@@ -79,7 +79,7 @@ SpreadPasteboardItemPtr SpreadPasteboardItem::pateboardItemFromSpreadElement(
     item->m_templateLayoutGapDistance = spreadElement.templateLayoutGapDistance();
     item->m_templateLayoutGapUnitType = spreadElement.templateLayoutGapUnitType();
     item->m_templatePickedFilterMode = spreadElement.templatePickedFilterMode();
-    item->m_textFrames = spreadElement.textFrames();
+    item->m_textFrames = spreadElement.pasteboardTextFrames();
     item->m_ghostSpread = isGhostSpread;
     item->m_spreadWidth = outputWidth;
     item->m_spreadDPI = dpi;

@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 
-#include <album/AlbumArchive.h>
+#include <foundation/DefaultsCenter.h>
 
 #include <QTemporaryDir>
 
@@ -39,6 +39,17 @@ ShippedIndexes &shippedIndexes()
 }
 
 } // namespace
+
+ScopedNearMatchSetting::ScopedNearMatchSetting(bool value)
+    : m_previous(DefaultsCenter::sharedInstance().shouldAutoUseNonExactMatchTemplate())
+{
+    DefaultsCenter::sharedInstance().setShouldAutoUseNonExactMatchTemplate(value);
+}
+
+ScopedNearMatchSetting::~ScopedNearMatchSetting()
+{
+    DefaultsCenter::sharedInstance().setShouldAutoUseNonExactMatchTemplate(m_previous);
+}
 
 TestImage &TestImageLibrary::add(bool landscape, const QString &uuid)
 {
@@ -78,24 +89,22 @@ bool TestImageLibrary::isBigImageAvailable(const QString &uuid) const
     return found != m_images.end() && found->second->hasBigImage;
 }
 
-TestTextFrame::TestTextFrame(KeyedUnarchiver &coder)
-    : m_uuid(coder.decodeString(QStringLiteral("uuid")))
-    , m_index(coder.decodeInt64(QStringLiteral("index")))
+std::optional<QString> TestImageLibrary::uuidForFullPathToImage(const QString &path) const
 {
+    const QString prefix = QStringLiteral("/photos/");
+    if (!path.startsWith(prefix))
+        return std::nullopt;
+    const QString uuid = path.mid(prefix.size());
+    return m_images.count(uuid) ? std::optional<QString>(uuid) : std::nullopt;
 }
 
-void TestTextFrame::encodeWithCoder(KeyedArchiver &coder) const
+DVTextFramePtr textFrame(const QString &uuid, qint64 index)
 {
-    coder.encodeString(QStringLiteral("uuid"), m_uuid);
-    coder.encodeInt64(QStringLiteral("index"), m_index);
-}
-
-void TestTextFrame::registerWithAlbumArchive()
-{
-    AlbumArchive::registerArchiveClass(QString::fromLatin1(kArchiveClassName),
-                                       [](KeyedUnarchiver &coder) -> ArchivablePtr {
-                                           return std::make_shared<TestTextFrame>(coder);
-                                       });
+    auto frame = std::make_shared<DVTextFrame>();
+    frame->setUuid(uuid);
+    frame->setIndex(index);
+    frame->setText(QStringLiteral("Text ") + uuid);
+    return frame;
 }
 
 DBLibraryWrapper *shippedIndex(const QStringList &libraries)
@@ -162,6 +171,17 @@ void TestAlbumDocument::useSquareAlbum()
     album->setCurrentLibPageOrientation(LibraryPageOrientation::Square);
 }
 
+void TestAlbumDocument::useSquareAlbumFromTheWizard()
+{
+    useSquareAlbum();
+    album->setDefaultFrameBorderColor(Qt::black);
+    album->setDefaultFrameBorderValue(0.0);
+    album->setDefaultFrameBorderType(0);
+    album->setDefaultOpacity(1.0);
+    album->setDefaultTemplateLayoutGapDistance(0.1);
+    album->setDefaultTemplateLayoutGapDistanceUnitType(0);
+}
+
 QByteArray rawArchive(const QString &className,
                       const std::function<void(KeyedArchiver &coder)> &encode)
 {
@@ -179,4 +199,102 @@ void cutIntoSpreads(AlbumManager &album, const QStringList &images, const QList<
         end += size;
         album.toggleDividerIndex(end);
     }
+}
+
+AlbumState captureState(const AlbumManager &album)
+{
+    AlbumState state;
+    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
+        state.spreads.append(KeyedArchiver::archivedData(*spread));
+    state.ghost = KeyedArchiver::archivedData(*album.ghostSpread());
+    for (const TimelineElementPtr &element : album.arrayTimelineElements())
+        state.timeline.append(element->uuid());
+    state.dividers = album.dividerIndexes();
+    return state;
+}
+
+void PrintTo(const AlbumState &state, std::ostream *stream)
+{
+    *stream << state.spreads.size() << " spreads, " << state.timeline.size()
+            << " timeline elements";
+}
+
+void settleLayouts(AlbumManager &album)
+{
+    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+}
+
+QList<QStringList> spreadContents(const AlbumManager &album)
+{
+    QList<QStringList> lists;
+    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
+        lists.append(spread->uuids());
+    lists.append(album.ghostSpread()->uuids());
+    return lists;
+}
+
+void asOneAction(UndoManager &undo, const std::function<void()> &edit)
+{
+    undo.beginUndoGrouping();
+    edit();
+    undo.endUndoGrouping();
+}
+
+namespace {
+
+PasteboardContainerPtr throughThePasteboardDecoder(const PasteboardContainer &container)
+{
+    // Once per process, as the program does at start-up.
+    static const bool registered = [] {
+        DVTextFrame::registerPasteboardArchiveClass();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    FVError error;
+    return PasteboardContainer::containerFromArchivedData(container.archivedData(), &error);
+}
+
+ImagePateboardItemPtr copiedElement(const TimelineElement &element)
+{
+    return ImagePateboardItem::pateboardItemFromTimelineElement(element, QStringLiteral("/photos/")
+                                                                             + element.imageUUID());
+}
+
+} // namespace
+
+PasteboardContainerPtr copiedSpreads(TestAlbumDocument &document, const QList<qint64> &spreads)
+{
+    AlbumManager &album = *document.album;
+    const PasteboardContainerPtr container =
+        PasteboardContainer::pasteboardContainerWithDocument(&document, &album);
+    QList<SpreadPasteboardItemPtr> items;
+    QList<ArchivablePtr> images;
+    for (const qint64 index : spreads) {
+        const SpreadElementPtr spread = album.spreadAtIndex(index);
+        QList<ImagePateboardItemPtr> spreadImages;
+        for (const TimelineElementPtr &element : spread->timelineElements()) {
+            spreadImages.append(copiedElement(*element));
+            images.append(spreadImages.last());
+        }
+        items.append(SpreadPasteboardItem::pateboardItemFromSpreadElement(
+            *spread, spreadImages, false, album.outputSizeInInches(true).width(),
+            album.outputDpi()));
+    }
+    container->setContainsSpreads(true);
+    container->setSpreadElements(items);
+    container->setImageElements(images);
+    return throughThePasteboardDecoder(*container);
+}
+
+PasteboardContainerPtr copiedImages(TestAlbumDocument &document, const QList<qint64> &positions)
+{
+    AlbumManager &album = *document.album;
+    const PasteboardContainerPtr container =
+        PasteboardContainer::pasteboardContainerWithDocument(&document, &album);
+    QList<ArchivablePtr> images;
+    for (const qint64 position : positions)
+        images.append(copiedElement(*album.arrayTimelineElements().at(position)));
+    container->setImageElements(images);
+    return throughThePasteboardDecoder(*container);
 }

@@ -4,9 +4,10 @@
 #include <album/AlbumManager.h>
 #include <album/AlbumProjectWindow.h>
 #include <album/AlbumManagerSpreadsViewDelegate.h>
+#include <album/AlbumManagerTimelineViewDelegate.h>
 #include <album/SpreadElementDelegate.h>
-#include <album/SpreadTextFrameInterface.h>
 
+#include <clipboard/PasteboardContainer.h>
 #include <foundation/ImageResourceInterface.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesManager.h>
@@ -26,6 +27,18 @@ inline void PrintTo(const QString &text, std::ostream *stream)
 {
     *stream << '"' << text.toStdString() << '"';
 }
+
+/// The near-match setting for one test; the previous value comes back afterwards. Off, no
+/// layout choice reorders a spread's images.
+class ScopedNearMatchSetting
+{
+public:
+    explicit ScopedNearMatchSetting(bool value);
+    ~ScopedNearMatchSetting();
+
+private:
+    bool m_previous;
+};
 
 /// One image of the in-memory image library.
 class TestImage final : public ImageResourceInterface
@@ -61,6 +74,8 @@ public:
 
     const ImageResourceInterface *imageResourceWithUUID(const QString &uuid) const override;
     bool isBigImageAvailable(const QString &uuid) const override;
+    /// Images live at "/photos/<identifier>".
+    std::optional<QString> uuidForFullPathToImage(const QString &path) const override;
 
 private:
     std::map<QString, std::unique_ptr<TestImage>> m_images;
@@ -72,6 +87,12 @@ class RecordingProjectWindow final : public AlbumProjectWindow
 public:
     void updateStatusArea() override { ++statusAreaUpdates; }
     void updateTimelineView() override { ++timelineViewUpdates; }
+    void updateSpreadsView() override { ++spreadsViewUpdates; }
+    void deselectAllTimelineElements() override { ++timelineDeselections; }
+    QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override
+    {
+        return pastedTextFrameSize;
+    }
     qint64 activeSpreadIndex() const override { return activeSpread; }
     void scrollSpreadsViewToSpreadIndex(qint64 spreadIndex, bool) override
     {
@@ -82,6 +103,9 @@ public:
 
     int statusAreaUpdates = 0;
     int timelineViewUpdates = 0;
+    int spreadsViewUpdates = 0;
+    int timelineDeselections = 0;
+    QSizeF pastedTextFrameSize{300, 40};
     qint64 activeSpread = 0;
     QList<qint64> scrolledTo;
     bool designerOpen = false;
@@ -96,10 +120,31 @@ public:
     void spreadsViewShouldAddCellsAtIndexes(const QList<qint64> &) override {}
     void spreadsViewShouldRemoveCellAtIndex(qint64 index) override { removed.append(index); }
     void spreadsViewShouldRemoveCellsAtIndexes(const QList<qint64> &) override {}
-    void spreadsViewShouldSelectCellAtIndex(qint64) override {}
+    void spreadsViewShouldSelectCellAtIndex(qint64 index) override { selected.append(index); }
+    void spreadsViewShouldUpdate() override { ++updates; }
 
     QList<qint64> added;
     QList<qint64> removed;
+    QList<qint64> selected;
+    int updates = 0;
+};
+
+/// The timeline: records the cells the album selects.
+class RecordingTimelineView final : public AlbumManagerTimelineViewDelegate
+{
+public:
+    void timelineViewShouldAddCellAtIndex(qint64) override {}
+    void timelineViewShouldAddCellsAtIndexes(const QList<qint64> &) override {}
+    void timelineViewShouldRemoveCellAtIndex(qint64) override {}
+    void timelineViewShouldRemoveCellsAtIndexes(const QList<qint64> &) override {}
+    void timelineViewShouldSelectCellAtIndex(qint64 index) override { selected.append(index); }
+    void timelineViewShouldSelectCellAtIndexes(const QList<qint64> &indexes) override
+    {
+        selections.append(indexes);
+    }
+
+    QList<qint64> selected;
+    QList<QList<qint64>> selections;
 };
 
 /// A spread cell: counts the messages and answers a hot-corner drop.
@@ -108,8 +153,18 @@ class RecordingSpreadCell final : public SpreadElementDelegate
 public:
     void observedSpreadElementDidChangeItself() override { ++itselfChanges; }
     void observedSpreadElementDidChangeLayout() override { ++layoutChanges; }
-    void observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64) override {}
-    void observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64) override {}
+    void observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64 index) override
+    {
+        frameParameterChanges.append(index);
+    }
+    void observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64 index) override
+    {
+        strokeChanges.append(index);
+    }
+    void setCellsDidFinishUpdateCallback(const std::function<void()> &callback) override
+    {
+        didFinishUpdate = callback;
+    }
     qint32 observedSpreadElementHotCornerDropAlignement() override { return hotCorner; }
     void observedSpreadElementDidChangeBackgroundColor() override { ++colourChanges; }
 
@@ -117,33 +172,13 @@ public:
     int layoutChanges = 0;
     int colourChanges = 0;
     qint32 hotCorner = 0;
+    QList<qint64> frameParameterChanges;
+    QList<qint64> strokeChanges;
+    std::function<void()> didFinishUpdate;
 };
 
-/// A text box of a spread, archivable like the designer's.
-class TestTextFrame final : public Archivable, public SpreadTextFrameInterface
-{
-public:
-    static constexpr const char *kArchiveClassName = "TestTextFrame";
-    TestTextFrame(QString uuid, qint64 index)
-        : m_uuid(std::move(uuid))
-        , m_index(index)
-    {
-    }
-    explicit TestTextFrame(KeyedUnarchiver &coder);
-
-    QString uuid() const override { return m_uuid; }
-    qint64 index() const override { return m_index; }
-    void setIndex(qint64 index) override { m_index = index; }
-
-    QString archiveClassName() const override { return QString::fromLatin1(kArchiveClassName); }
-    void encodeWithCoder(KeyedArchiver &coder) const override;
-    /// Registers the class with the album's archives (once).
-    static void registerWithAlbumArchive();
-
-private:
-    QString m_uuid;
-    qint64 m_index = 0;
-};
+/// A text box of a spread with an identifier and a stacking index.
+DVTextFramePtr textFrame(const QString &uuid, qint64 index);
 
 /// An album of its own with everything the project document gives it: the image library, the
 /// per-project templates manager, the template index of the named shipped libraries, an undo
@@ -157,8 +192,11 @@ public:
 
     QString projectUUID() const override { return QStringLiteral("test-project"); }
     QStringList arrayLibrariesNames() const override { return m_libraries; }
-    QUrl fileURL() const override { return QUrl(); }
-    QString fullPathOnDisk() const override { return QString(); }
+    QUrl fileURL() const override
+    {
+        return projectFilePath.isEmpty() ? QUrl() : QUrl::fromLocalFile(projectFilePath);
+    }
+    QString fullPathOnDisk() const override { return projectFilePath; }
     QObject *projectWindow() const override { return nullptr; }
     QStringList originalLayoutUniqueKeysOfCurrentSpreads() const override;
 
@@ -176,10 +214,15 @@ public:
     static QVariantMap squareSpecification();
     /// The album takes that specification and the Square library's page orientation.
     void useSquareAlbum();
+    /// As `useSquareAlbum`, with the defaults the new-project wizard gives an album: black
+    /// borders of no width in inches, opacity 1, a gap of 0.1 inch.
+    void useSquareAlbumFromTheWizard();
 
     AlbumManagerPtr album;
     TestImageLibrary images;
     RecordingProjectWindow *window = nullptr; // not owned
+    /// Empty while the project has never been saved.
+    QString projectFilePath;
 
 private:
     QStringList m_libraries;
@@ -210,3 +253,32 @@ std::shared_ptr<T> roundTrip(const Archivable &object, const ArchiveClassList &c
         KeyedUnarchiver::unarchivedObject(KeyedArchiver::archivedData(object), classes, &error);
     return std::dynamic_pointer_cast<T>(decoded);
 }
+
+/// What an undo must give back, compared byte for byte: each current spread's archive (images,
+/// elements with their crops, layouts, text frames), the ghost spread's, the timeline's order
+/// and the dividers.
+struct AlbumState
+{
+    QList<QByteArray> spreads;
+    QByteArray ghost;
+    QStringList timeline;
+    QList<qint64> dividers;
+    friend bool operator==(const AlbumState &, const AlbumState &) = default;
+};
+AlbumState captureState(const AlbumManager &album);
+void PrintTo(const AlbumState &state, std::ostream *stream);
+
+/// What the spread cells do when the spreads list refreshes after an edit: every spread
+/// chooses its layout from its (now current) timeline elements.
+void settleLayouts(AlbumManager &album);
+
+/// The image identifiers of each current spread, then those of the ghost spread.
+QList<QStringList> spreadContents(const AlbumManager &album);
+/// Runs `edit` as one user action (one undo group).
+void asOneAction(UndoManager &undo, const std::function<void()> &edit);
+
+/// A copy of the current spreads at the positions, as the clipboard carries it: written and read
+/// back through the payload's checked decoder.
+PasteboardContainerPtr copiedSpreads(TestAlbumDocument &document, const QList<qint64> &spreads);
+/// A copy of the placed images at the timeline positions, the same way.
+PasteboardContainerPtr copiedImages(TestAlbumDocument &document, const QList<qint64> &positions);

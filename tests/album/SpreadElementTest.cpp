@@ -177,7 +177,6 @@ TEST(SpreadElementTest, RearrangementThatIsNoPermutationIsIgnoredAndLogged)
 
 TEST(SpreadElementTest, ArchiveRoundTripKeepsEveryKey)
 {
-    TestTextFrame::registerWithAlbumArchive();
     const SpreadElementPtr spread = spreadWith({QStringLiteral("a"), QStringLiteral("b")});
     spread->addUUIDWithoutUpdateLayout(QStringLiteral("a"));
     spread->updateIndex(3);
@@ -196,7 +195,7 @@ TEST(SpreadElementTest, ArchiveRoundTripKeepsEveryKey)
     spread->setTemplateLayoutGapUnitType(2);
     spread->setTemplatePickedFilterMode(3);
     spread->setBackgroundFrameAlignment(5);
-    spread->setTextFrames({std::make_shared<TestTextFrame>(QStringLiteral("t1"), 7)});
+    spread->setTextFrames({textFrame(QStringLiteral("t1"), 7)});
     spread->updateFormattedCode();
 
     const auto decoded = roundTrip<SpreadElement>(*spread, AlbumArchive::archiveClassList());
@@ -222,7 +221,8 @@ TEST(SpreadElementTest, ArchiveRoundTripKeepsEveryKey)
     EXPECT_EQ(decoded->templatePickedFilterMode(), 3);
     EXPECT_EQ(decoded->backgroundFrameAlignment(), 5);
     ASSERT_EQ(decoded->textFrames().size(), 1);
-    EXPECT_EQ(dynamic_cast<SpreadTextFrameInterface &>(*decoded->textFrames().first()).index(), 7);
+    EXPECT_EQ(decoded->textFrames().first()->uuid(), QStringLiteral("t1"));
+    EXPECT_EQ(decoded->textFrames().first()->index(), 7);
     EXPECT_EQ(decoded->contentExpended(), spread->contentExpended());
     EXPECT_EQ(decoded->changedPageSide(), SpreadElement::ChangedPageNone);
     EXPECT_TRUE(decoded->wasChanged());
@@ -365,8 +365,8 @@ TEST(SpreadElementTest, CloudProofingCountIsPostedOnEveryCall)
 TEST(SpreadElementTest, TextBoxesGoAboveTheFramesKeepingTheirOrder)
 {
     const SpreadElementPtr spread = SpreadElement::create();
-    const auto five = std::make_shared<TestTextFrame>(QStringLiteral("five"), 5);
-    const auto two = std::make_shared<TestTextFrame>(QStringLiteral("two"), 2);
+    const DVTextFramePtr five = textFrame(QStringLiteral("five"), 5);
+    const DVTextFramePtr two = textFrame(QStringLiteral("two"), 2);
     spread->setTextFrames({five, two});
     spread->sortedTextLayerToTop();
     EXPECT_EQ(two->index(), 1);

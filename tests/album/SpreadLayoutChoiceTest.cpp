@@ -2,7 +2,6 @@
 
 #include "TestEnvironment.h"
 
-#include <foundation/DefaultsCenter.h>
 #include <librarydb/TemplatesManager.h>
 
 #include <gtest/gtest.h>
@@ -10,24 +9,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-// The near-match setting for one test; the previous value comes back afterwards.
-class ScopedNearMatchSetting
-{
-public:
-    explicit ScopedNearMatchSetting(bool value)
-        : m_previous(DefaultsCenter::sharedInstance().shouldAutoUseNonExactMatchTemplate())
-    {
-        DefaultsCenter::sharedInstance().setShouldAutoUseNonExactMatchTemplate(value);
-    }
-    ~ScopedNearMatchSetting()
-    {
-        DefaultsCenter::sharedInstance().setShouldAutoUseNonExactMatchTemplate(m_previous);
-    }
-
-private:
-    bool m_previous;
-};
 
 // One album over the Square library; spreads are cut from the ghost spread.
 class SpreadLayoutChoiceTest : public ::testing::Test

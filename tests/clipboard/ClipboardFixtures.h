@@ -212,5 +212,5 @@ struct TestSpread : SpreadElementInterface
     double templateLayoutGapDistance() const override { return gap; }
     qint32 templateLayoutGapUnitType() const override { return gapUnit; }
     qint64 templatePickedFilterMode() const override { return filterMode; }
-    QList<ArchivablePtr> textFrames() const override { return frames; }
+    QList<ArchivablePtr> pasteboardTextFrames() const override { return frames; }
 };

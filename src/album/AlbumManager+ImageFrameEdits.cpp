@@ -1,0 +1,329 @@
+#include "AlbumManager.h"
+
+#include "AlbumManagerTimelineViewDelegate.h"
+#include "SpreadElementDelegate.h"
+
+#include <foundation/Utilities+ColorImage.h>
+#include <foundation/Utilities.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr qint32 kHorizontalFlip = 1;
+constexpr qint32 kVerticalFlip = 2;
+constexpr double kStrokeWidthThreshold = 0.001;
+
+QList<qint64> ascending(const QList<qint64> &indexes)
+{
+    QList<qint64> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    return sorted;
+}
+
+struct CropValues
+{
+    double zoom = 1.0;
+    QPointF offset;
+    double rotateAngle = 0.0;
+    double opacity = 1.0;
+};
+
+void storeCrop(TimelineElement &element, qint32 frameType, const CropValues &values)
+{
+    if (frameType == Utilities::LayoutFrameTypeSquare) {
+        element.setOriginOffsetForSquare(values.offset);
+        element.setZoomScaleForSquare(values.zoom);
+    } else {
+        element.setZoomScale(values.zoom);
+        element.setOriginOffset(values.offset);
+    }
+    element.setRotateAngle(values.rotateAngle);
+    element.setOpacity(values.opacity);
+}
+
+struct StrokeValues
+{
+    qint32 type = 0;
+    double width = 0.0;
+    QColor color;
+    qint32 unit = 0;
+};
+
+void storeStroke(TimelineElement &element, const StrokeValues &values)
+{
+    element.setStrokeType(values.type);
+    element.setStrokeWidth(values.width);
+    element.setStrokeColor(values.color);
+    element.setStoredUnitType(values.unit);
+}
+
+} // namespace
+
+void AlbumManager::selectTimelineCellAfterUndo(qint64 index) const
+{
+    if (isUndoingOrRedoing() && m_timelineViewDelegate)
+        m_timelineViewDelegate->timelineViewShouldSelectCellAtIndex(index);
+}
+
+qint32 AlbumManager::frameTypeOfTimelineElement(const TimelineElement &element) const
+{
+    const SpreadElementPtr spread = spreadAtIndex(element.spreadIndex());
+    const TemplateLayoutPtr layout = spread ? spread->originalLayout() : nullptr;
+    const qint64 position = element.realIndexInSpread();
+    if (!layout || position < 0 || position >= layout->arrayFrames().size())
+        return Utilities::LayoutFrameTypeHorizontal;
+    const LayoutFramePtr &frame = layout->arrayFrames().at(position);
+    return frame ? qint32(Utilities::layoutFrameTypeWithFrame(frame->frame()))
+                 : qint32(Utilities::LayoutFrameTypeHorizontal);
+}
+
+void AlbumManager::setForcedOrientationForTimelineElementAtIndexes(const QList<qint64> &indexes)
+{
+    QList<TimelineElementPtr> elements;
+    QList<qint64> spreads;
+    bool touchesGhost = false;
+    for (const qint64 index : ascending(indexes)) {
+        if (index < 0 || index >= m_arrayTimelineElements.size())
+            continue;
+        const TimelineElementPtr &element = m_arrayTimelineElements.at(index);
+        elements.append(element);
+        if (element->spreadIndex() == -1)
+            touchesGhost = true;
+        else if (!spreads.contains(element->spreadIndex()))
+            spreads.append(element->spreadIndex());
+    }
+    // A spread snapshot never holds the ghost spread, whose elements change too.
+    if (touchesGhost)
+        registerUndoOperation();
+    else
+        registerUndoOperationForSpreads(spreads);
+    for (const TimelineElementPtr &element : std::as_const(elements))
+        setForcedOrientationForTimelineElement(element);
+    updateTimelineForPublishingDestination();
+    QList<qint64> positions;
+    for (const TimelineElementPtr &element : std::as_const(elements))
+        positions.append(element->index());
+    if (m_timelineViewDelegate)
+        m_timelineViewDelegate->timelineViewShouldSelectCellAtIndexes(positions);
+}
+
+void AlbumManager::setForcedOrientationForTimelineElement(const TimelineElementPtr &element)
+{
+    if (!element)
+        return;
+    element->setHasForcedOrientation(!element->hasForcedOrientation());
+    if (element->spreadIndex() == -1)
+        return;
+    if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex()))
+        spread->updateLayout();
+}
+
+void AlbumManager::setHorizontalFlipForTimelineElementAtIndexes(const QList<qint64> &indexes)
+{
+    registerUndoCall([indexes](AlbumManager &album) {
+        album.setHorizontalFlipForTimelineElementAtIndexes(indexes);
+    });
+    for (const qint64 index : ascending(indexes)) {
+        if (index < 0 || index >= m_arrayTimelineElements.size())
+            continue;
+        const TimelineElementPtr &element = m_arrayTimelineElements.at(index);
+        element->setFlipType(element->flipType() ^ kHorizontalFlip);
+        if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex()))
+            spread->setWasChanged(true);
+    }
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+}
+
+void AlbumManager::setVerticalFlipForTimelineElementAtIndexes(const QList<qint64> &indexes)
+{
+    registerUndoCall([indexes](AlbumManager &album) {
+        album.setVerticalFlipForTimelineElementAtIndexes(indexes);
+    });
+    for (const qint64 index : ascending(indexes)) {
+        if (index < 0 || index >= m_arrayTimelineElements.size())
+            continue;
+        const TimelineElementPtr &element = m_arrayTimelineElements.at(index);
+        element->setFlipType(element->flipType() ^ kVerticalFlip);
+        if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex()))
+            spread->setWasChanged(true);
+    }
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+}
+
+void AlbumManager::updateTimelineElementAtIndex(qint64 index, double zoom, const QPointF &offset,
+                                                double rotateAngle, double opacity,
+                                                bool addToUndoStack)
+{
+    if (index < 0 || index >= m_arrayTimelineElements.size())
+        return;
+    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+    if (element->spreadIndex() == -1)
+        return;
+    const qint32 frameType = frameTypeOfTimelineElement(*element);
+    const CropValues old{
+        .zoom = element->zoomScaleForFrameType(frameType),
+        .offset = element->originOffsetForFrameType(frameType),
+        .rotateAngle = element->rotateAngle(),
+        .opacity = element->opacity(),
+    };
+    const bool counts = zoom != old.zoom || offset.x() != old.offset.x()
+                        || offset.y() != old.offset.y() || rotateAngle != old.rotateAngle
+                        || opacity != old.opacity;
+    if (counts && addToUndoStack) {
+        registerUndoCall([index, old](AlbumManager &album) {
+            album.updateTimelineElementAtIndex(index, old.zoom, old.offset, old.rotateAngle,
+                                               old.opacity, true);
+        });
+        selectTimelineCellAfterUndo(index);
+    }
+    storeCrop(
+        *element, frameType,
+        CropValues{.zoom = zoom, .offset = offset, .rotateAngle = rotateAngle, .opacity = opacity});
+    if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex())) {
+        if (spread->delegate())
+            spread->delegate()->observedSpreadElementDidChangeImageFrameParametersAtIndex(
+                element->realIndexInSpread());
+        spread->setWasChanged(true);
+    }
+    // A live change is only shown: the model keeps the values from before the gesture.
+    if (!addToUndoStack)
+        storeCrop(*element, frameType, old);
+}
+
+void AlbumManager::updateTimelineElementAtIndexes(const QList<qint64> &indexes, qint32 strokeType,
+                                                  double width, const QColor &color,
+                                                  qint32 storedUnit, bool addToUndoStack)
+{
+    beginUndoGroup(addToUndoStack);
+    for (const qint64 index : ascending(indexes)) {
+        if (index >= 0 && index < m_arrayTimelineElements.size())
+            updateTimelineElementAtIndex(index, strokeType, width, color, storedUnit,
+                                         addToUndoStack);
+    }
+    endUndoGroup(addToUndoStack);
+}
+
+void AlbumManager::updateTimelineElementAtIndexesWithStrokeType(const QList<qint64> &indexes,
+                                                                qint32 strokeType,
+                                                                qint32 storedUnit,
+                                                                bool addToUndoStack)
+{
+    beginUndoGroup(addToUndoStack);
+    for (const qint64 index : ascending(indexes)) {
+        if (index < 0 || index >= m_arrayTimelineElements.size())
+            continue;
+        const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+        updateTimelineElementAtIndex(index, strokeType, element->strokeWidth(),
+                                     element->strokeColor(), storedUnit, addToUndoStack);
+    }
+    endUndoGroup(addToUndoStack);
+}
+
+void AlbumManager::updateTimelineElementAtIndexesWithStrokeWidth(const QList<qint64> &indexes,
+                                                                 double width, qint32 storedUnit,
+                                                                 bool addToUndoStack)
+{
+    beginUndoGroup(addToUndoStack);
+    for (const qint64 index : ascending(indexes)) {
+        if (index < 0 || index >= m_arrayTimelineElements.size())
+            continue;
+        const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+        updateTimelineElementAtIndex(index, element->strokeType(), width, element->strokeColor(),
+                                     storedUnit, addToUndoStack);
+    }
+    endUndoGroup(addToUndoStack);
+}
+
+void AlbumManager::updateTimelineElementAtIndexesWithStrokeColor(const QList<qint64> &indexes,
+                                                                 const QColor &color,
+                                                                 qint32 storedUnit,
+                                                                 bool addToUndoStack)
+{
+    beginUndoGroup(addToUndoStack);
+    for (const qint64 index : ascending(indexes)) {
+        if (index < 0 || index >= m_arrayTimelineElements.size())
+            continue;
+        const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+        updateTimelineElementAtIndex(index, element->strokeType(), element->strokeWidth(), color,
+                                     storedUnit, addToUndoStack);
+    }
+    endUndoGroup(addToUndoStack);
+}
+
+void AlbumManager::updateTimelineElementAtIndex(qint64 index, qint32 strokeType, double width,
+                                                const QColor &color, qint32 storedUnit,
+                                                bool addToUndoStack)
+{
+    if (index < 0 || index >= m_arrayTimelineElements.size())
+        return;
+    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+    if (element->spreadIndex() == -1)
+        return;
+    const StrokeValues old{
+        .type = element->strokeType(),
+        .width = element->strokeWidth(),
+        .color = element->strokeColor(),
+        .unit = element->storedUnitType(),
+    };
+    const bool counts = strokeType != old.type
+                        || std::abs(width - old.width) > kStrokeWidthThreshold
+                        || !Utilities::isColor(color, old.color) || storedUnit != old.unit;
+    if (counts && addToUndoStack) {
+        registerUndoCall([index, old](AlbumManager &album) {
+            album.updateTimelineElementAtIndex(index, old.type, old.width, old.color, old.unit,
+                                               true);
+        });
+        selectTimelineCellAfterUndo(index);
+    }
+    storeStroke(
+        *element,
+        StrokeValues{.type = strokeType, .width = width, .color = color, .unit = storedUnit});
+    if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex())) {
+        if (spread->delegate())
+            spread->delegate()->observedSpreadElementDidChangeFrameStrokeParametersAtIndex(
+                element->realIndexInSpread());
+        spread->setWasChanged(true);
+    }
+    if (!addToUndoStack)
+        storeStroke(*element, old);
+}
+
+void AlbumManager::updateTimelineElementAtIndexesWithOpacity(const QList<qint64> &indexes,
+                                                             double opacity, bool addToUndoStack)
+{
+    beginUndoGroup(addToUndoStack);
+    for (const qint64 index : ascending(indexes)) {
+        if (index >= 0 && index < m_arrayTimelineElements.size())
+            updateTimelineElementAtIndexWithOpacity(index, opacity, addToUndoStack);
+    }
+    endUndoGroup(addToUndoStack);
+}
+
+void AlbumManager::updateTimelineElementAtIndexWithOpacity(qint64 index, double opacity,
+                                                           bool addToUndoStack)
+{
+    if (index < 0 || index >= m_arrayTimelineElements.size())
+        return;
+    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
+    if (element->spreadIndex() == -1)
+        return;
+    const double old = element->opacity();
+    if (opacity != old && addToUndoStack) {
+        registerUndoCall([index, old](AlbumManager &album) {
+            album.updateTimelineElementAtIndexWithOpacity(index, old, true);
+        });
+        selectTimelineCellAfterUndo(index);
+    }
+    element->setOpacity(opacity);
+    const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex());
+    if (spread && spread->delegate())
+        spread->delegate()->observedSpreadElementDidChangeImageFrameParametersAtIndex(
+            element->realIndexInSpread());
+    if (!addToUndoStack)
+        element->setOpacity(old);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+struct FVError;
+
+/// The album versions of one project: named whole-album snapshots kept in the folder
+/// "Versions" beside the project file, listed in its index "vesions.ver", an XML property list
+/// whose root is an array of entries {"name", "data", "projectName"} in the order they were
+/// added. Holds the list read last. Main thread.
+class AlbumVersions final
+{
+public:
+    static constexpr const char *kFolderName = "Versions";
+    static constexpr const char *kIndexFileName = "vesions.ver";
+    static constexpr const char *kNameKey = "name";
+    static constexpr const char *kDataKey = "data";
+    static constexpr const char *kProjectNameKey = "projectName";
+    /// Error domain of reading and adding versions.
+    static constexpr const char *kErrorDomain = "AlbumVersionsErrorDomain";
+    enum ErrorCode : qint64 {
+        ErrorNoProjectFile = 1,
+        ErrorDamagedIndex = 2,
+        ErrorDuplicateName = 3,
+        ErrorWriteFailed = 4,
+    };
+
+    /// The versions folder of a project file; empty for a project never saved.
+    static QString versionsFolderPath(const QString &projectFilePath);
+    /// Creates the folder with its parents when missing; a failure is only logged.
+    static void checkAlbumVersionsFolder(const QString &projectFilePath);
+
+    /// Reads every ".ver" file of the folder and its subfolders in path order; the last one
+    /// read gives the list. A file that does not read as a list of entries ends the walk with
+    /// no list (reported through `error`), so that nothing is ever written over it.
+    QList<QVariantMap> readAlbumVersions(const QString &projectFilePath, FVError *error = nullptr);
+    /// The list read so far, reading it first when there is none.
+    QList<QVariantMap> albumVersions(const QString &projectFilePath, FVError *error = nullptr);
+    /// Whether a list is held (none before the first read and after a damaged file).
+    bool hasList() const { return m_list.has_value(); }
+
+    /// Appends an entry and writes the whole list atomically after the free-space check. The
+    /// list in memory takes the entry only once it is stored; a list never read is read first.
+    /// Refused when the versions do not read, for a name already listed and for a project
+    /// never saved.
+    bool addVersion(const QString &name, const QByteArray &snapshot, const QString &projectFilePath,
+                    FVError *error = nullptr);
+
+    /// The snapshot of an entry; empty when it carries none.
+    static QByteArray snapshotOf(const QVariantMap &entry);
+
+private:
+    std::optional<QList<QVariantMap>> m_list;
+};
