@@ -113,6 +113,8 @@ std::optional<nlohmann::json> FVProjectDocument::documentToDictionary(const QByt
 
 bool FVProjectDocument::isUAFDocumentValid(const nlohmann::json &root, const QByteArray &plaintext)
 {
+    // The tree is the plaintext's: the schema checks it without reading the text again.
+    Q_UNUSED(plaintext);
     const UAFDictionaryToGeneralInformationDeserializer information(&root);
     const std::optional<QString> version = information.uafVersion();
     if (!version) {
@@ -125,7 +127,7 @@ bool FVProjectDocument::isUAFDocumentValid(const nlohmann::json &root, const QBy
             information.uafPlatform().value_or(QString()));
         return false;
     }
-    if (!checkUAFSchema(plaintext, *version)) {
+    if (!checkUAFSchemaOfTree(root, *version)) {
         displayAlertWithIncorrectProjectDocumentSchemeString();
         return false;
     }
@@ -147,18 +149,34 @@ bool FVProjectDocument::isSupportedUAFVersion(const QString &version)
     return true;
 }
 
-bool FVProjectDocument::checkUAFSchema(const QByteArray &plaintext, const QString &version)
+namespace {
+
+/// The schema resource of the version; empty when there is none.
+QString schemaPath(const QString &version)
 {
     const std::optional<QString> resource = UAFValidator::jsonSchemeByVersionId(version);
     if (!resource)
-        return false;
+        return QString();
     const qsizetype dot = resource->lastIndexOf(QLatin1Char('.'));
-    const QString path =
-        ResourceLocator::pathForResource(resource->left(dot), resource->mid(dot + 1));
-    if (path.isEmpty())
-        return false;
-    return JSONSchemaValidator::validateDocumentData(
-        plaintext, path, BuiltInPasswords::password(PasswordRole::Schema));
+    return ResourceLocator::pathForResource(resource->left(dot), resource->mid(dot + 1));
+}
+
+} // namespace
+
+bool FVProjectDocument::checkUAFSchema(const QByteArray &plaintext, const QString &version)
+{
+    const QString path = schemaPath(version);
+    return !path.isEmpty()
+           && JSONSchemaValidator::validateDocumentData(
+               plaintext, path, BuiltInPasswords::password(PasswordRole::Schema));
+}
+
+bool FVProjectDocument::checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version)
+{
+    const QString path = schemaPath(version);
+    return !path.isEmpty()
+           && JSONSchemaValidator::validateDocument(
+               root, path, BuiltInPasswords::password(PasswordRole::Schema));
 }
 
 std::optional<QString> FVProjectDocument::uafVersion(const nlohmann::json &root)

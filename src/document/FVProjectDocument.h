@@ -158,6 +158,8 @@ public:
     /// The version matches "^(\d+\.)?(\d+\.)?(\*|\d+)$" and is not newer than the one written.
     static bool isSupportedUAFVersion(const QString &version);
     static bool checkUAFSchema(const QByteArray &plaintext, const QString &version);
+    /// The same check of the tree already parsed from the plaintext.
+    static bool checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version);
     static std::optional<QString> uafVersion(const nlohmann::json &root);
     /// Reads the tree into the target with the readers of the tree's format version.
     void deserializeProject(const nlohmann::json &root, FVProjectDocument *target);

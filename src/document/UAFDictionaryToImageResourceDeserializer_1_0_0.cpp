@@ -21,11 +21,14 @@ std::pair<QString, QString> nameAndExtension(const QString &path)
     return {component.left(dot), component.mid(dot + 1)};
 }
 
-std::optional<QVariantMap> exifDictionary(const std::optional<QString> &text)
+std::optional<QVariantMap> exifDictionary(UAFNodeValues::Node node)
 {
-    if (!text || text->isEmpty())
+    if (!node || !node->is_string() || node->get_ref<const std::string &>().empty())
         return std::nullopt;
-    const std::optional<nlohmann::json> value = FVJSON::jsonObjectFromString(*text);
+    // Parsed from the stored UTF-8 as it stands.
+    const std::string &text = node->get_ref<const std::string &>();
+    const std::optional<nlohmann::json> value =
+        FVJSON::jsonObjectFromData(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
     if (!value || !value->is_object())
         return std::nullopt;
     return FVJSON::variantFromJSON(*value).toMap();
@@ -61,7 +64,7 @@ std::shared_ptr<ImageResource> UAFDictionaryToImageResourceDeserializer_1_0_0::d
     const auto sizeReader = factory->sizeDeserializer(member(m_imageResourceData, "original_size"));
     const QSizeF size = sizeReader ? sizeReader->deserializedObject() : QSizeF(0, 0);
     image->setOriginalImageSize(size);
-    image->setDictEXIF(exifDictionary(stringValue(member(m_imageResourceData, "exif_info"))));
+    image->setDictEXIF(exifDictionary(member(m_imageResourceData, "exif_info")));
     const Node colorProfile = member(m_imageResourceData, "color_profile");
     if (colorProfile && colorProfile->is_boolean())
         image->setWithoutColorProfile(!colorProfile->get<bool>());

@@ -32,10 +32,12 @@ std::optional<nlohmann::json> UAFImageResourceToDictionarySerializer_1_0_0::seri
         node["category_name"] = text(image.categoryName());
     if (auto size = childNode(factory->sizeSerializer(image.originalImageSize())))
         node["original_size"] = std::move(*size);
+    // Straight to UTF-8: the text is stored as it is made.
     const std::optional<QVariantMap> exif = image.dictEXIF();
-    const std::optional<QString> exifText =
-        exif ? FVJSON::JSONStringRepresentation(*exif) : std::nullopt;
-    node["exif_info"] = text(exifText.value_or(QString()));
+    const std::optional<QByteArray> exifText =
+        exif ? FVJSON::JSONDataRepresentation(*exif) : std::nullopt;
+    node["exif_info"] =
+        exifText ? std::string(exifText->constData(), size_t(exifText->size())) : std::string();
     node["color_profile"] = !image.withoutColorProfile();
     node["face_frames"] = std::move(faces);
     return node;

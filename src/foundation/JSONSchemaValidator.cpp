@@ -70,6 +70,22 @@ bool JSONSchemaValidator::validateDocumentData(const QByteArray &documentData,
 {
     if (documentData.isNull() || schemePath.isEmpty())
         return false;
+    const std::optional<json> document = FVJSON::jsonObjectFromData(documentData);
+    if (!document) {
+        FV_LOG(QStringLiteral("JSON could not be read.\n"));
+        return false;
+    }
+    return validateDocument(*document, schemePath, schemaEncryptedPassword, dataFormath,
+                            validationMessages);
+}
+
+bool JSONSchemaValidator::validateDocument(const json &document, const QString &schemePath,
+                                           const QString &schemaEncryptedPassword,
+                                           const QString &dataFormath,
+                                           QStringList *validationMessages)
+{
+    if (schemePath.isEmpty())
+        return false;
 
     std::optional<QByteArray> schemaBytes = readWholeFile(schemePath);
     if (!schemaBytes) {
@@ -81,11 +97,6 @@ bool JSONSchemaValidator::validateDocumentData(const QByteArray &documentData,
         schemaBytes = EncryptedContainer::dataFromContainer(*schemaBytes, schemaEncryptedPassword);
     }
 
-    const std::optional<json> document = FVJSON::jsonObjectFromData(documentData);
-    if (!document) {
-        FV_LOG(QStringLiteral("JSON could not be read.\n"));
-        return false;
-    }
     const std::optional<json> schemaDocument =
         schemaBytes ? FVJSON::jsonObjectFromData(*schemaBytes) : std::nullopt;
     if (!schemaDocument) {
@@ -106,7 +117,7 @@ bool JSONSchemaValidator::validateDocumentData(const QByteArray &documentData,
 
         valijson::Validator validator;
         valijson::ValidationResults results;
-        const valijson::adapters::NlohmannJsonAdapter documentAdapter(*document);
+        const valijson::adapters::NlohmannJsonAdapter documentAdapter(document);
         const bool valid = validator.validate(schema, documentAdapter, &results);
         valijson::ValidationResults::Error error;
         while (results.popError(error)) {

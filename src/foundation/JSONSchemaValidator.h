@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <nlohmann/json_fwd.hpp>
+
 /// Checks a JSON document against a JSON schema file, plain or kept in the encrypted container.
 /// Every failure is logged and answers false; nothing is thrown. Referenced schemas are read only
 /// from local files named through `dataFormath`; nothing is ever fetched from the network.
@@ -18,4 +20,9 @@ public:
                                      const QString &schemaEncryptedPassword = QString(),
                                      const QString &dataFormath = QString(),
                                      QStringList *validationMessages = nullptr);
+    /// The same for a document already parsed, which is not read a second time.
+    static bool validateDocument(const nlohmann::json &document, const QString &schemePath,
+                                 const QString &schemaEncryptedPassword = QString(),
+                                 const QString &dataFormath = QString(),
+                                 QStringList *validationMessages = nullptr);
 };

@@ -408,8 +408,10 @@ TEST_F(ProjectFileTest, EachVersionsSchemaAcceptsWhatItsWritersProduce)
             *context.factory()->projectSerializer(context, &document)->serializedObject();
         const QByteArray plaintext = QByteArray::fromStdString(tree.dump());
         EXPECT_EQ(tree.at("generator").at("file_format_version"), version.toStdString());
-        for (const QString &schema : versions)
+        for (const QString &schema : versions) {
             EXPECT_EQ(FVProjectDocument::checkUAFSchema(plaintext, schema), schema == version);
+            EXPECT_EQ(FVProjectDocument::checkUAFSchemaOfTree(tree, schema), schema == version);
+        }
         trees.append(tree);
     }
     // The versions differ in nothing but the version text.
