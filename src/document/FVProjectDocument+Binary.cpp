@@ -155,12 +155,7 @@ bool FVProjectDocument::unarchiveBinaryProjectWithData(const QVariantMap &root)
             ImagesManager *current = imagesManager();
             if (images) {
                 current->restoreFromOtherImageManager(*images);
-                current->setDocument(&m_imagesContext);
-                current->setDelegate(this);
-                UndoManager *undo = undoManager();
-                undo->disableUndoRegistration();
-                current->updateImageResources();
-                undo->enableUndoRegistration();
+                updateImageResourcesOf(current);
             } else if (const std::optional<XMLElement> xml = parseFileXML(root.value(kResources))) {
                 current->fromXMLElement(*xml);
             } else if (root.contains(kResourcesData)) {
@@ -190,14 +185,8 @@ bool FVProjectDocument::unarchiveBinaryProjectWithData(const QVariantMap &root)
         if (m_loadAborted)
             return false;
 
-        reporter.updateWithStatus(text(caching ? "ProgressWindowStatusCachingLibrary"
-                                               : "ProgressWindowStatusLoadingTemplates"));
-        Dispatch::mainSync([this] { loadCashedLibraryLayouts(); });
-        if (m_loadAborted)
+        if (!runTemplateIndexStage(reporter, caching))
             return false;
-        reporter.updateWithTitle(text("ProgressWindowTitleCreatingProject"));
-
-        reporter.updateWithStatus(text("ProgressWindowStatusLoadingImages"));
         try {
             const std::shared_ptr<AlbumManager> album = decodeAlbum(root.value(kAlbum));
             if (!album)

@@ -170,13 +170,8 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
         reporter.updateWithStatus(text("ProgressWindowStatusReadingImages"));
         try {
             ImagesManager *images = imagesManager();
-            images->setDocument(&m_imagesContext);
-            images->setDelegate(this);
             layoutsManager()->setDocument(this);
-            UndoManager *undo = undoManager();
-            undo->disableUndoRegistration();
-            images->updateImageResources();
-            undo->enableUndoRegistration();
+            updateImageResourcesOf(images);
             m_imagesContext.registerImageUUIDsForObserving(images->arrayUUIDs());
         } catch (const std::exception &exception) {
             reportFailedStage(Q_FUNC_INFO, __LINE__, "Loading image manager send exception: %1",
@@ -185,14 +180,8 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
         if (m_loadAborted)
             return false;
 
-        reporter.updateWithStatus(text(caching ? "ProgressWindowStatusCachingLibrary"
-                                               : "ProgressWindowStatusLoadingTemplates"));
-        Dispatch::mainSync([this] { loadCashedLibraryLayouts(); });
-        if (m_loadAborted)
+        if (!runTemplateIndexStage(reporter, caching))
             return false;
-        reporter.updateWithTitle(text("ProgressWindowTitleCreatingProject"));
-
-        reporter.updateWithStatus(text("ProgressWindowStatusLoadingImages"));
         try {
             AlbumManager *album = albumManager();
             album->setDocument(this);
@@ -215,6 +204,28 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
     updateProofingPaths();
     updateProofingStatusAndShowLoginWindow(false, true, false);
     verifyFonts(fonts);
+    return true;
+}
+
+void FVProjectDocument::updateImageResourcesOf(ImagesManager *images)
+{
+    images->setDocument(&m_imagesContext);
+    images->setDelegate(this);
+    UndoManager *undo = undoManager();
+    undo->disableUndoRegistration();
+    images->updateImageResources();
+    undo->enableUndoRegistration();
+}
+
+bool FVProjectDocument::runTemplateIndexStage(ProgressReporter &reporter, bool caching)
+{
+    reporter.updateWithStatus(text(caching ? "ProgressWindowStatusCachingLibrary"
+                                           : "ProgressWindowStatusLoadingTemplates"));
+    Dispatch::mainSync([this] { loadCashedLibraryLayouts(); });
+    if (m_loadAborted)
+        return false;
+    reporter.updateWithTitle(text("ProgressWindowTitleCreatingProject"));
+    reporter.updateWithStatus(text("ProgressWindowStatusLoadingImages"));
     return true;
 }
 

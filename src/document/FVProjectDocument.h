@@ -310,6 +310,10 @@ private:
     bool runLoading(const std::function<bool(ProgressReporter &reporter)> &stages);
     /// After a stage's exception: logged, reported and the could-not-load alert.
     void reportFailedStage(const char *function, int line, const char *format, const QString &what);
+    /// The image library brings its images up to date for this document, without undo steps.
+    void updateImageResourcesOf(ImagesManager *images);
+    /// Builds or restores the template index under its status; false when the load ended.
+    bool runTemplateIndexStage(ProgressReporter &reporter, bool caching);
     /// Replaces the families the machine lacks in the album's text frames; what was replaced.
     QHash<QString, QSet<QString>> replaceMissingFonts();
     /// Reports the replaced fonts and styles after loading.
