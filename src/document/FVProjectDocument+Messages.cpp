@@ -4,6 +4,8 @@
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
 
+#include <algorithm>
+
 namespace {
 
 QString text(const char *key)
@@ -11,8 +13,18 @@ QString text(const char *key)
     return LocalizedStrings::text(QString::fromLatin1(key));
 }
 
-// The platform's older alert answers 1 for its default button.
+// The platform's older alert answers 1 for its default button and 0 for its alternate one.
 constexpr qint64 kDefaultButtonResponse = 1;
+constexpr qint64 kAlternateButtonResponse = 0;
+
+constexpr qsizetype kListedNames = 10;
+
+/// The part of a version before its first "-".
+QString versionWithoutBuild(const QString &version)
+{
+    const qsizetype dash = version.indexOf(QLatin1Char('-'));
+    return dash < 0 ? version : version.left(dash);
+}
 
 } // namespace
 
@@ -42,4 +54,80 @@ qint64 FVProjectDocument::displayAlertWithUnableToOpenNewProjectString(
         text("VisitVeltraneWebsiteAllertButton").arg(BrandedBuildManager::shortCompanyName());
     alert.runModal();
     return AlertSecondButtonReturn;
+}
+
+qint64 FVProjectDocument::displayAlertWithCouldNotLoadProjectString()
+{
+    // The load that raised it ends its stages, and the document closes once the background
+    // work has returned: nothing may still be using it when it goes.
+    m_loadAborted = true;
+    if (!m_loading)
+        close();
+    AlertWithHelp::plainAlertWithMessageText(text("LoadingProjectErrorTitle"),
+                                             {text("OkPopupAlertButton")},
+                                             text("LoadingProjectErrorInformativeText"))
+        .runModal();
+    return kDefaultButtonResponse;
+}
+
+qint64 FVProjectDocument::displayAlertWithLoadingProjectNotEnoughDiskSpaceString(double total,
+                                                                                 double free)
+{
+    Q_UNUSED(total);
+    const QString informative =
+        text("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(free / 1000.0);
+    return AlertWithHelp::alertWithMessageText(
+               text("LoadingProjectNotEnoughDisckSpaceTitle"),
+               {text("CancelAlertButton"), text("ContinuePopupAlertButton")},
+               QStringLiteral("warning_main_open_project_low_disk_space"), informative)
+        .runModal();
+}
+
+QString FVProjectDocument::replacedNamesList(const QStringList &names, const char *singularKey,
+                                             const char *pluralKey)
+{
+    QString list;
+    for (qsizetype i = 0; i < std::min(names.size(), kListedNames); ++i)
+        list += QStringLiteral("- %1\n").arg(names.at(i));
+    const qsizetype more = names.size() - kListedNames;
+    if (more > 0)
+        list += text(more == 1 ? singularKey : pluralKey).arg(more);
+    return list;
+}
+
+qint64 FVProjectDocument::displayAlertWithMissingFontsHaveBeenReplacedString(
+    const QString &documentName, const QStringList &replacedFonts)
+{
+    const QString informative = text("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
+                                    .arg(documentName, QStringLiteral("Helvetica"),
+                                         replacedNamesList(replacedFonts, "ExportMoreFontAlertText",
+                                                           "ExportMoreFontsAlertText"));
+    return AlertWithHelp::alertWithMessageText(text("MissingFontsHaveBeenReplaced"),
+                                               {text("OkPopupAlertButton")}, QString(), informative)
+        .runModal();
+}
+
+qint64 FVProjectDocument::displayAlertWithMissingFontStylesHaveBeenReplacedString(
+    const QString &documentName, const QStringList &replacedStyles)
+{
+    const QString informative =
+        text("TheFollowingFontStylesContainedInProjectAreNotPresentInTheSystem")
+            .arg(documentName, replacedNamesList(replacedStyles, "ExportMoreFontStyleAlertText",
+                                                 "ExportMoreFontStylesAlertText"));
+    return AlertWithHelp::alertWithMessageText(text("MissingFontStylesHaveBeenReplaced"),
+                                               {text("OkPopupAlertButton")}, QString(), informative)
+        .runModal();
+}
+
+qint64 FVProjectDocument::displayAlertWithCopyProjectString(const QString &version)
+{
+    const QString shown = versionWithoutBuild(version);
+    const QString product = QStringLiteral("Folvara");
+    const int response =
+        AlertWithHelp::plainAlertWithMessageText(
+            text("OpeningProjectCreatedinFolvaraVersion").arg(product, shown),
+            {text("MakeaCopy"), text("DontOpen")},
+            text("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened").arg(product, shown))
+            .runModal();
+    return response == AlertFirstButtonReturn ? kDefaultButtonResponse : kAlternateButtonResponse;
 }

@@ -2,11 +2,14 @@
 
 #include "ProjectDocumentApplication.h"
 #include "ProjectDocumentWindow.h"
+#include "ProjectVersionStore.h"
 #include "UIProjectWindowSettings.h"
 
 #include <album/AlbumManager.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/DocumentRegistry.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/ProgressService.h>
 #include <images/CategoriesManager.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
@@ -326,13 +329,24 @@ void FVProjectDocument::imagesManagerDidUpdateCountOfLoadedImages(ImagesManager 
                                                                   qint64 loadedCount,
                                                                   qint64 totalCount)
 {
-    // Reported to the progress window of a project being read; imports show their own.
+    // Only a project being read reports here; later imports show their own window.
     Q_UNUSED(manager);
-    Q_UNUSED(loadedCount);
-    Q_UNUSED(totalCount);
+    ProgressReporter *reporter = m_progressReporter.load();
+    if (!reporter || totalCount <= 0)
+        return;
+    reporter->updateWithType(ProgressTaskType::ImportingImages);
+    reporter->updateProgressWithPercentage(100.0 * double(loadedCount) / double(totalCount));
 }
 
 void FVProjectDocument::imagesManagerDidFinishImporting(ImagesManager *manager)
 {
     Q_UNUSED(manager);
+    ProgressReporter *reporter = m_progressReporter.load();
+    if (!reporter)
+        return;
+    reporter->updateWithType(ProgressTaskType::Indeterminate);
+    reporter->updateWithTitle(
+        LocalizedStrings::text(QStringLiteral("ProgressWindowTitleLoadingProject")));
+    reporter->updateWithStatus(
+        LocalizedStrings::text(QStringLiteral("ProgressWindowStatusCashingTemplates")));
 }

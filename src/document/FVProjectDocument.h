@@ -17,10 +17,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <QHash>
+#include <QSet>
+
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class CategoriesManager;
+class ProjectVersionStore;
+class ProgressReporter;
 class QDateTime;
 class ImagesManager;
 class ProjectDocumentWindow;
@@ -40,7 +47,11 @@ struct Notification;
 /// Topic files: FVProjectDocument.cpp (model, window, undo, editing time),
 /// FVProjectDocument+UAF.cpp (the project file of the current form),
 /// FVProjectDocument+ResourcesFolder.cpp (identifier and cache folder),
-/// FVProjectDocument+Messages.cpp (the alerts about unreadable files).
+/// FVProjectDocument+Messages.cpp (the alerts shown while a project opens),
+/// FVProjectDocument+Opening.cpp (the form choice, the checks before loading, the old-version
+/// copy), FVProjectDocument+Saving.cpp (saves, backups, save-as), FVProjectDocument+Binary.cpp
+/// (the older keyed-archive form), FVProjectDocument+Versions.cpp (the stored proofing version
+/// and revert), FVProjectDocument+Proofing.cpp (proofing identity and path upkeep).
 class FVProjectDocument final : public Document, public AlbumDocument, public ImagesManagerDelegate
 {
     Q_OBJECT
@@ -145,6 +156,106 @@ public:
     void updateProjectUUIDandPaths();
     void updateCachedProjectResourcesFileModificationDate(const QDateTime &date);
 
+    // Proofing identity and path upkeep (FVProjectDocument+Proofing.cpp)
+
+    void initCloudProofingURL() { m_cloudProofingURL = fileURL(); }
+    std::optional<QString> proofingProjectId() const;
+    std::optional<QString> proofingPackageId() const;
+    void setProofingProjectIdIntoDictionary(const QString &projectId, const QString &packageId);
+    bool shouldShowProofingView() const { return proofingPackageId().has_value(); }
+    /// Records or forgets the project's proofing state with the proofing manager.
+    void updateProofingPaths();
+    /// False (and nothing changed) while an upload to cloud proofing runs.
+    bool removeProofingInfo();
+    bool isValidUserToken() const { return m_validUserToken; }
+    void updateProofingUserTokenWithStatus(bool valid);
+    void updateProofingStatusAndShowLoginWindow(bool show, bool updateToken,
+                                                bool showLoginWindowWhenUpdateTokenFailed = true);
+    void updateDocumentPathes() { updateExportPathes(); }
+    /// Stored export folders that no longer exist become the project's folder.
+    void updateExportPathes();
+    /// A volume was mounted: the originals on it are watched again.
+    void volumeDidMounted();
+
+    // Opening (FVProjectDocument+Opening.cpp)
+
+    using Document::readFromURL;
+    bool readFromData(const QByteArray &data, const QString &typeName, FVError *error) override;
+    bool unarchiveProjectWithData(const QByteArray &data);
+    bool revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error) override;
+    bool isRevertingProcess() const { return m_isRevertingProcess; }
+    static bool isProjectVersionOld(const QString &version);
+    bool isNeededOpenProjectWithVersion(const QString &version);
+    /// Writes the open project as a copy beside its file and moves the document to it.
+    bool copyProjectToNewWithSufix(const QString &suffix);
+    static QUrl uniqueCopyFileURL(const QUrl &fileURL, const QString &suffix);
+    bool shouldCashingLibaries() const;
+    /// `imageCount` is the number of images the file being opened holds.
+    bool checkFreeDiskSpaceForProjectUUID(const std::optional<QString> &projectUUID,
+                                          bool shouldCachedLibraries, qint64 imageCount);
+    void checkPhysicalMemoryCompatibility();
+    bool isAlbumCodeSupported() const;
+    void albumPacCodeIsntSupportedAlert();
+    /// Builds or restores the template index; false after an exception (alert shown).
+    bool loadCashedLibraryLayouts();
+    /// Caches the template matches of every current spread; false after an exception.
+    bool cashTemplatesMatches();
+    /// Machine memory and screen scale as the checks see them; tests set their own.
+    static void setPhysicalMemoryQuery(std::function<quint64()> query);
+    static void setDisplayScaleQuery(std::function<double()> query);
+
+    // Loading a file of the current form (FVProjectDocument+UAF.cpp)
+
+    bool unarchiveUAFProjectWithData(const QByteArray &data);
+    bool checkDiskSpace(const nlohmann::json &root, bool *shouldApplicationMakeCashing);
+    void setAlbumOrientation();
+    /// Page orientation of an album output size: 1 portrait, 2 square, 3 landscape.
+    static qint32 orientationForOutputSize(double width, double height);
+
+    // Saving (FVProjectDocument+Saving.cpp)
+
+    std::optional<QByteArray> dataOfType(const QString &typeName, FVError *error) override;
+    bool saveToURL(const QUrl &url, const QString &typeName, SaveOperation operation,
+                   FVError *error) override;
+    /// Writes the backup of what was just saved.
+    void didWriteData(const QByteArray &data, const QUrl &url, SaveOperation operation) override;
+    std::optional<QByteArray> archiveProject(FVError *error = nullptr);
+    QString backupFilePath() const;
+    bool saveDataToBackupFile(const QByteArray &data);
+    qint64 documentSize();
+    bool isEnoughtDiskSpaceToSaveFileTo(const QString &path);
+    void prepareDataBeforSaveToFileWithURL(const QUrl &url, bool withProgressDialog);
+    void performOperationsForSaveAsActionWithProgressDialog(bool withProgressDialog);
+    void removeResourcesOfOverridedProjectWithPath(const QString &path);
+    static std::optional<QString> projectUUIDFromData(const QByteArray &data);
+    /// Saves to the document's file; the change count is cleared only when that worked.
+    bool saveDocument();
+    /// The first write of a new project.
+    bool saveDocumentToPath(const QString &path);
+
+    // The older keyed-archive form (FVProjectDocument+Binary.cpp)
+
+    QByteArray archiveProjectToBinary();
+    bool unarchiveBinaryProjectWithData(const QVariantMap &root);
+
+    // Stored proofing version and revert (FVProjectDocument+Versions.cpp)
+
+    /// The store of the stored versions; the shared one unless a test sets its own.
+    ProjectVersionStore &versionStore() const;
+    void addNewVersionOfFile();
+    void removeOldFileVersions();
+    std::optional<QString> otherFileVersion() const;
+    bool projectHasOtherVersion() const { return otherFileVersion().has_value(); }
+    void revertToPreviousUploadedVersion();
+    bool revertToPreviousVersion();
+    qint64 displayUnsavedChangesPopupAlert();
+    /// The file and the stored version hold the same project (compared as read, not as bytes).
+    bool validateFileVersions() const;
+    bool restoreProjectWithData(const QByteArray &data);
+    void displayRevertAlbumVersionPopupWithDate(const QDateTime &date);
+    void displayMissingImagesWarning(const QStringList &originalPaths);
+    void displayDeprecatedAlbumVersionWarning();
+
     // The project file of the current form (FVProjectDocument+UAF.cpp)
 
     /// The file's bytes; std::nullopt with an error when the tree holds a value JSON cannot
@@ -176,6 +287,18 @@ public:
     qint64 displayAlertWithIncorrectProjectDocumentSchemeString();
     qint64 displayAlertWithUnableToOpenNewProjectString(const QString &applicationVersion,
                                                         const QString &platform);
+    /// Ends the load that raised it: the document closes once the background work is done.
+    qint64 displayAlertWithCouldNotLoadProjectString();
+    /// `sizes`: total and free size of the volume in units of 1,000,000 bytes.
+    qint64 displayAlertWithLoadingProjectNotEnoughDiskSpaceString(double total, double free);
+    qint64 displayAlertWithMissingFontsHaveBeenReplacedString(const QString &documentName,
+                                                              const QStringList &replacedFonts);
+    qint64 displayAlertWithMissingFontStylesHaveBeenReplacedString(
+        const QString &documentName, const QStringList &replacedStyles);
+    qint64 displayAlertWithCopyProjectString(const QString &version);
+    /// "- name\n" for the first ten names, then the "more" text.
+    static QString replacedNamesList(const QStringList &names, const char *singularKey,
+                                     const char *pluralKey);
 
     // ImagesManagerDelegate: the progress of images loaded while a project is read.
     void imagesManagerDidUpdateCountOfLoadedImages(ImagesManager *manager, qint64 loadedCount,
@@ -183,6 +306,21 @@ public:
     void imagesManagerDidFinishImporting(ImagesManager *manager) override;
 
 private:
+    /// Runs the background stages of a load under the progress window; the result flag.
+    bool runLoading(const std::function<bool(ProgressReporter &reporter)> &stages);
+    /// After a stage's exception: logged, reported and the could-not-load alert.
+    void reportFailedStage(const char *function, int line, const char *format, const QString &what);
+    /// The image library brings its images up to date for this document, without undo steps.
+    void updateImageResourcesOf(ImagesManager *images);
+    /// Builds or restores the template index under its status; false when the load ended.
+    bool runTemplateIndexStage(ProgressReporter &reporter, bool caching);
+    /// Replaces the families the machine lacks in the album's text frames; what was replaced.
+    QHash<QString, QSet<QString>> replaceMissingFonts();
+    /// Reports the replaced fonts and styles after loading.
+    void verifyFonts(const QHash<QString, QSet<QString>> &report);
+    bool restoreFromBinaryRoot(const QVariantMap &root);
+    bool restoreFromUAFBytes(const QByteArray &data);
+
     // The adapters come first: the managers they serve point at them until they go.
     ProjectImagesContext m_imagesContext;
     ProjectImagesAlbum m_imagesAlbum;
@@ -202,6 +340,12 @@ private:
     ProjectDocumentWindow *m_docwindow = nullptr; // not owned
     QPointer<QObject> m_docwindowObject;
     QUrl m_cloudProofingURL;
+    bool m_validUserToken = false;
+    bool m_isRevertingProcess = false;
+    bool m_loadAborted = false; // set by the could-not-load alert while a load runs
+    bool m_loading = false;
+    std::atomic<ProgressReporter *> m_progressReporter{nullptr}; // the running load's window
+    mutable std::unique_ptr<ProjectVersionStore> m_versionStore;
     QStringList m_arrayLibrariesNames;
     std::unique_ptr<DBLibraryWrapper> m_projectLibraryWrapper;
     std::optional<QVariantMap> m_exportOptions;

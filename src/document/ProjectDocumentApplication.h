@@ -8,6 +8,10 @@ public:
     virtual ~ProjectDocumentApplication() = default;
     /// Shows the start window when no document is open any more.
     virtual void showStartupWindow() = 0;
+    /// Closes the start window while a project is read.
+    virtual void closeStartupWindow() {}
+    /// The launch argument "--save-with-old-format": projects are written in the older form.
+    virtual bool useBinaryDocumentFormat() const { return false; }
 
     /// The installed application, or null.
     static ProjectDocumentApplication *shared();

@@ -1,7 +1,10 @@
 #pragma once
 #include <album/AlbumProjectWindow.h>
 
+#include <QString>
 #include <QtGlobal>
+
+#include <functional>
 
 class FVProjectDocument;
 class QObject;
@@ -42,4 +45,27 @@ public:
     /// Editing seconds counted since the document's change count was last cleared.
     virtual qint64 projectEditingTime() const = 0;
     virtual void setProjectEditingTime(qint64 seconds) = 0;
+
+    // Saving, proofing and revert; a window without these parts keeps the defaults.
+
+    /// Copies the interface state into the document's window settings before a save.
+    virtual void saveUISettings() {}
+    /// The window's parameters in the older file form.
+    virtual QString asXMLString() const { return QString(); }
+    /// An upload to cloud proofing is running.
+    virtual bool isExportToCloudProofingActive() const { return false; }
+    /// The proofing page drops its cache of incomplete tasks.
+    virtual void clearIncompleteTasksCache() {}
+    virtual void reloadProofingContextViews() {}
+    virtual void deselectAllImagesInImageBrowser() {}
+    virtual void reSelectedSpread() {}
+    /// Leaves the designer without writing its changes back, then runs `then`.
+    virtual void closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+        const std::function<void()> &then)
+    {
+        then();
+    }
+    /// The outdated-copy warning is up.
+    virtual bool isOudtatedAlertShown() const { return false; }
+    virtual void setOudtatedAlertShown(bool shown) { Q_UNUSED(shown); }
 };

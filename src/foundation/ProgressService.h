@@ -36,6 +36,10 @@ public:
     /// "<status word> loaded/total..." and the percentage; a total of 0 shows 0 %.
     virtual void updateProgressWithCountOfLoadedImages(qint64 loaded, qint64 total) = 0;
     virtual void updateWithStatus(const QString &status) = 0;
+    /// A new window title; a window without one keeps its title.
+    virtual void updateWithTitle(const QString &title) { Q_UNUSED(title); }
+    /// Switches between the indeterminate bar (0) and progress by percentage (1).
+    virtual void updateWithType(ProgressTaskType type) { Q_UNUSED(type); }
     /// The user pressed Cancel; it never goes back to false.
     virtual bool isCancellationRequested() const = 0;
 };

@@ -1,6 +1,10 @@
 #include "Document.h"
 
+#include "FVError.h"
+#include "FileWriting.h"
 #include "UndoManager.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 
@@ -79,4 +83,79 @@ void Document::connectUndoManager()
             [this] { updateChangeCount(ChangeUndone); });
     connect(m_undoManager.get(), &UndoManager::didRedo, this,
             [this] { updateChangeCount(ChangeRedone); });
+}
+
+std::optional<QByteArray> Document::dataOfType(const QString &typeName, FVError *error)
+{
+    setError(error, QStringLiteral("DocumentErrorDomain"), 1,
+             QStringLiteral("Documents of the type %1 cannot be written.").arg(typeName));
+    return std::nullopt;
+}
+
+bool Document::readFromData(const QByteArray &data, const QString &typeName, FVError *error)
+{
+    Q_UNUSED(data);
+    setError(error, QStringLiteral("DocumentErrorDomain"), 2,
+             QStringLiteral("Documents of the type %1 cannot be read.").arg(typeName));
+    return false;
+}
+
+bool Document::saveToURL(const QUrl &url, const QString &typeName, SaveOperation operation,
+                         FVError *error)
+{
+    const std::optional<QByteArray> data = dataOfType(typeName, error);
+    if (!data)
+        return false;
+    if (!FileWriting::writeFile(*data, url.toLocalFile(), {}, error))
+        return false;
+    didWriteData(*data, url, operation);
+    switch (operation) {
+    case SaveOperationSaveAs:
+        setFileURL(url);
+        [[fallthrough]];
+    case SaveOperationSave:
+        updateChangeCount(ChangeCleared);
+        break;
+    case SaveOperationAutosaveInPlace:
+        updateChangeCount(ChangeAutosaved);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void Document::didWriteData(const QByteArray &data, const QUrl &url, SaveOperation operation)
+{
+    Q_UNUSED(data);
+    Q_UNUSED(url);
+    Q_UNUSED(operation);
+}
+
+bool Document::readFromURL(const QUrl &url, const QString &typeName, FVError *error)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("DocumentErrorDomain"), 3,
+                 QStringLiteral("%1 could not be opened: %2")
+                     .arg(url.toLocalFile(), file.errorString()));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    const QUrl previous = m_fileURL;
+    m_fileURL = url;
+    if (!readFromData(data, typeName, error)) {
+        m_fileURL = previous;
+        return false;
+    }
+    return true;
+}
+
+bool Document::revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error)
+{
+    if (!readFromURL(url, typeName, error))
+        return false;
+    undoManager()->removeAllActions();
+    updateChangeCount(ChangeCleared);
+    return true;
 }

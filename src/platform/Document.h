@@ -1,11 +1,14 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class UndoManager;
+struct FVError;
 
 /// The document of one file in the platform's model: where its file lies, whether it holds
 /// changes that are not saved, and its undo manager. Subclasses read and write the contents.
@@ -29,6 +32,16 @@ public:
         ChangeDiscardable = 256,
     };
 
+    /// The platform's numbering of the save operations.
+    enum SaveOperation : int {
+        SaveOperationSave = 0,
+        SaveOperationSaveAs = 1,
+        SaveOperationSaveTo = 2,
+        SaveOperationAutosaveElsewhere = 3,
+        SaveOperationAutosaveInPlace = 4,
+        SaveOperationAutosaveAs = 5,
+    };
+
     explicit Document(QObject *parent = nullptr);
     ~Document() override;
 
@@ -50,6 +63,28 @@ public:
 
     /// Closes the document; whoever shows or lists it reacts to documentDidClose.
     virtual void close();
+
+    // Reading and writing
+
+    /// The file's bytes for a write; std::nullopt (with *error) writes nothing.
+    virtual std::optional<QByteArray> dataOfType(const QString &typeName, FVError *error);
+    /// Replaces the contents from a file's bytes; false refuses them.
+    virtual bool readFromData(const QByteArray &data, const QString &typeName, FVError *error);
+
+    /// Writes dataOfType() to the address: through a temporary file in the same folder that is
+    /// renamed over the target, so the file is always the old or the whole new one. Save and
+    /// save-as clear the change count and, with save-as, the document moves to the address;
+    /// an autosave marks the count autosaved; the others leave the document alone. Nothing of
+    /// that happens when the write fails.
+    virtual bool saveToURL(const QUrl &url, const QString &typeName, SaveOperation operation,
+                           FVError *error);
+    /// Called after saveToURL() wrote the data to the address, before the bookkeeping.
+    virtual void didWriteData(const QByteArray &data, const QUrl &url, SaveOperation operation);
+    /// Reads the file at the address through readFromData(); the document moves to it.
+    bool readFromURL(const QUrl &url, const QString &typeName, FVError *error);
+    /// Reads the document's file again in place of the contents; the change count is cleared
+    /// and the undo history forgotten when that succeeded.
+    virtual bool revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error);
 
 Q_SIGNALS:
     void documentEditedChanged(bool edited);

@@ -179,6 +179,20 @@ bool writeInPlace(const QByteArray &data, const QString &target, FVError *error)
     return true;
 }
 
+QMutex s_hookMutex;
+BeforeRenameHook s_beforeRenameHook;
+
+void runBeforeRenameHook(const QString &temporary, const QString &target)
+{
+    BeforeRenameHook hook;
+    {
+        QMutexLocker lock(&s_hookMutex);
+        hook = s_beforeRenameHook;
+    }
+    if (hook)
+        hook(temporary, target);
+}
+
 bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FVError *error)
 {
     const QFileInfo targetInfo(target);
@@ -205,6 +219,8 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
     const int closeError = closeDescriptor(fd);
     if (code == 0)
         code = closeError;
+    if (code == 0)
+        runBeforeRenameHook(temporary, target);
     if (code == 0
         && ::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
         code = errno;
@@ -217,6 +233,12 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
 }
 
 } // namespace
+
+void setBeforeRenameHook(BeforeRenameHook hook)
+{
+    QMutexLocker lock(&s_hookMutex);
+    s_beforeRenameHook = std::move(hook);
+}
 
 void setVolumeSizeQuery(VolumeSizeQuery query)
 {

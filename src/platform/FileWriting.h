@@ -62,6 +62,12 @@ bool hasRoomFor(qint64 bytes, const QString &path, FVError *error = nullptr);
 bool writeFile(const QByteArray &data, const QString &path, const Options &options = {},
                FVError *error = nullptr);
 
+/// Runs between a temporary file's last byte reaching the disk and its rename over the target
+/// (the temporary's path, the target); an empty function removes it. For tests that stop a
+/// write at that point.
+using BeforeRenameHook = std::function<void(const QString &temporaryPath, const QString &target)>;
+void setBeforeRenameHook(BeforeRenameHook hook);
+
 /// True for the names writeFile() gives its temporary files.
 bool isTemporaryFileName(const QString &fileName);
 /// Removes from `folder` the temporary files of writes that never finished: regular files with

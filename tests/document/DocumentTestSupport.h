@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,7 @@ public:
     }
     void cashProjectSettings() override { calls.append(QStringLiteral("cashProjectSettings")); }
     void saveDesignerChanges() override { calls.append(QStringLiteral("saveDesignerChanges")); }
+    bool isExportToCloudProofingActive() const override { return exportingToProofing; }
     bool isPickingTemplateMode() const override { return pickingTemplate; }
     bool needDisableUndoRedoCommand() const override { return designerDisablesUndo; }
     qint64 projectEditingTime() const override { return editingSeconds; }
@@ -56,9 +58,12 @@ public:
     void scrollSpreadsViewToSpreadIndex(qint64, bool) override {}
     bool isDesignerViewMode() const override { return designerOpen; }
     bool isUserCustomiseGhostSpread() const override { return false; }
-    void updateSpreadsView() override {}
-    void deselectAllTimelineElements() override {}
-    QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override { return {}; }
+    void updateSpreadsView() override { calls.append(QStringLiteral("updateSpreadsView")); }
+    void deselectAllTimelineElements() override
+    {
+        calls.append(QStringLiteral("deselectAllTimelineElements"));
+    }
+    QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override { return QSizeF(); }
 
     /// Posts the will-close notification as the window.
     void postWillClose();
@@ -67,6 +72,7 @@ public:
     bool pickingTemplate = false;
     bool designerOpen = false;
     bool designerDisablesUndo = false;
+    bool exportingToProofing = false;
     qint64 editingSeconds = 0;
 };
 
@@ -77,7 +83,11 @@ public:
     RecordingApplication() { setShared(this); }
     ~RecordingApplication() override { setShared(nullptr); }
     void showStartupWindow() override { ++startupWindows; }
+    void closeStartupWindow() override { ++closedStartupWindows; }
+    bool useBinaryDocumentFormat() const override { return binaryFormat; }
     int startupWindows = 0;
+    int closedStartupWindows = 0;
+    bool binaryFormat = false;
 };
 
 namespace DocumentTest {

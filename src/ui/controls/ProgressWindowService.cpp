@@ -31,6 +31,15 @@ public:
         m_controller.updateProgressWithCountOfLoadedImages(loaded, total);
     }
     void updateWithStatus(const QString &status) override { m_controller.updateWithStatus(status); }
+    void updateWithTitle(const QString &title) override
+    {
+        Dispatch::main(&m_controller,
+                       [this, title] { m_controller.window()->setWindowTitle(title); });
+    }
+    void updateWithType(ProgressTaskType type) override
+    {
+        Dispatch::main(&m_controller, [this, type] { m_controller.updateWithType(quint32(type)); });
+    }
     bool isCancellationRequested() const override { return m_controller.isCancellationRequested(); }
 
 private:

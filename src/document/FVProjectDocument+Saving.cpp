@@ -1,0 +1,289 @@
+#include "FVProjectDocument.h"
+
+#include "FVProjectDocument_p.h"
+#include "ProjectDocumentApplication.h"
+#include "ProjectDocumentWindow.h"
+#include "ProjectFolders.h"
+#include "ProjectProofingManager.h"
+
+#include <foundation/ApplicationVersion.h>
+#include <foundation/BuiltInPasswords.h>
+#include <foundation/EncryptedContainer.h>
+#include <foundation/FVJSON.h>
+#include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
+#include <foundation/ProgressService.h>
+#include <foundation/Utilities+Alerts.h>
+#include <foundation/Utilities+SystemQueries.h>
+#include <images/ImagesManager.h>
+#include <platform/Dispatch.h>
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
+#include <platform/KeyedArchive.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
+using namespace ProjectDocumentPrivate;
+
+namespace {
+
+constexpr qint64 kFreeSpaceMarginBytes = 5242880;
+constexpr qint64 kNotEnoughFreeDiskSpaceCode = 1001;
+
+/// Copies the folder's tree into `target` (made when missing); links are copied as links.
+bool copyFolder(const QString &source, const QString &target)
+{
+    if (!QDir().mkpath(target))
+        return false;
+    bool copied = true;
+    const QDir from(source);
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString destination = QDir(target).filePath(from.relativeFilePath(entry.filePath()));
+        if (entry.isSymLink())
+            copied = QFile::link(entry.symLinkTarget(), destination) && copied;
+        else if (entry.isDir())
+            copied = QDir().mkpath(destination) && copied;
+        else
+            copied = QFile::copy(entry.filePath(), destination) && copied;
+    }
+    return copied;
+}
+
+void scheduleNotEnoughFreeSpaceAlert()
+{
+    Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+}
+
+} // namespace
+
+std::optional<QByteArray> FVProjectDocument::archiveProject(FVError *error)
+{
+    ProjectDocumentApplication *application = ProjectDocumentApplication::shared();
+    if (application && application->useBinaryDocumentFormat())
+        return archiveProjectToBinary();
+    return archiveProjectToUAF(error);
+}
+
+std::optional<QByteArray> FVProjectDocument::dataOfType(const QString &typeName, FVError *error)
+{
+    Q_UNUSED(typeName);
+    // Bytes that could not be made write nothing: the file and its backup stay as they are.
+    return archiveProject(error);
+}
+
+void FVProjectDocument::didWriteData(const QByteArray &data, const QUrl &url,
+                                     SaveOperation operation)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(operation);
+    saveDataToBackupFile(data);
+}
+
+QString FVProjectDocument::backupFilePath() const
+{
+    const QString uuid = projectUUID();
+    const QString baseName = QFileInfo(fullPathOnDisk()).completeBaseName();
+    if (!ProjectFolders::isCanonicalProjectUUID(uuid) || baseName.isEmpty())
+        return QString();
+    return PathsManager::sharedManager().backupFolder()
+           + QStringLiteral("/%1/%2/%3.%4")
+                 .arg(ApplicationVersion::shortVersionString(), uuid, baseName,
+                      QStringLiteral("fvproj"));
+}
+
+bool FVProjectDocument::saveDataToBackupFile(const QByteArray &data)
+{
+    const QString path = backupFilePath();
+    if (path.isEmpty())
+        return false;
+    PathsManager::checkFolderExistsAtPath(QFileInfo(path).path());
+    // Through a temporary file as the project file is: a backup is never half written.
+    return writeToFileIfEnoughFreeDiskSpace(data, path, true);
+}
+
+qint64 FVProjectDocument::documentSize()
+{
+    const std::optional<QByteArray> bytes = archiveProject();
+    return bytes ? bytes->size() : 0;
+}
+
+bool FVProjectDocument::isEnoughtDiskSpaceToSaveFileTo(const QString &path)
+{
+    FVError error;
+    const Utilities::PartitionSize size = Utilities::readPartitionSizeAtPath(path, &error);
+    if (!error.isNull() || double(documentSize() + kFreeSpaceMarginBytes) > size.free * 1000000.0) {
+        scheduleNotEnoughFreeSpaceAlert();
+        return false;
+    }
+    return true;
+}
+
+void FVProjectDocument::prepareDataBeforSaveToFileWithURL(const QUrl &url, bool withProgressDialog)
+{
+    setFullPathOnDisk(url.toLocalFile());
+    performOperationsForSaveAsActionWithProgressDialog(withProgressDialog);
+}
+
+void FVProjectDocument::performOperationsForSaveAsActionWithProgressDialog(bool withProgressDialog)
+{
+    auto work = [this] {
+        const QString cache = PathsManager::sharedManager().pathCachedProjectResources();
+        const QString oldUUID = projectUUID();
+        assignNewUUID();
+        const QString target = resourcesPath();
+        if (target.isEmpty())
+            return;
+        if (QFileInfo::exists(target) && !ProjectFolders::removeDirectChild(target, cache))
+            FV_LOG_AND_REPORT(QStringLiteral("error during removing resources %1").arg(target));
+        if (ProjectFolders::isCanonicalProjectUUID(oldUUID)) {
+            const QString source = QDir(cache).filePath(oldUUID);
+            if (!QFileInfo::exists(source))
+                QDir().mkpath(source);
+            if (!copyFolder(source, target))
+                FV_LOG_AND_REPORT(QStringLiteral("error during copying resources %1").arg(source));
+        } else {
+            QDir().mkpath(target);
+        }
+        imagesManager()->setNewImageResourcesPath(target);
+    };
+    if (!withProgressDialog) {
+        work();
+        return;
+    }
+    ProgressTask task;
+    task.title = text("CopyingResources");
+    task.status = text("CopyingResources");
+    ProgressService::run(task, [&work](ProgressReporter &) { work(); });
+}
+
+std::optional<QString> FVProjectDocument::projectUUIDFromData(const QByteArray &data)
+{
+    const QVariant archived = KeyedUnarchiver::unarchivedVariant(data);
+    if (archived.typeId() == QMetaType::QVariantMap) {
+        const QString uuid = archived.toMap().value(QStringLiteral("project_uuid")).toString();
+        return uuid.isEmpty() ? std::nullopt : std::optional<QString>(uuid);
+    }
+    // The current form is encrypted: its identifier is read from the decrypted tree.
+    std::optional<QByteArray> text = EncryptedContainer::dataFromContainer(
+        data, BuiltInPasswords::password(PasswordRole::Project));
+    const std::optional<nlohmann::json> root =
+        FVJSON::jsonObjectFromData(text && !text->isEmpty() ? *text : data);
+    if (!root || !root->is_object())
+        return std::nullopt;
+    const auto uuid = root->find("project_uuid");
+    if (uuid == root->end() || !uuid->is_string())
+        return std::nullopt;
+    return QString::fromStdString(uuid->get<std::string>());
+}
+
+void FVProjectDocument::removeResourcesOfOverridedProjectWithPath(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<QString> uuid = projectUUIDFromData(file.readAll());
+    // A file that shares this project's identifier (a copy made outside) keeps the folder
+    // this project still uses.
+    if (!uuid || !ProjectFolders::isCanonicalProjectUUID(*uuid)
+        || uuid->compare(projectUUID(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString cache = PathsManager::sharedManager().pathCachedProjectResources();
+    const QString folder = QDir(cache).filePath(*uuid);
+    if (QFileInfo::exists(folder) && !ProjectFolders::removeDirectChild(folder, cache))
+        FV_LOG_AND_REPORT(QStringLiteral("Error during resources removal %1").arg(folder));
+}
+
+bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, SaveOperation operation,
+                                  FVError *error)
+{
+    ProjectDocumentWindow *window = docwindow();
+    if (window)
+        window->saveUISettings();
+    if (operation == SaveOperationSave || operation == SaveOperationSaveAs) {
+        imagesManager()->markedAllReplacedImagesAsSaved();
+        if (window && window->isDesignerViewMode())
+            window->saveDesignerChanges();
+    }
+    if (operation != SaveOperationSaveAs) {
+        const bool saved = Document::saveToURL(url, typeName, operation, error);
+        if (!saved && error && error->domain == QLatin1String(FileWriting::kErrorDomain)
+            && error->code == FileWriting::DiskFull)
+            scheduleNotEnoughFreeSpaceAlert();
+        return saved;
+    }
+
+    const QString target = url.toLocalFile();
+    if (target == fileURL().toLocalFile())
+        return true;
+    // Room first: nothing is moved or removed for a save that cannot happen.
+    if (!isEnoughtDiskSpaceToSaveFileTo(target)) {
+        setError(error, QStringLiteral("Not enough free disk space"), kNotEnoughFreeDiskSpaceCode,
+                 QString());
+        return false;
+    }
+    const QString previousUUID = projectUUID();
+    const QString previousResources = resourcesPath();
+    const QString previousPath = fullPathOnDisk();
+    if (QFileInfo::exists(target))
+        removeResourcesOfOverridedProjectWithPath(target);
+    prepareDataBeforSaveToFileWithURL(url, true);
+    if (!Document::saveToURL(url, typeName, operation, error)) {
+        // The document stays the project it was: identity, folder and path as before.
+        const QString cache = PathsManager::sharedManager().pathCachedProjectResources();
+        if (resourcesPath() != previousResources)
+            ProjectFolders::removeDirectChild(resourcesPath(), cache);
+        setProjectUUID(previousUUID);
+        setResourcesPath(previousResources);
+        setFullPathOnDisk(previousPath);
+        imagesManager()->setNewImageResourcesPath(previousResources);
+        return false;
+    }
+    if (ProjectProofingManager *manager = ProjectProofingManager::shared())
+        manager->logCloudProofingState(
+            *this, QStringLiteral("Before remove cloud proofing information from project file"));
+    removeProofingInfo();
+    return true;
+}
+
+bool FVProjectDocument::saveDocument()
+{
+    FVError error;
+    // The change count is cleared by the save itself, and only when it worked.
+    const bool saved = saveToURL(fileURL(), documentType(), SaveOperationSave, &error);
+    if (!saved)
+        FV_LOG_AND_REPORT(QStringLiteral("Saving document failed: %1").arg(error.message));
+    return saved;
+}
+
+bool FVProjectDocument::saveDocumentToPath(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        removeResourcesOfOverridedProjectWithPath(path);
+    assignNewUUID();
+    setFullPathOnDisk(path);
+    FVError error;
+    const std::optional<QByteArray> bytes = archiveProject(&error);
+    if (!bytes) {
+        FV_LOG_AND_REPORT(QStringLiteral("Saving document failed: %1").arg(error.message));
+        return false;
+    }
+    if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
+        scheduleNotEnoughFreeSpaceAlert();
+        return false;
+    }
+    FileWriting::Options options;
+    options.checkFreeSpace = false;
+    if (!FileWriting::writeFile(*bytes, path, options, &error)) {
+        FV_LOG_AND_REPORT(QStringLiteral("Saving document failed: %1").arg(error.message));
+        return false;
+    }
+    return true;
+}
