@@ -16,3 +16,9 @@ bool ProjectImageLookup::isBigImageAvailable(const QString &uuid) const
     ImageResource *image = images ? images->imageResourceWithUUID(uuid) : nullptr;
     return image && !image->bigImage().isNull();
 }
+
+std::optional<QString> ProjectImageLookup::uuidForFullPathToImage(const QString &path) const
+{
+    const ImagesManager *images = m_document.imagesManager();
+    return images ? images->uuidForFullPathToImage(path) : std::nullopt;
+}

@@ -15,6 +15,7 @@ public:
     const ImageResourceInterface *imageResourceWithUUID(const QString &uuid) const override;
     /// The large cached version can be read (it is read on first use).
     bool isBigImageAvailable(const QString &uuid) const override;
+    std::optional<QString> uuidForFullPathToImage(const QString &path) const override;
 
 private:
     const FVProjectDocument &m_document;

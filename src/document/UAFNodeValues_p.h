@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -57,6 +59,65 @@ inline std::optional<QString> stringValue(Node node)
 inline nlohmann::json text(const QString &value)
 {
     return nlohmann::json(value.toStdString());
+}
+
+/// The text, or JSON null for a null or empty text.
+inline nlohmann::json textOrNull(const QString &value)
+{
+    return value.isEmpty() ? nlohmann::json(nullptr) : text(value);
+}
+
+/// A boolean; anything else reads as `absent`.
+inline bool boolValue(Node node, bool absent = false)
+{
+    return node && node->is_boolean() ? node->get<bool>() : absent;
+}
+
+/// An integer node as it is; a floating-point number cut toward zero (outside the 64-bit range:
+/// the nearest end of it); anything else reads as `absent`.
+inline qint64 integerValue(Node node, qint64 absent = 0)
+{
+    if (!node)
+        return absent;
+    if (node->is_number_unsigned()) {
+        const auto value = node->get<std::uint64_t>();
+        return value > std::uint64_t(std::numeric_limits<qint64>::max())
+                   ? std::numeric_limits<qint64>::max()
+                   : qint64(value);
+    }
+    if (node->is_number_integer())
+        return qint64(node->get<std::int64_t>());
+    if (node->is_number_float()) {
+        const double value = node->get<double>();
+        if (!(value == value))
+            return absent;
+        if (value >= 9.2e18)
+            return std::numeric_limits<qint64>::max();
+        if (value <= -9.2e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(value);
+    }
+    return absent;
+}
+
+/// Absent, JSON null or an array whose elements are all objects.
+inline bool isArrayOfObjectsOrAbsent(Node node)
+{
+    if (isAbsent(node))
+        return true;
+    if (!node->is_array())
+        return false;
+    for (const nlohmann::json &element : *node) {
+        if (!element.is_object())
+            return false;
+    }
+    return true;
+}
+
+/// Absent, JSON null or an object.
+inline bool isObjectOrAbsent(Node node)
+{
+    return isAbsent(node) || node->is_object();
 }
 
 /// The node of a child writer; std::nullopt when there is no writer or it gives nothing.
