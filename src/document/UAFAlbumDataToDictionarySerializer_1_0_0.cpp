@@ -25,13 +25,15 @@ std::optional<nlohmann::json> UAFAlbumDataToDictionarySerializer_1_0_0::serializ
             factory->ghostSpreadElementSerializer(*m_context, album.ghostSpread().get(), &album)))
         spreads.push_back(std::move(*ghost));
 
-    return nlohmann::json{
-        {"spreads", std::move(spreads)},
-        {"album_specification",
-         childNodeOrNull(factory->albumSpecificationSerializer(*m_context, &album))},
-        {"appearance", childNodeOrNull(factory->appearanceSettingsSerializer(*m_context, &album))},
-        {"library_filter", childNodeOrNull(factory->libraryFilterSerializer(*m_context, &album))},
-        {"first_single_page", album.isFirstSpreadPage()},
-        {"last_single_page", album.isLastSpreadPage()},
-    };
+    return UAFNodeValues::ObjectNode()
+        .set("spreads", std::move(spreads))
+        .set("album_specification",
+             childNodeOrNull(factory->albumSpecificationSerializer(*m_context, &album)))
+        .set("appearance",
+             childNodeOrNull(factory->appearanceSettingsSerializer(*m_context, &album)))
+        .set("library_filter",
+             childNodeOrNull(factory->libraryFilterSerializer(*m_context, &album)))
+        .set("first_single_page", album.isFirstSpreadPage())
+        .set("last_single_page", album.isLastSpreadPage())
+        .take();
 }

@@ -19,16 +19,16 @@ std::optional<nlohmann::json> UAFAppearanceSettingsToDictionarySerializer_1_0_0:
     const QColor border = album.defaultFrameBorderColor();
     const qint32 borderUnit = album.defaultFrameBorderType();
     const qint32 gapUnit = album.defaultTemplateLayoutGapDistanceUnitType();
-    return nlohmann::json{
-        {"background_color", colorText(background.isValid() ? background : QColor(Qt::white))},
-        {"border_color", colorText(border.isValid() ? border : QColor(Qt::black))},
-        {"border_unit_type", unitText(borderUnit)},
-        {"border_value",
-         UAFNodeValues::floatNumber(convertLength(album.defaultFrameBorderValue(),
-                                                  Utilities::UnitTypeInch, borderUnit, dpi))},
-        {"gap_distance", UAFNodeValues::floatNumber(
-                             convertLength(album.defaultTemplateLayoutGapDistance() * coefficient,
-                                           Utilities::UnitTypeInch, gapUnit, dpi))},
-        {"gap_unit_type", unitText(gapUnit)},
-    };
+    return UAFNodeValues::ObjectNode()
+        .set("background_color", colorText(background.isValid() ? background : QColor(Qt::white)))
+        .set("border_color", colorText(border.isValid() ? border : QColor(Qt::black)))
+        .set("border_unit_type", unitText(borderUnit))
+        .set("border_value",
+             UAFNodeValues::floatNumber(convertLength(album.defaultFrameBorderValue(),
+                                                      Utilities::UnitTypeInch, borderUnit, dpi)))
+        .set("gap_distance", UAFNodeValues::floatNumber(convertLength(
+                                 album.defaultTemplateLayoutGapDistance() * coefficient,
+                                 Utilities::UnitTypeInch, gapUnit, dpi)))
+        .set("gap_unit_type", unitText(gapUnit))
+        .take();
 }

@@ -14,9 +14,9 @@ std::optional<nlohmann::json> UAFFlippedItemToDictionarySerializer_1_0_0::serial
     const QString vertical = items.value(QString::fromLatin1(FLIPED_VERTICAL_INDEX_DICTIONARY_KEY));
     if (horizontal.isEmpty() && vertical.isEmpty())
         return std::nullopt;
-    return nlohmann::json{
-        {"flipped_x", UAFNodeValues::text(horizontal)},
-        {"flipped_y", UAFNodeValues::text(vertical)},
-        {"flipped_x_y", ""},
-    };
+    return UAFNodeValues::ObjectNode()
+        .set("flipped_x", UAFNodeValues::text(horizontal))
+        .set("flipped_y", UAFNodeValues::text(vertical))
+        .set("flipped_x_y", "")
+        .take();
 }

@@ -12,14 +12,14 @@ std::optional<nlohmann::json> UAFLayoutFrameToDictionarySerializer_1_0_0::serial
     const LayoutFrame &frame = *m_layoutFrame;
     const QRectF rect = frame.frame();
     const QString frameID = frame.frameID();
-    return nlohmann::json{
-        {"x", floatNumber(rect.x())},
-        {"y", floatNumber(rect.y())},
-        {"width", floatNumber(rect.width())},
-        {"height", floatNumber(rect.height())},
-        {"rotate_angle", floatNumber(frame.rotation())},
-        {"z_position", std::int64_t(frame.layoutOrder())},
-        {"connection_bit_mask", std::int64_t(frame.connections())},
-        {"frame_id", frameID.isNull() ? nlohmann::json(nullptr) : UAFNodeValues::text(frameID)},
-    };
+    return UAFNodeValues::ObjectNode()
+        .set("x", floatNumber(rect.x()))
+        .set("y", floatNumber(rect.y()))
+        .set("width", floatNumber(rect.width()))
+        .set("height", floatNumber(rect.height()))
+        .set("rotate_angle", floatNumber(frame.rotation()))
+        .set("z_position", std::int64_t(frame.layoutOrder()))
+        .set("connection_bit_mask", std::int64_t(frame.connections()))
+        .set("frame_id", frameID.isNull() ? nlohmann::json(nullptr) : UAFNodeValues::text(frameID))
+        .take();
 }

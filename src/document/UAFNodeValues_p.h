@@ -56,10 +56,48 @@ inline std::optional<QString> stringValue(Node node)
     return QString::fromStdString(node->get_ref<const std::string &>());
 }
 
+/// UTF-8 of the text; ASCII, the common case, without a detour through a byte array.
+inline std::string utf8(const QString &value)
+{
+    const qsizetype size = value.size();
+    const ushort *characters = value.utf16();
+    std::string bytes(size_t(size), '\0');
+    for (qsizetype i = 0; i < size; ++i) {
+        if (characters[i] >= 0x80) {
+            const QByteArray encoded = value.toUtf8();
+            return std::string(encoded.constData(), size_t(encoded.size()));
+        }
+        bytes[size_t(i)] = char(characters[i]);
+    }
+    return bytes;
+}
+
 inline nlohmann::json text(const QString &value)
 {
-    return nlohmann::json(value.toStdString());
+    return nlohmann::json(utf8(value));
 }
+
+/// An object node built member by member: cheaper than an initializer list, which copies every
+/// member. Each key is set once.
+class ObjectNode
+{
+public:
+    ObjectNode()
+        : m_node(nlohmann::json::value_t::object)
+        , m_members(&m_node.get_ref<nlohmann::json::object_t &>())
+    {
+    }
+    ObjectNode &set(const char *key, nlohmann::json value)
+    {
+        m_members->emplace(key, std::move(value));
+        return *this;
+    }
+    nlohmann::json take() { return std::move(m_node); }
+
+private:
+    nlohmann::json m_node;
+    nlohmann::json::object_t *m_members;
+};
 
 /// The text, or JSON null for a null or empty text.
 inline nlohmann::json textOrNull(const QString &value)

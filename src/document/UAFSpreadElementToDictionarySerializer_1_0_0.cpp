@@ -51,18 +51,18 @@ std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::seri
                                                      Utilities::UnitTypeInch, gapUnit, dpi)
                        * coefficient;
 
-    return nlohmann::json{
-        {"layout", childNodeOrNull(factory->templateLayoutSerializer(*m_context, layout.get()))},
-        {"spread_images", std::move(images)},
-        {"text_elements", std::move(texts)},
-        {"left_page_backgound_color", UAFAlbumValues::colorText(spread.leftPageColor())},
-        {"right_page_backgound_color", UAFAlbumValues::colorText(spread.rightPageColor())},
-        {"page_side", std::int64_t(spread.pageSide())},
-        {"layout_frame_gap_distance", floatNumber(gap)},
-        {"layout_frame_gap_unit_type", UAFAlbumValues::unitText(gapUnit)},
-        {"template_picker_filtering_mode", std::int64_t(spread.templatePickedFilterMode())},
-        {"with_background_frame", spread.backgroundFrameAlignment() != 0},
-        {"content_expanded", textOrNull(spread.contentExpended())},
-        {"uuid", textOrNull(spread.uuid())},
-    };
+    return UAFNodeValues::ObjectNode()
+        .set("layout", childNodeOrNull(factory->templateLayoutSerializer(*m_context, layout.get())))
+        .set("spread_images", std::move(images))
+        .set("text_elements", std::move(texts))
+        .set("left_page_backgound_color", UAFAlbumValues::colorText(spread.leftPageColor()))
+        .set("right_page_backgound_color", UAFAlbumValues::colorText(spread.rightPageColor()))
+        .set("page_side", std::int64_t(spread.pageSide()))
+        .set("layout_frame_gap_distance", floatNumber(gap))
+        .set("layout_frame_gap_unit_type", UAFAlbumValues::unitText(gapUnit))
+        .set("template_picker_filtering_mode", std::int64_t(spread.templatePickedFilterMode()))
+        .set("with_background_frame", spread.backgroundFrameAlignment() != 0)
+        .set("content_expanded", textOrNull(spread.contentExpended()))
+        .set("uuid", textOrNull(spread.uuid()))
+        .take();
 }

@@ -31,22 +31,22 @@ std::optional<nlohmann::json> UAFSpreadImageToDictionarySerializer_1_0_0::serial
     const QPointF offset = element.originOffset();
     const QPointF squareOffset = element.originOffsetForSquare();
 
-    return nlohmann::json{
-        {"uuid", textOrNull(element.uuid())},
-        {"forced_orientation", element.hasForcedOrientation()},
-        {"origin_offset",
-         childNodeOrNull(factory->pointSerializer(QPointF(offset.x(), -offset.y())))},
-        {"zoom_scale", floatNumber(element.zoomScale())},
-        {"square_origin_offset",
-         childNodeOrNull(factory->pointSerializer(QPointF(squareOffset.x(), -squareOffset.y())))},
-        {"square_zoom_scale", floatNumber(element.zoomScaleForSquare())},
-        {"rotate_angle", floatNumber(-element.rotateAngle())},
-        {"flip", std::int64_t(element.flipType())},
-        {"stroke_color", UAFAlbumValues::colorText(element.strokeColor())},
-        {"stroke_width", floatNumber(strokeWidth)},
-        {"stroke_unit", UAFAlbumValues::unitText(unit)},
-        {"opacity", floatNumber(element.opacity())},
-        {"image_uuid", textOrNull(element.imageUUID())},
-        {"cp_image_number", std::move(proofingNumber)},
-    };
+    return UAFNodeValues::ObjectNode()
+        .set("uuid", textOrNull(element.uuid()))
+        .set("forced_orientation", element.hasForcedOrientation())
+        .set("origin_offset",
+             childNodeOrNull(factory->pointSerializer(QPointF(offset.x(), -offset.y()))))
+        .set("zoom_scale", floatNumber(element.zoomScale()))
+        .set("square_origin_offset", childNodeOrNull(factory->pointSerializer(
+                                         QPointF(squareOffset.x(), -squareOffset.y()))))
+        .set("square_zoom_scale", floatNumber(element.zoomScaleForSquare()))
+        .set("rotate_angle", floatNumber(-element.rotateAngle()))
+        .set("flip", std::int64_t(element.flipType()))
+        .set("stroke_color", UAFAlbumValues::colorText(element.strokeColor()))
+        .set("stroke_width", floatNumber(strokeWidth))
+        .set("stroke_unit", UAFAlbumValues::unitText(unit))
+        .set("opacity", floatNumber(element.opacity()))
+        .set("image_uuid", textOrNull(element.imageUUID()))
+        .set("cp_image_number", std::move(proofingNumber))
+        .take();
 }

@@ -41,32 +41,31 @@ std::optional<nlohmann::json> UAFTemplateLayoutToDictionarySerializer_1_0_0::ser
     }
 
     const qint64 divider = layout.pageBaseContentDivider();
-    nlohmann::json node{
-        {"template_size", childNodeOrNull(factory->sizeSerializer(layout.spreadSize()))},
-        {"physical_template_size",
-         *UAFSizeToDictionarySerializer_1_0_0(layout.physicalSpreadSize()).serializedObject()},
-        {"created_by", text(layout.createdBy())},
-        {"type", std::int64_t(layout.type())},
-        {"layout_frames", std::move(frames)},
-        {"library_name", text(layout.libraryName())},
-        {"unique_key", text(layout.uniqueKey())},
-        {"content_expanded", text(layout.contentExpanded())},
-        {"flipped_items",
-         childNodeOrNull(factory->flippedItemSettingsSerializer(*m_context, &layout))},
-        {"page_base_content_divider", divider == TemplateLayout::kNoneIndex
-                                          ? nlohmann::json(nullptr)
-                                          : nlohmann::json(std::int64_t(divider))},
-        {"full_spread_layout", layout.fullSpreadLayout()},
-        {"full_bleed_layout", layout.fullBleedLayout()},
-        {"ratio_3_to_2", layout.is3to2RatioLayout()},
-        {"background_frame_alignment", std::int64_t(layout.backgroundFrameAlignment())},
-        {"mat_ids", std::move(matIds)},
-        {"guides", std::move(guides)},
-    };
+    ObjectNode node;
+    node.set("template_size", childNodeOrNull(factory->sizeSerializer(layout.spreadSize())));
+    node.set("physical_template_size",
+             *UAFSizeToDictionarySerializer_1_0_0(layout.physicalSpreadSize()).serializedObject());
+    node.set("created_by", text(layout.createdBy()));
+    node.set("type", std::int64_t(layout.type()));
+    node.set("layout_frames", std::move(frames));
+    node.set("library_name", text(layout.libraryName()));
+    node.set("unique_key", text(layout.uniqueKey()));
+    node.set("content_expanded", text(layout.contentExpanded()));
+    node.set("flipped_items",
+             childNodeOrNull(factory->flippedItemSettingsSerializer(*m_context, &layout)));
+    node.set("page_base_content_divider", divider == TemplateLayout::kNoneIndex
+                                              ? nlohmann::json(nullptr)
+                                              : nlohmann::json(std::int64_t(divider)));
+    node.set("full_spread_layout", layout.fullSpreadLayout());
+    node.set("full_bleed_layout", layout.fullBleedLayout());
+    node.set("ratio_3_to_2", layout.is3to2RatioLayout());
+    node.set("background_frame_alignment", std::int64_t(layout.backgroundFrameAlignment()));
+    node.set("mat_ids", std::move(matIds));
+    node.set("guides", std::move(guides));
     if (!layout.formatVersion().isEmpty()) {
-        node["file_format_version"] = text(layout.formatVersion());
-        node["application_version"] = textOrNull(layout.applicationVersion());
-        node["platform"] = textOrNull(layout.platform());
+        node.set("file_format_version", text(layout.formatVersion()));
+        node.set("application_version", textOrNull(layout.applicationVersion()));
+        node.set("platform", textOrNull(layout.platform()));
     }
-    return node;
+    return node.take();
 }

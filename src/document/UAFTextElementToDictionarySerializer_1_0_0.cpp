@@ -16,23 +16,22 @@ std::optional<nlohmann::json> UAFTextElementToDictionarySerializer_1_0_0::serial
     // it was given, so that the text finds its font again where the font is installed.
     const QString family =
         textFrame.hasTextFont() ? textFrame.textFont().family() : textFrame.fontName();
-    return nlohmann::json{
-        {"text_frame",
-         {
-             {"x", floatNumber(box.x())},
-             {"y", floatNumber(box.y())},
-             {"width", floatNumber(box.width())},
-             {"height", floatNumber(box.height())},
-             {"rotate_angle", floatNumber(textFrame.rotateAngle())},
-             {"z_position", std::int64_t(textFrame.index())},
-         }},
-        {"content", text(textFrame.text())},
-        {"color", UAFAlbumValues::colorText(textFrame.colorOfText())},
-        {"font_family", text(family)},
-        {"font_size", floatNumber(textFrame.textFontSize())},
-        {"kerling", std::int64_t(textFrame.textFontKerling())},
-        {"bold", textFrame.isBold()},
-        {"italic", textFrame.isItalic()},
-        {"underline", textFrame.isUnderlined()},
-    };
+    return ObjectNode()
+        .set("text_frame", ObjectNode()
+                               .set("x", floatNumber(box.x()))
+                               .set("y", floatNumber(box.y()))
+                               .set("width", floatNumber(box.width()))
+                               .set("height", floatNumber(box.height()))
+                               .set("rotate_angle", floatNumber(textFrame.rotateAngle()))
+                               .set("z_position", std::int64_t(textFrame.index()))
+                               .take())
+        .set("content", text(textFrame.text()))
+        .set("color", UAFAlbumValues::colorText(textFrame.colorOfText()))
+        .set("font_family", text(family))
+        .set("font_size", floatNumber(textFrame.textFontSize()))
+        .set("kerling", std::int64_t(textFrame.textFontKerling()))
+        .set("bold", textFrame.isBold())
+        .set("italic", textFrame.isItalic())
+        .set("underline", textFrame.isUnderlined())
+        .take();
 }
