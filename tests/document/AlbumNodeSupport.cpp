@@ -43,6 +43,14 @@ TemplateLayoutPtr layout(const QList<QRectF> &frames, const QString &contentExpa
     return layout;
 }
 
+TimelineElementPtr placedImage(const QString &uuid, const QString &imageUUID)
+{
+    TimelineElementPtr element = TimelineElement::create();
+    element->setUuid(uuid);
+    element->setImageUUID(imageUUID);
+    return element;
+}
+
 Passes::Passes(const AlbumManagerPtr &album)
     : readAlbum(album)
 {

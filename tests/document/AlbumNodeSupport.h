@@ -24,6 +24,9 @@ AlbumManagerPtr album(const QVariantMap &specification = AlbumNodes::specificati
 /// A layout of 2,048 x 1,365 template units with the frames and expanded contents.
 TemplateLayoutPtr layout(const QList<QRectF> &frames, const QString &contentExpanded = QString());
 
+/// A placed image of the image `imageUUID` with the element identifier `uuid`.
+TimelineElementPtr placedImage(const QString &uuid, const QString &imageUUID);
+
 /// A write pass and a read pass of the current format version, both over `readAlbum`.
 class Passes
 {

@@ -25,9 +25,7 @@ namespace {
 
 TimelineElementPtr placedImage(const QString &uuid, const QString &imageUUID)
 {
-    TimelineElementPtr element = TimelineElement::create();
-    element->setUuid(uuid);
-    element->setImageUUID(imageUUID);
+    TimelineElementPtr element = AlbumNodes::placedImage(uuid, imageUUID);
     element->setOriginOffset(QPointF(0.125, -0.25));
     element->setZoomScale(1.25);
     element->setStoredUnitType(2);

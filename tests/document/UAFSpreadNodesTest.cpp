@@ -16,14 +16,6 @@ using namespace AlbumNodes;
 
 namespace {
 
-TimelineElementPtr placedImage(const QString &uuid, const QString &imageUUID)
-{
-    TimelineElementPtr element = TimelineElement::create();
-    element->setUuid(uuid);
-    element->setImageUUID(imageUUID);
-    return element;
-}
-
 class SpreadNodeTest : public ::testing::Test
 {
 protected:
