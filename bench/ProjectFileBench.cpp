@@ -1,11 +1,13 @@
-// Writes and reads project files of the current form for projects of 1,000 and 5,000 images
-// (the album node as it stands) and, in the same run, the bare work on the same tree: the JSON
-// text made and encrypted (write), decrypted and parsed (read). Prints the medians and their
-// ratios. Goals: write within 2x and read (with the schema check and the tree reader) within
-// 3x of the bare work; the larger project within about 5x the smaller one.
+// Writes and reads project files of the current form for projects of 1,000 images in 140
+// spreads and 5,000 images in 700 spreads (each spread with its layout, every third with a
+// text box) and, in the same run, the bare work on the same tree: the JSON text made and
+// encrypted (write), decrypted and parsed (read). Prints the medians and their ratios. Goals:
+// write within 2x and read (with the schema check and the tree reader) within 3x of the bare
+// work; the larger project within about 5x the smaller one.
 #include <document/FVProjectDocument.h>
 
 #include <album/AlbumManager.h>
+#include <designer/objects/DVTextFrame.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
 #include <images/CategoriesManager.h>
@@ -13,7 +15,7 @@
 #include <images/ImagesManager.h>
 #include <platform/ResourceLocator.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -66,6 +68,88 @@ void fillProject(FVProjectDocument &document, int imageCount)
     document.setProjectEditingTotalTime(36000);
 }
 
+TemplateLayoutPtr layoutOf(int frames, int number)
+{
+    auto layout = std::make_shared<TemplateLayout>();
+    layout->setSpreadSize(QSizeF(2048, 1365));
+    layout->setPhysicalSpreadSize(QSizeF(3600, 2400));
+    layout->setLibraryName(QStringLiteral("Square"));
+    layout->setUniqueKey(QStringLiteral("Square---_%1").arg(number));
+    layout->setType(1);
+    QList<LayoutFramePtr> list;
+    QString contents;
+    const double width = 2048.0 / frames;
+    for (int i = 0; i < frames; ++i) {
+        auto frame = std::make_shared<LayoutFrame>();
+        frame->setFrame(QRectF(i * width + 12.5, 40.25, width - 25, 1284.5));
+        frame->setLayoutOrder(i);
+        frame->setConnections(LayoutFrame::ConnectionLeft | LayoutFrame::ConnectionRight);
+        list.append(frame);
+        contents += QStringLiteral("v ");
+    }
+    layout->setArrayFrames(list);
+    layout->setContentExpanded(contents);
+    if (number % 4 == 0)
+        layout->setGuides({TemplateGuide{QRectF(1024, 0, 1, 1365), false}});
+    if (number % 5 == 0) {
+        layout->setFlipedItemsDictionary(
+            QMap<QString, QString>{{QString::fromLatin1(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
+                                    QStringLiteral("Square---_%1").arg(number + 1)}});
+    }
+    return layout;
+}
+
+/// The images in `spreadCount` spreads of about equal size, each with its layout, every third
+/// with a text box.
+void fillAlbum(FVProjectDocument &document, int imageCount, int spreadCount)
+{
+    AlbumManager &album = *document.albumManager();
+    album.setSpecificationsOptions(QVariantMap{
+        {QStringLiteral("unit_primary"), QStringLiteral("cm")},
+        {QStringLiteral("dpi"), 300},
+        {QStringLiteral("album_size"), QStringLiteral("{12, 8}")},
+        {QStringLiteral("original_album_size"), QStringLiteral("{30.48, 20.32}")},
+        {QStringLiteral("output_size"), QStringLiteral("{12.25, 8.25}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("company_name"), QStringLiteral("Folio Albums")},
+        {QStringLiteral("max_pages_count"), QStringLiteral("N/A")},
+    });
+    const QStringList uuids = document.imagesManager()->arrayUUIDs();
+    QList<SpreadElementPtr> spreads;
+    int next = 0;
+    for (int s = 0; s < spreadCount; ++s) {
+        const int count = (imageCount - next) / (spreadCount - s);
+        SpreadElementPtr spread = SpreadElement::create();
+        spread->setOriginalLayout(layoutOf(count, s));
+        spread->setPageSide(s == spreadCount - 1 ? 1 : 0);
+        QList<TimelineElementPtr> elements;
+        for (int i = 0; i < count; ++i, ++next) {
+            TimelineElementPtr element = TimelineElement::create();
+            element->setUuid(QStringLiteral("%1").arg(next, 32, 16, QLatin1Char('e')));
+            element->setImageUUID(uuids.at(next));
+            element->setOriginOffset(QPointF(0.0125 * (i % 5), -0.02 * (i % 3)));
+            element->setZoomScale(1.0 + 0.05 * (i % 4));
+            element->setStoredUnitType(2);
+            element->setStrokeWidth(1.0 / 72.0);
+            elements.append(element);
+        }
+        spread->setTimelineElements(elements);
+        if (s % 3 == 0) {
+            auto text = std::make_shared<DVTextFrame>();
+            text->setText(QStringLiteral("Chapter %1").arg(s / 3 + 1));
+            text->setFontName(QStringLiteral("DejaVu Sans"));
+            text->setTextFont(QFont(QStringLiteral("DejaVu Sans")));
+            text->setTextFontSize(24);
+            text->setColorOfText(QColor(40, 40, 40));
+            text->setFrame(QRectF(200, 1200, 600, 80));
+            text->setIndex(count + 1);
+            spread->setTextFrames({text});
+        }
+        spreads.append(spread);
+    }
+    album.setArrayPrintSpreads(spreads);
+}
+
 double medianMilliseconds(const std::function<void()> &work)
 {
     std::vector<double> times;
@@ -87,10 +171,11 @@ struct Figures
     double bareRead = 0;
 };
 
-Figures measure(int imageCount)
+Figures measure(int imageCount, int spreadCount)
 {
     FVProjectDocument document;
     fillProject(document, imageCount);
+    fillAlbum(document, imageCount, spreadCount);
     const QString password = BuiltInPasswords::password(PasswordRole::Project);
     const QByteArray file = *document.archiveProjectToUAF();
     const QByteArray plaintext = *EncryptedContainer::dataFromContainer(file, password);
@@ -112,7 +197,8 @@ Figures measure(int imageCount)
         const nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end());
         (void)parsed;
     });
-    std::printf("%5d images, %7.1f KB of JSON\n", imageCount, double(plaintext.size()) / 1024.0);
+    std::printf("%5d images in %d spreads, %7.1f KB of JSON\n", imageCount, spreadCount,
+                double(plaintext.size()) / 1024.0);
     std::printf("  write %8.2f ms   bare %8.2f ms   ratio %.2f (goal 2)\n", figures.write,
                 figures.bareWrite, figures.write / figures.bareWrite);
     std::printf("  read  %8.2f ms   bare %8.2f ms   ratio %.2f (goal 3)\n", figures.read,
@@ -126,12 +212,15 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir home;
     qputenv("FOLVARA_HOME", home.path().toUtf8());
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Text boxes look their fonts up while they are read.
+    QGuiApplication application(argc, argv);
     if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
         ResourceLocator::setResourceDirectory(QStringLiteral(FOLVARA_RESOURCE_DIR));
     std::printf("Project file of the current form (medians of %d runs)\n", kRuns);
-    const Figures small = measure(1000);
-    const Figures large = measure(5000);
+    const Figures small = measure(1000, 140);
+    const Figures large = measure(5000, 700);
     std::printf("Growth 1,000 -> 5,000 images: write %.2fx, read %.2fx (linear: 5x)\n",
                 large.write / small.write, large.read / small.read);
     return 0;

@@ -109,6 +109,7 @@ public:
     void setDelegate(SpreadElementDelegate *delegate);
     QString formattedCode() const { return m_formattedCode; }
     QString contentExpended() const { return m_contentExpended; }
+    void setContentExpended(const QString &value) { m_contentExpended = value; }
     bool updatesLayout() const { return m_updatesLayout; }
     void setUpdatesLayout(bool value) { m_updatesLayout = value; }
     bool shouldUseTemporaryColor() const { return m_shouldUseTemporaryColor; }

@@ -152,7 +152,10 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
 
     FVFontManager::Result fonts;
     const bool loaded = runLoading([&](ProgressReporter &reporter) {
-        deserializeProject(*root, this);
+        if (!deserializeProject(*root, this)) {
+            Dispatch::mainSync([this] { displayAlertWithIncorrectProjectDocumentSchemeString(); });
+            return false;
+        }
         if (!isAlbumCodeSupported()) {
             Dispatch::mainSync([this] { albumPacCodeIsntSupportedAlert(); });
             return false;

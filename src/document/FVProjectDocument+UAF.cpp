@@ -184,16 +184,25 @@ std::optional<QString> FVProjectDocument::uafVersion(const nlohmann::json &root)
     return UAFDictionaryToGeneralInformationDeserializer(&root).uafVersion();
 }
 
-void FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProjectDocument *target)
+bool FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProjectDocument *target,
+                                           FVError *error)
 {
     UAFDeserializerContext context;
     context.setFactory(
         UAFDeserializerFactoryCreator::factoryByUAFVersion(uafVersion(root).value_or(QString())));
-    if (!context.factory())
-        return;
+    if (!context.factory()) {
+        setError(error, QString::fromLatin1(kErrorDomain), Unreadable,
+                 QStringLiteral("The file's format version has no readers."));
+        return false;
+    }
     const auto reader = context.factory()->projectDeserializer(context, target, &root);
     if (reader)
         reader->deserializedObject();
+    if (context.hasFailed()) {
+        setError(error, QString::fromLatin1(kErrorDomain), Unreadable, context.failure());
+        return false;
+    }
+    return true;
 }
 
 bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
@@ -222,7 +231,13 @@ bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
     setFileURL(url);
     setFullPathOnDisk(url.toLocalFile());
     m_cloudProofingURL = url;
-    deserializeProject(*root, this);
+    if (!deserializeProject(*root, this, error)) {
+        setFileURL(QUrl());
+        setFullPathOnDisk(QString());
+        m_cloudProofingURL = QUrl();
+        displayAlertWithIncorrectProjectDocumentSchemeString();
+        return false;
+    }
     // The identifier first: the libraries record it as their user.
     updateProjectUUIDandPaths();
     for (const QString &name : arrayLibrariesNames()) {

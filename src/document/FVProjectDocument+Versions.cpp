@@ -245,7 +245,8 @@ bool FVProjectDocument::restoreProjectWithData(const QByteArray &data)
                 restored = restoreFromBinaryRoot(archived.toMap());
                 return;
             }
-            deserializeProject(*root, other.get());
+            if (!deserializeProject(*root, other.get()))
+                return;
             other->updateProjectUUIDandPaths();
             other->imagesManager()->updateImageResources();
             restored = true;

@@ -272,8 +272,10 @@ public:
     /// The same check of the tree already parsed from the plaintext.
     static bool checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version);
     static std::optional<QString> uafVersion(const nlohmann::json &root);
-    /// Reads the tree into the target with the readers of the tree's format version.
-    void deserializeProject(const nlohmann::json &root, FVProjectDocument *target);
+    /// Reads the tree into the target with the readers of the tree's format version. False,
+    /// with the reason in `error`, when a node is malformed; the target is then not to be used.
+    bool deserializeProject(const nlohmann::json &root, FVProjectDocument *target,
+                            FVError *error = nullptr);
     /// Writes the project file to the address; nothing is written when its bytes cannot be
     /// made or the volume has no room for them.
     bool writeToURL(const QUrl &url, FVError *error = nullptr);

@@ -4,8 +4,9 @@
 class AlbumManager;
 class UAFSerializerContext;
 
-/// Writes the "album" node. The album's subtree is not written yet: the node is an empty
-/// object, which the reader leaves the album alone for.
+/// Writes the "album" node: the print spreads in album order followed by the ghost spread, the
+/// album specification, the appearance defaults, the template filter and the two single-page
+/// flags.
 class UAFAlbumDataToDictionarySerializer_1_0_0 final : public UAFSerializer
 {
 public:

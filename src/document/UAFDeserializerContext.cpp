@@ -3,6 +3,8 @@
 #include "FVProjectDocument.h"
 #include "UAFDeserializerFactory.h"
 
+#include <platform/Log.h>
+
 UAFDeserializerContext::UAFDeserializerContext() = default;
 
 UAFDeserializerContext::~UAFDeserializerContext() = default;
@@ -20,4 +22,11 @@ FVProjectDocument *UAFDeserializerContext::projectDocument() const
 void UAFDeserializerContext::setProjectDocument(FVProjectDocument *document)
 {
     m_projectDocument = document;
+}
+
+void UAFDeserializerContext::failWithError(const QString &message)
+{
+    FV_LOG(message);
+    if (m_failure.isEmpty())
+        m_failure = message.isEmpty() ? QStringLiteral("The project file is malformed.") : message;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 
+class AlbumManager;
 class FVProjectDocument;
 class UAFDeserializerFactory;
 
@@ -21,8 +23,19 @@ public:
     void setFactory(std::unique_ptr<UAFDeserializerFactory> factory);
     FVProjectDocument *projectDocument() const;
     void setProjectDocument(FVProjectDocument *document);
+    /// The album the album reader fills while it reads the nodes below it; not owned.
+    AlbumManager *albumManager() const { return m_albumManager; }
+    void setAlbumManager(AlbumManager *albumManager) { m_albumManager = albumManager; }
+
+    /// A reader that finds its node malformed records why and gives nothing; the read as a
+    /// whole then counts as failed. The first failure is kept.
+    void failWithError(const QString &message);
+    bool hasFailed() const { return !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
 
 private:
     std::unique_ptr<UAFDeserializerFactory> m_factory;
     QPointer<FVProjectDocument> m_projectDocument;
+    AlbumManager *m_albumManager = nullptr; // not owned
+    QString m_failure;
 };

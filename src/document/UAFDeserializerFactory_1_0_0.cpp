@@ -1,14 +1,20 @@
 #include "UAFDeserializerFactory_1_0_0.h"
 
 #include "UAFDictionaryToAlbumManagerDeserializer_1_0_0.h"
+#include "UAFDictionaryToAlbumSpecificationDeserializer_1_0_0.h"
 #include "UAFDictionaryToCategoriesManagerDeserializer_1_0_0.h"
 #include "UAFDictionaryToExportOptionsDeserializer_1_0_0.h"
 #include "UAFDictionaryToImageManagerDeserializer_1_0_0.h"
 #include "UAFDictionaryToImageResourceDeserializer_1_0_0.h"
+#include "UAFDictionaryToLayoutFrameDeserializer_1_0_0.h"
 #include "UAFDictionaryToPointDeserializer_1_0_0.h"
 #include "UAFDictionaryToProjectDeserializer_1_0_0.h"
 #include "UAFDictionaryToRectDeserializer_1_0_0.h"
 #include "UAFDictionaryToSizeDeserializer_1_0_0.h"
+#include "UAFDictionaryToSpreadElementDeserializer_1_0_0.h"
+#include "UAFDictionaryToTemplateLayoutDeserializer_1_0_0.h"
+#include "UAFDictionaryToTextFrameDeserializer_1_0_0.h"
+#include "UAFDictionaryToTimelineElementDeserializer_1_0_0.h"
 #include "UAFDictionaryToUISettingsDeserializer_1_0_0.h"
 #include "UIProjectWindowSettings.h"
 
@@ -31,42 +37,47 @@ Reader<std::shared_ptr<AlbumManager>> UAFDeserializerFactory_1_0_0::albumManager
                                                                            uafAlbumData);
 }
 
-// The album's subtree: no readers yet.
+// The album's subtree
 
 Reader<std::optional<QVariantMap>> UAFDeserializerFactory_1_0_0::albumSpecificationDeserializer(
-    UAFDeserializerContext &, Node) const
+    UAFDeserializerContext &context, Node uafAlbumData) const
 {
-    return nullptr;
+    return std::make_unique<UAFDictionaryToAlbumSpecificationDeserializer_1_0_0>(context,
+                                                                                 uafAlbumData);
 }
 
 Reader<std::shared_ptr<LayoutFrame>> UAFDeserializerFactory_1_0_0::layoutFrameDeserializer(
-    UAFDeserializerContext &, Node) const
+    UAFDeserializerContext &context, Node uafLayoutFrameData) const
 {
-    return nullptr;
+    return std::make_unique<UAFDictionaryToLayoutFrameDeserializer_1_0_0>(context,
+                                                                          uafLayoutFrameData);
 }
 
 Reader<std::shared_ptr<SpreadElement>> UAFDeserializerFactory_1_0_0::spreadElementDeserializer(
-    UAFDeserializerContext &, Node) const
+    UAFDeserializerContext &context, Node uafSpreadElementData) const
 {
-    return nullptr;
+    return std::make_unique<UAFDictionaryToSpreadElementDeserializer_1_0_0>(context,
+                                                                            uafSpreadElementData);
 }
 
 Reader<std::shared_ptr<TemplateLayout>> UAFDeserializerFactory_1_0_0::templateLayoutDeserializer(
-    UAFDeserializerContext &, Node) const
+    UAFDeserializerContext &context, Node uafTemplateLayoutData) const
 {
-    return nullptr;
+    return std::make_unique<UAFDictionaryToTemplateLayoutDeserializer_1_0_0>(context,
+                                                                             uafTemplateLayoutData);
 }
 
 Reader<std::shared_ptr<DVTextFrame>> UAFDeserializerFactory_1_0_0::textFrameDeserializer(
-    UAFDeserializerContext &, Node) const
+    UAFDeserializerContext &context, Node uafTextFrameData) const
 {
-    return nullptr;
+    return std::make_unique<UAFDictionaryToTextFrameDeserializer_1_0_0>(context, uafTextFrameData);
 }
 
 Reader<std::shared_ptr<TimelineElement>> UAFDeserializerFactory_1_0_0::timelineElementDeserializer(
-    UAFDeserializerContext &, Node) const
+    UAFDeserializerContext &context, Node uafSpreadImageData) const
 {
-    return nullptr;
+    return std::make_unique<UAFDictionaryToTimelineElementDeserializer_1_0_0>(context,
+                                                                              uafSpreadImageData);
 }
 
 // The rest of the tree.

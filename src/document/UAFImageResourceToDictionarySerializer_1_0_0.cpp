@@ -23,22 +23,22 @@ std::optional<nlohmann::json> UAFImageResourceToDictionarySerializer_1_0_0::seri
             faces.push_back(std::move(*node));
     }
 
-    nlohmann::json node = nlohmann::json::object();
+    UAFNodeValues::ObjectNode node;
     if (!image.uuid().isEmpty())
-        node["uuid"] = text(image.uuid());
+        node.set("uuid", text(image.uuid()));
     if (!image.pathToOriginalFile().isEmpty())
-        node["original_file_path"] = text(image.pathToOriginalFile());
+        node.set("original_file_path", text(image.pathToOriginalFile()));
     if (!image.categoryName().isEmpty())
-        node["category_name"] = text(image.categoryName());
+        node.set("category_name", text(image.categoryName()));
     if (auto size = childNode(factory->sizeSerializer(image.originalImageSize())))
-        node["original_size"] = std::move(*size);
+        node.set("original_size", std::move(*size));
     // Straight to UTF-8: the text is stored as it is made.
     const std::optional<QVariantMap> exif = image.dictEXIF();
     const std::optional<QByteArray> exifText =
         exif ? FVJSON::JSONDataRepresentation(*exif) : std::nullopt;
-    node["exif_info"] =
-        exifText ? std::string(exifText->constData(), size_t(exifText->size())) : std::string();
-    node["color_profile"] = !image.withoutColorProfile();
-    node["face_frames"] = std::move(faces);
-    return node;
+    node.set("exif_info", exifText ? std::string(exifText->constData(), size_t(exifText->size()))
+                                   : std::string());
+    node.set("color_profile", !image.withoutColorProfile());
+    node.set("face_frames", std::move(faces));
+    return node.take();
 }

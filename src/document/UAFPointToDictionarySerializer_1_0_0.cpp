@@ -4,6 +4,8 @@
 
 std::optional<nlohmann::json> UAFPointToDictionarySerializer_1_0_0::serializedObject()
 {
-    return nlohmann::json{{"x", UAFNodeValues::floatNumber(m_point.x())},
-                          {"y", UAFNodeValues::floatNumber(m_point.y())}};
+    return UAFNodeValues::ObjectNode()
+        .set("x", UAFNodeValues::floatNumber(m_point.x()))
+        .set("y", UAFNodeValues::floatNumber(m_point.y()))
+        .take();
 }

@@ -5,8 +5,10 @@
 std::optional<nlohmann::json> UAFRecTotDictionarySerializer_1_0_0::serializedObject()
 {
     using UAFNodeValues::floatNumber;
-    return nlohmann::json{{"x", floatNumber(m_rect.x())},
-                          {"y", floatNumber(m_rect.y())},
-                          {"width", floatNumber(m_rect.width())},
-                          {"height", floatNumber(m_rect.height())}};
+    return UAFNodeValues::ObjectNode()
+        .set("x", floatNumber(m_rect.x()))
+        .set("y", floatNumber(m_rect.y()))
+        .set("width", floatNumber(m_rect.width()))
+        .set("height", floatNumber(m_rect.height()))
+        .take();
 }

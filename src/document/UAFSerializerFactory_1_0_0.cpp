@@ -1,18 +1,28 @@
 #include "UAFSerializerFactory_1_0_0.h"
 
 #include "UAFAlbumDataToDictionarySerializer_1_0_0.h"
+#include "UAFAlbumSpecificationToDictionarySerializer_1_0_0.h"
+#include "UAFAppearanceSettingsToDictionarySerializer_1_0_0.h"
 #include "UAFCategoriesToDictionarySerializer_1_0_0.h"
 #include "UAFExportCloudProofingDataToDictionarySerializer_1_0_0.h"
 #include "UAFExportDataToDictionarySerializer_1_0_0.h"
 #include "UAFExportLegacyProofingDataToDictionarySerializer_1_0_0.h"
 #include "UAFExportPrintDataToDictionarySerializer_1_0_0.h"
+#include "UAFFlippedItemToDictionarySerializer_1_0_0.h"
 #include "UAFGeneratorInformatioToDictionarySerializer_1_0_0.h"
+#include "UAFGhostSpreadElementToDictionarySerializer_1_0_0.h"
 #include "UAFImageResourceToDictionarySerializer_1_0_0.h"
+#include "UAFLayoutFrameToDictionarySerializer_1_0_0.h"
+#include "UAFLibraryFilterToDictionarySerializer_1_0_0.h"
 #include "UAFPointToDictionarySerializer_1_0_0.h"
 #include "UAFProjectToDictionarySerializer_1_0_0.h"
 #include "UAFRecTotDictionarySerializer_1_0_0.h"
 #include "UAFResourceToDictionarySerializer_1_0_0.h"
 #include "UAFSizeToDictionarySerializer_1_0_0.h"
+#include "UAFSpreadElementToDictionarySerializer_1_0_0.h"
+#include "UAFSpreadImageToDictionarySerializer_1_0_0.h"
+#include "UAFTemplateLayoutToDictionarySerializer_1_0_0.h"
+#include "UAFTextElementToDictionarySerializer_1_0_0.h"
 #include "UAFUISettingToDictionarySerializer_1_0_0.h"
 
 using Writer = UAFSerializerFactory::Writer;
@@ -29,69 +39,74 @@ Writer UAFSerializerFactory_1_0_0::albumDataSerializer(UAFSerializerContext &con
     return std::make_unique<UAFAlbumDataToDictionarySerializer_1_0_0>(context, albumManager);
 }
 
-// The album's subtree: no writers yet.
+// The album's subtree
 
-Writer UAFSerializerFactory_1_0_0::albumSpecificationSerializer(UAFSerializerContext &,
-                                                                const AlbumManager *) const
+Writer UAFSerializerFactory_1_0_0::albumSpecificationSerializer(
+    UAFSerializerContext &context, const AlbumManager *albumManager) const
 {
-    return nullptr;
+    return std::make_unique<UAFAlbumSpecificationToDictionarySerializer_1_0_0>(context,
+                                                                               albumManager);
 }
 
-Writer UAFSerializerFactory_1_0_0::appearanceSettingsSerializer(UAFSerializerContext &,
-                                                                const AlbumManager *) const
+Writer UAFSerializerFactory_1_0_0::appearanceSettingsSerializer(
+    UAFSerializerContext &context, const AlbumManager *albumManager) const
 {
-    return nullptr;
+    return std::make_unique<UAFAppearanceSettingsToDictionarySerializer_1_0_0>(context,
+                                                                               albumManager);
 }
 
-Writer UAFSerializerFactory_1_0_0::flippedItemSettingsSerializer(UAFSerializerContext &,
-                                                                 const TemplateLayout *) const
+Writer UAFSerializerFactory_1_0_0::flippedItemSettingsSerializer(
+    UAFSerializerContext &context, const TemplateLayout *tempateLayout) const
 {
-    return nullptr;
+    return std::make_unique<UAFFlippedItemToDictionarySerializer_1_0_0>(context, tempateLayout);
 }
 
-Writer UAFSerializerFactory_1_0_0::layoutFrameSerializer(UAFSerializerContext &,
-                                                         const LayoutFrame *) const
+Writer UAFSerializerFactory_1_0_0::layoutFrameSerializer(UAFSerializerContext &context,
+                                                         const LayoutFrame *layoutFrame) const
 {
-    return nullptr;
+    return std::make_unique<UAFLayoutFrameToDictionarySerializer_1_0_0>(context, layoutFrame);
 }
 
-Writer UAFSerializerFactory_1_0_0::libraryFilterSerializer(UAFSerializerContext &,
-                                                           const AlbumManager *) const
+Writer UAFSerializerFactory_1_0_0::libraryFilterSerializer(UAFSerializerContext &context,
+                                                           const AlbumManager *albumManager) const
 {
-    return nullptr;
+    return std::make_unique<UAFLibraryFilterToDictionarySerializer_1_0_0>(context, albumManager);
 }
 
-Writer UAFSerializerFactory_1_0_0::spreadElementSerializer(UAFSerializerContext &,
-                                                           const SpreadElement *,
-                                                           const AlbumManager *) const
+Writer UAFSerializerFactory_1_0_0::spreadElementSerializer(UAFSerializerContext &context,
+                                                           const SpreadElement *spreadElement,
+                                                           const AlbumManager *albumManager) const
 {
-    return nullptr;
+    return std::make_unique<UAFSpreadElementToDictionarySerializer_1_0_0>(context, spreadElement,
+                                                                          albumManager);
 }
 
-Writer UAFSerializerFactory_1_0_0::ghostSpreadElementSerializer(UAFSerializerContext &,
-                                                                const SpreadElement *,
-                                                                const AlbumManager *) const
+Writer UAFSerializerFactory_1_0_0::ghostSpreadElementSerializer(
+    UAFSerializerContext &context, const SpreadElement *spreadElement,
+    const AlbumManager *albumManager) const
 {
-    return nullptr;
+    return std::make_unique<UAFGhostSpreadElementToDictionarySerializer_1_0_0>(
+        context, spreadElement, albumManager);
 }
 
-Writer UAFSerializerFactory_1_0_0::spreadImageSerializer(UAFSerializerContext &,
-                                                         const TimelineElement *,
-                                                         const AlbumManager *) const
+Writer UAFSerializerFactory_1_0_0::spreadImageSerializer(UAFSerializerContext &context,
+                                                         const TimelineElement *timelineElement,
+                                                         const AlbumManager *albumManager) const
 {
-    return nullptr;
+    return std::make_unique<UAFSpreadImageToDictionarySerializer_1_0_0>(context, timelineElement,
+                                                                        albumManager);
 }
 
-Writer UAFSerializerFactory_1_0_0::templateLayoutSerializer(UAFSerializerContext &,
-                                                            const TemplateLayout *) const
+Writer UAFSerializerFactory_1_0_0::templateLayoutSerializer(
+    UAFSerializerContext &context, const TemplateLayout *tempateLayout) const
 {
-    return nullptr;
+    return std::make_unique<UAFTemplateLayoutToDictionarySerializer_1_0_0>(context, tempateLayout);
 }
 
-Writer UAFSerializerFactory_1_0_0::textElementSerializer(UAFSerializerContext &,
-                                                         const DVTextFrame *) const
+Writer UAFSerializerFactory_1_0_0::textElementSerializer(UAFSerializerContext &context,
+                                                         const DVTextFrame *textFrame) const
 {
-    return nullptr;
+    return std::make_unique<UAFTextElementToDictionarySerializer_1_0_0>(context, textFrame);
 }
 
 // The rest of the tree.

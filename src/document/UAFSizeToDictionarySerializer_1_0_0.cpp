@@ -4,6 +4,8 @@
 
 std::optional<nlohmann::json> UAFSizeToDictionarySerializer_1_0_0::serializedObject()
 {
-    return nlohmann::json{{"width", UAFNodeValues::floatNumber(m_size.width())},
-                          {"height", UAFNodeValues::floatNumber(m_size.height())}};
+    return UAFNodeValues::ObjectNode()
+        .set("width", UAFNodeValues::floatNumber(m_size.width()))
+        .set("height", UAFNodeValues::floatNumber(m_size.height()))
+        .take();
 }

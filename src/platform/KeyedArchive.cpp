@@ -5,7 +5,6 @@
 #include "PlistSupport.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 
@@ -72,15 +71,56 @@ QString numberText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+bool isDigitAt(QStringView text, qsizetype i)
+{
+    return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9';
+}
+
+// The numbers of the text, left to right, each the longest run of the form
+// [-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?, scanned by hand: the texts are read for every face
+// and guide of a project.
 QList<double> numbersInText(const QString &text, int count)
 {
-    static const QRegularExpression number(
-        QStringLiteral("[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"));
     QList<double> values;
-    auto matches = number.globalMatch(text);
-    while (matches.hasNext() && values.size() < count) {
+    const QStringView view(text);
+    const auto startsNumber = [&](qsizetype i) {
+        return isDigitAt(view, i)
+               || (i < view.size() && view.at(i) == u'.' && isDigitAt(view, i + 1));
+    };
+    qsizetype i = 0;
+    while (i < view.size() && values.size() < count) {
+        const bool isSigned = (view.at(i) == u'-' || view.at(i) == u'+') && startsNumber(i + 1);
+        if (!isSigned && !startsNumber(i)) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        if (isSigned)
+            ++i;
+        if (isDigitAt(view, i)) {
+            while (isDigitAt(view, i))
+                ++i;
+            if (i < view.size() && view.at(i) == u'.')
+                ++i;
+            while (isDigitAt(view, i))
+                ++i;
+        } else {
+            ++i; // the point
+            while (isDigitAt(view, i))
+                ++i;
+        }
+        if (i < view.size() && (view.at(i) == u'e' || view.at(i) == u'E')) {
+            qsizetype exponent = i + 1;
+            if (exponent < view.size() && (view.at(exponent) == u'-' || view.at(exponent) == u'+'))
+                ++exponent;
+            if (isDigitAt(view, exponent)) {
+                while (isDigitAt(view, exponent))
+                    ++exponent;
+                i = exponent;
+            }
+        }
         bool ok = false;
-        const double value = matches.next().captured().toDouble(&ok);
+        const double value = view.mid(start, i - start).toDouble(&ok);
         values.append(ok && std::isfinite(value) ? value : 0.0);
     }
     while (values.size() < count)

@@ -11,9 +11,29 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <charconv>
 #include <string>
 
 namespace {
+
+// A coordinate as the shortest text of its single-precision value: layouts are stored in single
+// precision (project files, archives), so a digest over these texts survives a store and a read.
+QString singlePrecisionText(double value)
+{
+    const float single = float(value);
+    if (single == 0.0f)
+        return QStringLiteral("0");
+    char digits[32];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, single);
+    return QString::fromLatin1(digits, qsizetype(result.ptr - digits));
+}
+
+QString singlePrecisionRectText(const QRectF &rect)
+{
+    return QStringLiteral("{{%1, %2}, {%3, %4}}")
+        .arg(singlePrecisionText(rect.x()), singlePrecisionText(rect.y()),
+             singlePrecisionText(rect.width()), singlePrecisionText(rect.height()));
+}
 
 // Two characters per frame in expanded contents: the frame letter and a blank.
 QLatin1String expandedCell(const QRectF &frame)
@@ -518,7 +538,7 @@ QString TemplateLayout::contentHashWithSalt(const QString &salt) const
 {
     QString text;
     for (const LayoutFramePtr &frame : m_arrayFrames)
-        text += GeometryText::fromRect(frame->frame());
+        text += singlePrecisionRectText(frame->frame());
     text += salt;
     return Utilities::stringMD5HashWithString(text);
 }

@@ -210,7 +210,9 @@ public:
     qint64 getLayoutBitMask() const;
     void setValuesFromLayoutBitMask(qint64 layoutBitMask);
     QString contentHash() const { return contentHashWithSalt(QString()); }
-    /// MD5 hex of every frame's rectangle text, in order, followed by the salt.
+    /// MD5 hex of every frame's rectangle text, in order, followed by the salt. The texts are
+    /// those of the coordinates in single precision, the precision of every stored form, so a
+    /// layout keeps its digest over a save and a read.
     QString contentHashWithSalt(const QString &salt) const;
     /// The library's popularity of `uniqueKey`; 0 without the library.
     qint64 getPopularity() const;

@@ -1,0 +1,116 @@
+#include "UAFDictionaryToTemplateLayoutDeserializer_1_0_0.h"
+
+#include "UAFDeserializerContext.h"
+#include "UAFDeserializerFactory.h"
+#include "UAFNodeValues_p.h"
+
+#include <templates/TemplateLayout.h>
+
+namespace {
+
+using UAFNodeValues::Node;
+
+/// A mirrored-variant reference: a unique key, or a template identifier given as a number.
+std::optional<QString> referenceText(Node node)
+{
+    if (const std::optional<QString> text = UAFNodeValues::stringValue(node))
+        return text;
+    if (node && node->is_number())
+        return QString::number(UAFNodeValues::integerValue(node));
+    return std::nullopt;
+}
+
+QMap<QString, QString> flippedItems(Node node)
+{
+    QMap<QString, QString> items;
+    if (UAFNodeValues::isAbsent(node))
+        return items;
+    if (const auto horizontal = referenceText(UAFNodeValues::member(node, "flipped_x")))
+        items.insert(QString::fromLatin1(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY), *horizontal);
+    if (const auto vertical = referenceText(UAFNodeValues::member(node, "flipped_y")))
+        items.insert(QString::fromLatin1(FLIPED_VERTICAL_INDEX_DICTIONARY_KEY), *vertical);
+    return items;
+}
+
+} // namespace
+
+std::shared_ptr<TemplateLayout>
+UAFDictionaryToTemplateLayoutDeserializer_1_0_0::deserializedObject()
+{
+    using namespace UAFNodeValues;
+    if (!isObject(m_templateLayoutData))
+        return nullptr;
+    const Node data = m_templateLayoutData;
+    const UAFDeserializerFactory *factory = m_context->factory();
+
+    QList<LayoutFramePtr> frames;
+    if (const Node list = member(data, "layout_frames"); list && list->is_array()) {
+        frames.reserve(qsizetype(list->size()));
+        for (const nlohmann::json &element : *list) {
+            if (const auto reader = factory->layoutFrameDeserializer(*m_context, &element)) {
+                if (LayoutFramePtr frame = reader->deserializedObject())
+                    frames.append(std::move(frame));
+            }
+        }
+    }
+
+    auto layout = std::make_shared<TemplateLayout>();
+    const auto sizeOf = [&](const char *key) {
+        const auto reader = factory->sizeDeserializer(member(data, key));
+        return reader ? reader->deserializedObject() : QSizeF(0, 0);
+    };
+    const QSizeF templateSize = sizeOf("template_size");
+    layout->setSpreadSize(templateSize);
+    layout->setPhysicalSpreadSize(sizeOf("physical_template_size"));
+    if (const auto createdBy = stringValue(member(data, "created_by")))
+        layout->setCreatedBy(*createdBy);
+    layout->setType(qint32(integerValue(member(data, "type"))));
+    layout->setArrayFrames(frames);
+    if (const auto libraryName = stringValue(member(data, "library_name")))
+        layout->setLibraryName(*libraryName);
+    if (const auto uniqueKey = stringValue(member(data, "unique_key")))
+        layout->setUniqueKey(*uniqueKey);
+    if (const auto content = stringValue(member(data, "content_expanded")))
+        layout->setContentExpanded(*content);
+    layout->setFlipedItemsDictionary(flippedItems(member(data, "flipped_items")));
+    const Node divider = member(data, "page_base_content_divider");
+    layout->setPageBaseContentDivider(isAbsent(divider) || !divider->is_number()
+                                          ? TemplateLayout::kNoneIndex
+                                          : integerValue(divider));
+    if (const auto version = stringValue(member(data, "file_format_version")))
+        layout->setFormatVersion(*version);
+    if (const auto version = stringValue(member(data, "application_version")))
+        layout->setApplicationVersion(*version);
+    if (const auto platform = stringValue(member(data, "platform")))
+        layout->setPlatform(*platform);
+    layout->setFullSpreadLayout(boolValue(member(data, "full_spread_layout")));
+    layout->setFullBleedLayout(boolValue(member(data, "full_bleed_layout")));
+    layout->setIs3to2RatioLayout(boolValue(member(data, "ratio_3_to_2")));
+    layout->setBackgroundFrameAlignment(
+        qint32(integerValue(member(data, "background_frame_alignment"))));
+    if (const Node matIds = member(data, "mat_ids"); matIds && matIds->is_array()) {
+        QStringList ids;
+        for (const nlohmann::json &matId : *matIds) {
+            if (const auto id = referenceText(&matId))
+                ids.append(*id);
+        }
+        layout->setMatIds(ids);
+    }
+    // The like state stays "not known yet" (-1): the layout asks its library when needed.
+    layout->restoreFrameProperties();
+
+    QList<TemplateGuide> guides;
+    if (const Node list = member(data, "guides"); list && list->is_array()) {
+        for (const nlohmann::json &element : *list) {
+            TemplateGuide guide;
+            const std::optional<QString> orientation = stringValue(member(&element, "orientation"));
+            guide.horizontal = orientation && *orientation == QLatin1String("h");
+            const double value = floatValue(member(&element, "value"));
+            guide.frame = guide.horizontal ? QRectF(0, value, templateSize.width(), 1)
+                                           : QRectF(value, 0, 1, templateSize.height());
+            guides.append(guide);
+        }
+    }
+    layout->setGuides(guides);
+    return layout;
+}

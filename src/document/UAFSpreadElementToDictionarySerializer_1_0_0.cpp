@@ -1,0 +1,68 @@
+#include "UAFSpreadElementToDictionarySerializer_1_0_0.h"
+
+#include "UAFAlbumValues_p.h"
+#include "UAFDataConvertors.h"
+#include "UAFNodeValues_p.h"
+#include "UAFSerializerContext.h"
+#include "UAFSerializerFactory.h"
+
+#include <album/AlbumManager.h>
+#include <foundation/Utilities.h>
+
+std::shared_ptr<TemplateLayout> UAFSpreadElementToDictionarySerializer_1_0_0::shiftToLeftLayouts(
+    const TemplateLayout &layout)
+{
+    TemplateLayoutPtr shifted = layout.copy();
+    UAFAlbumValues::shiftFrames(*shifted, -UAFAlbumValues::halfSpreadOffset(layout));
+    return shifted;
+}
+
+std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::serializedObject()
+{
+    if (!m_spreadElement)
+        return std::nullopt;
+    using namespace UAFNodeValues;
+    const UAFSerializerFactory *factory = m_context->factory();
+    const SpreadElement &spread = *m_spreadElement;
+
+    nlohmann::json images = nlohmann::json::array();
+    for (const TimelineElementPtr &element : spread.timelineElements()) {
+        if (auto node = childNode(
+                factory->spreadImageSerializer(*m_context, element.get(), m_albumManager)))
+            images.push_back(std::move(*node));
+    }
+    nlohmann::json texts(nullptr);
+    if (!spread.textFrames().isEmpty()) {
+        texts = nlohmann::json::array();
+        for (const DVTextFramePtr &textFrame : spread.textFrames()) {
+            if (auto node = childNode(factory->textElementSerializer(*m_context, textFrame.get())))
+                texts.push_back(std::move(*node));
+        }
+    }
+
+    TemplateLayoutPtr layout = spread.originalLayout();
+    if (layout && spread.pageSide() == SpreadElement::PageSideLastSinglePage)
+        layout = shiftToLeftLayouts(*layout);
+
+    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(m_albumManager);
+    const qint64 dpi = UAFAlbumValues::outputResolution(m_albumManager);
+    const qint32 gapUnit = spread.templateLayoutGapUnitType();
+    const double gap = UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
+                                                     Utilities::UnitTypeInch, gapUnit, dpi)
+                       * coefficient;
+
+    return UAFNodeValues::ObjectNode()
+        .set("layout", childNodeOrNull(factory->templateLayoutSerializer(*m_context, layout.get())))
+        .set("spread_images", std::move(images))
+        .set("text_elements", std::move(texts))
+        .set("left_page_backgound_color", UAFAlbumValues::colorText(spread.leftPageColor()))
+        .set("right_page_backgound_color", UAFAlbumValues::colorText(spread.rightPageColor()))
+        .set("page_side", std::int64_t(spread.pageSide()))
+        .set("layout_frame_gap_distance", floatNumber(gap))
+        .set("layout_frame_gap_unit_type", UAFAlbumValues::unitText(gapUnit))
+        .set("template_picker_filtering_mode", std::int64_t(spread.templatePickedFilterMode()))
+        .set("with_background_frame", spread.backgroundFrameAlignment() != 0)
+        .set("content_expanded", textOrNull(spread.contentExpended()))
+        .set("uuid", textOrNull(spread.uuid()))
+        .take();
+}

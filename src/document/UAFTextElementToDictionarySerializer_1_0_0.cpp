@@ -1,0 +1,37 @@
+#include "UAFTextElementToDictionarySerializer_1_0_0.h"
+
+#include "UAFAlbumValues_p.h"
+#include "UAFNodeValues_p.h"
+
+#include <designer/objects/DVTextFrame.h>
+
+std::optional<nlohmann::json> UAFTextElementToDictionarySerializer_1_0_0::serializedObject()
+{
+    if (!m_textFrame)
+        return std::nullopt;
+    using namespace UAFNodeValues;
+    const DVTextFrame &textFrame = *m_textFrame;
+    const QRectF box = textFrame.frame();
+    // The family of the face in use; a frame whose family this machine lacks keeps the family
+    // it was given, so that the text finds its font again where the font is installed.
+    const QString family =
+        textFrame.hasTextFont() ? textFrame.textFont().family() : textFrame.fontName();
+    return ObjectNode()
+        .set("text_frame", ObjectNode()
+                               .set("x", floatNumber(box.x()))
+                               .set("y", floatNumber(box.y()))
+                               .set("width", floatNumber(box.width()))
+                               .set("height", floatNumber(box.height()))
+                               .set("rotate_angle", floatNumber(textFrame.rotateAngle()))
+                               .set("z_position", std::int64_t(textFrame.index()))
+                               .take())
+        .set("content", text(textFrame.text()))
+        .set("color", UAFAlbumValues::colorText(textFrame.colorOfText()))
+        .set("font_family", text(family))
+        .set("font_size", floatNumber(textFrame.textFontSize()))
+        .set("kerling", std::int64_t(textFrame.textFontKerling()))
+        .set("bold", textFrame.isBold())
+        .set("italic", textFrame.isItalic())
+        .set("underline", textFrame.isUnderlined())
+        .take();
+}
