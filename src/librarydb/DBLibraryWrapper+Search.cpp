@@ -155,9 +155,9 @@ int selectedColumnCount(TemplateTableKind table)
     return 3;
 }
 
-// Most candidate codes the merged form takes: each is one term of a compound select, which
-// SQLite limits to 500.
-constexpr qsizetype kMaxMergedCodes = 400;
+// Most candidate codes the merged form takes: past a few dozen terms the compound select costs
+// more than the one sort of the plain form (and SQLite allows at most 500 terms).
+constexpr qsizetype kMaxMergedCodes = 32;
 
 } // namespace
 
