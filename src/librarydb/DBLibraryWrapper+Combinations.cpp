@@ -48,6 +48,22 @@ int pageSideOf(const QString &value)
     return 0;
 }
 
+// The row of one page layout: its contents and frame counts, without a name.
+IndexRow onePageRow(TemplateTableKind table, qint64 type, const TemplateRecord &record)
+{
+    const TemplateLayout &page = *record.templateLayout;
+    IndexRow row;
+    row.table = table;
+    row.type = type;
+    row.name = QString(QLatin1String(""));
+    row.setContents(expandedString(record));
+    row.framesCount = page.numFrames();
+    row.hFramesCount = page.numHorizontals();
+    row.vFramesCount = page.numVerticals();
+    row.sFramesCount = page.numSquares();
+    return row;
+}
+
 const QStringList *entriesOf(const PageCombinationRuleSet &rules, const QString &key)
 {
     for (const PageCombinationRule &rule : rules) {
@@ -228,15 +244,7 @@ void DBLibraryWrapper::createSinglePageSpreadTemplates(const QList<TemplateRecor
 {
     for (const TemplateRecord &record : layouts) {
         const TemplateLayout &page = *record.templateLayout;
-        IndexRow row;
-        row.table = TemplateTableKind::PageBased;
-        row.type = 1;
-        row.name = QString(QLatin1String(""));
-        row.setContents(expandedString(record));
-        row.framesCount = page.numFrames();
-        row.hFramesCount = page.numHorizontals();
-        row.vFramesCount = page.numVerticals();
-        row.sFramesCount = page.numSquares();
+        IndexRow row = onePageRow(TemplateTableKind::PageBased, 1, record);
         row.uniqueKey = singlePageUniqueKey(page, pageSide, withBackground);
         row.pageSide = pageSide;
         row.fullBleedLayout = page.fullBleedLayout() ? 1 : 0;
@@ -254,15 +262,7 @@ void DBLibraryWrapper::createPageBaseLayoutWithBackgroundFromFromLayouts(
     for (const TemplateRecord &record : layouts) {
         const TemplateLayout &page = *record.templateLayout;
         for (const bool onRight : {false, true}) {
-            IndexRow row;
-            row.table = TemplateTableKind::SpreadBasedWithBackground;
-            row.type = 0;
-            row.name = QString(QLatin1String(""));
-            row.setContents(expandedString(record));
-            row.framesCount = page.numFrames();
-            row.hFramesCount = page.numHorizontals();
-            row.vFramesCount = page.numVerticals();
-            row.sFramesCount = page.numSquares();
+            IndexRow row = onePageRow(TemplateTableKind::SpreadBasedWithBackground, 0, record);
             row.uniqueKey = composedBackgroundUniqueKey(page, onRight);
             row.fullSpreadLayout = 1;
             row.fullBleedLayout = isFullBleed(record) ? 1 : 0;
