@@ -1,12 +1,38 @@
-# Shared settings of every target of the project.
-function(folvara_setup_target target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off)
+# The precompiled header every target shares: built once (it was once per target) by
+# folvara_pch, whose compile settings are those of every other target.
+set(FOLVARA_PRECOMPILED_HEADERS
+    <QByteArray> <QString> <QStringList> <QList> <QHash> <QVariant> <QVariantMap>
+    <QObject> <QRectF> <QPointF> <QSizeF> <QDir> <QFile> <QFileInfo>
+    <functional> <memory> <optional> <vector>)
+
+function(folvara_compile_settings target)
+    # -pthread everywhere: libraries found through pkg-config add it (it defines _REENTRANT), and
+    # the shared precompiled header is only used where the defines match its own.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -ffp-contract=off -pthread)
     # glib (through libvips) defines `signals`; Qt keywords stay off everywhere.
     target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS)
-    target_precompile_headers(${target} PRIVATE
-        <QByteArray> <QString> <QStringList> <QList> <QHash> <QVariant> <QVariantMap>
-        <QObject> <QRectF> <QPointF> <QSizeF> <QDir> <QFile> <QFileInfo>
-        <functional> <memory> <optional> <vector>)
+endfunction()
+
+function(folvara_shared_pch)
+    if(TARGET folvara_pch)
+        return()
+    endif()
+    set(source ${PROJECT_BINARY_DIR}/folvara_pch.cpp)
+    if(NOT EXISTS ${source})
+        file(WRITE ${source} "// The shared precompiled header's own translation unit.\n")
+    endif()
+    add_library(folvara_pch OBJECT ${source})
+    set_target_properties(folvara_pch PROPERTIES AUTOMOC OFF)
+    target_link_libraries(folvara_pch PRIVATE Qt6::Core)
+    folvara_compile_settings(folvara_pch)
+    target_precompile_headers(folvara_pch PRIVATE ${FOLVARA_PRECOMPILED_HEADERS})
+endfunction()
+
+# Shared settings of every target of the project.
+function(folvara_setup_target target)
+    folvara_compile_settings(${target})
+    folvara_shared_pch()
+    target_precompile_headers(${target} REUSE_FROM folvara_pch)
 endfunction()
 
 function(folvara_add_library target)
@@ -15,16 +41,32 @@ function(folvara_add_library target)
     folvara_setup_target(${target})
 endfunction()
 
-# One test executable per layer, discovered by ctest.
+# One test executable per layer. Each GoogleTest suite runs as one ctest test in one process
+# (cases still pass or fail one by one in the log and in build/test-output/gtest/<layer>/);
+# suites listed after ISOLATED_SUITES keep a process per case.
+set(FOLVARA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/FolvaraTestSuites.cmake)
 function(folvara_add_tests target)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ISOLATED_SUITES" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} folvara_testsupport GTest::gtest GTest::gmock)
     folvara_setup_target(${target})
-    gtest_discover_tests(${target}
-        DISCOVERY_TIMEOUT 60
-        # One variable only: the discovered tests' property list would split a second one off.
-        # The test main sets QT_QPA_PLATFORM=offscreen itself.
-        PROPERTIES ENVIRONMENT "FOLVARA_RESOURCES=${FOLVARA_RESOURCE_DIR}"
-                   TIMEOUT 300)
+
+    string(REGEX REPLACE "^folvara_|_tests$" "" layer ${target})
+    set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    string(REPLACE ";" "," isolated "${ARG_ISOLATED_SUITES}")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                ${CMAKE_COMMAND}
+                -D TEST_EXECUTABLE=$<TARGET_FILE:${target}>
+                -D CTEST_FILE=${ctest_file}
+                -D TEST_PREFIX=${layer}:
+                # One variable only: the test's property list would split a second one off.
+                -D TEST_ENVIRONMENT=FOLVARA_RESOURCES=${FOLVARA_RESOURCE_DIR}
+                -D TEST_TIMEOUT=600
+                -D TEST_OUTPUT_DIR=${PROJECT_BINARY_DIR}/test-output/gtest/${layer}
+                -D ISOLATED_SUITES=${isolated}
+                -P ${FOLVARA_TEST_SUITES_SCRIPT}
+        BYPRODUCTS ${ctest_file}
+        VERBATIM)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
 endfunction()

@@ -374,8 +374,11 @@ bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
                 continue;
             const QString path = libraryFilePath(*library);
             if (!path.isEmpty() && QFileInfo(path).isFile())
-                buildPageToPageTableForLibrary(*library, path, archiveFolder);
+                buildPageToPageTableForLibrary(*library, path);
         }
+        // Archived once, after the last library: each layout is written once, not once more
+        // for every library that follows it.
+        saveTemplateArchives(archiveFolder);
         // Saved before the like states are applied: the cache holds the neutral state.
         FVError saveError;
         if (!saveInmemoryDatabaseToPath(databasePath, &saveError))

@@ -3,7 +3,6 @@
 #include "DBLibraryWrapper_p.h"
 
 #include <foundation/FVJSON.h>
-#include <foundation/Utilities.h>
 #include <platform/Dispatch.h>
 
 #include <QMutex>
@@ -49,11 +48,20 @@ int pageSideOf(const QString &value)
     return 0;
 }
 
-void appendCodeAndMasks(QVariantList &values, const QString &contentsExpanded)
+// The row of one page layout: its contents and frame counts, without a name.
+IndexRow onePageRow(TemplateTableKind table, qint64 type, const TemplateRecord &record)
 {
-    const Utilities::PositionMasks masks = Utilities::bitMaskFromContentExpanded(contentsExpanded);
-    values << qint64(Utilities::templateCodeByString(contentsExpanded)) << qint64(masks.horizontal)
-           << qint64(masks.vertical) << qint64(masks.square);
+    const TemplateLayout &page = *record.templateLayout;
+    IndexRow row;
+    row.table = table;
+    row.type = type;
+    row.name = QString(QLatin1String(""));
+    row.setContents(expandedString(record));
+    row.framesCount = page.numFrames();
+    row.hFramesCount = page.numHorizontals();
+    row.vFramesCount = page.numVerticals();
+    row.sFramesCount = page.numSquares();
+    return row;
 }
 
 const QStringList *entriesOf(const PageCombinationRuleSet &rules, const QString &key)
@@ -96,21 +104,21 @@ std::optional<PageCombinationRuleSet> DBLibraryWrapper::rulesetFromJsonText(cons
     return rules;
 }
 
-QList<QList<InsertRequest>> DBLibraryWrapper::calculateSpreadBaseTemplateCombination(
+QList<QList<IndexRow>> DBLibraryWrapper::calculateSpreadBaseTemplateCombination(
     const LibraryReadResult &readResult) const
 {
     if (!readResult.templatesRulset)
         return {};
     const PageCombinationRuleSet &rules = *readResult.templatesRulset;
     const QList<QList<TemplateRecord>> &categories = readResult.templatesPagabaseSortedByCaterogyId;
-    QList<QList<InsertRequest>> result(rules.size());
+    QList<QList<IndexRow>> result(rules.size());
     QMutex resultMutex;
     {
         OperationQueue queue(QStringLiteral("com.example.Folvara.PageCombinationQueue"),
                              QThread::idealThreadCount());
         for (qsizetype i = 0; i < rules.size(); ++i) {
             queue.addOperation([&rules, &categories, &result, &resultMutex, i] {
-                QList<InsertRequest> requests = createCombinationOfPageBaseTemplatesUsingRules(
+                QList<IndexRow> requests = createCombinationOfPageBaseTemplatesUsingRules(
                     rules, rules.at(i).key, categories);
                 QMutexLocker locker(&resultMutex);
                 result[i] = std::move(requests);
@@ -121,11 +129,11 @@ QList<QList<InsertRequest>> DBLibraryWrapper::calculateSpreadBaseTemplateCombina
     return result;
 }
 
-QList<InsertRequest> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(
+QList<IndexRow> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(
     const PageCombinationRuleSet &rules, const QString &ruleSetKey,
     const QList<QList<TemplateRecord>> &pageBaseTemplates)
 {
-    QList<InsertRequest> requests;
+    QList<IndexRow> requests;
     const QStringList *entries = entriesOf(rules, ruleSetKey);
     if (!entries)
         return requests;
@@ -188,116 +196,81 @@ QList<InsertRequest> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsing
 void DBLibraryWrapper::createPageBaseTemplateFromLayouts(const QList<TemplateRecord> &leftLayouts,
                                                          const QList<TemplateRecord> &rightLayouts,
                                                          bool combineSameIds,
-                                                         QList<InsertRequest> &insertRequests)
+                                                         QList<IndexRow> &insertRequests)
 {
-    const QString statement =
-        TemplateIndexSchema::spreadInsertStatement(fullSpreadTemplatesDatabaseName);
+    insertRequests.reserve(insertRequests.size() + leftLayouts.size() * rightLayouts.size());
     for (const TemplateRecord &leftRecord : leftLayouts) {
         const TemplateLayout &left = *leftRecord.templateLayout;
+        const QString leftContents = expandedString(leftRecord);
+        const bool leftFullBleed = isFullBleed(leftRecord);
+        const bool leftIs32 = is3to2(leftRecord);
         for (const TemplateRecord &rightRecord : rightLayouts) {
             const TemplateLayout &right = *rightRecord.templateLayout;
             if (!combineSameIds && left.templateId() == right.templateId())
                 continue;
-            const QString contents = expandedString(leftRecord) + expandedString(rightRecord);
-            const bool fullBleed = (right.numSquares() == 0 && isFullBleed(leftRecord))
-                                   || (left.numSquares() == 0 && isFullBleed(rightRecord));
-            const bool leftIs32 = is3to2(leftRecord);
+            const bool rightFullBleed = isFullBleed(rightRecord);
             const bool rightIs32 = is3to2(rightRecord);
-            const bool ratio3to2 = (leftIs32 && rightIs32) || (leftIs32 && isFullBleed(rightRecord))
-                                   || (rightIs32 && isFullBleed(leftRecord));
-            InsertRequest request;
-            request.statement = statement;
-            request.table = TemplateTableKind::SpreadBased;
-            request.binding = IndexRowBinding{.leftPage = leftRecord.templateLayout,
-                                              .rightPage = rightRecord.templateLayout};
-            request.parameters = {
-                1,
-                QString(QLatin1String("")),
-                contents,
-                qint64(left.numFrames() + right.numFrames()),
-                qint64(left.numHorizontals() + right.numHorizontals()),
-                qint64(left.numVerticals() + right.numVerticals()),
-                qint64(left.numSquares() + right.numSquares()),
-                composedSpreadUniqueKey(left, right),
-                left.fullSpreadLayout() || right.fullSpreadLayout() ? 1 : 0,
-                fullBleed ? 1 : 0,
-                ratio3to2 ? 1 : 0,
-                0,
-                left.templateId(),
-                right.templateId(),
-            };
-            appendCodeAndMasks(request.parameters, contents);
-            insertRequests.append(std::move(request));
+            IndexRow row;
+            row.table = TemplateTableKind::SpreadBased;
+            row.type = 1;
+            row.name = QString(QLatin1String(""));
+            row.setContents(leftContents + expandedString(rightRecord));
+            row.framesCount = left.numFrames() + right.numFrames();
+            row.hFramesCount = left.numHorizontals() + right.numHorizontals();
+            row.vFramesCount = left.numVerticals() + right.numVerticals();
+            row.sFramesCount = left.numSquares() + right.numSquares();
+            row.uniqueKey = composedSpreadUniqueKey(left, right);
+            row.fullSpreadLayout = left.fullSpreadLayout() || right.fullSpreadLayout() ? 1 : 0;
+            row.fullBleedLayout = (right.numSquares() == 0 && leftFullBleed)
+                                          || (left.numSquares() == 0 && rightFullBleed)
+                                      ? 1
+                                      : 0;
+            row.is3to2Ratio = (leftIs32 && rightIs32) || (leftIs32 && rightFullBleed)
+                                      || (rightIs32 && leftFullBleed)
+                                  ? 1
+                                  : 0;
+            row.leftPageSpreadId = left.templateId();
+            row.rightPageSpreadId = right.templateId();
+            row.binding = IndexRowBinding{.leftPage = leftRecord.templateLayout,
+                                          .rightPage = rightRecord.templateLayout};
+            insertRequests.append(std::move(row));
         }
     }
 }
 
 void DBLibraryWrapper::createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
                                                        qint32 pageSide, bool withBackground,
-                                                       QList<InsertRequest> &insertRequests)
+                                                       QList<IndexRow> &insertRequests)
 {
-    const QString statement = TemplateIndexSchema::pageInsertStatement();
     for (const TemplateRecord &record : layouts) {
         const TemplateLayout &page = *record.templateLayout;
-        const QString contents = expandedString(record);
-        InsertRequest request;
-        request.statement = statement;
-        request.table = TemplateTableKind::PageBased;
-        request.binding = IndexRowBinding{.leftPage = record.templateLayout};
-        request.parameters = {
-            1,
-            QString(QLatin1String("")),
-            contents,
-            qint64(page.numFrames()),
-            qint64(page.numHorizontals()),
-            qint64(page.numVerticals()),
-            qint64(page.numSquares()),
-            singlePageUniqueKey(page, pageSide, withBackground),
-            pageSide,
-            0,
-            page.fullBleedLayout() ? 1 : 0,
-            page.is3to2RatioLayout() ? 1 : 0,
-            withBackground ? 1 : 0,
-            page.templateId(),
-        };
-        appendCodeAndMasks(request.parameters, contents);
-        insertRequests.append(std::move(request));
+        IndexRow row = onePageRow(TemplateTableKind::PageBased, 1, record);
+        row.uniqueKey = singlePageUniqueKey(page, pageSide, withBackground);
+        row.pageSide = pageSide;
+        row.fullBleedLayout = page.fullBleedLayout() ? 1 : 0;
+        row.is3to2Ratio = page.is3to2RatioLayout() ? 1 : 0;
+        row.bAlignment = withBackground ? 1 : 0;
+        row.pageSpreadId = page.templateId();
+        row.binding = IndexRowBinding{.leftPage = record.templateLayout};
+        insertRequests.append(std::move(row));
     }
 }
 
 void DBLibraryWrapper::createPageBaseLayoutWithBackgroundFromFromLayouts(
-    const QList<TemplateRecord> &layouts, QList<InsertRequest> &insertRequests)
+    const QList<TemplateRecord> &layouts, QList<IndexRow> &insertRequests)
 {
-    const QString statement =
-        TemplateIndexSchema::spreadInsertStatement(fullSpreadWithBackgroundTemplatesDatabaseName);
     for (const TemplateRecord &record : layouts) {
         const TemplateLayout &page = *record.templateLayout;
-        const QString contents = expandedString(record);
         for (const bool onRight : {false, true}) {
-            InsertRequest request;
-            request.statement = statement;
-            request.table = TemplateTableKind::SpreadBasedWithBackground;
-            IndexRowBinding binding;
-            (onRight ? binding.rightPage : binding.leftPage) = record.templateLayout;
-            request.binding = binding;
-            request.parameters = {
-                0,
-                QString(QLatin1String("")),
-                contents,
-                qint64(page.numFrames()),
-                qint64(page.numHorizontals()),
-                qint64(page.numVerticals()),
-                qint64(page.numSquares()),
-                composedBackgroundUniqueKey(page, onRight),
-                1,
-                isFullBleed(record) ? 1 : 0,
-                is3to2(record) ? 1 : 0,
-                1,
-                onRight ? qint64(0) : page.templateId(),
-                onRight ? page.templateId() : qint64(0),
-            };
-            appendCodeAndMasks(request.parameters, contents);
-            insertRequests.append(std::move(request));
+            IndexRow row = onePageRow(TemplateTableKind::SpreadBasedWithBackground, 0, record);
+            row.uniqueKey = composedBackgroundUniqueKey(page, onRight);
+            row.fullSpreadLayout = 1;
+            row.fullBleedLayout = isFullBleed(record) ? 1 : 0;
+            row.is3to2Ratio = is3to2(record) ? 1 : 0;
+            row.bAlignment = 1;
+            (onRight ? row.rightPageSpreadId : row.leftPageSpreadId) = page.templateId();
+            (onRight ? row.binding.rightPage : row.binding.leftPage) = record.templateLayout;
+            insertRequests.append(std::move(row));
         }
     }
 }

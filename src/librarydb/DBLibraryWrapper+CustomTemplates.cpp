@@ -270,6 +270,7 @@ void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
     const qint64 sequence = customSequence(db);
     {
         QMutexLocker locker(&d->mutex);
+        d->generation.fetchAndAddRelaxed(1);
         if (sequence == 0)
             d->customTemplates.clear();
         else if (d->customTemplates.size() != sequence)
@@ -371,6 +372,7 @@ void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
     auto &bindings = d->rowBindings[size_t(TemplateTableKind::Custom)];
     for (qsizetype i = 0; i < layouts.size(); ++i) {
         d->customTemplates.append(layouts.at(i));
+        d->generation.fetchAndAddRelaxed(1);
         bindings.insert(rowIds.at(i), IndexRowBinding{.layout = layouts.at(i)});
     }
 }
@@ -467,6 +469,7 @@ void DBLibraryWrapper::saveCustomTemplateNotifications(const Notification &notif
     const qint64 rowId = sqlite3_last_insert_rowid(db);
     QMutexLocker locker(&d->mutex);
     d->customTemplates.append(layout);
+    d->generation.fetchAndAddRelaxed(1);
     d->rowBindings[size_t(TemplateTableKind::Custom)].insert(rowId,
                                                              IndexRowBinding{.layout = layout});
 }
@@ -513,6 +516,7 @@ bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layou
     {
         QMutexLocker locker(&d->mutex);
         d->customTemplates[position] = layout;
+        d->generation.fetchAndAddRelaxed(1);
         auto &bindings = d->rowBindings[size_t(TemplateTableKind::Custom)];
         for (qint64 rowId : rowIds)
             bindings.insert(rowId, IndexRowBinding{.layout = layout});
@@ -649,17 +653,13 @@ LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(
     const QString &contents, const TemplatePickingParams &params, bool isExactMatchTemlate,
     RearrangementList *rearanges, const std::optional<QString> &uniqueKeyContainKey)
 {
-    // Most projects have no custom template; the search of every cached answer then costs one
-    // lookup.
-    const std::shared_ptr<LibraryDatabase::Statement> any =
-        d->searchStatement(QStringLiteral("SELECT EXISTS (SELECT 1 FROM custom_templates)"));
-    const bool hasRows = any && any->step() == SQLITE_ROW && any->int64(0) != 0;
-    if (any)
-        any->reset();
-    if (!hasRows)
-        return {};
-    // The query depends on nothing but these inputs, so it is made once per spread pattern.
-    constexpr qsizetype kMaxRememberedQueries = 4096;
+    // Every cached answer reads the custom matches again; they change only with the index, so
+    // the answers are kept until any row or binding of the index changes.
+    const Private::IndexState state = d->indexState();
+    if (state != d->customResultsState) {
+        d->customResults.clear();
+        d->customResultsState = state;
+    }
     const QString key =
         QStringLiteral("%1|%2|%3|%4|%5%6%7%8%9|%10")
             .arg(contents, QString::number(params.pageSide),
@@ -671,6 +671,26 @@ LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(
                  QString::number(params.useFullBleedTemplates),
                  QString::number(params.innerBleedIsNonZero))
             .arg(uniqueKeyContainKey ? QLatin1Char('+') + *uniqueKeyContainKey : QString());
+    if (const auto known = d->customResults.constFind(key); known != d->customResults.constEnd()) {
+        if (rearanges && !isExactMatchTemlate)
+            rearanges->append(known->rearranges);
+        return known->layouts;
+    }
+    constexpr qsizetype kMaxRememberedResults = 4096;
+    if (d->customResults.size() >= kMaxRememberedResults)
+        d->customResults.clear();
+    Private::CustomSearchResult &result = d->customResults[key];
+
+    // Most projects have no custom template; their answer is then found in one lookup.
+    const std::shared_ptr<LibraryDatabase::Statement> any =
+        d->searchStatement(QStringLiteral("SELECT EXISTS (SELECT 1 FROM custom_templates)"));
+    const bool hasRows = any && any->step() == SQLITE_ROW && any->int64(0) != 0;
+    if (any)
+        any->reset();
+    if (!hasRows)
+        return {};
+    // The query depends on nothing but these inputs, so it is made once per spread pattern.
+    constexpr qsizetype kMaxRememberedQueries = 4096;
     auto remembered = d->customSearchQueries.constFind(key);
     if (remembered == d->customSearchQueries.constEnd()) {
         const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(
@@ -687,7 +707,11 @@ LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(
     }
     if (!remembered.value())
         return {};
-    return d->runSearch(*this, *remembered.value(), isExactMatchTemlate ? nullptr : rearanges);
+    result.layouts = d->runSearch(*this, *remembered.value(),
+                                  isExactMatchTemlate ? nullptr : &result.rearranges);
+    if (rearanges && !isExactMatchTemlate)
+        rearanges->append(result.rearranges);
+    return result.layouts;
 }
 
 void DBLibraryWrapper::readCustomTemplatesForCodeString(

@@ -108,15 +108,12 @@ TemplateAttributes readTemplateAttributesFromResultSet(const LibraryDatabase::St
     return attributes;
 }
 
-// The common head of both query forms: columns, table, background, category, page side and
-// the full-spread rule.
-Query queryHead(TemplateTableKind table, const TemplatePickingParams &params,
-                const QList<qint32> &categories, bool isCustom, bool supportFullSpread)
+// The conditions every search shares, after "where": background, category, page side and the
+// full-spread rule.
+Query commonConditions(const TemplatePickingParams &params, const QList<qint32> &categories,
+                       bool isCustom, bool supportFullSpread)
 {
     Query query;
-    query.add("select id, contents_expanded, b_alignment").add(extraColumns(table));
-    query.text +=
-        QStringLiteral(" from \"%1\" where").arg(QLatin1String(DBLibraryWrapper::tableName(table)));
     query.add(params.backgroundFrameAlignment != 0 ? " (b_alignment > 0)" : " (b_alignment == 0)");
     if (categories.size() == 1 && categories.constFirst() != -1)
         query.bind(" AND type == ?", categories.constFirst());
@@ -128,6 +125,39 @@ Query queryHead(TemplateTableKind table, const TemplatePickingParams &params,
         query.add(" AND full_spread_layout == 0");
     return query;
 }
+
+Query selectFrom(TemplateTableKind table, const char *indexedBy = nullptr)
+{
+    Query query;
+    query.add("select id, contents_expanded, b_alignment").add(extraColumns(table));
+    if (indexedBy)
+        query.add(", like_state, type, contents_expanded_code");
+    query.text +=
+        QStringLiteral(" from \"%1\"").arg(QLatin1String(DBLibraryWrapper::tableName(table)));
+    if (indexedBy)
+        query.add(" INDEXED BY ").add(indexedBy);
+    query.add(" where");
+    return query;
+}
+
+// The columns a result row has before the three sort columns of the merged form.
+int selectedColumnCount(TemplateTableKind table)
+{
+    switch (table) {
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        return 8;
+    case TemplateTableKind::PageBased:
+        return 4;
+    case TemplateTableKind::Custom:
+        break;
+    }
+    return 3;
+}
+
+// Most candidate codes the merged form takes: past a few dozen terms the compound select costs
+// more than the one sort of the plain form (and SQLite allows at most 500 terms).
+constexpr qsizetype kMaxMergedCodes = 32;
 
 } // namespace
 
@@ -330,47 +360,88 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
     const auto vertical = qint64(masks.vertical);
     const bool hasKey = uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty();
 
-    Query query = queryHead(table, params, categoriesType, isCustom, supportFullSpread);
-    query.text.reserve(query.text.size() + 512 + 3 * contentsCodes.size());
-    query.values.reserve(query.values.size() + contentsCodes.size() + 8);
+    // Everything but the code condition; the order keys come last.
+    Query conditions = commonConditions(params, categoriesType, isCustom, supportFullSpread);
+    if (hasKey)
+        conditions.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
     if (exact) {
-        query.bindCodes(contentsCodes);
-        if (hasKey)
-            query.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
         if (!restrictsSquares || !params.useFullBleedTemplates) {
             if (params.useTemplatesWith3to2FramesRatio)
-                query.add(" AND is_3_2_ratio == 1");
-            query.bindEqualMasks(horizontal, vertical);
+                conditions.add(" AND is_3_2_ratio == 1");
+            conditions.bindEqualMasks(horizontal, vertical);
         } else if (params.useTemplatesWith3to2FramesRatio) {
-            query.add(" AND (");
+            conditions.add(" AND (");
             if (framesCount == 1)
-                query.add("(full_bleed_layout == 1 AND h_frames_count == 1) OR");
+                conditions.add("(full_bleed_layout == 1 AND h_frames_count == 1) OR");
             else if (framesCount == 2)
-                query.add("(full_bleed_layout == 1 AND s_frames_count == 2) OR");
-            query.add(" (is_3_2_ratio == 1");
-            query.bindEqualMasks(horizontal, vertical);
-            query.add("))");
+                conditions.add("(full_bleed_layout == 1 AND s_frames_count == 2) OR");
+            conditions.add(" (is_3_2_ratio == 1");
+            conditions.bindEqualMasks(horizontal, vertical);
+            conditions.add("))");
         } else {
-            query.add(" AND ((full_bleed_layout == 1");
-            query.bindEqualMasks(horizontal, vertical);
-            query.bind(") OR (? == horizontal_mask", horizontal);
-            query.bind(" AND ? == vertical_mask AND square_mask == 0))", vertical);
+            conditions.add(" AND ((full_bleed_layout == 1");
+            conditions.bindEqualMasks(horizontal, vertical);
+            conditions.bind(") OR (? == horizontal_mask", horizontal);
+            conditions.bind(" AND ? == vertical_mask AND square_mask == 0))", vertical);
         }
-        // The row id last: ties keep the library's reading order.
-        query.bind(" order by like_state, type, contents_expanded_code DESC, id limit ?",
-                   maxTemplateCount);
     } else {
-        if (hasKey)
-            query.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
-        query.bindCodes(contentsCodes);
-        query.bind(" AND ((? & (~square_mask) != horizontal_mask & (~square_mask))", horizontal);
-        query.bind(" OR (? & (~square_mask) != vertical_mask & (~square_mask)))", vertical);
+        conditions.bind(" AND ((? & (~square_mask) != horizontal_mask & (~square_mask))",
+                        horizontal);
+        conditions.bind(" OR (? & (~square_mask) != vertical_mask & (~square_mask)))", vertical);
         if (params.useTemplatesWith3to2FramesRatio)
-            query.add(" AND is_3_2_ratio == 1");
+            conditions.add(" AND is_3_2_ratio == 1");
         if (restrictsSquares)
-            query.add(" AND (full_bleed_layout == 1 OR s_frames_count == 0)");
-        query.bind(" order by like_state, contents_expanded_code DESC, id limit ?",
-                   maxTemplateCount);
+            conditions.add(" AND (full_bleed_layout == 1 OR s_frames_count == 0)");
+    }
+
+    // Liked first, then (exact) spread designs before composed rows, then more horizontal
+    // frames first; the row id last, so ties keep the library's reading order.
+    const char *order = exact ? "like_state, type, contents_expanded_code DESC, id"
+                              : "like_state, contents_expanded_code DESC, id";
+    QList<qint64> distinctCodes;
+    distinctCodes.reserve(contentsCodes.size());
+    for (const qint64 code : contentsCodes) {
+        if (!distinctCodes.contains(code))
+            distinctCodes.append(code);
+    }
+    const char *orderIndex = TemplateIndexSchema::searchOrderIndex(table, exact);
+    Query query;
+    if (!orderIndex || distinctCodes.size() > kMaxMergedCodes) {
+        query = selectFrom(table);
+        query.text += conditions.text;
+        query.values = conditions.values;
+        query.bindCodes(contentsCodes);
+        query.add(" order by ").add(order);
+        query.bind(" limit ?", maxTemplateCount);
+    } else {
+        // One term per code, each read in order from the index that serves it and cut at the
+        // limit, then merged: only the first rows of each code are ever sorted, however many
+        // rows the code has.
+        const int firstSortColumn = selectedColumnCount(table) + 1;
+        const QString partOrder = exact ? QStringLiteral(" order by like_state, type, id limit ?")
+                                        : QStringLiteral(" order by like_state, id limit ?");
+        query.text.reserve(distinctCodes.size() * (conditions.text.size() + 220) + 120);
+        for (qsizetype i = 0; i < distinctCodes.size(); ++i) {
+            if (i > 0)
+                query.add(" union all ");
+            query.add("select * from (");
+            Query part = selectFrom(table, orderIndex);
+            query.text += part.text;
+            query.bind(" contents_expanded_code == ? AND", distinctCodes.at(i));
+            query.text += conditions.text;
+            query.values.append(conditions.values);
+            query.text += partOrder;
+            query.values.append(maxTemplateCount);
+            query.add(")");
+        }
+        query.text += exact ? QStringLiteral(" order by %1, %2, %3 DESC, 1 limit ?")
+                                  .arg(firstSortColumn)
+                                  .arg(firstSortColumn + 1)
+                                  .arg(firstSortColumn + 2)
+                            : QStringLiteral(" order by %1, %2 DESC, 1 limit ?")
+                                  .arg(firstSortColumn)
+                                  .arg(firstSortColumn + 2);
+        query.values.append(maxTemplateCount);
     }
     return SearchQuery{std::move(query.text), std::move(query.values), table, !exact,
                        exact ? QString() : withoutMarks(content)};
@@ -423,7 +494,13 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
         params.isSupportFullSpreadLayout && !(framesCount > 1 && params.innerBleedIsNonZero);
     const TemplateTableKind table = searchTable(params, isCustom);
 
-    Query query = queryHead(table, params, {categoryType}, isCustom, supportFullSpread);
+    Query query = selectFrom(table);
+    {
+        const Query conditions =
+            commonConditions(params, {categoryType}, isCustom, supportFullSpread);
+        query.text += conditions.text;
+        query.values = conditions.values;
+    }
     query.bind(" AND frames_count == ?", framesCount);
     query.bind(" AND h_frames_count == ?", horizontals);
     query.bind(" AND v_frames_count == ?", verticals);

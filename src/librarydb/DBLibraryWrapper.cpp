@@ -365,6 +365,54 @@ const QStringList &createStatements()
     return statements;
 }
 
+namespace {
+
+// Per library table: the indexes that read the rows of one contents code in the order of the
+// exact search (like state, type, id) and of the near search (like state, id).
+struct SearchOrderIndexes
+{
+    TemplateTableKind table;
+    const char *exactOrder;
+    const char *nearOrder;
+};
+
+constexpr SearchOrderIndexes kSearchOrderIndexes[] = {
+    {TemplateTableKind::SpreadBased, "templates_index_exact_order", "templates_index_near_order"},
+    {TemplateTableKind::PageBased, "page_based_templates_exact_order",
+     "page_based_templates_near_order"},
+    {TemplateTableKind::SpreadBasedWithBackground, "templates_background_exact_order",
+     "templates_background_near_order"},
+};
+
+} // namespace
+
+const QStringList &searchIndexStatements()
+{
+    static const QStringList statements = [] {
+        QStringList result;
+        for (const SearchOrderIndexes &indexes : kSearchOrderIndexes) {
+            const QLatin1String table(DBLibraryWrapper::tableName(indexes.table));
+            result.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" "
+                                         "(contents_expanded_code, like_state, type, id)")
+                              .arg(QLatin1String(indexes.exactOrder), table));
+            result.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" "
+                                         "(contents_expanded_code, like_state, id)")
+                              .arg(QLatin1String(indexes.nearOrder), table));
+        }
+        return result;
+    }();
+    return statements;
+}
+
+const char *searchOrderIndex(TemplateTableKind table, bool exact)
+{
+    for (const SearchOrderIndexes &indexes : kSearchOrderIndexes) {
+        if (indexes.table == table)
+            return exact ? indexes.exactOrder : indexes.nearOrder;
+    }
+    return nullptr;
+}
+
 QString spreadInsertStatement(const char *tableName)
 {
     return QStringLiteral(
@@ -387,6 +435,99 @@ QString pageInsertStatement()
 }
 
 } // namespace TemplateIndexSchema
+
+// ---------------------------------------------------------------------------------------------
+// Index rows
+
+void IndexRow::setContents(const QString &contents)
+{
+    contentsExpanded = contents;
+    contentsExpandedCode = qint64(Utilities::templateCodeByString(contents));
+    const Utilities::PositionMasks masks = Utilities::bitMaskFromContentExpanded(contents);
+    horizontalMask = qint64(masks.horizontal);
+    verticalMask = qint64(masks.vertical);
+    squareMask = qint64(masks.square);
+}
+
+const QString &IndexRow::insertStatement() const
+{
+    static const QString spread = TemplateIndexSchema::spreadInsertStatement(
+        DBLibraryWrapper::fullSpreadTemplatesDatabaseName);
+    static const QString background = TemplateIndexSchema::spreadInsertStatement(
+        DBLibraryWrapper::fullSpreadWithBackgroundTemplatesDatabaseName);
+    static const QString page = TemplateIndexSchema::pageInsertStatement();
+    switch (table) {
+    case TemplateTableKind::SpreadBasedWithBackground:
+        return background;
+    case TemplateTableKind::PageBased:
+        return page;
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::Custom:
+        break;
+    }
+    return spread;
+}
+
+QVariantList IndexRow::toParameters() const
+{
+    if (table == TemplateTableKind::PageBased)
+        return {type,
+                name,
+                contentsExpanded,
+                framesCount,
+                hFramesCount,
+                vFramesCount,
+                sFramesCount,
+                uniqueKey,
+                pageSide,
+                fullSpreadLayout,
+                fullBleedLayout,
+                is3to2Ratio,
+                bAlignment,
+                pageSpreadId,
+                contentsExpandedCode,
+                horizontalMask,
+                verticalMask,
+                squareMask};
+    return {type,           name,         contentsExpanded, framesCount,       hFramesCount,
+            vFramesCount,   sFramesCount, uniqueKey,        fullSpreadLayout,  fullBleedLayout,
+            is3to2Ratio,    bAlignment,   leftPageSpreadId, rightPageSpreadId, contentsExpandedCode,
+            horizontalMask, verticalMask, squareMask};
+}
+
+namespace {
+
+bool bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    // The text outlives the step that reads it.
+    static const char16_t empty[] = u"";
+    const void *data =
+        text.isNull() ? static_cast<const void *>(empty) : static_cast<const void *>(text.utf16());
+    return sqlite3_bind_text16(statement, index, data, int(text.size() * 2), SQLITE_STATIC)
+           == SQLITE_OK;
+}
+
+// Binds the row in the order of its table's insert statement.
+bool bindRow(sqlite3_stmt *s, const IndexRow &row)
+{
+    const bool page = row.table == TemplateTableKind::PageBased;
+    int i = 0;
+    const auto integer = [s, &i](qint64 value) {
+        return sqlite3_bind_int64(s, ++i, value) == SQLITE_OK;
+    };
+    const auto text = [s, &i](const QString &value) { return bindText(s, ++i, value); };
+    return integer(row.type) && text(row.name) && text(row.contentsExpanded)
+           && integer(row.framesCount) && integer(row.hFramesCount) && integer(row.vFramesCount)
+           && integer(row.sFramesCount) && text(row.uniqueKey) && (!page || integer(row.pageSide))
+           && integer(row.fullSpreadLayout) && integer(row.fullBleedLayout)
+           && integer(row.is3to2Ratio) && integer(row.bAlignment)
+           && (page ? integer(row.pageSpreadId)
+                    : integer(row.leftPageSpreadId) && integer(row.rightPageSpreadId))
+           && integer(row.contentsExpandedCode) && integer(row.horizontalMask)
+           && integer(row.verticalMask) && integer(row.squareMask);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Private
@@ -424,11 +565,31 @@ std::optional<qint64> DBLibraryWrapper::Private::run(const InsertRequest &reques
     prepared->reset();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         return std::nullopt;
-    if (!request.binding)
-        return qint64(0);
-    const qint64 rowId = sqlite3_last_insert_rowid(inMemorydatabase.get());
+    return qint64(0);
+}
+
+std::optional<qint64> DBLibraryWrapper::Private::insert(const IndexRow &row)
+{
+    sqlite3 *db = inMemorydatabase.get();
+    if (rowInsertsConnection != db) {
+        rowInserts = {};
+        rowInsertsConnection = db;
+    }
+    std::unique_ptr<LibraryDatabase::Statement> &prepared = rowInserts[size_t(row.table) % 3];
+    if (!prepared || !prepared->isValid())
+        prepared = std::make_unique<LibraryDatabase::Statement>(db, row.insertStatement());
+    if (!prepared->isValid() || !bindRow(prepared->get(), row)) {
+        prepared->reset();
+        return std::nullopt;
+    }
+    const int rc = prepared->step();
+    prepared->reset();
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    const qint64 rowId = sqlite3_last_insert_rowid(db);
+    generation.fetchAndAddRelaxed(1);
     QMutexLocker locker(&mutex);
-    bindingsOf(*this, request.table).insert(rowId, *request.binding);
+    bindingsOf(*this, row.table).insert(rowId, row.binding);
     return rowId;
 }
 
@@ -446,6 +607,7 @@ DBLibraryWrapper::DBLibraryWrapper(QObject *parent)
 DBLibraryWrapper::~DBLibraryWrapper()
 {
     d->cachedStatements.clear();
+    d->rowInserts = {};
 }
 
 DBLibraryWrapper *DBLibraryWrapper::sharedObject()
@@ -487,13 +649,19 @@ bool DBLibraryWrapper::isSinglePathComponent(const QString &name)
 
 void DBLibraryWrapper::initInmemoryDatabase()
 {
+    d->generation.fetchAndAddRelaxed(1);
     d->cachedStatements.clear();
+    d->rowInserts = {};
     d->inMemorydatabase = LibraryDatabase::openInMemory();
     sqlite3 *db = d->inMemorydatabase.get();
     FV_ASSERT(db != nullptr, QStringLiteral("SQLite could not open an in-memory database."));
     if (!LibraryDatabase::registerRegexp(db))
         FV_LOG_DATABASE_ERROR(db, "error:");
     for (const QString &sql : TemplateIndexSchema::createStatements()) {
+        if (!LibraryDatabase::execute(db, sql))
+            FV_LOG_DATABASE_ERROR(db, "error:");
+    }
+    for (const QString &sql : TemplateIndexSchema::searchIndexStatements()) {
         if (!LibraryDatabase::execute(db, sql))
             FV_LOG_DATABASE_ERROR(db, "error:");
     }
@@ -508,7 +676,7 @@ bool DBLibraryWrapper::updateInmemoryDatabaseWithRequest(const UpdateRequest &re
     return false;
 }
 
-void DBLibraryWrapper::insertData(const QList<QList<InsertRequest>> &data)
+void DBLibraryWrapper::insertData(const QList<QList<IndexRow>> &data)
 {
     sqlite3 *db = d->inMemorydatabase.get();
     d->setStatementCaching(true);
@@ -516,9 +684,9 @@ void DBLibraryWrapper::insertData(const QList<QList<InsertRequest>> &data)
         FV_LOG(QStringLiteral("Failed to create transaction"));
         return;
     }
-    for (const QList<InsertRequest> &requests : data) {
-        for (const InsertRequest &request : requests) {
-            if (!d->run(request))
+    for (const QList<IndexRow> &rows : data) {
+        for (const IndexRow &row : rows) {
+            if (!d->insert(row))
                 FV_LOG_DATABASE_ERROR(db, "error:");
         }
     }
@@ -531,6 +699,7 @@ void DBLibraryWrapper::insertData(const QList<QList<InsertRequest>> &data)
 
 void DBLibraryWrapper::clearInmemoryDatabaseAndStoredObjects()
 {
+    d->generation.fetchAndAddRelaxed(1);
     {
         QMutexLocker locker(&d->mutex);
         d->spreadBaseTemplates.clear();
@@ -597,10 +766,19 @@ bool DBLibraryWrapper::replaceInmemoryDatabaseWithData(const QByteArray &databas
         return false;
     }
     tables = LibraryDatabase::Statement();
+    // A database saved before the search indexes existed gets them here.
+    for (const QString &sql : TemplateIndexSchema::searchIndexStatements()) {
+        if (!LibraryDatabase::execute(connection.get(), sql)) {
+            FV_LOG_DATABASE_ERROR(connection.get(), "error:");
+            return false;
+        }
+    }
     if (!LibraryDatabase::registerRegexp(connection.get()))
         FV_LOG_DATABASE_ERROR(connection.get(), "error:");
     d->cachedStatements.clear();
+    d->rowInserts = {};
     d->inMemorydatabase = std::move(connection);
+    d->generation.fetchAndAddRelaxed(1);
     QMutexLocker locker(&d->mutex);
     for (auto &bindings : d->rowBindings)
         bindings.clear();
@@ -612,6 +790,7 @@ void DBLibraryWrapper::appendTemplateLists(
     const QList<TemplateLayoutPtr> &spreadBaseTemplatesWithBackground,
     const QList<TemplateLayoutPtr> &pageBaseTemplates)
 {
+    d->generation.fetchAndAddRelaxed(1);
     QMutexLocker locker(&d->mutex);
     d->spreadBaseTemplates.append(spreadBaseTemplates);
     d->spreadBaseTemplatesWithBackground.append(spreadBaseTemplatesWithBackground);
@@ -697,7 +876,7 @@ void DBLibraryWrapper::createTemplateLibrary(const TemplateLibrary &library, con
     // The insert queue is the only writer of the index until the fill is over; the calling
     // thread does not touch the index until the queue's second job has run.
     SerialQueue insertQueue(QString::fromLatin1(kInsertQueueName));
-    const QList<QList<InsertRequest>> libraryRows = {readResult.insertTemplates};
+    const QList<QList<IndexRow>> libraryRows = {readResult.insertTemplates};
     insertQueue.async([this, libraryRows] { insertData(libraryRows); });
 
     OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
@@ -711,11 +890,11 @@ void DBLibraryWrapper::createTemplateLibrary(const TemplateLibrary &library, con
     queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, failures,
                    readResult.pagebaseTemplates, saveTemplatesToPath, QStringLiteral("_pb"));
 
-    const QList<QList<InsertRequest>> composedRows =
-        calculateSpreadBaseTemplateCombination(readResult);
+    const QList<QList<IndexRow>> composedRows = calculateSpreadBaseTemplateCombination(readResult);
     insertQueue.sync([this, &composedRows] { insertData(composedRows); });
 
     archivingQueue.waitUntilAllOperationsAreFinished();
+    d->generation.fetchAndAddRelaxed(1);
 }
 
 void DBLibraryWrapper::saveTemplates(const LibraryReadResult &readResult, const QString &folder)
@@ -730,6 +909,36 @@ void DBLibraryWrapper::saveTemplates(const LibraryReadResult &readResult, const 
                    readResult.templatesWithBackground, folder, QStringLiteral("_bg"));
     queueArchiving(archivingQueue, d->mutex, d->pageBaseTemplates, failures,
                    readResult.pagebaseTemplates, folder, QStringLiteral("_pb"));
+    archivingQueue.waitUntilAllOperationsAreFinished();
+    d->generation.fetchAndAddRelaxed(1);
+}
+
+void DBLibraryWrapper::saveTemplateArchives(const QString &folder)
+{
+    QStringList &failures = d->cacheWriteFailures;
+    prepareArchiveFolder(folder, d->mutex, failures);
+    const struct
+    {
+        QList<TemplateLayoutPtr> layouts;
+        QString suffix;
+    } archives[] = {{spreadBaseTemplates(), QStringLiteral("_sp")},
+                    {spreadBaseTemplatesWithBackground(), QStringLiteral("_bg")},
+                    {pageBaseTemplates(), QStringLiteral("_pb")}};
+    OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
+                                  QThread::idealThreadCount());
+    for (const auto &archive : archives) {
+        archivingQueue.addOperation([this, &failures, &archive, &folder] {
+            const QString file = QDir(folder).filePath(archiveBaseName(folder) + archive.suffix);
+            FVError error;
+            if (saveTemplatesToFile(archive.layouts, file, &error))
+                return;
+            const QString failure = QStringLiteral("Could not write the template archive %1: %2")
+                                        .arg(file, error.message);
+            FV_LOG(failure);
+            QMutexLocker locker(&d->mutex);
+            failures.append(failure);
+        });
+    }
     archivingQueue.waitUntilAllOperationsAreFinished();
 }
 
@@ -866,6 +1075,7 @@ std::optional<IndexRowBinding> DBLibraryWrapper::rowBinding(TemplateTableKind ta
 void DBLibraryWrapper::setRowBinding(TemplateTableKind table, qint64 rowId,
                                      const IndexRowBinding &binding)
 {
+    d->generation.fetchAndAddRelaxed(1);
     QMutexLocker locker(&d->mutex);
     d->rowBindings[size_t(table)].insert(rowId, binding);
 }
@@ -998,6 +1208,7 @@ qint64 DBLibraryWrapper::rebuildRowBindings()
 
     QMutexLocker locker(&d->mutex);
     d->rowBindings = rebuilt;
+    d->generation.fetchAndAddRelaxed(1);
     return unmatched;
 }
 
@@ -1155,6 +1366,169 @@ QVariant integerOrAbsent(const LibraryDatabase::Statement &s, int column)
     return s.isNull(column) ? QVariant() : QVariant(s.int64(column));
 }
 
+// What every layout of one library shares.
+struct LibraryContext
+{
+    QString name;
+    QString id;
+    SpreadAttributes attributes;
+    bool hasTemplateUuid = false;
+    bool hasMatId = false;
+};
+
+// The layout of one templates row, without its frames.
+TemplateLayoutPtr readLayout(const LibraryDatabase::Statement &statement, const JoinedColumns &c,
+                             const LibraryContext &library)
+{
+    auto layout = std::make_shared<TemplateLayout>();
+    const qint64 templateId = statement.int64(c.templateId);
+    const QString contentsExpanded = textOrEmpty(statement, c.contentsExpanded);
+    const qint64 sourceFileId = statement.int64(c.sourceFileId);
+    const QString templateUuid = textOrEmpty(statement, c.templateUuid);
+    // A template without an identifier gets the numbered key: an identified key with an empty
+    // identifier would be the same for every such template of the library.
+    const bool hasTemplateUuid = library.hasTemplateUuid && !templateUuid.isEmpty();
+
+    layout->setType(1);
+    layout->setSpreadSize(library.attributes.spreadSize);
+    layout->setPhysicalSpreadSize(library.attributes.physicalSpreadSize);
+    layout->setContentExpanded(contentsExpanded);
+    layout->setLibraryName(library.name);
+    layout->setFullSpreadLayout(statement.int64(c.fullSpread) != 0);
+    layout->setFullBleedLayout(statement.int64(c.fullBleed) != 0);
+    layout->setIs3to2RatioLayout(statement.int64(c.is32) != 0);
+    layout->setBackgroundFrameAlignment(qint32(statement.int64(c.backgroundAlignment)));
+    setNumbersOfHVSLayouts(*layout, contentsExpanded);
+    layout->setTemplateId(templateId);
+    if (library.hasMatId)
+        layout->setMatIds(QStringList{statement.text(c.matId)});
+    if (hasTemplateUuid)
+        layout->updateUniqueKeyWithLibraryId(library.id, QString::number(sourceFileId),
+                                             templateUuid);
+    else
+        layout->updateUniqueWithTemplateId(templateId, TemplateLayout::kNoneIndex,
+                                           TemplateLayout::kNoneIndex);
+    layout->setSourceFileUUID(sourceFileId);
+    if (!library.id.isEmpty())
+        layout->setLibraryUUID(library.id);
+    if (hasTemplateUuid)
+        layout->setSpreadUUID(templateUuid);
+    return layout;
+}
+
+// The template description ("template_object") of one templates row.
+QVariantMap readDescription(const LibraryDatabase::Statement &statement, const JoinedColumns &c,
+                            const LibraryContext &library)
+{
+    const QVariant flipedHorizontal = integerOrAbsent(statement, c.mirroringX);
+    const QVariant flipedVertical = integerOrAbsent(statement, c.mirroringY);
+    QVariantMap description{
+        {QStringLiteral("TemplateID"), statement.int64(c.templateId)},
+        {QStringLiteral("TemplateNumber"), statement.int64(c.number)},
+        {QStringLiteral("NameString"), textOrEmpty(statement, c.name)},
+        {QStringLiteral("ContentsString"), textOrEmpty(statement, c.contentsString)},
+        {QStringLiteral("ContentsHash"), textOrEmpty(statement, c.contentsHash)},
+        {QStringLiteral("ParentTemplateID"), statement.int64(c.parentTemplateId)},
+        {QStringLiteral("CategoryID"), statement.int64(c.categoryId)},
+        {QStringLiteral("Usage"), statement.int64(c.usage)},
+        {QStringLiteral("BoundingBox"), textOrEmpty(statement, c.boundingBox)},
+        {QStringLiteral("is3to2Ratio"), statement.int64(c.is32)},
+        {QStringLiteral("SourceFileSpreadNumber"), statement.int64(c.sourceFileSpreadNumber)},
+        {QStringLiteral("SourceFileID"), statement.int64(c.sourceFileId)},
+        {QStringLiteral("ExpandedString"), textOrEmpty(statement, c.contentsExpanded)},
+        {QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0},
+        {QStringLiteral("backgroundFrameType"), statement.int64(c.backgroundAlignment)},
+    };
+    if (flipedHorizontal.isValid())
+        description.insert(QStringLiteral("FlipedHorizontalTemplate"), flipedHorizontal);
+    if (flipedVertical.isValid())
+        description.insert(QStringLiteral("FlipedVerticalTemplate"), flipedVertical);
+    if (!library.id.isNull())
+        description.insert(QStringLiteral("library_id"), library.id);
+    const QString templateUuid = textOrEmpty(statement, c.templateUuid);
+    if (library.hasTemplateUuid && !templateUuid.isEmpty())
+        description.insert(QStringLiteral("SpreadUUID"), templateUuid);
+    return description;
+}
+
+// The index row of a spread layout read from a library.
+IndexRow spreadRow(const TemplateRecord &record)
+{
+    const TemplateLayout &layout = *record.templateLayout;
+    const QVariantMap &description = record.templateObject;
+    IndexRow row;
+    row.bAlignment = description.value(QStringLiteral("backgroundFrameType")).toLongLong();
+    row.table = row.bAlignment != 0 ? TemplateTableKind::SpreadBasedWithBackground
+                                    : TemplateTableKind::SpreadBased;
+    row.type = 0;
+    row.name = description.value(QStringLiteral("NameString")).toString();
+    row.setContents(description.value(QStringLiteral("ExpandedString")).toString());
+    row.framesCount = layout.numHorizontals() + layout.numSquares() + layout.numVerticals();
+    row.hFramesCount = layout.numHorizontals();
+    row.vFramesCount = layout.numVerticals();
+    row.sFramesCount = layout.numSquares();
+    row.uniqueKey = layout.uniqueKey();
+    row.fullSpreadLayout = layout.fullSpreadLayout() ? 1 : 0;
+    row.fullBleedLayout = description.value(QStringLiteral("isFullBleedLayout")).toBool() ? 1 : 0;
+    row.is3to2Ratio = description.value(QStringLiteral("is3to2Ratio")).toLongLong();
+    row.binding = IndexRowBinding{.layout = record.templateLayout};
+    return row;
+}
+
+// Files a finished record: page layouts by category, spread layouts with their index row.
+void addRecord(const TemplateRecord &record, LibraryReadResult &result)
+{
+    TemplateLayout &layout = *record.templateLayout;
+    const QVariantMap &description = record.templateObject;
+    const QVariant flipedHorizontal = description.value(QStringLiteral("FlipedHorizontalTemplate"));
+    const QVariant flipedVertical = description.value(QStringLiteral("FlipedVerticalTemplate"));
+    const qint64 category = description.value(QStringLiteral("CategoryID")).toLongLong();
+    if (category != 0) {
+        QMap<QString, QString> fliped;
+        if (flipedHorizontal.isValid() && flipedHorizontal.toLongLong() != -1)
+            fliped.insert(QString::fromLatin1(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
+                          QString::number(flipedHorizontal.toLongLong()));
+        if (flipedVertical.isValid() && flipedVertical.toLongLong() != -1)
+            fliped.insert(QString::fromLatin1(FLIPED_VERTICAL_INDEX_DICTIONARY_KEY),
+                          QString::number(flipedVertical.toLongLong()));
+        layout.setFlipedItemsDictionary(fliped);
+        result.pagebaseTemplates.append(record);
+        if (category >= 1 && category <= 26)
+            result.templatesPagabaseSortedByCaterogyId[category - 1].append(record);
+        return;
+    }
+    if (flipedHorizontal.isValid())
+        layout.addFlipedIndex(flipedHorizontal.toLongLong(), true, false);
+    if (flipedVertical.isValid())
+        layout.addFlipedIndex(flipedVertical.toLongLong(), false, true);
+    IndexRow row = spreadRow(record);
+    if (row.table == TemplateTableKind::SpreadBasedWithBackground)
+        result.templatesWithBackground.append(record);
+    else
+        result.spreadbaseTemplates.append(record);
+    result.insertTemplates.append(std::move(row));
+}
+
+// One frame of a layout from its contents row.
+std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &statement,
+                                       const JoinedColumns &c)
+{
+    auto frame = std::make_shared<LayoutFrame>();
+    const auto orderNumber = statement.int64(c.orderNumber);
+    frame->setOrdinalNumber(qint32(orderNumber));
+    frame->setLayoutOrder(orderNumber);
+    const QVariantMap properties =
+        DBLibraryWrapper::serializeLayoutProperties(statement.text(c.properties))
+            .value_or(QVariantMap());
+    frame->setFrame(DBLibraryWrapper::readFrameFromLayoutProperties(properties));
+    frame->setConnections(
+        DBLibraryWrapper::readConnectionParameterFromLayoutProperties(properties));
+    const QVariant frameId = properties.value(QStringLiteral("frameID"));
+    if (frameId.isValid() && !frameId.isNull())
+        frame->setFrameID(frameId.toString());
+    return frame;
+}
+
 } // namespace
 
 LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibrary &library,
@@ -1192,17 +1566,15 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibraryFromData(
         return result;
     }
     const JoinedColumns c(statement);
-    const bool hasTemplateUuidColumn = c.templateUuid >= 0;
-    const bool hasMatId = c.matId >= 0;
-    const QString libraryName = library.name();
-    const QString libraryId = library.libraryId();
-    const QString spreadInsert =
-        TemplateIndexSchema::spreadInsertStatement(fullSpreadTemplatesDatabaseName);
-    const QString backgroundInsert =
-        TemplateIndexSchema::spreadInsertStatement(fullSpreadWithBackgroundTemplatesDatabaseName);
+    const LibraryContext context{.name = library.name(),
+                                 .id = library.libraryId(),
+                                 .attributes = attributes,
+                                 .hasTemplateUuid = c.templateUuid >= 0,
+                                 .hasMatId = c.matId >= 0};
 
+    // Rows come by template, frames in order: a layout is complete when the next one starts.
+    std::optional<TemplateRecord> current;
     qint64 previousNumber = kNoneIndex;
-    TemplateLayoutPtr layout;
     qint64 orphanFrames = 0;
     int rc = SQLITE_ROW;
     while ((rc = statement.step()) == SQLITE_ROW) {
@@ -1212,144 +1584,21 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibraryFromData(
             continue;
         }
         const qint64 number = statement.int64(c.number);
-        if (!layout || number != previousNumber) {
-            layout = std::make_shared<TemplateLayout>();
-            const qint64 templateId = statement.int64(c.templateId);
-            const QString contentsExpanded = textOrEmpty(statement, c.contentsExpanded);
-            const qint64 backgroundAlignment = statement.int64(c.backgroundAlignment);
-            const qint64 sourceFileId = statement.int64(c.sourceFileId);
-            const QString templateUuid = textOrEmpty(statement, c.templateUuid);
-            // A template without an identifier gets the numbered key: an identified key with an
-            // empty identifier would be the same for every such template of the library.
-            const bool hasTemplateUuid = hasTemplateUuidColumn && !templateUuid.isEmpty();
-
-            layout->setType(1);
-            layout->setSpreadSize(attributes.spreadSize);
-            layout->setPhysicalSpreadSize(attributes.physicalSpreadSize);
-            layout->setContentExpanded(contentsExpanded);
-            layout->setLibraryName(libraryName);
-            layout->setFullSpreadLayout(statement.int64(c.fullSpread) != 0);
-            layout->setFullBleedLayout(statement.int64(c.fullBleed) != 0);
-            layout->setIs3to2RatioLayout(statement.int64(c.is32) != 0);
-            layout->setBackgroundFrameAlignment(qint32(backgroundAlignment));
-            setNumbersOfHVSLayouts(*layout, contentsExpanded);
-            layout->setTemplateId(templateId);
-            if (hasMatId)
-                layout->setMatIds(QStringList{statement.text(c.matId)});
-            if (hasTemplateUuid)
-                layout->updateUniqueKeyWithLibraryId(libraryId, QString::number(sourceFileId),
-                                                     templateUuid);
-            else
-                layout->updateUniqueWithTemplateId(templateId, kNoneIndex, kNoneIndex);
-            layout->setSourceFileUUID(sourceFileId);
-            if (!libraryId.isEmpty())
-                layout->setLibraryUUID(libraryId);
-            if (hasTemplateUuid)
-                layout->setSpreadUUID(templateUuid);
-
-            const QVariant flipedHorizontal = integerOrAbsent(statement, c.mirroringX);
-            const QVariant flipedVertical = integerOrAbsent(statement, c.mirroringY);
-            QVariantMap description{
-                {QStringLiteral("TemplateID"), templateId},
-                {QStringLiteral("TemplateNumber"), number},
-                {QStringLiteral("NameString"), textOrEmpty(statement, c.name)},
-                {QStringLiteral("ContentsString"), textOrEmpty(statement, c.contentsString)},
-                {QStringLiteral("ContentsHash"), textOrEmpty(statement, c.contentsHash)},
-                {QStringLiteral("ParentTemplateID"), statement.int64(c.parentTemplateId)},
-                {QStringLiteral("CategoryID"), statement.int64(c.categoryId)},
-                {QStringLiteral("Usage"), statement.int64(c.usage)},
-                {QStringLiteral("BoundingBox"), textOrEmpty(statement, c.boundingBox)},
-                {QStringLiteral("is3to2Ratio"), statement.int64(c.is32)},
-                {QStringLiteral("SourceFileSpreadNumber"),
-                 statement.int64(c.sourceFileSpreadNumber)},
-                {QStringLiteral("SourceFileID"), sourceFileId},
-                {QStringLiteral("ExpandedString"), contentsExpanded},
-                {QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0},
-                {QStringLiteral("backgroundFrameType"), backgroundAlignment},
-            };
-            if (flipedHorizontal.isValid())
-                description.insert(QStringLiteral("FlipedHorizontalTemplate"), flipedHorizontal);
-            if (flipedVertical.isValid())
-                description.insert(QStringLiteral("FlipedVerticalTemplate"), flipedVertical);
-            if (!libraryId.isNull())
-                description.insert(QStringLiteral("library_id"), libraryId);
-            if (hasTemplateUuid)
-                description.insert(QStringLiteral("SpreadUUID"), templateUuid);
-
-            const TemplateRecord record{layout, description};
-            const qint64 category = statement.int64(c.categoryId);
-            if (category != 0) {
-                QMap<QString, QString> fliped;
-                if (flipedHorizontal.isValid() && flipedHorizontal.toLongLong() != -1)
-                    fliped.insert(QString::fromLatin1(FLIPED_HORIZONTAL_INDEX_DICTIONARY_KEY),
-                                  QString::number(flipedHorizontal.toLongLong()));
-                if (flipedVertical.isValid() && flipedVertical.toLongLong() != -1)
-                    fliped.insert(QString::fromLatin1(FLIPED_VERTICAL_INDEX_DICTIONARY_KEY),
-                                  QString::number(flipedVertical.toLongLong()));
-                layout->setFlipedItemsDictionary(fliped);
-                result.pagebaseTemplates.append(record);
-                if (category >= 1 && category <= 26)
-                    result.templatesPagabaseSortedByCaterogyId[category - 1].append(record);
-            } else {
-                if (flipedHorizontal.isValid())
-                    layout->addFlipedIndex(flipedHorizontal.toLongLong(), true, false);
-                if (flipedVertical.isValid())
-                    layout->addFlipedIndex(flipedVertical.toLongLong(), false, true);
-                const bool withBackground = backgroundAlignment != 0;
-                const Utilities::PositionMasks masks =
-                    Utilities::bitMaskFromContentExpanded(contentsExpanded);
-                InsertRequest request;
-                request.statement = withBackground ? backgroundInsert : spreadInsert;
-                request.table = withBackground ? TemplateTableKind::SpreadBasedWithBackground
-                                               : TemplateTableKind::SpreadBased;
-                request.binding = IndexRowBinding{.layout = layout};
-                request.parameters = {
-                    0,
-                    description.value(QStringLiteral("NameString")),
-                    contentsExpanded,
-                    qint64(layout->numHorizontals() + layout->numSquares()
-                           + layout->numVerticals()),
-                    qint64(layout->numHorizontals()),
-                    qint64(layout->numVerticals()),
-                    qint64(layout->numSquares()),
-                    layout->uniqueKey(),
-                    layout->fullSpreadLayout() ? 1 : 0,
-                    statement.int64(c.fullBleed) != 0 ? 1 : 0,
-                    statement.int64(c.is32),
-                    backgroundAlignment,
-                    0,
-                    0,
-                    qint64(Utilities::templateCodeByString(contentsExpanded)),
-                    qint64(masks.horizontal),
-                    qint64(masks.vertical),
-                    qint64(masks.square),
-                };
-                if (withBackground)
-                    result.templatesWithBackground.append(record);
-                else
-                    result.spreadbaseTemplates.append(record);
-                result.insertTemplates.append(request);
-            }
+        if (!current || number != previousNumber) {
+            if (current)
+                addRecord(*current, result);
+            current = TemplateRecord{readLayout(statement, c, context),
+                                     readDescription(statement, c, context)};
             previousNumber = number;
         }
-
-        auto frame = std::make_shared<LayoutFrame>();
-        const auto orderNumber = statement.int64(c.orderNumber);
-        frame->setOrdinalNumber(qint32(orderNumber));
-        frame->setLayoutOrder(orderNumber);
-        const QVariantMap properties =
-            serializeLayoutProperties(statement.text(c.properties)).value_or(QVariantMap());
-        frame->setFrame(readFrameFromLayoutProperties(properties));
-        frame->setConnections(readConnectionParameterFromLayoutProperties(properties));
-        const QVariant frameId = properties.value(QStringLiteral("frameID"));
-        if (frameId.isValid() && !frameId.isNull())
-            frame->setFrameID(frameId.toString());
-        layout->arrayFrames().append(frame);
+        current->templateLayout->arrayFrames().append(readFrame(statement, c));
     }
+    if (current)
+        addRecord(*current, result);
     if (rc != SQLITE_DONE)
         FV_LOG_DATABASE_ERROR(db, "error:");
     if (orphanFrames > 0)
         FV_LOG(QStringLiteral("Library %1 has %2 frames without a template; they were left out")
-                   .arg(libraryName, QString::number(orphanFrames)));
+                   .arg(context.name, QString::number(orphanFrames)));
     return result;
 }

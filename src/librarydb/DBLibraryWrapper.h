@@ -4,6 +4,7 @@
 #include <foundation/TemplateIndexUpdater.h>
 
 #include "LayoutContainer.h"
+#include "TemplateIndexRow.h"
 #include "TemplatePickingParams.h"
 #include "TemplateSearchResults.h"
 
@@ -24,26 +25,6 @@ struct FVError;
 struct Notification;
 class TemplateLibrary;
 
-/// The index table a row belongs to. The numbers are those the search uses for its table kinds.
-enum class TemplateTableKind : qint32 {
-    SpreadBased = 0,               // templates_index
-    SpreadBasedWithBackground = 1, // templates_background
-    PageBased = 2,                 // page_based_templates
-    Custom = 3,                    // custom_templates
-};
-
-/// What one index row stands for. Library rows name the layout they were read from; composed
-/// rows name their page layouts (left and/or right), because template ids repeat from one
-/// library to the next and cannot find a page layout on their own in an index over several
-/// libraries.
-struct IndexRowBinding
-{
-    TemplateLayoutPtr layout = nullptr;    // library and custom rows
-    TemplateLayoutPtr leftPage = nullptr;  // composed rows: the left page (or the single page)
-    TemplateLayoutPtr rightPage = nullptr; // composed rows: the page on the right
-    bool isComposed() const { return !layout && (leftPage || rightPage); }
-};
-
 /// A pair of a layout and its template description ("template_layout", "template_object").
 struct TemplateRecord
 {
@@ -55,19 +36,6 @@ struct TemplateRecord
     /// "library_id" and "SpreadUUID". ("TemplateLayoutObject" is `templateLayout` itself.)
     QVariantMap templateObject;
 };
-
-/// An SQL statement with "?" parameters and the values bound to them in order ("insert_template_
-/// request", "insert_template_parameters"). Update requests have the same shape and no binding.
-struct InsertRequest
-{
-    QString statement;
-    QVariantList parameters;
-    /// For inserts into the index: the table and what the new row stands for; recorded against
-    /// the row id the row receives.
-    TemplateTableKind table = TemplateTableKind::SpreadBased;
-    std::optional<IndexRowBinding> binding = std::nullopt;
-};
-using UpdateRequest = InsertRequest;
 
 /// One entry of a library's page-combination rule set: a key ("A", "*A", "A*", "first+last",
 /// "background-frames") and its list of texts, in the order the rule set's text gives them.
@@ -88,7 +56,7 @@ struct LibraryReadResult
     std::optional<PageCombinationRuleSet> templatesRulset; // "templates_rulset"
     /// "templates_pagabase_sorted_by_caterogy_id": 26 lists, "A" to "Z".
     QList<QList<TemplateRecord>> templatesPagabaseSortedByCaterogyId;
-    QList<InsertRequest> insertTemplates; // "insert_templates"
+    QList<IndexRow> insertTemplates; // "insert_templates"
 };
 
 /// The template library database: reads and writes the encrypted library files and owns one
@@ -172,9 +140,9 @@ public:
     void initInmemoryDatabase();
     /// Executes one statement with its values bound; logs and reports a failure.
     bool updateInmemoryDatabaseWithRequest(const UpdateRequest &request);
-    /// Executes every request list in one transaction; a failing row is logged, reported and
-    /// skipped. Successful inserts record their binding against their row id.
-    void insertData(const QList<QList<InsertRequest>> &data);
+    /// Inserts every row list in one transaction; a failing row is logged, reported and
+    /// skipped. Inserted rows record their binding against their row id.
+    void insertData(const QList<QList<IndexRow>> &data);
     /// Empties the layout lists (custom list included), the row bindings and every table, and
     /// resets the tables' row-id counters.
     void clearInmemoryDatabaseAndStoredObjects();
@@ -211,6 +179,9 @@ public:
     /// the folder's base name) on the concurrent pool and replaces the wrapper's lists with their
     /// layouts; waits for the jobs. An empty folder writes no archives.
     void saveTemplates(const LibraryReadResult &readResult, const QString &folder);
+    /// Replaces `folder` with the archives of the three layout lists as they stand, written in
+    /// parallel; a failed write is reported by the next `updateWithLibraryWithNames`.
+    void saveTemplateArchives(const QString &folder);
     /// Writes the keyed archive of a layout list when the volume keeps 5 MiB free beyond it.
     static bool saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
                                     const QString &filePath, FVError *error = nullptr);
@@ -261,20 +232,20 @@ public:
     // Page-layout combinations
 
     /// One request list per rule-set key, in rule-set order; empty without a rule set.
-    QList<QList<InsertRequest>> calculateSpreadBaseTemplateCombination(
+    QList<QList<IndexRow>> calculateSpreadBaseTemplateCombination(
         const LibraryReadResult &readResult) const;
-    static QList<InsertRequest> createCombinationOfPageBaseTemplatesUsingRules(
+    static QList<IndexRow> createCombinationOfPageBaseTemplatesUsingRules(
         const PageCombinationRuleSet &rules, const QString &ruleSetKey,
         const QList<QList<TemplateRecord>> &pageBaseTemplates);
     static void createPageBaseTemplateFromLayouts(const QList<TemplateRecord> &leftLayouts,
                                                   const QList<TemplateRecord> &rightLayouts,
                                                   bool combineSameIds,
-                                                  QList<InsertRequest> &insertRequests);
+                                                  QList<IndexRow> &insertRequests);
     static void createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
                                                 qint32 pageSide, bool withBackground,
-                                                QList<InsertRequest> &insertRequests);
+                                                QList<IndexRow> &insertRequests);
     static void createPageBaseLayoutWithBackgroundFromFromLayouts(
-        const QList<TemplateRecord> &layouts, QList<InsertRequest> &insertRequests);
+        const QList<TemplateRecord> &layouts, QList<IndexRow> &insertRequests);
     /// The text without "*" and "!".
     static QString readCategoryLetterFromValueNew(const QString &value);
     /// A rule set from its JSON text; std::nullopt for an empty text or one that is not a JSON

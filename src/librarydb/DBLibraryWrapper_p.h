@@ -3,6 +3,7 @@
 #include "DBLibraryWrapper.h"
 
 #include <QHash>
+#include <QAtomicInteger>
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -144,6 +145,31 @@ struct DBLibraryWrapper::Private
                          RearrangementList *rearrangesList);
     /// Custom searches by their inputs: a spread asks the same ones on every cached answer.
     QHash<QString, std::optional<SearchQuery>> customSearchQueries;
+    /// What the index holds now: its connection, the rows its statements changed, and the
+    /// changes to its lists and bindings. Equal states give equal search answers.
+    struct IndexState
+    {
+        const sqlite3 *connection = nullptr;
+        qint64 changedRows = -1;
+        quint64 generation = 0;
+        friend bool operator==(const IndexState &, const IndexState &) = default;
+    };
+    IndexState indexState() const
+    {
+        const sqlite3 *db = inMemorydatabase.get();
+        return {db, db ? qint64(sqlite3_total_changes64(inMemorydatabase.get())) : -1,
+                generation.loadRelaxed()};
+    }
+    /// Bumped whenever a layout list or a row binding changes.
+    QAtomicInteger<quint64> generation = 0;
+    /// The custom answers of the index state `customResultsState`, by the same inputs.
+    struct CustomSearchResult
+    {
+        LayoutList layouts;
+        RearrangementList rearranges;
+    };
+    QHash<QString, CustomSearchResult> customResults;
+    IndexState customResultsState;
     /// The search-cache entry of a spread pattern, or null (DBLibraryWrapper+SearchCache.cpp).
     const CachedSearchResult *cachedSearchResult(const QString &contentString,
                                                  const TemplatePickingParams &params) const;
@@ -151,9 +177,13 @@ struct DBLibraryWrapper::Private
     /// A prepared statement for `sql` on the index: cached while caching is on.
     std::shared_ptr<LibraryDatabase::Statement> statement(const QString &sql);
     void setStatementCaching(bool enabled);
-    /// Runs one request on the index; on success records its binding. Returns the row id of an
-    /// insert (0 for other statements), or std::nullopt on failure (not logged here).
+    /// Runs one request on the index: 0, or std::nullopt on failure (not logged here).
     std::optional<qint64> run(const InsertRequest &request);
+    /// Inserts one row and records its binding: its row id, or std::nullopt on failure.
+    std::optional<qint64> insert(const IndexRow &row);
+    /// The insert statements of the three row tables on `rowInsertsConnection`.
+    std::array<std::unique_ptr<LibraryDatabase::Statement>, 3> rowInserts;
+    sqlite3 *rowInsertsConnection = nullptr;
 
     static QHash<qint64, IndexRowBinding> &bindingsOf(Private &p, TemplateTableKind table)
     {
@@ -169,6 +199,11 @@ const QStringList &createStatements();
 namespace TemplateIndexSchema {
 /// CREATE TABLE and CREATE INDEX statements of the index, table then its index, in table order.
 const QStringList &createStatements();
+/// The indexes that serve the search's order, created after the tables (IF NOT EXISTS).
+const QStringList &searchIndexStatements();
+/// The index of `table` that reads one contents code in the exact (or near) search's order;
+/// null for the custom table, which is searched in one plain query.
+const char *searchOrderIndex(TemplateTableKind table, bool exact);
 /// The INSERT statement of the 18 values for templates_index / templates_background.
 QString spreadInsertStatement(const char *tableName);
 /// The INSERT statement of the 18 values for page_based_templates.

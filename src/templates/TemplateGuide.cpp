@@ -1,5 +1,7 @@
 #include "TemplateGuide.h"
 
+#include <nlohmann/json.hpp>
+
 #include <platform/KeyedArchive.h>
 
 #include <QVariantMap>

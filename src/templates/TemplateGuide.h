@@ -2,7 +2,7 @@
 #include <QRectF>
 #include <QVariant>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <limits>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "TemplateLibrary.h"
+#include "TemplateLibraryPopularity_p.h"
 
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/FVJSON.h>
@@ -95,9 +96,9 @@ void TemplateLibrary::initializePopularityWithEmptyData()
     PathsManager::checkFolderExistsAtPath(PathsManager::sharedManager().pathToPopularityFolder());
     QMutexLocker locker(&m_popularityMutex);
     m_popularityDictionaryChanged = false;
-    m_localTemporaryPopularityDictionary = emptyLocalStore();
-    m_localPopularityDictionary = emptyLocalStore();
-    m_globalPopularityDictionary = emptyGlobalStore();
+    m_popularity->localTemporary = emptyLocalStore();
+    m_popularity->local = emptyLocalStore();
+    m_popularity->global = emptyGlobalStore();
 }
 
 QString TemplateLibrary::localPopularityStoragePath(bool temporary) const
@@ -140,9 +141,9 @@ void TemplateLibrary::readPopularity()
     readPopularityFromFile(globalPopularityStoragePath(), global);
 
     QMutexLocker locker(&m_popularityMutex);
-    m_localPopularityDictionary = std::move(local);
-    m_localTemporaryPopularityDictionary = std::move(temporary);
-    m_globalPopularityDictionary = std::move(global);
+    m_popularity->local = std::move(local);
+    m_popularity->localTemporary = std::move(temporary);
+    m_popularity->global = std::move(global);
 }
 
 void TemplateLibrary::savePopularity()
@@ -154,7 +155,7 @@ void TemplateLibrary::savePopularity()
         QMutexLocker locker(&m_popularityMutex);
         if (!m_popularityDictionaryChanged)
             return;
-        snapshot = m_localTemporaryPopularityDictionary;
+        snapshot = m_popularity->localTemporary;
         changeCount = m_popularityChangeCount;
         failureReportedForThisChange = m_popularityAlertedChangeCount == changeCount;
     }
@@ -199,8 +200,8 @@ void TemplateLibrary::libraryUsedInProject(ProjectContext *project)
         return;
     const std::string identifier = project->projectUUID().toStdString();
     QMutexLocker locker(&m_popularityMutex);
-    json &projects = memberForWriting(m_localTemporaryPopularityDictionary, kAllProjectsKey,
-                                      json::value_t::array);
+    json &projects =
+        memberForWriting(m_popularity->localTemporary, kAllProjectsKey, json::value_t::array);
     if (containsText(projects, identifier))
         return;
     projects.push_back(identifier);
@@ -214,8 +215,8 @@ void TemplateLibrary::projectUsedTemplate(ProjectContext *project, const QString
         return;
     const std::string identifier = project->projectUUID().toStdString();
     QMutexLocker locker(&m_popularityMutex);
-    json &templates = memberForWriting(m_localTemporaryPopularityDictionary, kTemplatesKey,
-                                       json::value_t::object);
+    json &templates =
+        memberForWriting(m_popularity->localTemporary, kTemplatesKey, json::value_t::object);
     json &entry = templates[uniqueKey.toStdString()];
     if (!entry.is_object()) {
         entry = json{{kUsedInProjectsKey, json::array({identifier})}};
@@ -239,8 +240,8 @@ void TemplateLibrary::projectUnusedTemplate(ProjectContext *project, const QStri
         return;
     const std::string identifier = project->projectUUID().toStdString();
     QMutexLocker locker(&m_popularityMutex);
-    json &templates = memberForWriting(m_localTemporaryPopularityDictionary, kTemplatesKey,
-                                       json::value_t::object);
+    json &templates =
+        memberForWriting(m_popularity->localTemporary, kTemplatesKey, json::value_t::object);
     const auto found = templates.find(uniqueKey.toStdString());
     if (found == templates.end() || !found->is_object())
         return;
@@ -258,10 +259,10 @@ void TemplateLibrary::projectUnusedTemplate(ProjectContext *project, const QStri
 double TemplateLibrary::localTemplatePopularity(const QString &uniqueKey) const
 {
     QMutexLocker locker(&m_popularityMutex);
-    const qsizetype allProjects = projectCount(m_localPopularityDictionary);
+    const qsizetype allProjects = projectCount(m_popularity->local);
     if (allProjects == 0)
         return 0.0;
-    const json *entry = templateEntry(m_localPopularityDictionary, uniqueKey);
+    const json *entry = templateEntry(m_popularity->local, uniqueKey);
     if (!entry)
         return 0.0;
     const json *used = member(*entry, kUsedInProjectsKey, json::value_t::array);
@@ -272,7 +273,7 @@ double TemplateLibrary::localTemplatePopularity(const QString &uniqueKey) const
 double TemplateLibrary::globalTemplatePopularity(const QString &uniqueKey) const
 {
     QMutexLocker locker(&m_popularityMutex);
-    const json *entry = templateEntry(m_globalPopularityDictionary, uniqueKey);
+    const json *entry = templateEntry(m_popularity->global, uniqueKey);
     if (!entry)
         return 0.0;
     const auto value = entry->find(kValueKey);
@@ -294,7 +295,7 @@ qint64 TemplateLibrary::getPopularityForTemplate(const QString &uniqueKey)
     qsizetype projects = 0;
     {
         QMutexLocker locker(&m_popularityMutex);
-        projects = projectCount(m_localTemporaryPopularityDictionary);
+        projects = projectCount(m_popularity->localTemporary);
     }
     const double localWeight = localUsageWeight(projects);
     const double popularity = (localTemplatePopularity(uniqueKey) * localWeight
@@ -340,14 +341,14 @@ void TemplateLibrary::updatePopularityWithGlobalTemplaesUsage(
     {
         QMutexLocker locker(&m_popularityMutex);
         if (m_popularityDictionaryChanged)
-            unsaved = m_localTemporaryPopularityDictionary;
+            unsaved = m_popularity->localTemporary;
         changeCount = m_popularityChangeCount;
         alertedChangeCount = m_popularityAlertedChangeCount;
     }
     readPopularity();
     if (unsaved) {
         QMutexLocker locker(&m_popularityMutex);
-        m_localTemporaryPopularityDictionary = std::move(*unsaved);
+        m_popularity->localTemporary = std::move(*unsaved);
         m_popularityDictionaryChanged = true;
         m_popularityChangeCount = changeCount;
         m_popularityAlertedChangeCount = alertedChangeCount;
@@ -357,19 +358,19 @@ void TemplateLibrary::updatePopularityWithGlobalTemplaesUsage(
 json TemplateLibrary::localTemporaryPopularityDictionary() const
 {
     QMutexLocker locker(&m_popularityMutex);
-    return m_localTemporaryPopularityDictionary;
+    return m_popularity->localTemporary;
 }
 
 json TemplateLibrary::localPopularityDictionary() const
 {
     QMutexLocker locker(&m_popularityMutex);
-    return m_localPopularityDictionary;
+    return m_popularity->local;
 }
 
 json TemplateLibrary::globalPopularityDictionary() const
 {
     QMutexLocker locker(&m_popularityMutex);
-    return m_globalPopularityDictionary;
+    return m_popularity->global;
 }
 
 bool TemplateLibrary::popularityDictionaryChanged() const

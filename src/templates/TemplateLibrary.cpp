@@ -1,4 +1,5 @@
 #include "TemplateLibrary.h"
+#include "TemplateLibraryPopularity_p.h"
 
 #include <foundation/EncryptedContainer.h>
 #include <platform/FileWriting.h>
@@ -36,9 +37,13 @@ void encodeText(KeyedArchiver &coder, const QString &key, const QString &text)
 
 } // namespace
 
-TemplateLibrary::TemplateLibrary() = default;
+TemplateLibrary::TemplateLibrary()
+    : m_popularity(std::make_unique<PopularityStores>())
+{
+}
 
 TemplateLibrary::TemplateLibrary(KeyedUnarchiver &coder)
+    : m_popularity(std::make_unique<PopularityStores>())
 {
     m_isUsers = coder.decodeBool(QStringLiteral("custom"));
     m_name = coder.decodeString(QStringLiteral("name"));

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <memory>
 #include <optional>
@@ -280,9 +280,9 @@ private:
     quint64 m_likesAlertedChangeCount = 0;
 
     mutable QMutex m_popularityMutex;
-    nlohmann::json m_localTemporaryPopularityDictionary;
-    nlohmann::json m_localPopularityDictionary;
-    nlohmann::json m_globalPopularityDictionary;
+    // The three popularity stores: temporary, local and global (kept out of this header).
+    struct PopularityStores;
+    std::unique_ptr<PopularityStores> m_popularity;
     bool m_popularityDictionaryChanged = false;
     quint64 m_popularityChangeCount = 0;
     quint64 m_popularityAlertedChangeCount = 0;

@@ -50,13 +50,13 @@ QList<QList<TemplateRecord>> categories(const QHash<char, QList<PageFixture>> &b
     return lists;
 }
 
-QStringList pairsOf(const QList<InsertRequest> &requests)
+QStringList pairsOf(const QList<IndexRow> &requests)
 {
     QStringList pairs;
-    for (const InsertRequest &request : requests)
+    for (const IndexRow &request : requests)
         pairs.append(QStringLiteral("%1-%2")
-                         .arg(request.parameters.at(12).toLongLong())
-                         .arg(request.parameters.at(13).toLongLong()));
+                         .arg(request.toParameters().at(12).toLongLong())
+                         .arg(request.toParameters().at(13).toLongLong()));
     return pairs;
 }
 
@@ -92,7 +92,7 @@ TEST(DBLibraryWrapperCombinationsTest, PairsFollowTheMarksOfKeysAndEntries)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.ruleset) + " " + c.key);
-        const QList<InsertRequest> requests =
+        const QList<IndexRow> requests =
             DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(
                 rules(c.ruleset), QString::fromLatin1(c.key), lists);
         EXPECT_EQ(pairsOf(requests), c.pairs);
@@ -104,22 +104,21 @@ TEST(DBLibraryWrapperCombinationsTest, PairRowHoldsBothPages)
     const TemplateRecord left = pageRecord({4, "v h*"});
     const TemplateRecord right = pageRecord({9, "s "});
     right.templateLayout->setFullSpreadLayout(true);
-    QList<InsertRequest> requests;
+    QList<IndexRow> requests;
     DBLibraryWrapper::createPageBaseTemplateFromLayouts({left}, {right}, true, requests);
     ASSERT_EQ(requests.size(), 1);
-    const InsertRequest &request = requests.first();
-    EXPECT_TRUE(request.statement.startsWith("INSERT INTO templates_index ("));
+    const IndexRow &request = requests.first();
+    EXPECT_TRUE(request.insertStatement().startsWith("INSERT INTO templates_index ("));
     EXPECT_EQ(request.table, TemplateTableKind::SpreadBased);
     const QVariantList expected = {
         1, "", "v h*s ", 3, 1, 1, 1, "Lib---_4_---_9", 1, 0, 0, 0, 4, 9,
         // (1 << 10) | (1 << 5) | 1; frames from the end: s bit 0, h bit 1, v bit 2
         qint64(1057), qint64(2), qint64(4), qint64(1)};
-    ASSERT_EQ(request.parameters.size(), 18);
+    ASSERT_EQ(request.toParameters().size(), 18);
     for (qsizetype i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(request.parameters.at(i).toString(), expected.at(i).toString()) << i;
-    ASSERT_TRUE(request.binding);
-    EXPECT_EQ(request.binding->leftPage, left.templateLayout);
-    EXPECT_EQ(request.binding->rightPage, right.templateLayout);
+        EXPECT_EQ(request.toParameters().at(i).toString(), expected.at(i).toString()) << i;
+    EXPECT_EQ(request.binding.leftPage, left.templateLayout);
+    EXPECT_EQ(request.binding.rightPage, right.templateLayout);
 }
 
 TEST(DBLibraryWrapperCombinationsTest, FullBleedAndRatioOfAPair)
@@ -142,12 +141,12 @@ TEST(DBLibraryWrapperCombinationsTest, FullBleedAndRatioOfAPair)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QList<InsertRequest> requests;
+        QList<IndexRow> requests;
         DBLibraryWrapper::createPageBaseTemplateFromLayouts({pageRecord(c.left)},
                                                             {pageRecord(c.right)}, true, requests);
         ASSERT_EQ(requests.size(), 1);
-        EXPECT_EQ(requests.first().parameters.at(9).toInt(), c.fullBleed);
-        EXPECT_EQ(requests.first().parameters.at(10).toInt(), c.ratio);
+        EXPECT_EQ(requests.first().toParameters().at(9).toInt(), c.fullBleed);
+        EXPECT_EQ(requests.first().toParameters().at(10).toInt(), c.ratio);
     }
 }
 
@@ -157,24 +156,25 @@ TEST(DBLibraryWrapperCombinationsTest, SinglePagesAndBackgroundPages)
     const PageCombinationRuleSet set =
         rules(R"({"first+last":["C","C*"],"background-frames":["C","D"]})");
 
-    const QList<InsertRequest> single =
+    const QList<IndexRow> single =
         DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(set, "first+last", lists);
     ASSERT_EQ(single.size(), 1); // "C*" is no plain letter
-    EXPECT_TRUE(single.first().statement.startsWith("INSERT INTO page_based_templates ("));
+    EXPECT_TRUE(single.first().insertStatement().startsWith("INSERT INTO page_based_templates ("));
     EXPECT_EQ(single.first().table, TemplateTableKind::PageBased);
     const QVariantList expectedSingle = {
         1, "", "v ", 1,          0,         1,         0,        "Lib---_7---page_side_0", 0, 0, 1,
         0, 0,  7,    qint64(32), qint64(0), qint64(1), qint64(0)};
     for (qsizetype i = 0; i < expectedSingle.size(); ++i)
-        EXPECT_EQ(single.first().parameters.at(i).toString(), expectedSingle.at(i).toString()) << i;
+        EXPECT_EQ(single.first().toParameters().at(i).toString(), expectedSingle.at(i).toString())
+            << i;
 
-    const QList<InsertRequest> background =
+    const QList<IndexRow> background =
         DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(set, "background-frames",
                                                                          lists);
     ASSERT_EQ(background.size(), 3);
     // C is also a first and last page: one single page with a background.
-    EXPECT_EQ(background.at(0).parameters.at(7).toString(), "Lib---_7---page_side_0:bg");
-    EXPECT_EQ(background.at(0).parameters.at(12).toInt(), 1);
+    EXPECT_EQ(background.at(0).toParameters().at(7).toString(), "Lib---_7---page_side_0:bg");
+    EXPECT_EQ(background.at(0).toParameters().at(12).toInt(), 1);
     // D stands beside a background image, once on each page.
     const struct
     {
@@ -182,20 +182,20 @@ TEST(DBLibraryWrapperCombinationsTest, SinglePagesAndBackgroundPages)
         qint64 left, right;
     } sides[] = {{"Lib---_8:bg", 8, 0}, {"Lib---_8:bg_f", 0, 8}};
     for (int i = 0; i < 2; ++i) {
-        const InsertRequest &request = background.at(i + 1);
+        const IndexRow &request = background.at(i + 1);
         SCOPED_TRACE(sides[i].key);
-        EXPECT_TRUE(request.statement.startsWith("INSERT INTO templates_background ("));
+        EXPECT_TRUE(request.insertStatement().startsWith("INSERT INTO templates_background ("));
         EXPECT_EQ(request.table, TemplateTableKind::SpreadBasedWithBackground);
-        EXPECT_EQ(request.parameters.at(0).toInt(), 0);
-        EXPECT_EQ(request.parameters.at(7).toString(), sides[i].key);
-        EXPECT_EQ(request.parameters.at(8).toInt(), 1);  // full spread
-        EXPECT_EQ(request.parameters.at(11).toInt(), 1); // b_alignment
-        EXPECT_EQ(request.parameters.at(12).toLongLong(), sides[i].left);
-        EXPECT_EQ(request.parameters.at(13).toLongLong(), sides[i].right);
+        EXPECT_EQ(request.toParameters().at(0).toInt(), 0);
+        EXPECT_EQ(request.toParameters().at(7).toString(), sides[i].key);
+        EXPECT_EQ(request.toParameters().at(8).toInt(), 1);  // full spread
+        EXPECT_EQ(request.toParameters().at(11).toInt(), 1); // b_alignment
+        EXPECT_EQ(request.toParameters().at(12).toLongLong(), sides[i].left);
+        EXPECT_EQ(request.toParameters().at(13).toLongLong(), sides[i].right);
     }
 
     // Without a "first+last" list every background entry stands beside the image.
-    const QList<InsertRequest> withoutFirstLast =
+    const QList<IndexRow> withoutFirstLast =
         DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(
             rules(R"({"background-frames":["C","D"]})"), "background-frames", lists);
     EXPECT_EQ(withoutFirstLast.size(), 4);
@@ -210,8 +210,7 @@ TEST(DBLibraryWrapperCombinationsTest, OneRequestListPerKeyInRuleSetOrder)
     EXPECT_TRUE(index.calculateSpreadBaseTemplateCombination(readResult).isEmpty());
 
     readResult.templatesRulset = rules(R"({"first+last":["C"],"B":["A"],"A":["B"],"X":[]})");
-    const QList<QList<InsertRequest>> lists =
-        index.calculateSpreadBaseTemplateCombination(readResult);
+    const QList<QList<IndexRow>> lists = index.calculateSpreadBaseTemplateCombination(readResult);
     ASSERT_EQ(lists.size(), 4);
     EXPECT_EQ(pairsOf(lists.at(0)), (QStringList{"1-2", "2-1"})); // "A"
     EXPECT_EQ(pairsOf(lists.at(1)), (QStringList{"2-1", "1-2"})); // "B"

@@ -185,16 +185,35 @@ TEST_F(DBLibraryWrapperIndexTest, TablesAndIndexesAsDeclared)
     const QList<QVariantMap> indexes = rows.rows(
         "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
         "ORDER BY rowid");
-    const QStringList expected = {"count_index templates_index",
-                                  "page_based_templates_index page_based_templates",
-                                  "templates_background_index templates_background",
-                                  "custom_templates_index custom_templates"};
-    ASSERT_EQ(indexes.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
+    // The declared index of each table, then the two per library table that read one contents
+    // code in the order of the exact and of the near search.
+    const struct
+    {
+        const char *index;
+        const char *columns;
+    } expected[] = {
+        {"count_index templates_index", "(contents_expanded_code, id)"},
+        {"page_based_templates_index page_based_templates", "(contents_expanded_code, id)"},
+        {"templates_background_index templates_background", "(contents_expanded_code, id)"},
+        {"custom_templates_index custom_templates", "(contents_expanded_code, id)"},
+        {"templates_index_exact_order templates_index",
+         "(contents_expanded_code, like_state, type, id)"},
+        {"templates_index_near_order templates_index", "(contents_expanded_code, like_state, id)"},
+        {"page_based_templates_exact_order page_based_templates",
+         "(contents_expanded_code, like_state, type, id)"},
+        {"page_based_templates_near_order page_based_templates",
+         "(contents_expanded_code, like_state, id)"},
+        {"templates_background_exact_order templates_background",
+         "(contents_expanded_code, like_state, type, id)"},
+        {"templates_background_near_order templates_background",
+         "(contents_expanded_code, like_state, id)"},
+    };
+    ASSERT_EQ(indexes.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
         EXPECT_EQ(indexes.at(i).value("name").toString() + ' '
                       + indexes.at(i).value("tbl_name").toString(),
-                  expected.at(i));
-        EXPECT_TRUE(indexes.at(i).value("sql").toString().endsWith("(contents_expanded_code, id)"));
+                  expected[i].index);
+        EXPECT_TRUE(indexes.at(i).value("sql").toString().endsWith(expected[i].columns)) << i;
     }
     // unique_key is UNIQUE in every table.
     for (const char *table :

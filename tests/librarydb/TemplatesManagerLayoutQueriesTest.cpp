@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 // A layout of the library "Search": a library layout or, with `custom`, a custom template.

@@ -1,6 +1,8 @@
 // Makes one encrypted template library from its readable design:
-//     folvara_make_library <design.json> <Libraries/<name>/<name>.db>
-// Every layout is laid out and checked first; nothing is written when a check fails.
+//     folvara_make_library [--copies N] <design.json> <Libraries/<name>/<name>.db>
+// Every layout is laid out and checked first; nothing is written when a check fails. With
+// --copies, every page and spread layout is there N times, each copy under its own id: the
+// larger libraries that benchmarks and scale tests measure.
 
 #include "LibraryDesign.h"
 
@@ -10,14 +12,60 @@
 
 #include <QCoreApplication>
 
+#include <QFileInfo>
+
+#include <nlohmann/json.hpp>
+
 using ToolSupport::printLine;
+
+namespace {
+
+// The design with every layout repeated `copies` times; copy k > 1 gets the id "<id>~<k>".
+QByteArray withCopies(const QByteArray &design, int copies)
+{
+    nlohmann::json json =
+        nlohmann::json::parse(design.constBegin(), design.constEnd(), nullptr, false);
+    if (!json.is_object() || copies <= 1)
+        return design;
+    const auto repeat = [copies](nlohmann::json &layouts) {
+        if (!layouts.is_array())
+            return;
+        const nlohmann::json originals = layouts;
+        for (int k = 2; k <= copies; ++k) {
+            for (nlohmann::json layout : originals) {
+                if (layout.is_object() && layout.contains("id") && layout["id"].is_string())
+                    layout["id"] = layout["id"].get<std::string>() + "~" + std::to_string(k);
+                layouts.push_back(std::move(layout));
+            }
+        }
+    };
+    if (json.contains("page_layouts") && json["page_layouts"].is_object()) {
+        for (auto &category : json["page_layouts"])
+            repeat(category);
+    }
+    if (json.contains("spread_layouts"))
+        repeat(json["spread_layouts"]);
+    const std::string text = json.dump();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() != 3) {
-        printLine(QStringLiteral("usage: folvara_make_library <design.json> <output .db file>"));
+    QStringList arguments = application.arguments();
+    int copies = 1;
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--copies")) {
+        bool ok = false;
+        copies = arguments.at(2).toInt(&ok);
+        if (!ok || copies < 1)
+            copies = 0;
+        arguments.remove(1, 2);
+    }
+    if (arguments.size() != 3 || copies < 1) {
+        printLine(QStringLiteral(
+            "usage: folvara_make_library [--copies N] <design.json> <output .db file>"));
         return 2;
     }
     const QString designPath = arguments.at(1);
@@ -28,7 +76,7 @@ int main(int argc, char *argv[])
         return 1;
     QStringList errors;
     const std::optional<LibraryDesign::DesignedLibrary> library = LibraryDesign::designLibrary(
-        *design, QFileInfo(designPath).fileName(), &errors);
+        withCopies(*design, copies), QFileInfo(designPath).fileName(), &errors);
     if (!library) {
         for (const QString &error : errors)
             printLine(QStringLiteral("%1: %2").arg(designPath, error));

@@ -1,0 +1,32 @@
+#include "GeneratedLibraries.h"
+
+#include <QDir>
+#include <QProcess>
+
+QStringList shippedLibraryNames()
+{
+    return {QStringLiteral("Square"), QStringLiteral("Landscape"), QStringLiteral("Portrait")};
+}
+
+QStringList makeGeneratedLibraries(const QString &makeLibraryTool, const QString &designsFolder,
+                                   const QString &root, int copies, const QStringList &names,
+                                   QString *error)
+{
+    QStringList files;
+    for (const QString &name : names) {
+        const QString file = QDir(root).filePath(name + QLatin1Char('/') + name + ".db");
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(makeLibraryTool, {QStringLiteral("--copies"), QString::number(copies),
+                                     QDir(designsFolder).filePath(name + ".json"), file});
+        const bool finished = tool.waitForFinished(300000);
+        if (!finished || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            if (error)
+                *error = QStringLiteral("%1 failed for %2: %3")
+                             .arg(makeLibraryTool, name, QString::fromLocal8Bit(tool.readAll()));
+            return {};
+        }
+        files.append(file);
+    }
+    return files;
+}
