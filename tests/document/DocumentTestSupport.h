@@ -54,9 +54,6 @@ public:
 
     void updateStatusArea() override {}
     void updateTimelineView() override {}
-    void updateSpreadsView() override {}
-    void deselectAllTimelineElements() override {}
-    QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override { return QSizeF(); }
     qint64 activeSpreadIndex() const override { return 0; }
     void scrollSpreadsViewToSpreadIndex(qint64, bool) override {}
     bool isDesignerViewMode() const override { return designerOpen; }
