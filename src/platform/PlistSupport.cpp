@@ -104,7 +104,8 @@ private:
         quint64 count = marker & 0x0f;
         switch (object->kind) {
         case 0x0:
-            return marker == 0x00 || marker == 0x08 || marker == 0x09 || marker == 0x0f
+            // libplist refuses null and fill objects.
+            return marker == 0x08 || marker == 0x09
                        ? true
                        : fail(QStringLiteral("binary property list has an unknown object"));
         case 0x1:
@@ -120,15 +121,14 @@ private:
                        ? true
                        : fail(QStringLiteral("binary property list has a bad date"));
         case 0x8:
-            return available(position, count + 1)
+            // libplist reads references of 1 to 4 bytes only.
+            return count <= 3 && available(position, count + 1)
                        ? true
                        : fail(QStringLiteral("binary property list has a bad reference"));
         case 0x4:
         case 0x5:
         case 0x6:
-        case 0x7:
         case 0xa:
-        case 0xb:
         case 0xc:
         case 0xd:
             break;
@@ -170,7 +170,7 @@ private:
         Object key;
         if (!readObject(index, &key))
             return false;
-        if (key.kind != 0x5 && key.kind != 0x6 && key.kind != 0x7)
+        if (key.kind != 0x5 && key.kind != 0x6)
             return fail(QStringLiteral("binary property list has a key that is no text"));
         const quint64 unit = key.kind == 0x6 ? 2 : 1;
         const uchar *text = m_data + key.refsStart;
@@ -871,6 +871,242 @@ QByteArray toBinary(const void *node)
     BinaryPlistBuilder builder;
     const BinaryPlistBuilder::Ref top = addNode(builder, const_cast<void *>(node));
     return builder.finish(top);
+}
+
+std::optional<BinaryPlistReader> BinaryPlistReader::open(const QByteArray &data, int maxDepth,
+                                                         QString *problem)
+{
+    if (!data.startsWith(kBinaryMagic)) {
+        if (problem)
+            *problem = QStringLiteral("data is not a binary property list");
+        return std::nullopt;
+    }
+    if (!checkStructure(data, maxDepth, problem))
+        return std::nullopt;
+    BinaryPlistReader reader;
+    reader.m_bytes = data;
+    reader.m_data = reinterpret_cast<const uchar *>(reader.m_bytes.constData());
+    const uchar *trailer = reader.m_data + reader.m_bytes.size() - 32;
+    reader.m_offsetSize = trailer[6];
+    reader.m_refSize = trailer[7];
+    reader.m_count = readBigEndian(trailer + 8, 8);
+    reader.m_top = readBigEndian(trailer + 16, 8);
+    reader.m_offsets = reader.m_data + readBigEndian(trailer + 24, 8);
+    return reader;
+}
+
+BinaryPlistReader::Header BinaryPlistReader::header(Index index) const
+{
+    const uchar *at =
+        m_data + readBigEndian(m_offsets + index * quint64(m_offsetSize), m_offsetSize);
+    Header result;
+    result.marker = *at++;
+    result.count = result.marker & 0x0f;
+    const uchar kind = result.marker >> 4;
+    if (result.count == 0x0f && kind >= 0x4 && kind != 0x8) {
+        const int size = 1 << (*at & 0x0f);
+        result.count = readBigEndian(at + 1, size);
+        at += 1 + size;
+    }
+    result.payload = at;
+    return result;
+}
+
+BinaryPlistReader::Index BinaryPlistReader::reference(const uchar *at) const
+{
+    return readBigEndian(at, m_refSize);
+}
+
+BinaryPlistReader::Kind BinaryPlistReader::kind(Index index) const
+{
+    if (index >= m_count)
+        return Kind::Other;
+    const uchar marker =
+        m_data[readBigEndian(m_offsets + index * quint64(m_offsetSize), m_offsetSize)];
+    switch (marker >> 4) {
+    case 0x0:
+        return marker == 0x08 || marker == 0x09 ? Kind::Boolean : Kind::Other;
+    case 0x1:
+        return Kind::Integer;
+    case 0x2:
+        return Kind::Real;
+    case 0x3:
+        return Kind::Date;
+    case 0x4:
+        return Kind::Data;
+    case 0x5:
+    case 0x6:
+        return Kind::String;
+    case 0x8:
+        return Kind::Uid;
+    case 0xa:
+    case 0xc: // a set reads as an array, as libplist reads it
+        return Kind::Array;
+    case 0xd:
+        return Kind::Dictionary;
+    default:
+        return Kind::Other;
+    }
+}
+
+quint64 BinaryPlistReader::count(Index index) const
+{
+    return header(index).count;
+}
+
+bool BinaryPlistReader::boolean(Index index) const
+{
+    return header(index).marker == 0x09;
+}
+
+quint64 BinaryPlistReader::integer(Index index) const
+{
+    const Header object = header(index);
+    const int size = 1 << (object.marker & 0x0f);
+    // Of a 16-byte integer only the low 8 bytes count.
+    return size > 8 ? readBigEndian(object.payload + (size - 8), 8)
+                    : readBigEndian(object.payload, size);
+}
+
+double BinaryPlistReader::real(Index index) const
+{
+    const Header object = header(index);
+    if ((object.marker & 0x0f) == 2) {
+        const auto bits = quint32(readBigEndian(object.payload, 4));
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return double(value);
+    }
+    const quint64 bits = readBigEndian(object.payload, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double BinaryPlistReader::date(Index index) const
+{
+    const quint64 bits = readBigEndian(header(index).payload, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString BinaryPlistReader::string(Index index) const
+{
+    const Header object = header(index);
+    if ((object.marker >> 4) == 0x5)
+        return QString::fromUtf8(reinterpret_cast<const char *>(object.payload),
+                                 qsizetype(object.count));
+    // UTF-16 big-endian; an unpaired surrogate is left out, as libplist leaves it.
+    QString text;
+    text.reserve(qsizetype(object.count));
+    for (quint64 i = 0; i < object.count; ++i) {
+        const char16_t unit = char16_t(readBigEndian(object.payload + 2 * i, 2));
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 < object.count) {
+                const char16_t next = char16_t(readBigEndian(object.payload + 2 * i + 2, 2));
+                if (QChar::isLowSurrogate(next)) {
+                    text.append(QChar(unit));
+                    text.append(QChar(next));
+                    ++i;
+                }
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(unit))
+            continue;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+QByteArray BinaryPlistReader::data(Index index) const
+{
+    const Header object = header(index);
+    return object.count == 0 ? QByteArray("")
+                             : QByteArray(reinterpret_cast<const char *>(object.payload),
+                                          qsizetype(object.count));
+}
+
+quint64 BinaryPlistReader::uid(Index index) const
+{
+    const Header object = header(index);
+    return readBigEndian(object.payload, int(object.count) + 1);
+}
+
+BinaryPlistReader::Index BinaryPlistReader::member(Index array, quint64 slot) const
+{
+    return reference(header(array).payload + slot * quint64(m_refSize));
+}
+
+BinaryPlistReader::Index BinaryPlistReader::keyAt(Index dictionary, quint64 slot) const
+{
+    return reference(header(dictionary).payload + slot * quint64(m_refSize));
+}
+
+BinaryPlistReader::Index BinaryPlistReader::valueAt(Index dictionary, quint64 slot) const
+{
+    const Header object = header(dictionary);
+    return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+}
+
+bool BinaryPlistReader::keyEquals(Index key, QStringView text) const
+{
+    const Header object = header(key);
+    if ((object.marker >> 4) == 0x6) {
+        if (object.count != quint64(text.size()))
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (readBigEndian(object.payload + 2 * i, 2) != text[i].unicode())
+                return false;
+        }
+        return true;
+    }
+    // An ASCII key; other bytes in it are read as UTF-8, like every text.
+    const auto *bytes = reinterpret_cast<const char *>(object.payload);
+    if (object.count == quint64(text.size())) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (uchar(bytes[i]) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            if (text[i].unicode() != uchar(bytes[i]))
+                return false;
+        }
+        if (ascii)
+            return true;
+    }
+    return QString::fromUtf8(bytes, qsizetype(object.count)) == text;
+}
+
+bool BinaryPlistReader::keyEquals(Index key, QLatin1StringView text) const
+{
+    const Header object = header(key);
+    if ((object.marker >> 4) == 0x5)
+        return object.count == quint64(text.size())
+               && std::memcmp(object.payload, text.data(), size_t(text.size())) == 0;
+    return keyEquals(key, QStringView(QString(text)));
+}
+
+BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView key) const
+{
+    const Header object = header(dictionary);
+    for (quint64 slot = 0; slot < object.count; ++slot) {
+        if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key))
+            return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+    }
+    return kNone;
+}
+
+BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QLatin1StringView key) const
+{
+    const Header object = header(dictionary);
+    for (quint64 slot = 0; slot < object.count; ++slot) {
+        if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key))
+            return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+    }
+    return kNone;
 }
 
 std::optional<QVariant> variantFromData(const QByteArray &data, int maxDepth, QString *problem)
