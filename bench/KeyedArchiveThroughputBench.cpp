@@ -2,7 +2,7 @@
 // archived and unarchived as objects, and the same values as a plain property list written and
 // read by libplist. Prints the medians of each and the ratios (goal: at most 3x).
 //
-// `folvara_bench_keyedarchive_throughput archive|unarchive` runs one side once, for a profiler.
+// `folvara_bench_keyedarchive_throughput <side>` runs one side once, for a profiler.
 
 #include <platform/KeyedArchive.h>
 
@@ -267,69 +267,82 @@ double medianMs(const std::function<void()> &run)
     return times[times.size() / 2];
 }
 
+struct Inputs
+{
+    QList<const Archivable *> roots;
+    QByteArray archive;
+    plist_t tree = nullptr;
+    QByteArray plistBytes;
+};
+
+// One pass of one side; kept out of line so that a profiler can count it alone
+// (valgrind --tool=callgrind --toggle-collect='*runSide*').
+[[gnu::noinline]] void runSide(const char *side, const Inputs &inputs)
+{
+    if (std::strcmp(side, "archive") == 0) {
+        if (KeyedArchiver::archivedDataWithObjectList(inputs.roots).size() != inputs.archive.size())
+            std::abort();
+    } else if (std::strcmp(side, "unarchive") == 0) {
+        const auto list = KeyedUnarchiver::unarchivedObjectList(inputs.archive, classes());
+        if (!list || list->size() != kLayouts)
+            std::abort();
+    } else if (std::strcmp(side, "plist-write") == 0) {
+        char *bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(inputs.tree, &bytes, &length);
+        plist_to_bin_free(bytes);
+    } else if (std::strcmp(side, "plist-read") == 0) {
+        plist_t read = nullptr;
+        plist_from_bin(inputs.plistBytes.constData(), uint32_t(inputs.plistBytes.size()), &read);
+        if (!read)
+            std::abort();
+        plist_free(read);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     const auto layouts = makeLayouts();
-    QList<const Archivable *> roots;
+    Inputs inputs;
     for (const auto &layout : layouts)
-        roots.append(layout.get());
-    const QByteArray archive = KeyedArchiver::archivedDataWithObjectList(roots);
-
-    const char *only = argc > 1 ? argv[1] : nullptr;
-    if (only && std::strcmp(only, "archive") == 0) {
-        std::printf("%lld bytes\n",
-                    (long long)KeyedArchiver::archivedDataWithObjectList(roots).size());
-        return 0;
+        inputs.roots.append(layout.get());
+    inputs.archive = KeyedArchiver::archivedDataWithObjectList(inputs.roots);
+    const char *side = argc > 1 ? argv[1] : nullptr;
+    const bool plistSide = !side || std::strncmp(side, "plist-", 6) == 0;
+    if (plistSide) {
+        inputs.tree = plistTree(layouts);
+        char *bytes = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(inputs.tree, &bytes, &length);
+        inputs.plistBytes = QByteArray(bytes, qsizetype(length));
+        plist_to_bin_free(bytes);
     }
-    if (only && std::strcmp(only, "unarchive") == 0) {
-        const auto list = KeyedUnarchiver::unarchivedObjectList(archive, classes());
-        std::printf("%lld layouts\n", list ? (long long)list->size() : -1LL);
-        return list && list->size() == kLayouts ? 0 : 1;
-    }
-
-    const auto decoded = KeyedUnarchiver::unarchivedObjectList(archive, classes());
+    const auto decoded = KeyedUnarchiver::unarchivedObjectList(inputs.archive, classes());
     if (!decoded || decoded->size() != kLayouts) {
         std::fprintf(stderr, "the archive did not decode\n");
         return 1;
     }
 
-    plist_t tree = plistTree(layouts);
-    char *plistBytes = nullptr;
-    uint32_t plistLength = 0;
-    plist_to_bin(tree, &plistBytes, &plistLength);
+    // `archive`, `unarchive`, `plist-write` or `plist-read`: that side once, for a profiler.
+    if (side) {
+        runSide(side, inputs);
+        if (inputs.tree)
+            plist_free(inputs.tree);
+        return 0;
+    }
 
-    const double archiveMs = medianMs([&] {
-        const QByteArray data = KeyedArchiver::archivedDataWithObjectList(roots);
-        if (data.size() != archive.size())
-            std::abort();
-    });
-    const double unarchiveMs = medianMs([&] {
-        const auto list = KeyedUnarchiver::unarchivedObjectList(archive, classes());
-        if (!list || list->size() != kLayouts)
-            std::abort();
-    });
-    const double plistWriteMs = medianMs([&] {
-        char *bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(tree, &bytes, &length);
-        plist_to_bin_free(bytes);
-    });
-    const double plistReadMs = medianMs([&] {
-        plist_t read = nullptr;
-        plist_from_bin(plistBytes, plistLength, &read);
-        if (!read)
-            std::abort();
-        plist_free(read);
-    });
-    plist_to_bin_free(plistBytes);
-    plist_free(tree);
+    const double archiveMs = medianMs([&] { runSide("archive", inputs); });
+    const double unarchiveMs = medianMs([&] { runSide("unarchive", inputs); });
+    const double plistWriteMs = medianMs([&] { runSide("plist-write", inputs); });
+    const double plistReadMs = medianMs([&] { runSide("plist-read", inputs); });
+    plist_free(inputs.tree);
 
     std::printf("Keyed archive, %d layouts of %d frames (median of %d runs)\n", kLayouts, kFrames,
                 kRuns);
-    std::printf("  archive bytes %lld, libplist tree bytes %u\n", (long long)archive.size(),
-                plistLength);
+    std::printf("  archive bytes %lld, libplist tree bytes %lld\n",
+                (long long)inputs.archive.size(), (long long)inputs.plistBytes.size());
     std::printf("  archive    %8.1f ms   libplist write %8.1f ms   ratio %.2fx (goal <= 3x)\n",
                 archiveMs, plistWriteMs, archiveMs / plistWriteMs);
     std::printf("  unarchive  %8.1f ms   libplist read  %8.1f ms   ratio %.2fx (goal <= 3x)\n",

@@ -3,16 +3,16 @@
 #include "Assert.h"
 #include "Log.h"
 #include "PlistSupport.h"
+#include "VariantKind.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QTimeZone>
 
-#include <plist/plist.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -128,48 +128,6 @@ QList<double> numbersInText(const QString &text, int count)
     return values;
 }
 
-QString stringValue(plist_t node)
-{
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    uint64_t length = 0;
-    const char *text = plist_get_string_ptr(node, &length);
-    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
-}
-
-bool isType(plist_t node, plist_type type)
-{
-    return node && plist_get_node_type(node) == type;
-}
-
-// XML property lists spell a UID as <dict><key>CF$UID</key><integer>n</integer></dict>.
-bool xmlUidValue(plist_t node, uint64_t *value)
-{
-    if (!isType(node, PLIST_DICT) || plist_dict_get_size(node) != 1)
-        return false;
-    plist_t number = plist_dict_get_item(node, "CF$UID");
-    if (!isType(number, PLIST_UINT))
-        return false;
-    plist_get_uint_val(number, value);
-    return true;
-}
-
-// A reference in either spelling.
-bool uidValue(plist_t node, uint64_t *value)
-{
-    if (isType(node, PLIST_UID)) {
-        plist_get_uid_val(node, value);
-        return true;
-    }
-    return xmlUidValue(node, value);
-}
-
-bool isUid(plist_t node)
-{
-    uint64_t ignored = 0;
-    return uidValue(node, &ignored);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -188,11 +146,24 @@ struct KeyedArchiver::Private
     static constexpr Ref kUnwritten = std::numeric_limits<Ref>::max();
     std::vector<Ref> objects;
     QHash<const Archivable *, quint64> objectUids;
-    QSet<const Archivable *> encoding;
     QHash<QString, quint64> stringUids;
-    QHash<QString, quint64> classUids;
-    // Entries of the dictionaries being written; the first is "$top".
+    // Class entries by "$classname", each with the hierarchy it was written with.
+    QHash<QString, std::vector<std::pair<QStringList, quint64>>> classUids;
+    // Builder objects of the references written so far, by UID.
+    std::vector<Ref> uidRefCache;
+    Ref classKey = kUnwritten;
+    // Keys are nearly always literals: their builder objects are found by the text's address.
+    // The cache holds a copy of each text, so an address cannot come back with other text.
+    struct CachedKey
+    {
+        QString text;
+        Ref ref = 0;
+    };
+    std::unordered_map<const QChar *, CachedKey> keyRefs;
+    // Entries of the dictionaries being written; the first is "$top". Frames deeper than
+    // `depth` are kept empty for reuse.
     std::vector<Entries> frames{Entries()};
+    size_t depth = 0;
     bool finished = false;
     QByteArray result;
 
@@ -208,7 +179,28 @@ struct KeyedArchiver::Private
         return quint64(objects.size() - 1);
     }
 
-    Ref keyRef(const QString &key) { return builder.string(QString::fromUtf8(escapedKey(key))); }
+    Ref keyRef(const QString &key)
+    {
+        auto it = keyRefs.find(key.constData());
+        if (it != keyRefs.end() && it->second.text.size() == key.size())
+            return it->second.ref;
+        const Ref ref = key.startsWith(QLatin1Char('$'))
+                            ? builder.string(QString::fromUtf8(escapedKey(key)))
+                            : builder.string(key);
+        if (!key.isEmpty())
+            keyRefs.insert_or_assign(key.constData(), CachedKey{key, ref});
+        return ref;
+    }
+
+    Ref uidRef(quint64 uid)
+    {
+        if (uid >= uidRefCache.size())
+            uidRefCache.resize(size_t(uid) + 1, kUnwritten);
+        Ref &ref = uidRefCache[size_t(uid)];
+        if (ref == kUnwritten)
+            ref = builder.uid(uid);
+        return ref;
+    }
 
     static void setEntry(Entries &entries, Ref key, Ref value)
     {
@@ -224,23 +216,25 @@ struct KeyedArchiver::Private
     void set(const QString &key, Ref value)
     {
         FV_ASSERT(!finished, QStringLiteral("An archive cannot change after it was finished."));
-        setEntry(frames.back(), keyRef(key), value);
+        setEntry(frames[depth], keyRef(key), value);
     }
 
-    void setUid(const QString &key, quint64 uid) { set(key, builder.uid(uid)); }
+    void setUid(const QString &key, quint64 uid) { set(key, uidRef(uid)); }
 
     quint64 classUid(const QString &name, const QStringList &hierarchy)
     {
-        const QString cacheKey = hierarchy.join(QLatin1Char('\n'));
-        if (auto it = classUids.constFind(cacheKey); it != classUids.cend())
-            return it.value();
+        auto &known = classUids[name];
+        for (const auto &[classes, uid] : known) {
+            if (classes == hierarchy)
+                return uid;
+        }
         std::vector<Ref> classes;
         for (const QString &className : hierarchy)
             classes.push_back(builder.string(className));
         const Entries entry{{builder.string(QStringLiteral("$classname")), builder.string(name)},
                             {builder.string(QStringLiteral("$classes")), builder.array(classes)}};
         const quint64 uid = store(builder.dictionary(entry));
-        classUids.insert(cacheKey, uid);
+        known.emplace_back(hierarchy, uid);
         return uid;
     }
 
@@ -266,30 +260,40 @@ struct KeyedArchiver::Private
         if (!object)
             return 0;
         if (auto it = objectUids.constFind(object); it != objectUids.cend()) {
-            FV_ASSERT(!encoding.contains(object),
+            // The slot of an object is unwritten only while the object is being encoded.
+            FV_ASSERT(objects[it.value()] != kUnwritten,
                       QStringLiteral("An object graph with a cycle cannot be archived (%1).")
                           .arg(object->archiveClassName()));
             return it.value();
         }
         const quint64 uid = reserve();
         objectUids.insert(object, uid);
-        encoding.insert(object);
-        frames.emplace_back();
+        if (++depth == frames.size())
+            frames.emplace_back();
         object->encodeWithCoder(*q);
-        Entries entries = std::move(frames.back());
-        frames.pop_back();
-        setEntry(
-            entries, builder.string(QString::fromLatin1(kClassKey)),
-            builder.uid(classUid(object->archiveClassName(), object->archiveClassHierarchy())));
+        // The class entry is made before the "$class" key: the order fixes the bytes.
+        const Ref classRef =
+            uidRef(classUid(object->archiveClassName(), object->archiveClassHierarchy()));
+        Entries &entries = frames[depth];
+        setEntry(entries, classKeyRef(), classRef);
         objects[uid] = builder.dictionary(entries);
-        encoding.remove(object);
+        entries.clear();
+        --depth;
         return uid;
+    }
+
+    // "$class" itself is written unescaped.
+    Ref classKeyRef()
+    {
+        if (classKey == kUnwritten)
+            classKey = builder.string(QString::fromLatin1(kClassKey));
+        return classKey;
     }
 
     quint64 plainObjectUid(const char *className, Entries entries)
     {
-        entries.emplace_back(builder.string(QString::fromLatin1(kClassKey)),
-                             builder.uid(plainClassUid(className)));
+        const Ref classRef = uidRef(plainClassUid(className));
+        entries.emplace_back(classKeyRef(), classRef);
         return store(builder.dictionary(entries));
     }
 
@@ -298,7 +302,7 @@ struct KeyedArchiver::Private
         std::vector<Ref> refs;
         refs.reserve(uids.size());
         for (quint64 uid : uids)
-            refs.push_back(builder.uid(uid));
+            refs.push_back(uidRef(uid));
         return refs;
     }
 
@@ -328,35 +332,23 @@ struct KeyedArchiver::Private
             return 0;
         if (value.metaType() == QMetaType::fromType<ArchivablePtr>())
             return objectUid(value.value<ArchivablePtr>().get());
-        switch (value.typeId()) {
-        case QMetaType::QString:
+        switch (variantKind(value)) {
+        case VariantKind::Text:
             return stringUid(value.toString());
-        case QMetaType::Bool:
+        case VariantKind::Boolean:
             return store(builder.boolean(value.toBool()));
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        case VariantKind::SignedInteger:
+        case VariantKind::UnsignedInteger:
             return store(builder.integer(value.toLongLong()));
-        case QMetaType::Float:
-            return store(builder.real(double(value.toFloat())));
-        case QMetaType::Double:
+        case VariantKind::Real:
             return store(builder.real(value.toDouble()));
-        case QMetaType::QByteArray: {
+        case VariantKind::Bytes: {
             const QByteArray bytes = value.toByteArray();
             if (bytes.isNull())
                 return 0;
             return store(builder.data(bytes));
         }
-        case QMetaType::QDateTime:
-        case QMetaType::QDate: {
+        case VariantKind::Date: {
             const QDateTime date = value.toDateTime();
             if (!date.isValid())
                 return 0;
@@ -364,21 +356,21 @@ struct KeyedArchiver::Private
             return plainObjectUid(
                 "NSDate", {{builder.string(QStringLiteral("NS.time")), builder.real(seconds)}});
         }
-        case QMetaType::QStringList:
-        case QMetaType::QVariantList: {
+        case VariantKind::TextList:
+        case VariantKind::List: {
             std::vector<quint64> members;
             for (const QVariant &item : value.toList())
                 members.push_back(variantUid(item));
             return listUid(members);
         }
-        case QMetaType::QVariantMap: {
+        case VariantKind::Map: {
             std::vector<std::pair<QString, quint64>> members;
             const QVariantMap map = value.toMap();
             for (auto it = map.cbegin(); it != map.cend(); ++it)
                 members.emplace_back(it.key(), variantUid(it.value()));
             return mapUid(members);
         }
-        case QMetaType::QVariantHash: {
+        case VariantKind::Hash: {
             // Sorted keys: the same map always gives the same bytes.
             const QVariantHash hash = value.toHash();
             QStringList keys = hash.keys();
@@ -399,7 +391,7 @@ struct KeyedArchiver::Private
     {
         if (finished)
             return result;
-        FV_ASSERT(frames.size() == 1, QStringLiteral("An archive was finished inside an object."));
+        FV_ASSERT(depth == 0, QStringLiteral("An archive was finished inside an object."));
         std::vector<Ref> table;
         table.reserve(objects.size());
         for (Ref ref : objects) {

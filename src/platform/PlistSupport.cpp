@@ -1,5 +1,7 @@
 #include "PlistSupport.h"
 
+#include "VariantKind.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QTimeZone>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -328,10 +331,17 @@ QString nodeString(const void *node)
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
 }
 
-void appendBigEndian(QByteArray *out, quint64 value, int size)
+void appendBigEndian(std::string *out, quint64 value, int size)
 {
     for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
-        out->append(char((value >> shift) & 0xff));
+        out->push_back(char((value >> shift) & 0xff));
+}
+
+char *writeBigEndian(char *at, quint64 value, int size)
+{
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+        *at++ = char((value >> shift) & 0xff);
+    return at;
 }
 
 int bytesFor(quint64 value)
@@ -430,16 +440,16 @@ struct BinaryPlistBuilder::Private
     };
     static constexpr Ref kEmpty = std::numeric_limits<Ref>::max();
 
-    QByteArray arena;
+    std::string arena;
     std::vector<Ref> refs;
     std::vector<Object> objects;
     std::vector<Ref> table = std::vector<Ref>(1024, kEmpty);
     size_t scalarCount = 0;
-    QByteArray scratch;
+    std::string scratch;
 
     QByteArrayView bytesOf(const Object &object) const
     {
-        return QByteArrayView(arena.constData() + object.offset, object.length);
+        return QByteArrayView(arena.data() + object.offset, object.length);
     }
 
     size_t slotFor(QByteArrayView bytes) const
@@ -464,7 +474,7 @@ struct BinaryPlistBuilder::Private
     Ref append(QByteArrayView bytes, size_t refStart, size_t refCount)
     {
         const Ref ref = Ref(objects.size());
-        objects.push_back(Object{arena.size(), bytes.size(), refStart, refCount});
+        objects.push_back(Object{qsizetype(arena.size()), bytes.size(), refStart, refCount});
         arena.append(bytes.data(), bytes.size());
         return ref;
     }
@@ -472,7 +482,7 @@ struct BinaryPlistBuilder::Private
     // The shared object of the bytes in `scratch`.
     Ref scalar()
     {
-        const QByteArrayView bytes(scratch);
+        const QByteArrayView bytes(scratch.data(), qsizetype(scratch.size()));
         const size_t slot = slotFor(bytes);
         if (table[slot] != kEmpty)
             return table[slot];
@@ -486,28 +496,28 @@ struct BinaryPlistBuilder::Private
     void startScalar(uchar marker)
     {
         scratch.clear();
-        scratch.append(char(marker));
+        scratch.push_back(char(marker));
     }
 
     void lengthHeader(uchar kind, quint64 count)
     {
         scratch.clear();
         if (count < 15) {
-            scratch.append(char((kind << 4) | count));
+            scratch.push_back(char((kind << 4) | count));
             return;
         }
-        scratch.append(char((kind << 4) | 0x0f));
+        scratch.push_back(char((kind << 4) | 0x0f));
         const int size = count <= 0xff ? 1 : count <= 0xffff ? 2 : count <= 0xffffffffu ? 4 : 8;
-        scratch.append(char(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+        scratch.push_back(char(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
         appendBigEndian(&scratch, count, size);
     }
 
-    Ref container(uchar kind, quint64 count, const Ref *members, size_t memberCount)
+    // A container whose members were just added at the end of `refs`, from `start`.
+    Ref container(uchar kind, quint64 count, size_t start)
     {
         lengthHeader(kind, count);
-        const size_t start = refs.size();
-        refs.insert(refs.end(), members, members + memberCount);
-        return append(QByteArrayView(scratch), start, memberCount);
+        return append(QByteArrayView(scratch.data(), qsizetype(scratch.size())), start,
+                      refs.size() - start);
     }
 };
 
@@ -565,11 +575,17 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(const QString &text)
         }
     }
     d->lengthHeader(ascii ? 0x5 : 0x6, quint64(text.size()));
+    std::string &out = d->scratch;
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()) * (ascii ? 1 : 2));
+    char *at = out.data() + start;
     for (QChar c : text) {
-        if (ascii)
-            d->scratch.append(char(c.unicode()));
-        else
-            appendBigEndian(&d->scratch, c.unicode(), 2);
+        if (ascii) {
+            *at++ = char(c.unicode());
+        } else {
+            *at++ = char(c.unicode() >> 8);
+            *at++ = char(c.unicode() & 0xff);
+        }
     }
     return d->scalar();
 }
@@ -577,7 +593,7 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(const QString &text)
 BinaryPlistBuilder::Ref BinaryPlistBuilder::data(const QByteArray &bytes)
 {
     d->lengthHeader(0x4, quint64(bytes.size()));
-    d->scratch.append(bytes);
+    d->scratch.append(bytes.constData(), size_t(bytes.size()));
     return d->scalar();
 }
 
@@ -601,46 +617,49 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(quint64 value)
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::array(const std::vector<Ref> &members)
 {
-    return d->container(0xa, quint64(members.size()), members.data(), members.size());
+    const size_t start = d->refs.size();
+    d->refs.insert(d->refs.end(), members.begin(), members.end());
+    return d->container(0xa, quint64(members.size()), start);
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::dictionary(
     const std::vector<std::pair<Ref, Ref>> &entries)
 {
-    std::vector<Ref> members;
-    members.reserve(entries.size() * 2);
+    const size_t start = d->refs.size();
     for (const auto &entry : entries)
-        members.push_back(entry.first);
+        d->refs.push_back(entry.first);
     for (const auto &entry : entries)
-        members.push_back(entry.second);
-    return d->container(0xd, quint64(entries.size()), members.data(), members.size());
+        d->refs.push_back(entry.second);
+    return d->container(0xd, quint64(entries.size()), start);
 }
 
 QByteArray BinaryPlistBuilder::finish(Ref top) const
 {
     const quint64 count = quint64(d->objects.size());
     const int refSize = bytesFor(count > 0 ? count - 1 : 0);
-    QByteArray out("bplist00");
-    out.reserve(8 + d->arena.size() + qsizetype(d->refs.size()) * refSize + qsizetype(count) * 8
-                + 32);
-    std::vector<quint64> offsets;
-    offsets.reserve(d->objects.size());
-    for (const auto &object : d->objects) {
-        offsets.push_back(quint64(out.size()));
-        out.append(d->bytesOf(object));
-        for (size_t i = 0; i < object.refCount; ++i)
-            appendBigEndian(&out, d->refs[object.refStart + i], refSize);
-    }
-    const quint64 tableOffset = quint64(out.size());
+    // Every object's bytes, then its references; the offset table; the trailer.
+    const quint64 tableOffset = quint64(kBinaryMagic.size()) + quint64(d->arena.size())
+                                + quint64(d->refs.size()) * quint64(refSize);
     const int offsetSize = bytesFor(tableOffset);
-    for (quint64 offset : offsets)
-        appendBigEndian(&out, offset, offsetSize);
-    out.append(QByteArray(6, '\0'));
-    out.append(char(offsetSize));
-    out.append(char(refSize));
-    appendBigEndian(&out, count, 8);
-    appendBigEndian(&out, top, 8);
-    appendBigEndian(&out, tableOffset, 8);
+    QByteArray out(qsizetype(tableOffset + count * quint64(offsetSize) + 32), Qt::Uninitialized);
+    char *at = out.data();
+    std::memcpy(at, kBinaryMagic.constData(), size_t(kBinaryMagic.size()));
+    at += kBinaryMagic.size();
+    char *table = out.data() + tableOffset;
+    for (const auto &object : d->objects) {
+        table = writeBigEndian(table, quint64(at - out.data()), offsetSize);
+        std::memcpy(at, d->arena.data() + object.offset, size_t(object.length));
+        at += object.length;
+        for (size_t i = 0; i < object.refCount; ++i)
+            at = writeBigEndian(at, d->refs[object.refStart + i], refSize);
+    }
+    std::memset(table, 0, 6);
+    table += 6;
+    *table++ = char(offsetSize);
+    *table++ = char(refSize);
+    table = writeBigEndian(table, count, 8);
+    table = writeBigEndian(table, top, 8);
+    writeBigEndian(table, tableOffset, 8);
     return out;
 }
 
@@ -756,33 +775,22 @@ QVariant toVariant(const void *constNode)
 
 NodePtr fromVariant(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    switch (variantKind(value)) {
+    case VariantKind::Boolean:
         return NodePtr(plist_new_bool(value.toBool() ? 1 : 0));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    case VariantKind::SignedInteger:
         return NodePtr(plist_new_uint(uint64_t(value.toLongLong())));
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case VariantKind::UnsignedInteger:
         return NodePtr(plist_new_uint(uint64_t(value.toULongLong())));
-    case QMetaType::Float:
-    case QMetaType::Double:
+    case VariantKind::Real:
         return NodePtr(plist_new_real(value.toDouble()));
-    case QMetaType::QString:
+    case VariantKind::Text:
         return NodePtr(plist_new_string(value.toString().toUtf8().constData()));
-    case QMetaType::QByteArray: {
+    case VariantKind::Bytes: {
         const QByteArray bytes = value.toByteArray();
         return NodePtr(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
     }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: {
+    case VariantKind::Date: {
         const QDateTime date = value.toDateTime();
         if (!date.isValid())
             return nullptr;
@@ -798,8 +806,8 @@ NodePtr fromVariant(const QVariant &value)
             return nullptr;
         return NodePtr(plist_new_date(int32_t(seconds), int32_t(rest * 1000)));
     }
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
+    case VariantKind::TextList:
+    case VariantKind::List: {
         NodePtr array(plist_new_array());
         for (const QVariant &item : value.toList()) {
             if (NodePtr child = fromVariant(item))
@@ -807,7 +815,7 @@ NodePtr fromVariant(const QVariant &value)
         }
         return array;
     }
-    case QMetaType::QVariantMap: {
+    case VariantKind::Map: {
         NodePtr dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -818,7 +826,7 @@ NodePtr fromVariant(const QVariant &value)
         }
         return dict;
     }
-    case QMetaType::QVariantHash: {
+    case VariantKind::Hash: {
         NodePtr dict(plist_new_dict());
         const QVariantHash hash = value.toHash();
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
