@@ -78,6 +78,8 @@ public:
         return checkDepthFrom(top);
     }
 
+    std::vector<quint64> takeOffsets() { return std::move(m_offsets); }
+
 private:
     struct Object
     {
@@ -889,24 +891,28 @@ std::optional<BinaryPlistReader> BinaryPlistReader::open(const QByteArray &data,
             *problem = QStringLiteral("data is not a binary property list");
         return std::nullopt;
     }
-    if (!checkStructure(data, maxDepth, problem))
+    if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
+        if (problem)
+            *problem = QStringLiteral("property list is too large");
+        return std::nullopt;
+    }
+    BinaryChecker checker(data, maxDepth, problem);
+    if (!checker.run())
         return std::nullopt;
     BinaryPlistReader reader;
+    reader.m_offsets = checker.takeOffsets();
     reader.m_bytes = data;
     reader.m_data = reinterpret_cast<const uchar *>(reader.m_bytes.constData());
     const uchar *trailer = reader.m_data + reader.m_bytes.size() - 32;
-    reader.m_offsetSize = trailer[6];
     reader.m_refSize = trailer[7];
     reader.m_count = readBigEndian(trailer + 8, 8);
     reader.m_top = readBigEndian(trailer + 16, 8);
-    reader.m_offsets = reader.m_data + readBigEndian(trailer + 24, 8);
     return reader;
 }
 
 BinaryPlistReader::Header BinaryPlistReader::header(Index index) const
 {
-    const uchar *at =
-        m_data + readBigEndian(m_offsets + index * quint64(m_offsetSize), m_offsetSize);
+    const uchar *at = m_data + m_offsets[size_t(index)];
     Header result;
     result.marker = *at++;
     result.count = result.marker & 0x0f;
@@ -929,8 +935,7 @@ BinaryPlistReader::Kind BinaryPlistReader::kind(Index index) const
 {
     if (index >= m_count)
         return Kind::Other;
-    const uchar marker =
-        m_data[readBigEndian(m_offsets + index * quint64(m_offsetSize), m_offsetSize)];
+    const uchar marker = m_data[m_offsets[size_t(index)]];
     switch (marker >> 4) {
     case 0x0:
         return marker == 0x08 || marker == 0x09 ? Kind::Boolean : Kind::Other;
@@ -1058,7 +1063,7 @@ BinaryPlistReader::Index BinaryPlistReader::valueAt(Index dictionary, quint64 sl
     return reference(object.payload + (object.count + slot) * quint64(m_refSize));
 }
 
-bool BinaryPlistReader::keyEquals(Index key, QStringView text) const
+bool BinaryPlistReader::keyEquals(Index key, QStringView text, bool asciiText) const
 {
     const Header object = header(key);
     if ((object.marker >> 4) == 0x6) {
@@ -1070,22 +1075,18 @@ bool BinaryPlistReader::keyEquals(Index key, QStringView text) const
         }
         return true;
     }
-    // An ASCII key; other bytes in it are read as UTF-8, like every text.
+    // An ASCII key; other bytes in it are read as UTF-8, like every text, and so can only equal
+    // a text that is not ASCII itself.
     const auto *bytes = reinterpret_cast<const char *>(object.payload);
-    if (object.count == quint64(text.size())) {
-        bool ascii = true;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (uchar(bytes[i]) >= 0x80) {
-                ascii = false;
-                break;
-            }
-            if (text[i].unicode() != uchar(bytes[i]))
-                return false;
-        }
-        if (ascii)
-            return true;
+    if (!asciiText)
+        return QString::fromUtf8(bytes, qsizetype(object.count)) == text;
+    if (object.count != quint64(text.size()))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() != uchar(bytes[i]))
+            return false;
     }
-    return QString::fromUtf8(bytes, qsizetype(object.count)) == text;
+    return true;
 }
 
 bool BinaryPlistReader::keyEquals(Index key, QLatin1StringView text) const
@@ -1094,14 +1095,22 @@ bool BinaryPlistReader::keyEquals(Index key, QLatin1StringView text) const
     if ((object.marker >> 4) == 0x5)
         return object.count == quint64(text.size())
                && std::memcmp(object.payload, text.data(), size_t(text.size())) == 0;
-    return keyEquals(key, QStringView(QString(text)));
+    const QString wide(text);
+    return keyEquals(key, QStringView(wide), false);
 }
 
 BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView key) const
 {
+    bool asciiKey = true;
+    for (QChar c : key) {
+        if (c.unicode() >= 0x80) {
+            asciiKey = false;
+            break;
+        }
+    }
     const Header object = header(dictionary);
     for (quint64 slot = 0; slot < object.count; ++slot) {
-        if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key))
+        if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key, asciiKey))
             return reference(object.payload + (object.count + slot) * quint64(m_refSize));
     }
     return kNone;

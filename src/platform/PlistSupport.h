@@ -142,13 +142,12 @@ private:
     };
     Header header(Index index) const;
     Index reference(const uchar *at) const;
-    bool keyEquals(Index key, QStringView text) const;
+    bool keyEquals(Index key, QStringView text, bool asciiText) const;
     bool keyEquals(Index key, QLatin1StringView text) const;
 
     QByteArray m_bytes;
     const uchar *m_data = nullptr;
-    const uchar *m_offsets = nullptr;
-    int m_offsetSize = 0;
+    std::vector<quint64> m_offsets;
     int m_refSize = 0;
     Index m_count = 0;
     Index m_top = 0;
