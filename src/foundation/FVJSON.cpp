@@ -4,6 +4,7 @@
 #include "LocalizedStrings.h"
 
 #include <platform/FVError.h>
+#include <platform/VariantKind.h>
 
 #include <QMetaType>
 
@@ -324,38 +325,28 @@ std::optional<json> jsonFromVariant(const QVariant &value)
 {
     if (!value.isValid())
         return json(nullptr);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    switch (variantKind(value)) {
+    case VariantKind::Boolean:
         return json(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Char:
-    case QMetaType::SChar:
+    case VariantKind::SignedInteger:
         return json(std::int64_t(value.toLongLong()));
-    case QMetaType::UInt:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
+    case VariantKind::UnsignedInteger:
         return json(std::uint64_t(value.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case VariantKind::Real: {
         const double number = value.toDouble();
         if (!std::isfinite(number))
             return std::nullopt;
         return json(number);
     }
-    case QMetaType::QString:
+    case VariantKind::Text:
         return json(value.toString().toStdString());
-    case QMetaType::QStringList: {
+    case VariantKind::TextList: {
         json array = json::array();
         for (const QString &text : value.toStringList())
             array.push_back(text.toStdString());
         return array;
     }
-    case QMetaType::QVariantList: {
+    case VariantKind::List: {
         json array = json::array();
         for (const QVariant &element : value.toList()) {
             std::optional<json> converted = jsonFromVariant(element);
@@ -365,7 +356,7 @@ std::optional<json> jsonFromVariant(const QVariant &value)
         }
         return array;
     }
-    case QMetaType::QVariantMap: {
+    case VariantKind::Map: {
         json object = json::object();
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -376,7 +367,7 @@ std::optional<json> jsonFromVariant(const QVariant &value)
         }
         return object;
     }
-    case QMetaType::QVariantHash: {
+    case VariantKind::Hash: {
         json object = json::object();
         const QVariantHash hash = value.toHash();
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
@@ -387,7 +378,7 @@ std::optional<json> jsonFromVariant(const QVariant &value)
         }
         return object;
     }
-    case QMetaType::Nullptr:
+    case VariantKind::Null:
         return json(nullptr);
     default:
         return std::nullopt;

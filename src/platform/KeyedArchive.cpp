@@ -3,16 +3,16 @@
 #include "Assert.h"
 #include "Log.h"
 #include "PlistSupport.h"
+#include "VariantKind.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QTimeZone>
 
-#include <plist/plist.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -128,48 +128,6 @@ QList<double> numbersInText(const QString &text, int count)
     return values;
 }
 
-QString stringValue(plist_t node)
-{
-    if (!node || plist_get_node_type(node) != PLIST_STRING)
-        return {};
-    uint64_t length = 0;
-    const char *text = plist_get_string_ptr(node, &length);
-    return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
-}
-
-bool isType(plist_t node, plist_type type)
-{
-    return node && plist_get_node_type(node) == type;
-}
-
-// XML property lists spell a UID as <dict><key>CF$UID</key><integer>n</integer></dict>.
-bool xmlUidValue(plist_t node, uint64_t *value)
-{
-    if (!isType(node, PLIST_DICT) || plist_dict_get_size(node) != 1)
-        return false;
-    plist_t number = plist_dict_get_item(node, "CF$UID");
-    if (!isType(number, PLIST_UINT))
-        return false;
-    plist_get_uint_val(number, value);
-    return true;
-}
-
-// A reference in either spelling.
-bool uidValue(plist_t node, uint64_t *value)
-{
-    if (isType(node, PLIST_UID)) {
-        plist_get_uid_val(node, value);
-        return true;
-    }
-    return xmlUidValue(node, value);
-}
-
-bool isUid(plist_t node)
-{
-    uint64_t ignored = 0;
-    return uidValue(node, &ignored);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -188,11 +146,24 @@ struct KeyedArchiver::Private
     static constexpr Ref kUnwritten = std::numeric_limits<Ref>::max();
     std::vector<Ref> objects;
     QHash<const Archivable *, quint64> objectUids;
-    QSet<const Archivable *> encoding;
     QHash<QString, quint64> stringUids;
-    QHash<QString, quint64> classUids;
-    // Entries of the dictionaries being written; the first is "$top".
+    // Class entries by "$classname", each with the hierarchy it was written with.
+    QHash<QString, std::vector<std::pair<QStringList, quint64>>> classUids;
+    // Builder objects of the references written so far, by UID.
+    std::vector<Ref> uidRefCache;
+    Ref classKey = kUnwritten;
+    // Keys are nearly always literals: their builder objects are found by the text's address.
+    // The cache holds a copy of each text, so an address cannot come back with other text.
+    struct CachedKey
+    {
+        QString text;
+        Ref ref = 0;
+    };
+    std::unordered_map<const QChar *, CachedKey> keyRefs;
+    // Entries of the dictionaries being written; the first is "$top". Frames deeper than
+    // `depth` are kept empty for reuse.
     std::vector<Entries> frames{Entries()};
+    size_t depth = 0;
     bool finished = false;
     QByteArray result;
 
@@ -208,7 +179,28 @@ struct KeyedArchiver::Private
         return quint64(objects.size() - 1);
     }
 
-    Ref keyRef(const QString &key) { return builder.string(QString::fromUtf8(escapedKey(key))); }
+    Ref keyRef(const QString &key)
+    {
+        auto it = keyRefs.find(key.constData());
+        if (it != keyRefs.end() && it->second.text.size() == key.size())
+            return it->second.ref;
+        const Ref ref = key.startsWith(QLatin1Char('$'))
+                            ? builder.string(QString::fromUtf8(escapedKey(key)))
+                            : builder.string(key);
+        if (!key.isEmpty())
+            keyRefs.insert_or_assign(key.constData(), CachedKey{key, ref});
+        return ref;
+    }
+
+    Ref uidRef(quint64 uid)
+    {
+        if (uid >= uidRefCache.size())
+            uidRefCache.resize(size_t(uid) + 1, kUnwritten);
+        Ref &ref = uidRefCache[size_t(uid)];
+        if (ref == kUnwritten)
+            ref = builder.uid(uid);
+        return ref;
+    }
 
     static void setEntry(Entries &entries, Ref key, Ref value)
     {
@@ -224,23 +216,25 @@ struct KeyedArchiver::Private
     void set(const QString &key, Ref value)
     {
         FV_ASSERT(!finished, QStringLiteral("An archive cannot change after it was finished."));
-        setEntry(frames.back(), keyRef(key), value);
+        setEntry(frames[depth], keyRef(key), value);
     }
 
-    void setUid(const QString &key, quint64 uid) { set(key, builder.uid(uid)); }
+    void setUid(const QString &key, quint64 uid) { set(key, uidRef(uid)); }
 
     quint64 classUid(const QString &name, const QStringList &hierarchy)
     {
-        const QString cacheKey = hierarchy.join(QLatin1Char('\n'));
-        if (auto it = classUids.constFind(cacheKey); it != classUids.cend())
-            return it.value();
+        auto &known = classUids[name];
+        for (const auto &[classes, uid] : known) {
+            if (classes == hierarchy)
+                return uid;
+        }
         std::vector<Ref> classes;
         for (const QString &className : hierarchy)
             classes.push_back(builder.string(className));
         const Entries entry{{builder.string(QStringLiteral("$classname")), builder.string(name)},
                             {builder.string(QStringLiteral("$classes")), builder.array(classes)}};
         const quint64 uid = store(builder.dictionary(entry));
-        classUids.insert(cacheKey, uid);
+        known.emplace_back(hierarchy, uid);
         return uid;
     }
 
@@ -266,30 +260,40 @@ struct KeyedArchiver::Private
         if (!object)
             return 0;
         if (auto it = objectUids.constFind(object); it != objectUids.cend()) {
-            FV_ASSERT(!encoding.contains(object),
+            // The slot of an object is unwritten only while the object is being encoded.
+            FV_ASSERT(objects[it.value()] != kUnwritten,
                       QStringLiteral("An object graph with a cycle cannot be archived (%1).")
                           .arg(object->archiveClassName()));
             return it.value();
         }
         const quint64 uid = reserve();
         objectUids.insert(object, uid);
-        encoding.insert(object);
-        frames.emplace_back();
+        if (++depth == frames.size())
+            frames.emplace_back();
         object->encodeWithCoder(*q);
-        Entries entries = std::move(frames.back());
-        frames.pop_back();
-        setEntry(
-            entries, builder.string(QString::fromLatin1(kClassKey)),
-            builder.uid(classUid(object->archiveClassName(), object->archiveClassHierarchy())));
+        // The class entry is made before the "$class" key: the order fixes the bytes.
+        const Ref classRef =
+            uidRef(classUid(object->archiveClassName(), object->archiveClassHierarchy()));
+        Entries &entries = frames[depth];
+        setEntry(entries, classKeyRef(), classRef);
         objects[uid] = builder.dictionary(entries);
-        encoding.remove(object);
+        entries.clear();
+        --depth;
         return uid;
+    }
+
+    // "$class" itself is written unescaped.
+    Ref classKeyRef()
+    {
+        if (classKey == kUnwritten)
+            classKey = builder.string(QString::fromLatin1(kClassKey));
+        return classKey;
     }
 
     quint64 plainObjectUid(const char *className, Entries entries)
     {
-        entries.emplace_back(builder.string(QString::fromLatin1(kClassKey)),
-                             builder.uid(plainClassUid(className)));
+        const Ref classRef = uidRef(plainClassUid(className));
+        entries.emplace_back(classKeyRef(), classRef);
         return store(builder.dictionary(entries));
     }
 
@@ -298,7 +302,7 @@ struct KeyedArchiver::Private
         std::vector<Ref> refs;
         refs.reserve(uids.size());
         for (quint64 uid : uids)
-            refs.push_back(builder.uid(uid));
+            refs.push_back(uidRef(uid));
         return refs;
     }
 
@@ -328,35 +332,23 @@ struct KeyedArchiver::Private
             return 0;
         if (value.metaType() == QMetaType::fromType<ArchivablePtr>())
             return objectUid(value.value<ArchivablePtr>().get());
-        switch (value.typeId()) {
-        case QMetaType::QString:
+        switch (variantKind(value)) {
+        case VariantKind::Text:
             return stringUid(value.toString());
-        case QMetaType::Bool:
+        case VariantKind::Boolean:
             return store(builder.boolean(value.toBool()));
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
+        case VariantKind::SignedInteger:
+        case VariantKind::UnsignedInteger:
             return store(builder.integer(value.toLongLong()));
-        case QMetaType::Float:
-            return store(builder.real(double(value.toFloat())));
-        case QMetaType::Double:
+        case VariantKind::Real:
             return store(builder.real(value.toDouble()));
-        case QMetaType::QByteArray: {
+        case VariantKind::Bytes: {
             const QByteArray bytes = value.toByteArray();
             if (bytes.isNull())
                 return 0;
             return store(builder.data(bytes));
         }
-        case QMetaType::QDateTime:
-        case QMetaType::QDate: {
+        case VariantKind::Date: {
             const QDateTime date = value.toDateTime();
             if (!date.isValid())
                 return 0;
@@ -364,21 +356,21 @@ struct KeyedArchiver::Private
             return plainObjectUid(
                 "NSDate", {{builder.string(QStringLiteral("NS.time")), builder.real(seconds)}});
         }
-        case QMetaType::QStringList:
-        case QMetaType::QVariantList: {
+        case VariantKind::TextList:
+        case VariantKind::List: {
             std::vector<quint64> members;
             for (const QVariant &item : value.toList())
                 members.push_back(variantUid(item));
             return listUid(members);
         }
-        case QMetaType::QVariantMap: {
+        case VariantKind::Map: {
             std::vector<std::pair<QString, quint64>> members;
             const QVariantMap map = value.toMap();
             for (auto it = map.cbegin(); it != map.cend(); ++it)
                 members.emplace_back(it.key(), variantUid(it.value()));
             return mapUid(members);
         }
-        case QMetaType::QVariantHash: {
+        case VariantKind::Hash: {
             // Sorted keys: the same map always gives the same bytes.
             const QVariantHash hash = value.toHash();
             QStringList keys = hash.keys();
@@ -399,7 +391,7 @@ struct KeyedArchiver::Private
     {
         if (finished)
             return result;
-        FV_ASSERT(frames.size() == 1, QStringLiteral("An archive was finished inside an object."));
+        FV_ASSERT(depth == 0, QStringLiteral("An archive was finished inside an object."));
         std::vector<Ref> table;
         table.reserve(objects.size());
         for (Ref ref : objects) {
@@ -543,25 +535,53 @@ QByteArray KeyedArchiver::archivedDataWithObjectList(const QList<const Archivabl
 // ---------------------------------------------------------------------------------------------
 // Unarchiver
 
+namespace {
+
+using Reader = PlistSupport::BinaryPlistReader;
+using Index = Reader::Index;
+using Kind = Reader::Kind;
+constexpr Index kNoNode = Reader::kNone;
+
+// A number as the archive stores it, before the caller's conversion.
+struct Number
+{
+    enum class Type { Boolean, Integer, Real } type = Type::Integer;
+    qint64 integer = 0;
+    double real = 0;
+
+    double asDouble() const { return type == Type::Real ? real : double(integer); }
+};
+
+} // namespace
+
 struct KeyedUnarchiver::Private
 {
     struct Frame
     {
-        plist_t dict = nullptr;
+        Index dict = kNoNode;
         QString className;
+    };
+    struct ClassInfo
+    {
+        QString name;
+        const ArchiveFactory *factory = nullptr; // null when not in the allow-list
     };
 
     KeyedUnarchiver *q = nullptr;
-    PlistSupport::NodePtr root;
-    std::vector<plist_t> objects;
+    std::optional<Reader> reader;
+    // Object index of each UID.
+    std::vector<Index> objects;
     ArchiveClassList allowed;
     int maxDepth = kDefaultMaxDepth;
     bool valid = true;
     FVError error;
     std::vector<Frame> frames;
-    QHash<quint64, ArchivablePtr> decodedObjects;
+    // By UID: built objects (null ones included) and objects being built now.
+    std::vector<ArchivablePtr> decodedObjects;
+    std::vector<uchar> decodedFlags;
+    std::vector<uchar> activeFlags;
     QHash<quint64, QVariant> decodedValues;
-    QSet<quint64> active;
+    QHash<quint64, ClassInfo> classes;
     int depth = 0;
 
     void fail(KeyedArchiveError code, const QString &message)
@@ -572,16 +592,53 @@ struct KeyedUnarchiver::Private
         error = FVError{QString::fromLatin1(kKeyedArchiveErrorDomain), qint64(code), message};
     }
 
-    plist_t valueNode(const QString &key) const
+    Kind kindOf(Index node) const { return node == kNoNode ? Kind::Other : reader->kind(node); }
+
+    Index entry(Index dict, QLatin1StringView key) const
     {
-        if (!valid || frames.empty())
-            return nullptr;
-        return plist_dict_get_item(frames.back().dict, escapedKey(key).constData());
+        return kindOf(dict) == Kind::Dictionary ? reader->value(dict, key) : kNoNode;
     }
 
-    bool uidOf(plist_t node, quint64 *uid)
+    QString stringValue(Index node) const
     {
-        uint64_t value = 0;
+        return kindOf(node) == Kind::String ? reader->string(node) : QString();
+    }
+
+    Index valueNode(const QString &key) const
+    {
+        if (!valid || frames.empty())
+            return kNoNode;
+        if (key.startsWith(QLatin1Char('$')))
+            return reader->value(frames.back().dict, QStringView(QLatin1Char('$') + key));
+        return reader->value(frames.back().dict, QStringView(key));
+    }
+
+    // A reference in either spelling; XML lists write <dict><key>CF$UID</key><integer>.
+    bool uidValue(Index node, quint64 *value) const
+    {
+        const Kind kind = kindOf(node);
+        if (kind == Kind::Uid) {
+            *value = reader->uid(node);
+            return true;
+        }
+        if (kind != Kind::Dictionary || reader->count(node) != 1)
+            return false;
+        const Index number = reader->value(node, QLatin1StringView("CF$UID"));
+        if (kindOf(number) != Kind::Integer)
+            return false;
+        *value = reader->integer(number);
+        return true;
+    }
+
+    bool isUid(Index node) const
+    {
+        quint64 ignored = 0;
+        return uidValue(node, &ignored);
+    }
+
+    bool uidOf(Index node, quint64 *uid)
+    {
+        quint64 value = 0;
         if (!uidValue(node, &value))
             return false;
         if (value >= objects.size()) {
@@ -595,45 +652,57 @@ struct KeyedUnarchiver::Private
         return true;
     }
 
-    // The value under `key`, following a reference; null when missing or "$null".
-    plist_t resolvedNode(const QString &key)
+    // The value under `key`, following a reference; none when missing or "$null".
+    Index resolvedNode(const QString &key)
     {
-        plist_t node = valueNode(key);
+        const Index node = valueNode(key);
         if (!isUid(node))
             return node;
         quint64 uid = 0;
         if (!uidOf(node, &uid) || uid == 0)
-            return nullptr;
+            return kNoNode;
         return objects[uid];
     }
 
-    // "$classname" of an archived object, empty for plain values; fails on a broken class entry.
-    QString classNameOf(plist_t node)
+    // The class entry of an archived object; null for plain values, and on a broken class entry
+    // (which fails the decode).
+    const ClassInfo *classOf(Index node)
     {
-        if (!isType(node, PLIST_DICT))
-            return {};
-        plist_t classRef = plist_dict_get_item(node, kClassKey);
-        if (!classRef)
-            return {};
+        if (kindOf(node) != Kind::Dictionary)
+            return nullptr;
+        const Index classRef = reader->value(node, QLatin1StringView(kClassKey));
+        if (classRef == kNoNode)
+            return nullptr;
         quint64 classUid = 0;
         if (!uidOf(classRef, &classUid)) {
             fail(KeyedArchiveError::BadReference,
                  QStringLiteral("An archived object has a broken class reference."));
-            return {};
+            return nullptr;
         }
-        plist_t entry = objects[classUid];
-        const QString name = isType(entry, PLIST_DICT)
-                                 ? stringValue(plist_dict_get_item(entry, "$classname"))
-                                 : QString();
-        if (name.isEmpty())
+        if (auto it = classes.constFind(classUid); it != classes.cend())
+            return &it.value();
+        const QString name = stringValue(entry(objects[classUid], QLatin1StringView("$classname")));
+        if (name.isEmpty()) {
             fail(KeyedArchiveError::NotAKeyedArchive,
                  QStringLiteral("An archived object has no class name."));
-        return name;
+            return nullptr;
+        }
+        const auto factory = allowed.constFind(name);
+        return &classes
+                    .insert(classUid,
+                            ClassInfo{name, factory == allowed.cend() ? nullptr : &factory.value()})
+                    .value();
+    }
+
+    QString classNameOf(Index node)
+    {
+        const ClassInfo *info = classOf(node);
+        return info ? info->name : QString();
     }
 
     bool enter(quint64 uid)
     {
-        if (active.contains(uid)) {
+        if (activeFlags[uid]) {
             fail(KeyedArchiveError::ReferenceCycle,
                  QStringLiteral("The archive contains a reference cycle at object %1.").arg(uid));
             return false;
@@ -643,14 +712,14 @@ struct KeyedUnarchiver::Private
                  QStringLiteral("The archive is nested deeper than %1 levels.").arg(maxDepth));
             return false;
         }
-        active.insert(uid);
+        activeFlags[uid] = 1;
         ++depth;
         return true;
     }
 
     void leave(quint64 uid)
     {
-        active.remove(uid);
+        activeFlags[uid] = 0;
         --depth;
     }
 
@@ -658,62 +727,60 @@ struct KeyedUnarchiver::Private
     {
         if (!valid || uid == 0)
             return nullptr;
-        if (auto it = decodedObjects.constFind(uid); it != decodedObjects.cend())
-            return it.value();
-        plist_t node = objects[uid];
-        const QString className = classNameOf(node);
-        if (className.isEmpty() || !valid)
+        if (decodedFlags[uid])
+            return decodedObjects[uid];
+        const Index node = objects[uid];
+        const ClassInfo *info = classOf(node);
+        if (!info || !valid)
             return nullptr;
-        const auto factory = allowed.constFind(className);
-        if (factory == allowed.cend()) {
-            if (!isPlainClass(className))
+        if (!info->factory) {
+            if (!isPlainClass(info->name))
                 fail(KeyedArchiveError::UnknownClass,
                      QStringLiteral("The archive holds an object of the class \"%1\", which is "
                                     "not allowed here.")
-                         .arg(className));
+                         .arg(info->name));
             return nullptr;
         }
         if (!enter(uid))
             return nullptr;
-        frames.push_back(Frame{node, className});
-        ArchivablePtr object = factory.value() ? factory.value()(*q) : nullptr;
+        frames.push_back(Frame{node, info->name});
+        ArchivablePtr object = *info->factory ? (*info->factory)(*q) : nullptr;
         frames.pop_back();
         leave(uid);
         if (!valid)
             return nullptr;
-        decodedObjects.insert(uid, object);
+        decodedObjects[uid] = object;
+        decodedFlags[uid] = 1;
         return object;
     }
 
     // The members of an archived array or dictionary; false when `node` is neither.
-    bool containerMembers(plist_t node, const QString &className, std::vector<quint64> *keys,
+    bool containerMembers(Index node, const QString &className, std::vector<quint64> *keys,
                           std::vector<quint64> *values)
     {
         const bool isMap = dictionaryClasses().contains(className);
         if (!isMap && !arrayClasses().contains(className))
             return false;
-        plist_t valueArray = plist_dict_get_item(node, "NS.objects");
-        plist_t keyArray = isMap ? plist_dict_get_item(node, "NS.keys") : nullptr;
-        if (!isType(valueArray, PLIST_ARRAY) || (isMap && !isType(keyArray, PLIST_ARRAY))) {
-            if (!valueArray && (!isMap || !keyArray))
+        const Index valueArray = entry(node, QLatin1StringView("NS.objects"));
+        const Index keyArray = isMap ? entry(node, QLatin1StringView("NS.keys")) : kNoNode;
+        if (kindOf(valueArray) != Kind::Array || (isMap && kindOf(keyArray) != Kind::Array)) {
+            if (valueArray == kNoNode && (!isMap || keyArray == kNoNode))
                 return true; // an empty collection may leave both out
             fail(KeyedArchiveError::WrongValue,
                  QStringLiteral("An archived %1 has no member list.").arg(className));
             return true;
         }
-        const std::vector<void *> valueItems = PlistSupport::arrayItems(valueArray);
-        const std::vector<void *> keyItems =
-            isMap ? PlistSupport::arrayItems(keyArray) : std::vector<void *>();
-        const size_t count = valueItems.size();
-        if (isMap && keyItems.size() != count) {
+        const quint64 count = reader->count(valueArray);
+        if (isMap && reader->count(keyArray) != count) {
             fail(KeyedArchiveError::WrongValue,
                  QStringLiteral(
                      "An archived dictionary has a different number of keys and values."));
             return true;
         }
-        for (size_t i = 0; i < count && valid; ++i) {
+        values->reserve(size_t(count));
+        for (quint64 i = 0; i < count && valid; ++i) {
             quint64 uid = 0;
-            if (!uidOf(valueItems[i], &uid)) {
+            if (!uidOf(reader->member(valueArray, i), &uid)) {
                 fail(KeyedArchiveError::BadReference,
                      QStringLiteral("An archived %1 holds a member that is no reference.")
                          .arg(className));
@@ -722,7 +789,7 @@ struct KeyedUnarchiver::Private
             values->push_back(uid);
             if (!isMap)
                 continue;
-            if (!uidOf(keyItems[i], &uid)) {
+            if (!uidOf(reader->member(keyArray, i), &uid)) {
                 fail(KeyedArchiveError::BadReference,
                      QStringLiteral("An archived dictionary holds a key that is no reference."));
                 break;
@@ -744,16 +811,35 @@ struct KeyedUnarchiver::Private
         return {};
     }
 
-    QVariant plainScalar(plist_t node)
+    // Dates as libplist hands them out: whole seconds cut towards zero and microseconds.
+    static QDateTime plistDate(double seconds)
     {
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_REAL:
-        case PLIST_STRING:
-        case PLIST_DATA:
-        case PLIST_DATE:
-            return PlistSupport::toVariant(node);
+        const qint32 whole = seconds >= -2147483648.0 && seconds < 2147483648.0
+                                 ? qint32(seconds)
+                                 : std::numeric_limits<qint32>::min();
+        const double fraction = std::isfinite(seconds) && std::fabs(seconds) < 9.2e18
+                                    ? std::fabs((seconds - double(qint64(seconds))) * 1000000.0)
+                                    : 0.0;
+        const qint64 microseconds = qint64(qint32(fraction));
+        const qint64 ms = (qint64(kReferenceDateOffset) + whole) * 1000 + microseconds / 1000;
+        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    }
+
+    QVariant plainScalar(Index node)
+    {
+        switch (kindOf(node)) {
+        case Kind::Boolean:
+            return reader->boolean(node);
+        case Kind::Integer:
+            return qint64(reader->integer(node));
+        case Kind::Real:
+            return reader->real(node);
+        case Kind::String:
+            return reader->string(node);
+        case Kind::Data:
+            return reader->data(node);
+        case Kind::Date:
+            return plistDate(reader->date(node));
         default:
             fail(KeyedArchiveError::WrongValue,
                  QStringLiteral("The archive holds a value of an unexpected kind."));
@@ -767,19 +853,20 @@ struct KeyedUnarchiver::Private
             return {};
         if (auto it = decodedValues.constFind(uid); it != decodedValues.cend())
             return it.value();
-        plist_t node = objects[uid];
-        if (!isType(node, PLIST_DICT))
+        const Index node = objects[uid];
+        if (kindOf(node) != Kind::Dictionary)
             return plainScalar(node);
-        const QString className = classNameOf(node);
+        const ClassInfo *info = classOf(node);
         if (!valid)
             return {};
-        if (className.isEmpty()) {
+        if (!info) {
             fail(KeyedArchiveError::WrongValue,
                  QStringLiteral("The archive holds a dictionary without a class."));
             return {};
         }
-        if (allowed.contains(className))
+        if (info->factory)
             return QVariant::fromValue(resolveObject(uid));
+        const QString className = info->name;
         if (!isPlainClass(className)) {
             fail(KeyedArchiveError::UnknownClass,
                  QStringLiteral("The archive holds an object of the class \"%1\", which is not "
@@ -797,7 +884,7 @@ struct KeyedUnarchiver::Private
         return value;
     }
 
-    QVariant plainObject(plist_t node, const QString &className)
+    QVariant plainObject(Index node, const QString &className)
     {
         std::vector<quint64> keys;
         std::vector<quint64> values;
@@ -821,15 +908,13 @@ struct KeyedUnarchiver::Private
         if (className == QLatin1String("NSNull"))
             return {};
         if (className == QLatin1String("NSDate")) {
-            plist_t time = plist_dict_get_item(node, "NS.time");
+            const Index time = entry(node, QLatin1StringView("NS.time"));
             double seconds = 0;
-            if (isType(time, PLIST_REAL))
-                plist_get_real_val(time, &seconds);
-            else if (isType(time, PLIST_UINT)) {
-                uint64_t whole = 0;
-                plist_get_uint_val(time, &whole);
-                seconds = double(qint64(whole));
-            } else {
+            if (kindOf(time) == Kind::Real)
+                seconds = reader->real(time);
+            else if (kindOf(time) == Kind::Integer)
+                seconds = double(qint64(reader->integer(time)));
+            else {
                 fail(KeyedArchiveError::WrongValue,
                      QStringLiteral("An archived date has no time."));
                 return {};
@@ -848,15 +933,15 @@ struct KeyedUnarchiver::Private
         else if (className == QLatin1String("NSData")
                  || className == QLatin1String("NSMutableData"))
             inner = "NS.data";
-        plist_t value = inner ? plist_dict_get_item(node, inner) : nullptr;
+        Index value = inner ? entry(node, QLatin1StringView(inner)) : kNoNode;
         if (isUid(value)) {
             quint64 uid = 0;
             if (!uidOf(value, &uid))
                 return {};
             value = objects[uid];
         }
-        if (inner && value && plist_get_node_type(value) != PLIST_DICT
-            && plist_get_node_type(value) != PLIST_ARRAY)
+        const Kind kind = kindOf(value);
+        if (inner && value != kNoNode && kind != Kind::Dictionary && kind != Kind::Array)
             return plainScalar(value);
         fail(KeyedArchiveError::WrongValue,
              QStringLiteral("An archived %1 has no value.").arg(className));
@@ -864,16 +949,16 @@ struct KeyedUnarchiver::Private
     }
 
     // A number under `key`, inline or referenced; nullopt when missing.
-    std::optional<QVariant> scalar(const QString &key)
+    std::optional<Number> scalar(const QString &key)
     {
-        plist_t node = resolvedNode(key);
-        if (!node)
-            return std::nullopt;
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN:
-        case PLIST_UINT:
-        case PLIST_REAL:
-            return PlistSupport::toVariant(node);
+        const Index node = resolvedNode(key);
+        switch (kindOf(node)) {
+        case Kind::Boolean:
+            return Number{Number::Type::Boolean, reader->boolean(node) ? 1 : 0, 0};
+        case Kind::Integer:
+            return Number{Number::Type::Integer, qint64(reader->integer(node)), 0};
+        case Kind::Real:
+            return Number{Number::Type::Real, 0, reader->real(node)};
         default:
             return std::nullopt;
         }
@@ -884,13 +969,13 @@ struct KeyedUnarchiver::Private
         const auto value = scalar(key);
         if (!value)
             return 0;
-        if (value->typeId() == QMetaType::Double) {
-            const double real = value->toDouble();
+        if (value->type == Number::Type::Real) {
+            const double real = value->real;
             if (!std::isfinite(real) || std::fabs(real) >= 9.2233720368547758e18)
                 return 0;
             return qint64(real);
         }
-        return value->toLongLong();
+        return value->integer;
     }
 };
 
@@ -909,29 +994,40 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray &data, ArchiveClassList allowe
         return;
     }
     QString problem;
-    d->root = PlistSupport::parse(data, kMaxPlistDepth, &problem);
-    if (!d->root) {
+    if (data.startsWith("bplist00")) {
+        d->reader = Reader::open(data, kMaxPlistDepth, &problem);
+    } else if (PlistSupport::NodePtr root = PlistSupport::parse(data, kMaxPlistDepth, &problem)) {
+        // XML archives are rare: read through libplist, then as the binary list of the same tree.
+        d->reader = Reader::open(PlistSupport::toBinary(root.get()), kMaxPlistDepth, &problem);
+    }
+    if (!d->reader) {
         d->fail(KeyedArchiveError::NotAPropertyList,
                 QStringLiteral("The archive is not a property list: %1.").arg(problem));
         return;
     }
-    plist_t root = d->root.get();
-    if (!isType(root, PLIST_DICT)
-        || stringValue(plist_dict_get_item(root, "$archiver")) != QLatin1String(kArchiverName)
-        || !isType(plist_dict_get_item(root, "$version"), PLIST_UINT)) {
+    const Index root = d->reader->top();
+    if (d->kindOf(root) != Kind::Dictionary
+        || d->stringValue(d->entry(root, QLatin1StringView("$archiver")))
+               != QLatin1String(kArchiverName)
+        || d->kindOf(d->entry(root, QLatin1StringView("$version"))) != Kind::Integer) {
         d->fail(KeyedArchiveError::NotAKeyedArchive,
                 QStringLiteral("The property list is not a keyed archive."));
         return;
     }
-    plist_t objects = plist_dict_get_item(root, "$objects");
-    plist_t top = plist_dict_get_item(root, "$top");
-    if (!isType(objects, PLIST_ARRAY) || !isType(top, PLIST_DICT)) {
+    const Index objects = d->entry(root, QLatin1StringView("$objects"));
+    const Index top = d->entry(root, QLatin1StringView("$top"));
+    if (d->kindOf(objects) != Kind::Array || d->kindOf(top) != Kind::Dictionary) {
         d->fail(KeyedArchiveError::NotAKeyedArchive,
                 QStringLiteral("The keyed archive has no object table or no top."));
         return;
     }
-    for (void *object : PlistSupport::arrayItems(objects))
-        d->objects.push_back(object);
+    const quint64 count = d->reader->count(objects);
+    d->objects.reserve(size_t(count));
+    for (quint64 i = 0; i < count; ++i)
+        d->objects.push_back(d->reader->member(objects, i));
+    d->decodedObjects.resize(size_t(count));
+    d->decodedFlags.assign(size_t(count), 0);
+    d->activeFlags.assign(size_t(count), 0);
     d->frames.push_back(Private::Frame{top, QString()});
 }
 
@@ -954,13 +1050,13 @@ QString KeyedUnarchiver::currentClassName() const
 
 bool KeyedUnarchiver::containsValue(const QString &key) const
 {
-    return d->valueNode(key) != nullptr;
+    return d->valueNode(key) != kNoNode;
 }
 
 bool KeyedUnarchiver::decodeBool(const QString &key) const
 {
     const auto value = d->scalar(key);
-    return value && value->toDouble() != 0;
+    return value && value->asDouble() != 0;
 }
 
 qint32 KeyedUnarchiver::decodeInt32(const QString &key) const
@@ -989,23 +1085,19 @@ float KeyedUnarchiver::decodeFloat(const QString &key) const
 double KeyedUnarchiver::decodeDouble(const QString &key) const
 {
     const auto value = d->scalar(key);
-    if (!value)
-        return 0;
-    if (value->typeId() == QMetaType::LongLong)
-        return double(value->toLongLong());
-    return value->toDouble();
+    return value ? value->asDouble() : 0;
 }
 
 QString KeyedUnarchiver::decodeString(const QString &key) const
 {
-    plist_t node = d->resolvedNode(key);
-    if (isType(node, PLIST_STRING))
-        return stringValue(node);
-    if (!isType(node, PLIST_DICT))
+    const Index node = d->resolvedNode(key);
+    const Kind kind = d->kindOf(node);
+    if (kind == Kind::String)
+        return d->reader->string(node);
+    if (kind != Kind::Dictionary)
         return {};
-    plist_t reference = d->valueNode(key);
     quint64 uid = 0;
-    if (!d->uidOf(reference, &uid))
+    if (!d->uidOf(d->valueNode(key), &uid))
         return {};
     const QString className = d->classNameOf(node);
     if (className != QLatin1String("NSString") && className != QLatin1String("NSMutableString"))
@@ -1015,10 +1107,11 @@ QString KeyedUnarchiver::decodeString(const QString &key) const
 
 QByteArray KeyedUnarchiver::decodeData(const QString &key) const
 {
-    plist_t node = d->resolvedNode(key);
-    if (isType(node, PLIST_DATA))
-        return PlistSupport::toVariant(node).toByteArray();
-    if (!isType(node, PLIST_DICT))
+    const Index node = d->resolvedNode(key);
+    const Kind kind = d->kindOf(node);
+    if (kind == Kind::Data)
+        return d->reader->data(node);
+    if (kind != Kind::Dictionary)
         return {};
     quint64 uid = 0;
     if (!d->uidOf(d->valueNode(key), &uid))
@@ -1058,7 +1151,7 @@ QList<ArchivablePtr> KeyedUnarchiver::decodeObjectList(const QString &key)
     quint64 uid = 0;
     if (!d->uidOf(d->valueNode(key), &uid) || uid == 0)
         return list;
-    plist_t node = d->objects[uid];
+    const Index node = d->objects[uid];
     const QString className = d->classNameOf(node);
     if (!d->valid || !arrayClasses().contains(className))
         return list;
@@ -1067,9 +1160,10 @@ QList<ArchivablePtr> KeyedUnarchiver::decodeObjectList(const QString &key)
     if (!d->enter(uid))
         return list;
     d->containerMembers(node, className, &keys, &members);
+    list.reserve(qsizetype(members.size()));
     for (size_t i = 0; i < members.size() && d->valid; ++i) {
         if (ArchivablePtr object = d->resolveObject(members[i]))
-            list.append(object);
+            list.append(std::move(object));
     }
     d->leave(uid);
     return d->valid ? list : QList<ArchivablePtr>();
@@ -1081,7 +1175,7 @@ QHash<QString, ArchivablePtr> KeyedUnarchiver::decodeObjectMap(const QString &ke
     quint64 uid = 0;
     if (!d->uidOf(d->valueNode(key), &uid) || uid == 0)
         return map;
-    plist_t node = d->objects[uid];
+    const Index node = d->objects[uid];
     const QString className = d->classNameOf(node);
     if (!d->valid || !dictionaryClasses().contains(className))
         return map;
@@ -1101,10 +1195,10 @@ QHash<QString, ArchivablePtr> KeyedUnarchiver::decodeObjectMap(const QString &ke
 
 QVariant KeyedUnarchiver::decodeVariant(const QString &key)
 {
-    plist_t node = d->valueNode(key);
-    if (!node)
+    const Index node = d->valueNode(key);
+    if (node == kNoNode)
         return {};
-    if (!isUid(node))
+    if (!d->isUid(node))
         return d->plainScalar(node);
     quint64 uid = 0;
     if (!d->uidOf(node, &uid))

@@ -1,5 +1,7 @@
 #include "PlistSupport.h"
 
+#include "VariantKind.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QTimeZone>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +78,8 @@ public:
         return checkDepthFrom(top);
     }
 
+    std::vector<quint64> takeOffsets() { return std::move(m_offsets); }
+
 private:
     struct Object
     {
@@ -104,7 +109,8 @@ private:
         quint64 count = marker & 0x0f;
         switch (object->kind) {
         case 0x0:
-            return marker == 0x00 || marker == 0x08 || marker == 0x09 || marker == 0x0f
+            // libplist refuses null and fill objects.
+            return marker == 0x08 || marker == 0x09
                        ? true
                        : fail(QStringLiteral("binary property list has an unknown object"));
         case 0x1:
@@ -120,15 +126,14 @@ private:
                        ? true
                        : fail(QStringLiteral("binary property list has a bad date"));
         case 0x8:
-            return available(position, count + 1)
+            // libplist reads references of 1 to 4 bytes only.
+            return count <= 3 && available(position, count + 1)
                        ? true
                        : fail(QStringLiteral("binary property list has a bad reference"));
         case 0x4:
         case 0x5:
         case 0x6:
-        case 0x7:
         case 0xa:
-        case 0xb:
         case 0xc:
         case 0xd:
             break;
@@ -170,7 +175,7 @@ private:
         Object key;
         if (!readObject(index, &key))
             return false;
-        if (key.kind != 0x5 && key.kind != 0x6 && key.kind != 0x7)
+        if (key.kind != 0x5 && key.kind != 0x6)
             return fail(QStringLiteral("binary property list has a key that is no text"));
         const quint64 unit = key.kind == 0x6 ? 2 : 1;
         const uchar *text = m_data + key.refsStart;
@@ -328,10 +333,17 @@ QString nodeString(const void *node)
     return text ? QString::fromUtf8(text, qsizetype(length)) : QString();
 }
 
-void appendBigEndian(QByteArray *out, quint64 value, int size)
+void appendBigEndian(std::string *out, quint64 value, int size)
 {
     for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
-        out->append(char((value >> shift) & 0xff));
+        out->push_back(char((value >> shift) & 0xff));
+}
+
+char *writeBigEndian(char *at, quint64 value, int size)
+{
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8)
+        *at++ = char((value >> shift) & 0xff);
+    return at;
 }
 
 int bytesFor(quint64 value)
@@ -430,16 +442,16 @@ struct BinaryPlistBuilder::Private
     };
     static constexpr Ref kEmpty = std::numeric_limits<Ref>::max();
 
-    QByteArray arena;
+    std::string arena;
     std::vector<Ref> refs;
     std::vector<Object> objects;
     std::vector<Ref> table = std::vector<Ref>(1024, kEmpty);
     size_t scalarCount = 0;
-    QByteArray scratch;
+    std::string scratch;
 
     QByteArrayView bytesOf(const Object &object) const
     {
-        return QByteArrayView(arena.constData() + object.offset, object.length);
+        return QByteArrayView(arena.data() + object.offset, object.length);
     }
 
     size_t slotFor(QByteArrayView bytes) const
@@ -464,7 +476,7 @@ struct BinaryPlistBuilder::Private
     Ref append(QByteArrayView bytes, size_t refStart, size_t refCount)
     {
         const Ref ref = Ref(objects.size());
-        objects.push_back(Object{arena.size(), bytes.size(), refStart, refCount});
+        objects.push_back(Object{qsizetype(arena.size()), bytes.size(), refStart, refCount});
         arena.append(bytes.data(), bytes.size());
         return ref;
     }
@@ -472,7 +484,7 @@ struct BinaryPlistBuilder::Private
     // The shared object of the bytes in `scratch`.
     Ref scalar()
     {
-        const QByteArrayView bytes(scratch);
+        const QByteArrayView bytes(scratch.data(), qsizetype(scratch.size()));
         const size_t slot = slotFor(bytes);
         if (table[slot] != kEmpty)
             return table[slot];
@@ -486,28 +498,28 @@ struct BinaryPlistBuilder::Private
     void startScalar(uchar marker)
     {
         scratch.clear();
-        scratch.append(char(marker));
+        scratch.push_back(char(marker));
     }
 
     void lengthHeader(uchar kind, quint64 count)
     {
         scratch.clear();
         if (count < 15) {
-            scratch.append(char((kind << 4) | count));
+            scratch.push_back(char((kind << 4) | count));
             return;
         }
-        scratch.append(char((kind << 4) | 0x0f));
+        scratch.push_back(char((kind << 4) | 0x0f));
         const int size = count <= 0xff ? 1 : count <= 0xffff ? 2 : count <= 0xffffffffu ? 4 : 8;
-        scratch.append(char(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
+        scratch.push_back(char(0x10 | (size == 1 ? 0 : size == 2 ? 1 : size == 4 ? 2 : 3)));
         appendBigEndian(&scratch, count, size);
     }
 
-    Ref container(uchar kind, quint64 count, const Ref *members, size_t memberCount)
+    // A container whose members were just added at the end of `refs`, from `start`.
+    Ref container(uchar kind, quint64 count, size_t start)
     {
         lengthHeader(kind, count);
-        const size_t start = refs.size();
-        refs.insert(refs.end(), members, members + memberCount);
-        return append(QByteArrayView(scratch), start, memberCount);
+        return append(QByteArrayView(scratch.data(), qsizetype(scratch.size())), start,
+                      refs.size() - start);
     }
 };
 
@@ -565,11 +577,17 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(const QString &text)
         }
     }
     d->lengthHeader(ascii ? 0x5 : 0x6, quint64(text.size()));
+    std::string &out = d->scratch;
+    const size_t start = out.size();
+    out.resize(start + size_t(text.size()) * (ascii ? 1 : 2));
+    char *at = out.data() + start;
     for (QChar c : text) {
-        if (ascii)
-            d->scratch.append(char(c.unicode()));
-        else
-            appendBigEndian(&d->scratch, c.unicode(), 2);
+        if (ascii) {
+            *at++ = char(c.unicode());
+        } else {
+            *at++ = char(c.unicode() >> 8);
+            *at++ = char(c.unicode() & 0xff);
+        }
     }
     return d->scalar();
 }
@@ -577,7 +595,7 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::string(const QString &text)
 BinaryPlistBuilder::Ref BinaryPlistBuilder::data(const QByteArray &bytes)
 {
     d->lengthHeader(0x4, quint64(bytes.size()));
-    d->scratch.append(bytes);
+    d->scratch.append(bytes.constData(), size_t(bytes.size()));
     return d->scalar();
 }
 
@@ -601,46 +619,49 @@ BinaryPlistBuilder::Ref BinaryPlistBuilder::uid(quint64 value)
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::array(const std::vector<Ref> &members)
 {
-    return d->container(0xa, quint64(members.size()), members.data(), members.size());
+    const size_t start = d->refs.size();
+    d->refs.insert(d->refs.end(), members.begin(), members.end());
+    return d->container(0xa, quint64(members.size()), start);
 }
 
 BinaryPlistBuilder::Ref BinaryPlistBuilder::dictionary(
     const std::vector<std::pair<Ref, Ref>> &entries)
 {
-    std::vector<Ref> members;
-    members.reserve(entries.size() * 2);
+    const size_t start = d->refs.size();
     for (const auto &entry : entries)
-        members.push_back(entry.first);
+        d->refs.push_back(entry.first);
     for (const auto &entry : entries)
-        members.push_back(entry.second);
-    return d->container(0xd, quint64(entries.size()), members.data(), members.size());
+        d->refs.push_back(entry.second);
+    return d->container(0xd, quint64(entries.size()), start);
 }
 
 QByteArray BinaryPlistBuilder::finish(Ref top) const
 {
     const quint64 count = quint64(d->objects.size());
     const int refSize = bytesFor(count > 0 ? count - 1 : 0);
-    QByteArray out("bplist00");
-    out.reserve(8 + d->arena.size() + qsizetype(d->refs.size()) * refSize + qsizetype(count) * 8
-                + 32);
-    std::vector<quint64> offsets;
-    offsets.reserve(d->objects.size());
-    for (const auto &object : d->objects) {
-        offsets.push_back(quint64(out.size()));
-        out.append(d->bytesOf(object));
-        for (size_t i = 0; i < object.refCount; ++i)
-            appendBigEndian(&out, d->refs[object.refStart + i], refSize);
-    }
-    const quint64 tableOffset = quint64(out.size());
+    // Every object's bytes, then its references; the offset table; the trailer.
+    const quint64 tableOffset = quint64(kBinaryMagic.size()) + quint64(d->arena.size())
+                                + quint64(d->refs.size()) * quint64(refSize);
     const int offsetSize = bytesFor(tableOffset);
-    for (quint64 offset : offsets)
-        appendBigEndian(&out, offset, offsetSize);
-    out.append(QByteArray(6, '\0'));
-    out.append(char(offsetSize));
-    out.append(char(refSize));
-    appendBigEndian(&out, count, 8);
-    appendBigEndian(&out, top, 8);
-    appendBigEndian(&out, tableOffset, 8);
+    QByteArray out(qsizetype(tableOffset + count * quint64(offsetSize) + 32), Qt::Uninitialized);
+    char *at = out.data();
+    std::memcpy(at, kBinaryMagic.constData(), size_t(kBinaryMagic.size()));
+    at += kBinaryMagic.size();
+    char *table = out.data() + tableOffset;
+    for (const auto &object : d->objects) {
+        table = writeBigEndian(table, quint64(at - out.data()), offsetSize);
+        std::memcpy(at, d->arena.data() + object.offset, size_t(object.length));
+        at += object.length;
+        for (size_t i = 0; i < object.refCount; ++i)
+            at = writeBigEndian(at, d->refs[object.refStart + i], refSize);
+    }
+    std::memset(table, 0, 6);
+    table += 6;
+    *table++ = char(offsetSize);
+    *table++ = char(refSize);
+    table = writeBigEndian(table, count, 8);
+    table = writeBigEndian(table, top, 8);
+    writeBigEndian(table, tableOffset, 8);
     return out;
 }
 
@@ -756,33 +777,22 @@ QVariant toVariant(const void *constNode)
 
 NodePtr fromVariant(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    switch (variantKind(value)) {
+    case VariantKind::Boolean:
         return NodePtr(plist_new_bool(value.toBool() ? 1 : 0));
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    case VariantKind::SignedInteger:
         return NodePtr(plist_new_uint(uint64_t(value.toLongLong())));
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case VariantKind::UnsignedInteger:
         return NodePtr(plist_new_uint(uint64_t(value.toULongLong())));
-    case QMetaType::Float:
-    case QMetaType::Double:
+    case VariantKind::Real:
         return NodePtr(plist_new_real(value.toDouble()));
-    case QMetaType::QString:
+    case VariantKind::Text:
         return NodePtr(plist_new_string(value.toString().toUtf8().constData()));
-    case QMetaType::QByteArray: {
+    case VariantKind::Bytes: {
         const QByteArray bytes = value.toByteArray();
         return NodePtr(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
     }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: {
+    case VariantKind::Date: {
         const QDateTime date = value.toDateTime();
         if (!date.isValid())
             return nullptr;
@@ -798,8 +808,8 @@ NodePtr fromVariant(const QVariant &value)
             return nullptr;
         return NodePtr(plist_new_date(int32_t(seconds), int32_t(rest * 1000)));
     }
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
+    case VariantKind::TextList:
+    case VariantKind::List: {
         NodePtr array(plist_new_array());
         for (const QVariant &item : value.toList()) {
             if (NodePtr child = fromVariant(item))
@@ -807,7 +817,7 @@ NodePtr fromVariant(const QVariant &value)
         }
         return array;
     }
-    case QMetaType::QVariantMap: {
+    case VariantKind::Map: {
         NodePtr dict(plist_new_dict());
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -818,7 +828,7 @@ NodePtr fromVariant(const QVariant &value)
         }
         return dict;
     }
-    case QMetaType::QVariantHash: {
+    case VariantKind::Hash: {
         NodePtr dict(plist_new_dict());
         const QVariantHash hash = value.toHash();
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
@@ -871,6 +881,249 @@ QByteArray toBinary(const void *node)
     BinaryPlistBuilder builder;
     const BinaryPlistBuilder::Ref top = addNode(builder, const_cast<void *>(node));
     return builder.finish(top);
+}
+
+std::optional<BinaryPlistReader> BinaryPlistReader::open(const QByteArray &data, int maxDepth,
+                                                         QString *problem)
+{
+    if (!data.startsWith(kBinaryMagic)) {
+        if (problem)
+            *problem = QStringLiteral("data is not a binary property list");
+        return std::nullopt;
+    }
+    if (data.size() > qsizetype(std::numeric_limits<uint32_t>::max())) {
+        if (problem)
+            *problem = QStringLiteral("property list is too large");
+        return std::nullopt;
+    }
+    BinaryChecker checker(data, maxDepth, problem);
+    if (!checker.run())
+        return std::nullopt;
+    BinaryPlistReader reader;
+    reader.m_offsets = checker.takeOffsets();
+    reader.m_bytes = data;
+    reader.m_data = reinterpret_cast<const uchar *>(reader.m_bytes.constData());
+    const uchar *trailer = reader.m_data + reader.m_bytes.size() - 32;
+    reader.m_refSize = trailer[7];
+    reader.m_count = readBigEndian(trailer + 8, 8);
+    reader.m_top = readBigEndian(trailer + 16, 8);
+    return reader;
+}
+
+BinaryPlistReader::Header BinaryPlistReader::header(Index index) const
+{
+    const uchar *at = m_data + m_offsets[size_t(index)];
+    Header result;
+    result.marker = *at++;
+    result.count = result.marker & 0x0f;
+    const uchar kind = result.marker >> 4;
+    if (result.count == 0x0f && kind >= 0x4 && kind != 0x8) {
+        const int size = 1 << (*at & 0x0f);
+        result.count = readBigEndian(at + 1, size);
+        at += 1 + size;
+    }
+    result.payload = at;
+    return result;
+}
+
+BinaryPlistReader::Index BinaryPlistReader::reference(const uchar *at) const
+{
+    return readBigEndian(at, m_refSize);
+}
+
+BinaryPlistReader::Kind BinaryPlistReader::kind(Index index) const
+{
+    if (index >= m_count)
+        return Kind::Other;
+    const uchar marker = m_data[m_offsets[size_t(index)]];
+    switch (marker >> 4) {
+    case 0x0:
+        return marker == 0x08 || marker == 0x09 ? Kind::Boolean : Kind::Other;
+    case 0x1:
+        return Kind::Integer;
+    case 0x2:
+        return Kind::Real;
+    case 0x3:
+        return Kind::Date;
+    case 0x4:
+        return Kind::Data;
+    case 0x5:
+    case 0x6:
+        return Kind::String;
+    case 0x8:
+        return Kind::Uid;
+    case 0xa:
+    case 0xc: // a set reads as an array, as libplist reads it
+        return Kind::Array;
+    case 0xd:
+        return Kind::Dictionary;
+    default:
+        return Kind::Other;
+    }
+}
+
+quint64 BinaryPlistReader::count(Index index) const
+{
+    return header(index).count;
+}
+
+bool BinaryPlistReader::boolean(Index index) const
+{
+    return header(index).marker == 0x09;
+}
+
+quint64 BinaryPlistReader::integer(Index index) const
+{
+    const Header object = header(index);
+    const int size = 1 << (object.marker & 0x0f);
+    // Of a 16-byte integer only the low 8 bytes count.
+    return size > 8 ? readBigEndian(object.payload + (size - 8), 8)
+                    : readBigEndian(object.payload, size);
+}
+
+double BinaryPlistReader::real(Index index) const
+{
+    const Header object = header(index);
+    if ((object.marker & 0x0f) == 2) {
+        const auto bits = quint32(readBigEndian(object.payload, 4));
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return double(value);
+    }
+    const quint64 bits = readBigEndian(object.payload, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+double BinaryPlistReader::date(Index index) const
+{
+    const quint64 bits = readBigEndian(header(index).payload, 8);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString BinaryPlistReader::string(Index index) const
+{
+    const Header object = header(index);
+    if ((object.marker >> 4) == 0x5)
+        return QString::fromUtf8(reinterpret_cast<const char *>(object.payload),
+                                 qsizetype(object.count));
+    // UTF-16 big-endian; an unpaired surrogate is left out, as libplist leaves it.
+    QString text;
+    text.reserve(qsizetype(object.count));
+    for (quint64 i = 0; i < object.count; ++i) {
+        const char16_t unit = char16_t(readBigEndian(object.payload + 2 * i, 2));
+        if (QChar::isHighSurrogate(unit)) {
+            if (i + 1 < object.count) {
+                const char16_t next = char16_t(readBigEndian(object.payload + 2 * i + 2, 2));
+                if (QChar::isLowSurrogate(next)) {
+                    text.append(QChar(unit));
+                    text.append(QChar(next));
+                    ++i;
+                }
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(unit))
+            continue;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
+QByteArray BinaryPlistReader::data(Index index) const
+{
+    const Header object = header(index);
+    return object.count == 0 ? QByteArray("")
+                             : QByteArray(reinterpret_cast<const char *>(object.payload),
+                                          qsizetype(object.count));
+}
+
+quint64 BinaryPlistReader::uid(Index index) const
+{
+    const Header object = header(index);
+    return readBigEndian(object.payload, int(object.count) + 1);
+}
+
+BinaryPlistReader::Index BinaryPlistReader::member(Index array, quint64 slot) const
+{
+    return reference(header(array).payload + slot * quint64(m_refSize));
+}
+
+BinaryPlistReader::Index BinaryPlistReader::keyAt(Index dictionary, quint64 slot) const
+{
+    return reference(header(dictionary).payload + slot * quint64(m_refSize));
+}
+
+BinaryPlistReader::Index BinaryPlistReader::valueAt(Index dictionary, quint64 slot) const
+{
+    const Header object = header(dictionary);
+    return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+}
+
+bool BinaryPlistReader::keyEquals(Index key, QStringView text, bool asciiText) const
+{
+    const Header object = header(key);
+    if ((object.marker >> 4) == 0x6) {
+        if (object.count != quint64(text.size()))
+            return false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (readBigEndian(object.payload + 2 * i, 2) != text[i].unicode())
+                return false;
+        }
+        return true;
+    }
+    // An ASCII key; other bytes in it are read as UTF-8, like every text, and so can only equal
+    // a text that is not ASCII itself.
+    const auto *bytes = reinterpret_cast<const char *>(object.payload);
+    if (!asciiText)
+        return QString::fromUtf8(bytes, qsizetype(object.count)) == text;
+    if (object.count != quint64(text.size()))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() != uchar(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
+bool BinaryPlistReader::keyEquals(Index key, QLatin1StringView text) const
+{
+    const Header object = header(key);
+    if ((object.marker >> 4) == 0x5)
+        return object.count == quint64(text.size())
+               && std::memcmp(object.payload, text.data(), size_t(text.size())) == 0;
+    const QString wide(text);
+    return keyEquals(key, QStringView(wide), false);
+}
+
+BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView key) const
+{
+    bool asciiKey = true;
+    for (QChar c : key) {
+        if (c.unicode() >= 0x80) {
+            asciiKey = false;
+            break;
+        }
+    }
+    const Header object = header(dictionary);
+    for (quint64 slot = 0; slot < object.count; ++slot) {
+        if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key, asciiKey))
+            return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+    }
+    return kNone;
+}
+
+BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QLatin1StringView key) const
+{
+    const Header object = header(dictionary);
+    for (quint64 slot = 0; slot < object.count; ++slot) {
+        if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key))
+            return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+    }
+    return kNone;
 }
 
 std::optional<QVariant> variantFromData(const QByteArray &data, int maxDepth, QString *problem)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,6 +79,78 @@ public:
 private:
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+/// Reads a binary property list ("bplist00") in place: objects are addressed by their index in
+/// the offset table and read from the bytes on demand, with no node per object. Only `open()`
+/// makes one, after checkStructure() has bounded every object reachable from the top, so every
+/// index handed out by the reader's own accessors may be read without further checks.
+class BinaryPlistReader
+{
+public:
+    using Index = quint64;
+    static constexpr Index kNone = std::numeric_limits<Index>::max();
+
+    enum class Kind : uchar {
+        Other, // null, fill, sets and kinds a property list does not know
+        Boolean,
+        Integer,
+        Real,
+        Date,
+        Data,
+        String,
+        Uid,
+        Array,
+        Dictionary,
+    };
+
+    /// Checks `data` (kept alive by the reader) and opens it; std::nullopt with *problem set.
+    static std::optional<BinaryPlistReader> open(const QByteArray &data, int maxDepth,
+                                                 QString *problem);
+
+    Index top() const { return m_top; }
+    Kind kind(Index index) const;
+    /// Members of an array, entries of a dictionary, units of a text or bytes of data.
+    quint64 count(Index index) const;
+
+    bool boolean(Index index) const;
+    /// Integers as stored (1, 2 and 4 bytes unsigned, 8 bytes as the two's complement bits, of
+    /// 16 bytes the low 8).
+    quint64 integer(Index index) const;
+    double real(Index index) const;
+    /// A date's seconds since 2001-01-01.
+    double date(Index index) const;
+    QString string(Index index) const;
+    QByteArray data(Index index) const;
+    quint64 uid(Index index) const;
+    /// Member `slot` of an array.
+    Index member(Index array, quint64 slot) const;
+    /// The value under `key` of a dictionary; kNone when missing (the first of equal keys).
+    Index value(Index dictionary, QStringView key) const;
+    Index value(Index dictionary, QLatin1StringView key) const;
+    /// Entry `slot` of a dictionary.
+    Index keyAt(Index dictionary, quint64 slot) const;
+    Index valueAt(Index dictionary, quint64 slot) const;
+
+private:
+    BinaryPlistReader() = default;
+    struct Header
+    {
+        uchar marker = 0;
+        quint64 count = 0;
+        const uchar *payload = nullptr;
+    };
+    Header header(Index index) const;
+    Index reference(const uchar *at) const;
+    bool keyEquals(Index key, QStringView text, bool asciiText) const;
+    bool keyEquals(Index key, QLatin1StringView text) const;
+
+    QByteArray m_bytes;
+    const uchar *m_data = nullptr;
+    std::vector<quint64> m_offsets;
+    int m_refSize = 0;
+    Index m_count = 0;
+    Index m_top = 0;
 };
 
 /// The members of an array node in order (libplist's indexed access is linear per call).
