@@ -10,6 +10,21 @@
 #include <album/AlbumManager.h>
 #include <foundation/Utilities.h>
 
+namespace {
+
+/// The frame gap in its own unit at the album's resolution, rescaled for the file.
+double gapAsWritten(const SpreadElement &spread, const AlbumManager *album)
+{
+    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(album);
+    const qint64 dpi = UAFAlbumValues::outputResolution(album);
+    return UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
+                                         Utilities::UnitTypeInch,
+                                         spread.templateLayoutGapUnitType(), dpi)
+           * coefficient;
+}
+
+} // namespace
+
 std::shared_ptr<TemplateLayout> UAFSpreadElementToDictionarySerializer_1_0_0::shiftToLeftLayouts(
     const TemplateLayout &layout)
 {
@@ -45,12 +60,8 @@ std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::seri
     if (layout && spread.pageSide() == SpreadElement::PageSideLastSinglePage)
         layout = shiftToLeftLayouts(*layout);
 
-    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(m_albumManager);
-    const qint64 dpi = UAFAlbumValues::outputResolution(m_albumManager);
     const qint32 gapUnit = spread.templateLayoutGapUnitType();
-    const double gap = UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
-                                                     Utilities::UnitTypeInch, gapUnit, dpi)
-                       * coefficient;
+    const double gap = gapAsWritten(spread, m_albumManager);
 
     return UAFNodeValues::ObjectNode()
         .set("layout", childNodeOrNull(factory->templateLayoutSerializer(*m_context, layout.get())))
@@ -80,12 +91,8 @@ bool UAFSpreadElementToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
     TemplateLayoutPtr layout = spread.originalLayout();
     if (layout && spread.pageSide() == SpreadElement::PageSideLastSinglePage)
         layout = shiftToLeftLayouts(*layout);
-    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(m_albumManager);
-    const qint64 dpi = UAFAlbumValues::outputResolution(m_albumManager);
     const qint32 gapUnit = spread.templateLayoutGapUnitType();
-    const double gap = UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
-                                                     Utilities::UnitTypeInch, gapUnit, dpi)
-                       * coefficient;
+    const double gap = gapAsWritten(spread, m_albumManager);
 
     out.beginObject();
     out.key("content_expanded");

@@ -25,10 +25,10 @@ std::optional<nlohmann::json> UAFSpreadImageToDictionarySerializer_1_0_0::serial
             proofingNumber = std::to_string(number->proofingImageNumber());
         }
     }
-    const qint64 dpi = UAFAlbumValues::outputResolution(m_albumManager);
     const qint32 unit = element.storedUnitType();
     const double strokeWidth =
-        UAFAlbumValues::convertLength(element.strokeWidth(), Utilities::UnitTypeInch, unit, dpi);
+        UAFAlbumValues::convertLength(element.strokeWidth(), Utilities::UnitTypeInch, unit,
+                                      UAFAlbumValues::outputResolution(m_albumManager));
     const QPointF offset = element.originOffset();
     const QPointF squareOffset = element.originOffsetForSquare();
 
@@ -59,10 +59,10 @@ bool UAFSpreadImageToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
     using UAFNodeText::writeChildOrNull;
     const UAFSerializerFactory *factory = m_context->factory();
     const TimelineElement &element = *m_timelineElement;
-    const qint64 dpi = UAFAlbumValues::outputResolution(m_albumManager);
     const qint32 unit = element.storedUnitType();
     const double strokeWidth =
-        UAFAlbumValues::convertLength(element.strokeWidth(), Utilities::UnitTypeInch, unit, dpi);
+        UAFAlbumValues::convertLength(element.strokeWidth(), Utilities::UnitTypeInch, unit,
+                                      UAFAlbumValues::outputResolution(m_albumManager));
     const QPointF offset = element.originOffset();
     const QPointF squareOffset = element.originOffsetForSquare();
 
