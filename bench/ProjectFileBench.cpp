@@ -5,11 +5,17 @@
 // write within 2x and read (with the schema check and the tree reader) within 3x of the bare
 // work; the larger project within about 5x the smaller one.
 #include <document/FVProjectDocument.h>
+#include <document/UAFSerializer.h>
+#include <document/UAFSerializerContext.h>
+#include <document/UAFSerializerFactory.h>
+#include <document/UAFSerializerFactoryCreator.h>
+#include <document/UAFVersions.h>
 
 #include <album/AlbumManager.h>
 #include <designer/objects/DVTextFrame.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
+#include <foundation/FVJSON.h>
 #include <images/CategoriesManager.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
@@ -163,9 +169,23 @@ double medianMilliseconds(const std::function<void()> &work)
     return times.at(times.size() / 2);
 }
 
+/// The earlier write: the whole tree built, dumped and encrypted.
+void writeThroughTree(FVProjectDocument &document, const QString &password)
+{
+    UAFSerializerContext context;
+    context.setFactory(
+        UAFSerializerFactoryCreator::factoryByUAFVersion(QString::fromLatin1(UAF_CURRENT_VERSION)));
+    context.setProjectDocument(&document);
+    const std::optional<nlohmann::json> tree =
+        context.factory()->projectSerializer(context, &document)->serializedObject();
+    if (const std::optional<QByteArray> text = FVJSON::JSONDataRepresentation(*tree))
+        EncryptedContainer::containerFromData(*text, password);
+}
+
 struct Figures
 {
     double write = 0;
+    double treeWrite = 0;
     double bareWrite = 0;
     double read = 0;
     double bareRead = 0;
@@ -183,6 +203,7 @@ Figures measure(int imageCount, int spreadCount)
 
     Figures figures;
     figures.write = medianMilliseconds([&] { document.archiveProjectToUAF(); });
+    figures.treeWrite = medianMilliseconds([&] { writeThroughTree(document, password); });
     figures.bareWrite = medianMilliseconds([&] {
         const std::string text = tree.dump();
         EncryptedContainer::containerFromData(QByteArray::fromStdString(text), password);
@@ -201,6 +222,8 @@ Figures measure(int imageCount, int spreadCount)
                 double(plaintext.size()) / 1024.0);
     std::printf("  write %8.2f ms   bare %8.2f ms   ratio %.2f (goal 2)\n", figures.write,
                 figures.bareWrite, figures.write / figures.bareWrite);
+    std::printf("  (through the whole tree %8.2f ms, ratio %.2f)\n", figures.treeWrite,
+                figures.treeWrite / figures.bareWrite);
     std::printf("  read  %8.2f ms   bare %8.2f ms   ratio %.2f (goal 3)\n", figures.read,
                 figures.bareRead, figures.read / figures.bareRead);
     return figures;

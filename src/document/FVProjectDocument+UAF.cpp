@@ -4,6 +4,7 @@
 #include "UAFDeserializerFactory.h"
 #include "UAFDeserializerFactoryCreator.h"
 #include "UAFDictionaryToGeneralInformationDeserializer.h"
+#include "UAFJSONWriter_p.h"
 #include "UAFSerializerContext.h"
 #include "UAFSerializerFactory.h"
 #include "UAFSerializerFactoryCreator.h"
@@ -26,6 +27,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -67,9 +69,18 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
         UAFSerializerFactoryCreator::factoryByUAFVersion(QString::fromLatin1(UAF_CURRENT_VERSION)));
     context.setProjectDocument(this);
     const UAFSerializerFactory::Writer writer = context.factory()->projectSerializer(context, this);
-    const std::optional<nlohmann::json> tree = writer ? writer->serializedObject() : std::nullopt;
-    const std::optional<QByteArray> text =
-        tree ? FVJSON::JSONDataRepresentation(*tree) : std::nullopt;
+    // The text straight from the nodes: building the whole tree first cost more than its dump.
+    // Room for a little more than the last text, so a large project's text is not copied as
+    // it grows.
+    static std::atomic<qsizetype> lastSize{0};
+    const qsizetype expected = lastSize.load();
+    UAFJSONWriter out(std::max<qsizetype>(64 * 1024, expected + expected / 8));
+    const bool written = writer && writer->writeTo(out) && !out.failed();
+    std::optional<QByteArray> text;
+    if (written) {
+        lastSize.store(out.result().size());
+        text = std::move(out.result());
+    }
     if (!text) {
         setError(error, QString::fromLatin1(kErrorDomain), NotJSON,
                  QStringLiteral("The project could not be written as JSON."));

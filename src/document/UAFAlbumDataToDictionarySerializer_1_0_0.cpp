@@ -1,5 +1,6 @@
 #include "UAFAlbumDataToDictionarySerializer_1_0_0.h"
 
+#include "UAFJSONWriter_p.h"
 #include "UAFNodeValues_p.h"
 #include "UAFSerializerContext.h"
 #include "UAFSerializerFactory.h"
@@ -36,4 +37,35 @@ std::optional<nlohmann::json> UAFAlbumDataToDictionarySerializer_1_0_0::serializ
         .set("first_single_page", album.isFirstSpreadPage())
         .set("last_single_page", album.isLastSpreadPage())
         .take();
+}
+
+bool UAFAlbumDataToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
+{
+    if (!m_albumManager)
+        return false;
+    using UAFNodeText::writeChild;
+    using UAFNodeText::writeChildOrNull;
+    const UAFSerializerFactory *factory = m_context->factory();
+    const AlbumManager &album = *m_albumManager;
+
+    out.beginObject();
+    out.key("album_specification");
+    writeChildOrNull(out, factory->albumSpecificationSerializer(*m_context, &album));
+    out.key("appearance");
+    writeChildOrNull(out, factory->appearanceSettingsSerializer(*m_context, &album));
+    out.key("first_single_page");
+    out.boolean(album.isFirstSpreadPage());
+    out.key("last_single_page");
+    out.boolean(album.isLastSpreadPage());
+    out.key("library_filter");
+    writeChildOrNull(out, factory->libraryFilterSerializer(*m_context, &album));
+    out.key("spreads");
+    out.beginArray();
+    for (const SpreadElementPtr &spread : album.arrayPrintSpreads())
+        writeChild(out, factory->spreadElementSerializer(*m_context, spread.get(), &album));
+    writeChild(
+        out, factory->ghostSpreadElementSerializer(*m_context, album.ghostSpread().get(), &album));
+    out.endArray();
+    out.endObject();
+    return true;
 }

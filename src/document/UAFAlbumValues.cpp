@@ -3,6 +3,7 @@
 #include "FVProjectDocument.h"
 #include "UAFDataConvertors.h"
 #include "UAFDeserializerContext.h"
+#include "UAFJSONWriter_p.h"
 #include "UAFNodeValues_p.h"
 
 #include <album/AlbumManager.h>
@@ -39,6 +40,15 @@ nlohmann::json colorText(const QColor &color)
     return text ? UAFNodeValues::text(*text) : nlohmann::json(nullptr);
 }
 
+void writeColor(UAFJSONWriter &out, const QColor &color)
+{
+    const std::optional<QString> text = ColorHex::hexadecimalValue(color);
+    if (text)
+        out.text(*text);
+    else
+        out.null();
+}
+
 QColor colorOfText(const nlohmann::json *node)
 {
     const std::optional<QString> text = UAFNodeValues::stringValue(node);
@@ -49,6 +59,15 @@ nlohmann::json unitText(qint32 unitType)
 {
     const std::optional<QString> text = UAFDataConvertors::unitTypeStringFromEnum(unitType);
     return text ? UAFNodeValues::text(*text) : nlohmann::json(nullptr);
+}
+
+void writeUnit(UAFJSONWriter &out, qint32 unitType)
+{
+    const std::optional<QString> text = UAFDataConvertors::unitTypeStringFromEnum(unitType);
+    if (text)
+        out.text(*text);
+    else
+        out.null();
 }
 
 qint32 unitOfText(const nlohmann::json *node, qint32 absent)

@@ -9,6 +9,7 @@
 class AlbumManager;
 class TemplateLayout;
 class UAFDeserializerContext;
+class UAFJSONWriter;
 
 namespace UAFAlbumValues {
 
@@ -20,10 +21,12 @@ qint64 outputResolution(const AlbumManager *album);
 double convertLength(double value, qint32 fromUnit, qint32 toUnit, qint64 dpi);
 /// The colour as "#rrggbb"; JSON null without one.
 nlohmann::json colorText(const QColor &color);
+void writeColor(UAFJSONWriter &out, const QColor &color);
 /// The colour of a colour text; absent, null or no text give opaque white.
 QColor colorOfText(const nlohmann::json *node);
 /// "in", "cm", "pt" or "px"; JSON null for any other unit type.
 nlohmann::json unitText(qint32 unitType);
+void writeUnit(UAFJSONWriter &out, qint32 unitType);
 /// The unit type of a unit text (-1 for another text or value); `absent` when absent or null.
 qint32 unitOfText(const nlohmann::json *node, qint32 absent);
 /// How much further left the file keeps the frames of a spread shown as its album's last single

@@ -20,6 +20,7 @@ public:
     }
     /// std::nullopt without a spread.
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
 private:
     UAFSerializerContext *m_context;      // not owned

@@ -1,5 +1,6 @@
 #include "UAFImageResourceToDictionarySerializer_1_0_0.h"
 
+#include "UAFJSONWriter_p.h"
 #include "UAFNodeValues_p.h"
 #include "UAFSerializerContext.h"
 #include "UAFSerializerFactory.h"
@@ -41,4 +42,46 @@ std::optional<nlohmann::json> UAFImageResourceToDictionarySerializer_1_0_0::seri
     node.set("color_profile", !image.withoutColorProfile());
     node.set("face_frames", std::move(faces));
     return node.take();
+}
+
+bool UAFImageResourceToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
+{
+    if (!m_imageResource)
+        return false;
+    using UAFNodeText::writeChild;
+    const UAFSerializerFactory *factory = m_context->factory();
+    ImageResource &image = *m_imageResource;
+
+    out.beginObject();
+    if (!image.categoryName().isEmpty()) {
+        out.key("category_name");
+        out.text(image.categoryName());
+    }
+    out.key("color_profile");
+    out.boolean(!image.withoutColorProfile());
+    // Straight to UTF-8: the text is stored as it is made.
+    const std::optional<QVariantMap> exif = image.dictEXIF();
+    const std::optional<QByteArray> exifText =
+        exif ? FVJSON::JSONDataRepresentation(*exif) : std::nullopt;
+    out.key("exif_info");
+    out.string(exifText ? std::string_view(exifText->constData(), size_t(exifText->size()))
+                        : std::string_view());
+    out.key("face_frames");
+    out.beginArray();
+    for (const QString &face : image.faceFrames())
+        writeChild(out, factory->rectSerializer(GeometryText::rectFromString(face)));
+    out.endArray();
+    if (!image.pathToOriginalFile().isEmpty()) {
+        out.key("original_file_path");
+        out.text(image.pathToOriginalFile());
+    }
+    out.key("original_size");
+    if (!writeChild(out, factory->sizeSerializer(image.originalImageSize())))
+        out.dropKey();
+    if (!image.uuid().isEmpty()) {
+        out.key("uuid");
+        out.text(image.uuid());
+    }
+    out.endObject();
+    return true;
 }

@@ -17,6 +17,7 @@ public:
     }
     /// std::nullopt without a frame.
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
 private:
     UAFSerializerContext *m_context;  // not owned

@@ -13,6 +13,7 @@ public:
     {
     }
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
 private:
     QRectF m_rect;

@@ -18,6 +18,7 @@ public:
     {
     }
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
 private:
     UAFSerializerContext *m_context;              // not owned

@@ -12,6 +12,7 @@ public:
     {
     }
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
 private:
     QSizeF m_size;

@@ -1,5 +1,6 @@
 #include "UAFSpreadElementToDictionarySerializer_1_0_0.h"
 
+#include "UAFJSONWriter_p.h"
 #include "UAFAlbumValues_p.h"
 #include "UAFDataConvertors.h"
 #include "UAFNodeValues_p.h"
@@ -8,6 +9,21 @@
 
 #include <album/AlbumManager.h>
 #include <foundation/Utilities.h>
+
+namespace {
+
+/// The frame gap in its own unit at the album's resolution, rescaled for the file.
+double gapAsWritten(const SpreadElement &spread, const AlbumManager *album)
+{
+    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(album);
+    const qint64 dpi = UAFAlbumValues::outputResolution(album);
+    return UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
+                                         Utilities::UnitTypeInch,
+                                         spread.templateLayoutGapUnitType(), dpi)
+           * coefficient;
+}
+
+} // namespace
 
 std::shared_ptr<TemplateLayout> UAFSpreadElementToDictionarySerializer_1_0_0::shiftToLeftLayouts(
     const TemplateLayout &layout)
@@ -44,12 +60,8 @@ std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::seri
     if (layout && spread.pageSide() == SpreadElement::PageSideLastSinglePage)
         layout = shiftToLeftLayouts(*layout);
 
-    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(m_albumManager);
-    const qint64 dpi = UAFAlbumValues::outputResolution(m_albumManager);
     const qint32 gapUnit = spread.templateLayoutGapUnitType();
-    const double gap = UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
-                                                     Utilities::UnitTypeInch, gapUnit, dpi)
-                       * coefficient;
+    const double gap = gapAsWritten(spread, m_albumManager);
 
     return UAFNodeValues::ObjectNode()
         .set("layout", childNodeOrNull(factory->templateLayoutSerializer(*m_context, layout.get())))
@@ -65,4 +77,58 @@ std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::seri
         .set("content_expanded", textOrNull(spread.contentExpended()))
         .set("uuid", textOrNull(spread.uuid()))
         .take();
+}
+
+bool UAFSpreadElementToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
+{
+    if (!m_spreadElement)
+        return false;
+    using UAFNodeText::writeChild;
+    using UAFNodeText::writeChildOrNull;
+    const UAFSerializerFactory *factory = m_context->factory();
+    const SpreadElement &spread = *m_spreadElement;
+
+    TemplateLayoutPtr layout = spread.originalLayout();
+    if (layout && spread.pageSide() == SpreadElement::PageSideLastSinglePage)
+        layout = shiftToLeftLayouts(*layout);
+    const qint32 gapUnit = spread.templateLayoutGapUnitType();
+    const double gap = gapAsWritten(spread, m_albumManager);
+
+    out.beginObject();
+    out.key("content_expanded");
+    out.textOrNull(spread.contentExpended());
+    out.key("layout");
+    writeChildOrNull(out, factory->templateLayoutSerializer(*m_context, layout.get()));
+    out.key("layout_frame_gap_distance");
+    out.floatNumber(gap);
+    out.key("layout_frame_gap_unit_type");
+    UAFAlbumValues::writeUnit(out, gapUnit);
+    out.key("left_page_backgound_color");
+    UAFAlbumValues::writeColor(out, spread.leftPageColor());
+    out.key("page_side");
+    out.integer(std::int64_t(spread.pageSide()));
+    out.key("right_page_backgound_color");
+    UAFAlbumValues::writeColor(out, spread.rightPageColor());
+    out.key("spread_images");
+    out.beginArray();
+    for (const TimelineElementPtr &element : spread.timelineElements())
+        writeChild(out, factory->spreadImageSerializer(*m_context, element.get(), m_albumManager));
+    out.endArray();
+    out.key("template_picker_filtering_mode");
+    out.integer(std::int64_t(spread.templatePickedFilterMode()));
+    out.key("text_elements");
+    if (spread.textFrames().isEmpty()) {
+        out.null();
+    } else {
+        out.beginArray();
+        for (const DVTextFramePtr &textFrame : spread.textFrames())
+            writeChild(out, factory->textElementSerializer(*m_context, textFrame.get()));
+        out.endArray();
+    }
+    out.key("uuid");
+    out.textOrNull(spread.uuid());
+    out.key("with_background_frame");
+    out.boolean(spread.backgroundFrameAlignment() != 0);
+    out.endObject();
+    return true;
 }

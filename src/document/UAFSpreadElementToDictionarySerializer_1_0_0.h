@@ -25,6 +25,7 @@ public:
     }
     /// std::nullopt without a spread.
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
     /// A copy of the layout with every frame moved left by half the layout's width; the
     /// layout itself stays as it is.

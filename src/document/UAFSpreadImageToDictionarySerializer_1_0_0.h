@@ -21,6 +21,7 @@ public:
     }
     /// std::nullopt without a timeline element.
     std::optional<nlohmann::json> serializedObject() override;
+    bool writeTo(UAFJSONWriter &out) override;
 
 private:
     UAFSerializerContext *m_context;          // not owned

@@ -1,5 +1,6 @@
 #include "UAFTemplateLayoutToDictionarySerializer_1_0_0.h"
 
+#include "UAFJSONWriter_p.h"
 #include "UAFNodeValues_p.h"
 #include "UAFSerializerContext.h"
 #include "UAFSerializerFactory.h"
@@ -68,4 +69,90 @@ std::optional<nlohmann::json> UAFTemplateLayoutToDictionarySerializer_1_0_0::ser
         node.set("platform", textOrNull(layout.platform()));
     }
     return node.take();
+}
+
+bool UAFTemplateLayoutToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
+{
+    if (!m_templateLayout)
+        return false;
+    using UAFNodeText::writeChild;
+    using UAFNodeText::writeChildOrNull;
+    const UAFSerializerFactory *factory = m_context->factory();
+    const TemplateLayout &layout = *m_templateLayout;
+    const bool stamped = !layout.formatVersion().isEmpty();
+
+    out.beginObject();
+    if (stamped) {
+        out.key("application_version");
+        out.textOrNull(layout.applicationVersion());
+    }
+    out.key("background_frame_alignment");
+    out.integer(std::int64_t(layout.backgroundFrameAlignment()));
+    out.key("content_expanded");
+    out.text(layout.contentExpanded());
+    out.key("created_by");
+    out.text(layout.createdBy());
+    if (stamped) {
+        out.key("file_format_version");
+        out.text(layout.formatVersion());
+    }
+    out.key("flipped_items");
+    writeChildOrNull(out, factory->flippedItemSettingsSerializer(*m_context, &layout));
+    out.key("full_bleed_layout");
+    out.boolean(layout.fullBleedLayout());
+    out.key("full_spread_layout");
+    out.boolean(layout.fullSpreadLayout());
+    out.key("guides");
+    if (layout.guides().isEmpty()) {
+        out.null();
+    } else {
+        out.beginArray();
+        for (const TemplateGuide &guide : layout.guides()) {
+            out.beginObject();
+            out.key("orientation");
+            out.string(guide.horizontal ? "h" : "v");
+            out.key("value");
+            out.floatNumber(guide.horizontal ? guide.frame.y() : guide.frame.x());
+            out.endObject();
+        }
+        out.endArray();
+    }
+    out.key("layout_frames");
+    out.beginArray();
+    for (const LayoutFramePtr &frame : layout.arrayFrames())
+        writeChild(out, factory->layoutFrameSerializer(*m_context, frame.get()));
+    out.endArray();
+    out.key("library_name");
+    out.text(layout.libraryName());
+    out.key("mat_ids");
+    out.beginArray();
+    if (layout.matIds() && !layout.matIds()->isEmpty()) {
+        for (const QString &matId : *layout.matIds())
+            out.text(matId);
+    } else {
+        out.string("NULL");
+    }
+    out.endArray();
+    out.key("page_base_content_divider");
+    const qint64 divider = layout.pageBaseContentDivider();
+    if (divider == TemplateLayout::kNoneIndex)
+        out.null();
+    else
+        out.integer(std::int64_t(divider));
+    out.key("physical_template_size");
+    UAFSizeToDictionarySerializer_1_0_0(layout.physicalSpreadSize()).writeTo(out);
+    if (stamped) {
+        out.key("platform");
+        out.textOrNull(layout.platform());
+    }
+    out.key("ratio_3_to_2");
+    out.boolean(layout.is3to2RatioLayout());
+    out.key("template_size");
+    writeChildOrNull(out, factory->sizeSerializer(layout.spreadSize()));
+    out.key("type");
+    out.integer(std::int64_t(layout.type()));
+    out.key("unique_key");
+    out.text(layout.uniqueKey());
+    out.endObject();
+    return true;
 }

@@ -1,5 +1,6 @@
 #include "UAFTextElementToDictionarySerializer_1_0_0.h"
 
+#include "UAFJSONWriter_p.h"
 #include "UAFAlbumValues_p.h"
 #include "UAFNodeValues_p.h"
 
@@ -34,4 +35,48 @@ std::optional<nlohmann::json> UAFTextElementToDictionarySerializer_1_0_0::serial
         .set("italic", textFrame.isItalic())
         .set("underline", textFrame.isUnderlined())
         .take();
+}
+
+bool UAFTextElementToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
+{
+    if (!m_textFrame)
+        return false;
+    const DVTextFrame &textFrame = *m_textFrame;
+    const QRectF box = textFrame.frame();
+    const QString family =
+        textFrame.hasTextFont() ? textFrame.textFont().family() : textFrame.fontName();
+    out.beginObject();
+    out.key("bold");
+    out.boolean(textFrame.isBold());
+    out.key("color");
+    UAFAlbumValues::writeColor(out, textFrame.colorOfText());
+    out.key("content");
+    out.text(textFrame.text());
+    out.key("font_family");
+    out.text(family);
+    out.key("font_size");
+    out.floatNumber(textFrame.textFontSize());
+    out.key("italic");
+    out.boolean(textFrame.isItalic());
+    out.key("kerling");
+    out.integer(std::int64_t(textFrame.textFontKerling()));
+    out.key("text_frame");
+    out.beginObject();
+    out.key("height");
+    out.floatNumber(box.height());
+    out.key("rotate_angle");
+    out.floatNumber(textFrame.rotateAngle());
+    out.key("width");
+    out.floatNumber(box.width());
+    out.key("x");
+    out.floatNumber(box.x());
+    out.key("y");
+    out.floatNumber(box.y());
+    out.key("z_position");
+    out.integer(std::int64_t(textFrame.index()));
+    out.endObject();
+    out.key("underline");
+    out.boolean(textFrame.isUnderlined());
+    out.endObject();
+    return true;
 }

@@ -5,7 +5,11 @@
 #include "RecordingAlertService.h"
 #include "TestEnvironment.h"
 
+#include <document/UAFJSONWriter_p.h>
+#include <document/UAFSerializerFactoryCreator.h>
+
 #include <album/ProofingImageNumber.h>
+#include <images/CategoriesManager.h>
 #include <images/ImagesManager.h>
 #include <designer/objects/DVTextFrame.h>
 #include <foundation/LocalizedStrings.h>
@@ -302,4 +306,99 @@ TEST_F(ProjectFileAlbumTest, ANumberThatIsNoNumberFailsTheSaveAndWritesNothing)
     EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(path), &error));
     EXPECT_FALSE(error.isNull());
     EXPECT_EQ(readFile(path), before);
+}
+
+TEST_F(ProjectFileAlbumTest, NonFiniteValuesInAnyWrittenNodeFailTheSave)
+{
+    const QString path = writeProject();
+    const QByteArray before = readFile(path);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    AlbumManager &album = *document.albumManager();
+    const SpreadElementPtr opening = album.arrayPrintSpreads().first();
+    const LayoutFramePtr frame = opening->originalLayout()->arrayFrames().first();
+    const TimelineElementPtr placed = opening->timelineElements().first();
+    const DVTextFramePtr text = opening->textFrames().first();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> damage;
+        std::function<void()> mend;
+    };
+    const QRectF frameRect = frame->frame();
+    const QPointF offset = placed->originOffset();
+    const QSizeF physical = opening->originalLayout()->physicalSpreadSize();
+    const QList<Case> cases{
+        {"layout frame", [&] { frame->setFrame(QRectF(0, 0, nan, 10)); },
+         [&] { frame->setFrame(frameRect); }},
+        {"frame rotation", [&] { frame->setRotation(infinity); }, [&] { frame->setRotation(0); }},
+        {"crop offset", [&] { placed->setOriginOffset(QPointF(0, -infinity)); },
+         [&] { placed->setOriginOffset(offset); }},
+        {"rotation", [&] { placed->setRotateAngle(nan); }, [&] { placed->setRotateAngle(0); }},
+        {"text size", [&] { text->setTextFontSize(infinity); }, [&] { text->setTextFontSize(18); }},
+        {"physical size", [&] { opening->originalLayout()->setPhysicalSpreadSize(QSizeF(nan, 1)); },
+         [&] { opening->originalLayout()->setPhysicalSpreadSize(physical); }},
+        {"ghost image", [&] { album.ghostSpread()->timelineElements().first()->setZoomScale(nan); },
+         [&] { album.ghostSpread()->timelineElements().first()->setZoomScale(1); }},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        test.damage();
+        FVError error;
+        EXPECT_FALSE(document.archiveProjectToUAF(&error).has_value());
+        EXPECT_FALSE(error.isNull());
+        EXPECT_FALSE(document.writeToURL(QUrl::fromLocalFile(path), &error));
+        EXPECT_EQ(readFile(path), before);
+        test.mend();
+        EXPECT_TRUE(document.archiveProjectToUAF().has_value());
+    }
+}
+
+TEST_F(ProjectFileAlbumTest, TextWrittenFromTheNodesIsTheTreesOwnDump)
+{
+    // Texts that need escapes or several bytes of UTF-8, in the nodes written straight as text.
+    ImageResource *image = document.imagesManager()->imageResourceWithUUID(QStringLiteral("a"));
+    image->setPathToOriginalFile(QString::fromUtf8("/Photos/Café \"Ünï\"\\\t\x01\x7f 😀.jpg"));
+    image->setCategoryName(QString::fromUtf8("Zeremonie – Kirche"));
+    image->setFaceFrames({QStringLiteral("{{1210.5, 880}, {310, 310}}"),
+                          QStringLiteral("{{-3, 1e-7}, {0.1, 1e20}}")});
+    image->setDictEXIF(QVariantMap{{QStringLiteral("Model"), QString::fromUtf8("Kamera \"5\"")},
+                                   {QStringLiteral("ISO"), 400},
+                                   {QStringLiteral("FNumber"), 2.8}});
+    document.categoriesManager()->addCategoryWithName(QString::fromUtf8("Zeremonie – Kirche"));
+    document.setArrayLibrariesNames({QString::fromUtf8("Quadrat ü"), QStringLiteral("Square")});
+    AlbumManager &album = *document.albumManager();
+    const SpreadElementPtr opening = album.arrayPrintSpreads().first();
+    opening->textFrames().first()->setText(QString::fromUtf8("Zeile 1\nZeile 2\r\b\f é 😀")
+                                           + QChar(0xD800));
+    const TemplateLayoutPtr stamped = opening->originalLayout();
+    stamped->setFormatVersion(QStringLiteral("1.0.3"));
+    stamped->setApplicationVersion(QString());
+    stamped->setPlatform(QStringLiteral("Linux"));
+    stamped->setMatIds(QStringList{QStringLiteral("mat-1"), QStringLiteral("mat-2")});
+    opening->timelineElements().first()->setRotateAngle(-12.345678901);
+    album.arrayPrintSpreads().at(1)->originalLayout()->arrayFrames().first()->setFrameID(
+        QStringLiteral("frame-1"));
+
+    for (const QString &version :
+         {QStringLiteral("1.0.0"), QStringLiteral("1.0.1"), QStringLiteral("1.0.2")}) {
+        SCOPED_TRACE(version.toStdString());
+        AlbumNodes::Passes passes;
+        passes.write.setFactory(UAFSerializerFactoryCreator::factoryByUAFVersion(version));
+        passes.write.setProjectDocument(&document);
+        const json tree =
+            AlbumNodes::Passes::nodeOf(passes.writers().projectSerializer(passes.write, &document));
+        UAFJSONWriter out;
+        ASSERT_TRUE(passes.writers().projectSerializer(passes.write, &document)->writeTo(out));
+        EXPECT_FALSE(out.failed());
+        EXPECT_EQ(out.result().toStdString(), tree.dump());
+        EXPECT_EQ(json::parse(out.result().toStdString()), tree);
+    }
+    // The file's plaintext reads back as the tree and passes its schema.
+    const json written = treeOf(readFile(writeProject()));
+    AlbumNodes::Passes passes;
+    passes.write.setProjectDocument(&document);
+    EXPECT_EQ(written, AlbumNodes::Passes::nodeOf(
+                           passes.writers().projectSerializer(passes.write, &document)));
+    EXPECT_TRUE(FVProjectDocument::checkUAFSchemaOfTree(written, QStringLiteral("1.0.2")));
 }
