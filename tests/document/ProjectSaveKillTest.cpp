@@ -64,15 +64,15 @@ public:
             if (!m_process.waitForReadyRead(30000))
                 return QString();
         }
-        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        noteSave(line);
+        return line;
     }
     /// The highest save the helper reported so far.
     qint64 lastReportedSave()
     {
         while (m_process.canReadLine()) {
-            const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("saved ")))
-                m_lastSave = line.mid(6).toLongLong();
+            noteSave(QString::fromLocal8Bit(m_process.readLine()).trimmed());
         }
         return m_lastSave;
     }
@@ -86,6 +86,13 @@ public:
     bool wasKilled() const { return m_process.exitStatus() == QProcess::CrashExit; }
 
 private:
+    // A line read by either reader still counts as reported.
+    void noteSave(const QString &line)
+    {
+        if (line.startsWith(QLatin1String("saved ")))
+            m_lastSave = line.mid(6).toLongLong();
+    }
+
     QProcess m_process;
     qint64 m_lastSave = 0;
 };
