@@ -284,7 +284,11 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
             && (code == ImageResultCode::NoRoom || code == ImageResultCode::Undecodable)) {
             handleImageResult(slot.uuid, code);
             batch->uuids.removeAll(slot.uuid);
+            slot.discarded = true;
         }
+    } else if (slot.discarded) {
+        // Discarded while its worker ran: the folder may have been made after it was cleared.
+        ImageResource::clearResourceFolder(slot.uuid, slot.job.resourceFolder);
     }
     operationFinished();
 }
@@ -293,11 +297,12 @@ void ImagesManager::finishMetadata(const std::shared_ptr<ImportBatch> &batch,
                                    const QList<qsizetype> &indexes, qint32 code)
 {
     for (qsizetype index : indexes) {
-        const ImportBatchImage &slot = batch->images.at(index);
+        ImportBatchImage &slot = batch->images[index];
         const ImageResourcePtr image = m_dictImageResources.value(slot.uuid);
         if (!image) {
-            // The image left the set meanwhile: its metadata file goes too.
-            if (code == ImageResultCode::Success && !slot.exif.name.isEmpty())
+            // The image left the set meanwhile: its metadata file goes too, also one a stopped
+            // run wrote before the image was discarded.
+            if ((code == ImageResultCode::Success || slot.discarded) && !slot.exif.name.isEmpty())
                 QFile::remove(
                     EXIFImporter::metadataFilePath(resourcesPath(), slot.exif.name, slot.uuid));
             continue;
@@ -311,6 +316,7 @@ void ImagesManager::finishMetadata(const std::shared_ptr<ImportBatch> &batch,
         if (code == ImageResultCode::NoRoom) {
             handleImageResult(slot.uuid, code);
             batch->uuids.removeAll(slot.uuid);
+            slot.discarded = true;
         } else if (QFileInfo::exists(slot.exif.pathToOriginalFile)) {
             m_uuidsWithoutMetadata.insert(slot.uuid);
         }

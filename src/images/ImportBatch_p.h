@@ -22,6 +22,8 @@ struct ImportBatchImage
     ExifBatchItem exif;
     bool wasMissing = false;
     bool versionsFinished = false;
+    /// Left the set on a failure: what its workers still write afterwards goes too.
+    bool discarded = false;
 };
 
 /// One import, reload or queued load: its images and how its end goes. Main thread only; the
