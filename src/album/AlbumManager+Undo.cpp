@@ -5,6 +5,7 @@
 #include "AlbumArchive.h"
 #include "AlbumDocument.h"
 #include "AlbumProjectWindow.h"
+#include "AlbumSnapshot_p.h"
 
 #include <platform/Log.h>
 #include <platform/UndoManager.h>
@@ -37,6 +38,36 @@ void fitCustomSpread(SpreadElement &spread)
     if (const TemplateLayoutPtr layout = spread.layout())
         spread.setLayout(layout->copyAsCustomLayout());
     spread.setCustom(true);
+}
+
+// A spread taken from a snapshot fits its layout to the album again; `refit` drops a chosen
+// layout without frames.
+void fitRestoredSpread(SpreadElement &spread, bool refit)
+{
+    if (spread.storedCustomFlag()) {
+        fitCustomSpread(spread);
+    } else {
+        spread.updateFromLayout(spread.originalLayout());
+        spread.restoreOriginalLayout();
+    }
+    if (refit && spread.originalLayout() && spread.originalLayout()->numFrames() == 0) {
+        spread.setOriginalLayout(nullptr);
+        spread.setLayout(TemplateLayoutPtr());
+        spread.setLayoutBleed(nullptr);
+    }
+}
+
+// The designer open on a new spread begun from the ghost cell: snapshots leave the ghost out.
+bool isDesignerOnGhostSpread(const AlbumDocument *document)
+{
+    const AlbumProjectWindow *window = document ? document->albumProjectWindow() : nullptr;
+    return window && window->isDesignerViewMode() && window->isUserCustomiseGhostSpread();
+}
+
+qint64 activeSpreadIndexOf(const AlbumDocument *document)
+{
+    const AlbumProjectWindow *window = document ? document->albumProjectWindow() : nullptr;
+    return window ? window->activeSpreadIndex() : 0;
 }
 
 } // namespace
@@ -83,12 +114,21 @@ QByteArray AlbumManager::storeSpreadElements() const
     QList<const Archivable *> spreads;
     for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
         spreads.append(spread.get());
-    const AlbumProjectWindow *window = m_document ? m_document->albumProjectWindow() : nullptr;
-    const bool designerOnGhost =
-        window && window->isDesignerViewMode() && window->isUserCustomiseGhostSpread();
-    if (m_ghostSpread && !designerOnGhost)
+    if (m_ghostSpread && !isDesignerOnGhostSpread(m_document))
         spreads.append(m_ghostSpread.get());
     return KeyedArchiver::archivedDataWithObjectList(spreads);
+}
+
+std::shared_ptr<const AlbumSnapshot> AlbumManager::storeSpreadElementsForUndo() const
+{
+    auto snapshot = std::make_shared<AlbumSnapshot>();
+    const QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestination();
+    snapshot->spreads.reserve(spreads.size());
+    for (const SpreadElementPtr &spread : spreads)
+        snapshot->spreads.append(AlbumSnapshots::snapshotOf(spread));
+    if (m_ghostSpread && !isDesignerOnGhostSpread(m_document))
+        snapshot->ghost = AlbumSnapshots::snapshotOf(m_ghostSpread);
+    return snapshot;
 }
 
 QByteArray AlbumManager::storeSpreadElementsAtIndexes(const QList<qint64> &indexes,
@@ -127,7 +167,8 @@ std::optional<QList<SpreadElementPtr>> AlbumManager::decodeSnapshot(
 
 void AlbumManager::registerUndoOperation()
 {
-    createSpreadElementsFromTimelineElements(storeSpreadElements(), true);
+    createSpreadElementsFromSnapshot(storeSpreadElementsForUndo(), true,
+                                     activeSpreadIndexOf(m_document));
 }
 
 void AlbumManager::registerUndoOperationForSpreads(const QList<qint64> &indexes)
@@ -138,9 +179,19 @@ void AlbumManager::registerUndoOperationForSpreads(const QList<qint64> &indexes)
 void AlbumManager::createSpreadElementsFromTimelineElements(const QByteArray &snapshot,
                                                             bool forUndo)
 {
-    const AlbumProjectWindow *window = m_document ? m_document->albumProjectWindow() : nullptr;
-    createSpreadElementsFromTimelineElements(snapshot, forUndo,
-                                             window ? window->activeSpreadIndex() : 0);
+    createSpreadElementsFromTimelineElements(snapshot, forUndo, activeSpreadIndexOf(m_document));
+}
+
+bool AlbumManager::registerWholeAlbumUndo()
+{
+    if (!undoManager())
+        return true;
+    const std::shared_ptr<const AlbumSnapshot> present = storeSpreadElementsForUndo();
+    const qint64 presentActive = activeSpreadIndexOf(m_document);
+    registerUndoCall([present, presentActive](AlbumManager &album) {
+        album.createSpreadElementsFromSnapshot(present, true, presentActive);
+    });
+    return !isUndoingOrRedoing();
 }
 
 void AlbumManager::takeSpreadsOfSnapshot(const QList<SpreadElementPtr> &decoded, bool refit)
@@ -171,38 +222,101 @@ void AlbumManager::takeSpreadsOfSnapshot(const QList<SpreadElementPtr> &decoded,
             element->setParentAlbumObject(spread);
         spread->setParentAlbumObject(shared_from_this());
         spreads.append(spread);
-        if (spread->storedCustomFlag()) {
-            fitCustomSpread(*spread);
-        } else {
-            spread->updateFromLayout(spread->originalLayout());
-            spread->restoreOriginalLayout();
-        }
-        if (refit && spread->originalLayout() && spread->originalLayout()->numFrames() == 0) {
-            spread->setOriginalLayout(nullptr);
-            spread->setLayout(TemplateLayoutPtr());
-            spread->setLayoutBleed(nullptr);
-        }
+        fitRestoredSpread(*spread, refit);
     }
 }
 
 void AlbumManager::createSpreadElementsFromTimelineElements(const QByteArray &snapshot,
                                                             bool forUndo, qint64 activeSpreadIndex)
 {
-    AlbumProjectWindow *window = m_document ? m_document->albumProjectWindow() : nullptr;
-    if (forUndo) {
-        const QByteArray present = storeSpreadElements();
-        const qint64 presentActive = window ? window->activeSpreadIndex() : 0;
-        registerUndoCall([present, presentActive](AlbumManager &album) {
-            album.createSpreadElementsFromTimelineElements(present, true, presentActive);
-        });
-        if (!isUndoingOrRedoing())
-            return; // a registration before an edit
-    }
+    if (forUndo && registerWholeAlbumUndo())
+        return; // a registration before an edit
     const std::optional<QList<SpreadElementPtr>> decoded = decodeSnapshot(snapshot);
     if (!decoded)
         return;
-
     takeSpreadsOfSnapshot(*decoded, false);
+    finishWholeAlbumRestore(activeSpreadIndex);
+}
+
+void AlbumManager::createSpreadElementsFromSnapshot(
+    const std::shared_ptr<const AlbumSnapshot> &snapshot, bool forUndo, qint64 activeSpreadIndex)
+{
+    if (forUndo && registerWholeAlbumUndo())
+        return; // a registration before an edit
+    if (!snapshot)
+        return;
+
+    // Everything is decoded before the album changes: a snapshot that does not decode leaves
+    // the album as it is.
+    std::optional<ArchiveClassList> classes;
+    const auto decodedCopy = [&classes](const SnapshotSpread &entry) {
+        if (!classes)
+            classes = AlbumArchive::archiveClassList();
+        return AlbumSnapshots::decodedCopy(entry, *classes);
+    };
+    QList<SpreadElementPtr> taken;
+    QSet<const SpreadElement *> kept;
+    taken.reserve(snapshot->spreads.size());
+    for (const SnapshotSpread &entry : snapshot->spreads) {
+        if (entry.spread != m_ghostSpread && !kept.contains(entry.spread.get())
+            && AlbumSnapshots::isUnchanged(entry)) {
+            kept.insert(entry.spread.get());
+            taken.append(entry.spread);
+            continue;
+        }
+        SpreadElementPtr copy = decodedCopy(entry);
+        if (!copy)
+            return;
+        taken.append(std::move(copy));
+    }
+    const bool ghostKept = snapshot->ghost && snapshot->ghost->spread == m_ghostSpread
+                           && AlbumSnapshots::isUnchanged(*snapshot->ghost);
+    SpreadElementPtr ghostCopy;
+    if (snapshot->ghost && !ghostKept) {
+        ghostCopy = decodedCopy(*snapshot->ghost);
+        if (!ghostCopy)
+            return;
+    }
+
+    QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestinationMutable();
+    while (!spreads.isEmpty()) {
+        if (!kept.contains(spreads.last().get()))
+            spreads.last()->removeAllUUIDs();
+        spreads.removeLast();
+    }
+    if (ghostCopy) {
+        m_ghostSpread->removeAllUUIDs();
+        m_ghostSpread->setTimelineElements({});
+    }
+    removeEmptySpreads();
+
+    const AlbumObjectPtr self = shared_from_this();
+    for (qsizetype i = 0; i < taken.size(); ++i) {
+        const SpreadElementPtr &spread = taken.at(i);
+        spread->setDocument(m_document);
+        for (const TimelineElementPtr &element : spread->timelineElements())
+            element->setParentAlbumObject(spread);
+        spread->setParentAlbumObject(self);
+        spreads.append(spread);
+        if (kept.contains(spread.get()))
+            AlbumSnapshots::placeAsInSnapshot(*spread, snapshot->spreads.at(i));
+        else
+            fitRestoredSpread(*spread, false);
+    }
+    if (ghostCopy) {
+        ghostCopy->setDocument(m_document);
+        m_ghostSpread->takeImageIdentifiersOf(*ghostCopy);
+        m_ghostSpread->setTimelineElements(ghostCopy->timelineElements());
+        for (const TimelineElementPtr &element : ghostCopy->timelineElements())
+            element->setParentAlbumObject(m_ghostSpread);
+    } else if (ghostKept) {
+        AlbumSnapshots::placeAsInSnapshot(*m_ghostSpread, *snapshot->ghost);
+    }
+    finishWholeAlbumRestore(activeSpreadIndex);
+}
+
+void AlbumManager::finishWholeAlbumRestore(qint64 activeSpreadIndex)
+{
     // The elements keep the places stored with them: no rebuild.
     m_arrayTimelineElements.clear();
     for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
@@ -214,7 +328,7 @@ void AlbumManager::createSpreadElementsFromTimelineElements(const QByteArray &sn
     updateLibrariesUsedInProject();
     updateUUIDsInTimeline();
     updateDividers();
-    if (window)
+    if (AlbumProjectWindow *window = m_document ? m_document->albumProjectWindow() : nullptr)
         window->scrollSpreadsViewToSpreadIndex(activeSpreadIndex, true);
 }
 

@@ -29,6 +29,8 @@ class PasteboardContainer;
 class UndoManager;
 class AlbumManagerTimelineViewDelegate;
 
+struct AlbumSnapshot;
+
 class AlbumManager;
 using AlbumManagerPtr = std::shared_ptr<AlbumManager>;
 
@@ -603,6 +605,19 @@ private:
     void addDivider(qint64 index);
     /// The spreads of a snapshot; std::nullopt (logged) when it does not decode.
     std::optional<QList<SpreadElementPtr>> decodeSnapshot(const QByteArray &snapshot) const;
+    /// The whole album as an undo step holds it: what `storeSpreadElements` archives, with
+    /// each spread's archive kept from the last snapshot while the spread is unchanged.
+    std::shared_ptr<const AlbumSnapshot> storeSpreadElementsForUndo() const;
+    /// The whole-album restore of such a snapshot; spreads that still hold what the snapshot
+    /// says are taken back as they stand, the others decoded.
+    void createSpreadElementsFromSnapshot(const std::shared_ptr<const AlbumSnapshot> &snapshot,
+                                          bool forUndo, qint64 activeSpreadIndex);
+    /// Registers the present whole album as the step that undoes (or redoes) what follows;
+    /// true when that is all (a registration outside undo and redo).
+    bool registerWholeAlbumUndo();
+    /// The end of a whole-album restore: the timeline from the spreads' elements, numbering,
+    /// sets, dividers, and the scroll to `activeSpreadIndex`.
+    void finishWholeAlbumRestore(qint64 activeSpreadIndex);
     void registerUndoCall(std::function<void(AlbumManager &album)> call);
     /// Hands the custom-template notifications to every spread of the album.
     void observeCustomTemplates();

@@ -21,6 +21,7 @@ class AlbumDocument;
 class AlbumManager;
 class LayoutContainer;
 class SpreadElementDelegate;
+struct SpreadArchive;
 
 class SpreadElement;
 using SpreadElementPtr = std::shared_ptr<SpreadElement>;
@@ -336,6 +337,14 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     static ArchiveFactory archiveFactory();
 
+    /// The spread's last archive for undo snapshots, with the content it was written from (a
+    /// snapshot writes it again only when the content differs).
+    const std::shared_ptr<const SpreadArchive> &cachedArchive() const { return m_cachedArchive; }
+    void setCachedArchive(std::shared_ptr<const SpreadArchive> archive) const
+    {
+        m_cachedArchive = std::move(archive);
+    }
+
 private:
     SpreadElement();
     AlbumManager *album() const;
@@ -390,4 +399,5 @@ private:
     quint64 m_cloudProofingTasks = 0;
     QList<DVTextFramePtr> m_textFrames;
     mutable QList<ArchivablePtr> m_retainedForArchive;
+    mutable std::shared_ptr<const SpreadArchive> m_cachedArchive;
 };

@@ -216,15 +216,19 @@ QStringList freshImages(EditedAlbumTest &test, const QString &letters)
     return test.document.images.addImages(letters);
 }
 
-INSTANTIATE_TEST_SUITE_P(AlbumEdits, EditUndoTest, ::testing::ValuesIn(kEdits),
-                         [](const ::testing::TestParamInfo<EditCase> &info) {
-                             std::string name = info.param.name;
-                             for (char &c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+// A test name from a case's description.
+template <class Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    std::string name = info.param.name;
+    for (char &c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AlbumEdits, EditUndoTest, ::testing::ValuesIn(kEdits), caseName<EditCase>);
 
 // Snapshots, restores and the state stack
 
@@ -351,6 +355,231 @@ TEST_F(EditedAlbumTest, RefitDropsChosenLayoutsWithoutFrames)
     EXPECT_EQ(album().spreadAtIndex(1)->layout(), nullptr);
     EXPECT_NE(album().spreadAtIndex(0)->layout(), nullptr);
     EXPECT_EQ(album().arrayTimelineElements().size(), 11);
+}
+
+// Whole-album snapshots keep each spread's archive while the spread is unchanged; these drops
+// reach every kind of place and change the spreads' number.
+
+struct DropCase
+{
+    const char *name;
+    std::function<void(EditedAlbumTest &test)> drop;
+};
+
+void PrintTo(const DropCase &drop, std::ostream *stream)
+{
+    *stream << drop.name;
+}
+
+class DropUndoChainTest : public EditedAlbumTest, public ::testing::WithParamInterface<DropCase>
+{
+};
+
+TEST_P(DropUndoChainTest, UndoRedoChainsGiveBackEachStateExactly)
+{
+    const AlbumState before = captureState(album());
+    asOneAction(undo(), [this] { GetParam().drop(*this); });
+    settleLayouts(album());
+    const AlbumState after = captureState(album());
+    ASSERT_NE(after, before) << "the drop changes the album";
+
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(undo().canUndo()) << "round " << round;
+        undo().undo();
+        EXPECT_EQ(captureState(album()), before) << "undo of round " << round;
+        ASSERT_TRUE(undo().canRedo()) << "undoing registered the redo, round " << round;
+        undo().redo();
+        EXPECT_EQ(captureState(album()), after) << "redo of round " << round;
+    }
+}
+
+const DropCase kDrops[] = {
+    {"at the start",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(
+             freshImages(t, QStringLiteral("hv")),
+             {.left = LeftRightIndexes::kNotFound, .right = 0}, false);
+     }},
+    {"at the start as a spread of their own",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(
+             freshImages(t, QStringLiteral("hv")),
+             {.left = LeftRightIndexes::kNotFound, .right = 0}, true);
+     }},
+    {"in the middle of a spread",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(freshImages(t, QStringLiteral("vh")),
+                                                             {.left = 4, .right = 5}, false);
+     }},
+    {"behind the last image of a spread",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(freshImages(t, QStringLiteral("h")),
+                                                             {.left = 6, .right = 7}, false);
+     }},
+    {"at the end",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(
+             freshImages(t, QStringLiteral("hh")),
+             {.left = 10, .right = LeftRightIndexes::kNotFound}, false);
+     }},
+    {"at the end making spreads of the ghost images and the dropped ones",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(
+             freshImages(t, QStringLiteral("vh")),
+             {.left = 10, .right = LeftRightIndexes::kNotFound}, true);
+     }},
+    {"splitting a spread into three",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToTimelineBetweenIndexes(freshImages(t, QStringLiteral("h")),
+                                                             {.left = 4, .right = 5}, true);
+     }},
+    {"between spreads as a new spread",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToSpreadsViewBetweenIndexes(
+             freshImages(t, QStringLiteral("hvh")), {.left = 0, .right = 1}, false);
+     }},
+    {"behind the last spread as a new spread",
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToSpreadsViewBetweenIndexes(freshImages(t, QStringLiteral("v")),
+                                                                {.left = 2, .right = 3}, false);
+     }},
+    {"timeline elements of two spreads onto a third",
+     [](EditedAlbumTest &t) {
+         t.album().processIndexesAddedToSpreadAtIndex({0, 4}, 2, 0, 0, false);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(AlbumDrops, DropUndoChainTest, ::testing::ValuesIn(kDrops),
+                         caseName<DropCase>);
+
+TEST_F(EditedAlbumTest, StepsOfSeveralDropsUndoAndRedoInTurn)
+{
+    QList<AlbumState> states{captureState(album())};
+    const auto drop = [this, &states](const std::function<void()> &edit) {
+        asOneAction(undo(), edit);
+        settleLayouts(album());
+        states.append(captureState(album()));
+    };
+    drop([this] {
+        album().processUUIDsAddedToTimelineBetweenIndexes(
+            document.images.addImages(QStringLiteral("hv")), {.left = 4, .right = 5}, true);
+    });
+    drop([this] { album().moveSpreadAtIndex(0, 3); });
+    drop([this] {
+        album().processUUIDsAddedToTimelineBetweenIndexes(
+            document.images.addImages(QStringLiteral("h")),
+            {.left = LeftRightIndexes::kNotFound, .right = 0}, false);
+    });
+
+    for (qsizetype step = states.size() - 2; step >= 0; --step) {
+        undo().undo();
+        EXPECT_EQ(captureState(album()), states.at(step)) << "after undoing to step " << step;
+    }
+    for (qsizetype step = 1; step < states.size(); ++step) {
+        undo().redo();
+        EXPECT_EQ(captureState(album()), states.at(step)) << "after redoing step " << step;
+    }
+    undo().undo();
+    undo().undo();
+    EXPECT_EQ(captureState(album()), states.at(1));
+}
+
+// A change that registers no undo step of its own, made after an earlier snapshot had archived
+// the spread: the next snapshot must hold the change, not the earlier archive.
+struct QuietChange
+{
+    const char *name;
+    std::function<void(EditedAlbumTest &test)> change;
+};
+
+void PrintTo(const QuietChange &change, std::ostream *stream)
+{
+    *stream << change.name;
+}
+
+class QuietChangeSnapshotTest : public EditedAlbumTest,
+                                public ::testing::WithParamInterface<QuietChange>
+{
+};
+
+TEST_P(QuietChangeSnapshotTest, NextSnapshotHoldsTheChange)
+{
+    asOneAction(undo(), [this] { album().registerUndoOperation(); });
+    undo().removeAllActions();
+    GetParam().change(*this);
+    const AlbumState changed = captureState(album());
+
+    asOneAction(undo(), [this] { album().registerUndoOperation(); });
+    // Every spread and the ghost spread change again, so that the undo has to decode them all.
+    for (const SpreadElementPtr &spread : album().spreadsForCurrentPublishingDestinationWithGhost())
+        for (const TimelineElementPtr &element : spread->timelineElements())
+            element->setRotateAngle(element->rotateAngle() + 0.5);
+    for (const SpreadElementPtr &spread : album().spreadsForCurrentPublishingDestination())
+        spread->setLeftPageColor(QColor(1, 2, 3));
+    ASSERT_NE(captureState(album()), changed);
+
+    undo().undo();
+    EXPECT_EQ(captureState(album()), changed);
+}
+
+const QuietChange kQuietChanges[] = {
+    {"zoom",
+     [](EditedAlbumTest &t) { t.album().arrayTimelineElements().at(1)->setZoomScale(1.7); }},
+    {"offset",
+     [](EditedAlbumTest &t) {
+         t.album().arrayTimelineElements().at(3)->setOriginOffset(QPointF(-0.05, 0.125));
+     }},
+    {"square crop",
+     [](EditedAlbumTest &t) {
+         t.album().arrayTimelineElements().at(5)->setOriginOffsetForSquare(QPointF(0.2, 0.1));
+     }},
+    {"flip", [](EditedAlbumTest &t) { t.album().arrayTimelineElements().at(7)->setFlipType(1); }},
+    {"stroke colour",
+     [](EditedAlbumTest &t) {
+         t.album().arrayTimelineElements().at(2)->setStrokeColor(QColor(9, 8, 7));
+     }},
+    {"ghost image opacity",
+     [](EditedAlbumTest &t) { t.album().arrayTimelineElements().at(9)->setOpacity(0.25); }},
+    {"page colour",
+     [](EditedAlbumTest &t) { t.album().spreadAtIndex(2)->setRightPageColor(Qt::darkCyan); }},
+    {"background alignment",
+     [](EditedAlbumTest &t) {
+         const SpreadElementPtr spread = t.album().spreadAtIndex(1);
+         spread->setBackgroundFrameAlignment(3);
+         spread->updateLayout();
+     }},
+    {"image order", [](EditedAlbumTest &t) { t.album().spreadAtIndex(1)->moveUUIDAtIndex(0, 2); }},
+    // Registers a step of its own, which the undo below does not reach.
+    {"spread made custom", [](EditedAlbumTest &t) { t.album().markSpreadAtIndex(2, true); }},
+    {"text frame changed in place",
+     [](EditedAlbumTest &t) {
+         t.album().spreadAtIndex(0)->textFrames().first()->setText(QStringLiteral("changed"));
+     }},
+    {"ghost image identifiers",
+     [](EditedAlbumTest &t) { t.album().ghostSpread()->moveUUIDAtIndex(0, 1); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(AlbumSnapshots, QuietChangeSnapshotTest,
+                         ::testing::ValuesIn(kQuietChanges), caseName<QuietChange>);
+
+TEST_F(EditedAlbumTest, UndoSnapshotSaysWhatTheArchivedAlbumSays)
+{
+    // The undo step of a drop and the archived whole album restore the same album.
+    const QByteArray archived = album().storeSpreadElements();
+    const AlbumState before = captureState(album());
+    asOneAction(undo(), [this] {
+        album().processUUIDsAddedToTimelineBetweenIndexes(
+            document.images.addImages(QStringLiteral("vv")), {.left = 1, .right = 2}, true);
+    });
+    settleLayouts(album());
+    const AlbumState dropped = captureState(album());
+    undo().undo();
+    const AlbumState undone = captureState(album());
+    undo().redo();
+    ASSERT_EQ(captureState(album()), dropped);
+    album().createSpreadElementsFromTimelineElements(archived, false);
+    EXPECT_EQ(captureState(album()), undone);
+    EXPECT_EQ(undone, before);
 }
 
 } // namespace
