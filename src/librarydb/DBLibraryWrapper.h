@@ -4,6 +4,7 @@
 #include <foundation/TemplateIndexUpdater.h>
 
 #include "LayoutContainer.h"
+#include "LibraryLookup.h"
 #include "TemplateIndexRow.h"
 #include "TemplatePickingParams.h"
 #include "TemplateSearchResults.h"
@@ -84,17 +85,25 @@ public:
     static constexpr qint64 kNoneIndex = TemplateLayout::kNoneIndex;
     static constexpr const char *kInsertQueueName = "com.example.Folvara.InsertQueue";
 
-    /// `init`: an empty index with its tables, ready to be filled.
+    /// `init`: an empty index with its tables, ready to be filled, that finds its libraries
+    /// among those the templates manager has loaded.
     explicit DBLibraryWrapper(QObject *parent = nullptr);
+    /// The same finding its libraries through `libraryLookup`.
+    explicit DBLibraryWrapper(LibraryLookup libraryLookup, QObject *parent = nullptr);
     ~DBLibraryWrapper() override;
 
     /// The shared instance: reads library files; otherwise an ordinary empty index.
     static DBLibraryWrapper *sharedObject();
 
+    /// The libraries the templates manager has loaded, by name.
+    static LibraryLookup defaultLibraryLookup();
+    /// How this index finds a library by its name.
+    const LibraryLookup &libraryLookup() const;
+
     /// The table name of a table kind (one of the four constants).
     static const char *tableName(TemplateTableKind table);
 
-    // Library file
+    // Library file (forwarded to TemplateLibraryFile)
 
     /// Reads the `properties` of a library file into a new library, never null. A file that
     /// cannot be read, decrypted or opened gives a library with the file's name and page
@@ -314,12 +323,15 @@ public:
     /// The index cache key of the names in their order: MD5 of "<name>_<version %.4f>_" for
     /// each and the build identifier. A library that is unknown or unreadable counts as
     /// version 0.
-    static QString getLibrariesNameHashString(const QStringList &libraryNames);
+    static QString getLibrariesNameHashString(
+        const QStringList &libraryNames,
+        const LibraryLookup &libraryLookup = defaultLibraryLookup());
     /// "<cached-libraries folder>/<key>.db" and "<key>.bundle".
     static QString cachedDatabasePath(const QString &librariesHashString);
     static QString cachedArchiveFolderPath(const QString &librariesHashString);
     /// True when both cache files of that set exist (a project opens faster).
-    static bool isCachedLibraryExist(const QStringList &libraryNames);
+    static bool isCachedLibraryExist(const QStringList &libraryNames,
+                                     const LibraryLookup &libraryLookup = defaultLibraryLookup());
     /// The library file of a loaded library: "<root>/<name>/<name>.db" in the user or shipped
     /// libraries folder by its flag; empty for a name that is no single path component.
     static QString libraryFilePath(const TemplateLibrary &library);
