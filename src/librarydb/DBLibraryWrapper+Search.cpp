@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -297,7 +298,7 @@ LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
 
 // Most arrangements one code is read by; a code of more is read whole in the search's order,
 // where the rows that fail the position test are few beside those that pass.
-constexpr qsizetype kMaxArrangementsPerCode = 48;
+constexpr qsizetype kMaxArrangementsPerCode = 8;
 
 // The sort keys of a merged row: like state, type (exact only), code descending, row id.
 // NULL sorts first, as in SQLite.
@@ -350,20 +351,6 @@ QList<TemplateAttributes> DBLibraryWrapper::Private::runArrangedSearch(const Arr
     sqlite3 *db = inMemorydatabase.get();
     const QLatin1String tableName(DBLibraryWrapper::tableName(search.table));
     const QLatin1String index(TemplateIndexSchema::arrangementIndex(search.table));
-    // The next arrangement of a code after the one given, read by seeking the index.
-    const QString nextArrangementText =
-        QStringLiteral("select square_mask, horizontal_mask, vertical_mask, type from \"%1\" "
-                       "INDEXED BY %2 where contents_expanded_code == ? AND (square_mask, "
-                       "horizontal_mask, vertical_mask, type) > (?, ?, ?, ?) AND horizontal_mask "
-                       "IS NOT NULL AND vertical_mask IS NOT NULL AND type IS NOT NULL order by "
-                       "square_mask, horizontal_mask, vertical_mask, type limit 1")
-            .arg(tableName, index);
-    const std::shared_ptr<LibraryDatabase::Statement> next = searchStatement(nextArrangementText);
-    if (!next) {
-        FV_LOG(
-            QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
-        return {};
-    }
     const int sortColumn = selectedColumnCount(search.table);
     const auto failed = [db] {
         FV_LOG(
@@ -388,41 +375,91 @@ QList<TemplateAttributes> DBLibraryWrapper::Private::runArrangedSearch(const Arr
         return true;
     };
 
+    // Each column of an arrangement is stepped through by seeking the index: the next square
+    // positions of a code, the next horizontal and vertical positions beside them, the next
+    // type of one arrangement.
+    const auto nextText = [&](const char *column, const char *equalities) {
+        return QStringLiteral("select %3 from \"%1\" INDEXED BY %2 where contents_expanded_code "
+                              "== ?%4 AND %3 > ? order by %3 limit 1")
+            .arg(tableName, index, QLatin1String(column), QLatin1String(equalities));
+    };
+    const std::shared_ptr<LibraryDatabase::Statement> nextSquare =
+        searchStatement(nextText("square_mask", ""));
+    const std::shared_ptr<LibraryDatabase::Statement> nextHorizontal =
+        searchStatement(nextText("horizontal_mask", " AND square_mask == ?"));
+    const std::shared_ptr<LibraryDatabase::Statement> nextVertical = searchStatement(
+        nextText("vertical_mask", " AND square_mask == ? AND horizontal_mask == ?"));
+    const std::shared_ptr<LibraryDatabase::Statement> nextType = searchStatement(
+        nextText("type", " AND square_mask == ? AND horizontal_mask == ? AND vertical_mask == ?"));
+    if (!nextSquare || !nextHorizontal || !nextVertical || !nextType) {
+        failed();
+        return {};
+    }
     for (const qint64 code : search.codes) {
         struct Arrangement
         {
             qint64 square, horizontal, vertical, type;
         };
         QList<Arrangement> arrangements;
-        Arrangement after{-1, std::numeric_limits<qint64>::min(),
-                          std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::min()};
         bool tooMany = false;
-        for (;;) {
-            next->reset();
-            if (!bindInt64s(*next,
-                            {code, after.square, after.horizontal, after.vertical, after.type})) {
-                failed();
-                return {};
+        constexpr qint64 kBeforeAll = std::numeric_limits<qint64>::min();
+        bool failedSeek = false;
+        // Calls `each` with every value of the column after `after`, until it returns false.
+        const auto forEachNext = [&](LibraryDatabase::Statement &statement,
+                                     std::initializer_list<qint64> equalities, qint64 after,
+                                     const std::function<bool(qint64)> &each) {
+            for (;;) {
+                QList<qint64> values(equalities);
+                values.append(after);
+                statement.reset();
+                int bound = 1;
+                for (const qint64 value : std::as_const(values)) {
+                    if (sqlite3_bind_int64(statement.get(), bound++, value) != SQLITE_OK) {
+                        failedSeek = true;
+                        return;
+                    }
+                }
+                const int rc = statement.step();
+                if (rc == SQLITE_DONE)
+                    break;
+                if (rc != SQLITE_ROW) {
+                    failedSeek = true;
+                    break;
+                }
+                after = statement.int64(0);
+                if (!each(after))
+                    break;
             }
-            const int rc = next->step();
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_ROW) {
-                failed();
-                return {};
-            }
-            after = {next->int64(0), next->int64(1), next->int64(2), next->int64(3)};
-            const qint64 unsquared = ~after.square;
-            const bool matches = (search.horizontal & unsquared) == (after.horizontal & unsquared)
-                                 && (search.vertical & unsquared) == (after.vertical & unsquared);
-            if (matches == search.exact)
-                arrangements.append(after);
-            if (arrangements.size() > kMaxArrangementsPerCode) {
-                tooMany = true;
-                break;
-            }
+            statement.reset();
+        };
+        const auto addTypes = [&](qint64 square, qint64 horizontal, qint64 vertical) {
+            forEachNext(*nextType, {code, square, horizontal, vertical}, kBeforeAll,
+                        [&](qint64 type) {
+                            arrangements.append({square, horizontal, vertical, type});
+                            tooMany = arrangements.size() > kMaxArrangementsPerCode;
+                            return !tooMany;
+                        });
+            return !tooMany && !failedSeek;
+        };
+        forEachNext(*nextSquare, {code}, -1, [&](qint64 square) {
+            const qint64 horizontal = search.horizontal & ~square;
+            const qint64 vertical = search.vertical & ~square;
+            // Positions are either square, horizontal or vertical: beside given square
+            // positions only one horizontal and one vertical mask pass the position test.
+            if (search.exact)
+                return addTypes(square, horizontal, vertical);
+            forEachNext(*nextHorizontal, {code, square}, -1, [&](qint64 h) {
+                forEachNext(*nextVertical, {code, square, h}, -1, [&](qint64 v) {
+                    return (h == horizontal && v == vertical) || addTypes(square, h, v);
+                });
+                return !tooMany && !failedSeek;
+            });
+            return !tooMany && !failedSeek;
+        });
+        if (failedSeek) {
+            failed();
+            return {};
         }
-        next->reset();
         if (tooMany) {
             const std::shared_ptr<LibraryDatabase::Statement> scan =
                 searchStatement(search.scanText, scanInstances++);
