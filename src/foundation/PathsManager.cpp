@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -309,46 +308,4 @@ bool PathsManager::isCachedImagesFolderTooBig(qint64 *cacheSizeInMegabytes) cons
     if (cacheSizeInMegabytes)
         *cacheSizeInMegabytes = qint64(cacheMegabytes);
     return cacheMegabytes / volume.free > kCachedImagesMaxShareOfFreeSpace;
-}
-
-int scanDirectory(const QByteArray &folderPath, const ScanDirectoryCallback &callback,
-                  void *userData)
-{
-    QByteArray folder = folderPath;
-    if (!folder.endsWith('/'))
-        folder.append('/');
-    DIR *directory = opendir(folder.constData());
-    if (!directory) {
-        std::fprintf(stderr, "error in opening directory : %s\n", folder.constData());
-        return -1;
-    }
-    int result = 0;
-    while (const struct dirent *entry = readdir(directory)) {
-        const QByteArray name(entry->d_name);
-        bool isDirectory = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            // Some file systems leave the type to a stat; links still count as no folder.
-            struct stat status;
-            isDirectory =
-                lstat((folder + name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (!isDirectory) {
-            if (callback)
-                callback(folder + name, entry, userData);
-            continue;
-        }
-        if (name.startsWith('.'))
-            continue;
-        const QByteArray subfolder = folder + name + '/';
-        if (callback)
-            callback(subfolder, entry, userData);
-        result = scanDirectory(subfolder, callback, userData);
-        if (result != 0)
-            break;
-    }
-    if (closedir(directory) != 0) {
-        std::fprintf(stderr, "error in closing directory.\n");
-        return -1;
-    }
-    return result;
 }

@@ -74,17 +74,3 @@ private:
 
 /// Free bytes that a data write through the checked helpers must leave on the volume.
 inline constexpr qint64 MIN_RESERVE_MEMMORY_SIZE = 5242880;
-
-struct dirent;
-
-/// Called by scanDirectory() for each entry: its full path (a folder's ends in "/"), the
-/// directory entry (with its type) and the caller's data. The result is ignored.
-using ScanDirectoryCallback =
-    std::function<void(const QByteArray &fullPath, const struct dirent *entry, void *userData)>;
-
-/// Walks the folder tree below `folderPath` depth first, in the order the file system lists
-/// each folder. Folders whose name begins with "." are neither reported nor entered; symbolic
-/// links are reported and never followed. 0 when everything was walked, -1 when a folder could
-/// not be opened or closed.
-int scanDirectory(const QByteArray &folderPath, const ScanDirectoryCallback &callback,
-                  void *userData);

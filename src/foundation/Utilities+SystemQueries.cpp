@@ -2,7 +2,6 @@
 
 #include "DocumentRegistry.h"
 #include "LocalizedStrings.h"
-#include "PathsManager.h"
 #include "ProjectContext.h"
 #include "SystemProfiler.h"
 #include "AlertService.h"
@@ -24,8 +23,51 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
+
+int scanDirectory(const QByteArray &folderPath, const ScanDirectoryCallback &callback,
+                  void *userData)
+{
+    QByteArray folder = folderPath;
+    if (!folder.endsWith('/'))
+        folder.append('/');
+    DIR *directory = opendir(folder.constData());
+    if (!directory) {
+        std::fprintf(stderr, "error in opening directory : %s\n", folder.constData());
+        return -1;
+    }
+    int result = 0;
+    while (const struct dirent *entry = readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        bool isDirectory = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            // Some file systems leave the type to a stat; links still count as no folder.
+            struct stat status;
+            isDirectory =
+                lstat((folder + name).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (!isDirectory) {
+            if (callback)
+                callback(folder + name, entry, userData);
+            continue;
+        }
+        if (name.startsWith('.'))
+            continue;
+        const QByteArray subfolder = folder + name + '/';
+        if (callback)
+            callback(subfolder, entry, userData);
+        result = scanDirectory(subfolder, callback, userData);
+        if (result != 0)
+            break;
+    }
+    if (closedir(directory) != 0) {
+        std::fprintf(stderr, "error in closing directory.\n");
+        return -1;
+    }
+    return result;
+}
 
 namespace Utilities {
 

@@ -15,6 +15,20 @@ class ProjectContext;
 class QWidget;
 struct FVError;
 
+struct dirent;
+
+/// Called by scanDirectory() for each entry: its full path (a folder's ends in "/"), the
+/// directory entry (with its type) and the caller's data. The result is ignored.
+using ScanDirectoryCallback =
+    std::function<void(const QByteArray &fullPath, const struct dirent *entry, void *userData)>;
+
+/// Walks the folder tree below `folderPath` depth first, in the order the file system lists
+/// each folder. Folders whose name begins with "." are neither reported nor entered; symbolic
+/// links are reported and never followed. 0 when everything was walked, -1 when a folder could
+/// not be opened or closed.
+int scanDirectory(const QByteArray &folderPath, const ScanDirectoryCallback &callback,
+                  void *userData);
+
 /// Disk, desktop and machine queries of the shared functions.
 namespace Utilities {
 

@@ -1,7 +1,6 @@
 #include "DBLibraryWrapper_p.h"
 
 #include "TemplatesCache.h"
-#include "TemplatesManager.h"
 
 #include <templates/TemplateLibrary.h>
 
@@ -137,13 +136,13 @@ QString DBLibraryWrapper::libraryFilePath(const TemplateLibrary &library)
     return root + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".db");
 }
 
-QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryNames)
+QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryNames,
+                                                     const LibraryLookup &libraryLookup)
 {
     QString text;
     for (const QString &name : libraryNames) {
         double version = 0.0;
-        if (const TemplateLibraryPtr library =
-                TemplatesManager::globalManager()->libraryWithName(name))
+        if (const TemplateLibraryPtr library = libraryLookup(name))
             version = libraryVersion(libraryFilePath(*library));
         text += QStringLiteral("%1_%2_").arg(name).arg(version, 0, 'f', 4);
     }
@@ -163,9 +162,10 @@ QString DBLibraryWrapper::cachedArchiveFolderPath(const QString &librariesHashSt
            + QString::fromLatin1(kCacheArchiveFolderExtension);
 }
 
-bool DBLibraryWrapper::isCachedLibraryExist(const QStringList &libraryNames)
+bool DBLibraryWrapper::isCachedLibraryExist(const QStringList &libraryNames,
+                                            const LibraryLookup &libraryLookup)
 {
-    const QString key = getLibrariesNameHashString(libraryNames);
+    const QString key = getLibrariesNameHashString(libraryNames, libraryLookup);
     return QFileInfo(cachedDatabasePath(key)).isFile()
            && QFileInfo(cachedArchiveFolderPath(key)).isDir();
 }
@@ -326,7 +326,7 @@ bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
         clearCachedTemplates();
     }
 
-    const QString key = getLibrariesNameHashString(libraryNames);
+    const QString key = getLibrariesNameHashString(libraryNames, d->libraryLookup);
     const QString databasePath = cachedDatabasePath(key);
     const QString archiveFolder = cachedArchiveFolderPath(key);
     setLibrariesHashString(key);
@@ -368,8 +368,7 @@ bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
         if (QFileInfo(archiveFolder).isDir() && !QFileInfo(archiveFolder).isSymLink())
             QDir(archiveFolder).removeRecursively();
         for (const QString &name : libraryNames) {
-            const TemplateLibraryPtr library =
-                TemplatesManager::globalManager()->libraryWithName(name);
+            const TemplateLibraryPtr library = d->libraryLookup(name);
             if (!library)
                 continue;
             const QString path = libraryFilePath(*library);

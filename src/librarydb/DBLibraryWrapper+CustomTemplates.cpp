@@ -1,7 +1,6 @@
 #include "DBLibraryWrapper_p.h"
 
 #include "TemplatePickingUtilities.h"
-#include "TemplatesManager.h"
 
 #include <foundation/FVJSON.h>
 #include <foundation/FreeSpaceWriting.h>
@@ -255,8 +254,7 @@ void DBLibraryWrapper::readCustomTemplatesForLibraries(const QStringList &librar
 {
     const QString root = PathsManager::sharedManager().pathUserLibraries();
     for (const QString &name : libraryNames) {
-        if (!isSinglePathComponent(name)
-            || !TemplatesManager::globalManager()->libraryWithName(name))
+        if (!isSinglePathComponent(name) || !d->libraryLookup(name))
             continue;
         readCustomTemplatesFromFolder(root + QLatin1Char('/') + name);
     }
@@ -440,7 +438,8 @@ void DBLibraryWrapper::saveCustomTemplateNotifications(const Notification &notif
     if (!layout)
         return;
     const QString hash = librariesHashString();
-    if (hash.isEmpty() || getLibrariesNameHashString({layout->libraryName()}) != hash)
+    if (hash.isEmpty()
+        || getLibrariesNameHashString({layout->libraryName()}, d->libraryLookup) != hash)
         return;
     {
         QMutexLocker locker(&d->mutex);

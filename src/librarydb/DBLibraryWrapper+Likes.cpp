@@ -1,7 +1,5 @@
 #include "DBLibraryWrapper_p.h"
 
-#include "TemplatesManager.h"
-
 #include <templates/TemplateLibrary.h>
 
 #include <platform/CrashReportClient.h>
@@ -21,7 +19,7 @@ void DBLibraryWrapper::updateInmemoryDatabaseLikesForLibraries(const QStringList
 {
     QList<TemplateLibraryPtr> libraries;
     for (const QString &name : libraryNames) {
-        if (TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName(name))
+        if (TemplateLibraryPtr library = d->libraryLookup(name))
             libraries.append(library);
     }
     if (libraries.isEmpty())

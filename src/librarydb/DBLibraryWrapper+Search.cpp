@@ -8,6 +8,12 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <compare>
+#include <functional>
+#include <limits>
+#include <vector>
+
 namespace {
 
 // Squares of a contents code (its low five bits).
@@ -162,7 +168,7 @@ constexpr qsizetype kMaxMergedCodes = 32;
 } // namespace
 
 std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchStatement(
-    const QString &sql)
+    const QString &sql, int instance)
 {
     sqlite3 *db = inMemorydatabase.get();
     if (!db)
@@ -172,7 +178,8 @@ std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchSta
         searchStatements.clear();
         searchStatementsConnection = db;
     }
-    auto it = searchStatements.constFind(sql);
+    const QString key = instance == 0 ? sql : QString::number(instance) + QLatin1Char(':') + sql;
+    auto it = searchStatements.constFind(key);
     if (it != searchStatements.constEnd()) {
         (*it)->reset();
         return *it;
@@ -184,7 +191,7 @@ std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchSta
     constexpr qsizetype kMaxStatements = 1024;
     if (searchStatements.size() >= kMaxStatements)
         searchStatements.clear();
-    searchStatements.insert(sql, prepared);
+    searchStatements.insert(key, prepared);
     return prepared;
 }
 
@@ -251,36 +258,265 @@ TemplateLayoutPtr DBLibraryWrapper::getTemplateLayout(const TemplateAttributes &
 
 namespace {
 
-// Runs a prepared search and turns its rows into layouts; for a near search each layout gets
-// its rearrangement, and a row without one is skipped with its layout.
+// Turns one result row into its layout; for a near search the layout gets its rearrangement,
+// and a row without one is skipped with its layout.
+void collectLayout(const DBLibraryWrapper &index, const TemplateAttributes &attributes,
+                   TemplateTableKind table, bool near, const QString &spreadLetters,
+                   LayoutList &layouts, RearrangementList *rearrangesList)
+{
+    const TemplateLayoutPtr layout = index.getTemplateLayout(attributes, table);
+    if (!layout)
+        return;
+    if (near) {
+        const std::optional<RearrangementResult> rearrangement =
+            TemplatePickingUtilities::fastRearrangedSpreadDistanceWithTemplate(
+                withoutMarks(attributes.contentsExpanded), spreadLetters);
+        if (!rearrangement)
+            return;
+        if (rearrangesList)
+            rearrangesList->append(*rearrangement);
+    }
+    layouts.append(layout);
+}
+
+// Runs a prepared search and turns its rows into layouts.
 LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
                           LibraryDatabase::Statement &statement, TemplateTableKind table, bool near,
                           const QString &spreadLetters, RearrangementList *rearrangesList)
 {
     LayoutList layouts;
     int rc = SQLITE_ROW;
-    while ((rc = statement.step()) == SQLITE_ROW) {
-        const TemplateAttributes attributes = readTemplateAttributesFromResultSet(statement, table);
-        const TemplateLayoutPtr layout = index.getTemplateLayout(attributes, table);
-        if (!layout)
-            continue;
-        if (near) {
-            const std::optional<RearrangementResult> rearrangement =
-                TemplatePickingUtilities::fastRearrangedSpreadDistanceWithTemplate(
-                    withoutMarks(attributes.contentsExpanded), spreadLetters);
-            if (!rearrangement)
-                continue;
-            if (rearrangesList)
-                rearrangesList->append(*rearrangement);
-        }
-        layouts.append(layout);
-    }
+    while ((rc = statement.step()) == SQLITE_ROW)
+        collectLayout(index, readTemplateAttributesFromResultSet(statement, table), table, near,
+                      spreadLetters, layouts, rearrangesList);
     if (rc != SQLITE_DONE)
         FV_LOG(
             QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
     statement.reset();
     return layouts;
 }
+
+// Most arrangements one code is read by; a code of more is read whole in the search's order,
+// where the rows that fail the position test are few beside those that pass.
+constexpr qsizetype kMaxArrangementsPerCode = 8;
+
+// The sort keys of a merged row: like state, type (exact only), code descending, row id.
+// NULL sorts first, as in SQLite.
+struct MergeKey
+{
+    qint64 likeState;
+    qint64 type;
+    qint64 negatedCode;
+    qint64 id;
+    friend auto operator<=>(const MergeKey &, const MergeKey &) = default;
+};
+
+// One stream of rows in the search's order: an arrangement or a whole code.
+struct MergeCursor
+{
+    std::shared_ptr<LibraryDatabase::Statement> statement;
+    MergeKey key{};
+};
+
+qint64 sortValue(const LibraryDatabase::Statement &row, int column)
+{
+    return row.isNull(column) ? std::numeric_limits<qint64>::min() : row.int64(column);
+}
+
+bool bindInt64s(LibraryDatabase::Statement &statement, std::initializer_list<qint64> values)
+{
+    int index = 1;
+    for (const qint64 value : values) {
+        if (sqlite3_bind_int64(statement.get(), index++, value) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+bool bindFrom(LibraryDatabase::Statement &statement, int first, const QVariantList &values,
+              qint64 limit)
+{
+    int index = first;
+    for (const QVariant &value : values) {
+        if (!LibraryDatabase::bindValue(statement.get(), index++, value))
+            return false;
+    }
+    return sqlite3_bind_int64(statement.get(), index, limit) == SQLITE_OK;
+}
+
+} // namespace
+
+QList<TemplateAttributes> DBLibraryWrapper::Private::runArrangedSearch(const ArrangedSearch &search)
+{
+    sqlite3 *db = inMemorydatabase.get();
+    const QLatin1String tableName(DBLibraryWrapper::tableName(search.table));
+    const QLatin1String index(TemplateIndexSchema::arrangementIndex(search.table));
+    const int sortColumn = selectedColumnCount(search.table);
+    const auto failed = [db] {
+        FV_LOG(
+            QStringLiteral("The template search failed: %1").arg(LibraryDatabase::lastError(db)));
+    };
+
+    std::vector<MergeCursor> cursors;
+    int armInstances = 0;
+    int scanInstances = 0;
+    const auto open = [&](std::shared_ptr<LibraryDatabase::Statement> statement) {
+        if (!statement)
+            return false;
+        MergeCursor cursor{std::move(statement)};
+        const int rc = cursor.statement->step();
+        if (rc == SQLITE_ROW) {
+            cursors.push_back(std::move(cursor));
+            return true;
+        }
+        if (rc != SQLITE_DONE)
+            return false;
+        cursor.statement->reset();
+        return true;
+    };
+
+    // Each column of an arrangement is stepped through by seeking the index: the next square
+    // positions of a code, the next horizontal and vertical positions beside them, the next
+    // type of one arrangement.
+    const auto nextText = [&](const char *column, const char *equalities) {
+        return QStringLiteral("select %3 from \"%1\" INDEXED BY %2 where contents_expanded_code "
+                              "== ?%4 AND %3 > ? order by %3 limit 1")
+            .arg(tableName, index, QLatin1String(column), QLatin1String(equalities));
+    };
+    const std::shared_ptr<LibraryDatabase::Statement> nextSquare =
+        searchStatement(nextText("square_mask", ""));
+    const std::shared_ptr<LibraryDatabase::Statement> nextHorizontal =
+        searchStatement(nextText("horizontal_mask", " AND square_mask == ?"));
+    const std::shared_ptr<LibraryDatabase::Statement> nextVertical = searchStatement(
+        nextText("vertical_mask", " AND square_mask == ? AND horizontal_mask == ?"));
+    const std::shared_ptr<LibraryDatabase::Statement> nextType = searchStatement(
+        nextText("type", " AND square_mask == ? AND horizontal_mask == ? AND vertical_mask == ?"));
+    if (!nextSquare || !nextHorizontal || !nextVertical || !nextType) {
+        failed();
+        return {};
+    }
+    for (const qint64 code : search.codes) {
+        struct Arrangement
+        {
+            qint64 square, horizontal, vertical, type;
+        };
+        QList<Arrangement> arrangements;
+        bool tooMany = false;
+        constexpr qint64 kBeforeAll = std::numeric_limits<qint64>::min();
+        bool failedSeek = false;
+        // Calls `each` with every value of the column after `after`, until it returns false.
+        const auto forEachNext = [&](LibraryDatabase::Statement &statement,
+                                     std::initializer_list<qint64> equalities, qint64 after,
+                                     const std::function<bool(qint64)> &each) {
+            for (;;) {
+                QList<qint64> values(equalities);
+                values.append(after);
+                statement.reset();
+                int bound = 1;
+                for (const qint64 value : std::as_const(values)) {
+                    if (sqlite3_bind_int64(statement.get(), bound++, value) != SQLITE_OK) {
+                        failedSeek = true;
+                        return;
+                    }
+                }
+                const int rc = statement.step();
+                if (rc == SQLITE_DONE)
+                    break;
+                if (rc != SQLITE_ROW) {
+                    failedSeek = true;
+                    break;
+                }
+                after = statement.int64(0);
+                if (!each(after))
+                    break;
+            }
+            statement.reset();
+        };
+        const auto addTypes = [&](qint64 square, qint64 horizontal, qint64 vertical) {
+            forEachNext(*nextType, {code, square, horizontal, vertical}, kBeforeAll,
+                        [&](qint64 type) {
+                            arrangements.append({square, horizontal, vertical, type});
+                            tooMany = arrangements.size() > kMaxArrangementsPerCode;
+                            return !tooMany;
+                        });
+            return !tooMany && !failedSeek;
+        };
+        forEachNext(*nextSquare, {code}, -1, [&](qint64 square) {
+            const qint64 horizontal = search.horizontal & ~square;
+            const qint64 vertical = search.vertical & ~square;
+            // Positions are either square, horizontal or vertical: beside given square
+            // positions only one horizontal and one vertical mask pass the position test.
+            if (search.exact)
+                return addTypes(square, horizontal, vertical);
+            forEachNext(*nextHorizontal, {code, square}, -1, [&](qint64 h) {
+                forEachNext(*nextVertical, {code, square, h}, -1, [&](qint64 v) {
+                    return (h == horizontal && v == vertical) || addTypes(square, h, v);
+                });
+                return !tooMany && !failedSeek;
+            });
+            return !tooMany && !failedSeek;
+        });
+        if (failedSeek) {
+            failed();
+            return {};
+        }
+        if (tooMany) {
+            const std::shared_ptr<LibraryDatabase::Statement> scan =
+                searchStatement(search.scanText, scanInstances++);
+            if (!scan || sqlite3_bind_int64(scan->get(), 1, code) != SQLITE_OK
+                || !bindFrom(*scan, 2, search.scanValues, search.limit) || !open(scan)) {
+                failed();
+                return {};
+            }
+            continue;
+        }
+        for (const Arrangement &arrangement : arrangements) {
+            const std::shared_ptr<LibraryDatabase::Statement> arm =
+                searchStatement(search.armText, armInstances++);
+            if (!arm
+                || !bindInt64s(*arm, {code, arrangement.square, arrangement.horizontal,
+                                      arrangement.vertical, arrangement.type})
+                || !bindFrom(*arm, 6, search.armValues, search.limit) || !open(arm)) {
+                failed();
+                return {};
+            }
+        }
+    }
+
+    const auto keyOf = [&search, sortColumn](const LibraryDatabase::Statement &row) {
+        return MergeKey{sortValue(row, sortColumn),
+                        search.exact ? sortValue(row, sortColumn + 1) : 0,
+                        -sortValue(row, sortColumn + 2), row.int64(0)};
+    };
+    // A min-heap on the cursors' current rows.
+    const auto later = [](const MergeCursor &a, const MergeCursor &b) { return b.key < a.key; };
+    for (MergeCursor &cursor : cursors)
+        cursor.key = keyOf(*cursor.statement);
+    std::make_heap(cursors.begin(), cursors.end(), later);
+
+    QList<TemplateAttributes> rows;
+    const qint64 limit = search.limit < 0 ? std::numeric_limits<qint64>::max() : search.limit;
+    while (!cursors.empty() && rows.size() < limit) {
+        std::pop_heap(cursors.begin(), cursors.end(), later);
+        MergeCursor &cursor = cursors.back();
+        rows.append(readTemplateAttributesFromResultSet(*cursor.statement, search.table));
+        const int rc = cursor.statement->step();
+        if (rc == SQLITE_ROW) {
+            cursor.key = keyOf(*cursor.statement);
+            std::push_heap(cursors.begin(), cursors.end(), later);
+            continue;
+        }
+        if (rc != SQLITE_DONE)
+            failed();
+        cursor.statement->reset();
+        cursors.pop_back();
+    }
+    for (MergeCursor &cursor : cursors)
+        cursor.statement->reset();
+    return rows;
+}
+
+namespace {
 
 } // namespace
 
@@ -360,14 +596,17 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
     const auto vertical = qint64(masks.vertical);
     const bool hasKey = uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty();
 
-    // Everything but the code condition; the order keys come last.
+    // Everything but the code condition; the order keys come last. `unmasked` holds the
+    // same without the position test, where that test is one per arrangement.
     Query conditions = commonConditions(params, categoriesType, isCustom, supportFullSpread);
     if (hasKey)
         conditions.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
+    std::optional<Query> unmasked;
     if (exact) {
         if (!restrictsSquares || !params.useFullBleedTemplates) {
             if (params.useTemplatesWith3to2FramesRatio)
                 conditions.add(" AND is_3_2_ratio == 1");
+            unmasked = conditions;
             conditions.bindEqualMasks(horizontal, vertical);
         } else if (params.useTemplatesWith3to2FramesRatio) {
             conditions.add(" AND (");
@@ -385,13 +624,16 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
             conditions.bind(" AND ? == vertical_mask AND square_mask == 0))", vertical);
         }
     } else {
+        unmasked = conditions;
         conditions.bind(" AND ((? & (~square_mask) != horizontal_mask & (~square_mask))",
                         horizontal);
         conditions.bind(" OR (? & (~square_mask) != vertical_mask & (~square_mask)))", vertical);
-        if (params.useTemplatesWith3to2FramesRatio)
-            conditions.add(" AND is_3_2_ratio == 1");
-        if (restrictsSquares)
-            conditions.add(" AND (full_bleed_layout == 1 OR s_frames_count == 0)");
+        for (Query *part : {&conditions, &*unmasked}) {
+            if (params.useTemplatesWith3to2FramesRatio)
+                part->add(" AND is_3_2_ratio == 1");
+            if (restrictsSquares)
+                part->add(" AND (full_bleed_layout == 1 OR s_frames_count == 0)");
+        }
     }
 
     // Liked first, then (exact) spread designs before composed rows, then more horizontal
@@ -405,6 +647,36 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
             distinctCodes.append(code);
     }
     const char *orderIndex = TemplateIndexSchema::searchOrderIndex(table, exact);
+    const char *byArrangement = TemplateIndexSchema::arrangementIndex(table);
+    if (orderIndex && byArrangement && unmasked && distinctCodes.size() <= kMaxMergedCodes) {
+        ArrangedSearch arranged;
+        arranged.codes = distinctCodes;
+        arranged.horizontal = horizontal;
+        arranged.vertical = vertical;
+        arranged.exact = exact;
+        arranged.table = table;
+        arranged.limit = maxTemplateCount;
+        Query arm = selectFrom(table, byArrangement);
+        arm.add(" contents_expanded_code == ? AND square_mask == ? AND horizontal_mask == ? AND "
+                "vertical_mask == ? AND type == ? AND");
+        arm.text += unmasked->text;
+        arm.add(" order by like_state, id limit ?");
+        arranged.armText = std::move(arm.text);
+        arranged.armValues = std::move(unmasked->values);
+        Query scan = selectFrom(table, orderIndex);
+        scan.add(" contents_expanded_code == ? AND");
+        scan.text += conditions.text;
+        scan.add(exact ? " order by like_state, type, id limit ?"
+                       : " order by like_state, id limit ?");
+        arranged.scanText = std::move(scan.text);
+        arranged.scanValues = std::move(conditions.values);
+        SearchQuery result;
+        result.arranged = std::move(arranged);
+        result.table = table;
+        result.near = !exact;
+        result.spreadLetters = exact ? QString() : withoutMarks(content);
+        return result;
+    }
     Query query;
     if (!orderIndex || distinctCodes.size() > kMaxMergedCodes) {
         query = selectFrom(table);
@@ -443,14 +715,26 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
                                   .arg(firstSortColumn + 2);
         query.values.append(maxTemplateCount);
     }
-    return SearchQuery{std::move(query.text), std::move(query.values), table, !exact,
-                       exact ? QString() : withoutMarks(content)};
+    SearchQuery result;
+    result.text = std::move(query.text);
+    result.values = std::move(query.values);
+    result.table = table;
+    result.near = !exact;
+    result.spreadLetters = exact ? QString() : withoutMarks(content);
+    return result;
 }
 
 LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
                                                 const SearchQuery &query,
                                                 RearrangementList *rearrangesList)
 {
+    if (query.arranged) {
+        LayoutList layouts;
+        for (const TemplateAttributes &attributes : runArrangedSearch(*query.arranged))
+            collectLayout(index, attributes, query.table, query.near, query.spreadLetters, layouts,
+                          rearrangesList);
+        return layouts;
+    }
     sqlite3 *db = inMemorydatabase.get();
     const std::shared_ptr<LibraryDatabase::Statement> statement = searchStatement(query.text);
     if (!statement || !statement->bindAll(query.values)) {
@@ -615,7 +899,7 @@ OptionalLayoutList DBLibraryWrapper::getTemplatesForCode(const QString &code,
                                                          const QString &content, qint64 fetchLimit,
                                                          const TemplatePickingParams &params)
 {
-    if (d->cachedSearchResult(content, params))
+    if (d->searchCache.find(content, params))
         return readCashedExactMatchTemplatesForContentString(content, params);
     readSpreadListForCode(code, content, params, {});
     if (fetchLimit == 1)

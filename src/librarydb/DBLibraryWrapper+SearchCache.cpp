@@ -15,20 +15,7 @@ bool holdsFrameLetter(const QString &code)
 QString DBLibraryWrapper::searchCacheKey(const QString &contentString,
                                          const TemplatePickingParams &params)
 {
-    return contentString
-           + (params.backgroundFrameAlignment == 0 ? QLatin1Char('1') : QLatin1Char('0'));
-}
-
-const CachedSearchResult *DBLibraryWrapper::Private::cachedSearchResult(
-    const QString &contentString, const TemplatePickingParams &params) const
-{
-    if (contentString.isEmpty())
-        return nullptr;
-    const QHash<QString, CachedSearchResult> &results =
-        params.pageSide == 0 ? cashedLayoutsSearchResult
-                             : cashedSinglePageSpreadLayoutsSearchResult;
-    const auto it = results.constFind(searchCacheKey(contentString, params));
-    return it == results.constEnd() ? nullptr : &it.value();
+    return TemplateSearchCache::key(contentString, params);
 }
 
 void DBLibraryWrapper::addToCashExactMatchTemplates(const LayoutList &exactMatchTemplates,
@@ -37,20 +24,16 @@ void DBLibraryWrapper::addToCashExactMatchTemplates(const LayoutList &exactMatch
                                                     const QString &contentString,
                                                     const TemplatePickingParams &params)
 {
-    if (contentString.isEmpty())
-        return;
-    QHash<QString, CachedSearchResult> &results =
-        params.pageSide == 0 ? d->cashedLayoutsSearchResult
-                             : d->cashedSinglePageSpreadLayoutsSearchResult;
-    results.insert(searchCacheKey(contentString, params),
-                   CachedSearchResult{exactMatchTemplates, nonExactMatchTemplates, rearrangesList});
+    d->searchCache.store(
+        contentString, params,
+        CachedSearchResult{exactMatchTemplates, nonExactMatchTemplates, rearrangesList});
 }
 
 bool DBLibraryWrapper::readCashedTemplatesForContentString(
     const QString &contentString, const TemplatePickingParams &params,
     const TemplateSearchCompletionBlock &completionBlock)
 {
-    const CachedSearchResult *cached = d->cachedSearchResult(contentString, params);
+    const CachedSearchResult *cached = d->searchCache.find(contentString, params);
     if (!cached)
         return false;
     if (!completionBlock)
@@ -70,7 +53,7 @@ bool DBLibraryWrapper::readCashedTemplatesForContentString(
 OptionalLayoutList DBLibraryWrapper::readCashedExactMatchTemplatesForContentString(
     const QString &contentString, const TemplatePickingParams &params)
 {
-    const CachedSearchResult *cached = d->cachedSearchResult(contentString, params);
+    const CachedSearchResult *cached = d->searchCache.find(contentString, params);
     if (!cached)
         return std::nullopt;
     const LayoutList exact = cached->exactMachTemplates;
@@ -92,12 +75,10 @@ void DBLibraryWrapper::buildCashForTemplateWithContent(const QString &content, c
 
 void DBLibraryWrapper::clearCachedTemplates()
 {
-    d->cashedLayoutsSearchResult = {};
-    d->cashedSinglePageSpreadLayoutsSearchResult = {};
+    d->searchCache.clear();
 }
 
 qsizetype DBLibraryWrapper::cachedSearchResultCount() const
 {
-    return d->cashedLayoutsSearchResult.size()
-           + d->cashedSinglePageSpreadLayoutsSearchResult.size();
+    return d->searchCache.size();
 }

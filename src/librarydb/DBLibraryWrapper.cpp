@@ -1,5 +1,7 @@
 #include "DBLibraryWrapper.h"
 #include "DBLibraryWrapper_p.h"
+#include "TemplateLibraryFile.h"
+#include "TemplatesManager.h"
 
 #include <foundation/FVJSON.h>
 #include <foundation/PathsManager.h>
@@ -374,14 +376,16 @@ struct SearchOrderIndexes
     TemplateTableKind table;
     const char *exactOrder;
     const char *nearOrder;
+    const char *arrangementOrder;
 };
 
 constexpr SearchOrderIndexes kSearchOrderIndexes[] = {
-    {TemplateTableKind::SpreadBased, "templates_index_exact_order", "templates_index_near_order"},
+    {TemplateTableKind::SpreadBased, "templates_index_exact_order", "templates_index_near_order",
+     "templates_index_arrangement_order"},
     {TemplateTableKind::PageBased, "page_based_templates_exact_order",
-     "page_based_templates_near_order"},
+     "page_based_templates_near_order", "page_based_templates_arrangement_order"},
     {TemplateTableKind::SpreadBasedWithBackground, "templates_background_exact_order",
-     "templates_background_near_order"},
+     "templates_background_near_order", "templates_background_arrangement_order"},
 };
 
 } // namespace
@@ -398,6 +402,10 @@ const QStringList &searchIndexStatements()
             result.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" "
                                          "(contents_expanded_code, like_state, id)")
                               .arg(QLatin1String(indexes.nearOrder), table));
+            result.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" "
+                                         "(contents_expanded_code, square_mask, horizontal_mask, "
+                                         "vertical_mask, type, like_state, id)")
+                              .arg(QLatin1String(indexes.arrangementOrder), table));
         }
         return result;
     }();
@@ -409,6 +417,15 @@ const char *searchOrderIndex(TemplateTableKind table, bool exact)
     for (const SearchOrderIndexes &indexes : kSearchOrderIndexes) {
         if (indexes.table == table)
             return exact ? indexes.exactOrder : indexes.nearOrder;
+    }
+    return nullptr;
+}
+
+const char *arrangementIndex(TemplateTableKind table)
+{
+    for (const SearchOrderIndexes &indexes : kSearchOrderIndexes) {
+        if (indexes.table == table)
+            return indexes.arrangementOrder;
     }
     return nullptr;
 }
@@ -597,11 +614,78 @@ std::optional<qint64> DBLibraryWrapper::Private::insert(const IndexRow &row)
 // Life cycle
 
 DBLibraryWrapper::DBLibraryWrapper(QObject *parent)
+    : DBLibraryWrapper(defaultLibraryLookup(), parent)
+{
+}
+
+DBLibraryWrapper::DBLibraryWrapper(LibraryLookup libraryLookup, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
+    FV_ASSERT(bool(libraryLookup), QStringLiteral("An index needs a way to find its libraries."));
+    d->libraryLookup = std::move(libraryLookup);
     initInmemoryDatabase();
     initCustomTemplates();
+}
+
+// Library file
+
+std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryAtPath(const QString &libraryPath)
+{
+    return TemplateLibraryFile::readLibraryAtPath(libraryPath);
+}
+
+std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryFromDatabaseData(
+    const QString &name, const QByteArray &databaseData, const QString &origin)
+{
+    return TemplateLibraryFile::readLibraryFromDatabaseData(name, databaseData, origin);
+}
+
+bool DBLibraryWrapper::createLibraryAtPath(const QString &libraryPath,
+                                           const QVariantMap &description, FVError *error)
+{
+    return TemplateLibraryFile::createLibraryAtPath(libraryPath, description, error);
+}
+
+std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QString &path,
+                                                                    FVError *error)
+{
+    return TemplateLibraryFile::decryptedDatabaseAtPath(path, error);
+}
+
+bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
+                                         const QString &destinationPath, FVError *error)
+{
+    return TemplateLibraryFile::storeDatabaseData(databaseData, destinationPath, error);
+}
+
+QVariantList DBLibraryWrapper::createListOfContents(const QVariantList &contents,
+                                                    const QVariantList &locationSortedList)
+{
+    return TemplateLibraryFile::createListOfContents(contents, locationSortedList);
+}
+
+qint64 DBLibraryWrapper::positionNumberForContentId(const QVariant &contentId,
+                                                    const QVariantList &locationSortedList)
+{
+    return TemplateLibraryFile::positionNumberForContentId(contentId, locationSortedList);
+}
+
+QString DBLibraryWrapper::serializedProperties(const QVariantMap &properties)
+{
+    return TemplateLibraryFile::serializedProperties(properties);
+}
+
+LibraryLookup DBLibraryWrapper::defaultLibraryLookup()
+{
+    return [](const QString &name) {
+        return TemplatesManager::globalManager()->libraryWithName(name);
+    };
+}
+
+const LibraryLookup &DBLibraryWrapper::libraryLookup() const
+{
+    return d->libraryLookup;
 }
 
 DBLibraryWrapper::~DBLibraryWrapper()

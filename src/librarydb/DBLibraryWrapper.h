@@ -4,6 +4,7 @@
 #include <foundation/TemplateIndexUpdater.h>
 
 #include "LayoutContainer.h"
+#include "LibraryLookup.h"
 #include "TemplateIndexRow.h"
 #include "TemplatePickingParams.h"
 #include "TemplateSearchResults.h"
@@ -84,53 +85,40 @@ public:
     static constexpr qint64 kNoneIndex = TemplateLayout::kNoneIndex;
     static constexpr const char *kInsertQueueName = "com.example.Folvara.InsertQueue";
 
-    /// `init`: an empty index with its tables, ready to be filled.
+    /// `init`: an empty index with its tables, ready to be filled, that finds its libraries
+    /// among those the templates manager has loaded.
     explicit DBLibraryWrapper(QObject *parent = nullptr);
+    /// The same finding its libraries through `libraryLookup`.
+    explicit DBLibraryWrapper(LibraryLookup libraryLookup, QObject *parent = nullptr);
     ~DBLibraryWrapper() override;
 
     /// The shared instance: reads library files; otherwise an ordinary empty index.
     static DBLibraryWrapper *sharedObject();
 
+    /// The libraries the templates manager has loaded, by name.
+    static LibraryLookup defaultLibraryLookup();
+    /// How this index finds a library by its name.
+    const LibraryLookup &libraryLookup() const;
+
     /// The table name of a table kind (one of the four constants).
     static const char *tableName(TemplateTableKind table);
 
-    // Library file
+    // Library file: the same as TemplateLibraryFile's functions of these names.
 
-    /// Reads the `properties` of a library file into a new library, never null. A file that
-    /// cannot be read, decrypted or opened gives a library with the file's name and page
-    /// orientation -1 (never offered), and is logged.
     std::shared_ptr<TemplateLibrary> readLibraryAtPath(const QString &libraryPath);
-    /// The same for the decrypted database bytes of a library named `name`; `origin` names the
-    /// file in the log.
     std::shared_ptr<TemplateLibrary> readLibraryFromDatabaseData(const QString &name,
                                                                  const QByteArray &databaseData,
                                                                  const QString &origin);
-
-    /// Writes a library file from a library description ("Properties", "SourceFiles",
-    /// "Templates"). The database is built in memory, encrypted, and then replaces the file at
-    /// `libraryPath` atomically; on failure the old file stays and false is returned.
     bool createLibraryAtPath(const QString &libraryPath, const QVariantMap &description,
                              FVError *error = nullptr);
-
-    /// The decrypted database bytes of a library or cache file; std::nullopt (logged, with the
-    /// reason in *error) when the file cannot be read, is empty, is not a container of the
-    /// library password or holds nothing.
     static std::optional<QByteArray> decryptedDatabaseAtPath(const QString &path,
                                                              FVError *error = nullptr);
-    /// `storeLibraryAtTemporaryPath:toPath:` without the temporary file: encrypts the database
-    /// bytes with the library password and then replaces `destinationPath` atomically, creating
-    /// its folder. A failure leaves the old file in place.
     static bool storeDatabaseData(const QByteArray &databaseData, const QString &destinationPath,
                                   FVError *error = nullptr);
-
-    /// Frame records of a template description: "OrderNumber", "PositionNumber",
-    /// "SerializedProperties".
     static QVariantList createListOfContents(const QVariantList &contents,
                                              const QVariantList &locationSortedList);
-    /// Index of the first entry whose "ContentID" equals `contentId`, or 0.
     static qint64 positionNumberForContentId(const QVariant &contentId,
                                              const QVariantList &locationSortedList);
-    /// Compact JSON text of a dictionary, or the empty text when it serialises to nothing.
     static QString serializedProperties(const QVariantMap &properties);
 
     // Template index
@@ -314,12 +302,15 @@ public:
     /// The index cache key of the names in their order: MD5 of "<name>_<version %.4f>_" for
     /// each and the build identifier. A library that is unknown or unreadable counts as
     /// version 0.
-    static QString getLibrariesNameHashString(const QStringList &libraryNames);
+    static QString getLibrariesNameHashString(
+        const QStringList &libraryNames,
+        const LibraryLookup &libraryLookup = defaultLibraryLookup());
     /// "<cached-libraries folder>/<key>.db" and "<key>.bundle".
     static QString cachedDatabasePath(const QString &librariesHashString);
     static QString cachedArchiveFolderPath(const QString &librariesHashString);
     /// True when both cache files of that set exist (a project opens faster).
-    static bool isCachedLibraryExist(const QStringList &libraryNames);
+    static bool isCachedLibraryExist(const QStringList &libraryNames,
+                                     const LibraryLookup &libraryLookup = defaultLibraryLookup());
     /// The library file of a loaded library: "<root>/<name>/<name>.db" in the user or shipped
     /// libraries folder by its flag; empty for a name that is no single path component.
     static QString libraryFilePath(const TemplateLibrary &library);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the DBLibraryWrapper topic files; keeps sqlite3 out of the public header.
 #include "DBLibraryWrapper.h"
+#include "TemplateSearchCache.h"
 
 #include <QHash>
 #include <QAtomicInteger>
@@ -89,12 +90,35 @@ bool registerRegexp(sqlite3 *db);
         FV_REPORT(QStringLiteral("error"), databaseErrorText_);                                    \
     } while (false)
 
+/// A library search read per arrangement (DBLibraryWrapper+Search.cpp): the rows of a
+/// candidate code that share their square, horizontal and vertical positions and their type
+/// either all match or all fail the position test, so only the arrangements that match are
+/// read, each from the index that serves them in order, and merged in the search's order.
+struct ArrangedSearch
+{
+    /// Distinct candidate codes.
+    QList<qint64> codes;
+    qint64 horizontal = 0;
+    qint64 vertical = 0;
+    bool exact = true;
+    TemplateTableKind table = TemplateTableKind::SpreadBased;
+    /// One arrangement: code, square, horizontal and vertical mask, type, `armValues`, limit.
+    QString armText;
+    QVariantList armValues;
+    /// A whole code, for a code of too many arrangements: code, `scanValues`, limit.
+    QString scanText;
+    QVariantList scanValues;
+    qint64 limit = 0;
+};
+
 /// A library or custom search made from its inputs (DBLibraryWrapper+Search.cpp): the SQL
 /// text, the values bound to it, and how its rows are read.
 struct SearchQuery
 {
     QString text;
     QVariantList values;
+    /// Set instead of the text for the arrangement form.
+    std::optional<ArrangedSearch> arranged;
     TemplateTableKind table = TemplateTableKind::SpreadBased;
     bool near = false;
     /// The spread's letters without blanks and "*", for the rearrangements of a near search.
@@ -111,6 +135,9 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
 
 struct DBLibraryWrapper::Private
 {
+    /// How the index finds its libraries by name.
+    LibraryLookup libraryLookup;
+
     /// The template index.
     LibraryDatabase::Connection inMemorydatabase;
 
@@ -132,14 +159,17 @@ struct DBLibraryWrapper::Private
     bool statementCachingEnabled = false;
 
     /// The search cache (DBLibraryWrapper+SearchCache.cpp): whole spreads and single pages.
-    QHash<QString, CachedSearchResult> cashedLayoutsSearchResult;
-    QHash<QString, CachedSearchResult> cashedSinglePageSpreadLayoutsSearchResult;
+    TemplateSearchCache searchCache;
     /// Search and custom-template statements, prepared once per connection, by SQL text
     /// (DBLibraryWrapper+Search.cpp). Dropped when the index gets a new connection.
     QHash<QString, std::shared_ptr<LibraryDatabase::Statement>> searchStatements;
     sqlite3 *searchStatementsConnection = nullptr;
     /// A reset statement for `sql` on the current index, or null when it does not prepare.
-    std::shared_ptr<LibraryDatabase::Statement> searchStatement(const QString &sql);
+    /// `instance` tells apart statements of the same text that are stepped side by side.
+    std::shared_ptr<LibraryDatabase::Statement> searchStatement(const QString &sql,
+                                                                int instance = 0);
+    /// The rows of an arranged search, merged (DBLibraryWrapper+Search.cpp).
+    QList<TemplateAttributes> runArrangedSearch(const ArrangedSearch &search);
     /// Runs a built search on the index and turns its rows into layouts.
     LayoutList runSearch(const DBLibraryWrapper &index, const SearchQuery &query,
                          RearrangementList *rearrangesList);
@@ -170,9 +200,6 @@ struct DBLibraryWrapper::Private
     };
     QHash<QString, CustomSearchResult> customResults;
     IndexState customResultsState;
-    /// The search-cache entry of a spread pattern, or null (DBLibraryWrapper+SearchCache.cpp).
-    const CachedSearchResult *cachedSearchResult(const QString &contentString,
-                                                 const TemplatePickingParams &params) const;
 
     /// A prepared statement for `sql` on the index: cached while caching is on.
     std::shared_ptr<LibraryDatabase::Statement> statement(const QString &sql);
@@ -204,6 +231,9 @@ const QStringList &searchIndexStatements();
 /// The index of `table` that reads one contents code in the exact (or near) search's order;
 /// null for the custom table, which is searched in one plain query.
 const char *searchOrderIndex(TemplateTableKind table, bool exact);
+/// The index of `table` that reads one arrangement of a contents code (code, square,
+/// horizontal and vertical mask, type) in like-state and id order; null for the custom table.
+const char *arrangementIndex(TemplateTableKind table);
 /// The INSERT statement of the 18 values for templates_index / templates_background.
 QString spreadInsertStatement(const char *tableName);
 /// The INSERT statement of the 18 values for page_based_templates.

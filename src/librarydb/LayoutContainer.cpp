@@ -4,8 +4,6 @@ LayoutContainer::LayoutContainer(TemplateLayoutPtr layout,
                                  const std::optional<RearrangementResult> &rearranges)
     : m_layout(std::move(layout))
 {
-    if (rearranges) {
+    if (rearranges)
         m_rearranges = rearranges->rearrages;
-        m_matchType = kNearMatch;
-    }
 }

@@ -12,8 +12,12 @@
 class LayoutContainer
 {
 public:
-    static constexpr qint32 kExactMatch = 0;
-    static constexpr qint32 kNearMatch = 1;
+    enum class MatchType : qint32 {
+        Exact = 0,
+        Near = 1,
+    };
+    static constexpr MatchType kExactMatch = MatchType::Exact;
+    static constexpr MatchType kNearMatch = MatchType::Near;
 
     LayoutContainer() = default;
     /// `initWithLayout:rearranges:`: with a rearrangement result the container holds its moves
@@ -29,11 +33,10 @@ public:
     {
         m_rearranges = rearranges;
     }
-    qint32 matchType() const { return m_matchType; }
-    void setMatchType(qint32 matchType) { m_matchType = matchType; }
+    /// Near exactly when the container holds image moves.
+    MatchType matchType() const { return m_rearranges ? kNearMatch : kExactMatch; }
 
 private:
     TemplateLayoutPtr m_layout;
     std::optional<QList<ImageMove>> m_rearranges;
-    qint32 m_matchType = kExactMatch;
 };

@@ -11,7 +11,7 @@ bool TemplatesManager::buildCashedLibrary(QStringList *failures)
     const QList<TemplateLibraryPtr> libraries = allLibraries();
     QStringList failed;
     for (const TemplateLibraryPtr &library : libraries) {
-        DBLibraryWrapper wrapper;
+        DBLibraryWrapper wrapper([this](const QString &name) { return libraryWithName(name); });
         FVError error;
         if (!wrapper.updateWithLibraryWithNames({library->name()}, true, &error))
             failed.append(QStringLiteral("%1: %2").arg(library->name(), error.message));

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -70,12 +71,28 @@ QString UserDefaults::standardFileName()
     return QStringLiteral("com.example.Folvara.plist");
 }
 
+namespace {
+
+QString standardFilePath()
+{
+    return AppLocations::settingsDirectory() + QLatin1Char('/') + UserDefaults::standardFileName();
+}
+
+std::atomic<UserDefaults *> standardStore{nullptr};
+
+} // namespace
+
 UserDefaults &UserDefaults::standardUserDefaults()
 {
-    const QString path = AppLocations::settingsDirectory() + QLatin1Char('/') + standardFileName();
-    static UserDefaults defaults(path);
-    defaults.switchToFile(path);
+    static UserDefaults defaults(standardFilePath());
+    standardStore.store(&defaults, std::memory_order_release);
     return defaults;
+}
+
+void UserDefaults::settingsDirectoryDidChange()
+{
+    if (UserDefaults *store = standardStore.load(std::memory_order_acquire))
+        store->switchToFile(standardFilePath());
 }
 
 void UserDefaults::switchToFile(const QString &filePath)

@@ -32,10 +32,13 @@ public:
     UserDefaults &operator=(const UserDefaults &) = delete;
 
     /// The program's store, "com.example.Folvara.plist" in AppLocations::settingsDirectory(),
-    /// created on first use. The object stays the same for the whole run; when the settings
-    /// folder changes (tests set FOLVARA_HOME) it saves its changes and reads the new file,
-    /// keeping its registered defaults.
+    /// created on first use; its file is resolved then. The object stays the same for the
+    /// whole run.
     static UserDefaults &standardUserDefaults();
+    /// Tells the program's store (when it exists) that the settings folder changed (a test set
+    /// FOLVARA_HOME): it saves its changes and reads the file of the new folder, keeping its
+    /// registered defaults.
+    static void settingsDirectoryDidChange();
     /// File name of the program's store.
     static QString standardFileName();
 

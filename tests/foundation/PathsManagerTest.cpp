@@ -2,6 +2,7 @@
 #include "TestProjectDocument.h"
 
 #include <foundation/PathsManager.h>
+#include <foundation/Utilities+SystemQueries.h>
 
 #include <platform/CrashReportClient.h>
 

@@ -147,6 +147,35 @@ TEST_F(DBLibraryWrapperCacheTest, KeyNamesTheLibrariesTheirVersionsAndTheBuild)
         << "the build of this program is 16009023";
 }
 
+TEST_F(DBLibraryWrapperCacheTest, AnIndexFindsItsLibrariesThroughItsLookup)
+{
+    // "Alias" is no library the templates manager knows; this index's lookup knows it.
+    const TemplateLibraryPtr wedding =
+        TemplatesManager::globalManager()->libraryWithName("Wedding");
+    ASSERT_TRUE(wedding);
+    const LibraryLookup lookup = [wedding](const QString &name) {
+        return name == QLatin1String("Alias") ? wedding : TemplateLibraryPtr();
+    };
+    const QString build = ApplicationVersion::buildID();
+    EXPECT_EQ(DBLibraryWrapper::getLibrariesNameHashString({"Alias"}, lookup),
+              Utilities::stringMD5HashWithString("Alias_1.0000_" + build));
+    EXPECT_EQ(DBLibraryWrapper::getLibrariesNameHashString({"Alias"}),
+              Utilities::stringMD5HashWithString("Alias_0.0000_" + build));
+
+    DBLibraryWrapper unknown;
+    unknown.updateWithLibraryWithNames({"Alias"}, true);
+    EXPECT_TRUE(contentsOf(unknown).rows.isEmpty());
+
+    DBLibraryWrapper index(lookup);
+    index.updateWithLibraryWithNames({"Alias"}, true);
+    DBLibraryWrapper byName;
+    byName.updateWithLibraryWithNames({"Wedding"}, true);
+    ASSERT_FALSE(contentsOf(byName).rows.isEmpty());
+    EXPECT_EQ(contentsOf(index).rows, contentsOf(byName).rows);
+    EXPECT_EQ(contentsOf(index).spreadKeys, contentsOf(byName).spreadKeys);
+    EXPECT_TRUE(DBLibraryWrapper::isCachedLibraryExist({"Alias"}, lookup));
+}
+
 TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
 {
     const QString key = DBLibraryWrapper::getLibrariesNameHashString({"Wedding", "Travel"});

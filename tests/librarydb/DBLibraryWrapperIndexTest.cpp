@@ -185,8 +185,8 @@ TEST_F(DBLibraryWrapperIndexTest, TablesAndIndexesAsDeclared)
     const QList<QVariantMap> indexes = rows.rows(
         "SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
         "ORDER BY rowid");
-    // The declared index of each table, then the two per library table that read one contents
-    // code in the order of the exact and of the near search.
+    // The declared index of each table, then the three per library table that read one contents
+    // code in the order of the exact and of the near search, and one arrangement of a code.
     const struct
     {
         const char *index;
@@ -199,14 +199,23 @@ TEST_F(DBLibraryWrapperIndexTest, TablesAndIndexesAsDeclared)
         {"templates_index_exact_order templates_index",
          "(contents_expanded_code, like_state, type, id)"},
         {"templates_index_near_order templates_index", "(contents_expanded_code, like_state, id)"},
+        {"templates_index_arrangement_order templates_index",
+         "(contents_expanded_code, square_mask, horizontal_mask, vertical_mask, type, "
+         "like_state, id)"},
         {"page_based_templates_exact_order page_based_templates",
          "(contents_expanded_code, like_state, type, id)"},
         {"page_based_templates_near_order page_based_templates",
          "(contents_expanded_code, like_state, id)"},
+        {"page_based_templates_arrangement_order page_based_templates",
+         "(contents_expanded_code, square_mask, horizontal_mask, vertical_mask, type, "
+         "like_state, id)"},
         {"templates_background_exact_order templates_background",
          "(contents_expanded_code, like_state, type, id)"},
         {"templates_background_near_order templates_background",
          "(contents_expanded_code, like_state, id)"},
+        {"templates_background_arrangement_order templates_background",
+         "(contents_expanded_code, square_mask, horizontal_mask, vertical_mask, type, "
+         "like_state, id)"},
     };
     ASSERT_EQ(indexes.size(), qsizetype(std::size(expected)));
     for (qsizetype i = 0; i < indexes.size(); ++i) {

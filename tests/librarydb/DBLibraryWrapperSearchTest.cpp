@@ -334,3 +334,27 @@ TEST(DBLibraryWrapperSearchLimitTest, OneHundredRowsPerQuery)
     EXPECT_EQ(limited->size(), 7);
     EXPECT_EQ(index.getTemplatesForCode("2h", "h h ", 7, {})->size(), 100);
 }
+
+TEST(LayoutContainerTest, MatchTypeFollowsTheMoves)
+{
+    const auto layout = std::make_shared<TemplateLayout>();
+    LayoutContainer container(layout);
+    EXPECT_EQ(container.matchType(), LayoutContainer::kExactMatch);
+
+    // Moves make a near match, even an empty list of them; taking them away makes it exact.
+    const struct
+    {
+        std::optional<QList<ImageMove>> moves;
+        LayoutContainer::MatchType expected;
+    } cases[] = {
+        {QList<ImageMove>{{0, 1, std::nullopt}}, LayoutContainer::kNearMatch},
+        {QList<ImageMove>{}, LayoutContainer::kNearMatch},
+        {std::nullopt, LayoutContainer::kExactMatch},
+    };
+    for (const auto &c : cases) {
+        container.setRearranges(c.moves);
+        EXPECT_EQ(container.matchType(), c.expected) << (c.moves ? c.moves->size() : -1);
+    }
+    EXPECT_EQ(LayoutContainer(layout, RearrangementResult{}).matchType(),
+              LayoutContainer::kNearMatch);
+}

@@ -6,6 +6,7 @@
 #include <platform/FileWriting.h>
 #include <platform/Log.h>
 #include <platform/ResourceLocator.h>
+#include <platform/UserDefaults.h>
 
 #include <QFile>
 #include <QMutex>
@@ -16,6 +17,7 @@ ScopedFolvaraHome::ScopedFolvaraHome()
     m_hadPrevious = qEnvironmentVariableIsSet("FOLVARA_HOME");
     m_previous = qgetenv("FOLVARA_HOME");
     qputenv("FOLVARA_HOME", m_dir.path().toUtf8());
+    UserDefaults::settingsDirectoryDidChange();
 }
 
 ScopedFolvaraHome::~ScopedFolvaraHome()
@@ -24,6 +26,7 @@ ScopedFolvaraHome::~ScopedFolvaraHome()
         qputenv("FOLVARA_HOME", m_previous);
     else
         qunsetenv("FOLVARA_HOME");
+    UserDefaults::settingsDirectoryDidChange();
 }
 
 struct LogCapture::State

@@ -1,5 +1,6 @@
 // The library file: an SQLite database inside the encrypted container (library password).
-#include "DBLibraryWrapper.h"
+#include "TemplateLibraryFile.h"
+
 #include "DBLibraryWrapper_p.h"
 
 #include <foundation/BuiltInPasswords.h>
@@ -88,8 +89,8 @@ const QStringList &createStatements()
 // ---------------------------------------------------------------------------------------------
 // Decrypting and storing
 
-std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QString &path,
-                                                                    FVError *error)
+std::optional<QByteArray> TemplateLibraryFile::decryptedDatabaseAtPath(const QString &path,
+                                                                       FVError *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -122,8 +123,8 @@ std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QStrin
     return plain;
 }
 
-bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
-                                         const QString &destinationPath, FVError *error)
+bool TemplateLibraryFile::storeDatabaseData(const QByteArray &databaseData,
+                                            const QString &destinationPath, FVError *error)
 {
     FVError containerError;
     const std::optional<QByteArray> container = EncryptedContainer::containerFromData(
@@ -157,7 +158,7 @@ bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
 // ---------------------------------------------------------------------------------------------
 // Reader
 
-std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryAtPath(const QString &libraryPath)
+std::shared_ptr<TemplateLibrary> TemplateLibraryFile::readLibraryAtPath(const QString &libraryPath)
 {
     FVError error;
     const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath, &error);
@@ -200,7 +201,7 @@ bool isUsableLength(double value)
 
 } // namespace
 
-std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryFromDatabaseData(
+std::shared_ptr<TemplateLibrary> TemplateLibraryFile::readLibraryFromDatabaseData(
     const QString &name, const QByteArray &databaseData, const QString &origin)
 {
     auto library = std::make_shared<TemplateLibrary>();
@@ -305,13 +306,13 @@ std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryFromDatabaseData(
 // ---------------------------------------------------------------------------------------------
 // Writer
 
-QString DBLibraryWrapper::serializedProperties(const QVariantMap &properties)
+QString TemplateLibraryFile::serializedProperties(const QVariantMap &properties)
 {
     return FVJSON::JSONStringRepresentation(properties).value_or(QString(QLatin1String("")));
 }
 
-qint64 DBLibraryWrapper::positionNumberForContentId(const QVariant &contentId,
-                                                    const QVariantList &locationSortedList)
+qint64 TemplateLibraryFile::positionNumberForContentId(const QVariant &contentId,
+                                                       const QVariantList &locationSortedList)
 {
     for (qsizetype i = 0; i < locationSortedList.size(); ++i) {
         if (locationSortedList.at(i).toMap().value(QStringLiteral("ContentID")) == contentId)
@@ -320,8 +321,8 @@ qint64 DBLibraryWrapper::positionNumberForContentId(const QVariant &contentId,
     return 0;
 }
 
-QVariantList DBLibraryWrapper::createListOfContents(const QVariantList &contents,
-                                                    const QVariantList &locationSortedList)
+QVariantList TemplateLibraryFile::createListOfContents(const QVariantList &contents,
+                                                       const QVariantList &locationSortedList)
 {
     QVariantList records;
     records.reserve(contents.size());
@@ -351,7 +352,7 @@ qint64 writeTemplateObject(const QVariantMap &templateObject, sqlite3 *db,
                                           number, previousTemplateIndex);
     const qint64 mirroringY = mirrorRowId(valueOrNull(templateObject, "FlipedVerticalTemplate"),
                                           number, previousTemplateIndex);
-    const QVariantList frames = DBLibraryWrapper::createListOfContents(
+    const QVariantList frames = TemplateLibraryFile::createListOfContents(
         templateObject.value(QStringLiteral("Contents")).toList(),
         templateObject.value(QStringLiteral("LocationSortedFrames")).toList());
     const QString nameString = templateObject.value(QStringLiteral("NameString")).toString();
@@ -389,7 +390,7 @@ qint64 writeTemplateObject(const QVariantMap &templateObject, sqlite3 *db,
         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!LibraryDatabase::execute(db, insertTemplate, values)) {
         logWriterError(db);
-        return DBLibraryWrapper::kNoneIndex;
+        return TemplateLayout::kNoneIndex;
     }
     const qint64 rowId = sqlite3_last_insert_rowid(db);
 
@@ -413,8 +414,8 @@ qint64 writeTemplateObject(const QVariantMap &templateObject, sqlite3 *db,
 
 } // namespace
 
-bool DBLibraryWrapper::createLibraryAtPath(const QString &libraryPath,
-                                           const QVariantMap &description, FVError *error)
+bool TemplateLibraryFile::createLibraryAtPath(const QString &libraryPath,
+                                              const QVariantMap &description, FVError *error)
 {
     const LibraryDatabase::Connection connection = LibraryDatabase::openInMemory();
     sqlite3 *db = connection.get();
@@ -490,7 +491,7 @@ bool DBLibraryWrapper::createLibraryAtPath(const QString &libraryPath,
                 templateObject.value(QStringLiteral("IsFlipedTemplate")).toBool();
             const qint64 rowId =
                 writeTemplateObject(templateObject, db, sourceFileNames, isFlipped, previousRowId);
-            if (rowId != kNoneIndex)
+            if (rowId != TemplateLayout::kNoneIndex)
                 previousRowId = rowId;
         }
     }
