@@ -1,10 +1,16 @@
 #include "AppDelegate.h"
 
+#include "ProjectFileDebuggerWindowController.h"
+
 #include <ui/controls/DebugHintWindow.h>
 #include <ui/controls/DebugWindow.h>
 #include <ui/controls/WindowPlacement.h>
 
+#include <foundation/LocalizedStrings.h>
+#include <platform/FVError.h>
 #include <platform/Log.h>
+
+#include <QFileDialog>
 
 #include <cstdlib>
 
@@ -28,4 +34,31 @@ void AppDelegate::showHintsDebugWindow()
 void AppDelegate::makeCrash()
 {
     std::abort();
+}
+
+void AppDelegate::showProjectFileDebuggerWindow()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        nullptr, LocalizedStrings::text("MainMenuShowProjectFileDebugger"), QString(),
+        QStringLiteral("*.fvproj"));
+    if (!path.isEmpty())
+        showProjectFileDebuggerForFile(path);
+}
+
+bool AppDelegate::showProjectFileDebuggerForFile(const QString &path)
+{
+    FVError error;
+    std::unique_ptr<ProjectFileDebuggerWindowController> debugger =
+        ProjectFileDebuggerWindowController::forProjectFile(path, &error);
+    if (!debugger) {
+        FV_LOG(QStringLiteral("Project file debugger: %1").arg(error.message));
+        return false;
+    }
+    if (m_projectFileDebugger)
+        delete m_projectFileDebugger.data();
+    debugger->setParent(this);
+    m_projectFileDebugger = debugger.release();
+    qobject_cast<ProjectFileDebuggerWindowController *>(m_projectFileDebugger.data())
+        ->showAndDisplayTree();
+    return true;
 }

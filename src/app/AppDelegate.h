@@ -206,6 +206,11 @@ public:
     void showProjectsTimerWindow();
     void showHintsDebugWindow();
     [[noreturn]] void makeCrash();
+    /// Asks for a project file and shows it in the project-file debugger.
+    void showProjectFileDebuggerWindow();
+    /// False, after the alert, when the file cannot be read.
+    bool showProjectFileDebuggerForFile(const QString &path);
+    QObject *projectFileDebugger() const { return m_projectFileDebugger.data(); }
 
     // Parts
 
@@ -270,6 +275,7 @@ private:
     QTimer *m_projectsInUseTimer = nullptr; // child, null while stopped
     std::unique_ptr<DebugWindow> m_projectTimersWindow;
     std::unique_ptr<DebugHintWindow> m_hintsDebugWindow;
+    QPointer<QObject> m_projectFileDebugger; // child
     bool m_isLaunchingInProgress = false;
     bool m_isProofingLogoutInProgress = false;
     bool m_deprecatedApiWillShow = false;

@@ -12,6 +12,7 @@
 #include "StartupWindowController.h"
 #include "UnavailableProjectDocumentController.h"
 
+#include <album/AlbumSpecifications.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -59,9 +60,9 @@ AppServices AppServices::standard()
     services.settingsWindow = [](AppDelegate &) {
         return std::make_unique<SettingsWindowController>();
     };
-    // The album-companies catalogue is not part of this build yet: no catalogue version.
     services.aboutWindow = [](AppDelegate &) {
-        return std::make_unique<AboutWindowController>([] { return QString(); });
+        return std::make_unique<AboutWindowController>(
+            [] { return AlbumSpecifications::sharedObject().activeDataBaseVersion(); });
     };
     services.licenseAgreementWindow = [](AppDelegate &delegate) {
         return std::make_unique<LicenseAgreementWindowController>(

@@ -251,4 +251,6 @@ void MainMenu::addDebugItems()
     addItem(window, "projectTimersItem", "MainMenuShowProjectTimers",
             &AppDelegate::showProjectsTimerWindow);
     addItem(window, "makeCrashItem", "MainMenuMakeCrash", &AppDelegate::makeCrash);
+    addItem(window, "projectFileDebuggerItem", "MainMenuShowProjectFileDebugger",
+            &AppDelegate::showProjectFileDebuggerWindow);
 }

@@ -11,11 +11,13 @@
 #include <foundation/LocalizedStrings.h>
 #include <foundation/ProgressService.h>
 #include <images/CategoriesManager.h>
+#include <images/ImagesLoader.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/NotificationCenter.h>
 #include <platform/UndoManager.h>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMutexLocker>
 
@@ -52,6 +54,7 @@ FVProjectDocument::FVProjectDocument(QObject *parent)
     m_categoriesManager->setDocument(&m_imagesContext);
     m_albumManager = AlbumManager::create(m_libPageOrientations);
     m_albumManager->setDocument(this);
+    setFileObserver(std::make_unique<FileObserver>());
     m_projectWindowSettings = std::make_unique<UIProjectWindowSettings>();
     m_projectLibraryWrapper = std::make_unique<DBLibraryWrapper>();
 
@@ -63,6 +66,7 @@ FVProjectDocument::FVProjectDocument(QObject *parent)
 
 FVProjectDocument::~FVProjectDocument()
 {
+    stopReloadingOriginals();
     DocumentRegistry::shared().removeDocument(this);
     NotificationCenter::defaultCenter().removeObserver(this);
     m_docwindow = nullptr;
@@ -286,6 +290,7 @@ void FVProjectDocument::windowWillClose(const Notification &notification)
 
 void FVProjectDocument::close()
 {
+    stopReloadingOriginals();
     DocumentRegistry::shared().removeDocument(this);
     Document::close();
     if (ProjectDocumentApplication *application = ProjectDocumentApplication::shared())
@@ -295,6 +300,36 @@ void FVProjectDocument::close()
 void FVProjectDocument::visitVeltraneButtonClick()
 {
     QDesktopServices::openUrl(QUrl(BrandedBuildManager::publisherUrl()));
+}
+
+// Watching the originals
+
+void FVProjectDocument::setFileObserver(std::unique_ptr<FileObserver> observer)
+{
+    if (observer) {
+        // Its stream is rebuilt through the main thread's event loop.
+        if (QCoreApplication *application = QCoreApplication::instance();
+            application && observer->thread() != application->thread())
+            observer->moveToThread(application->thread());
+        observer->setDelegate(this);
+        observer->setDocument(&m_imagesContext);
+    }
+    m_fileObserver = std::move(observer);
+}
+
+void FVProjectDocument::fileObserverDidChangeResourceWithPath(FileObserver *observer,
+                                                              const QStringList &paths)
+{
+    Q_UNUSED(observer);
+    for (const QString &path : paths)
+        ImagesLoader::sharedImageLoader().loadImageWithPath(path, &m_imagesContext);
+}
+
+void FVProjectDocument::stopReloadingOriginals()
+{
+    // The observer's event thread ends with it, so no new request follows.
+    m_fileObserver.reset();
+    ImagesLoader::sharedImageLoader().documentWillClose(&m_imagesContext);
 }
 
 // Undo

@@ -4,6 +4,7 @@
 #include "ProjectImagesContext.h"
 
 #include <album/AlbumDocument.h>
+#include <images/FileObserver.h>
 #include <images/ImagesManagerDelegate.h>
 #include <images/XMLElement.h>
 #include <platform/Document.h>
@@ -52,7 +53,10 @@ struct Notification;
 /// copy), FVProjectDocument+Saving.cpp (saves, backups, save-as), FVProjectDocument+Binary.cpp
 /// (the older keyed-archive form), FVProjectDocument+Versions.cpp (the stored proofing version
 /// and revert), FVProjectDocument+Proofing.cpp (proofing identity and path upkeep).
-class FVProjectDocument final : public Document, public AlbumDocument, public ImagesManagerDelegate
+class FVProjectDocument final : public Document,
+                                public AlbumDocument,
+                                public ImagesManagerDelegate,
+                                public FileObserverDelegate
 {
     Q_OBJECT
 public:
@@ -103,6 +107,11 @@ public:
     qint32 libPageOrientations() const { return m_libPageOrientations; }
     /// Also the album's current library page orientation.
     void setLibPageOrientations(qint32 orientations);
+    /// The watcher of the originals; null once the document has closed.
+    FileObserver *fileObserver() const { return m_fileObserver.get(); }
+    /// The project's watcher of its originals, made on the main thread with the document as
+    /// its delegate and document.
+    void setFileObserver(std::unique_ptr<FileObserver> observer);
     /// The file address taken when the file was read; the key of the project's proofing state.
     QUrl cloudProofingURL() const { return m_cloudProofingURL; }
 
@@ -307,7 +316,16 @@ public:
                                                    qint64 totalCount) override;
     void imagesManagerDidFinishImporting(ImagesManager *manager) override;
 
+    /// FileObserverDelegate, on the observer's event thread: the image loader reloads each
+    /// changed original for this project.
+    void fileObserverDidChangeResourceWithPath(FileObserver *observer,
+                                               const QStringList &paths) override;
+
 private:
+    /// Ends the watching and drops the image loader's requests of this project; nothing of
+    /// either reaches the document afterwards.
+    void stopReloadingOriginals();
+
     /// Runs the background stages of a load under the progress window; the result flag.
     bool runLoading(const std::function<bool(ProgressReporter &reporter)> &stages);
     /// After a stage's exception: logged, reported and the could-not-load alert.
@@ -354,4 +372,5 @@ private:
     qint64 m_projectEditingTotalTime = 0;
     QString m_projectUUID;
     std::unique_ptr<UIProjectWindowSettings> m_projectWindowSettings;
+    std::unique_ptr<FileObserver> m_fileObserver;
 };

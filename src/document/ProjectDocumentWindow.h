@@ -68,4 +68,11 @@ public:
     /// The outdated-copy warning is up.
     virtual bool isOudtatedAlertShown() const { return false; }
     virtual void setOudtatedAlertShown(bool shown) { Q_UNUSED(shown); }
+
+    // Refreshes after changed originals were reloaded.
+
+    /// The designer frames and the context view that show the image.
+    virtual void updateImageForUUID(const QString &uuid) { Q_UNUSED(uuid); }
+    /// The project-information view of the right panel.
+    virtual void updateProjectInfo() {}
 };

@@ -115,3 +115,9 @@ void ProjectImagesAlbum::removeTimelineElementsWithUUIDS(const QStringList &uuid
         album->setDefaultLastSpreadType();
     }
 }
+
+void ProjectImagesAlbum::updateAllSpreadThumbnail()
+{
+    if (AlbumManager *album = m_document.albumManager())
+        album->updateAllSpreadThumbnail();
+}

@@ -20,6 +20,7 @@ public:
     /// Registers a whole-album undo step first when any element goes; images of custom
     /// spreads stay.
     void removeTimelineElementsWithUUIDS(const QStringList &uuids) override;
+    void updateAllSpreadThumbnail() override;
 
 private:
     const FVProjectDocument &m_document;

@@ -4,6 +4,7 @@
 #include "ProjectDocumentWindow.h"
 
 #include <album/AlbumManager.h>
+#include <images/FileObserver.h>
 
 QString ProjectImagesContext::resourcesPath() const
 {
@@ -37,12 +38,31 @@ ImagesAlbumInterface *ProjectImagesContext::albumManager() const
 
 void ProjectImagesContext::registerImageUUIDsForObserving(const QStringList &uuids)
 {
-    // The project has no watcher of its original files to hand them to.
-    Q_UNUSED(uuids);
+    // None once the document has closed.
+    if (FileObserver *observer = m_document.fileObserver())
+        observer->registerImageUUIDsForObserving(uuids);
 }
 
 bool ProjectImagesContext::isDesignerViewMode() const
 {
     const ProjectDocumentWindow *window = m_document.docwindow();
     return window && window->isDesignerViewMode();
+}
+
+void ProjectImagesContext::updateSubviews()
+{
+    if (ProjectDocumentWindow *window = m_document.docwindow())
+        window->updateSubviews();
+}
+
+void ProjectImagesContext::updateImageForUUID(const QString &uuid)
+{
+    if (ProjectDocumentWindow *window = m_document.docwindow())
+        window->updateImageForUUID(uuid);
+}
+
+void ProjectImagesContext::updateProjectInfo()
+{
+    if (ProjectDocumentWindow *window = m_document.docwindow())
+        window->updateProjectInfo();
 }

@@ -22,6 +22,9 @@ public:
     ImagesAlbumInterface *albumManager() const override;
     void registerImageUUIDsForObserving(const QStringList &uuids) override;
     bool isDesignerViewMode() const override;
+    void updateSubviews() override;
+    void updateImageForUUID(const QString &uuid) override;
+    void updateProjectInfo() override;
 
 private:
     const FVProjectDocument &m_document;

@@ -60,6 +60,9 @@ int ImagesLoader::finishedRunCount() const
 
 void ImagesLoader::documentWillClose(ImagesDocumentInterface *document)
 {
+    // Requests still on their way in would otherwise join after the close, still marked open,
+    // and reach the document once it is gone.
+    m_addDispatchQueue->waitForIdle();
     QMutexLocker lock(&m_lock);
     for (const auto *list : {&m_imagesArray, &m_finishing}) {
         for (const std::shared_ptr<ImageInf> &request : *list) {
@@ -74,7 +77,8 @@ bool ImagesLoader::imageWithPathInQueue(const QString &path,
 {
     for (qsizetype index = m_iter + 1; index < m_imagesArray.size(); ++index) {
         const ImageInf &request = *m_imagesArray.at(index);
-        if (request.document == document && request.path == path)
+        // A closed document's request does not stand for a new document at the same address.
+        if (request.isDocumentOpen && request.document == document && request.path == path)
             return true;
     }
     return false;

@@ -43,8 +43,9 @@ public:
 
     /// Any thread (the file observers' event threads).
     void loadImageWithPath(const QString &path, ImagesDocumentInterface *document);
-    /// The document's requests are dropped: nothing runs or refreshes for it any more. The
-    /// document calls it on the main thread before it goes.
+    /// The document's requests are dropped, also those handed in but not yet joined: nothing
+    /// runs or refreshes for it any more. The document calls it on the main thread before it
+    /// goes, once nothing hands in new requests for it.
     void documentWillClose(ImagesDocumentInterface *document);
 
     /// A run is going.

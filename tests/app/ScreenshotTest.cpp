@@ -19,7 +19,7 @@
 #include <ui/controls/Popover.h>
 #include <ui/controls/ProgressWindowController.h>
 
-#include "WidgetImages.h"
+#include "ScreenshotSupport.h"
 
 #include <QDialog>
 #include <QFile>
@@ -32,41 +32,6 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-/// What the window system shows of the window: the screen's pixels where a display exists,
-/// the window's own rendering on the offscreen platform.
-QImage shownImage(QWidget *window)
-{
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-    QTest::qWait(200);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (QScreen *screen = window->screen())
-            return screen->grabWindow(window->winId()).toImage();
-    }
-    return window->grab().toImage();
-}
-
-void keep(const QImage &image, const QString &name)
-{
-    const QString folder = QStringLiteral(FOLVARA_TEST_OUTPUT);
-    QDir().mkpath(folder);
-    const QString path =
-        QStringLiteral("%1/%2-%3.png").arg(folder, name, QGuiApplication::platformName());
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-}
-
-void expectDrawn(QWidget *window, const QString &name)
-{
-    const QImage image = shownImage(window);
-    keep(image, name);
-    EXPECT_FALSE(image.isNull()) << name.toStdString();
-    EXPECT_GE(image.width(), window->width() / 2);
-    EXPECT_TRUE(isDrawnImage(image)) << name.toStdString() << " is blank";
-}
-
-} // namespace
 
 TEST(ScreenshotTest, ShellWindowsAreDrawn)
 {

@@ -40,6 +40,11 @@ public:
         calls.append(QStringLiteral("adjustContextViewFrame"));
     }
     void updateSubviews() override { calls.append(QStringLiteral("updateSubviews")); }
+    void updateImageForUUID(const QString &uuid) override
+    {
+        calls.append(QStringLiteral("updateImageForUUID ") + uuid);
+    }
+    void updateProjectInfo() override { calls.append(QStringLiteral("updateProjectInfo")); }
     void updateProofingContextViews() override
     {
         calls.append(QStringLiteral("updateProofingContextViews"));

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -262,18 +261,6 @@ QStringList ProjectFixture::addImages(const QStringList &names, const QString &f
 QString newImageUUID()
 {
     return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
-}
-
-bool processEventsUntil(const std::function<bool()> &condition)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!condition()) {
-        if (guard.elapsed() > 120000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 bool waitForBatchEnds(ImagesManager &images)

@@ -1,4 +1,6 @@
 #pragma once
+#include "TestEnvironment.h"
+
 #include <images/CategoriesManager.h>
 #include <images/ImagesAlbumInterface.h>
 #include <images/ImagesDocumentInterface.h>
@@ -131,9 +133,7 @@ private:
 /// A fresh image identifier: 32 lower-case hexadecimal digits.
 QString newImageUUID();
 
-/// Turns the event loop until the condition holds; false when it still fails after two minutes
-/// (a hang, not a timing).
-bool processEventsUntil(const std::function<bool()> &condition);
+using ::processEventsUntil;
 /// Turns the event loop until the image set has no batch left, then delivers what the batch
 /// ends posted.
 bool waitForBatchEnds(ImagesManager &images);

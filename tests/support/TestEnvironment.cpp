@@ -8,6 +8,8 @@
 #include <platform/ResourceLocator.h>
 #include <platform/UserDefaults.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -101,4 +103,16 @@ ScopedVolumeSize::ScopedVolumeSize(std::optional<qint64> totalBytes,
 ScopedVolumeSize::~ScopedVolumeSize()
 {
     FileWriting::setVolumeSizeQuery({});
+}
+
+bool processEventsUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!condition()) {
+        if (guard.elapsed() > 120000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,3 +57,7 @@ public:
 
     QString askedFolder;
 };
+
+/// Turns the event loop until the condition holds; false when it still fails after two minutes
+/// (a hang, not a timing).
+bool processEventsUntil(const std::function<bool()> &condition);
