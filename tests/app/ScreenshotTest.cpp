@@ -19,6 +19,7 @@
 #include <ui/controls/Popover.h>
 #include <ui/controls/ProgressWindowController.h>
 
+#include "ShownWindowImage.h"
 #include "WidgetImages.h"
 
 #include <QDialog>
@@ -34,19 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-/// What the window system shows of the window: the screen's pixels where a display exists,
-/// the window's own rendering on the offscreen platform.
-QImage shownImage(QWidget *window)
-{
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-    QTest::qWait(200);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (QScreen *screen = window->screen())
-            return screen->grabWindow(window->winId()).toImage();
-    }
-    return window->grab().toImage();
-}
 
 void keep(const QImage &image, const QString &name)
 {

@@ -1,0 +1,140 @@
+// A new user's first project through the real program: the start window, New, a catalogue
+// product, Finish in the save panel, the project written and opened, closed and opened again
+// from the recent projects. Every wizard step is kept as a picture. Run on the offscreen platform
+// by the test discovery and on a virtual X server by its own test entry.
+#include "AppTestSupport.h"
+
+#include "ShownWindowImage.h"
+#include "WidgetImages.h"
+
+#include <app/NewProjectWindowController.h>
+#include <app/ProjectDocumentsController.h>
+
+#include <foundation/DefaultsCenter.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectDrawnAndKeep(QWidget *window, const QString &name)
+{
+    const QImage image = shownImage(window);
+    const QString folder = QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/wizard");
+    QDir().mkpath(folder);
+    const QString path =
+        QStringLiteral("%1/%2-%3.png").arg(folder, name, QGuiApplication::platformName());
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    EXPECT_GE(image.width(), window->width() / 2) << name.toStdString();
+    EXPECT_TRUE(isDrawnImage(image)) << name.toStdString() << " is blank";
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 400 && !done(); ++i)
+        QTest::qWait(25);
+    return done();
+}
+
+} // namespace
+
+TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgain)
+{
+    // The panels are the program's own widgets, which the test can fill in.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString projects = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    DefaultsCenter::sharedInstance().setDefaultProjectDirectory(projects);
+    const QString projectPath = QDir(projects).filePath(QStringLiteral("Smith Wedding.fvproj"));
+
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    ASSERT_NE(app.startupWindowController(), nullptr);
+    QWidget *start = app.startupWindowController()->window();
+    expectDrawnAndKeep(start, QStringLiteral("0-start-window"));
+
+    auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));
+    ASSERT_NE(newButton, nullptr);
+    QTest::mouseClick(newButton, Qt::LeftButton, {}, newButton->rect().center());
+    ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
+    auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
+    ASSERT_NE(wizard, nullptr);
+    QWidget *window = wizard->window();
+    EXPECT_EQ(wizard->currentStep(), 1);
+    EXPECT_FALSE(start->isVisible());
+
+    // The album kind, which a printed album passes by; shown for the record.
+    wizard->selectStep(0);
+    wizard->updateStepLabel();
+    expectDrawnAndKeep(window, QStringLiteral("1-album-kind"));
+    wizard->selectStep(1);
+    wizard->updateStepLabel();
+    expectDrawnAndKeep(window, QStringLiteral("2-album-catalogue"));
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    expectDrawnAndKeep(window, QStringLiteral("3-album-custom-size"));
+    wizard->albumSpecificationsTabView()->setCurrentIndex(0);
+
+    QPushButton *ok = wizard->albumSpecificationsOkButton();
+    ASSERT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(wizard->currentStep(), 2);
+    expectDrawnAndKeep(window, QStringLiteral("4-library-and-appearance"));
+
+    // The save panel comes up modally: the user names the project and saves.
+    bool panelSeen = false;
+    QTimer panelWatch;
+    QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        panelSeen = true;
+        expectDrawnAndKeep(panel, QStringLiteral("5-save-panel"));
+        panel->selectFile(projectPath);
+        panel->accept();
+    });
+    panelWatch.start(50);
+    QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+    panelWatch.stop();
+    EXPECT_TRUE(panelSeen);
+
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(projectPath));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app.documentController()->documents().first()->fileURL(),
+              QUrl::fromLocalFile(projectPath));
+    EXPECT_EQ(app.documentController()->recentDocumentURLs().value(0),
+              QUrl::fromLocalFile(projectPath));
+    auto *projectWindow = static_cast<ProjectDocumentsController *>(app.documentController())
+                              ->documentForURL(QUrl::fromLocalFile(projectPath))
+                              ->standInWindow();
+    ASSERT_NE(projectWindow, nullptr);
+    expectDrawnAndKeep(projectWindow, QStringLiteral("6-project-open"));
+
+    // Closing the project brings back the start window with the project first in its list.
+    projectWindow->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(waitFor([start] { return start->isVisible(); }));
+    expectDrawnAndKeep(start, QStringLiteral("7-start-window-with-project"));
+
+    // And the recent project opens again.
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(projectPath));
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+    EXPECT_EQ(app.documentController()->documents().first()->documentName(),
+              QStringLiteral("Smith Wedding"));
+}
