@@ -236,6 +236,7 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
             .runModal();
         return;
     }
+    FV_LOG(QStringLiteral("opening %1").arg(path));
     auto document = std::make_unique<FVProjectDocument>();
     FVError error;
     // The document shows why contents cannot be read.
