@@ -22,6 +22,7 @@
 #include <platform/Dispatch.h>
 #include <platform/Log.h>
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -423,6 +424,12 @@ void AppDelegate::showNewProjectWindow()
 bool AppDelegate::isShownNewProjectWindow() const
 {
     return m_newProjectWindowController && m_newProjectWindowController->window()->isVisible();
+}
+
+bool AppDelegate::isNewProjectWindowModal() const
+{
+    return isShownNewProjectWindow()
+           && QApplication::activeModalWidget() == m_newProjectWindowController->window();
 }
 
 bool AppDelegate::isShownSettingsWindow() const

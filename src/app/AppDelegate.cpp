@@ -93,6 +93,7 @@ AppDelegate::AppDelegate(AppServices services, const QStringList &arguments, QOb
     , m_arguments(arguments)
 {
     s_shared = this;
+    ProjectDocumentApplication::setShared(this);
     m_mainMenu = std::make_unique<MainMenu>(this);
     if (m_services.updater)
         m_services.updater->setDelegate(this);
@@ -114,6 +115,8 @@ AppDelegate::~AppDelegate()
     HintPopupView::setFilteringModeHintTextProvider({});
     if (m_services.updater)
         m_services.updater->setDelegate(nullptr);
+    if (ProjectDocumentApplication::shared() == this)
+        ProjectDocumentApplication::setShared(nullptr);
     if (s_shared == this)
         s_shared = nullptr;
 }

@@ -5,6 +5,8 @@
 #include "SoftwareUpdater.h"
 #include "StartupWindowDelegate.h"
 
+#include <document/ProjectDocumentApplication.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,7 +35,8 @@ struct Notification;
 class AppDelegate final : public QObject,
                           public StartupWindowDelegate,
                           public NewProjectWindowDelegate,
-                          public SoftwareUpdaterDelegate
+                          public SoftwareUpdaterDelegate,
+                          public ProjectDocumentApplication
 {
     Q_OBJECT
 public:
@@ -53,7 +56,7 @@ public:
 
     // Launch and termination
 
-    bool useBinaryDocumentFormat() const { return m_useBinaryDocumentFormat; }
+    bool useBinaryDocumentFormat() const override { return m_useBinaryDocumentFormat; }
     /// Steps of the first phase that come before any window: the autosave delay, the
     /// crash-report manager, the installed build, the global state file and the template
     /// libraries. Once per run; the caching run needs them too.
@@ -158,8 +161,8 @@ public:
     static constexpr qint64 kNoParticularTab = std::numeric_limits<qint64>::max();
     void updateViews();
     /// Only while no project is open.
-    void showStartupWindow();
-    void closeStartupWindow();
+    void showStartupWindow() override;
+    void closeStartupWindow() override;
     void startupWindowDidSelectToCreateNewDocument() override;
     bool startupWindowDidSelectToOpenDocument() override;
     void startupWindowDidSelectToExportListOfImagesInProject() override;
@@ -167,6 +170,8 @@ public:
     void startupWindowDidSelectToOpenAboutWindow() override;
     void showNewProjectWindow();
     bool isShownNewProjectWindow() const;
+    /// The wizard is the application's modal window.
+    bool isNewProjectWindowModal() const;
     bool isShownSettingsWindow() const;
     void newProjectWindowShouldStartDocAtPath(const QString &path) override;
     bool isLogoutButtonDisable() const;

@@ -5,12 +5,13 @@
 #include "CloudProofingManagerInterface.h"
 #include "FeedUpdateChecker.h"
 #include "LicenseAgreementWindowController.h"
+#include "NewProjectWindowController.h"
 #include "OfflineCloudProofingManager.h"
 #include "ProjectDocumentController.h"
 #include "SettingsWindowController.h"
 #include "ShellWindowController.h"
 #include "StartupWindowController.h"
-#include "UnavailableProjectDocumentController.h"
+#include "ProjectDocumentsController.h"
 
 #include <album/AlbumSpecifications.h>
 #include <foundation/BrandedUrlManager.h>
@@ -51,7 +52,7 @@ AppServices::~AppServices() = default;
 AppServices AppServices::standard()
 {
     AppServices services;
-    services.documentController = std::make_unique<UnavailableProjectDocumentController>();
+    services.documentController = std::make_unique<ProjectDocumentsController>();
     services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
     services.updater = std::make_unique<FeedUpdateChecker>();
     services.startupWindow = [](AppDelegate &delegate) {
@@ -60,6 +61,12 @@ AppServices AppServices::standard()
     services.settingsWindow = [](AppDelegate &) {
         return std::make_unique<SettingsWindowController>();
     };
+    services.newProjectWindow = [](AppDelegate &delegate) {
+        NewProjectWindowController::Services wizard;
+        wizard.showStartupWindow = [&delegate] { delegate.showStartupWindow(); };
+        wizard.isReleaseBuild = [&delegate] { return delegate.isReleaseBuild(); };
+        return std::make_unique<NewProjectWindowController>(std::move(wizard), &delegate);
+    };
     services.aboutWindow = [](AppDelegate &) {
         return std::make_unique<AboutWindowController>(
             [] { return AlbumSpecifications::sharedObject().activeDataBaseVersion(); });
@@ -67,6 +74,14 @@ AppServices AppServices::standard()
     services.licenseAgreementWindow = [](AppDelegate &delegate) {
         return std::make_unique<LicenseAgreementWindowController>(
             [&delegate] { delegate.terminate(); });
+    };
+    services.openAlbumSpecificationsCatalogue = [] {
+        AlbumSpecifications &catalogue = AlbumSpecifications::sharedObject();
+        // A newer catalogue is not loaded under the open wizard.
+        catalogue.setNewProjectWindowCheck([] {
+            const AppDelegate *delegate = AppDelegate::shared();
+            return delegate && delegate->isNewProjectWindowModal();
+        });
     };
     services.redirectStandardError = redirectStandardErrorToFile;
     services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };

@@ -91,7 +91,7 @@ TEST(LaunchProcessTest, LaunchRecordsTheBuildAndLaterLaunchesHandTheirRequestsOv
     ASSERT_TRUE(first.waitUntilLaunched()) << first.process.readAll().toStdString();
     EXPECT_EQ(installedBuild(home.path()), ApplicationVersion::buildVersion());
 
-    // A project file: this build cannot open it and says so in an alert, which stays up.
+    // An empty project file: it is opened, found unreadable and the alert saying so stays up.
     QString output;
     QTemporaryDir work;
     const QString project = work.filePath(QStringLiteral("Trip.fvproj"));
@@ -101,7 +101,7 @@ TEST(LaunchProcessTest, LaunchRecordsTheBuildAndLaterLaunchesHandTheirRequestsOv
         [&] {
             const QString log = userLog(home.path());
             return log.contains(QStringLiteral("launch request: 1 files, 0 addresses"))
-                   && log.contains(QStringLiteral("cannot open ") + project);
+                   && log.contains(QStringLiteral("opening ") + project);
         },
         30000))
         << userLog(home.path()).toStdString();

@@ -1,0 +1,296 @@
+#include "ProjectDocumentsController.h"
+
+#include <document/FVProjectDocument.h>
+#include <document/ProjectDocumentWindow.h>
+#include <images/ImagesManager.h>
+
+#include <foundation/AlertService.h>
+#include <foundation/LocalizedStrings.h>
+#include <platform/FVError.h>
+#include <platform/Log.h>
+#include <platform/UndoManager.h>
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+QString localized(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}
+
+/// The window of an open project while no project window is built: its name and where it
+/// lies; closing it closes the project.
+class ProjectStandInWindow final : public QWidget
+{
+public:
+    ProjectStandInWindow(FVProjectDocument &document, std::function<void()> onClose)
+        : m_onClose(std::move(onClose))
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setObjectName(QStringLiteral("ProjectStandInWindow"));
+        setWindowTitle(document.documentName());
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 24, 24, 24);
+        auto *name = new QLabel(document.documentName(), this);
+        QFont font = name->font();
+        font.setPointSizeF(font.pointSizeF() * 1.6);
+        font.setBold(true);
+        name->setFont(font);
+        auto *path = new QLabel(document.documentPath(), this);
+        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto *note = new QLabel(localized("ProjectStandInWindowText"), this);
+        note->setWordWrap(true);
+        layout->addWidget(name);
+        layout->addWidget(path);
+        layout->addSpacing(12);
+        layout->addWidget(note);
+        layout->addStretch();
+        resize(520, 220);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        event->accept();
+        if (m_onClose) {
+            // Once: the document's closing may come back here.
+            auto onClose = std::move(m_onClose);
+            m_onClose = nullptr;
+            onClose();
+        }
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
+} // namespace
+
+OpenProjectDocument::OpenProjectDocument(std::unique_ptr<FVProjectDocument> document)
+    : m_document(std::move(document))
+{
+}
+
+OpenProjectDocument::~OpenProjectDocument()
+{
+    if (m_standInWindow)
+        delete m_standInWindow.data();
+}
+
+QUrl OpenProjectDocument::fileURL() const
+{
+    return m_document->fileURL();
+}
+
+QString OpenProjectDocument::documentName() const
+{
+    return m_document->documentName();
+}
+
+bool OpenProjectDocument::isDocumentEdited() const
+{
+    return m_document->isDocumentEdited();
+}
+
+bool OpenProjectDocument::canUndo() const
+{
+    return m_document->undoManager()->canUndo();
+}
+
+bool OpenProjectDocument::canRedo() const
+{
+    return m_document->undoManager()->canRedo();
+}
+
+void OpenProjectDocument::undo()
+{
+    m_document->undoManager()->undo();
+}
+
+void OpenProjectDocument::redo()
+{
+    m_document->undoManager()->redo();
+}
+
+bool OpenProjectDocument::isUndoRedoButtonsDisable() const
+{
+    return m_document->isUndoRedoButtonsDisable();
+}
+
+std::optional<QString> OpenProjectDocument::proofingPackageId() const
+{
+    return m_document->proofingPackageId();
+}
+
+bool OpenProjectDocument::isValidUserToken() const
+{
+    return m_document->isValidUserToken();
+}
+
+bool OpenProjectDocument::projectHasOtherVersion() const
+{
+    return m_document->projectHasOtherVersion();
+}
+
+QUrl OpenProjectDocument::cloudProofingURL() const
+{
+    return m_document->cloudProofingURL();
+}
+
+void OpenProjectDocument::updateProofingUserTokenWithStatus(bool valid)
+{
+    m_document->updateProofingUserTokenWithStatus(valid);
+}
+
+qint64 OpenProjectDocument::projectEditingTotalTime() const
+{
+    return m_document->projectEditingTotalTime();
+}
+
+void OpenProjectDocument::saveDocument()
+{
+    m_document->saveDocument();
+}
+
+QStringList OpenProjectDocument::findAllFilesInArrayOfPaths(const QStringList &paths) const
+{
+    ImagesManager *images = m_document->imagesManager();
+    return images ? images->findAllFilesInArrayOfPaths(paths) : QStringList();
+}
+
+bool OpenProjectDocument::exportFileNamesToPath(const QString &path)
+{
+    ImagesManager *images = m_document->imagesManager();
+    if (!images)
+        return false;
+    images->exportFileNamesToPath(path);
+    return QFileInfo::exists(path);
+}
+
+ProjectDocumentsController::ProjectDocumentsController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ProjectDocumentsController::~ProjectDocumentsController()
+{
+    // The documents go without closing: the program ends.
+    for (const std::unique_ptr<OpenProjectDocument> &open : m_documents)
+        disconnect(open->document(), nullptr, this, nullptr);
+}
+
+QList<ProjectDocumentInterface *> ProjectDocumentsController::documents() const
+{
+    QList<ProjectDocumentInterface *> list;
+    for (const std::unique_ptr<OpenProjectDocument> &open : m_documents)
+        list.append(open.get());
+    return list;
+}
+
+ProjectDocumentInterface *ProjectDocumentsController::currentDocument() const
+{
+    for (const std::unique_ptr<OpenProjectDocument> &open : m_documents) {
+        if (open->standInWindow() && open->standInWindow()->isActiveWindow())
+            return open.get();
+        if (ProjectDocumentWindow *window = open->document()->docwindow()) {
+            auto *widget = qobject_cast<QWidget *>(window->windowObject());
+            if (widget && widget->isActiveWindow())
+                return open.get();
+        }
+    }
+    // Without an active window the last opened one counts, as the menus expect.
+    return m_documents.empty() ? nullptr : m_documents.back().get();
+}
+
+OpenProjectDocument *ProjectDocumentsController::documentForURL(const QUrl &url) const
+{
+    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    for (const std::unique_ptr<OpenProjectDocument> &open : m_documents) {
+        if (QFileInfo(open->fileURL().toLocalFile()).absoluteFilePath() == path)
+            return open.get();
+    }
+    return nullptr;
+}
+
+void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, bool display)
+{
+    if (!url.isLocalFile())
+        return;
+    if (OpenProjectDocument *open = documentForURL(url)) {
+        if (display && open->standInWindow())
+            open->standInWindow()->raise();
+        m_recent.noteNewRecentDocumentURL(open->fileURL());
+        return;
+    }
+    const QString path = url.toLocalFile();
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable()) {
+        FV_LOG(QStringLiteral("cannot open %1: no readable file").arg(path));
+        AlertWithHelp::alertWithMessageText(localized("ProjectNotFound"),
+                                            {localized("OkPopupAlertButton")}, QString(),
+                                            localized("ProjectNotFoundInformativeText").arg(path))
+            .runModal();
+        return;
+    }
+    FV_LOG(QStringLiteral("opening %1").arg(path));
+    auto document = std::make_unique<FVProjectDocument>();
+    FVError error;
+    // The document shows why contents cannot be read.
+    if (!document->readFromURL(url, QString::fromLatin1(kProjectTypeName), &error)) {
+        FV_LOG(QStringLiteral("cannot open %1: %2").arg(path, error.message));
+        return;
+    }
+    FVProjectDocument *raw = document.get();
+    m_documents.push_back(std::make_unique<OpenProjectDocument>(std::move(document)));
+    OpenProjectDocument &open = *m_documents.back();
+    connect(raw, &Document::documentDidClose, this, [this, raw] { documentDidClose(raw); });
+    // A save that moved the project (save-as) lists it under its new name.
+    connect(raw, &Document::documentEditedChanged, this,
+            [this, raw, last = raw->fileURL()](bool edited) mutable {
+                if (edited || raw->fileURL() == last)
+                    return;
+                last = raw->fileURL();
+                m_recent.noteNewRecentDocumentURL(last);
+            });
+    m_recent.noteNewRecentDocumentURL(raw->fileURL());
+    if (!display)
+        return;
+    if (m_windowFactory) {
+        if (ProjectDocumentWindow *window = m_windowFactory(*raw)) {
+            raw->setDocwindow(window);
+            raw->windowControllerDidLoadNib();
+            return;
+        }
+    }
+    showStandInWindow(open);
+}
+
+void ProjectDocumentsController::showStandInWindow(OpenProjectDocument &open)
+{
+    if (!m_showsStandInWindows)
+        return;
+    FVProjectDocument *document = open.document();
+    auto *window = new ProjectStandInWindow(*document, [document] { document->close(); });
+    open.setStandInWindow(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void ProjectDocumentsController::documentDidClose(FVProjectDocument *document)
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if ((*it)->document() != document)
+            continue;
+        // The document is still in its own close: it goes once that returned.
+        OpenProjectDocument *closing = it->release();
+        m_documents.erase(it);
+        QMetaObject::invokeMethod(
+            this, [closing] { delete closing; }, Qt::QueuedConnection);
+        return;
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include "ProjectDocumentController.h"
+#include "ProjectDocumentInterface.h"
+#include "RecentDocuments.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FVProjectDocument;
+class ProjectDocumentWindow;
+class QWidget;
+
+/// One open project as the application shell sees it: the shell's questions answered by the
+/// project's document.
+class OpenProjectDocument final : public ProjectDocumentInterface
+{
+public:
+    explicit OpenProjectDocument(std::unique_ptr<FVProjectDocument> document);
+    ~OpenProjectDocument() override;
+
+    FVProjectDocument *document() const { return m_document.get(); }
+    /// The window that shows the project while no project window is built (owned), or null.
+    QWidget *standInWindow() const { return m_standInWindow.data(); }
+    void setStandInWindow(QWidget *window) { m_standInWindow = window; }
+
+    ProjectWindowInterface *docwindow() const override { return nullptr; }
+    QUrl fileURL() const override;
+    QString documentName() const override;
+    bool isDocumentEdited() const override;
+    bool canUndo() const override;
+    bool canRedo() const override;
+    void undo() override;
+    void redo() override;
+    bool isUndoRedoButtonsDisable() const override;
+    std::optional<QString> proofingPackageId() const override;
+    bool isValidUserToken() const override;
+    bool projectHasOtherVersion() const override;
+    QUrl cloudProofingURL() const override;
+    void updateProofingUserTokenWithStatus(bool valid) override;
+    qint64 projectEditingTotalTime() const override;
+    void saveDocument() override;
+    QStringList findAllFilesInArrayOfPaths(const QStringList &paths) const override;
+    bool exportFileNamesToPath(const QString &path) override;
+
+private:
+    std::unique_ptr<FVProjectDocument> m_document;
+    QPointer<QWidget> m_standInWindow;
+};
+
+/// The shell's document controller over the project documents: it opens project files (one
+/// document per file), keeps the open ones in opening order, closes them when their document
+/// closes, and notes every project opened, created or saved under a new name in the recent
+/// projects. Main thread.
+class ProjectDocumentsController final : public QObject, public ProjectDocumentController
+{
+    Q_OBJECT
+public:
+    /// Makes the window of an opened project; it gets the document's window hookup. Empty:
+    /// the project is shown in a small window of its own until project windows exist.
+    using WindowFactory = std::function<ProjectDocumentWindow *(FVProjectDocument &document)>;
+
+    explicit ProjectDocumentsController(QObject *parent = nullptr);
+    ~ProjectDocumentsController() override;
+
+    void setWindowFactory(WindowFactory factory) { m_windowFactory = std::move(factory); }
+    /// Whether opened projects get a window (tests open without one).
+    void setShowsStandInWindows(bool shows) { m_showsStandInWindows = shows; }
+
+    QList<ProjectDocumentInterface *> documents() const override;
+    ProjectDocumentInterface *currentDocument() const override;
+    void openDocumentWithContentsOfURL(const QUrl &url, bool display) override;
+    QList<QUrl> recentDocumentURLs() const override { return m_recent.recentDocumentURLs(); }
+    void clearRecentDocuments() override { m_recent.clearRecentDocuments(); }
+    void setAutosavingDelay(double seconds) override { m_autosavingDelay = seconds; }
+    double autosavingDelay() const override { return m_autosavingDelay; }
+
+    /// The open document of that file, or null.
+    OpenProjectDocument *documentForURL(const QUrl &url) const;
+    /// A project that has just been written under a new name.
+    void noteSavedUnderNewName(const QUrl &url) { m_recent.noteNewRecentDocumentURL(url); }
+
+    static constexpr const char *kProjectTypeName = "public.data";
+
+private:
+    void showStandInWindow(OpenProjectDocument &open);
+    void documentDidClose(FVProjectDocument *document);
+
+    std::vector<std::unique_ptr<OpenProjectDocument>> m_documents;
+    RecentDocuments m_recent;
+    WindowFactory m_windowFactory;
+    bool m_showsStandInWindows = true;
+    double m_autosavingDelay = 0.0;
+};

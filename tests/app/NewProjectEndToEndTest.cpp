@@ -1,0 +1,160 @@
+// A new user's first project through the real program: the start window, New, a catalogue
+// product, Finish in the save panel, the project written and opened, closed and opened again
+// from the recent projects. Every wizard step is kept as a picture. Run on the offscreen platform
+// by the test discovery and on a virtual X server by its own test entry.
+#include "AppTestSupport.h"
+
+#include "../foundation/RecordingAlertService.h"
+
+#include "ScreenshotSupport.h"
+
+#include <app/AlbumSpecificationsView.h>
+#include <app/NewProjectWindowController.h>
+#include <app/ProjectDocumentsController.h>
+
+#include <foundation/DefaultsCenter.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void expectDrawnAndKeep(QWidget *window, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/wizard"));
+    expectDrawn(window, QStringLiteral("wizard/") + name);
+}
+
+bool waitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 400 && !done(); ++i)
+        QTest::qWait(25);
+    return done();
+}
+
+} // namespace
+
+TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgain)
+{
+    // The panels are the program's own widgets, which the test can fill in.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    // An alert would wait for a click no one gives; they are recorded and must not come.
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString projects = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    DefaultsCenter::sharedInstance().setDefaultProjectDirectory(projects);
+    const QString projectPath = QDir(projects).filePath(QStringLiteral("Smith Wedding.fvproj"));
+
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    ASSERT_NE(app.startupWindowController(), nullptr);
+    QWidget *start = app.startupWindowController()->window();
+    expectDrawnAndKeep(start, QStringLiteral("0-start-window"));
+
+    auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));
+    ASSERT_NE(newButton, nullptr);
+    QTest::mouseClick(newButton, Qt::LeftButton, {}, newButton->rect().center());
+    ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
+    auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
+    ASSERT_NE(wizard, nullptr);
+    QWidget *window = wizard->window();
+    EXPECT_EQ(wizard->currentStep(), 1);
+    EXPECT_FALSE(start->isVisible());
+
+    // The album kind, which a printed album passes by; shown for the record.
+    wizard->selectStep(0);
+    wizard->updateStepLabel();
+    expectDrawnAndKeep(window, QStringLiteral("1-album-kind"));
+    wizard->selectStep(1);
+    wizard->updateStepLabel();
+    expectDrawnAndKeep(window, QStringLiteral("2-album-catalogue"));
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    expectDrawnAndKeep(window, QStringLiteral("3-album-custom-size"));
+    wizard->albumSpecificationsTabView()->setCurrentIndex(0);
+
+    // The user tries the products in the lists until one has a fitting library.
+    QPushButton *ok = wizard->albumSpecificationsOkButton();
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
+        view->albumCompanyComboBox()->setCurrentIndex(company);
+        view->albumCompanyPressed();
+        for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
+            view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
+            view->selectPrintAlbumSizePopUpButtonPressed();
+            if (ok->isEnabled() && wizard->currentStep() == 1)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            if (wizard->currentStep() == 2)
+                break;
+        }
+        if (wizard->currentStep() == 2)
+            break;
+    }
+    ASSERT_EQ(wizard->currentStep(), 2);
+    alerts.alerts.clear();
+    expectDrawnAndKeep(window, QStringLiteral("4-library-and-appearance"));
+
+    // The save panel comes up modally: the user names the project and saves.
+    bool panelSeen = false;
+    QTimer panelWatch;
+    QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        panelSeen = true;
+        expectDrawnAndKeep(panel, QStringLiteral("5-save-panel"));
+        // The user types the name into the panel's name field.
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QFileInfo(projectPath).fileName());
+        QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    });
+    panelWatch.start(50);
+    QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+    panelWatch.stop();
+    EXPECT_TRUE(panelSeen);
+
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+    EXPECT_TRUE(QFileInfo::exists(projectPath))
+        << app.documentController()->documents().first()->fileURL().toString().toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app.documentController()->documents().first()->fileURL(),
+              QUrl::fromLocalFile(projectPath));
+    EXPECT_EQ(app.documentController()->recentDocumentURLs().value(0),
+              QUrl::fromLocalFile(projectPath));
+    auto *projectWindow = static_cast<ProjectDocumentsController *>(app.documentController())
+                              ->documentForURL(QUrl::fromLocalFile(projectPath))
+                              ->standInWindow();
+    ASSERT_NE(projectWindow, nullptr);
+    expectDrawnAndKeep(projectWindow, QStringLiteral("6-project-open"));
+
+    // Closing the project brings back the start window with the project first in its list.
+    projectWindow->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(waitFor([start] { return start->isVisible(); }));
+    expectDrawnAndKeep(start, QStringLiteral("7-start-window-with-project"));
+
+    // And the recent project opens again.
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(projectPath));
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+    EXPECT_EQ(app.documentController()->documents().first()->documentName(),
+              QStringLiteral("Smith Wedding"));
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+}

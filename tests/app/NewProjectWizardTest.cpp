@@ -1,0 +1,570 @@
+// The new-project wizard against the shipped catalogue and template libraries: the catalogue
+// chain with its remembered choice, the custom size page, the album step's checks and the
+// project the wizard writes, read back by a real document.
+#include "TestEnvironment.h"
+#include "WebAPITestSupport.h"
+
+#include "../foundation/RecordingAlertService.h"
+
+#include <app/AlbumSpecificationsView.h>
+#include <app/CustomAlbumSpecificationView.h>
+#include <app/NewProjectApperanceBoxView.h>
+#include <app/NewProjectWindowController.h>
+#include <app/NewProjectWindowDelegate.h>
+
+#include <album/AlbumManager.h>
+#include <album/AlbumSpecification.h>
+#include <album/AlbumSpecifications.h>
+#include <document/FVProjectDocument.h>
+#include <librarydb/TemplatesManager.h>
+
+#include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities.h>
+#include <platform/UserDefaults.h>
+#include <templates/TemplateLibrary.h>
+#include <ui/controls/AddItemWithNameWindowController.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QString text(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+class RecordingWizardDelegate final : public NewProjectWindowDelegate
+{
+public:
+    void newProjectWindowShouldStartDocAtPath(const QString &path) override { paths << path; }
+    QStringList paths;
+};
+
+QStringList alertMessages(const RecordingAlertService &alerts)
+{
+    QStringList messages;
+    for (const AlertRequest &alert : alerts.alerts)
+        messages << alert.messageText;
+    return messages;
+}
+
+/// The shipped catalogue behind a local service, the shipped libraries, a private
+/// FOLVARA_HOME and a wizard made over them.
+class NewProjectWizardTest : public WebAPIClientTest
+{
+protected:
+    void SetUp() override
+    {
+        WebAPIClientTest::SetUp();
+        FVProjectDocument::setPhysicalMemoryQuery([] { return quint64(16) << 30; });
+        FVProjectDocument::setDisplayScaleQuery([] { return 1.0; });
+        TemplatesManager::globalManager()->loadLibraries(false);
+        client->setLastResponse({});
+        catalogue = std::make_unique<AlbumSpecifications>(AlbumSpecifications::Setup{
+            .webAPI = client.get(),
+            .arguments = QStringList(),
+        });
+        EXPECT_TRUE(waitUntil([this] { return !client->lastResponse().isEmpty(); }));
+        QCoreApplication::sendPostedEvents();
+        projectPath = folder.filePath(QStringLiteral("Album.fvproj"));
+    }
+    void TearDown() override
+    {
+        wizard.reset();
+        catalogue.reset();
+        FVProjectDocument::setPhysicalMemoryQuery({});
+        FVProjectDocument::setDisplayScaleQuery({});
+        WebAPIClientTest::TearDown();
+    }
+
+    std::unique_ptr<NewProjectWindowController> makeWizard()
+    {
+        NewProjectWindowController::Services services;
+        services.albumSpecifications = catalogue.get();
+        services.chooseProjectPath = [this](QWidget *) -> std::optional<QString> {
+            return chosenPath;
+        };
+        services.showStartupWindow = [this] { ++startupWindowRequests; };
+        services.isReleaseBuild = [] { return true; };
+        services.isCustomAlbumSupported = [] { return true; };
+        auto made = std::make_unique<NewProjectWindowController>(std::move(services), &delegate);
+        made->updateWindow();
+        return made;
+    }
+
+    /// The first catalogue product, in list order, for which a shipped library fits.
+    void chooseFirstCatalogueProduct()
+    {
+        AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+        for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
+            view->albumCompanyComboBox()->setCurrentIndex(company);
+            view->albumCompanyPressed();
+            for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
+                view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
+                view->selectPrintAlbumSizePopUpButtonPressed();
+                if (!wizard->albumSpecificationsOkButton()->isEnabled())
+                    continue;
+                wizard->okButtonPressed();
+                if (wizard->currentStep() == 2) {
+                    alerts.alerts.clear();
+                    return;
+                }
+            }
+        }
+        FAIL() << "no catalogue product has a fitting shipped library";
+    }
+
+    /// A custom spread of width x height inches at 300 ppi, typed into the page.
+    void typeCustomSize(double width, double height)
+    {
+        wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+        CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+        custom->spreadWidthTextField()->setText(QString::number(width) + QStringLiteral(" in"));
+        custom->textFieldEnterPressed(custom->spreadWidthTextField());
+        custom->spreadHeightTextField()->setText(QString::number(height) + QStringLiteral(" in"));
+        custom->textFieldEnterPressed(custom->spreadHeightTextField());
+    }
+
+    /// The project file read back by a document of its own.
+    std::unique_ptr<FVProjectDocument> reopen(const QString &path)
+    {
+        auto document = std::make_unique<FVProjectDocument>();
+        FVError error;
+        EXPECT_TRUE(
+            document->readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+            << error.message.toStdString();
+        return document;
+    }
+
+    ScopedFolvaraHome home;
+    ScopedVolumeSize volume{500LL * 1000 * 1000 * 1000, 500LL * 1000 * 1000 * 1000};
+    RecordingAlertService alerts;
+    RecordingWizardDelegate delegate;
+    std::unique_ptr<AlbumSpecifications> catalogue;
+    std::unique_ptr<NewProjectWindowController> wizard;
+    QTemporaryDir folder;
+    QString projectPath;
+    std::optional<QString> chosenPath;
+    int startupWindowRequests = 0;
+};
+
+TEST_F(NewProjectWizardTest, OpensOnTheCatalogueWithTheSquareOrientationAndAProduct)
+{
+    wizard = makeWizard();
+    EXPECT_EQ(wizard->currentStep(), 1);
+    EXPECT_EQ(wizard->currentStepTitle(), text("Step2Title"));
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    // Libraries of all three orientations are shipped: square comes first.
+    EXPECT_TRUE(view->btnFilterSquare()->isChecked());
+    EXPECT_FALSE(view->btnFilterVertical()->isChecked());
+    EXPECT_TRUE(view->btnFilterVertical()->isEnabled());
+    EXPECT_EQ(view->albumCompanyComboBox()->count(), catalogue->getCompanies().size());
+    EXPECT_FALSE(view->selectedCompany().isEmpty());
+    EXPECT_FALSE(view->detailSpecification().isEmpty());
+    EXPECT_EQ(wizard->libPageOrientations(), 2);
+}
+
+TEST_F(NewProjectWizardTest, ACatalogueProductBecomesAProjectThatReopens)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    ASSERT_FALSE(wizard->arrayChosenLibraries().isEmpty());
+    EXPECT_EQ(wizard->arrayChosenLibraries().size(), 1);
+    EXPECT_EQ(wizard->arrayChosenLibraries().first(), wizard->arrayLibraries().first());
+    const QString company = wizard->albumSpecificationsView()->selectedCompany();
+    const QString name = wizard->albumSpecificationsView()->selectedName();
+    const QString library = wizard->arrayChosenLibraries().first()->name();
+
+    FVProjectDocument built;
+    wizard->fillNewProjectDocument(built);
+    const QVariantMap options = built.albumManager()->specificationsOptions();
+    EXPECT_EQ(options.value(key("company_name")).toString(), company);
+    EXPECT_EQ(options.value(key("selected_name")).toString(), name);
+    EXPECT_EQ(options.value(key("is_custom_specification")), QVariant(false));
+
+    chosenPath = projectPath;
+    wizard->onFinishButton();
+    ASSERT_TRUE(QFile::exists(projectPath)) << alertMessages(alerts).join(", ").toStdString();
+    EXPECT_EQ(delegate.paths, QStringList{projectPath});
+    EXPECT_FALSE(wizard->window()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(startupWindowRequests, 1);
+
+    const std::unique_ptr<FVProjectDocument> reopened = reopen(projectPath);
+    const QVariantMap stored = reopened->albumManager()->specificationsOptions();
+    EXPECT_EQ(stored.value(key("company_name")).toString(), company);
+    EXPECT_FALSE(AlbumSpecification::truthOf(stored.value(key("is_custom_specification"))));
+    EXPECT_EQ(reopened->arrayLibrariesNames(), QStringList{library});
+    // The reader derives the orientation from the album's size again; the wizard's code is what
+    // the new document was given.
+    EXPECT_EQ(built.libPageOrientations(), wizard->libPageOrientations());
+}
+
+TEST_F(NewProjectWizardTest, BorderAndGapReachTheProjectInInches)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    NewProjectApperanceBoxView *box = wizard->newProjectApperanceBoxView();
+    // Typed as a user does; Finish reads the fields again.
+    box->borderWidthTextField()->setText(QStringLiteral("2 pt"));
+    box->controlIsValidObject(box->borderWidthTextField(), QStringLiteral("2 pt"));
+    box->gapDistanceTextField()->setText(QStringLiteral("2 pt"));
+    box->controlIsValidObject(box->gapDistanceTextField(), QStringLiteral("2 pt"));
+    const std::optional<double> scale = box->spreadScale();
+    ASSERT_TRUE(scale.has_value());
+
+    chosenPath = projectPath;
+    wizard->onFinishButton();
+    const std::unique_ptr<FVProjectDocument> reopened = reopen(projectPath);
+    AlbumManager *album = reopened->albumManager();
+    EXPECT_NEAR(album->defaultFrameBorderValue(), 0.02778, 0.00001);
+    EXPECT_EQ(album->defaultFrameBorderType(), 2);
+    EXPECT_NEAR(album->defaultTemplateLayoutGapDistance(), (2.0 / 72.0) / *scale, 0.0001);
+    EXPECT_EQ(album->defaultTemplateLayoutGapDistanceUnitType(), 2);
+}
+
+TEST_F(NewProjectWizardTest, LayoutPreferenceFollowsTheSegment)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    const struct
+    {
+        int segment;
+        bool only3to2;
+        bool withoutSquares;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}};
+    for (const auto &c : cases) {
+        wizard->templatesPickingParamsSegmentControl()->button(c.segment)->click();
+        FVProjectDocument built;
+        wizard->fillNewProjectDocument(built);
+        EXPECT_EQ(built.albumManager()->useTemplatesWith3to2FramesRatio(), c.only3to2) << c.segment;
+        EXPECT_EQ(built.albumManager()->useTemplatesWithoutSquareFrames(), c.withoutSquares)
+            << c.segment;
+    }
+}
+
+TEST_F(NewProjectWizardTest, CustomRatiosFromThreeQuartersToFivePointThreeTwoPass)
+{
+    const struct
+    {
+        double width;
+        double height;
+        bool passes;
+    } cases[] = {{7.5, 10, true}, {53.2, 10, true}, {30, 10, true}, {5, 10, false}};
+    for (const auto &c : cases) {
+        wizard = makeWizard();
+        alerts.alerts.clear();
+        typeCustomSize(c.width, c.height);
+        ASSERT_TRUE(alerts.alerts.isEmpty()) << alertMessages(alerts).join(", ").toStdString();
+        wizard->okButtonPressed();
+        EXPECT_EQ(wizard->currentStep(), c.passes ? 2 : 1) << c.width << " x " << c.height;
+        if (c.passes) {
+            EXPECT_TRUE(alerts.alerts.isEmpty()) << c.width;
+        } else {
+            ASSERT_EQ(alerts.alerts.size(), 1);
+            EXPECT_EQ(alerts.alerts.first().messageText, text("LibraryNotFoundAlertTitle"));
+            // The spread of 5 x 10 inches.
+            EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("5 in")))
+                << alerts.alerts.first().informativeText.toStdString();
+        }
+    }
+}
+
+TEST_F(NewProjectWizardTest, TheCustomSizeGivesItsOrientationCode)
+{
+    const struct
+    {
+        double width;
+        qint32 code;
+    } cases[] = {{9, 2}, {11, 2}, {8.9, 1}, {11.1, 3}};
+    wizard = makeWizard();
+    for (const auto &c : cases) {
+        typeCustomSize(c.width, 10);
+        wizard->okButtonPressed();
+        EXPECT_EQ(wizard->libPageOrientations(), c.code) << c.width;
+        wizard->onBackButton();
+    }
+}
+
+TEST_F(NewProjectWizardTest, TheDefaultCustomPresetIsASquareTenInchAlbum)
+{
+    wizard = makeWizard();
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    ASSERT_TRUE(custom->validateInputDataAndShowAlert(true));
+    const QVariantMap specification = custom->detailSpecification();
+    EXPECT_EQ(specification.size(), 24);
+    EXPECT_EQ(specification.value(key("orientation")).toString(), QStringLiteral("s"));
+    EXPECT_EQ(AlbumSpecification::sizeOf(specification.value(key("album_size"))), QSizeF(10, 10));
+    EXPECT_EQ(AlbumSpecification::sizeOf(specification.value(key("output_size"))), QSizeF(20, 10));
+    EXPECT_EQ(specification.value(key("dpi")).toString(), QStringLiteral("300"));
+    EXPECT_FALSE(specification.value(key("custom_preset_name")).isValid());
+
+    wizard->okButtonPressed();
+    ASSERT_EQ(wizard->currentStep(), 2);
+    FVProjectDocument built;
+    wizard->fillNewProjectDocument(built);
+    const QVariantMap options = built.albumManager()->specificationsOptions();
+    EXPECT_EQ(options.value(key("company_name")).toString(), QStringLiteral("Custom"));
+    EXPECT_EQ(options.value(key("selected_name")).toString(), QStringLiteral("Custom"));
+    EXPECT_EQ(options.value(key("is_custom_specification")), QVariant(true));
+    EXPECT_EQ(options.value(key("orientation")).toString(), QStringLiteral("s"));
+}
+
+TEST_F(NewProjectWizardTest, CustomValuesOutOfRangeAreExplainedAndBroughtIntoRange)
+{
+    wizard = makeWizard();
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    const struct
+    {
+        QLineEdit *field;
+        const char *typed;
+        const char *message;
+        const char *after;
+    } cases[] = {
+        {custom->dpiTextField(), "49", "ErrorInvalidDpi", "50"},
+        {custom->spreadHeightTextField(), "1 in", "ErrorInvalidOutputDimensions", "1.707 in"},
+        {custom->bleedLRTextField(), "3 in", "ErrorInvalidBleedSize", "2 in"},
+    };
+    for (const auto &c : cases) {
+        custom->selectPresetsPopUpButton(); // back to the default values
+        alerts.alerts.clear();
+        c.field->setText(QString::fromLatin1(c.typed));
+        custom->textFieldEnterPressed(c.field);
+        ASSERT_FALSE(alerts.alerts.isEmpty()) << c.typed;
+        EXPECT_EQ(alerts.alerts.first().messageText, text(c.message)) << c.typed;
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.after)) << c.typed;
+    }
+    // The height's range text in inches at 300 ppi.
+    custom->selectPresetsPopUpButton();
+    alerts.alerts.clear();
+    custom->spreadHeightTextField()->setText(QStringLiteral("1 in"));
+    custom->textFieldEnterPressed(custom->spreadHeightTextField());
+    ASSERT_FALSE(alerts.alerts.isEmpty());
+    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("1.706")))
+        << alerts.alerts.first().informativeText.toStdString();
+    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("50")));
+    // Text that is no number.
+    alerts.alerts.clear();
+    custom->spreadWidthTextField()->setText(QStringLiteral("wide"));
+    custom->textFieldEnterPressed(custom->spreadWidthTextField());
+    ASSERT_FALSE(alerts.alerts.isEmpty());
+    EXPECT_EQ(alerts.alerts.first().messageText, text("ErrorInvalidNumberValues"));
+}
+
+TEST_F(NewProjectWizardTest, ChangingTheUnitConvertsEveryLength)
+{
+    wizard = makeWizard();
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    custom->unitsPopUp()->setCurrentIndex(1);
+    custom->selectUnitsPopUpButton();
+    EXPECT_EQ(custom->spreadWidthTextField()->text(), QStringLiteral("50.8 cm"));
+    EXPECT_EQ(custom->spreadHeightTextField()->text(), QStringLiteral("25.4 cm"));
+    custom->unitsPopUp()->setCurrentIndex(2);
+    custom->selectUnitsPopUpButton();
+    EXPECT_EQ(custom->spreadWidthTextField()->text(), QStringLiteral("6000 px"));
+    EXPECT_EQ(custom->spreadHeightTextField()->text(), QStringLiteral("3000 px"));
+}
+
+TEST_F(NewProjectWizardTest, APresetIsSavedMarkedWhenChangedAndDeleted)
+{
+    wizard = makeWizard();
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    AddItemWithNameWindowController *prompt = custom->addItemWindow();
+    custom->savePresetButton();
+    prompt->setName(QString());
+    custom->addItemWithNameWindowShouldEndWithOK(prompt);
+    EXPECT_EQ(custom->presets().size(), 1); // an empty name does nothing
+
+    prompt->setName(QStringLiteral("Studio 12"));
+    custom->addItemWithNameWindowShouldEndWithOK(prompt);
+    ASSERT_EQ(custom->presets().size(), 2);
+    EXPECT_EQ(custom->presetsPopUp()->currentText(), QStringLiteral("Studio 12"));
+    EXPECT_TRUE(custom->deleteButton()->isEnabled());
+    EXPECT_FALSE(custom->saveButton()->isEnabled());
+
+    // The same name again is refused.
+    custom->savePresetButton(); // from the saved preset: the prompt again
+    prompt->view();
+    prompt->setName(QStringLiteral("Studio 12"));
+    custom->addItemWithNameWindowShouldEndWithOK(prompt);
+    EXPECT_EQ(custom->presets().size(), 2);
+    EXPECT_EQ(catalogue->getCustomPresets().size(), 2);
+
+    custom->spreadWidthTextField()->setText(QStringLiteral("21 in"));
+    custom->textFieldEnterPressed(custom->spreadWidthTextField());
+    EXPECT_EQ(custom->presetsPopUp()->currentText(),
+              QStringLiteral("Studio 12") + text("PresetModifiedText"));
+    EXPECT_TRUE(custom->saveButton()->isEnabled());
+    custom->savePresetButton();
+    EXPECT_EQ(custom->presetsPopUp()->currentText(), QStringLiteral("Studio 12"));
+    EXPECT_FALSE(custom->isSelectedPresetChanged());
+
+    custom->deletePresetButton();
+    EXPECT_EQ(custom->presets().size(), 1);
+    EXPECT_EQ(custom->presetsPopUp()->currentIndex(), 0);
+    EXPECT_FALSE(custom->deleteButton()->isEnabled());
+    EXPECT_EQ(catalogue->getCustomPresets().size(), 1);
+}
+
+TEST_F(NewProjectWizardTest, TheNextWizardRestoresTheLastCompanySizeTypeAndSubtype)
+{
+    wizard = makeWizard();
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    // A company, size and type with a subtype where the catalogue has one.
+    bool chosen = false;
+    for (int company = 0; company < view->albumCompanyComboBox()->count() && !chosen; ++company) {
+        view->albumCompanyComboBox()->setCurrentIndex(company);
+        view->albumCompanyPressed();
+        for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count() && !chosen; ++size) {
+            view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
+            view->selectPrintAlbumSizePopUpButtonPressed();
+            for (int type = 0; type < view->albumNameComboBox()->count() && !chosen; ++type) {
+                view->albumNameComboBox()->setCurrentIndex(type);
+                view->albumNamePressed();
+                if (view->albumSubtypeComboBox()->isEnabled()
+                    && view->albumSubtypeComboBox()->count() > 1 && (company > 0 || size > 0)) {
+                    view->albumSubtypeComboBox()->setCurrentIndex(1);
+                    view->albumSubtypePressed();
+                    chosen = true;
+                }
+            }
+        }
+    }
+    ASSERT_TRUE(chosen) << "the shipped catalogue has a type with two subtypes";
+    const QString company = view->albumCompanyComboBox()->currentText();
+    const QString size = view->selectPrintAlbumPopUpButton()->currentText();
+    const QString type = view->albumNameComboBox()->currentText();
+    const QString subtype = view->albumSubtypeComboBox()->currentText();
+    const QVariantMap specification = view->detailSpecification();
+    const QVariantMap stored = DefaultsCenter::sharedInstance().createProjectStoredValues();
+    EXPECT_EQ(stored.value(key("albumSubtype")).toString(), subtype);
+
+    wizard.reset();
+    wizard = makeWizard();
+    AlbumSpecificationsView *next = wizard->albumSpecificationsView();
+    EXPECT_EQ(next->albumCompanyComboBox()->currentText(), company);
+    EXPECT_EQ(next->selectPrintAlbumPopUpButton()->currentText(), size);
+    EXPECT_EQ(next->albumNameComboBox()->currentText(), type);
+    EXPECT_EQ(next->albumSubtypeComboBox()->currentText(), subtype);
+    EXPECT_EQ(next->detailSpecification(), specification);
+}
+
+TEST_F(NewProjectWizardTest, ADamagedRememberedChoiceIsNotApplied)
+{
+    DefaultsCenter::sharedInstance().userDefaults().setValue(
+        key("createProjectStoredValues"),
+        QVariantMap{{key("selectedCompany"), 7}, {key("albumOrientation"), key("v")}});
+    wizard = makeWizard();
+    // The first company and the square orientation, as without a remembered choice.
+    EXPECT_TRUE(wizard->albumSpecificationsView()->btnFilterSquare()->isChecked());
+    EXPECT_EQ(wizard->albumSpecificationsView()->albumCompanyComboBox()->currentIndex(), 0);
+}
+
+TEST_F(NewProjectWizardTest, AProjectThatCannotBeWrittenKeepsTheWizardAndItsChoices)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    const QString company = wizard->albumSpecificationsView()->selectedCompany();
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable())
+        GTEST_SKIP() << "the folder stays writable for this user (root)";
+    chosenPath = QDir(locked).filePath(QStringLiteral("Album.fvproj"));
+    wizard->onFinishButton();
+    EXPECT_FALSE(QFile::exists(*chosenPath));
+    EXPECT_TRUE(delegate.paths.isEmpty());
+    EXPECT_TRUE(wizard->window()->isVisible());
+    EXPECT_EQ(wizard->currentStep(), 2);
+    EXPECT_EQ(wizard->albumSpecificationsView()->selectedCompany(), company);
+    ASSERT_FALSE(alerts.alerts.isEmpty());
+    EXPECT_EQ(alerts.alerts.last().messageText, text("NewProjectNotWrittenTitle"));
+}
+
+TEST_F(NewProjectWizardTest, AFullDiskKeepsTheWizardWithTheFreeSpaceAlert)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    alerts.alerts.clear();
+    {
+        ScopedVolumeSize full(500LL * 1000 * 1000 * 1000, 1000);
+        chosenPath = projectPath;
+        wizard->onFinishButton();
+        // The document's alert comes on the main queue.
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(QFile::exists(projectPath));
+    EXPECT_TRUE(delegate.paths.isEmpty());
+    EXPECT_TRUE(wizard->window()->isVisible());
+    EXPECT_EQ(wizard->currentStep(), 2);
+    // One alert, the document's, and not a second one of the wizard's.
+    ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
+    EXPECT_NE(alerts.alerts.first().messageText, text("NewProjectNotWrittenTitle"));
+}
+
+TEST_F(NewProjectWizardTest, ATabletAlbumStoresTheDigitalSpecificationAndAFiniteGap)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    // The box still holds the printed album's sizes; a tablet album does not scale by them.
+    wizard->printAlbumButton()->setChecked(false);
+    wizard->iPadAlbumButton()->setChecked(true);
+    FVProjectDocument built;
+    wizard->fillNewProjectDocument(built);
+    const QVariantMap options = built.albumManager()->specificationsOptions();
+    EXPECT_EQ(options.value(key("company_name")),
+              AlbumSpecification::digitalAlbumSpecifications().value(key("company_name")));
+    EXPECT_TRUE(std::isfinite(built.albumManager()->defaultTemplateLayoutGapDistance()));
+    const ConversionParams gap = wizard->newProjectApperanceBoxView()->currentGapParams();
+    EXPECT_NEAR(built.albumManager()->defaultTemplateLayoutGapDistance(),
+                Utilities::convertUnitValue(gap.currentUnitValue, gap.currentUnitType, 0,
+                                            built.albumManager()->outputDpi()),
+                1e-9);
+}
+
+TEST_F(NewProjectWizardTest, EscapeClosesTheWizardAndAsksForTheStartWindow)
+{
+    wizard = makeWizard();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(wizard->window(), &escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(wizard->window()->isVisible());
+    EXPECT_EQ(startupWindowRequests, 1);
+}
+
+TEST_F(NewProjectWizardTest, LibraryTitlesNameTheKindWithoutADisplayName)
+{
+    TemplateLibrary library;
+    library.setName(QStringLiteral("Classic"));
+    library.setPageOrientation(1);
+    EXPECT_EQ(NewProjectWindowController::libraryTitle(library, true),
+              text("LibraryTypeVertical") + QStringLiteral(" - Classic"));
+    library.setDisplayName(QStringLiteral("D"));
+    library.setLibraryId(QStringLiteral("7"));
+    EXPECT_EQ(NewProjectWindowController::libraryTitle(library, true), QStringLiteral("D"));
+    EXPECT_EQ(NewProjectWindowController::libraryTitle(library, false), QStringLiteral("D (7)"));
+}
+
+} // namespace
