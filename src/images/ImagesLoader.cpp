@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -220,24 +221,38 @@ void ImagesLoader::showProgressDialog()
         m_progressWindowUp = true;
     }
     Dispatch::main(nullptr, [this] {
-        ProgressService *service = ProgressService::shared();
-        if (!service)
-            return;
-        ProgressTask task;
-        task.type = ProgressTaskType::ImportingImages;
-        task.isCancelButtonAvailable = true;
-        // The window stays up until the run hides it or the user cancels; a cancel only closes
-        // the window, the run goes on to its end.
-        service->runModal(task, [this](ProgressReporter &reporter) {
-            QMutexLocker lock(&m_lock);
-            m_reporter = &reporter;
-            reporter.updateProgressWithPercentage(0.0);
-            if (!m_lastStatus.isEmpty())
-                reporter.updateWithStatus(m_lastStatus);
-            while (m_progressWindowUp && !reporter.isCancellationRequested())
-                m_runChanged.wait(&m_lock, 100);
-            m_reporter = nullptr;
+        // The window's event loop must not run inside the delivery of a posted call: the main
+        // thread would not deliver the run's own posted calls (mainSync) until it closes, and it
+        // closes only when the run ends. A timer starts it outside that delivery.
+        auto *timer = new QTimer;
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer] {
+            timer->deleteLater();
+            runProgressWindow();
         });
+        timer->start(0);
+    });
+}
+
+void ImagesLoader::runProgressWindow()
+{
+    ProgressService *service = ProgressService::shared();
+    if (!service)
+        return;
+    ProgressTask task;
+    task.type = ProgressTaskType::ImportingImages;
+    task.isCancelButtonAvailable = true;
+    // The window stays up until the run hides it or the user cancels; a cancel only closes
+    // the window, the run goes on to its end.
+    service->runModal(task, [this](ProgressReporter &reporter) {
+        QMutexLocker lock(&m_lock);
+        m_reporter = &reporter;
+        reporter.updateProgressWithPercentage(0.0);
+        if (!m_lastStatus.isEmpty())
+            reporter.updateWithStatus(m_lastStatus);
+        while (m_progressWindowUp && !reporter.isCancellationRequested())
+            m_runChanged.wait(&m_lock, 100);
+        m_reporter = nullptr;
     });
 }
 

@@ -62,6 +62,7 @@ private:
     void reload(const std::shared_ptr<ImageInf> &request);
     void sendDidFinishLoadingImagesNotification(const QList<std::shared_ptr<ImageInf>> &requests);
     void showProgressDialog();
+    void runProgressWindow();
     void hideProgressDialog();
     void setProgressStatusString(const QString &status);
 
