@@ -2,7 +2,7 @@
 
 #include "AlbumDocument.h"
 #include "AlbumImageLookup.h"
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 #include "AlbumSpecifications.h"
 #include "AlbumText_p.h"
 

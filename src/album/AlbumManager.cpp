@@ -2,7 +2,7 @@
 
 #include "AlbumText_p.h"
 #include "AlbumDocument.h"
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 #include "LibraryUnits.h"
 
 #include <clipboard/PasteboardArchiveSupport_p.h>

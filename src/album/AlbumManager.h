@@ -51,7 +51,7 @@ using AlbumManagerPtr = std::shared_ptr<AlbumManager>;
 /// user action is one group there (the event's group, or the caller's).
 ///
 /// Topic files: AlbumManager.cpp (structure, settings, coding), AlbumManager+Timeline.cpp (the
-/// timeline rebuild and the dividers), AlbumManager+AlbumSpecification.cpp (sizes, units and
+/// timeline rebuild and the dividers), AlbumManager+ProductDefinition.cpp (sizes, units and
 /// spread types), AlbumManager+AlbumChecks.cpp (page limits, duplicates, hints, refreshes from
 /// the catalogue), AlbumManager+Undo.cpp (snapshots and restores), AlbumManager+State.cpp (state
 /// stack, versions, proofing numbers), AlbumManager+Background.cpp (backgrounds and removals),
@@ -261,7 +261,7 @@ public:
     void updateLibrariesUsedInProject();
     bool isLibraryUsedInProject(const QString &libraryName) const;
 
-    // Album specification (AlbumManager+AlbumSpecification.cpp). `inInches` true gives inches,
+    // Album specification (AlbumManager+ProductDefinition.cpp). `inInches` true gives inches,
     // false output pixels (inches times `outputDpi`); an absent key gives zero.
 
     QSizeF outputSizeInInches(bool inInches) const override;

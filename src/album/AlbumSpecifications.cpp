@@ -1,6 +1,6 @@
 #include "AlbumSpecifications.h"
 
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 #include "CatalogueRow.h"
 
 #include <foundation/BrandedBuildManager.h>

@@ -1,6 +1,6 @@
 #include "CatalogueRow.h"
 
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 
 void CatalogueRow::append(const QString &columnName, const QVariant &value)
 {

@@ -3,7 +3,7 @@
 #include "AlbumText_p.h"
 #include "AlbumDocument.h"
 #include "AlbumManager.h"
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 #include "SpreadElementDelegate.h"
 
 #include <clipboard/PasteboardArchiveSupport_p.h>

@@ -1,6 +1,6 @@
 #include "CustomAlbumSpecificationView.h"
 
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <album/AlbumSpecifications.h>
 #include <ui/controls/AddItemWithNameWindowController.h>
 #include <ui/controls/Popover.h>

@@ -3,7 +3,7 @@
 #include "NewProjectWindowDelegate.h"
 
 #include <album/AlbumManager.h>
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <album/AlbumSpecifications.h>
 #include <album/LibraryUnits.h>
 #include <document/FVProjectDocument.h>

@@ -3,7 +3,7 @@
 #include "UAFNodeValues_p.h"
 
 #include <album/AlbumManager.h>
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <foundation/FVJSON.h>
 #include <foundation/Utilities.h>
 

@@ -7,7 +7,7 @@
 #include "UAFNodeValues_p.h"
 
 #include <album/AlbumManager.h>
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <foundation/ColorHex.h>
 #include <foundation/Utilities.h>
 #include <templates/TemplateLayout.h>

@@ -2,7 +2,7 @@
 
 #include "UAFNodeValues_p.h"
 
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <platform/CrashReportClient.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>

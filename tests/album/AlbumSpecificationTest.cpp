@@ -2,7 +2,7 @@
 
 #include "TestEnvironment.h"
 
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <album/CatalogueRow.h>
 
 #include <foundation/LocalizedStrings.h>

@@ -1,7 +1,7 @@
 #include "CatalogueFiles.h"
 #include "CatalogueTestSupport.h"
 
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 
 #include <foundation/EncryptedContainer.h>
 #include <platform/CrashReportClient.h>

@@ -13,7 +13,7 @@
 #include <app/NewProjectWindowDelegate.h>
 
 #include <album/AlbumManager.h>
-#include <album/AlbumSpecification.h>
+#include <album/AlbumProductDefinition.h>
 #include <album/AlbumSpecifications.h>
 #include <document/FVProjectDocument.h>
 #include <librarydb/TemplatesManager.h>

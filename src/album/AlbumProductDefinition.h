@@ -18,7 +18,7 @@ class CatalogueRow;
 /// Sizes are size text "{w, h}" in inches, except under the keys beginning "original_", which
 /// hold the same quantity in the company's unit ("unit_primary"). The text "NULL" (any case)
 /// means no value; the page limits answer "N/A" when there is none. The reads here only read;
-/// the album changes a few keys of its own copy (AlbumManager+AlbumSpecification.cpp).
+/// the album changes a few keys of its own copy (AlbumManager+ProductDefinition.cpp).
 ///
 /// The null value reads like an absent key everywhere (no text, no truth, 0).
 class AlbumSpecification
@@ -51,7 +51,7 @@ public:
 
     /// `initWithDatabaseSet:`: the record parsed from one catalogue row.
     static AlbumSpecification initWithDatabaseSet(const CatalogueRow &row);
-    /// `parceDatabaseSet:`: the row's record (AlbumSpecification+DatabaseSet.cpp).
+    /// `parceDatabaseSet:`: the row's record (AlbumProductDefinition+DatabaseSet.cpp).
     static QVariantMap parceDatabaseSet(const CatalogueRow &row);
     /// Copies the style, matted, image-file, library, permission, link and naming settings raw.
     static void parceMattedAlbumOptions(const QVariantMap &row, QVariantMap &record);

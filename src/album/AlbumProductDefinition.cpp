@@ -1,4 +1,4 @@
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 
 #include "AlbumText_p.h"
 #include "CatalogueRow.h"

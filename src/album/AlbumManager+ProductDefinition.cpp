@@ -3,7 +3,7 @@
 #include "AlbumText_p.h"
 #include "AlbumDocument.h"
 #include "AlbumProjectWindow.h"
-#include "AlbumSpecification.h"
+#include "AlbumProductDefinition.h"
 
 #include <foundation/Utilities.h>
 #include <platform/Log.h>
