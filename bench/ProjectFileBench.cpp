@@ -226,6 +226,21 @@ Figures measure(int imageCount, int spreadCount)
                 figures.treeWrite / figures.bareWrite);
     std::printf("  read  %8.2f ms   bare %8.2f ms   ratio %.2f (goal 3)\n", figures.read,
                 figures.bareRead, figures.read / figures.bareRead);
+    // Where the read goes, each part on its own.
+    const double checkedParse = medianMilliseconds([&] {
+        const QByteArray text = *EncryptedContainer::dataFromContainer(file, password);
+        (void)FVJSON::jsonObjectFromData(text);
+    });
+    const double schema = medianMilliseconds([&] {
+        FVProjectDocument::checkUAFSchemaOfTree(tree, QString::fromLatin1(UAF_CURRENT_VERSION));
+    });
+    const double nodes = medianMilliseconds([&] {
+        FVProjectDocument target;
+        target.deserializeProject(tree, &target);
+    });
+    std::printf("  (decrypt and checked parse %.2f ms, schema check %.2f ms, node readers and "
+                "document %.2f ms)\n",
+                checkedParse, schema, nodes);
     return figures;
 }
 

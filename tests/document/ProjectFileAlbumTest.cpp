@@ -1,5 +1,8 @@
 // A whole album written into a project file and opened again: every spread, placed image,
 // layout, guide, text frame and the specification, and files damaged in each node refused.
+// Its schema as the program reads it must throw on a broken schema, as the program's does.
+#define VALIJSON_USE_EXCEPTIONS 1
+
 #include "AlbumNodeSupport.h"
 #include "DocumentTestSupport.h"
 #include "RecordingAlertService.h"
@@ -7,17 +10,27 @@
 
 #include <document/UAFJSONWriter_p.h>
 #include <document/UAFSerializerFactoryCreator.h>
+#include <document/UAFValidator.h>
 
 #include <album/ProofingImageNumber.h>
 #include <images/CategoriesManager.h>
 #include <images/ImagesManager.h>
 #include <designer/objects/DVTextFrame.h>
+#include <foundation/BuiltInPasswords.h>
+#include <foundation/EncryptedContainer.h>
+#include <foundation/JSONSchemaSubset.h>
 #include <foundation/LocalizedStrings.h>
+#include <platform/ResourceLocator.h>
 #include <platform/FVError.h>
 
 #include <QFontInfo>
 
 #include <gtest/gtest.h>
+
+#include <valijson/adapters/nlohmann_json_adapter.hpp>
+#include <valijson/schema.hpp>
+#include <valijson/schema_parser.hpp>
+#include <valijson/validator.hpp>
 
 #include <functional>
 #include <limits>
@@ -401,4 +414,95 @@ TEST_F(ProjectFileAlbumTest, TextWrittenFromTheNodesIsTheTreesOwnDump)
     EXPECT_EQ(written, AlbumNodes::Passes::nodeOf(
                            passes.writers().projectSerializer(passes.write, &document)));
     EXPECT_TRUE(FVProjectDocument::checkUAFSchemaOfTree(written, QStringLiteral("1.0.2")));
+}
+
+namespace {
+
+// The shipped schema of a format version, decrypted.
+json shippedSchema(const QString &version)
+{
+    const std::optional<QString> resource = UAFValidator::jsonSchemeByVersionId(version);
+    EXPECT_TRUE(resource);
+    const qsizetype dot = resource->lastIndexOf(QLatin1Char('.'));
+    const QByteArray sealed =
+        readFile(ResourceLocator::pathForResource(resource->left(dot), resource->mid(dot + 1)));
+    const std::optional<QByteArray> text = EncryptedContainer::dataFromContainer(
+        sealed, BuiltInPasswords::password(PasswordRole::Schema));
+    EXPECT_TRUE(text);
+    return json::parse(text->begin(), text->end());
+}
+
+// Every value of `tree` in turn replaced by values of other kinds, every object member removed
+// and an unknown one added: each damaged copy goes to `visit`.
+void forEachDamagedCopy(const json &tree, const std::function<void(const json &)> &visit)
+{
+    const json replacements[] = {nullptr,       "text",         7, -3, 0.5, 1.0, true,
+                                 json::array(), json::object(), 2};
+    const json flat = tree.flatten();
+    for (const auto &[pointerText, value] : flat.items()) {
+        const json::json_pointer pointer(pointerText);
+        for (const json &replacement : replacements) {
+            if (replacement == value && replacement.type() == value.type())
+                continue;
+            json copy = tree;
+            copy[pointer] = replacement;
+            visit(copy);
+        }
+    }
+    // Members of every object: removed, and one unknown added.
+    std::function<void(const json &, const json::json_pointer &)> walk =
+        [&](const json &node, const json::json_pointer &at) {
+            if (node.is_object()) {
+                for (const auto &[key, child] : node.items()) {
+                    json copy = tree;
+                    copy[at].erase(key);
+                    visit(copy);
+                    walk(child, at / key);
+                }
+                json copy = tree;
+                copy[at]["unknown_key"] = 1;
+                visit(copy);
+            } else if (node.is_array()) {
+                for (std::size_t i = 0; i < node.size(); ++i)
+                    walk(node[i], at / i);
+            }
+        };
+    walk(tree, json::json_pointer());
+}
+
+} // namespace
+
+// The quick schema check must never accept what the full validator refuses, nor refuse for
+// certain what it accepts: compared on thousands of damaged copies of a real project file.
+TEST_F(ProjectFileAlbumTest, QuickSchemaCheckAgreesWithTheFullValidator)
+{
+    const json tree = treeOf(readFile(writeProject()));
+    for (const char *version : {"1.0.0", "1.0.1", "1.0.2"}) {
+        SCOPED_TRACE(version);
+        const json schemaDocument = shippedSchema(QString::fromLatin1(version));
+        const std::optional<JSONSchemaSubset> quick = JSONSchemaSubset::compile(schemaDocument);
+        ASSERT_TRUE(quick) << "the shipped schema uses only the keywords the quick check knows";
+        valijson::Schema full;
+        valijson::SchemaParser().populateSchema(
+            valijson::adapters::NlohmannJsonAdapter(schemaDocument), full);
+
+        json current = tree;
+        current["generator"]["file_format_version"] = version;
+        int refused = 0;
+        int unsure = 0;
+        forEachDamagedCopy(current, [&](const json &copy) {
+            const bool accepted = valijson::Validator().validate(
+                full, valijson::adapters::NlohmannJsonAdapter(copy), nullptr);
+            const JSONSchemaSubset::Verdict verdict = quick->check(copy);
+            if (verdict == JSONSchemaSubset::Verdict::Valid)
+                EXPECT_TRUE(accepted) << copy.dump();
+            else if (verdict == JSONSchemaSubset::Verdict::Invalid)
+                EXPECT_FALSE(accepted) << copy.dump();
+            refused += !accepted;
+            unsure += verdict == JSONSchemaSubset::Verdict::Unsure;
+        });
+        EXPECT_GT(refused, 100);
+        // Only a number of the other kind in an "enum" or "const" leaves it unsure.
+        EXPECT_LT(unsure, 50);
+    }
 }

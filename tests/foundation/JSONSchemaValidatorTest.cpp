@@ -125,6 +125,25 @@ TEST_F(JSONSchemaValidatorTest, EncryptedSchemaIsReadWithTheSchemaPassword)
     EXPECT_FALSE(JSONSchemaValidator::validateDocumentData(valid, schema));
 }
 
+TEST_F(JSONSchemaValidatorTest, SchemaRewrittenInPlaceIsObeyedAtOnce)
+{
+    // Same path, same size, same second: only the content tells the two schemas apart.
+    const QByteArray wantsString = R"({"properties": {"name": {"type": "string"}}})";
+    const QByteArray wantsNumber = R"({"properties": {"name": {"type": "number"}}})";
+    ASSERT_EQ(wantsString.size(), wantsNumber.size());
+    const QByteArray named = R"({"name": "a"})";
+
+    const QString path = schemaPath(wantsString);
+    EXPECT_TRUE(JSONSchemaValidator::validateDocumentData(named, path));
+    schemaPath(wantsNumber);
+    QStringList messages;
+    EXPECT_FALSE(
+        JSONSchemaValidator::validateDocumentData(named, path, QString(), QString(), &messages));
+    EXPECT_FALSE(messages.isEmpty());
+    schemaPath(wantsString);
+    EXPECT_TRUE(JSONSchemaValidator::validateDocumentData(named, path));
+}
+
 TEST_F(JSONSchemaValidatorTest, ReferencedSchemasComeOnlyFromLocalFiles)
 {
     QTcpServer server;
