@@ -214,7 +214,7 @@ public:
                                                          insertRequests);
     }
     static void createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
-                                                qint32 pageSide, bool withBackground,
+                                                PageSide pageSide, bool withBackground,
                                                 QList<IndexRow> &insertRequests)
     {
         TemplateIndex::createSinglePageSpreadTemplates(layouts, pageSide, withBackground,

@@ -172,7 +172,7 @@ QList<IndexRow> TemplateIndex::createCombinationOfPageBaseTemplatesUsingRules(
         for (const QString &entry : *entries) {
             const int index = categoryIndex(entry);
             if (index >= 0)
-                createSinglePageSpreadTemplates(category(index), 0, false, requests);
+                createSinglePageSpreadTemplates(category(index), PageSide::Both, false, requests);
         }
         return requests;
     }
@@ -185,7 +185,7 @@ QList<IndexRow> TemplateIndex::createCombinationOfPageBaseTemplatesUsingRules(
             if (index < 0)
                 continue;
             if (firstLast && firstLast->contains(entry))
-                createSinglePageSpreadTemplates(category(index), 0, true, requests);
+                createSinglePageSpreadTemplates(category(index), PageSide::Both, true, requests);
             else
                 createPageBaseLayoutWithBackgroundFromFromLayouts(category(index), requests);
         }
@@ -239,13 +239,13 @@ void TemplateIndex::createPageBaseTemplateFromLayouts(const QList<TemplateRecord
 }
 
 void TemplateIndex::createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
-                                                    qint32 pageSide, bool withBackground,
+                                                    PageSide pageSide, bool withBackground,
                                                     QList<IndexRow> &insertRequests)
 {
     for (const TemplateRecord &record : layouts) {
         const TemplateLayout &page = *record.templateLayout;
         IndexRow row = onePageRow(TemplateTableKind::PageBased, 1, record);
-        row.uniqueKey = singlePageUniqueKey(page, pageSide, withBackground);
+        row.uniqueKey = singlePageUniqueKey(page, pageSideValue(pageSide), withBackground);
         row.pageSide = pageSide;
         row.fullBleedLayout = page.fullBleedLayout() ? 1 : 0;
         row.is3to2Ratio = page.is3to2RatioLayout() ? 1 : 0;

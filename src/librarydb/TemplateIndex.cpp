@@ -495,7 +495,7 @@ QVariantList IndexRow::toParameters() const
                 vFramesCount,
                 sFramesCount,
                 uniqueKey,
-                pageSide,
+                pageSideValue(pageSide),
                 fullSpreadLayout,
                 fullBleedLayout,
                 is3to2Ratio,
@@ -534,9 +534,9 @@ bool bindRow(sqlite3_stmt *s, const IndexRow &row)
     const auto text = [s, &i](const QString &value) { return bindText(s, ++i, value); };
     return integer(row.type) && text(row.name) && text(row.contentsExpanded)
            && integer(row.framesCount) && integer(row.hFramesCount) && integer(row.vFramesCount)
-           && integer(row.sFramesCount) && text(row.uniqueKey) && (!page || integer(row.pageSide))
-           && integer(row.fullSpreadLayout) && integer(row.fullBleedLayout)
-           && integer(row.is3to2Ratio) && integer(row.bAlignment)
+           && integer(row.sFramesCount) && text(row.uniqueKey)
+           && (!page || integer(pageSideValue(row.pageSide))) && integer(row.fullSpreadLayout)
+           && integer(row.fullBleedLayout) && integer(row.is3to2Ratio) && integer(row.bAlignment)
            && (page ? integer(row.pageSpreadId)
                     : integer(row.leftPageSpreadId) && integer(row.rightPageSpreadId))
            && integer(row.contentsExpandedCode) && integer(row.horizontalMask)

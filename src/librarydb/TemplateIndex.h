@@ -202,7 +202,7 @@ public:
                                                   bool combineSameIds,
                                                   QList<IndexRow> &insertRequests);
     static void createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
-                                                qint32 pageSide, bool withBackground,
+                                                PageSide pageSide, bool withBackground,
                                                 QList<IndexRow> &insertRequests);
     static void createPageBaseLayoutWithBackgroundFromFromLayouts(
         const QList<TemplateRecord> &layouts, QList<IndexRow> &insertRequests);

@@ -36,7 +36,7 @@ LayoutList TemplateSearch::readCustomTemplatesForCodeString(
     }
     const QString key =
         QStringLiteral("%1|%2|%3|%4|%5%6%7%8%9|%10")
-            .arg(contents, QString::number(params.pageSide),
+            .arg(contents, QString::number(pageSideValue(params.pageSide)),
                  QString::number(params.backgroundFrameAlignment),
                  isExactMatchTemlate ? QStringLiteral("e") : QStringLiteral("n"),
                  QString::number(params.isSupportFullSpreadLayout),

@@ -67,7 +67,7 @@ TemplateTableKind searchTable(const TemplatePickingParams &params, bool isCustom
 {
     if (isCustom)
         return TemplateTableKind::Custom;
-    if (params.pageSide != 0)
+    if (params.pageSide != PageSide::Both)
         return TemplateTableKind::PageBased;
     return params.backgroundFrameAlignment == 0 ? TemplateTableKind::SpreadBased
                                                 : TemplateTableKind::SpreadBasedWithBackground;
@@ -123,8 +123,8 @@ Query commonConditions(const TemplatePickingParams &params, const QList<qint32> 
     query.add(params.backgroundFrameAlignment != 0 ? " (b_alignment > 0)" : " (b_alignment == 0)");
     if (categories.size() == 1 && categories.constFirst() != -1)
         query.bind(" AND type == ?", categories.constFirst());
-    if (params.pageSide != 0)
-        query.bind(" AND (page_side == 0 OR page_side == ?)", params.pageSide);
+    if (params.pageSide != PageSide::Both)
+        query.bind(" AND (page_side == 0 OR page_side == ?)", pageSideValue(params.pageSide));
     else if (isCustom)
         query.add(" AND (page_side == -1)");
     if (!supportFullSpread)
@@ -892,9 +892,9 @@ std::optional<LayoutContainer> TemplateSearch::getTemplatesForCode(
     if (!customExact.isEmpty() && customExact.constFirst()->likeState() != kDisliked)
         return LayoutContainer(customExact.constFirst());
 
-    const LayoutList exact =
-        searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
-                                 {params.pageSide != 0 ? 1 : 0}, params, nullptr, 1, false);
+    const LayoutList exact = searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
+                                                      {params.pageSide != PageSide::Both ? 1 : 0},
+                                                      params, nullptr, 1, false);
     if (!exact.isEmpty())
         return LayoutContainer(exact.constFirst());
 
