@@ -127,7 +127,7 @@ void fillAlbum(FVProjectDocument &document, int imageCount, int spreadCount)
         const int count = (imageCount - next) / (spreadCount - s);
         SpreadElementPtr spread = SpreadElement::create();
         spread->setOriginalLayout(layoutOf(count, s));
-        spread->setPageSide(s == spreadCount - 1 ? 1 : 0);
+        spread->setPageSide(s == spreadCount - 1 ? PageSide::LastSinglePage : PageSide::Both);
         QList<TimelineElementPtr> elements;
         for (int i = 0; i < count; ++i, ++next) {
             TimelineElementPtr element = TimelineElement::create();

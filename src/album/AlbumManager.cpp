@@ -240,9 +240,9 @@ qint64 AlbumManager::currentPagesCount() const
     const qint64 count = spreads.size();
     qint64 pages = 2 * count;
     if (count > 0) {
-        if (spreads.first()->pageSide() != 0)
+        if (spreads.first()->pageSide() != PageSide::Both)
             --pages;
-        if (spreads.last()->pageSide() != 0 && spreads.last() != spreads.first())
+        if (spreads.last()->pageSide() != PageSide::Both && spreads.last() != spreads.first())
             --pages;
     }
     return pages;

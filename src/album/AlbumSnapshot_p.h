@@ -64,7 +64,7 @@ struct SpreadContent
     bool isCustom = false;
     QColor leftPageColor;
     QColor rightPageColor;
-    qint32 pageSide = 0;
+    PageSide pageSide = PageSide::Both;
     double templateLayoutGapDistance = 0.0;
     qint32 templateLayoutGapUnitType = 0;
     QMap<QString, QString> originalNonOriginalUUIDs;

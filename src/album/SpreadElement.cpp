@@ -138,7 +138,7 @@ SpreadElement::SpreadElement(KeyedUnarchiver &coder)
     m_rightPageColor = ArchivedColor::decodeColor(coder, keyOf("right_page_backgound_color"));
     if (!m_rightPageColor.isValid())
         m_rightPageColor = Qt::white;
-    m_pageSide = coder.decodeInt32(keyOf("page_side"));
+    m_pageSide = pageSideFromValue(coder.decodeInt32(keyOf("page_side")));
     if (coder.containsValue(keyOf("layout_frame_gap_distance"))) {
         m_templateLayoutGapDistance =
             static_cast<double>(coder.decodeFloat(keyOf("layout_frame_gap_distance")));
@@ -180,7 +180,7 @@ void SpreadElement::encodeWithCoder(KeyedArchiver &coder) const
                                m_retainedForArchive);
     ArchivedColor::encodeColor(coder, keyOf("right_page_backgound_color"), m_rightPageColor,
                                m_retainedForArchive);
-    coder.encodeInt32(keyOf("page_side"), m_pageSide);
+    coder.encodeInt32(keyOf("page_side"), pageSideValue(m_pageSide));
     coder.encodeFloat(keyOf("layout_frame_gap_distance"),
                       static_cast<float>(m_templateLayoutGapDistance));
     coder.encodeInt32(keyOf("layout_frame_gap_unit_type"), m_templateLayoutGapUnitType);
@@ -555,7 +555,7 @@ void SpreadElement::setCustom(bool custom)
 void SpreadElement::setIndex(qint64 index)
 {
     const qint64 oldIndex = m_index;
-    const qint32 oldPageSide = m_pageSide;
+    const PageSide oldPageSide = m_pageSide;
     m_index = index;
     m_pageSide = PageSideBoth;
     if (const AlbumManager *album = this->album()) {
@@ -580,19 +580,19 @@ qint64 SpreadElement::numberOfFrames() const
 
 QString SpreadElement::objectHashWithString(const QString &string) const
 {
-    const QString text = QStringLiteral("_layout:")
-                         + textOrNull(m_originalLayout ? m_originalLayout->uniqueKey() : QString())
-                         + QStringLiteral(", _contentExpended:") + textOrNull(m_contentExpended)
-                         + QStringLiteral(", _pageSide:") + QString::number(m_pageSide)
-                         + QStringLiteral(", _leftPageColor:") + colourText(m_leftPageColor)
-                         + QStringLiteral(", _rightPageColor:") + colourText(m_rightPageColor)
-                         + QStringLiteral(", _templateLayoutGapUnitType:")
-                         + QString::number(m_templateLayoutGapUnitType)
-                         + QStringLiteral(", _templateLayoutGapDistance:")
-                         + twoDecimals(m_templateLayoutGapDistance)
-                         + QStringLiteral(", _backgroundFrameAlignment:")
-                         + QString::number(m_backgroundFrameAlignment) + QStringLiteral(", _hash:")
-                         + textOrNull(string);
+    const QString text =
+        QStringLiteral("_layout:")
+        + textOrNull(m_originalLayout ? m_originalLayout->uniqueKey() : QString())
+        + QStringLiteral(", _contentExpended:") + textOrNull(m_contentExpended)
+        + QStringLiteral(", _pageSide:") + QString::number(pageSideValue(m_pageSide))
+        + QStringLiteral(", _leftPageColor:") + colourText(m_leftPageColor)
+        + QStringLiteral(", _rightPageColor:") + colourText(m_rightPageColor)
+        + QStringLiteral(", _templateLayoutGapUnitType:")
+        + QString::number(m_templateLayoutGapUnitType)
+        + QStringLiteral(", _templateLayoutGapDistance:") + twoDecimals(m_templateLayoutGapDistance)
+        + QStringLiteral(", _backgroundFrameAlignment:")
+        + QString::number(m_backgroundFrameAlignment) + QStringLiteral(", _hash:")
+        + textOrNull(string);
     return Utilities::stringMD5HashWithString(text);
 }
 

@@ -63,11 +63,10 @@ public:
         "SpreadElementCloudProofingTasksDidChange";
 
     /// Page sides of a spread.
-    enum PageSide : qint32 {
-        PageSideBoth = 0,
-        PageSideLastSinglePage = 1,
-        PageSideFirstSinglePage = 2,
-    };
+    using PageSide = ::PageSide;
+    static constexpr PageSide PageSideBoth = PageSide::Both;
+    static constexpr PageSide PageSideLastSinglePage = PageSide::LastSinglePage;
+    static constexpr PageSide PageSideFirstSinglePage = PageSide::FirstSinglePage;
     /// `changedPageSide`: which page of a two-page layout changed last.
     enum ChangedPageSide : qint32 {
         ChangedPageNone = -1,
@@ -126,8 +125,8 @@ public:
     void setWasChanged(bool value) { m_wasChanged = value; }
     bool isTemplatePickingDisabled() const { return m_isTemplatePickingDisabled; }
     void setIsTemplatePickingDisabled(bool value) { m_isTemplatePickingDisabled = value; }
-    qint32 pageSide() const override { return m_pageSide; }
-    void setPageSide(qint32 value) { m_pageSide = value; }
+    PageSide pageSide() const override { return m_pageSide; }
+    void setPageSide(PageSide value) { m_pageSide = value; }
     qint32 templateLayoutGapUnitType() const override { return m_templateLayoutGapUnitType; }
     void setTemplateLayoutGapUnitType(qint32 value) { m_templateLayoutGapUnitType = value; }
     qint32 backgroundFrameAlignment() const override { return m_backgroundFrameAlignment; }
@@ -382,7 +381,7 @@ private:
     std::optional<QMap<QString, qint64>> m_storedTextFrames;
     bool m_wasChanged = true;
     bool m_isTemplatePickingDisabled = false;
-    qint32 m_pageSide = PageSideBoth;
+    PageSide m_pageSide = PageSideBoth;
     qint32 m_templateLayoutGapUnitType = 0;
     qint32 m_backgroundFrameAlignment = 0;
     AlbumDocument *m_document = nullptr; // not owned

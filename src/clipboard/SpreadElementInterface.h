@@ -1,5 +1,6 @@
 #pragma once
 #include <platform/KeyedArchive.h>
+#include <templates/PageSide.h>
 #include <templates/TemplateLayout.h>
 
 #include <QColor>
@@ -15,7 +16,7 @@ public:
     virtual qint64 index() const = 0;
     /// The chosen layout before it was fitted to the output size; null without a layout.
     virtual TemplateLayoutPtr originalLayout() const = 0;
-    virtual qint32 pageSide() const = 0;
+    virtual PageSide pageSide() const = 0;
     /// 0 without a background frame.
     virtual qint32 backgroundFrameAlignment() const = 0;
     virtual QColor leftPageColor() const = 0;

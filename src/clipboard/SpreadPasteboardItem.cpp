@@ -20,7 +20,7 @@ SpreadPasteboardItem::SpreadPasteboardItem(KeyedUnarchiver &coder)
     m_backgroundFrameAlignment = coder.decodeInt32(QStringLiteral("backgroundFrameAlignment"));
     m_leftPageColor = ArchivedColor::decodeColor(coder, QStringLiteral("leftPageColor"));
     m_rightPageColor = ArchivedColor::decodeColor(coder, QStringLiteral("rightPageColor"));
-    m_pageSide = coder.decodeInt32(QStringLiteral("pageSide"));
+    m_pageSide = pageSideFromValue(coder.decodeInt32(QStringLiteral("pageSide")));
     m_templateLayoutGapDistance =
         static_cast<double>(coder.decodeFloat(QStringLiteral("templateLayoutGapDistance")));
     m_templateLayoutGapUnitType = coder.decodeInt32(QStringLiteral("templateLayoutGapUnitType"));
@@ -44,7 +44,7 @@ void SpreadPasteboardItem::encodeWithCoder(KeyedArchiver &coder) const
                                m_retainedForArchive);
     ArchivedColor::encodeColor(coder, QStringLiteral("rightPageColor"), m_rightPageColor,
                                m_retainedForArchive);
-    coder.encodeInt32(QStringLiteral("pageSide"), m_pageSide);
+    coder.encodeInt32(QStringLiteral("pageSide"), pageSideValue(m_pageSide));
     coder.encodeFloat(QStringLiteral("templateLayoutGapDistance"),
                       static_cast<float>(m_templateLayoutGapDistance));
     // Written wide, read as 32 bits: the stored form of this one unit type.

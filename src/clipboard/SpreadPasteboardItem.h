@@ -2,6 +2,7 @@
 #include "ImagePateboardItem.h"
 
 #include <platform/KeyedArchive.h>
+#include <templates/PageSide.h>
 #include <templates/TemplateLayout.h>
 
 #include <QColor>
@@ -45,8 +46,8 @@ public:
     void setLeftPageColor(const QColor &value) { m_leftPageColor = value; }
     QColor rightPageColor() const { return m_rightPageColor; }
     void setRightPageColor(const QColor &value) { m_rightPageColor = value; }
-    qint32 pageSide() const { return m_pageSide; }
-    void setPageSide(qint32 value) { m_pageSide = value; }
+    PageSide pageSide() const { return m_pageSide; }
+    void setPageSide(PageSide value) { m_pageSide = value; }
     double templateLayoutGapDistance() const { return m_templateLayoutGapDistance; }
     void setTemplateLayoutGapDistance(double value) { m_templateLayoutGapDistance = value; }
     qint32 templateLayoutGapUnitType() const { return m_templateLayoutGapUnitType; }
@@ -74,7 +75,7 @@ private:
     qint32 m_backgroundFrameAlignment = 0;
     QColor m_leftPageColor;
     QColor m_rightPageColor;
-    qint32 m_pageSide = 0;
+    PageSide m_pageSide = PageSide::Both;
     double m_templateLayoutGapDistance = 0.0;
     qint32 m_templateLayoutGapUnitType = 0;
     qint64 m_templatePickedFilterMode = 0;

@@ -63,7 +63,7 @@ std::shared_ptr<SpreadElement> UAFDictionaryToSpreadElementDeserializer_1_0_0::d
         UAFAlbumValues::colorOfText(member(data, "left_page_backgound_color")));
     spread->setRightPageColor(
         UAFAlbumValues::colorOfText(member(data, "right_page_backgound_color")));
-    spread->setPageSide(qint32(integerValue(member(data, "page_side"))));
+    spread->setPageSide(pageSideFromValue(integerValue(member(data, "page_side"))));
     const qint32 gapUnit =
         UAFAlbumValues::unitOfText(member(data, "layout_frame_gap_unit_type"), 0);
     spread->setTemplateLayoutGapUnitType(gapUnit);

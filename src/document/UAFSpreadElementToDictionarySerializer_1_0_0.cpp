@@ -69,7 +69,7 @@ std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::seri
         .set("text_elements", std::move(texts))
         .set("left_page_backgound_color", UAFAlbumValues::colorText(spread.leftPageColor()))
         .set("right_page_backgound_color", UAFAlbumValues::colorText(spread.rightPageColor()))
-        .set("page_side", std::int64_t(spread.pageSide()))
+        .set("page_side", std::int64_t(pageSideValue(spread.pageSide())))
         .set("layout_frame_gap_distance", floatNumber(gap))
         .set("layout_frame_gap_unit_type", UAFAlbumValues::unitText(gapUnit))
         .set("template_picker_filtering_mode", std::int64_t(spread.templatePickedFilterMode()))
@@ -106,7 +106,7 @@ bool UAFSpreadElementToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
     out.key("left_page_backgound_color");
     UAFAlbumValues::writeColor(out, spread.leftPageColor());
     out.key("page_side");
-    out.integer(std::int64_t(spread.pageSide()));
+    out.integer(std::int64_t(pageSideValue(spread.pageSide())));
     out.key("right_page_backgound_color");
     UAFAlbumValues::writeColor(out, spread.rightPageColor());
     out.key("spread_images");

@@ -1,89 +1,30 @@
 #pragma once
-#include <templates/TemplateLayout.h>
+#include "CustomTemplateStore.h"
+#include "TemplateIndex.h"
+#include "TemplateSearch.h"
 
 #include <foundation/TemplateIndexUpdater.h>
 
-#include "LayoutContainer.h"
-#include "LibraryLookup.h"
-#include "TemplateIndexRow.h"
-#include "TemplatePickingParams.h"
-#include "TemplateSearchResults.h"
-
-#include <QHash>
-#include <QList>
 #include <QObject>
-#include <QRectF>
-#include <QSizeF>
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-#include <QVariantMap>
 
-#include <memory>
-#include <optional>
-
-struct FVError;
-struct Notification;
-class TemplateLibrary;
-
-/// A pair of a layout and its template description ("template_layout", "template_object").
-struct TemplateRecord
-{
-    TemplateLayoutPtr templateLayout;
-    /// "TemplateID", "TemplateNumber", "NameString", "ContentsString", "ContentsHash",
-    /// "ParentTemplateID", "CategoryID", "Usage", "BoundingBox", "is3to2Ratio",
-    /// "SourceFileSpreadNumber", "SourceFileID", "ExpandedString", "FlipedHorizontalTemplate",
-    /// "FlipedVerticalTemplate", "isFullBleedLayout", "backgroundFrameType" and, when present,
-    /// "library_id" and "SpreadUUID". ("TemplateLayoutObject" is `templateLayout` itself.)
-    QVariantMap templateObject;
-};
-
-/// One entry of a library's page-combination rule set: a key ("A", "*A", "A*", "first+last",
-/// "background-frames") and its list of texts, in the order the rule set's text gives them.
-struct PageCombinationRule
-{
-    QString key;
-    QStringList entries;
-    friend bool operator==(const PageCombinationRule &, const PageCombinationRule &) = default;
-};
-using PageCombinationRuleSet = QList<PageCombinationRule>;
-
-/// What reading one library gives (`createTemplatesForLibrary:fromDB:`).
-struct LibraryReadResult
-{
-    QList<TemplateRecord> spreadbaseTemplates;             // "spreadbase_templates"
-    QList<TemplateRecord> templatesWithBackground;         // "templates_with_background"
-    QList<TemplateRecord> pagebaseTemplates;               // "pagebase_templates"
-    std::optional<PageCombinationRuleSet> templatesRulset; // "templates_rulset"
-    /// "templates_pagabase_sorted_by_caterogy_id": 26 lists, "A" to "Z".
-    QList<QList<TemplateRecord>> templatesPagabaseSortedByCaterogyId;
-    QList<IndexRow> insertTemplates; // "insert_templates"
-};
-
-/// The template library database: reads and writes the encrypted library files and owns one
-/// template index, an in-memory SQLite database with the tables "templates_index",
-/// "page_based_templates", "templates_background" and "custom_templates", together with the
-/// layout objects its rows stand for.
-///
-/// Decrypted databases never touch the disk: a library is decrypted into memory and loaded into
-/// its connection with sqlite3_deserialize; a database to be stored is taken with
-/// sqlite3_serialize and encrypted before the old file is replaced.
-///
-/// Threads: one index is used by one thread at a time (the main thread). While the index is
-/// filled, the insert queue "com.example.Folvara.InsertQueue" is its only writer and the layout
-/// lists are replaced from the concurrent pool under the wrapper's lock.
+/// The template library database as its callers use it: one template index (TemplateIndex),
+/// the search on it (TemplateSearch) and its custom templates (CustomTemplateStore), with the
+/// library-file functions of TemplateLibraryFile. Every function forwards to the part that owns
+/// it; callers that need one part only may talk to it directly (index(), search(),
+/// customTemplateStore()).
 class DBLibraryWrapper : public QObject, public TemplateIndexUpdater
 {
     Q_OBJECT
 public:
-    static constexpr const char *fullSpreadTemplatesDatabaseName = "templates_index";
-    static constexpr const char *pageBaseTemplatesDatabaseName = "page_based_templates";
+    static constexpr const char *fullSpreadTemplatesDatabaseName =
+        TemplateIndex::fullSpreadTemplatesDatabaseName;
+    static constexpr const char *pageBaseTemplatesDatabaseName =
+        TemplateIndex::pageBaseTemplatesDatabaseName;
     static constexpr const char *fullSpreadWithBackgroundTemplatesDatabaseName =
-        "templates_background";
-    static constexpr const char *customTemplatesTableName = "custom_templates";
-    /// "None" for an index or identifier (2^63 - 1).
-    static constexpr qint64 kNoneIndex = TemplateLayout::kNoneIndex;
-    static constexpr const char *kInsertQueueName = "com.example.Folvara.InsertQueue";
+        TemplateIndex::fullSpreadWithBackgroundTemplatesDatabaseName;
+    static constexpr const char *customTemplatesTableName = TemplateIndex::customTemplatesTableName;
+    static constexpr qint64 kNoneIndex = TemplateIndex::kNoneIndex;
+    static constexpr const char *kInsertQueueName = TemplateIndex::kInsertQueueName;
 
     /// `init`: an empty index with its tables, ready to be filled, that finds its libraries
     /// among those the templates manager has loaded.
@@ -97,11 +38,21 @@ public:
 
     /// The libraries the templates manager has loaded, by name.
     static LibraryLookup defaultLibraryLookup();
-    /// How this index finds a library by its name.
-    const LibraryLookup &libraryLookup() const;
+    const LibraryLookup &libraryLookup() const { return m_index.libraryLookup(); }
 
-    /// The table name of a table kind (one of the four constants).
-    static const char *tableName(TemplateTableKind table);
+    TemplateIndex &index() { return m_index; }
+    const TemplateIndex &index() const { return m_index; }
+    TemplateSearch &search() { return m_search; }
+    CustomTemplateStore &customTemplateStore() { return m_customTemplates; }
+
+    static const char *tableName(TemplateTableKind table)
+    {
+        return TemplateIndex::tableName(table);
+    }
+    static bool isSinglePathComponent(const QString &name)
+    {
+        return TemplateIndex::isSinglePathComponent(name);
+    }
 
     // Library file: the same as TemplateLibraryFile's functions of these names.
 
@@ -121,394 +72,525 @@ public:
                                              const QVariantList &locationSortedList);
     static QString serializedProperties(const QVariantMap &properties);
 
-    // Template index
+    // Template index (TemplateIndex)
 
-    /// Opens a new in-memory index with `regexp` and the four tables and their indexes. A
-    /// previous index of this wrapper is closed first.
-    void initInmemoryDatabase();
-    /// Executes one statement with its values bound; logs and reports a failure.
-    bool updateInmemoryDatabaseWithRequest(const UpdateRequest &request);
-    /// Inserts every row list in one transaction; a failing row is logged, reported and
-    /// skipped. Inserted rows record their binding against their row id.
-    void insertData(const QList<QList<IndexRow>> &data);
-    /// Empties the layout lists (custom list included), the row bindings and every table, and
-    /// resets the tables' row-id counters.
-    void clearInmemoryDatabaseAndStoredObjects();
-    /// The whole index as SQLite database bytes (sqlite3_serialize), to be encrypted by the
-    /// caller; std::nullopt on failure.
-    std::optional<QByteArray> serializedInmemoryDatabase() const;
-    /// Replaces the index's content with a database given as bytes (sqlite3_deserialize); the
-    /// row bindings are emptied (see rebuildRowBindings). False, with the index unchanged, when
-    /// the bytes are no database with the index's tables.
-    bool replaceInmemoryDatabaseWithData(const QByteArray &databaseData);
-    /// Appends layouts to the three lists under the wrapper's lock (restoring an index).
+    void initInmemoryDatabase() { m_index.initInmemoryDatabase(); }
+    bool updateInmemoryDatabaseWithRequest(const UpdateRequest &request)
+    {
+        return m_index.updateInmemoryDatabaseWithRequest(request);
+    }
+    void insertData(const QList<QList<IndexRow>> &data) { m_index.insertData(data); }
+    void clearInmemoryDatabaseAndStoredObjects()
+    {
+        m_index.clearInmemoryDatabaseAndStoredObjects();
+    }
+    std::optional<QByteArray> serializedInmemoryDatabase() const
+    {
+        return m_index.serializedInmemoryDatabase();
+    }
+    bool replaceInmemoryDatabaseWithData(const QByteArray &databaseData)
+    {
+        return m_index.replaceInmemoryDatabaseWithData(databaseData);
+    }
     void appendTemplateLists(const QList<TemplateLayoutPtr> &spreadBaseTemplates,
                              const QList<TemplateLayoutPtr> &spreadBaseTemplatesWithBackground,
-                             const QList<TemplateLayoutPtr> &pageBaseTemplates);
+                             const QList<TemplateLayoutPtr> &pageBaseTemplates)
+    {
+        m_index.appendTemplateLists(spreadBaseTemplates, spreadBaseTemplatesWithBackground,
+                                    pageBaseTemplates);
+    }
 
-    /// Fills the index from one library file (`createTemplateLibrary:fromDB:andSaveTemplates
-    /// ToPath:`). `pathToCachedTemplates` is the archive folder of the index cache; empty
-    /// means no archives are written.
     void buildPageToPageTableForLibrary(const TemplateLibrary &library, const QString &path,
-                                        const QString &pathToCachedTemplates = QString());
+                                        const QString &pathToCachedTemplates = QString())
+    {
+        m_index.buildPageToPageTableForLibrary(library, path, pathToCachedTemplates);
+    }
     void createTemplateLibrary(const TemplateLibrary &library, const QString &path,
-                               const QString &saveTemplatesToPath = QString());
+                               const QString &saveTemplatesToPath = QString())
+    {
+        m_index.createTemplateLibrary(library, path, saveTemplatesToPath);
+    }
 
-    /// Reads the templates and contents of a library file. An unreadable file gives an empty
-    /// result (no records, no rule set).
     LibraryReadResult createTemplatesForLibrary(const TemplateLibrary &library,
-                                                const QString &libraryPath);
-    /// The same for decrypted database bytes; `origin` names them in the log.
+                                                const QString &libraryPath)
+    {
+        return m_index.createTemplatesForLibrary(library, libraryPath);
+    }
     LibraryReadResult createTemplatesForLibraryFromData(const TemplateLibrary &library,
                                                         const QByteArray &databaseData,
-                                                        const QString &origin);
+                                                        const QString &origin)
+    {
+        return m_index.createTemplatesForLibraryFromData(library, databaseData, origin);
+    }
 
-    /// Archives the three record lists into `folder` ("<name>_sp", "_bg", "_pb", the name being
-    /// the folder's base name) on the concurrent pool and replaces the wrapper's lists with their
-    /// layouts; waits for the jobs. An empty folder writes no archives.
-    void saveTemplates(const LibraryReadResult &readResult, const QString &folder);
-    /// Replaces `folder` with the archives of the three layout lists as they stand, written in
-    /// parallel; a failed write is reported by the next `updateWithLibraryWithNames`.
-    void saveTemplateArchives(const QString &folder);
-    /// Writes the keyed archive of a layout list when the volume keeps 5 MiB free beyond it.
+    void saveTemplates(const LibraryReadResult &readResult, const QString &folder)
+    {
+        m_index.saveTemplates(readResult, folder);
+    }
+    void saveTemplateArchives(const QString &folder) { m_index.saveTemplateArchives(folder); }
     static bool saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
-                                    const QString &filePath, FVError *error = nullptr);
+                                    const QString &filePath, FVError *error = nullptr)
+    {
+        return TemplateIndex::saveTemplatesToFile(templates, filePath, error);
+    }
 
-    static QList<QList<TemplateRecord>> categoriesArray();
-    static QList<QList<TemplateRecord>> createArrayOfArrayWithSize(qsizetype size);
+    static QList<QList<TemplateRecord>> categoriesArray()
+    {
+        return TemplateIndex::categoriesArray();
+    }
+    static QList<QList<TemplateRecord>> createArrayOfArrayWithSize(qsizetype size)
+    {
+        return TemplateIndex::createArrayOfArrayWithSize(size);
+    }
 
-    /// The JSON object of a frame's stored properties; std::nullopt when the text is not one.
-    static std::optional<QVariantMap> serializeLayoutProperties(const QString &properties);
-    /// The rectangle of "bounds" ("{{x, y}, {w, h}}"); zero when absent.
-    static QRectF readFrameFromLayoutProperties(const QVariantMap &properties);
-    /// The integer "FrameConnection"; 0 when absent.
-    static qint64 readConnectionParameterFromLayoutProperties(const QVariantMap &properties);
-    /// Same frame count (at least one) and every frame within 20.48 on x, y, width and height.
-    static bool compareTemplates(const TemplateLayout &first, const TemplateLayout &second);
+    static std::optional<QVariantMap> serializeLayoutProperties(const QString &properties)
+    {
+        return TemplateIndex::serializeLayoutProperties(properties);
+    }
+    static QRectF readFrameFromLayoutProperties(const QVariantMap &properties)
+    {
+        return TemplateIndex::readFrameFromLayoutProperties(properties);
+    }
+    static qint64 readConnectionParameterFromLayoutProperties(const QVariantMap &properties)
+    {
+        return TemplateIndex::readConnectionParameterFromLayoutProperties(properties);
+    }
+    static bool compareTemplates(const TemplateLayout &first, const TemplateLayout &second)
+    {
+        return TemplateIndex::compareTemplates(first, second);
+    }
 
-    /// Copies of the layout lists (safe while archiving jobs replace them).
-    QList<TemplateLayoutPtr> spreadBaseTemplates() const;
-    QList<TemplateLayoutPtr> pageBaseTemplates() const;
-    QList<TemplateLayoutPtr> spreadBaseTemplatesWithBackground() const;
-    QList<TemplateLayoutPtr> customTemplates() const;
-    QString librariesHashString() const;
-    void setLibrariesHashString(const QString &librariesHashString);
+    QList<TemplateLayoutPtr> spreadBaseTemplates() const { return m_index.spreadBaseTemplates(); }
+    QList<TemplateLayoutPtr> pageBaseTemplates() const { return m_index.pageBaseTemplates(); }
+    QList<TemplateLayoutPtr> spreadBaseTemplatesWithBackground() const
+    {
+        return m_index.spreadBaseTemplatesWithBackground();
+    }
+    QList<TemplateLayoutPtr> customTemplates() const { return m_index.customTemplates(); }
+    QString librariesHashString() const { return m_index.librariesHashString(); }
+    void setLibrariesHashString(const QString &librariesHashString)
+    {
+        m_index.setLibrariesHashString(librariesHashString);
+    }
 
-    /// What row `rowId` of `table` stands for; std::nullopt for an unknown row.
-    std::optional<IndexRowBinding> rowBinding(TemplateTableKind table, qint64 rowId) const;
-    /// Records what a row stands for (custom-template rows, restored indexes).
-    void setRowBinding(TemplateTableKind table, qint64 rowId, const IndexRowBinding &binding);
-    /// Rebuilds every row binding from the tables and the three layout lists, for an index
-    /// whose rows were restored rather than inserted: library rows by their unique key,
-    /// composed rows by their page ids together with their unique key. Returns the number of
-    /// rows that found nothing.
-    qint64 rebuildRowBindings();
-    /// The number of rows of a table (-1 when the query fails).
-    qint64 rowCount(TemplateTableKind table) const;
-    /// The layout an index row leads to: the stored layout of a library or custom row, or the
-    /// layout composed from the row's page layouts (with the row's contents and flags). Rows
-    /// without a binding fall back to list positions (row id - 1) and page template ids. Null
-    /// when nothing is found.
+    std::optional<IndexRowBinding> rowBinding(TemplateTableKind table, qint64 rowId) const
+    {
+        return m_index.rowBinding(table, rowId);
+    }
+    void setRowBinding(TemplateTableKind table, qint64 rowId, const IndexRowBinding &binding)
+    {
+        m_index.setRowBinding(table, rowId, binding);
+    }
+    qint64 rebuildRowBindings() { return m_index.rebuildRowBindings(); }
+    qint64 rowCount(TemplateTableKind table) const { return m_index.rowCount(table); }
     TemplateLayoutPtr layoutForRow(TemplateTableKind table, qint64 rowId,
                                    const QString &contentExpanded, bool fullSpreadLayout,
-                                   bool fullBleedLayout, bool is3to2Ratio, qint64 bAlignment) const;
-
-    /// True when `name` can name a library folder or file: one path component, not "." or
-    /// "..", without "/", "\\" or NUL.
-    static bool isSinglePathComponent(const QString &name);
+                                   bool fullBleedLayout, bool is3to2Ratio, qint64 bAlignment) const
+    {
+        return m_index.layoutForRow(table, rowId, contentExpanded, fullSpreadLayout,
+                                    fullBleedLayout, is3to2Ratio, bAlignment);
+    }
 
     // Page-layout combinations
 
-    /// One request list per rule-set key, in rule-set order; empty without a rule set.
     QList<QList<IndexRow>> calculateSpreadBaseTemplateCombination(
-        const LibraryReadResult &readResult) const;
+        const LibraryReadResult &readResult) const
+    {
+        return m_index.calculateSpreadBaseTemplateCombination(readResult);
+    }
     static QList<IndexRow> createCombinationOfPageBaseTemplatesUsingRules(
         const PageCombinationRuleSet &rules, const QString &ruleSetKey,
-        const QList<QList<TemplateRecord>> &pageBaseTemplates);
+        const QList<QList<TemplateRecord>> &pageBaseTemplates)
+    {
+        return TemplateIndex::createCombinationOfPageBaseTemplatesUsingRules(rules, ruleSetKey,
+                                                                             pageBaseTemplates);
+    }
     static void createPageBaseTemplateFromLayouts(const QList<TemplateRecord> &leftLayouts,
                                                   const QList<TemplateRecord> &rightLayouts,
                                                   bool combineSameIds,
-                                                  QList<IndexRow> &insertRequests);
+                                                  QList<IndexRow> &insertRequests)
+    {
+        TemplateIndex::createPageBaseTemplateFromLayouts(leftLayouts, rightLayouts, combineSameIds,
+                                                         insertRequests);
+    }
     static void createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
-                                                qint32 pageSide, bool withBackground,
-                                                QList<IndexRow> &insertRequests);
+                                                PageSide pageSide, bool withBackground,
+                                                QList<IndexRow> &insertRequests)
+    {
+        TemplateIndex::createSinglePageSpreadTemplates(layouts, pageSide, withBackground,
+                                                       insertRequests);
+    }
     static void createPageBaseLayoutWithBackgroundFromFromLayouts(
-        const QList<TemplateRecord> &layouts, QList<IndexRow> &insertRequests);
-    /// The text without "*" and "!".
-    static QString readCategoryLetterFromValueNew(const QString &value);
-    /// A rule set from its JSON text; std::nullopt for an empty text or one that is not a JSON
-    /// object. Entries that are not texts are left out.
-    static std::optional<PageCombinationRuleSet> rulesetFromJsonText(const QString &text);
+        const QList<TemplateRecord> &layouts, QList<IndexRow> &insertRequests)
+    {
+        TemplateIndex::createPageBaseLayoutWithBackgroundFromFromLayouts(layouts, insertRequests);
+    }
+    static QString readCategoryLetterFromValueNew(const QString &value)
+    {
+        return TemplateIndex::readCategoryLetterFromValueNew(value);
+    }
+    static std::optional<PageCombinationRuleSet> rulesetFromJsonText(const QString &text)
+    {
+        return TemplateIndex::rulesetFromJsonText(text);
+    }
 
     // Spread composition
 
-    /// The page layout with that template id in `pageBaseTemplates`, or null.
-    TemplateLayoutPtr findPagebaseTemplateByTemplateId(qint64 templateId) const;
+    TemplateLayoutPtr findPagebaseTemplateByTemplateId(qint64 templateId) const
+    {
+        return m_index.findPagebaseTemplateByTemplateId(templateId);
+    }
     TemplateLayoutPtr createSpreadBaseTemplateFromPageBaseTemplateWithID(
         qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
         bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
-        bool isResultTemplateHas3to2RatioFrames) const;
+        bool isResultTemplateHas3to2RatioFrames) const
+    {
+        return m_index.createSpreadBaseTemplateFromPageBaseTemplateWithID(
+            leftPageId, rightPageId, contentExpanded, isResultTemplateFullSpreadLayout,
+            isResultTemplateFullBleed, isResultTemplateHas3to2RatioFrames);
+    }
     TemplateLayoutPtr createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
         qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
         bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
-        bool isResultTemplateHas3to2RatioFrames) const;
+        bool isResultTemplateHas3to2RatioFrames) const
+    {
+        return m_index.createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+            leftPageId, rightPageId, contentExpanded, isResultTemplateFullSpreadLayout,
+            isResultTemplateFullBleed, isResultTemplateHas3to2RatioFrames);
+    }
     TemplateLayoutPtr createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
-        qint64 pageId, const QString &contentExpanded, bool background) const;
+        qint64 pageId, const QString &contentExpanded, bool background) const
+    {
+        return m_index.createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
+            pageId, contentExpanded, background);
+    }
 
-    /// The compositions on page layouts given directly (what the id forms do once the pages
-    /// are found).
     static TemplateLayoutPtr composeSpread(const TemplateLayout &leftPage,
                                            const TemplateLayout &rightPage,
                                            const QString &contentExpanded, bool fullSpread,
-                                           bool fullBleed, bool has3to2RatioFrames);
+                                           bool fullBleed, bool has3to2RatioFrames)
+    {
+        return TemplateIndex::composeSpread(leftPage, rightPage, contentExpanded, fullSpread,
+                                            fullBleed, has3to2RatioFrames);
+    }
     static TemplateLayoutPtr composeSpreadWithBackground(const TemplateLayout &page,
                                                          bool pageOnRight,
                                                          const QString &contentExpanded,
-                                                         bool fullBleed, bool has3to2RatioFrames);
+                                                         bool fullBleed, bool has3to2RatioFrames)
+    {
+        return TemplateIndex::composeSpreadWithBackground(page, pageOnRight, contentExpanded,
+                                                          fullBleed, has3to2RatioFrames);
+    }
     static TemplateLayoutPtr composeSinglePage(const TemplateLayout &page,
-                                               const QString &contentExpanded, bool background);
-    /// The unique keys the compositions give; the composed index rows carry the same keys.
+                                               const QString &contentExpanded, bool background)
+    {
+        return TemplateIndex::composeSinglePage(page, contentExpanded, background);
+    }
     static QString composedSpreadUniqueKey(const TemplateLayout &leftPage,
-                                           const TemplateLayout &rightPage);
-    static QString composedBackgroundUniqueKey(const TemplateLayout &page, bool pageOnRight);
-    static QString singlePageUniqueKey(const TemplateLayout &page, qint32 pageSide,
-                                       bool background);
+                                           const TemplateLayout &rightPage)
+    {
+        return TemplateIndex::composedSpreadUniqueKey(leftPage, rightPage);
+    }
+    static QString composedBackgroundUniqueKey(const TemplateLayout &page, bool pageOnRight)
+    {
+        return TemplateIndex::composedBackgroundUniqueKey(page, pageOnRight);
+    }
+    static QString singlePageUniqueKey(const TemplateLayout &page, qint32 pageSide, bool background)
+    {
+        return TemplateIndex::singlePageUniqueKey(page, pageSide, background);
+    }
 
-    // Like states (DBLibraryWrapper+Likes.cpp)
+    // Like states (TemplateIndex+Likes.cpp)
 
-    /// Runs one like-state request of the template model on the index.
-    bool executeTemplateIndexUpdate(const TemplateIndexUpdateRequest &request) override;
-    /// Sets every row to neutral once, then applies the liked and disliked lists of each named
-    /// library (so an index over several libraries carries the states of all of them). Names
-    /// without a library are skipped; failures are logged and the next statement runs.
-    void updateInmemoryDatabaseLikesForLibraries(const QStringList &libraryNames) override;
+    bool executeTemplateIndexUpdate(const TemplateIndexUpdateRequest &request) override
+    {
+        return m_index.executeTemplateIndexUpdate(request);
+    }
+    void updateInmemoryDatabaseLikesForLibraries(const QStringList &libraryNames) override
+    {
+        m_index.updateInmemoryDatabaseLikesForLibraries(libraryNames);
+    }
 
-    // Index cache (DBLibraryWrapper+Cache.cpp): per set of libraries, the index database
+    // Index cache (TemplateIndex+Cache.cpp): per set of libraries, the index database
     // (encrypted with the library password) and the archives of its three layout lists in the
     // cached-libraries folder, and the restored lists in the process-wide TemplatesCache.
 
-    static constexpr const char *kCacheVersionFileName = "library_version.txt";
-    static constexpr const char *kCacheVersion = "1.0.0";
-    static constexpr const char *kCacheDatabaseExtension = "db";
-    static constexpr const char *kCacheArchiveFolderExtension = "bundle";
+    static constexpr const char *kCacheVersionFileName = TemplateIndex::kCacheVersionFileName;
+    static constexpr const char *kCacheVersion = TemplateIndex::kCacheVersion;
+    static constexpr const char *kCacheDatabaseExtension = TemplateIndex::kCacheDatabaseExtension;
+    static constexpr const char *kCacheArchiveFolderExtension =
+        TemplateIndex::kCacheArchiveFolderExtension;
 
-    /// Restores the index of the libraries from the cache, or fills it from the library files
-    /// and writes the cache; then applies the like states (and the custom templates). False,
-    /// with what could not be written in *cacheError, when the cache files are not all on disk
-    /// afterwards; the index in memory is complete either way.
+    static QString getLibrariesNameHashString(
+        const QStringList &libraryNames,
+        const LibraryLookup &libraryLookup = defaultLibraryLookup())
+    {
+        return TemplateIndex::getLibrariesNameHashString(libraryNames, libraryLookup);
+    }
+    static QString cachedDatabasePath(const QString &librariesHashString)
+    {
+        return TemplateIndex::cachedDatabasePath(librariesHashString);
+    }
+    static QString cachedArchiveFolderPath(const QString &librariesHashString)
+    {
+        return TemplateIndex::cachedArchiveFolderPath(librariesHashString);
+    }
+    static bool isCachedLibraryExist(const QStringList &libraryNames,
+                                     const LibraryLookup &libraryLookup = defaultLibraryLookup())
+    {
+        return TemplateIndex::isCachedLibraryExist(libraryNames, libraryLookup);
+    }
+    static QString libraryFilePath(const TemplateLibrary &library)
+    {
+        return TemplateIndex::libraryFilePath(library);
+    }
+
+    static bool isNewLibraryVersionExist() { return TemplateIndex::isNewLibraryVersionExist(); }
+    static void removeLibraries() { TemplateIndex::removeLibraries(); }
+    static bool createVersionHeaderFile(FVError *error = nullptr)
+    {
+        return TemplateIndex::createVersionHeaderFile(error);
+    }
+
+    bool saveInmemoryDatabaseToPath(const QString &path, FVError *error = nullptr)
+    {
+        return m_index.saveInmemoryDatabaseToPath(path, error);
+    }
+    bool writeToInmemoryDatabaseFromPath(const QString &path)
+    {
+        return m_index.writeToInmemoryDatabaseFromPath(path);
+    }
+    bool readTemplatesFromFile(const QString &folder)
+    {
+        return m_index.readTemplatesFromFile(folder);
+    }
+    bool readTemplatesFromCash() { return m_index.readTemplatesFromCash(); }
+    void writeTemplatesToCashe() { m_index.writeTemplatesToCashe(); }
+    static void initializeGeneralCache() { TemplateIndex::initializeGeneralCache(); }
+
+    /// The index's updateWithLibraryWithNames after emptying the search cache (when the index
+    /// is cleared), then the custom templates of the libraries, which are never cached: they
+    /// come from their files after every build or restore.
     bool updateWithLibraryWithNames(const QStringList &libraryNames,
                                     bool shouldClearInmemoryDatabase,
                                     FVError *cacheError = nullptr);
-    /// The index cache key of the names in their order: MD5 of "<name>_<version %.4f>_" for
-    /// each and the build identifier. A library that is unknown or unreadable counts as
-    /// version 0.
-    static QString getLibrariesNameHashString(
-        const QStringList &libraryNames,
-        const LibraryLookup &libraryLookup = defaultLibraryLookup());
-    /// "<cached-libraries folder>/<key>.db" and "<key>.bundle".
-    static QString cachedDatabasePath(const QString &librariesHashString);
-    static QString cachedArchiveFolderPath(const QString &librariesHashString);
-    /// True when both cache files of that set exist (a project opens faster).
-    static bool isCachedLibraryExist(const QStringList &libraryNames,
-                                     const LibraryLookup &libraryLookup = defaultLibraryLookup());
-    /// The library file of a loaded library: "<root>/<name>/<name>.db" in the user or shipped
-    /// libraries folder by its flag; empty for a name that is no single path component.
-    static QString libraryFilePath(const TemplateLibrary &library);
 
-    /// True when the version file holds exactly "1.0.0".
-    static bool isNewLibraryVersionExist();
-    /// Removes what the cache made in the cached-libraries folder (index databases, archive
-    /// folders, the version file); anything else there is left alone.
-    static void removeLibraries();
-    /// Creates the folder when missing and writes the version file atomically; false, with
-    /// the reason in *error, when it cannot.
-    static bool createVersionHeaderFile(FVError *error = nullptr);
-
-    /// Stores the whole index encrypted at `path` (atomic replace); false on failure.
-    bool saveInmemoryDatabaseToPath(const QString &path, FVError *error = nullptr);
-    /// Replaces the index's content with the encrypted database at `path`; false, with the
-    /// index unchanged, when it cannot be read.
-    bool writeToInmemoryDatabaseFromPath(const QString &path);
-    /// Appends the layouts of the process-wide entry, else of the three archives in `folder`
-    /// (then makes the entry). False when an archive is missing or does not decode.
-    bool readTemplatesFromFile(const QString &folder);
-    /// Appends the lists of the process-wide entry for `librariesHashString()`; false without
-    /// one (an entry whose count no longer matches is dropped with a warning).
-    bool readTemplatesFromCash();
-    /// Makes the process-wide entry for `librariesHashString()` from the current lists.
-    void writeTemplatesToCashe();
-    /// Creates the process-wide cache with the limit for this machine's memory.
-    static void initializeGeneralCache();
-
-    // Template search (DBLibraryWrapper+Search.cpp). Synchronous on the caller's thread; a
+    // Template search (TemplateSearch.cpp). Synchronous on the caller's thread; a
     // completion block is called before the call returns. Every value reaches SQL as a bound
     // parameter.
 
-    /// Match types of the query operation.
-    static constexpr qint32 kExactMatchType = 0;
-    static constexpr qint32 kNearMatchType = 1;
-    /// Most rows one library query returns in the search flow.
-    static constexpr qint64 kSearchRowLimit = 100;
+    static constexpr qint32 kExactMatchType = TemplateSearch::kExactMatchType;
+    static constexpr qint32 kNearMatchType = TemplateSearch::kNearMatchType;
+    static constexpr qint64 kSearchRowLimit = TemplateSearch::kSearchRowLimit;
 
-    /// The full search for one spread: the search cache when it holds the contents, else the
-    /// exact and the near query, whose lists are then cached; custom templates go in front of
-    /// both lists. Calls the block (when given) with lists that are none when empty.
     void readSpreadListForCode(const QString &code, const QString &contentString,
                                const TemplatePickingParams &params,
-                               const TemplateSearchCompletionBlock &completionBlock);
-    /// The exact list with custom templates in front; with a fetch limit of 1 the sorted list
-    /// of the search cache. None when empty.
+                               const TemplateSearchCompletionBlock &completionBlock)
+    {
+        m_search.readSpreadListForCode(code, contentString, params, completionBlock);
+    }
     OptionalLayoutList getTemplatesForCode(const QString &code, const QString &content,
-                                           qint64 fetchLimit, const TemplatePickingParams &params);
-    /// The first near match and its moves, or none.
+                                           qint64 fetchLimit, const TemplatePickingParams &params)
+    {
+        return m_search.getTemplatesForCode(code, content, fetchLimit, params);
+    }
     std::optional<NonExactMatchTemplate> getNonexactMatchTemplateForCode(
-        const QString &code, const QString &content, const TemplatePickingParams &params);
-    /// One layout whose unique key matches the LIKE pattern (custom exact, exact, custom near,
-    /// near; disliked custom templates are passed over), bypassing the cache. An empty pattern
-    /// adds no key condition.
+        const QString &code, const QString &content, const TemplatePickingParams &params)
+    {
+        return m_search.getNonexactMatchTemplateForCode(code, content, params);
+    }
     std::optional<LayoutContainer> getTemplatesForCode(const QString &code, const QString &content,
                                                        const QString &layoutUniqueKey,
-                                                       const TemplatePickingParams &params);
-    /// The query operation over candidate codes. `uniqueKeyContainKey` is a LIKE pattern (none
-    /// or empty: no condition). Categories: one entry n other than -1 adds "type == n". For a
-    /// near search one rearrangement result is appended to `rearrangesList` per layout.
+                                                       const TemplatePickingParams &params)
+    {
+        return m_search.getTemplatesForCode(code, content, layoutUniqueKey, params);
+    }
     LayoutList searchTemplatesWithCodes(const QStringList &codes, const QString &content,
                                         qint32 matchType,
                                         const std::optional<QString> &uniqueKeyContainKey,
                                         const QList<qint32> &categoriesType,
                                         const TemplatePickingParams &params,
                                         RearrangementList *rearrangesList, qint64 maxTemplateCount,
-                                        bool isCustom);
-    /// The single-code form, matching frame counts, one like state and (exact) the contents
-    /// regular expression. No flow of the program uses it.
+                                        bool isCustom)
+    {
+        return m_search.searchTemplatesWithCodes(codes, content, matchType, uniqueKeyContainKey,
+                                                 categoriesType, params, rearrangesList,
+                                                 maxTemplateCount, isCustom);
+    }
     LayoutList searchTemplatesWithCode(const QString &code, const QString &content,
                                        qint32 matchType,
                                        const std::optional<QString> &uniqueKeyContainKey,
                                        qint32 categoryType, const TemplatePickingParams &params,
                                        RearrangementList *rearrangesList, qint32 likeState,
-                                       bool isCustom);
-    /// The attribute record as a dictionary ("template_id", "contents_expanded" and the keys of
-    /// the table kind).
+                                       bool isCustom)
+    {
+        return m_search.searchTemplatesWithCode(code, content, matchType, uniqueKeyContainKey,
+                                                categoryType, params, rearrangesList, likeState,
+                                                isCustom);
+    }
     static QVariantMap attributeRecord(const TemplateAttributes &attributes,
-                                       TemplateTableKind table);
-    /// The layout a result row leads to (stored, composed or custom); null when none is found.
+                                       TemplateTableKind table)
+    {
+        return TemplateIndex::attributeRecord(attributes, table);
+    }
     TemplateLayoutPtr getTemplateLayout(const TemplateAttributes &attributes,
-                                        TemplateTableKind table) const;
+                                        TemplateTableKind table) const
+    {
+        return m_index.getTemplateLayout(attributes, table);
+    }
 
-    // Search cache (DBLibraryWrapper+SearchCache.cpp): the library search's lists per spread
+    // Search cache (TemplateSearch+Cache.cpp): the library search's lists per spread
     // pattern, one dictionary for whole spreads and one for single pages.
 
-    /// The contents followed by "1" without a background frame (alignment 0), "0" with one.
-    static QString searchCacheKey(const QString &contentString,
-                                  const TemplatePickingParams &params);
-    /// Stores (replacing) the entry; nothing for empty contents.
+    static QString searchCacheKey(const QString &contentString, const TemplatePickingParams &params)
+    {
+        return TemplateSearch::searchCacheKey(contentString, params);
+    }
     void addToCashExactMatchTemplates(const LayoutList &exactMatchTemplates,
                                       const LayoutList &nonExactMatchTemplates,
                                       const RearrangementList &rearrangesList,
                                       const QString &contentString,
-                                      const TemplatePickingParams &params);
-    /// True on a hit; then, with a block, calls it with fresh custom templates in front of the
-    /// cached lists.
+                                      const TemplatePickingParams &params)
+    {
+        m_search.addToCashExactMatchTemplates(exactMatchTemplates, nonExactMatchTemplates,
+                                              rearrangesList, contentString, params);
+    }
     bool readCashedTemplatesForContentString(const QString &contentString,
                                              const TemplatePickingParams &params,
-                                             const TemplateSearchCompletionBlock &completionBlock);
-    /// None on a miss; on a hit the custom exact matches and the cached exact list, sorted for
-    /// display; none when that is empty.
+                                             const TemplateSearchCompletionBlock &completionBlock)
+    {
+        return m_search.readCashedTemplatesForContentString(contentString, params, completionBlock);
+    }
     OptionalLayoutList readCashedExactMatchTemplatesForContentString(
-        const QString &contentString, const TemplatePickingParams &params);
-    /// Fills the entry of a spread (the search flow without a block) when the code holds a
-    /// frame letter.
+        const QString &contentString, const TemplatePickingParams &params)
+    {
+        return m_search.readCashedExactMatchTemplatesForContentString(contentString, params);
+    }
     void buildCashForTemplateWithContent(const QString &content, const QString &code,
-                                         const TemplatePickingParams &params);
-    /// Empties both dictionaries.
-    void clearCachedTemplates();
-    /// Number of entries of both dictionaries.
-    qsizetype cachedSearchResultCount() const;
+                                         const TemplatePickingParams &params)
+    {
+        m_search.buildCashForTemplateWithContent(content, code, params);
+    }
+    void clearCachedTemplates() { m_search.clearCachedTemplates(); }
+    qsizetype cachedSearchResultCount() const { return m_search.cachedSearchResultCount(); }
 
-    // Custom templates (DBLibraryWrapper+CustomTemplates.cpp): JSON files in
+    // Custom templates (CustomTemplateStore.cpp): JSON files in
     // "User Libraries/<library>/<unique key>.json", rows of custom_templates and the custom list.
 
     static constexpr const char *kCustomTemplateWillSaveNotification =
-        "CustomTemplateWillSaveNotification";
+        CustomTemplateStore::kCustomTemplateWillSaveNotification;
     static constexpr const char *kCustomTemplateDidSaveNotification =
-        "CustomTemplateDidSaveNotification";
+        CustomTemplateStore::kCustomTemplateDidSaveNotification;
     static constexpr const char *kCustomTemplateDidUpdateNotification =
-        "CustomTemplateDidUpdateNotification";
-    static constexpr const char *kCustomTemplateWasRemovedNotification = "DeleteCustomTemplate";
-    static constexpr const char *kCustomTemplateSchemaName = "custom_template_schema_1_0_0";
+        CustomTemplateStore::kCustomTemplateDidUpdateNotification;
+    static constexpr const char *kCustomTemplateWasRemovedNotification =
+        CustomTemplateStore::kCustomTemplateWasRemovedNotification;
+    static constexpr const char *kCustomTemplateSchemaName =
+        CustomTemplateStore::kCustomTemplateSchemaName;
 
-    /// Observes "CustomTemplateWillSaveNotification" (the constructor calls it).
-    void initCustomTemplates();
-    /// Loads a folder's valid custom templates, oldest first, into the table and the list, in
-    /// one transaction: any failing insert rolls everything of the folder back.
-    void readCustomTemplatesFromFolder(const QString &folderPath);
-    /// Loads the folders of the named libraries that are known and can name a folder.
-    void readCustomTemplatesForLibraries(const QStringList &libraryNames);
-    /// True when the schema resource exists and the file is valid against it.
-    static bool isValidCustomTemplateJsonFile(const QString &filePath);
-    /// The same for bytes already read.
-    static bool isValidCustomTemplateJsonData(const QByteArray &data);
-    /// Oldest first by creation date (modification date where the file system keeps none);
-    /// paths whose attributes cannot be read are left out.
-    static QStringList sortedCutomTemplateFilePathsByDate(const QStringList &filePaths);
-    /// The file of a custom template; empty when the library name or unique key is no single
-    /// path component, or the library folder does not lie inside the user-libraries folder.
-    static QString customTemplateFilePath(const TemplateLayout &layout);
-    /// Adds the layout to every index built for its library and writes its file (atomically,
-    /// after the free-space check). True when this index holds it and the file was written.
-    bool saveCustomTemplateLayout(const TemplateLayoutPtr &layout);
-    /// Adds the notification's layout when this index was built for exactly its library.
-    void saveCustomTemplateNotifications(const Notification &notification);
-    /// False without frames; else true unless a frame's long/short ratio is more than 0.1 from
-    /// 1.5.
-    static bool isAllFramesHas3To2RatioInTemplateLayout(const TemplateLayout &layout);
-    /// Replaces a saved custom template (row, list object, file). True when row and file were
-    /// updated.
-    bool updateCustomTemplateLayout(const TemplateLayoutPtr &layout);
-    /// Removes the file and the row; the object stays in the list.
-    bool removeCustomTemplate(const TemplateLayout &layout);
-    /// Rows whose unique key equals one of the keys.
-    qint64 customSavedTemplateCount(const QStringList &uniqueKeys) const;
-    /// Rows of the custom table.
-    qint64 customTemplateCount() const;
-    /// Custom layouts whose content digest equals `digest`, in row order; none when none.
-    OptionalLayoutList readCustomTemplatesWithContentHash(const QString &digest) const;
-    /// The custom layout of the row with exactly that unique key; null when none.
-    TemplateLayoutPtr readCustomTemplateWithUniqueKey(const QString &uniqueKey) const;
-    /// Exact custom matches of a spread's expanded contents.
+    void initCustomTemplates() { m_customTemplates.initCustomTemplates(); }
+    void readCustomTemplatesFromFolder(const QString &folderPath)
+    {
+        m_customTemplates.readCustomTemplatesFromFolder(folderPath);
+    }
+    void readCustomTemplatesForLibraries(const QStringList &libraryNames)
+    {
+        m_customTemplates.readCustomTemplatesForLibraries(libraryNames);
+    }
+    static bool isValidCustomTemplateJsonFile(const QString &filePath)
+    {
+        return CustomTemplateStore::isValidCustomTemplateJsonFile(filePath);
+    }
+    static bool isValidCustomTemplateJsonData(const QByteArray &data)
+    {
+        return CustomTemplateStore::isValidCustomTemplateJsonData(data);
+    }
+    static QStringList sortedCutomTemplateFilePathsByDate(const QStringList &filePaths)
+    {
+        return CustomTemplateStore::sortedCutomTemplateFilePathsByDate(filePaths);
+    }
+    static QString customTemplateFilePath(const TemplateLayout &layout)
+    {
+        return CustomTemplateStore::customTemplateFilePath(layout);
+    }
+    bool saveCustomTemplateLayout(const TemplateLayoutPtr &layout)
+    {
+        return m_customTemplates.saveCustomTemplateLayout(layout);
+    }
+    void saveCustomTemplateNotifications(const Notification &notification)
+    {
+        m_customTemplates.saveCustomTemplateNotifications(notification);
+    }
+    static bool isAllFramesHas3To2RatioInTemplateLayout(const TemplateLayout &layout)
+    {
+        return CustomTemplateStore::isAllFramesHas3To2RatioInTemplateLayout(layout);
+    }
+    bool updateCustomTemplateLayout(const TemplateLayoutPtr &layout)
+    {
+        return m_customTemplates.updateCustomTemplateLayout(layout);
+    }
+    bool removeCustomTemplate(const TemplateLayout &layout)
+    {
+        return m_customTemplates.removeCustomTemplate(layout);
+    }
+    qint64 customSavedTemplateCount(const QStringList &uniqueKeys) const
+    {
+        return m_customTemplates.customSavedTemplateCount(uniqueKeys);
+    }
+    qint64 customTemplateCount() const { return m_customTemplates.customTemplateCount(); }
+    OptionalLayoutList readCustomTemplatesWithContentHash(const QString &digest) const
+    {
+        return m_customTemplates.readCustomTemplatesWithContentHash(digest);
+    }
+    TemplateLayoutPtr readCustomTemplateWithUniqueKey(const QString &uniqueKey) const
+    {
+        return m_customTemplates.readCustomTemplateWithUniqueKey(uniqueKey);
+    }
     LayoutList readCustomTemplatesForCodeString(const QString &contents,
-                                                const TemplatePickingParams &params);
+                                                const TemplatePickingParams &params)
+    {
+        return m_search.readCustomTemplatesForCodeString(contents, params);
+    }
     LayoutList readCustomTemplatesForCodeString(const QString &contents,
                                                 const TemplatePickingParams &params,
-                                                const std::optional<QString> &uniqueKeyContainKey);
-    /// Near custom matches; one rearrangement result per layout is appended to `rearanges`.
+                                                const std::optional<QString> &uniqueKeyContainKey)
+    {
+        return m_search.readCustomTemplatesForCodeString(contents, params, uniqueKeyContainKey);
+    }
     LayoutList readCustomNonExactMatchTemplatesForCodeString(const QString &contents,
                                                              const TemplatePickingParams &params,
-                                                             RearrangementList *rearanges);
-    /// The general custom search.
+                                                             RearrangementList *rearanges)
+    {
+        return m_search.readCustomNonExactMatchTemplatesForCodeString(contents, params, rearanges);
+    }
     LayoutList readCustomTemplatesForCodeString(const QString &contents,
                                                 const TemplatePickingParams &params,
                                                 bool isExactMatchTemlate,
                                                 RearrangementList *rearanges,
-                                                const std::optional<QString> &uniqueKeyContainKey);
-    /// Calls the block with the exact and near custom matches and their rearrangements (none
-    /// when empty) before returning.
+                                                const std::optional<QString> &uniqueKeyContainKey)
+    {
+        return m_search.readCustomTemplatesForCodeString(contents, params, isExactMatchTemlate,
+                                                         rearanges, uniqueKeyContainKey);
+    }
     void readCustomTemplatesForCodeString(const QString &contents,
                                           const TemplatePickingParams &params,
-                                          const TemplateSearchCompletionBlock &completionBlock);
-    /// Custom entries first, then the others; none when both are empty or absent.
+                                          const TemplateSearchCompletionBlock &completionBlock)
+    {
+        m_search.readCustomTemplatesForCodeString(contents, params, completionBlock);
+    }
     static OptionalLayoutList addCustomTemplates(const OptionalLayoutList &customTemplates,
-                                                 const OptionalLayoutList &list);
+                                                 const OptionalLayoutList &list)
+    {
+        return TemplateSearch::addCustomTemplates(customTemplates, list);
+    }
     static OptionalRearrangementList addCustomTemplates(const OptionalRearrangementList &customList,
-                                                        const OptionalRearrangementList &list);
-
-    struct Private;
+                                                        const OptionalRearrangementList &list)
+    {
+        return TemplateSearch::addCustomTemplates(customList, list);
+    }
 
 private:
-    friend struct Private;
-    std::unique_ptr<Private> d;
+    TemplateIndex m_index;
+    TemplateSearch m_search;
+    CustomTemplateStore m_customTemplates;
 };
-
-/// Sets the layout's three letter counts from the letters h, v and s at the even positions
-/// of its expanded contents.
-void setNumbersOfHVSLayouts(TemplateLayout &layout, const QString &contentsExpanded);

@@ -1,4 +1,5 @@
 #pragma once
+#include <templates/PageSide.h>
 #include <templates/TemplateLayout.h>
 
 #include <QString>
@@ -40,7 +41,7 @@ struct IndexRow
     qint64 vFramesCount = 0;
     qint64 sFramesCount = 0;
     QString uniqueKey;
-    qint64 pageSide = 0; // page_based_templates only
+    PageSide pageSide = PageSide::Both; // page_based_templates only
     qint64 fullSpreadLayout = 0;
     qint64 fullBleedLayout = 0;
     qint64 is3to2Ratio = 0;

@@ -1,7 +1,7 @@
 // The library file: an SQLite database inside the encrypted container (library password).
 #include "TemplateLibraryFile.h"
 
-#include "DBLibraryWrapper_p.h"
+#include "TemplateIndex_p.h"
 
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>

@@ -1,12 +1,14 @@
 #pragma once
+#include <templates/PageSide.h>
+
 #include <QtGlobal>
 
 /// What a layout request asks of the search, passed by value. The album model fills it: page
 /// side and background alignment from the spread element, the five flags from the album.
 struct TemplatePickingParams
 {
-    /// 0: a whole spread; otherwise the spread is shown as a single page and this is its side.
-    qint32 pageSide = 0;
+    /// Both: a whole spread; otherwise the spread is shown as a single page and this is its side.
+    PageSide pageSide = PageSide::Both;
     /// Off: templates flagged as full-spread layouts are left out.
     bool isSupportFullSpreadLayout = false;
     /// On: only templates flagged 3:2 (or the full-bleed alternatives).

@@ -12,7 +12,7 @@ const CachedSearchResult *TemplateSearchCache::find(const QString &contentString
     if (contentString.isEmpty())
         return nullptr;
     const QHash<QString, CachedSearchResult> &results =
-        params.pageSide == 0 ? m_spreads : m_singlePages;
+        params.pageSide == PageSide::Both ? m_spreads : m_singlePages;
     const auto it = results.constFind(key(contentString, params));
     return it == results.constEnd() ? nullptr : &it.value();
 }
@@ -39,5 +39,5 @@ qsizetype TemplateSearchCache::size() const
 QHash<QString, CachedSearchResult> &TemplateSearchCache::resultsFor(
     const TemplatePickingParams &params)
 {
-    return params.pageSide == 0 ? m_spreads : m_singlePages;
+    return params.pageSide == PageSide::Both ? m_spreads : m_singlePages;
 }

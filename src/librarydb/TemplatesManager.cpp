@@ -275,7 +275,7 @@ QString TemplatesManager::lastUsedKey(const QString &framesCode,
 TemplatesManager::LastUsedLayouts &TemplatesManager::lastUsedLayoutsFor(
     qint32 orientation, const TemplatePickingParams &params)
 {
-    if (params.pageSide != 0)
+    if (params.pageSide != PageSide::Both)
         return m_dictLastUsedPageLayouts;
     if (orientation != LibraryPageOrientation::Tablet)
         return m_dictLastUsedLayoutsPrint;

@@ -165,7 +165,7 @@ bool TemplateTranslationUtilities::isDistanceTouchingEdge(double distance)
 
 void TemplateTranslationUtilities::translateTemplateLayout(
     const TemplateLayoutPtr &layout, const QSizeF &outputSize, const QSizeF &bleedSizes,
-    double innerBleedWidth, qint64 dpi, qint32 pageSide,
+    double innerBleedWidth, qint64 dpi, PageSide pageSide,
     const std::optional<QList<double>> &edgeMargins, const TranslationCompletion &completionBlock)
 {
     Q_UNUSED(dpi);
@@ -184,7 +184,7 @@ void TemplateTranslationUtilities::translateTemplateLayout(
         edgeMarginInTemplateUnits(edgeMargins, templateWidth, layout->physicalSpreadSize().width());
 
     TemplateLayoutPtr translated = layout->copy();
-    if (pageSide == 1) {
+    if (pageSide == PageSide::LastSinglePage) {
         const double shift = halfWidthShift(templateWidth);
         for (const LayoutFramePtr &frame : translated->arrayFrames())
             frame->setFrame(frame->frame().translated(-shift, 0));
@@ -301,7 +301,7 @@ LayoutFramePtr TemplateTranslationUtilities::createLayoutFrameForOutput(
 }
 
 TemplateLayoutPtr TemplateTranslationUtilities::createOriginalTemplateLayoutFromTranslated(
-    const TemplateLayoutPtr &translated, const QSizeF &templateSize, qint32 pageSide,
+    const TemplateLayoutPtr &translated, const QSizeF &templateSize, PageSide pageSide,
     const QSizeF &bleedSizes, double innerBleedWidth)
 {
     Q_UNUSED(bleedSizes);
@@ -355,7 +355,7 @@ TemplateLayoutPtr TemplateTranslationUtilities::createOriginalTemplateLayoutFrom
         frame->setFrame(rect);
     }
 
-    if (pageSide == 1) {
+    if (pageSide == PageSide::LastSinglePage) {
         const double shift = halfWidthShift(templateWidth);
         for (const LayoutFramePtr &frame : result->arrayFrames())
             frame->setFrame(frame->frame().translated(shift, 0));

@@ -1,5 +1,6 @@
 #pragma once
 #include "LayoutFrame.h"
+#include "PageSide.h"
 #include "TemplateLayout.h"
 
 #include <QList>
@@ -67,7 +68,7 @@ bool isDistanceTouchingEdge(double distance);
 /// takes no part in the computation. A zero output size is a broken invariant.
 void translateTemplateLayout(const TemplateLayoutPtr &layout, const QSizeF &outputSize,
                              const QSizeF &bleedSizes, double innerBleedWidth, qint64 dpi,
-                             qint32 pageSide, const std::optional<QList<double>> &edgeMargins,
+                             PageSide pageSide, const std::optional<QList<double>> &edgeMargins,
                              const TranslationCompletion &completionBlock);
 /// The frame's rectangle moved by (dx, dy) into the output page, then by the inner bleed to
 /// its page's side of the gutter. The frame is not changed.
@@ -83,7 +84,7 @@ LayoutFramePtr createLayoutFrameForOutput(const LayoutFrame &frame,
 /// null layout.
 TemplateLayoutPtr createOriginalTemplateLayoutFromTranslated(const TemplateLayoutPtr &translated,
                                                              const QSizeF &templateSize,
-                                                             qint32 pageSide,
+                                                             PageSide pageSide,
                                                              const QSizeF &bleedSizes,
                                                              double innerBleedWidth);
 

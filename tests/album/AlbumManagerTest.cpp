@@ -108,10 +108,10 @@ TEST(AlbumManagerTest, PickingParametersComeFromTheSpreadAndTheAlbum)
     album->setSpecificationsOptions(specification);
     album->setUseTemplatesWithoutSquareFrames(true);
     const SpreadElementPtr spread = SpreadElement::create();
-    spread->setPageSide(2);
+    spread->setPageSide(PageSide::FirstSinglePage);
     spread->setBackgroundFrameAlignment(4);
     EXPECT_EQ(album->configureTemplatePickerParametersForSpreadElement(*spread),
-              (TemplatePickingParams{.pageSide = 2,
+              (TemplatePickingParams{.pageSide = PageSide::FirstSinglePage,
                                      .isSupportFullSpreadLayout = false,
                                      .useTemplatesWith3to2FramesRatio = false,
                                      .useTemplatesWithoutSquareFrames = true,

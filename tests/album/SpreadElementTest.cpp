@@ -190,7 +190,7 @@ TEST(SpreadElementTest, ArchiveRoundTripKeepsEveryKey)
     spread->setTimelineElements({element});
     spread->setLeftPageColor(QColor(10, 20, 30));
     spread->setRightPageColor(QColor(40, 50, 60));
-    spread->setPageSide(2);
+    spread->setPageSide(PageSide::FirstSinglePage);
     spread->updateTemplateLayoutGapDistance(0.1);
     spread->setTemplateLayoutGapUnitType(2);
     spread->setTemplatePickedFilterMode(3);
@@ -215,7 +215,7 @@ TEST(SpreadElementTest, ArchiveRoundTripKeepsEveryKey)
     EXPECT_EQ(decoded->timelineElements().first()->uuid(), element->uuid());
     EXPECT_EQ(decoded->leftPageColor(), QColor(10, 20, 30));
     EXPECT_EQ(decoded->rightPageColor(), QColor(40, 50, 60));
-    EXPECT_EQ(decoded->pageSide(), 2);
+    EXPECT_EQ(pageSideValue(decoded->pageSide()), 2);
     EXPECT_EQ(decoded->templateLayoutGapDistance(), 0.10000000149011612);
     EXPECT_EQ(decoded->templateLayoutGapUnitType(), 2);
     EXPECT_EQ(decoded->templatePickedFilterMode(), 3);
@@ -314,7 +314,7 @@ TEST(SpreadElementTest, ContentHashIsTheDigestOfTheDocumentedText)
     auto layout = std::make_shared<TemplateLayout>();
     layout->setUniqueKey(QStringLiteral("L---1---k"));
     spread->setOriginalLayout(layout);
-    spread->setPageSide(1);
+    spread->setPageSide(PageSide::LastSinglePage);
     spread->setLeftPageColor(QColor(0, 0, 255));
     spread->updateTemplateLayoutGapDistance(0.125);
     spread->setTemplateLayoutGapUnitType(1);
@@ -514,7 +514,7 @@ TEST_F(SpreadTranslationTest, SinglePageSpreadUsesTheSinglePageInnerBleed)
     album().setSpecificationsOptions(specification);
     spread->setPageSide(SpreadElement::PageSideBoth);
     EXPECT_DOUBLE_EQ(spread->currentInnerBleedWidth(), 0.5 * 300);
-    for (const qint32 side :
+    for (const PageSide side :
          {SpreadElement::PageSideLastSinglePage, SpreadElement::PageSideFirstSinglePage}) {
         spread->setPageSide(side);
         EXPECT_DOUBLE_EQ(spread->currentInnerBleedWidth(), 0.25 * 300);

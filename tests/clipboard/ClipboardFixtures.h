@@ -205,7 +205,7 @@ struct TestSpread : SpreadElementInterface
 
     qint64 index() const override { return spreadIndex; }
     TemplateLayoutPtr originalLayout() const override { return layout; }
-    qint32 pageSide() const override { return side; }
+    PageSide pageSide() const override { return pageSideFromValue(side); }
     qint32 backgroundFrameAlignment() const override { return alignment; }
     QColor leftPageColor() const override { return left; }
     QColor rightPageColor() const override { return right; }

@@ -340,7 +340,7 @@ TEST(PasteboardContainerTest, SpreadsRoundTripWithTheirKeysAndSharedImages)
     EXPECT_EQ(spreadItem->spreadImageItems().at(0).get(), decoded->imageElements().at(0).get());
     EXPECT_EQ(spreadItem->spreadImageItems().at(1).get(), decoded->imageElements().at(1).get());
     EXPECT_EQ(spreadItem->parentSpreadIndex(), 3);
-    EXPECT_EQ(spreadItem->pageSide(), 1);
+    EXPECT_EQ(pageSideValue(spreadItem->pageSide()), 1);
     EXPECT_EQ(spreadItem->leftPageColor(), QColor(255, 255, 255));
     EXPECT_EQ(spreadItem->rightPageColor(), QColor(0, 0, 0));
     EXPECT_EQ(spreadItem->templateLayoutGapDistance(), kSinglePrecisionTenth);

@@ -101,7 +101,7 @@ protected:
                                     QStringLiteral("Classic---_18")}});
         SpreadElementPtr opening = SpreadElement::create();
         opening->setOriginalLayout(first);
-        opening->setPageSide(2);
+        opening->setPageSide(PageSide::FirstSinglePage);
         opening->setTimelineElements({placedImage("e1", "a"), placedImage("e2", "b")});
         opening->setTextFrames(
             {textFrame(QStringLiteral("Our day"), QStringLiteral("DejaVu Serif"))});
@@ -121,7 +121,7 @@ protected:
         SpreadElementPtr closing = SpreadElement::create();
         closing->setOriginalLayout(
             AlbumNodes::layout({{1100, 100, 800, 1165}}, QStringLiteral("v ")));
-        closing->setPageSide(1);
+        closing->setPageSide(PageSide::LastSinglePage);
         closing->setTimelineElements({placedImage("e6", "d")});
 
         album.setArrayPrintSpreads({opening, middle, closing});

@@ -54,14 +54,15 @@ TEST_F(SpreadNodeTest, TheLastSinglePageIsStoredHalfASpreadFurtherLeft)
         qint32 pageSide;
         double storedX;
     };
-    for (const Case &c :
-         {Case{2048, 1, 76}, Case{2049, 1, 75}, Case{2048, 2, 1100}, Case{2048, 0, 1100}}) {
+    // 7 is no side this program writes: it is read back as it was stored, not as a whole spread.
+    for (const Case &c : {Case{2048, 1, 76}, Case{2049, 1, 75}, Case{2048, 2, 1100},
+                          Case{2048, 0, 1100}, Case{2048, 7, 1100}}) {
         SCOPED_TRACE(testing::Message() << c.width << " side " << c.pageSide);
         SpreadElementPtr spread = SpreadElement::create();
         TemplateLayoutPtr layout = AlbumNodes::layout({{1100, 10, 600, 400}}, "h ");
         layout->setSpreadSize(QSizeF(c.width, 1365));
         spread->setOriginalLayout(layout);
-        spread->setPageSide(c.pageSide);
+        spread->setPageSide(pageSideFromValue(c.pageSide));
         const json node = write(spread);
         EXPECT_EQ(node.at("layout").at("layout_frames").at(0).at("x"), c.storedX);
         EXPECT_EQ(layout->arrayFrames().first()->frame().x(), 1100); // the model stays
@@ -69,7 +70,7 @@ TEST_F(SpreadNodeTest, TheLastSinglePageIsStoredHalfASpreadFurtherLeft)
         const SpreadElementPtr back = read(node);
         ASSERT_TRUE(back->originalLayout());
         EXPECT_EQ(back->originalLayout()->arrayFrames().first()->frame().x(), 1100);
-        EXPECT_EQ(back->pageSide(), c.pageSide);
+        EXPECT_EQ(pageSideValue(back->pageSide()), c.pageSide);
     }
     EXPECT_EQ(UAFSpreadElementToDictionarySerializer_1_0_0::shiftToLeftLayouts(
                   *AlbumNodes::layout({{1100, 0, 10, 10}}))
@@ -143,7 +144,7 @@ TEST_F(SpreadNodeTest, MissingAndNullKeysReadAsANewSpreadExceptTheIdentifier)
         SCOPED_TRACE(node.dump());
         const SpreadElementPtr back = read(node);
         EXPECT_TRUE(back->uuid().isEmpty());
-        EXPECT_EQ(back->pageSide(), 0);
+        EXPECT_EQ(pageSideValue(back->pageSide()), 0);
         EXPECT_EQ(back->templateLayoutGapUnitType(), 0);
         EXPECT_EQ(back->templateLayoutGapDistance(), 0);
         EXPECT_EQ(back->templatePickedFilterMode(), 0);
@@ -161,7 +162,7 @@ TEST_F(SpreadNodeTest, TheGhostSpreadKeepsOnlyItsImages)
 {
     SpreadElementPtr ghost = SpreadElement::create();
     ghost->setTimelineElements({placedImage("g1", "a")});
-    ghost->setPageSide(2);
+    ghost->setPageSide(PageSide::FirstSinglePage);
     ghost->setLeftPageColor(Qt::red);
     const json node = Passes::nodeOf(
         passes.writers().ghostSpreadElementSerializer(passes.write, ghost.get(), writeAlbum.get()));

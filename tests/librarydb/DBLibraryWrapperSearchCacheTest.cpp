@@ -73,9 +73,9 @@ TEST_F(DBLibraryWrapperSearchCacheTest, KeysTellBackgroundAlignmentAndPageSidesA
 
     // Page side 2 gets what page side 1 found.
     TemplatePickingParams left;
-    left.pageSide = 1;
+    left.pageSide = PageSide::LastSinglePage;
     TemplatePickingParams right;
-    right.pageSide = 2;
+    right.pageSide = PageSide::FirstSinglePage;
     const FullSearch onLeft = fullQuery(index, "1h", left);
     EXPECT_EQ(index.cachedSearchResultCount(), 3);
     emptyTheLibraryTables();

@@ -206,7 +206,7 @@ TEST_F(DBLibraryWrapperSearchTest, BackgroundAndPageSideChooseTheTable)
 
     // A single page searches the page rows: the page layouts of category A alone.
     TemplatePickingParams singlePage;
-    singlePage.pageSide = 1;
+    singlePage.pageSide = PageSide::LastSinglePage;
     const FullSearch page = fullQuery(index, "1h", singlePage);
     const QStringList keys = keysOf(page.exact);
     ASSERT_EQ(keys.size(), 1);

@@ -33,7 +33,7 @@ TemplatePickingParams flags(bool fullSpread, bool ratio, bool noSquares, bool fu
                             bool innerBleed = false, qint32 background = 0, qint32 pageSide = 0)
 {
     TemplatePickingParams params;
-    params.pageSide = pageSide;
+    params.pageSide = pageSideFromValue(pageSide);
     params.isSupportFullSpreadLayout = fullSpread;
     params.useTemplatesWith3to2FramesRatio = ratio;
     params.useTemplatesWithoutSquareFrames = noSquares;
@@ -95,7 +95,7 @@ QString referenceQuery(const QStringList &codes, const QString &content, bool ex
     const qint64 frames = Utilities::framesCountFromTemplateName(codes.first());
     const bool fullSpread =
         params.isSupportFullSpreadLayout && !(frames > 1 && params.innerBleedIsNonZero);
-    const char *table = params.pageSide != 0                   ? "page_based_templates"
+    const char *table = pageSideValue(params.pageSide) != 0    ? "page_based_templates"
                         : params.backgroundFrameAlignment == 0 ? "templates_index"
                                                                : "templates_background";
     const Utilities::PositionMasks masks = Utilities::bitMaskFromContentExpanded(content);
@@ -108,8 +108,9 @@ QString referenceQuery(const QStringList &codes, const QString &content, bool ex
     QString sql = QStringLiteral("select id, unique_key, contents_expanded from %1 where ")
                       .arg(QLatin1String(table));
     sql += params.backgroundFrameAlignment != 0 ? "(b_alignment > 0)" : "(b_alignment == 0)";
-    if (params.pageSide != 0)
-        sql += QStringLiteral(" AND (page_side == 0 OR page_side == %1)").arg(params.pageSide);
+    if (pageSideValue(params.pageSide) != 0)
+        sql += QStringLiteral(" AND (page_side == 0 OR page_side == %1)")
+                   .arg(pageSideValue(params.pageSide));
     if (!fullSpread)
         sql += " AND full_spread_layout == 0";
     sql += QStringLiteral(" AND contents_expanded_code in (%1)").arg(contentsCodes.join(','));

@@ -43,7 +43,7 @@ QStringList namesOf(const QList<TemplateLibraryPtr> &libraries)
 TemplatePickingParams params(qint32 pageSide, qint32 backgroundFrameAlignment)
 {
     TemplatePickingParams p;
-    p.pageSide = pageSide;
+    p.pageSide = pageSideFromValue(pageSide);
     p.backgroundFrameAlignment = backgroundFrameAlignment;
     return p;
 }

@@ -47,7 +47,7 @@ Fit fit(const TemplateLayoutPtr &layout, const QSizeF &output, const QSizeF &ble
     Fit result;
     bool called = false;
     TTU::translateTemplateLayout(
-        layout, output, bleed, innerBleed, 300, pageSide, margins,
+        layout, output, bleed, innerBleed, 300, pageSideFromValue(pageSide), margins,
         [&](const TemplateLayoutPtr &translated, const TemplateLayoutPtr &withBleed) {
             called = true;
             result.translated = translated;
@@ -375,7 +375,8 @@ TEST(TemplateTranslationUtilitiesTest, PageSideOneShiftsByHalfTheTemplate)
 
     // Backwards, page side 1 moves the frames right by the same half.
     const TemplateLayoutPtr back = TTU::createOriginalTemplateLayoutFromTranslated(
-        rightPage.translated, QSizeF(kTemplateWidth, kTemplateHeight), 1, bleed, 0);
+        rightPage.translated, QSizeF(kTemplateWidth, kTemplateHeight), PageSide::LastSinglePage,
+        bleed, 0);
     ASSERT_TRUE(back);
     EXPECT_NEAR(back->arrayFrames().at(0)->frame().x(), 1124, 0.05);
 }
@@ -394,7 +395,7 @@ TEST(TemplateTranslationUtilitiesTest, FittingBackwardsRestoresTheTemplate)
     const QSizeF bleed(20, 10);
     const Fit result = fit(layout, QSizeF(2048 + 40, 1024 + 20), bleed, 0);
     const TemplateLayoutPtr back = TTU::createOriginalTemplateLayoutFromTranslated(
-        result.translated, QSizeF(kTemplateWidth, kTemplateHeight), 0, bleed, 0);
+        result.translated, QSizeF(kTemplateWidth, kTemplateHeight), PageSide::Both, bleed, 0);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->spreadSize(), QSizeF(kTemplateWidth, kTemplateHeight));
     ASSERT_EQ(back->arrayFrames().size(), frames.size());
@@ -411,7 +412,8 @@ TEST(TemplateTranslationUtilitiesTest, FittingBackwardsRestoresTheTemplate)
     EXPECT_TRUE(back->arrayFrames().at(2)->hasBleedOnBottom());
     EXPECT_FALSE(back->arrayFrames().at(1)->layoutBitMask());
 
-    EXPECT_EQ(TTU::createOriginalTemplateLayoutFromTranslated(nullptr, QSizeF(1, 1), 0, bleed, 0),
+    EXPECT_EQ(TTU::createOriginalTemplateLayoutFromTranslated(nullptr, QSizeF(1, 1), PageSide::Both,
+                                                              bleed, 0),
               nullptr);
 }
 
@@ -419,7 +421,7 @@ TEST(TemplateTranslationUtilitiesTest, NullLayoutsAndBlocks)
 {
     bool called = false;
     TTU::translateTemplateLayout(
-        nullptr, QSizeF(100, 50), QSizeF(1, 1), 0, 300, 0, std::nullopt,
+        nullptr, QSizeF(100, 50), QSizeF(1, 1), 0, 300, PageSide::Both, std::nullopt,
         [&](const TemplateLayoutPtr &translated, const TemplateLayoutPtr &withBleed) {
             called = true;
             EXPECT_EQ(translated, nullptr);
@@ -428,8 +430,8 @@ TEST(TemplateTranslationUtilitiesTest, NullLayoutsAndBlocks)
     EXPECT_TRUE(called);
 
     const TemplateLayoutPtr layout = makeLayout({QRectF(0, 0, 10, 10)});
-    EXPECT_NO_THROW(TTU::translateTemplateLayout(layout, QSizeF(100, 50), QSizeF(1, 1), 0, 300, 0,
-                                                 std::nullopt, nullptr));
+    EXPECT_NO_THROW(TTU::translateTemplateLayout(layout, QSizeF(100, 50), QSizeF(1, 1), 0, 300,
+                                                 PageSide::Both, std::nullopt, nullptr));
     const Fit empty = fit(makeLayout({}), QSizeF(100, 50), QSizeF(1, 1), 0);
     ASSERT_TRUE(empty.translated && empty.withBleed);
     EXPECT_TRUE(empty.translated->arrayFrames().isEmpty());
@@ -439,7 +441,8 @@ TEST(TemplateTranslationUtilitiesTest, ZeroOutputSizeIsABrokenInvariant)
 {
     const TemplateLayoutPtr layout = makeLayout({QRectF(0, 0, 10, 10)});
     try {
-        TTU::translateTemplateLayout(layout, QSizeF(0, 0), QSizeF(1, 1), 0, 300, 0, std::nullopt,
+        TTU::translateTemplateLayout(layout, QSizeF(0, 0), QSizeF(1, 1), 0, 300, PageSide::Both,
+                                     std::nullopt,
                                      [](const TemplateLayoutPtr &, const TemplateLayoutPtr &) {
                                          ADD_FAILURE() << "no layout for a zero output size";
                                      });

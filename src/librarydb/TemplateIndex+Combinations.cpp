@@ -1,6 +1,6 @@
 // Index rows composed of page layouts, as a library's rule set allows them.
-#include "DBLibraryWrapper.h"
-#include "DBLibraryWrapper_p.h"
+#include "TemplateIndex.h"
+#include "TemplateIndex_p.h"
 
 #include <foundation/FVJSON.h>
 #include <platform/Dispatch.h>
@@ -75,7 +75,7 @@ const QStringList *entriesOf(const PageCombinationRuleSet &rules, const QString 
 
 } // namespace
 
-QString DBLibraryWrapper::readCategoryLetterFromValueNew(const QString &value)
+QString TemplateIndex::readCategoryLetterFromValueNew(const QString &value)
 {
     QString letter = value;
     letter.remove(QLatin1Char('*'));
@@ -83,7 +83,7 @@ QString DBLibraryWrapper::readCategoryLetterFromValueNew(const QString &value)
     return letter;
 }
 
-std::optional<PageCombinationRuleSet> DBLibraryWrapper::rulesetFromJsonText(const QString &text)
+std::optional<PageCombinationRuleSet> TemplateIndex::rulesetFromJsonText(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -104,7 +104,7 @@ std::optional<PageCombinationRuleSet> DBLibraryWrapper::rulesetFromJsonText(cons
     return rules;
 }
 
-QList<QList<IndexRow>> DBLibraryWrapper::calculateSpreadBaseTemplateCombination(
+QList<QList<IndexRow>> TemplateIndex::calculateSpreadBaseTemplateCombination(
     const LibraryReadResult &readResult) const
 {
     if (!readResult.templatesRulset)
@@ -129,7 +129,7 @@ QList<QList<IndexRow>> DBLibraryWrapper::calculateSpreadBaseTemplateCombination(
     return result;
 }
 
-QList<IndexRow> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules(
+QList<IndexRow> TemplateIndex::createCombinationOfPageBaseTemplatesUsingRules(
     const PageCombinationRuleSet &rules, const QString &ruleSetKey,
     const QList<QList<TemplateRecord>> &pageBaseTemplates)
 {
@@ -172,7 +172,7 @@ QList<IndexRow> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules
         for (const QString &entry : *entries) {
             const int index = categoryIndex(entry);
             if (index >= 0)
-                createSinglePageSpreadTemplates(category(index), 0, false, requests);
+                createSinglePageSpreadTemplates(category(index), PageSide::Both, false, requests);
         }
         return requests;
     }
@@ -185,7 +185,7 @@ QList<IndexRow> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules
             if (index < 0)
                 continue;
             if (firstLast && firstLast->contains(entry))
-                createSinglePageSpreadTemplates(category(index), 0, true, requests);
+                createSinglePageSpreadTemplates(category(index), PageSide::Both, true, requests);
             else
                 createPageBaseLayoutWithBackgroundFromFromLayouts(category(index), requests);
         }
@@ -193,10 +193,10 @@ QList<IndexRow> DBLibraryWrapper::createCombinationOfPageBaseTemplatesUsingRules
     return requests;
 }
 
-void DBLibraryWrapper::createPageBaseTemplateFromLayouts(const QList<TemplateRecord> &leftLayouts,
-                                                         const QList<TemplateRecord> &rightLayouts,
-                                                         bool combineSameIds,
-                                                         QList<IndexRow> &insertRequests)
+void TemplateIndex::createPageBaseTemplateFromLayouts(const QList<TemplateRecord> &leftLayouts,
+                                                      const QList<TemplateRecord> &rightLayouts,
+                                                      bool combineSameIds,
+                                                      QList<IndexRow> &insertRequests)
 {
     insertRequests.reserve(insertRequests.size() + leftLayouts.size() * rightLayouts.size());
     for (const TemplateRecord &leftRecord : leftLayouts) {
@@ -238,14 +238,14 @@ void DBLibraryWrapper::createPageBaseTemplateFromLayouts(const QList<TemplateRec
     }
 }
 
-void DBLibraryWrapper::createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
-                                                       qint32 pageSide, bool withBackground,
-                                                       QList<IndexRow> &insertRequests)
+void TemplateIndex::createSinglePageSpreadTemplates(const QList<TemplateRecord> &layouts,
+                                                    PageSide pageSide, bool withBackground,
+                                                    QList<IndexRow> &insertRequests)
 {
     for (const TemplateRecord &record : layouts) {
         const TemplateLayout &page = *record.templateLayout;
         IndexRow row = onePageRow(TemplateTableKind::PageBased, 1, record);
-        row.uniqueKey = singlePageUniqueKey(page, pageSide, withBackground);
+        row.uniqueKey = singlePageUniqueKey(page, pageSideValue(pageSide), withBackground);
         row.pageSide = pageSide;
         row.fullBleedLayout = page.fullBleedLayout() ? 1 : 0;
         row.is3to2Ratio = page.is3to2RatioLayout() ? 1 : 0;
@@ -256,7 +256,7 @@ void DBLibraryWrapper::createSinglePageSpreadTemplates(const QList<TemplateRecor
     }
 }
 
-void DBLibraryWrapper::createPageBaseLayoutWithBackgroundFromFromLayouts(
+void TemplateIndex::createPageBaseLayoutWithBackgroundFromFromLayouts(
     const QList<TemplateRecord> &layouts, QList<IndexRow> &insertRequests)
 {
     for (const TemplateRecord &record : layouts) {

@@ -1,4 +1,4 @@
-#include "DBLibraryWrapper_p.h"
+#include "TemplateSearch_p.h"
 
 #include "TemplatesManager.h"
 
@@ -12,24 +12,24 @@ bool holdsFrameLetter(const QString &code)
 
 } // namespace
 
-QString DBLibraryWrapper::searchCacheKey(const QString &contentString,
-                                         const TemplatePickingParams &params)
+QString TemplateSearch::searchCacheKey(const QString &contentString,
+                                       const TemplatePickingParams &params)
 {
     return TemplateSearchCache::key(contentString, params);
 }
 
-void DBLibraryWrapper::addToCashExactMatchTemplates(const LayoutList &exactMatchTemplates,
-                                                    const LayoutList &nonExactMatchTemplates,
-                                                    const RearrangementList &rearrangesList,
-                                                    const QString &contentString,
-                                                    const TemplatePickingParams &params)
+void TemplateSearch::addToCashExactMatchTemplates(const LayoutList &exactMatchTemplates,
+                                                  const LayoutList &nonExactMatchTemplates,
+                                                  const RearrangementList &rearrangesList,
+                                                  const QString &contentString,
+                                                  const TemplatePickingParams &params)
 {
     d->searchCache.store(
         contentString, params,
         CachedSearchResult{exactMatchTemplates, nonExactMatchTemplates, rearrangesList});
 }
 
-bool DBLibraryWrapper::readCashedTemplatesForContentString(
+bool TemplateSearch::readCashedTemplatesForContentString(
     const QString &contentString, const TemplatePickingParams &params,
     const TemplateSearchCompletionBlock &completionBlock)
 {
@@ -50,7 +50,7 @@ bool DBLibraryWrapper::readCashedTemplatesForContentString(
     return true;
 }
 
-OptionalLayoutList DBLibraryWrapper::readCashedExactMatchTemplatesForContentString(
+OptionalLayoutList TemplateSearch::readCashedExactMatchTemplatesForContentString(
     const QString &contentString, const TemplatePickingParams &params)
 {
     const CachedSearchResult *cached = d->searchCache.find(contentString, params);
@@ -65,20 +65,20 @@ OptionalLayoutList DBLibraryWrapper::readCashedExactMatchTemplatesForContentStri
     return list;
 }
 
-void DBLibraryWrapper::buildCashForTemplateWithContent(const QString &content, const QString &code,
-                                                       const TemplatePickingParams &params)
+void TemplateSearch::buildCashForTemplateWithContent(const QString &content, const QString &code,
+                                                     const TemplatePickingParams &params)
 {
     if (!holdsFrameLetter(code))
         return;
     readSpreadListForCode(code, content, params, {});
 }
 
-void DBLibraryWrapper::clearCachedTemplates()
+void TemplateSearch::clearCachedTemplates()
 {
     d->searchCache.clear();
 }
 
-qsizetype DBLibraryWrapper::cachedSearchResultCount() const
+qsizetype TemplateSearch::cachedSearchResultCount() const
 {
     return d->searchCache.size();
 }

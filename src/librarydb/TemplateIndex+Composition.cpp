@@ -1,6 +1,6 @@
 // Spread layouts composed on demand from page layouts.
-#include "DBLibraryWrapper.h"
-#include "DBLibraryWrapper_p.h"
+#include "TemplateIndex.h"
+#include "TemplateIndex_p.h"
 
 #include <foundation/Utilities.h>
 
@@ -21,7 +21,7 @@ TemplateLayoutPtr newComposedLayout(const TemplateLayout &page, const QString &c
     layout->setNumHorizontals(page.numHorizontals());
     layout->setNumSquares(page.numSquares());
     layout->setNumVerticals(page.numVerticals());
-    layout->setTemplateId(DBLibraryWrapper::kNoneIndex);
+    layout->setTemplateId(TemplateIndex::kNoneIndex);
     layout->setContentExpanded(contentExpanded);
     return layout;
 }
@@ -63,7 +63,7 @@ LayoutFramePtr framePlacedFrom(const LayoutFrame &source, qint32 ordinal, const 
 
 } // namespace
 
-TemplateLayoutPtr DBLibraryWrapper::findPagebaseTemplateByTemplateId(qint64 templateId) const
+TemplateLayoutPtr TemplateIndex::findPagebaseTemplateByTemplateId(qint64 templateId) const
 {
     QMutexLocker locker(&d->mutex);
     const QList<TemplateLayoutPtr> &list = d->pageBaseTemplates;
@@ -85,8 +85,8 @@ TemplateLayoutPtr DBLibraryWrapper::findPagebaseTemplateByTemplateId(qint64 temp
     return nullptr;
 }
 
-QString DBLibraryWrapper::composedSpreadUniqueKey(const TemplateLayout &leftPage,
-                                                  const TemplateLayout &rightPage)
+QString TemplateIndex::composedSpreadUniqueKey(const TemplateLayout &leftPage,
+                                               const TemplateLayout &rightPage)
 {
     TemplateLayout key;
     key.setLibraryName(leftPage.libraryName());
@@ -101,7 +101,7 @@ QString DBLibraryWrapper::composedSpreadUniqueKey(const TemplateLayout &leftPage
     return key.uniqueKey();
 }
 
-QString DBLibraryWrapper::composedBackgroundUniqueKey(const TemplateLayout &page, bool pageOnRight)
+QString TemplateIndex::composedBackgroundUniqueKey(const TemplateLayout &page, bool pageOnRight)
 {
     TemplateLayout key;
     key.setLibraryName(page.libraryName());
@@ -113,18 +113,18 @@ QString DBLibraryWrapper::composedBackgroundUniqueKey(const TemplateLayout &page
     return key.uniqueKey() + (pageOnRight ? QStringLiteral(":bg_f") : QStringLiteral(":bg"));
 }
 
-QString DBLibraryWrapper::singlePageUniqueKey(const TemplateLayout &page, qint32 pageSide,
-                                              bool background)
+QString TemplateIndex::singlePageUniqueKey(const TemplateLayout &page, qint32 pageSide,
+                                           bool background)
 {
     // Concatenated: the page key is outside text and must not meet QString::arg.
     return page.uniqueKey() + QStringLiteral("---") + QLatin1String(SINGLE_PAGE_SIDE_KEY)
            + QString::number(pageSide) + (background ? QStringLiteral(":bg") : QString());
 }
 
-TemplateLayoutPtr DBLibraryWrapper::composeSpread(const TemplateLayout &leftPage,
-                                                  const TemplateLayout &rightPage,
-                                                  const QString &contentExpanded, bool fullSpread,
-                                                  bool fullBleed, bool has3to2RatioFrames)
+TemplateLayoutPtr TemplateIndex::composeSpread(const TemplateLayout &leftPage,
+                                               const TemplateLayout &rightPage,
+                                               const QString &contentExpanded, bool fullSpread,
+                                               bool fullBleed, bool has3to2RatioFrames)
 {
     TemplateLayoutPtr layout = newComposedLayout(leftPage, contentExpanded);
     layout->setNumHorizontals(leftPage.numHorizontals() + rightPage.numHorizontals());
@@ -162,11 +162,11 @@ TemplateLayoutPtr DBLibraryWrapper::composeSpread(const TemplateLayout &leftPage
     return layout;
 }
 
-TemplateLayoutPtr DBLibraryWrapper::composeSpreadWithBackground(const TemplateLayout &page,
-                                                                bool pageOnRight,
-                                                                const QString &contentExpanded,
-                                                                bool fullBleed,
-                                                                bool has3to2RatioFrames)
+TemplateLayoutPtr TemplateIndex::composeSpreadWithBackground(const TemplateLayout &page,
+                                                             bool pageOnRight,
+                                                             const QString &contentExpanded,
+                                                             bool fullBleed,
+                                                             bool has3to2RatioFrames)
 {
     TemplateLayoutPtr layout = newComposedLayout(page, contentExpanded);
     layout->setPageBaseContentDivider(1);
@@ -204,9 +204,8 @@ TemplateLayoutPtr DBLibraryWrapper::composeSpreadWithBackground(const TemplateLa
     return layout;
 }
 
-TemplateLayoutPtr DBLibraryWrapper::composeSinglePage(const TemplateLayout &page,
-                                                      const QString &contentExpanded,
-                                                      bool background)
+TemplateLayoutPtr TemplateIndex::composeSinglePage(const TemplateLayout &page,
+                                                   const QString &contentExpanded, bool background)
 {
     const double half = Utilities::truncateValue(page.spreadSize().width() / 2, 1);
     TemplateLayoutPtr layout = newComposedLayout(page, contentExpanded);
@@ -242,7 +241,7 @@ TemplateLayoutPtr DBLibraryWrapper::composeSinglePage(const TemplateLayout &page
     return layout;
 }
 
-TemplateLayoutPtr DBLibraryWrapper::createSpreadBaseTemplateFromPageBaseTemplateWithID(
+TemplateLayoutPtr TemplateIndex::createSpreadBaseTemplateFromPageBaseTemplateWithID(
     qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
     bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
     bool isResultTemplateHas3to2RatioFrames) const
@@ -255,8 +254,7 @@ TemplateLayoutPtr DBLibraryWrapper::createSpreadBaseTemplateFromPageBaseTemplate
                          isResultTemplateFullBleed, isResultTemplateHas3to2RatioFrames);
 }
 
-TemplateLayoutPtr
-DBLibraryWrapper::createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+TemplateLayoutPtr TemplateIndex::createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
     qint64 leftPageId, qint64 rightPageId, const QString &contentExpanded,
     bool isResultTemplateFullSpreadLayout, bool isResultTemplateFullBleed,
     bool isResultTemplateHas3to2RatioFrames) const
@@ -272,7 +270,7 @@ DBLibraryWrapper::createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWith
                                        isResultTemplateHas3to2RatioFrames);
 }
 
-TemplateLayoutPtr DBLibraryWrapper::createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
+TemplateLayoutPtr TemplateIndex::createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
     qint64 pageId, const QString &contentExpanded, bool background) const
 {
     const TemplateLayoutPtr page = findPagebaseTemplateByTemplateId(pageId);

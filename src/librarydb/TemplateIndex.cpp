@@ -1,7 +1,6 @@
-#include "DBLibraryWrapper.h"
-#include "DBLibraryWrapper_p.h"
+#include "TemplateIndex.h"
+#include "TemplateIndex_p.h"
 #include "TemplateLibraryFile.h"
-#include "TemplatesManager.h"
 
 #include <foundation/FVJSON.h>
 #include <foundation/PathsManager.h>
@@ -395,7 +394,7 @@ const QStringList &searchIndexStatements()
     static const QStringList statements = [] {
         QStringList result;
         for (const SearchOrderIndexes &indexes : kSearchOrderIndexes) {
-            const QLatin1String table(DBLibraryWrapper::tableName(indexes.table));
+            const QLatin1String table(TemplateIndex::tableName(indexes.table));
             result.append(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" "
                                          "(contents_expanded_code, like_state, type, id)")
                               .arg(QLatin1String(indexes.exactOrder), table));
@@ -468,10 +467,10 @@ void IndexRow::setContents(const QString &contents)
 
 const QString &IndexRow::insertStatement() const
 {
-    static const QString spread = TemplateIndexSchema::spreadInsertStatement(
-        DBLibraryWrapper::fullSpreadTemplatesDatabaseName);
+    static const QString spread =
+        TemplateIndexSchema::spreadInsertStatement(TemplateIndex::fullSpreadTemplatesDatabaseName);
     static const QString background = TemplateIndexSchema::spreadInsertStatement(
-        DBLibraryWrapper::fullSpreadWithBackgroundTemplatesDatabaseName);
+        TemplateIndex::fullSpreadWithBackgroundTemplatesDatabaseName);
     static const QString page = TemplateIndexSchema::pageInsertStatement();
     switch (table) {
     case TemplateTableKind::SpreadBasedWithBackground:
@@ -496,7 +495,7 @@ QVariantList IndexRow::toParameters() const
                 vFramesCount,
                 sFramesCount,
                 uniqueKey,
-                pageSide,
+                pageSideValue(pageSide),
                 fullSpreadLayout,
                 fullBleedLayout,
                 is3to2Ratio,
@@ -535,9 +534,9 @@ bool bindRow(sqlite3_stmt *s, const IndexRow &row)
     const auto text = [s, &i](const QString &value) { return bindText(s, ++i, value); };
     return integer(row.type) && text(row.name) && text(row.contentsExpanded)
            && integer(row.framesCount) && integer(row.hFramesCount) && integer(row.vFramesCount)
-           && integer(row.sFramesCount) && text(row.uniqueKey) && (!page || integer(row.pageSide))
-           && integer(row.fullSpreadLayout) && integer(row.fullBleedLayout)
-           && integer(row.is3to2Ratio) && integer(row.bAlignment)
+           && integer(row.sFramesCount) && text(row.uniqueKey)
+           && (!page || integer(pageSideValue(row.pageSide))) && integer(row.fullSpreadLayout)
+           && integer(row.fullBleedLayout) && integer(row.is3to2Ratio) && integer(row.bAlignment)
            && (page ? integer(row.pageSpreadId)
                     : integer(row.leftPageSpreadId) && integer(row.rightPageSpreadId))
            && integer(row.contentsExpandedCode) && integer(row.horizontalMask)
@@ -549,7 +548,7 @@ bool bindRow(sqlite3_stmt *s, const IndexRow &row)
 // ---------------------------------------------------------------------------------------------
 // Private
 
-std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::statement(const QString &sql)
+std::shared_ptr<LibraryDatabase::Statement> TemplateIndex::Private::statement(const QString &sql)
 {
     if (statementCachingEnabled) {
         auto it = cachedStatements.constFind(sql);
@@ -566,14 +565,14 @@ std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::statement
     return prepared;
 }
 
-void DBLibraryWrapper::Private::setStatementCaching(bool enabled)
+void TemplateIndex::Private::setStatementCaching(bool enabled)
 {
     statementCachingEnabled = enabled;
     if (!enabled)
         cachedStatements.clear();
 }
 
-std::optional<qint64> DBLibraryWrapper::Private::run(const InsertRequest &request)
+std::optional<qint64> TemplateIndex::Private::run(const InsertRequest &request)
 {
     const auto prepared = statement(request.statement);
     if (!prepared || !prepared->bindAll(request.parameters))
@@ -585,7 +584,7 @@ std::optional<qint64> DBLibraryWrapper::Private::run(const InsertRequest &reques
     return qint64(0);
 }
 
-std::optional<qint64> DBLibraryWrapper::Private::insert(const IndexRow &row)
+std::optional<qint64> TemplateIndex::Private::insert(const IndexRow &row)
 {
     sqlite3 *db = inMemorydatabase.get();
     if (rowInsertsConnection != db) {
@@ -613,99 +612,31 @@ std::optional<qint64> DBLibraryWrapper::Private::insert(const IndexRow &row)
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-DBLibraryWrapper::DBLibraryWrapper(QObject *parent)
-    : DBLibraryWrapper(defaultLibraryLookup(), parent)
-{
-}
-
-DBLibraryWrapper::DBLibraryWrapper(LibraryLookup libraryLookup, QObject *parent)
-    : QObject(parent)
-    , d(std::make_unique<Private>())
+TemplateIndex::TemplateIndex(LibraryLookup libraryLookup)
+    : d(std::make_unique<Private>())
 {
     FV_ASSERT(bool(libraryLookup), QStringLiteral("An index needs a way to find its libraries."));
     d->libraryLookup = std::move(libraryLookup);
     initInmemoryDatabase();
-    initCustomTemplates();
 }
 
-// Library file
-
-std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryAtPath(const QString &libraryPath)
-{
-    return TemplateLibraryFile::readLibraryAtPath(libraryPath);
-}
-
-std::shared_ptr<TemplateLibrary> DBLibraryWrapper::readLibraryFromDatabaseData(
-    const QString &name, const QByteArray &databaseData, const QString &origin)
-{
-    return TemplateLibraryFile::readLibraryFromDatabaseData(name, databaseData, origin);
-}
-
-bool DBLibraryWrapper::createLibraryAtPath(const QString &libraryPath,
-                                           const QVariantMap &description, FVError *error)
-{
-    return TemplateLibraryFile::createLibraryAtPath(libraryPath, description, error);
-}
-
-std::optional<QByteArray> DBLibraryWrapper::decryptedDatabaseAtPath(const QString &path,
-                                                                    FVError *error)
-{
-    return TemplateLibraryFile::decryptedDatabaseAtPath(path, error);
-}
-
-bool DBLibraryWrapper::storeDatabaseData(const QByteArray &databaseData,
-                                         const QString &destinationPath, FVError *error)
-{
-    return TemplateLibraryFile::storeDatabaseData(databaseData, destinationPath, error);
-}
-
-QVariantList DBLibraryWrapper::createListOfContents(const QVariantList &contents,
-                                                    const QVariantList &locationSortedList)
-{
-    return TemplateLibraryFile::createListOfContents(contents, locationSortedList);
-}
-
-qint64 DBLibraryWrapper::positionNumberForContentId(const QVariant &contentId,
-                                                    const QVariantList &locationSortedList)
-{
-    return TemplateLibraryFile::positionNumberForContentId(contentId, locationSortedList);
-}
-
-QString DBLibraryWrapper::serializedProperties(const QVariantMap &properties)
-{
-    return TemplateLibraryFile::serializedProperties(properties);
-}
-
-LibraryLookup DBLibraryWrapper::defaultLibraryLookup()
-{
-    return [](const QString &name) {
-        return TemplatesManager::globalManager()->libraryWithName(name);
-    };
-}
-
-const LibraryLookup &DBLibraryWrapper::libraryLookup() const
+const LibraryLookup &TemplateIndex::libraryLookup() const
 {
     return d->libraryLookup;
 }
 
-DBLibraryWrapper::~DBLibraryWrapper()
+TemplateIndex::~TemplateIndex()
 {
     d->cachedStatements.clear();
     d->rowInserts = {};
 }
 
-DBLibraryWrapper *DBLibraryWrapper::sharedObject()
+TemplateIndex::Private &TemplateIndex::internals() const
 {
-    static DBLibraryWrapper *const instance = [] {
-        auto *wrapper = new DBLibraryWrapper();
-        if (QCoreApplication *application = QCoreApplication::instance())
-            wrapper->moveToThread(application->thread());
-        return wrapper;
-    }();
-    return instance;
+    return *d;
 }
 
-const char *DBLibraryWrapper::tableName(TemplateTableKind table)
+const char *TemplateIndex::tableName(TemplateTableKind table)
 {
     switch (table) {
     case TemplateTableKind::SpreadBased:
@@ -720,7 +651,7 @@ const char *DBLibraryWrapper::tableName(TemplateTableKind table)
     return fullSpreadTemplatesDatabaseName;
 }
 
-bool DBLibraryWrapper::isSinglePathComponent(const QString &name)
+bool TemplateIndex::isSinglePathComponent(const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
@@ -731,7 +662,7 @@ bool DBLibraryWrapper::isSinglePathComponent(const QString &name)
 // ---------------------------------------------------------------------------------------------
 // Template index
 
-void DBLibraryWrapper::initInmemoryDatabase()
+void TemplateIndex::initInmemoryDatabase()
 {
     d->generation.fetchAndAddRelaxed(1);
     d->cachedStatements.clear();
@@ -752,7 +683,7 @@ void DBLibraryWrapper::initInmemoryDatabase()
     d->setStatementCaching(true);
 }
 
-bool DBLibraryWrapper::updateInmemoryDatabaseWithRequest(const UpdateRequest &request)
+bool TemplateIndex::updateInmemoryDatabaseWithRequest(const UpdateRequest &request)
 {
     if (d->run(request))
         return true;
@@ -760,7 +691,7 @@ bool DBLibraryWrapper::updateInmemoryDatabaseWithRequest(const UpdateRequest &re
     return false;
 }
 
-void DBLibraryWrapper::insertData(const QList<QList<IndexRow>> &data)
+void TemplateIndex::insertData(const QList<QList<IndexRow>> &data)
 {
     sqlite3 *db = d->inMemorydatabase.get();
     d->setStatementCaching(true);
@@ -781,7 +712,7 @@ void DBLibraryWrapper::insertData(const QList<QList<IndexRow>> &data)
     d->setStatementCaching(false);
 }
 
-void DBLibraryWrapper::clearInmemoryDatabaseAndStoredObjects()
+void TemplateIndex::clearInmemoryDatabaseAndStoredObjects()
 {
     d->generation.fetchAndAddRelaxed(1);
     {
@@ -820,12 +751,12 @@ void DBLibraryWrapper::clearInmemoryDatabaseAndStoredObjects()
         FV_LOG_DATABASE_ERROR(db, "error:");
 }
 
-std::optional<QByteArray> DBLibraryWrapper::serializedInmemoryDatabase() const
+std::optional<QByteArray> TemplateIndex::serializedInmemoryDatabase() const
 {
     return LibraryDatabase::serialize(d->inMemorydatabase.get());
 }
 
-bool DBLibraryWrapper::replaceInmemoryDatabaseWithData(const QByteArray &databaseData)
+bool TemplateIndex::replaceInmemoryDatabaseWithData(const QByteArray &databaseData)
 {
     LibraryDatabase::Connection connection = LibraryDatabase::openFromData(databaseData);
     if (!connection) {
@@ -869,7 +800,7 @@ bool DBLibraryWrapper::replaceInmemoryDatabaseWithData(const QByteArray &databas
     return true;
 }
 
-void DBLibraryWrapper::appendTemplateLists(
+void TemplateIndex::appendTemplateLists(
     const QList<TemplateLayoutPtr> &spreadBaseTemplates,
     const QList<TemplateLayoutPtr> &spreadBaseTemplatesWithBackground,
     const QList<TemplateLayoutPtr> &pageBaseTemplates)
@@ -881,9 +812,9 @@ void DBLibraryWrapper::appendTemplateLists(
     d->pageBaseTemplates.append(pageBaseTemplates);
 }
 
-void DBLibraryWrapper::buildPageToPageTableForLibrary(const TemplateLibrary &library,
-                                                      const QString &path,
-                                                      const QString &pathToCachedTemplates)
+void TemplateIndex::buildPageToPageTableForLibrary(const TemplateLibrary &library,
+                                                   const QString &path,
+                                                   const QString &pathToCachedTemplates)
 {
     createTemplateLibrary(library, path, pathToCachedTemplates);
 }
@@ -904,7 +835,7 @@ QString archiveBaseName(const QString &folder)
     return QFileInfo(folder).completeBaseName();
 }
 
-// Appends the layouts of one record list to one of the wrapper's lists and, with a folder,
+// Appends the layouts of one record list to one of the index's lists and, with a folder,
 // archives the whole list there; a failed write is added to `failures`. Runs on the archiving
 // queue.
 void queueArchiving(OperationQueue &queue, QMutex &mutex, QList<TemplateLayoutPtr> &list,
@@ -924,7 +855,7 @@ void queueArchiving(OperationQueue &queue, QMutex &mutex, QList<TemplateLayoutPt
         const QString file =
             QDir(folder).filePath(QStringLiteral("%1%2").arg(archiveBaseName(folder), suffix));
         FVError error;
-        if (!DBLibraryWrapper::saveTemplatesToFile(whole, file, &error)) {
+        if (!TemplateIndex::saveTemplatesToFile(whole, file, &error)) {
             const QString failure = QStringLiteral("Could not write the template archive %1: %2")
                                         .arg(file, error.message);
             FV_LOG(failure);
@@ -952,8 +883,8 @@ void prepareArchiveFolder(const QString &folder, QMutex &mutex, QStringList &fai
 
 } // namespace
 
-void DBLibraryWrapper::createTemplateLibrary(const TemplateLibrary &library, const QString &path,
-                                             const QString &saveTemplatesToPath)
+void TemplateIndex::createTemplateLibrary(const TemplateLibrary &library, const QString &path,
+                                          const QString &saveTemplatesToPath)
 {
     const LibraryReadResult readResult = createTemplatesForLibrary(library, path);
 
@@ -981,7 +912,7 @@ void DBLibraryWrapper::createTemplateLibrary(const TemplateLibrary &library, con
     d->generation.fetchAndAddRelaxed(1);
 }
 
-void DBLibraryWrapper::saveTemplates(const LibraryReadResult &readResult, const QString &folder)
+void TemplateIndex::saveTemplates(const LibraryReadResult &readResult, const QString &folder)
 {
     OperationQueue archivingQueue(QStringLiteral("com.example.Folvara.TemplateArchivingQueue"),
                                   QThread::idealThreadCount());
@@ -997,7 +928,7 @@ void DBLibraryWrapper::saveTemplates(const LibraryReadResult &readResult, const 
     d->generation.fetchAndAddRelaxed(1);
 }
 
-void DBLibraryWrapper::saveTemplateArchives(const QString &folder)
+void TemplateIndex::saveTemplateArchives(const QString &folder)
 {
     QStringList &failures = d->cacheWriteFailures;
     prepareArchiveFolder(folder, d->mutex, failures);
@@ -1026,8 +957,8 @@ void DBLibraryWrapper::saveTemplateArchives(const QString &folder)
     archivingQueue.waitUntilAllOperationsAreFinished();
 }
 
-bool DBLibraryWrapper::saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
-                                           const QString &filePath, FVError *error)
+bool TemplateIndex::saveTemplatesToFile(const QList<TemplateLayoutPtr> &templates,
+                                        const QString &filePath, FVError *error)
 {
     QList<const Archivable *> objects;
     objects.reserve(templates.size());
@@ -1038,17 +969,17 @@ bool DBLibraryWrapper::saveTemplatesToFile(const QList<TemplateLayoutPtr> &templ
                                   error);
 }
 
-QList<QList<TemplateRecord>> DBLibraryWrapper::categoriesArray()
+QList<QList<TemplateRecord>> TemplateIndex::categoriesArray()
 {
     return createArrayOfArrayWithSize(26);
 }
 
-QList<QList<TemplateRecord>> DBLibraryWrapper::createArrayOfArrayWithSize(qsizetype size)
+QList<QList<TemplateRecord>> TemplateIndex::createArrayOfArrayWithSize(qsizetype size)
 {
     return QList<QList<TemplateRecord>>(qMax<qsizetype>(size, 0));
 }
 
-std::optional<QVariantMap> DBLibraryWrapper::serializeLayoutProperties(const QString &properties)
+std::optional<QVariantMap> TemplateIndex::serializeLayoutProperties(const QString &properties)
 {
     const auto json = FVJSON::jsonObjectFromString(properties);
     if (!json || !json->is_object())
@@ -1056,7 +987,7 @@ std::optional<QVariantMap> DBLibraryWrapper::serializeLayoutProperties(const QSt
     return FVJSON::variantFromJSON(*json).toMap();
 }
 
-QRectF DBLibraryWrapper::readFrameFromLayoutProperties(const QVariantMap &properties)
+QRectF TemplateIndex::readFrameFromLayoutProperties(const QVariantMap &properties)
 {
     const QVariant bounds = properties.value(QStringLiteral("bounds"));
     if (!bounds.isValid())
@@ -1064,12 +995,12 @@ QRectF DBLibraryWrapper::readFrameFromLayoutProperties(const QVariantMap &proper
     return GeometryText::rectFromString(bounds.toString());
 }
 
-qint64 DBLibraryWrapper::readConnectionParameterFromLayoutProperties(const QVariantMap &properties)
+qint64 TemplateIndex::readConnectionParameterFromLayoutProperties(const QVariantMap &properties)
 {
     return properties.value(QStringLiteral("FrameConnection")).toLongLong();
 }
 
-bool DBLibraryWrapper::compareTemplates(const TemplateLayout &first, const TemplateLayout &second)
+bool TemplateIndex::compareTemplates(const TemplateLayout &first, const TemplateLayout &second)
 {
     const auto &a = first.arrayFrames();
     const auto &b = second.arrayFrames();
@@ -1109,44 +1040,44 @@ void setNumbersOfHVSLayouts(TemplateLayout &layout, const QString &contentsExpan
 // ---------------------------------------------------------------------------------------------
 // Lists and bindings
 
-QList<TemplateLayoutPtr> DBLibraryWrapper::spreadBaseTemplates() const
+QList<TemplateLayoutPtr> TemplateIndex::spreadBaseTemplates() const
 {
     QMutexLocker locker(&d->mutex);
     return d->spreadBaseTemplates;
 }
 
-QList<TemplateLayoutPtr> DBLibraryWrapper::pageBaseTemplates() const
+QList<TemplateLayoutPtr> TemplateIndex::pageBaseTemplates() const
 {
     QMutexLocker locker(&d->mutex);
     return d->pageBaseTemplates;
 }
 
-QList<TemplateLayoutPtr> DBLibraryWrapper::spreadBaseTemplatesWithBackground() const
+QList<TemplateLayoutPtr> TemplateIndex::spreadBaseTemplatesWithBackground() const
 {
     QMutexLocker locker(&d->mutex);
     return d->spreadBaseTemplatesWithBackground;
 }
 
-QList<TemplateLayoutPtr> DBLibraryWrapper::customTemplates() const
+QList<TemplateLayoutPtr> TemplateIndex::customTemplates() const
 {
     QMutexLocker locker(&d->mutex);
     return d->customTemplates;
 }
 
-QString DBLibraryWrapper::librariesHashString() const
+QString TemplateIndex::librariesHashString() const
 {
     QMutexLocker locker(&d->mutex);
     return d->librariesHashString;
 }
 
-void DBLibraryWrapper::setLibrariesHashString(const QString &librariesHashString)
+void TemplateIndex::setLibrariesHashString(const QString &librariesHashString)
 {
     QMutexLocker locker(&d->mutex);
     d->librariesHashString = librariesHashString;
 }
 
-std::optional<IndexRowBinding> DBLibraryWrapper::rowBinding(TemplateTableKind table,
-                                                            qint64 rowId) const
+std::optional<IndexRowBinding> TemplateIndex::rowBinding(TemplateTableKind table,
+                                                         qint64 rowId) const
 {
     QMutexLocker locker(&d->mutex);
     const auto &bindings = d->rowBindings[size_t(table)];
@@ -1156,15 +1087,15 @@ std::optional<IndexRowBinding> DBLibraryWrapper::rowBinding(TemplateTableKind ta
     return *it;
 }
 
-void DBLibraryWrapper::setRowBinding(TemplateTableKind table, qint64 rowId,
-                                     const IndexRowBinding &binding)
+void TemplateIndex::setRowBinding(TemplateTableKind table, qint64 rowId,
+                                  const IndexRowBinding &binding)
 {
     d->generation.fetchAndAddRelaxed(1);
     QMutexLocker locker(&d->mutex);
     d->rowBindings[size_t(table)].insert(rowId, binding);
 }
 
-qint64 DBLibraryWrapper::rowCount(TemplateTableKind table) const
+qint64 TemplateIndex::rowCount(TemplateTableKind table) const
 {
     LibraryDatabase::Statement statement(
         d->inMemorydatabase.get(),
@@ -1199,7 +1130,7 @@ QMultiHash<qint64, TemplateLayoutPtr> byTemplateId(const QList<TemplateLayoutPtr
 
 } // namespace
 
-qint64 DBLibraryWrapper::rebuildRowBindings()
+qint64 TemplateIndex::rebuildRowBindings()
 {
     QList<TemplateLayoutPtr> spreads, backgrounds, pages, customs;
     {
@@ -1296,10 +1227,10 @@ qint64 DBLibraryWrapper::rebuildRowBindings()
     return unmatched;
 }
 
-TemplateLayoutPtr DBLibraryWrapper::layoutForRow(TemplateTableKind table, qint64 rowId,
-                                                 const QString &contentExpanded,
-                                                 bool fullSpreadLayout, bool fullBleedLayout,
-                                                 bool is3to2Ratio, qint64 bAlignment) const
+TemplateLayoutPtr TemplateIndex::layoutForRow(TemplateTableKind table, qint64 rowId,
+                                              const QString &contentExpanded, bool fullSpreadLayout,
+                                              bool fullBleedLayout, bool is3to2Ratio,
+                                              qint64 bAlignment) const
 {
     const std::optional<IndexRowBinding> binding = rowBinding(table, rowId);
     if (binding) {
@@ -1372,6 +1303,67 @@ TemplateLayoutPtr DBLibraryWrapper::layoutForRow(TemplateTableKind table, qint64
 // ---------------------------------------------------------------------------------------------
 // Reading a library into records
 
+QVariantMap TemplateIndex::attributeRecord(const TemplateAttributes &attributes,
+                                           TemplateTableKind table)
+{
+    QVariantMap record{{QStringLiteral("template_id"), attributes.templateId},
+                       {QStringLiteral("contents_expanded"), attributes.contentsExpanded}};
+    switch (table) {
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        record.insert(QStringLiteral("left_page_spread_id"), attributes.leftPageSpreadId);
+        record.insert(QStringLiteral("right_page_spread_id"), attributes.rightPageSpreadId);
+        record.insert(QStringLiteral("full_spread_layout"), attributes.fullSpreadLayout);
+        record.insert(QStringLiteral("full_bleed_layout"), attributes.fullBleedLayout);
+        record.insert(QStringLiteral("is_3_2_ratio"), attributes.is3to2Ratio);
+        break;
+    case TemplateTableKind::PageBased:
+        record.insert(QStringLiteral("page_spread_id"), attributes.pageSpreadId);
+        record.insert(QStringLiteral("b_alignment"), attributes.bAlignment);
+        break;
+    case TemplateTableKind::Custom:
+        break;
+    }
+    return record;
+}
+
+TemplateLayoutPtr TemplateIndex::getTemplateLayout(const TemplateAttributes &attributes,
+                                                   TemplateTableKind table) const
+{
+    const qint64 rowId = attributes.templateId;
+    if (rowBinding(table, rowId))
+        return layoutForRow(table, rowId, attributes.contentsExpanded, attributes.fullSpreadLayout,
+                            attributes.fullBleedLayout, attributes.is3to2Ratio,
+                            attributes.bAlignment);
+
+    // A row nobody recorded: the list positions and page ids of an index over one library.
+    const auto atPosition = [this, rowId](const QList<TemplateLayoutPtr> &list) {
+        QMutexLocker locker(&d->mutex);
+        return rowId < 1 || rowId > list.size() ? TemplateLayoutPtr() : list.at(rowId - 1);
+    };
+    switch (table) {
+    case TemplateTableKind::Custom:
+        return atPosition(d->customTemplates);
+    case TemplateTableKind::PageBased:
+        return createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
+            attributes.pageSpreadId, attributes.contentsExpanded, attributes.bAlignment == 1);
+    case TemplateTableKind::SpreadBased:
+    case TemplateTableKind::SpreadBasedWithBackground:
+        break;
+    }
+    if (attributes.leftPageSpreadId == 0 && attributes.rightPageSpreadId == 0)
+        return atPosition(table == TemplateTableKind::SpreadBased
+                              ? d->spreadBaseTemplates
+                              : d->spreadBaseTemplatesWithBackground);
+    if (table == TemplateTableKind::SpreadBased)
+        return createSpreadBaseTemplateFromPageBaseTemplateWithID(
+            attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
+            attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
+    return createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
+        attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
+        attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
+}
+
 namespace {
 
 struct SpreadAttributes
@@ -1394,7 +1386,7 @@ SpreadAttributes spreadAttributes(sqlite3 *db)
         GeometryText::sizeFromString(statement.text(statement.columnIndex("spread_physical_size")));
     const QString ruleset = statement.text(statement.columnIndex("ruleset"));
     if (!ruleset.isEmpty())
-        attributes.ruleset = DBLibraryWrapper::rulesetFromJsonText(ruleset);
+        attributes.ruleset = TemplateIndex::rulesetFromJsonText(ruleset);
     return attributes;
 }
 
@@ -1602,11 +1594,10 @@ std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &stateme
     frame->setOrdinalNumber(qint32(orderNumber));
     frame->setLayoutOrder(orderNumber);
     const QVariantMap properties =
-        DBLibraryWrapper::serializeLayoutProperties(statement.text(c.properties))
+        TemplateIndex::serializeLayoutProperties(statement.text(c.properties))
             .value_or(QVariantMap());
-    frame->setFrame(DBLibraryWrapper::readFrameFromLayoutProperties(properties));
-    frame->setConnections(
-        DBLibraryWrapper::readConnectionParameterFromLayoutProperties(properties));
+    frame->setFrame(TemplateIndex::readFrameFromLayoutProperties(properties));
+    frame->setConnections(TemplateIndex::readConnectionParameterFromLayoutProperties(properties));
     const QVariant frameId = properties.value(QStringLiteral("frameID"));
     if (frameId.isValid() && !frameId.isNull())
         frame->setFrameID(frameId.toString());
@@ -1615,10 +1606,11 @@ std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &stateme
 
 } // namespace
 
-LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibrary &library,
-                                                              const QString &libraryPath)
+LibraryReadResult TemplateIndex::createTemplatesForLibrary(const TemplateLibrary &library,
+                                                           const QString &libraryPath)
 {
-    const std::optional<QByteArray> data = decryptedDatabaseAtPath(libraryPath);
+    const std::optional<QByteArray> data =
+        TemplateLibraryFile::decryptedDatabaseAtPath(libraryPath);
     if (!data) {
         LibraryReadResult result;
         result.templatesPagabaseSortedByCaterogyId = categoriesArray();
@@ -1627,8 +1619,9 @@ LibraryReadResult DBLibraryWrapper::createTemplatesForLibrary(const TemplateLibr
     return createTemplatesForLibraryFromData(library, *data, libraryPath);
 }
 
-LibraryReadResult DBLibraryWrapper::createTemplatesForLibraryFromData(
-    const TemplateLibrary &library, const QByteArray &databaseData, const QString &origin)
+LibraryReadResult TemplateIndex::createTemplatesForLibraryFromData(const TemplateLibrary &library,
+                                                                   const QByteArray &databaseData,
+                                                                   const QString &origin)
 {
     LibraryReadResult result;
     result.templatesPagabaseSortedByCaterogyId = categoriesArray();

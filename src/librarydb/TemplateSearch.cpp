@@ -1,4 +1,4 @@
-#include "DBLibraryWrapper_p.h"
+#include "TemplateSearch_p.h"
 
 #include "TemplatePickingUtilities.h"
 #include "TemplatesManager.h"
@@ -67,7 +67,7 @@ TemplateTableKind searchTable(const TemplatePickingParams &params, bool isCustom
 {
     if (isCustom)
         return TemplateTableKind::Custom;
-    if (params.pageSide != 0)
+    if (params.pageSide != PageSide::Both)
         return TemplateTableKind::PageBased;
     return params.backgroundFrameAlignment == 0 ? TemplateTableKind::SpreadBased
                                                 : TemplateTableKind::SpreadBasedWithBackground;
@@ -123,8 +123,8 @@ Query commonConditions(const TemplatePickingParams &params, const QList<qint32> 
     query.add(params.backgroundFrameAlignment != 0 ? " (b_alignment > 0)" : " (b_alignment == 0)");
     if (categories.size() == 1 && categories.constFirst() != -1)
         query.bind(" AND type == ?", categories.constFirst());
-    if (params.pageSide != 0)
-        query.bind(" AND (page_side == 0 OR page_side == ?)", params.pageSide);
+    if (params.pageSide != PageSide::Both)
+        query.bind(" AND (page_side == 0 OR page_side == ?)", pageSideValue(params.pageSide));
     else if (isCustom)
         query.add(" AND (page_side == -1)");
     if (!supportFullSpread)
@@ -139,7 +139,7 @@ Query selectFrom(TemplateTableKind table, const char *indexedBy = nullptr)
     if (indexedBy)
         query.add(", like_state, type, contents_expanded_code");
     query.text +=
-        QStringLiteral(" from \"%1\"").arg(QLatin1String(DBLibraryWrapper::tableName(table)));
+        QStringLiteral(" from \"%1\"").arg(QLatin1String(TemplateIndex::tableName(table)));
     if (indexedBy)
         query.add(" INDEXED BY ").add(indexedBy);
     query.add(" where");
@@ -167,10 +167,17 @@ constexpr qsizetype kMaxMergedCodes = 32;
 
 } // namespace
 
-std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchStatement(
+TemplateSearch::TemplateSearch(TemplateIndex &index)
+    : d(std::make_unique<Private>(index))
+{
+}
+
+TemplateSearch::~TemplateSearch() = default;
+
+std::shared_ptr<LibraryDatabase::Statement> TemplateSearch::Private::searchStatement(
     const QString &sql, int instance)
 {
-    sqlite3 *db = inMemorydatabase.get();
+    sqlite3 *db = connection();
     if (!db)
         return nullptr;
     if (searchStatementsConnection != db) {
@@ -195,72 +202,11 @@ std::shared_ptr<LibraryDatabase::Statement> DBLibraryWrapper::Private::searchSta
     return prepared;
 }
 
-QVariantMap DBLibraryWrapper::attributeRecord(const TemplateAttributes &attributes,
-                                              TemplateTableKind table)
-{
-    QVariantMap record{{QStringLiteral("template_id"), attributes.templateId},
-                       {QStringLiteral("contents_expanded"), attributes.contentsExpanded}};
-    switch (table) {
-    case TemplateTableKind::SpreadBased:
-    case TemplateTableKind::SpreadBasedWithBackground:
-        record.insert(QStringLiteral("left_page_spread_id"), attributes.leftPageSpreadId);
-        record.insert(QStringLiteral("right_page_spread_id"), attributes.rightPageSpreadId);
-        record.insert(QStringLiteral("full_spread_layout"), attributes.fullSpreadLayout);
-        record.insert(QStringLiteral("full_bleed_layout"), attributes.fullBleedLayout);
-        record.insert(QStringLiteral("is_3_2_ratio"), attributes.is3to2Ratio);
-        break;
-    case TemplateTableKind::PageBased:
-        record.insert(QStringLiteral("page_spread_id"), attributes.pageSpreadId);
-        record.insert(QStringLiteral("b_alignment"), attributes.bAlignment);
-        break;
-    case TemplateTableKind::Custom:
-        break;
-    }
-    return record;
-}
-
-TemplateLayoutPtr DBLibraryWrapper::getTemplateLayout(const TemplateAttributes &attributes,
-                                                      TemplateTableKind table) const
-{
-    const qint64 rowId = attributes.templateId;
-    if (rowBinding(table, rowId))
-        return layoutForRow(table, rowId, attributes.contentsExpanded, attributes.fullSpreadLayout,
-                            attributes.fullBleedLayout, attributes.is3to2Ratio,
-                            attributes.bAlignment);
-
-    // A row nobody recorded: the list positions and page ids of an index over one library.
-    const auto atPosition = [this, rowId](const QList<TemplateLayoutPtr> &list) {
-        QMutexLocker locker(&d->mutex);
-        return rowId < 1 || rowId > list.size() ? TemplateLayoutPtr() : list.at(rowId - 1);
-    };
-    switch (table) {
-    case TemplateTableKind::Custom:
-        return atPosition(d->customTemplates);
-    case TemplateTableKind::PageBased:
-        return createSinglePageBaseTemplateFromaPageBaseTemplateWithID(
-            attributes.pageSpreadId, attributes.contentsExpanded, attributes.bAlignment == 1);
-    case TemplateTableKind::SpreadBased:
-    case TemplateTableKind::SpreadBasedWithBackground:
-        break;
-    }
-    if (attributes.leftPageSpreadId == 0 && attributes.rightPageSpreadId == 0)
-        return atPosition(table == TemplateTableKind::SpreadBased
-                              ? d->spreadBaseTemplates
-                              : d->spreadBaseTemplatesWithBackground);
-    if (table == TemplateTableKind::SpreadBased)
-        return createSpreadBaseTemplateFromPageBaseTemplateWithID(
-            attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
-            attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
-    return createSpreadBaseTemplateWithBackgroundFromPageBaseTemplateWithID(
-        attributes.leftPageSpreadId, attributes.rightPageSpreadId, attributes.contentsExpanded,
-        attributes.fullSpreadLayout, attributes.fullBleedLayout, attributes.is3to2Ratio);
-}
-
 namespace {
 
 // Turns one result row into its layout; for a near search the layout gets its rearrangement,
 // and a row without one is skipped with its layout.
-void collectLayout(const DBLibraryWrapper &index, const TemplateAttributes &attributes,
+void collectLayout(const TemplateIndex &index, const TemplateAttributes &attributes,
                    TemplateTableKind table, bool near, const QString &spreadLetters,
                    LayoutList &layouts, RearrangementList *rearrangesList)
 {
@@ -280,7 +226,7 @@ void collectLayout(const DBLibraryWrapper &index, const TemplateAttributes &attr
 }
 
 // Runs a prepared search and turns its rows into layouts.
-LayoutList collectLayouts(const DBLibraryWrapper &index, sqlite3 *db,
+LayoutList collectLayouts(const TemplateIndex &index, sqlite3 *db,
                           LibraryDatabase::Statement &statement, TemplateTableKind table, bool near,
                           const QString &spreadLetters, RearrangementList *rearrangesList)
 {
@@ -346,10 +292,10 @@ bool bindFrom(LibraryDatabase::Statement &statement, int first, const QVariantLi
 
 } // namespace
 
-QList<TemplateAttributes> DBLibraryWrapper::Private::runArrangedSearch(const ArrangedSearch &search)
+QList<TemplateAttributes> TemplateSearch::Private::runArrangedSearch(const ArrangedSearch &search)
 {
-    sqlite3 *db = inMemorydatabase.get();
-    const QLatin1String tableName(DBLibraryWrapper::tableName(search.table));
+    sqlite3 *db = connection();
+    const QLatin1String tableName(TemplateIndex::tableName(search.table));
     const QLatin1String index(TemplateIndexSchema::arrangementIndex(search.table));
     const int sortColumn = selectedColumnCount(search.table);
     const auto failed = [db] {
@@ -571,7 +517,7 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
 {
     if (codes.isEmpty())
         return std::nullopt;
-    const bool exact = matchType == DBLibraryWrapper::kExactMatchType;
+    const bool exact = matchType == TemplateSearch::kExactMatchType;
     const bool restrictsSquares =
         params.useTemplatesWith3to2FramesRatio || params.useTemplatesWithoutSquareFrames;
     const quint64 maxSquares = exact ? 2 : 1;
@@ -724,9 +670,8 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
     return result;
 }
 
-LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
-                                                const SearchQuery &query,
-                                                RearrangementList *rearrangesList)
+LayoutList TemplateSearch::Private::runSearch(const TemplateIndex &index, const SearchQuery &query,
+                                              RearrangementList *rearrangesList)
 {
     if (query.arranged) {
         LayoutList layouts;
@@ -735,7 +680,7 @@ LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
                           rearrangesList);
         return layouts;
     }
-    sqlite3 *db = inMemorydatabase.get();
+    sqlite3 *db = connection();
     const std::shared_ptr<LibraryDatabase::Statement> statement = searchStatement(query.text);
     if (!statement || !statement->bindAll(query.values)) {
         FV_LOG(
@@ -746,7 +691,7 @@ LayoutList DBLibraryWrapper::Private::runSearch(const DBLibraryWrapper &index,
                           rearrangesList);
 }
 
-LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
+LayoutList TemplateSearch::searchTemplatesWithCodes(
     const QStringList &codes, const QString &content, qint32 matchType,
     const std::optional<QString> &uniqueKeyContainKey, const QList<qint32> &categoriesType,
     const TemplatePickingParams &params, RearrangementList *rearrangesList, qint64 maxTemplateCount,
@@ -757,10 +702,10 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCodes(
                          maxTemplateCount, isCustom);
     if (!query)
         return {};
-    return d->runSearch(*this, *query, rearrangesList);
+    return d->runSearch(d->index, *query, rearrangesList);
 }
 
-LayoutList DBLibraryWrapper::searchTemplatesWithCode(
+LayoutList TemplateSearch::searchTemplatesWithCode(
     const QString &code, const QString &content, qint32 matchType,
     const std::optional<QString> &uniqueKeyContainKey, qint32 categoryType,
     const TemplatePickingParams &params, RearrangementList *rearrangesList, qint32 likeState,
@@ -818,7 +763,7 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
         query.add(" AND is_3_2_ratio == 1");
     }
 
-    sqlite3 *db = d->inMemorydatabase.get();
+    sqlite3 *db = d->connection();
     const std::shared_ptr<LibraryDatabase::Statement> statement = d->searchStatement(query.text);
     if (!statement || !statement->bindAll(query.values)) {
         FV_LOG(
@@ -826,7 +771,7 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
         return {};
     }
     if (exact)
-        return collectLayouts(*this, db, *statement, table, false, QString(), nullptr);
+        return collectLayouts(d->index, db, *statement, table, false, QString(), nullptr);
 
     // Near: only rows whose character-based rearrangement really moves images.
     const QString spreadLetters = withoutMarks(content);
@@ -841,7 +786,7 @@ LayoutList DBLibraryWrapper::searchTemplatesWithCode(
         if (!rearrangement || rearrangement->distance <= 0 || rearrangement->rearrages.isEmpty()
             || !rearrangement->hasPlacement())
             continue;
-        const TemplateLayoutPtr layout = getTemplateLayout(attributes, table);
+        const TemplateLayoutPtr layout = d->index.getTemplateLayout(attributes, table);
         if (!layout)
             continue;
         if (rearrangesList)
@@ -865,9 +810,9 @@ const QList<qint32> kAnyCategory = {-1};
 
 } // namespace
 
-void DBLibraryWrapper::readSpreadListForCode(const QString &code, const QString &contentString,
-                                             const TemplatePickingParams &params,
-                                             const TemplateSearchCompletionBlock &completionBlock)
+void TemplateSearch::readSpreadListForCode(const QString &code, const QString &contentString,
+                                           const TemplatePickingParams &params,
+                                           const TemplateSearchCompletionBlock &completionBlock)
 {
     if (readCashedTemplatesForContentString(contentString, params, completionBlock))
         return;
@@ -895,9 +840,9 @@ void DBLibraryWrapper::readSpreadListForCode(const QString &code, const QString 
                     addCustomTemplates(customRearranges, rearranges));
 }
 
-OptionalLayoutList DBLibraryWrapper::getTemplatesForCode(const QString &code,
-                                                         const QString &content, qint64 fetchLimit,
-                                                         const TemplatePickingParams &params)
+OptionalLayoutList TemplateSearch::getTemplatesForCode(const QString &code, const QString &content,
+                                                       qint64 fetchLimit,
+                                                       const TemplatePickingParams &params)
 {
     if (d->searchCache.find(content, params))
         return readCashedExactMatchTemplatesForContentString(content, params);
@@ -912,7 +857,7 @@ OptionalLayoutList DBLibraryWrapper::getTemplatesForCode(const QString &code,
     return addCustomTemplates(custom, found);
 }
 
-std::optional<NonExactMatchTemplate> DBLibraryWrapper::getNonexactMatchTemplateForCode(
+std::optional<NonExactMatchTemplate> TemplateSearch::getNonexactMatchTemplateForCode(
     const QString &code, const QString &content, const TemplatePickingParams &params)
 {
     std::optional<NonExactMatchTemplate> result;
@@ -934,7 +879,7 @@ std::optional<NonExactMatchTemplate> DBLibraryWrapper::getNonexactMatchTemplateF
     return result;
 }
 
-std::optional<LayoutContainer> DBLibraryWrapper::getTemplatesForCode(
+std::optional<LayoutContainer> TemplateSearch::getTemplatesForCode(
     const QString &code, const QString &content, const QString &layoutUniqueKey,
     const TemplatePickingParams &params)
 {
@@ -947,9 +892,9 @@ std::optional<LayoutContainer> DBLibraryWrapper::getTemplatesForCode(
     if (!customExact.isEmpty() && customExact.constFirst()->likeState() != kDisliked)
         return LayoutContainer(customExact.constFirst());
 
-    const LayoutList exact =
-        searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
-                                 {params.pageSide != 0 ? 1 : 0}, params, nullptr, 1, false);
+    const LayoutList exact = searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
+                                                      {params.pageSide != PageSide::Both ? 1 : 0},
+                                                      params, nullptr, 1, false);
     if (!exact.isEmpty())
         return LayoutContainer(exact.constFirst());
 

@@ -1,4 +1,5 @@
-#include "DBLibraryWrapper_p.h"
+#include "CustomTemplateStore.h"
+#include "TemplateIndex_p.h"
 
 #include "TemplatePickingUtilities.h"
 
@@ -84,7 +85,8 @@ QVariantList customRowValues(const TemplateLayout &layout)
 QString schemaPath()
 {
     return ResourceLocator::pathForResource(
-        QString::fromLatin1(DBLibraryWrapper::kCustomTemplateSchemaName), QStringLiteral("json"));
+        QString::fromLatin1(CustomTemplateStore::kCustomTemplateSchemaName),
+        QStringLiteral("json"));
 }
 
 QDateTime creationDate(const QFileInfo &info)
@@ -136,7 +138,7 @@ qint64 customSequence(sqlite3 *db)
 {
     LibraryDatabase::Statement statement(
         db, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"));
-    if (!statement.bindAll({QString::fromLatin1(DBLibraryWrapper::customTemplatesTableName)})
+    if (!statement.bindAll({QString::fromLatin1(TemplateIndex::customTemplatesTableName)})
         || statement.step() != SQLITE_ROW)
         return 0;
     return statement.int64(0);
@@ -159,7 +161,21 @@ QList<qint64> customRowIdsForKey(sqlite3 *db, const QString &uniqueKey)
 // ---------------------------------------------------------------------------------------------
 // Files
 
-void DBLibraryWrapper::initCustomTemplates()
+CustomTemplateStore::CustomTemplateStore(TemplateIndex &index, QObject *parent)
+    : QObject(parent)
+    , m_index(index)
+{
+    initCustomTemplates();
+}
+
+CustomTemplateStore::~CustomTemplateStore() = default;
+
+TemplateIndex::Private &CustomTemplateStore::data() const
+{
+    return m_index.internals();
+}
+
+void CustomTemplateStore::initCustomTemplates()
 {
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kCustomTemplateWillSaveNotification), this,
@@ -168,7 +184,7 @@ void DBLibraryWrapper::initCustomTemplates()
         });
 }
 
-bool DBLibraryWrapper::isValidCustomTemplateJsonData(const QByteArray &data)
+bool CustomTemplateStore::isValidCustomTemplateJsonData(const QByteArray &data)
 {
     const QString schema = schemaPath();
     if (schema.isEmpty() || !QFileInfo(schema).isFile())
@@ -176,7 +192,7 @@ bool DBLibraryWrapper::isValidCustomTemplateJsonData(const QByteArray &data)
     return JSONSchemaValidator::validateDocumentData(data, schema, QString(), QString());
 }
 
-bool DBLibraryWrapper::isValidCustomTemplateJsonFile(const QString &filePath)
+bool CustomTemplateStore::isValidCustomTemplateJsonFile(const QString &filePath)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
@@ -184,7 +200,7 @@ bool DBLibraryWrapper::isValidCustomTemplateJsonFile(const QString &filePath)
     return isValidCustomTemplateJsonData(file.readAll());
 }
 
-QStringList DBLibraryWrapper::sortedCutomTemplateFilePathsByDate(const QStringList &filePaths)
+QStringList CustomTemplateStore::sortedCutomTemplateFilePathsByDate(const QStringList &filePaths)
 {
     struct Dated
     {
@@ -212,12 +228,12 @@ QStringList DBLibraryWrapper::sortedCutomTemplateFilePathsByDate(const QStringLi
     return sorted;
 }
 
-QString DBLibraryWrapper::customTemplateFilePath(const TemplateLayout &layout)
+QString CustomTemplateStore::customTemplateFilePath(const TemplateLayout &layout)
 {
     const QString libraryName = layout.libraryName();
     const QString uniqueKey = layout.uniqueKey();
-    if (!isSinglePathComponent(libraryName) || uniqueKey.isEmpty()
-        || !isSinglePathComponent(uniqueKey + kJsonExtension))
+    if (!TemplateIndex::isSinglePathComponent(libraryName) || uniqueKey.isEmpty()
+        || !TemplateIndex::isSinglePathComponent(uniqueKey + kJsonExtension))
         return QString();
     const QString root = PathsManager::sharedManager().pathUserLibraries();
     const QString folder = root + QLatin1Char('/') + libraryName;
@@ -232,7 +248,7 @@ QString DBLibraryWrapper::customTemplateFilePath(const TemplateLayout &layout)
     return folder + QLatin1Char('/') + uniqueKey + kJsonExtension;
 }
 
-bool DBLibraryWrapper::isAllFramesHas3To2RatioInTemplateLayout(const TemplateLayout &layout)
+bool CustomTemplateStore::isAllFramesHas3To2RatioInTemplateLayout(const TemplateLayout &layout)
 {
     const auto &frames = layout.arrayFrames();
     if (frames.isEmpty())
@@ -250,30 +266,30 @@ bool DBLibraryWrapper::isAllFramesHas3To2RatioInTemplateLayout(const TemplateLay
 // ---------------------------------------------------------------------------------------------
 // Loading
 
-void DBLibraryWrapper::readCustomTemplatesForLibraries(const QStringList &libraryNames)
+void CustomTemplateStore::readCustomTemplatesForLibraries(const QStringList &libraryNames)
 {
     const QString root = PathsManager::sharedManager().pathUserLibraries();
     for (const QString &name : libraryNames) {
-        if (!isSinglePathComponent(name) || !d->libraryLookup(name))
+        if (!TemplateIndex::isSinglePathComponent(name) || !data().libraryLookup(name))
             continue;
         readCustomTemplatesFromFolder(root + QLatin1Char('/') + name);
     }
 }
 
-void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
+void CustomTemplateStore::readCustomTemplatesFromFolder(const QString &folderPath)
 {
-    sqlite3 *db = d->inMemorydatabase.get();
+    sqlite3 *db = data().inMemorydatabase.get();
     // The list follows the row ids: with no row id given out yet it starts empty; rows of
     // folders loaded before stay, and so do their layouts.
     const qint64 sequence = customSequence(db);
     {
-        QMutexLocker locker(&d->mutex);
-        d->generation.fetchAndAddRelaxed(1);
+        QMutexLocker locker(&data().mutex);
+        data().generation.fetchAndAddRelaxed(1);
         if (sequence == 0)
-            d->customTemplates.clear();
-        else if (d->customTemplates.size() != sequence)
+            data().customTemplates.clear();
+        else if (data().customTemplates.size() != sequence)
             FV_LOG(QStringLiteral("The custom list holds %1 layouts for %2 row ids")
-                       .arg(d->customTemplates.size())
+                       .arg(data().customTemplates.size())
                        .arg(sequence));
     }
 
@@ -328,7 +344,7 @@ void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
             continue;
         }
         keys.insert(layout->uniqueKey());
-        QMutexLocker locker(&d->mutex);
+        QMutexLocker locker(&data().mutex);
         layouts.append(layout);
         pendingInserts.append(customRowValues(*layout));
     }
@@ -366,11 +382,11 @@ void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
         return;
     }
 
-    QMutexLocker locker(&d->mutex);
-    auto &bindings = d->rowBindings[size_t(TemplateTableKind::Custom)];
+    QMutexLocker locker(&data().mutex);
+    auto &bindings = data().rowBindings[size_t(TemplateTableKind::Custom)];
     for (qsizetype i = 0; i < layouts.size(); ++i) {
-        d->customTemplates.append(layouts.at(i));
-        d->generation.fetchAndAddRelaxed(1);
+        data().customTemplates.append(layouts.at(i));
+        data().generation.fetchAndAddRelaxed(1);
         bindings.insert(rowIds.at(i), IndexRowBinding{.layout = layouts.at(i)});
     }
 }
@@ -378,7 +394,7 @@ void DBLibraryWrapper::readCustomTemplatesFromFolder(const QString &folderPath)
 // ---------------------------------------------------------------------------------------------
 // Saving, updating, removing
 
-bool DBLibraryWrapper::saveCustomTemplateLayout(const TemplateLayoutPtr &aLayout)
+bool CustomTemplateStore::saveCustomTemplateLayout(const TemplateLayoutPtr &aLayout)
 {
     if (!aLayout)
         Assert::fail("aLayout != nil", Q_FUNC_INFO,
@@ -416,7 +432,7 @@ bool DBLibraryWrapper::saveCustomTemplateLayout(const TemplateLayoutPtr &aLayout
     postLayoutNotification(kCustomTemplateWillSaveNotification, aLayout);
 
     bool saved = false;
-    if (customTemplates().contains(aLayout)) {
+    if (m_index.customTemplates().contains(aLayout)) {
         QString errorText;
         saved = writeAtomically(path, *bytes, &errorText);
         if (!saved) {
@@ -432,26 +448,27 @@ bool DBLibraryWrapper::saveCustomTemplateLayout(const TemplateLayoutPtr &aLayout
     return saved;
 }
 
-void DBLibraryWrapper::saveCustomTemplateNotifications(const Notification &notification)
+void CustomTemplateStore::saveCustomTemplateNotifications(const Notification &notification)
 {
     const TemplateLayoutPtr layout = notification.objectValue.value<TemplateLayoutPtr>();
     if (!layout)
         return;
-    const QString hash = librariesHashString();
+    const QString hash = m_index.librariesHashString();
     if (hash.isEmpty()
-        || getLibrariesNameHashString({layout->libraryName()}, d->libraryLookup) != hash)
+        || TemplateIndex::getLibrariesNameHashString({layout->libraryName()}, data().libraryLookup)
+               != hash)
         return;
     {
-        QMutexLocker locker(&d->mutex);
-        if (d->customTemplates.contains(layout)) {
+        QMutexLocker locker(&data().mutex);
+        if (data().customTemplates.contains(layout)) {
             FV_LOG(QStringLiteral(
                 "Folvara could not add custom template. Current template already added!"));
             return;
         }
     }
-    sqlite3 *db = d->inMemorydatabase.get();
+    sqlite3 *db = data().inMemorydatabase.get();
     const std::shared_ptr<LibraryDatabase::Statement> insert =
-        d->searchStatement(insertCustomTemplateStatement());
+        data().statement(insertCustomTemplateStatement());
     const bool inserted =
         insert && insert->bindAll(customRowValues(*layout)) && insert->step() == SQLITE_DONE;
     if (insert)
@@ -466,23 +483,23 @@ void DBLibraryWrapper::saveCustomTemplateNotifications(const Notification &notif
         return;
     }
     const qint64 rowId = sqlite3_last_insert_rowid(db);
-    QMutexLocker locker(&d->mutex);
-    d->customTemplates.append(layout);
-    d->generation.fetchAndAddRelaxed(1);
-    d->rowBindings[size_t(TemplateTableKind::Custom)].insert(rowId,
-                                                             IndexRowBinding{.layout = layout});
+    QMutexLocker locker(&data().mutex);
+    data().customTemplates.append(layout);
+    data().generation.fetchAndAddRelaxed(1);
+    data().rowBindings[size_t(TemplateTableKind::Custom)].insert(rowId,
+                                                                 IndexRowBinding{.layout = layout});
 }
 
-bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layout)
+bool CustomTemplateStore::updateCustomTemplateLayout(const TemplateLayoutPtr &layout)
 {
     if (!layout)
         return false;
     const TemplateLayoutPtr stored = readCustomTemplateWithUniqueKey(layout->uniqueKey());
     qsizetype position = -1;
     {
-        QMutexLocker locker(&d->mutex);
+        QMutexLocker locker(&data().mutex);
         if (stored)
-            position = d->customTemplates.indexOf(stored);
+            position = data().customTemplates.indexOf(stored);
     }
     if (position < 0)
         return false;
@@ -504,7 +521,7 @@ bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layou
         return false;
     }
 
-    sqlite3 *db = d->inMemorydatabase.get();
+    sqlite3 *db = data().inMemorydatabase.get();
     const QList<qint64> rowIds = customRowIdsForKey(db, layout->uniqueKey());
     QVariantList values = customRowValues(*layout);
     values.append(layout->uniqueKey());
@@ -513,10 +530,10 @@ bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layou
         return false;
     }
     {
-        QMutexLocker locker(&d->mutex);
-        d->customTemplates[position] = layout;
-        d->generation.fetchAndAddRelaxed(1);
-        auto &bindings = d->rowBindings[size_t(TemplateTableKind::Custom)];
+        QMutexLocker locker(&data().mutex);
+        data().customTemplates[position] = layout;
+        data().generation.fetchAndAddRelaxed(1);
+        auto &bindings = data().rowBindings[size_t(TemplateTableKind::Custom)];
         for (qint64 rowId : rowIds)
             bindings.insert(rowId, IndexRowBinding{.layout = layout});
     }
@@ -532,7 +549,7 @@ bool DBLibraryWrapper::updateCustomTemplateLayout(const TemplateLayoutPtr &layou
     return written;
 }
 
-bool DBLibraryWrapper::removeCustomTemplate(const TemplateLayout &layout)
+bool CustomTemplateStore::removeCustomTemplate(const TemplateLayout &layout)
 {
     const QString path = customTemplateFilePath(layout);
     if (path.isEmpty()) {
@@ -550,7 +567,7 @@ bool DBLibraryWrapper::removeCustomTemplate(const TemplateLayout &layout)
                    .arg(file.errorString()));
         return false;
     }
-    sqlite3 *db = d->inMemorydatabase.get();
+    sqlite3 *db = data().inMemorydatabase.get();
     const QList<qint64> rowIds = customRowIdsForKey(db, layout.uniqueKey());
     if (!LibraryDatabase::execute(
             db, QStringLiteral("DELETE FROM custom_templates WHERE unique_key = ?"),
@@ -559,8 +576,8 @@ bool DBLibraryWrapper::removeCustomTemplate(const TemplateLayout &layout)
                    .arg(LibraryDatabase::lastError(db)));
         return false;
     }
-    QMutexLocker locker(&d->mutex);
-    auto &bindings = d->rowBindings[size_t(TemplateTableKind::Custom)];
+    QMutexLocker locker(&data().mutex);
+    auto &bindings = data().rowBindings[size_t(TemplateTableKind::Custom)];
     for (qint64 rowId : rowIds)
         bindings.remove(rowId);
     return true;
@@ -569,7 +586,7 @@ bool DBLibraryWrapper::removeCustomTemplate(const TemplateLayout &layout)
 // ---------------------------------------------------------------------------------------------
 // Lookups
 
-qint64 DBLibraryWrapper::customSavedTemplateCount(const QStringList &uniqueKeys) const
+qint64 CustomTemplateStore::customSavedTemplateCount(const QStringList &uniqueKeys) const
 {
     const QStringList keys(QSet<QString>(uniqueKeys.cbegin(), uniqueKeys.cend()).values());
     qint64 count = 0;
@@ -582,31 +599,32 @@ qint64 DBLibraryWrapper::customSavedTemplateCount(const QStringList &uniqueKeys)
             values.append(chunk.at(i));
         }
         sql += QLatin1Char(')');
-        LibraryDatabase::Statement statement(d->inMemorydatabase.get(), sql);
+        LibraryDatabase::Statement statement(data().inMemorydatabase.get(), sql);
         if (statement.bindAll(values) && statement.step() == SQLITE_ROW)
             count += statement.int64(0);
     }
     return count;
 }
 
-qint64 DBLibraryWrapper::customTemplateCount() const
+qint64 CustomTemplateStore::customTemplateCount() const
 {
-    return qMax<qint64>(rowCount(TemplateTableKind::Custom), 0);
+    return qMax<qint64>(m_index.rowCount(TemplateTableKind::Custom), 0);
 }
 
-OptionalLayoutList DBLibraryWrapper::readCustomTemplatesWithContentHash(const QString &digest) const
+OptionalLayoutList CustomTemplateStore::readCustomTemplatesWithContentHash(
+    const QString &digest) const
 {
     if (digest.isEmpty())
         return std::nullopt;
     LibraryDatabase::Statement statement(
-        d->inMemorydatabase.get(),
+        data().inMemorydatabase.get(),
         QStringLiteral("SELECT id FROM custom_templates WHERE content_hash = ? ORDER BY id"));
     if (!statement.bindAll({digest}))
         return std::nullopt;
     LayoutList layouts;
     while (statement.step() == SQLITE_ROW) {
-        if (TemplateLayoutPtr layout = layoutForRow(TemplateTableKind::Custom, statement.int64(0),
-                                                    QString(), false, false, false, 0))
+        if (TemplateLayoutPtr layout = m_index.layoutForRow(
+                TemplateTableKind::Custom, statement.int64(0), QString(), false, false, false, 0))
             layouts.append(layout);
     }
     if (layouts.isEmpty())
@@ -614,138 +632,15 @@ OptionalLayoutList DBLibraryWrapper::readCustomTemplatesWithContentHash(const QS
     return layouts;
 }
 
-TemplateLayoutPtr DBLibraryWrapper::readCustomTemplateWithUniqueKey(const QString &uniqueKey) const
+TemplateLayoutPtr CustomTemplateStore::readCustomTemplateWithUniqueKey(
+    const QString &uniqueKey) const
 {
-    const QList<qint64> rowIds = customRowIdsForKey(d->inMemorydatabase.get(), uniqueKey);
+    const QList<qint64> rowIds = customRowIdsForKey(data().inMemorydatabase.get(), uniqueKey);
     TemplateLayoutPtr found;
     for (qint64 rowId : rowIds) {
-        if (TemplateLayoutPtr layout =
-                layoutForRow(TemplateTableKind::Custom, rowId, QString(), false, false, false, 0))
+        if (TemplateLayoutPtr layout = m_index.layoutForRow(TemplateTableKind::Custom, rowId,
+                                                            QString(), false, false, false, 0))
             found = layout;
     }
     return found;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Searches
-
-LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(const QString &contents,
-                                                              const TemplatePickingParams &params)
-{
-    return readCustomTemplatesForCodeString(contents, params, true, nullptr, std::nullopt);
-}
-
-LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(
-    const QString &contents, const TemplatePickingParams &params,
-    const std::optional<QString> &uniqueKeyContainKey)
-{
-    return readCustomTemplatesForCodeString(contents, params, true, nullptr, uniqueKeyContainKey);
-}
-
-LayoutList DBLibraryWrapper::readCustomNonExactMatchTemplatesForCodeString(
-    const QString &contents, const TemplatePickingParams &params, RearrangementList *rearanges)
-{
-    return readCustomTemplatesForCodeString(contents, params, false, rearanges, std::nullopt);
-}
-
-LayoutList DBLibraryWrapper::readCustomTemplatesForCodeString(
-    const QString &contents, const TemplatePickingParams &params, bool isExactMatchTemlate,
-    RearrangementList *rearanges, const std::optional<QString> &uniqueKeyContainKey)
-{
-    // Every cached answer reads the custom matches again; they change only with the index, so
-    // the answers are kept until any row or binding of the index changes.
-    const Private::IndexState state = d->indexState();
-    if (state != d->customResultsState) {
-        d->customResults.clear();
-        d->customResultsState = state;
-    }
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4|%5%6%7%8%9|%10")
-            .arg(contents, QString::number(params.pageSide),
-                 QString::number(params.backgroundFrameAlignment),
-                 isExactMatchTemlate ? QStringLiteral("e") : QStringLiteral("n"),
-                 QString::number(params.isSupportFullSpreadLayout),
-                 QString::number(params.useTemplatesWith3to2FramesRatio),
-                 QString::number(params.useTemplatesWithoutSquareFrames),
-                 QString::number(params.useFullBleedTemplates),
-                 QString::number(params.innerBleedIsNonZero))
-            .arg(uniqueKeyContainKey ? QLatin1Char('+') + *uniqueKeyContainKey : QString());
-    if (const auto known = d->customResults.constFind(key); known != d->customResults.constEnd()) {
-        if (rearanges && !isExactMatchTemlate)
-            rearanges->append(known->rearranges);
-        return known->layouts;
-    }
-    constexpr qsizetype kMaxRememberedResults = 4096;
-    if (d->customResults.size() >= kMaxRememberedResults)
-        d->customResults.clear();
-    Private::CustomSearchResult &result = d->customResults[key];
-
-    // Most projects have no custom template; their answer is then found in one lookup.
-    const std::shared_ptr<LibraryDatabase::Statement> any =
-        d->searchStatement(QStringLiteral("SELECT EXISTS (SELECT 1 FROM custom_templates)"));
-    const bool hasRows = any && any->step() == SQLITE_ROW && any->int64(0) != 0;
-    if (any)
-        any->reset();
-    if (!hasRows)
-        return {};
-    // The query depends on nothing but these inputs, so it is made once per spread pattern.
-    constexpr qsizetype kMaxRememberedQueries = 4096;
-    auto remembered = d->customSearchQueries.constFind(key);
-    if (remembered == d->customSearchQueries.constEnd()) {
-        const QStringList candidates = TemplatePickingUtilities::generatePossibleTemplatesWithName(
-            Utilities::nameFromLongContentsString(contents));
-        std::optional<SearchQuery> query =
-            isExactMatchTemlate
-                ? buildSearchQuery(candidates, contents, kExactMatchType, uniqueKeyContainKey,
-                                   {0, 1}, params, kSearchRowLimit, true)
-                : buildSearchQuery(candidates, contents, kNearMatchType, uniqueKeyContainKey, {-1},
-                                   params, kSearchRowLimit, true);
-        if (d->customSearchQueries.size() >= kMaxRememberedQueries)
-            d->customSearchQueries.clear();
-        remembered = d->customSearchQueries.insert(key, std::move(query));
-    }
-    if (!remembered.value())
-        return {};
-    result.layouts = d->runSearch(*this, *remembered.value(),
-                                  isExactMatchTemlate ? nullptr : &result.rearranges);
-    if (rearanges && !isExactMatchTemlate)
-        rearanges->append(result.rearranges);
-    return result.layouts;
-}
-
-void DBLibraryWrapper::readCustomTemplatesForCodeString(
-    const QString &contents, const TemplatePickingParams &params,
-    const TemplateSearchCompletionBlock &completionBlock)
-{
-    RearrangementList rearranges;
-    const LayoutList exact = readCustomTemplatesForCodeString(contents, params);
-    const LayoutList near =
-        readCustomNonExactMatchTemplatesForCodeString(contents, params, &rearranges);
-    if (!completionBlock)
-        return;
-    completionBlock(exact, near,
-                    rearranges.isEmpty() ? OptionalRearrangementList()
-                                         : OptionalRearrangementList(rearranges));
-}
-
-OptionalLayoutList DBLibraryWrapper::addCustomTemplates(const OptionalLayoutList &customTemplates,
-                                                        const OptionalLayoutList &list)
-{
-    LayoutList merged = customTemplates.value_or(LayoutList());
-    if (list)
-        merged.append(*list);
-    if (merged.isEmpty())
-        return std::nullopt;
-    return merged;
-}
-
-OptionalRearrangementList DBLibraryWrapper::addCustomTemplates(
-    const OptionalRearrangementList &customList, const OptionalRearrangementList &list)
-{
-    RearrangementList merged = customList.value_or(RearrangementList());
-    if (list)
-        merged.append(*list);
-    if (merged.isEmpty())
-        return std::nullopt;
-    return merged;
 }

@@ -1,4 +1,5 @@
-#include "DBLibraryWrapper_p.h"
+#include "TemplateIndex_p.h"
+#include "TemplateLibraryFile.h"
 
 #include "TemplatesCache.h"
 
@@ -31,7 +32,7 @@ QString cacheFolder()
 QString versionFilePath()
 {
     return cacheFolder() + QLatin1Char('/')
-           + QString::fromLatin1(DBLibraryWrapper::kCacheVersionFileName);
+           + QString::fromLatin1(TemplateIndex::kCacheVersionFileName);
 }
 
 // The names the cache gives its files: index cache keys are MD5 digests.
@@ -52,7 +53,8 @@ double libraryVersion(const QString &libraryPath)
 {
     if (libraryPath.isEmpty() || !QFileInfo(libraryPath).isFile())
         return 0.0;
-    const std::optional<QByteArray> data = DBLibraryWrapper::decryptedDatabaseAtPath(libraryPath);
+    const std::optional<QByteArray> data =
+        TemplateLibraryFile::decryptedDatabaseAtPath(libraryPath);
     if (!data)
         return 0.0;
     const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
@@ -126,7 +128,7 @@ void removeCacheEntry(const QFileInfo &entry)
 
 } // namespace
 
-QString DBLibraryWrapper::libraryFilePath(const TemplateLibrary &library)
+QString TemplateIndex::libraryFilePath(const TemplateLibrary &library)
 {
     const QString name = library.name();
     if (!isSinglePathComponent(name))
@@ -136,8 +138,8 @@ QString DBLibraryWrapper::libraryFilePath(const TemplateLibrary &library)
     return root + QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".db");
 }
 
-QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryNames,
-                                                     const LibraryLookup &libraryLookup)
+QString TemplateIndex::getLibrariesNameHashString(const QStringList &libraryNames,
+                                                  const LibraryLookup &libraryLookup)
 {
     QString text;
     for (const QString &name : libraryNames) {
@@ -150,27 +152,27 @@ QString DBLibraryWrapper::getLibrariesNameHashString(const QStringList &libraryN
     return Utilities::stringMD5HashWithString(text);
 }
 
-QString DBLibraryWrapper::cachedDatabasePath(const QString &librariesHashString)
+QString TemplateIndex::cachedDatabasePath(const QString &librariesHashString)
 {
     return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
            + QString::fromLatin1(kCacheDatabaseExtension);
 }
 
-QString DBLibraryWrapper::cachedArchiveFolderPath(const QString &librariesHashString)
+QString TemplateIndex::cachedArchiveFolderPath(const QString &librariesHashString)
 {
     return cacheFolder() + QLatin1Char('/') + librariesHashString + QLatin1Char('.')
            + QString::fromLatin1(kCacheArchiveFolderExtension);
 }
 
-bool DBLibraryWrapper::isCachedLibraryExist(const QStringList &libraryNames,
-                                            const LibraryLookup &libraryLookup)
+bool TemplateIndex::isCachedLibraryExist(const QStringList &libraryNames,
+                                         const LibraryLookup &libraryLookup)
 {
     const QString key = getLibrariesNameHashString(libraryNames, libraryLookup);
     return QFileInfo(cachedDatabasePath(key)).isFile()
            && QFileInfo(cachedArchiveFolderPath(key)).isDir();
 }
 
-bool DBLibraryWrapper::isNewLibraryVersionExist()
+bool TemplateIndex::isNewLibraryVersionExist()
 {
     QFile file(versionFilePath());
     if (!file.open(QIODevice::ReadOnly))
@@ -178,7 +180,7 @@ bool DBLibraryWrapper::isNewLibraryVersionExist()
     return file.readAll() == QByteArray(kCacheVersion);
 }
 
-void DBLibraryWrapper::removeLibraries()
+void TemplateIndex::removeLibraries()
 {
     const QDir folder(cacheFolder());
     if (!folder.exists())
@@ -196,7 +198,7 @@ void DBLibraryWrapper::removeLibraries()
     }
 }
 
-bool DBLibraryWrapper::createVersionHeaderFile(FVError *error)
+bool TemplateIndex::createVersionHeaderFile(FVError *error)
 {
     const QString folder = cacheFolder();
     if (!QDir().mkpath(folder)) {
@@ -219,7 +221,7 @@ bool DBLibraryWrapper::createVersionHeaderFile(FVError *error)
     return true;
 }
 
-bool DBLibraryWrapper::saveInmemoryDatabaseToPath(const QString &path, FVError *error)
+bool TemplateIndex::saveInmemoryDatabaseToPath(const QString &path, FVError *error)
 {
     // The database goes from memory into the container; its plain bytes never reach a file.
     const std::optional<QByteArray> database = serializedInmemoryDatabase();
@@ -230,7 +232,7 @@ bool DBLibraryWrapper::saveInmemoryDatabaseToPath(const QString &path, FVError *
         return false;
     }
     FVError storeError;
-    if (!storeDatabaseData(*database, path, &storeError)) {
+    if (!TemplateLibraryFile::storeDatabaseData(*database, path, &storeError)) {
         FV_LOG(QStringLiteral("Could not store the cached index %1: %2")
                    .arg(path, storeError.message));
         if (error)
@@ -240,20 +242,20 @@ bool DBLibraryWrapper::saveInmemoryDatabaseToPath(const QString &path, FVError *
     return true;
 }
 
-bool DBLibraryWrapper::writeToInmemoryDatabaseFromPath(const QString &path)
+bool TemplateIndex::writeToInmemoryDatabaseFromPath(const QString &path)
 {
-    const std::optional<QByteArray> database = decryptedDatabaseAtPath(path);
+    const std::optional<QByteArray> database = TemplateLibraryFile::decryptedDatabaseAtPath(path);
     if (!database)
         return false;
     return replaceInmemoryDatabaseWithData(*database);
 }
 
-void DBLibraryWrapper::initializeGeneralCache()
+void TemplateIndex::initializeGeneralCache()
 {
     TemplatesCache::shared();
 }
 
-bool DBLibraryWrapper::readTemplatesFromCash()
+bool TemplateIndex::readTemplatesFromCash()
 {
     TemplatesCache &cache = TemplatesCache::shared();
     const QString key = librariesHashString();
@@ -279,7 +281,7 @@ bool DBLibraryWrapper::readTemplatesFromCash()
     return false;
 }
 
-void DBLibraryWrapper::writeTemplatesToCashe()
+void TemplateIndex::writeTemplatesToCashe()
 {
     TemplatesCache::Entry entry;
     entry.spreadBaseTemplates = spreadBaseTemplates();
@@ -289,7 +291,7 @@ void DBLibraryWrapper::writeTemplatesToCashe()
     TemplatesCache::shared().setObject(librariesHashString(), entry);
 }
 
-bool DBLibraryWrapper::readTemplatesFromFile(const QString &folder)
+bool TemplateIndex::readTemplatesFromFile(const QString &folder)
 {
     if (readTemplatesFromCash())
         return true;
@@ -306,9 +308,9 @@ bool DBLibraryWrapper::readTemplatesFromFile(const QString &folder)
     return true;
 }
 
-bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryNames,
-                                                  bool shouldClearInmemoryDatabase,
-                                                  FVError *cacheError)
+bool TemplateIndex::updateWithLibraryWithNames(const QStringList &libraryNames,
+                                               bool shouldClearInmemoryDatabase,
+                                               FVError *cacheError)
 {
     {
         QMutexLocker locker(&d->mutex);
@@ -323,7 +325,6 @@ bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
     }
     if (shouldClearInmemoryDatabase) {
         clearInmemoryDatabaseAndStoredObjects();
-        clearCachedTemplates();
     }
 
     const QString key = getLibrariesNameHashString(libraryNames, d->libraryLookup);
@@ -384,10 +385,6 @@ bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
             failures.append(saveError.message);
         updateInmemoryDatabaseLikesForLibraries(libraryNames);
     }
-    // Custom templates are never cached: they come from their files after every build or
-    // restore.
-    readCustomTemplatesForLibraries(libraryNames);
-
     {
         QMutexLocker locker(&d->mutex);
         failures.append(d->cacheWriteFailures);

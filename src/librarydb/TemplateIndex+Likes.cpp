@@ -1,11 +1,11 @@
-#include "DBLibraryWrapper_p.h"
+#include "TemplateIndex_p.h"
 
 #include <templates/TemplateLibrary.h>
 
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
 
-bool DBLibraryWrapper::executeTemplateIndexUpdate(const TemplateIndexUpdateRequest &request)
+bool TemplateIndex::executeTemplateIndexUpdate(const TemplateIndexUpdateRequest &request)
 {
     if (request.isEmpty())
         return true;
@@ -15,7 +15,7 @@ bool DBLibraryWrapper::executeTemplateIndexUpdate(const TemplateIndexUpdateReque
     return updateInmemoryDatabaseWithRequest(update);
 }
 
-void DBLibraryWrapper::updateInmemoryDatabaseLikesForLibraries(const QStringList &libraryNames)
+void TemplateIndex::updateInmemoryDatabaseLikesForLibraries(const QStringList &libraryNames)
 {
     QList<TemplateLibraryPtr> libraries;
     for (const QString &name : libraryNames) {
