@@ -9,7 +9,7 @@
 //   - the memory one filled index holds.
 // Without arguments it runs itself once per size (one process each, so the sizes do not share
 // caches or memory); `--copies N [--spread-copies M]` measures one size. The last size is rich
-// in designed spreads: the shipped pages with the spread layouts 33 times (over 6,200).
+// in designed spreads: the shipped pages with the spread layouts 35 times (over 6,200).
 #include "GeneratedLibraries.h"
 
 #include <librarydb/DBLibraryWrapper.h>
@@ -414,7 +414,7 @@ int main(int argc, char **argv)
     {
         int copies;
         int spreadCopies;
-    } sizes[] = {{1, 0}, {10, 0}, {1, 33}};
+    } sizes[] = {{1, 0}, {10, 0}, {1, 35}};
     for (const auto &[copies, spreadCopies] : sizes) {
         QStringList sizeArguments = {QStringLiteral("--copies"), QString::number(copies)};
         if (spreadCopies > 0)
