@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -298,6 +299,9 @@ int measureSize(int copies, int spreadCopies)
     QStringList names;
     if (!prepareResources(resources.path(), copies, spreadCopies, &names))
         return 1;
+    // Installed libraries are older than the index that reads them: an index keeps what it
+    // read of a library file only once the file has stopped changing for a moment.
+    QThread::sleep(3);
     ResourceLocator::setResourceDirectory(resources.path());
     TemplatesManager *manager = TemplatesManager::globalManager();
     manager->loadLibraries(false);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace TemplateIndexRestore {
 
@@ -135,6 +136,17 @@ struct FileState
     }
 };
 
+// File times advance in clock ticks of a few milliseconds: a file changed this recently could
+// change again within its tick without any visible change, so its value is not kept.
+constexpr time_t kSettledSeconds = 2;
+
+bool isSettled(const FileState &state)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return state.changed.tv_sec + kSettledSeconds < now.tv_sec;
+}
+
 std::optional<FileState> fileState(const QString &path)
 {
     struct stat info;
@@ -159,7 +171,7 @@ std::optional<double> fileValueOncePerState(
             return it->second;
     }
     const std::optional<double> value = read(path);
-    if (state && value) {
+    if (state && value && isSettled(*state)) {
         QMutexLocker locker(&mutex);
         values.insert(path, {*state, *value});
     }

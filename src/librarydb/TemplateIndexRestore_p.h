@@ -58,8 +58,9 @@ private:
 
 /// What `read` gives for the file at `path`, read once for each state of the file: a file
 /// that is replaced or written (other device, inode, size, modification or change time) is
-/// read again. Nothing is kept when `read` fails (std::nullopt) or the file cannot be
-/// examined. Thread-safe.
+/// read again. Nothing is kept when `read` fails (std::nullopt), the file cannot be examined
+/// or it changed in the last two seconds (its times might not show a change yet).
+/// Thread-safe.
 std::optional<double> fileValueOncePerState(
     const QString &path, const std::function<std::optional<double>(const QString &)> &read);
 
