@@ -9,7 +9,6 @@
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/CrashReportClient.h>
-#include <platform/Dispatch.h>
 #include <platform/FileWriting.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
@@ -299,20 +298,12 @@ bool DBLibraryWrapper::readTemplatesFromFile(const QString &folder)
 {
     if (readTemplatesFromCash())
         return true;
-    // The three archives decode side by side.
-    std::optional<QList<TemplateLayoutPtr>> spreads, backgrounds, pages;
-    {
-        OperationQueue readingQueue(
-            QStringLiteral("com.example.Folvara.TemplateArchiveReadingQueue"), 3);
-        for (auto [layouts, suffix] : {std::pair(&spreads, &kSpreadArchiveSuffix),
-                                       std::pair(&backgrounds, &kBackgroundArchiveSuffix),
-                                       std::pair(&pages, &kPageArchiveSuffix)}) {
-            readingQueue.addOperation([layouts, suffix, &folder] {
-                *layouts = readArchive(archiveFilePath(folder, *suffix));
-            });
-        }
-        readingQueue.waitUntilAllOperationsAreFinished();
-    }
+    const std::optional<QList<TemplateLayoutPtr>> spreads =
+        readArchive(archiveFilePath(folder, kSpreadArchiveSuffix));
+    const std::optional<QList<TemplateLayoutPtr>> backgrounds =
+        readArchive(archiveFilePath(folder, kBackgroundArchiveSuffix));
+    const std::optional<QList<TemplateLayoutPtr>> pages =
+        readArchive(archiveFilePath(folder, kPageArchiveSuffix));
     if (!spreads || !backgrounds || !pages)
         return false;
     appendTemplateLists(*spreads, *backgrounds, *pages);
@@ -352,21 +343,12 @@ bool DBLibraryWrapper::updateWithLibraryWithNames(const QStringList &libraryName
         Utilities::updateModificationDate(now, databasePath);
         Utilities::updateModificationDate(now, archiveFolder);
 
-        // The archives decode on a worker while the database is decrypted and opened; the
-        // bindings need both.
-        bool archivesRead = false;
-        OperationQueue archiveQueue(QStringLiteral("com.example.Folvara.TemplateRestoreQueue"), 1);
-        archiveQueue.addOperation([this, &archivesRead, &archiveFolder] {
-            archivesRead = readTemplatesFromFile(archiveFolder);
-        });
         QString failure;
-        if (!writeToInmemoryDatabaseFromPath(databasePath))
+        if (!writeToInmemoryDatabaseFromPath(databasePath)) {
             failure = QStringLiteral("the cached index database could not be read");
-        else
+        } else {
             updateInmemoryDatabaseLikesForLibraries(libraryNames);
-        archiveQueue.waitUntilAllOperationsAreFinished();
-        if (failure.isEmpty()) {
-            if (!archivesRead)
+            if (!readTemplatesFromFile(archiveFolder))
                 failure = QStringLiteral("the template archives could not be read");
             else if (const qint64 unmatched = rebuildRowBindings(); unmatched != 0)
                 failure =
