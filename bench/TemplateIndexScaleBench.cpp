@@ -8,7 +8,8 @@
 //   - the worst warm layout query with 40 custom templates in the index,
 //   - the memory one filled index holds.
 // Without arguments it runs itself once per size (one process each, so the sizes do not share
-// caches or memory); `--copies N` measures one size.
+// caches or memory); `--copies N [--spread-copies M]` measures one size. The last size is rich
+// in designed spreads: the shipped pages with the spread layouts 35 times (over 6,200).
 #include "GeneratedLibraries.h"
 
 #include <librarydb/DBLibraryWrapper.h>
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -75,7 +77,7 @@ void printFigure(const char *what, double value, const char *unit, const char *g
 }
 
 // A resource folder whose "Libraries" are the generated ones; everything else is the build's.
-bool prepareResources(const QString &folder, int copies, QStringList *names)
+bool prepareResources(const QString &folder, int copies, int spreadCopies, QStringList *names)
 {
     const QDir shipped(QStringLiteral(FOLVARA_RESOURCE_DIR));
     for (const QString &entry : shipped.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -86,7 +88,8 @@ bool prepareResources(const QString &folder, int copies, QStringList *names)
     QString error;
     const QStringList files = makeGeneratedLibraries(
         QStringLiteral(FOLVARA_MAKE_LIBRARY), QStringLiteral(FOLVARA_LIBRARY_DESIGNS),
-        QDir(folder).filePath(QStringLiteral("Libraries")), copies, shippedLibraryNames(), &error);
+        QDir(folder).filePath(QStringLiteral("Libraries")), copies, shippedLibraryNames(), &error,
+        spreadCopies);
     if (files.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return false;
@@ -288,14 +291,17 @@ int addCustomTemplates(DBLibraryWrapper &index, const QString &folder, int count
     return int(index.customTemplateCount());
 }
 
-int measureSize(int copies)
+int measureSize(int copies, int spreadCopies)
 {
     QTemporaryDir home;
     QTemporaryDir resources;
     qputenv("FOLVARA_HOME", home.path().toUtf8());
     QStringList names;
-    if (!prepareResources(resources.path(), copies, &names))
+    if (!prepareResources(resources.path(), copies, spreadCopies, &names))
         return 1;
+    // Installed libraries are older than the index that reads them: an index keeps what it
+    // read of a library file only once the file has stopped changing for a moment.
+    QThread::sleep(3);
     ResourceLocator::setResourceDirectory(resources.path());
     TemplatesManager *manager = TemplatesManager::globalManager();
     manager->loadLibraries(false);
@@ -317,21 +323,28 @@ int measureSize(int copies)
     // Memory first, before anything else is held: one filled index with its layouts.
     const qint64 before = residentKilobytes();
     qint64 rows = 0;
+    qint64 spreadLayouts = 0;
     qint64 indexKilobytes = 0;
     {
         DBLibraryWrapper index;
         index.updateWithLibraryWithNames(names, false);
         indexKilobytes = residentKilobytes() - before;
         rows = totalRows(index);
+        spreadLayouts = index.spreadBaseTemplates().size();
         layouts = index.spreadBaseTemplates().size() + index.pageBaseTemplates().size()
                   + index.spreadBaseTemplatesWithBackground().size();
     }
-    std::printf("%d× the shipped layouts: %lld layouts, %lld index rows\n", copies,
-                static_cast<long long>(layouts), static_cast<long long>(rows));
+    if (spreadCopies > 0)
+        std::printf("%d× the shipped page layouts, %d× the spread layouts: ", copies, spreadCopies);
+    else
+        std::printf("%d× the shipped layouts: ", copies);
+    std::printf("%lld layouts (%lld spread layouts), %lld index rows\n",
+                static_cast<long long>(layouts), static_cast<long long>(spreadLayouts),
+                static_cast<long long>(rows));
     printFigure("one filled index, resident memory", double(indexKilobytes) / 1024.0, "MB",
                 "goal at 10x: under 150 MB; about 250 MB before");
 
-    const int runs = copies >= 10 ? 2 : 5;
+    const int runs = copies >= 10 || spreadCopies >= 10 ? 2 : 5;
     const qint64 filled = fastest(runs, [&libraries] {
         DBLibraryWrapper index;
         fill(index, libraries);
@@ -396,13 +409,23 @@ int main(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--copies"))
-        return measureSize(arguments.at(2).toInt());
+        return measureSize(arguments.at(2).toInt(), 0);
+    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--copies")
+        && arguments.at(3) == QLatin1String("--spread-copies"))
+        return measureSize(arguments.at(2).toInt(), arguments.at(4).toInt());
     int result = 0;
-    for (const int copies : {1, 10}) {
+    const struct
+    {
+        int copies;
+        int spreadCopies;
+    } sizes[] = {{1, 0}, {10, 0}, {1, 35}};
+    for (const auto &[copies, spreadCopies] : sizes) {
+        QStringList sizeArguments = {QStringLiteral("--copies"), QString::number(copies)};
+        if (spreadCopies > 0)
+            sizeArguments << QStringLiteral("--spread-copies") << QString::number(spreadCopies);
         QProcess size;
         size.setProcessChannelMode(QProcess::ForwardedChannels);
-        size.start(application.applicationFilePath(),
-                   {QStringLiteral("--copies"), QString::number(copies)});
+        size.start(application.applicationFilePath(), sizeArguments);
         if (!size.waitForFinished(-1) || size.exitCode() != 0)
             result = 1;
     }

@@ -1,6 +1,7 @@
 #include "TemplateIndex_p.h"
 #include "TemplateLibraryFile.h"
 
+#include "TemplateIndexRestore_p.h"
 #include "TemplatesCache.h"
 
 #include <templates/TemplateLibrary.h>
@@ -48,28 +49,31 @@ QString archiveFilePath(const QString &folder, const QString &suffix)
 }
 
 // The version of a library file ("select version from properties", last row); 0 when the
-// file is missing, unreadable or has no row.
+// file is missing, unreadable or has no row. Read once per state of the file: every cache
+// key needs it, and each read decrypts the whole library.
 double libraryVersion(const QString &libraryPath)
 {
     if (libraryPath.isEmpty() || !QFileInfo(libraryPath).isFile())
         return 0.0;
-    const std::optional<QByteArray> data =
-        TemplateLibraryFile::decryptedDatabaseAtPath(libraryPath);
-    if (!data)
-        return 0.0;
-    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
-    if (!connection)
-        return 0.0;
-    LibraryDatabase::Statement statement(connection.get(),
-                                         QStringLiteral("select version from properties"));
-    if (!statement.isValid()) {
-        FV_LOG_DATABASE_ERROR(connection.get(), "error:");
-        return 0.0;
-    }
-    double version = 0.0;
-    while (statement.step() == SQLITE_ROW)
-        version = statement.real(0);
-    return version;
+    const auto read = [](const QString &path) -> std::optional<double> {
+        const std::optional<QByteArray> data = TemplateLibraryFile::decryptedDatabaseAtPath(path);
+        if (!data)
+            return std::nullopt;
+        const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(*data);
+        if (!connection)
+            return std::nullopt;
+        LibraryDatabase::Statement statement(connection.get(),
+                                             QStringLiteral("select version from properties"));
+        if (!statement.isValid()) {
+            FV_LOG_DATABASE_ERROR(connection.get(), "error:");
+            return std::nullopt;
+        }
+        double version = 0.0;
+        while (statement.step() == SQLITE_ROW)
+            version = statement.real(0);
+        return version;
+    };
+    return TemplateIndexRestore::fileValueOncePerState(libraryPath, read).value_or(0.0);
 }
 
 // Layouts of one archive; std::nullopt when the file cannot be read or does not decode to a

@@ -1,4 +1,5 @@
 #include "TemplateIndex_p.h"
+#include "TemplateIndexRestore_p.h"
 
 #include <templates/TemplateLibrary.h>
 
@@ -26,13 +27,16 @@ void TemplateIndex::updateInmemoryDatabaseLikesForLibraries(const QStringList &l
         return;
 
     // One reset for the whole index, then the lists of every library: resetting per library
-    // would leave only the last library's states in an index over several.
-    QList<TemplateIndexUpdateRequest> requests = TemplateLibrary::resetLikeStatesRequests();
+    // would leave only the last library's states in an index over several. The reset writes
+    // only rows that are not neutral (the same end state as resetLikeStatesRequests()).
+    QList<TemplateIndexUpdateRequest> requests;
     for (const TemplateLibraryPtr &library : std::as_const(libraries))
         requests.append(library->likeStatesRequests());
 
     sqlite3 *db = d->inMemorydatabase.get();
     const bool inTransaction = LibraryDatabase::execute(db, QStringLiteral("BEGIN TRANSACTION"));
+    if (!TemplateIndexRestore::resetLikeStates(db))
+        FV_LOG_DATABASE_ERROR(db, "error:");
     for (const TemplateIndexUpdateRequest &request : std::as_const(requests))
         executeTemplateIndexUpdate(request);
     if (inTransaction && !LibraryDatabase::execute(db, QStringLiteral("COMMIT TRANSACTION"))) {

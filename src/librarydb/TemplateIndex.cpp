@@ -1,5 +1,6 @@
 #include "TemplateIndex.h"
 #include "TemplateIndex_p.h"
+#include "TemplateIndexRestore_p.h"
 #include "TemplateLibraryFile.h"
 
 #include <foundation/FVJSON.h>
@@ -1119,15 +1120,6 @@ QHash<QString, TemplateLayoutPtr> byUniqueKey(const QList<TemplateLayoutPtr> &la
     return result;
 }
 
-QMultiHash<qint64, TemplateLayoutPtr> byTemplateId(const QList<TemplateLayoutPtr> &layouts)
-{
-    QMultiHash<qint64, TemplateLayoutPtr> result;
-    result.reserve(layouts.size());
-    for (const TemplateLayoutPtr &layout : layouts)
-        result.insert(layout->templateId(), layout);
-    return result;
-}
-
 } // namespace
 
 qint64 TemplateIndex::rebuildRowBindings()
@@ -1143,44 +1135,59 @@ qint64 TemplateIndex::rebuildRowBindings()
     const QHash<QString, TemplateLayoutPtr> spreadKeys = byUniqueKey(spreads);
     const QHash<QString, TemplateLayoutPtr> backgroundKeys = byUniqueKey(backgrounds);
     const QHash<QString, TemplateLayoutPtr> customKeys = byUniqueKey(customs);
-    const QMultiHash<qint64, TemplateLayoutPtr> pagesById = byTemplateId(pages);
+    // Composed rows are most of the index: their pages are matched on the stored key part by
+    // part instead of composing a key per candidate pair.
+    const TemplateIndexRestore::PageLookup pageLookup(pages);
 
     std::array<QHash<qint64, IndexRowBinding>, 4> rebuilt;
     qint64 unmatched = 0;
     sqlite3 *db = d->inMemorydatabase.get();
+    const auto reserveRows = [&](TemplateTableKind table) {
+        LibraryDatabase::Statement count(
+            db, QStringLiteral("SELECT max(id) FROM \"%1\"").arg(QLatin1String(tableName(table))));
+        if (count.step() == SQLITE_ROW)
+            rebuilt[size_t(table)].reserve(qsizetype(qMax<qint64>(0, count.int64(0))));
+    };
+    const auto keyBytes = [](const LibraryDatabase::Statement &statement, int column) {
+        const auto *text =
+            reinterpret_cast<const char *>(sqlite3_column_text(statement.get(), column));
+        return QByteArrayView(text, text ? sqlite3_column_bytes(statement.get(), column) : 0);
+    };
 
     const auto spreadTable = [&](TemplateTableKind table,
                                  const QHash<QString, TemplateLayoutPtr> &keys) {
+        reserveRows(table);
         LibraryDatabase::Statement statement(
             db, QStringLiteral("SELECT id, unique_key, left_page_spread_id, right_page_spread_id "
                                "FROM \"%1\"")
                     .arg(QLatin1String(tableName(table))));
         while (statement.step() == SQLITE_ROW) {
             const qint64 rowId = statement.int64(0);
-            const QString key = statement.text(1);
             const qint64 leftId = statement.int64(2);
             const qint64 rightId = statement.int64(3);
             IndexRowBinding binding;
             if (leftId == 0 && rightId == 0) {
-                binding.layout = keys.value(key);
+                binding.layout = keys.value(statement.text(1));
             } else if (table == TemplateTableKind::SpreadBased) {
-                for (const TemplateLayoutPtr &left : pagesById.values(leftId)) {
-                    for (const TemplateLayoutPtr &right : pagesById.values(rightId)) {
-                        if (composedSpreadUniqueKey(*left, *right) == key) {
-                            binding.leftPage = left;
-                            binding.rightPage = right;
-                        }
-                    }
+                if (const auto pair =
+                        pageLookup.spreadPair(leftId, rightId, keyBytes(statement, 1))) {
+                    binding.leftPage = pageLookup.page(pair->first);
+                    binding.rightPage = pageLookup.page(pair->second);
                 }
             } else {
+                const QString key = statement.text(1);
                 const bool onRight = leftId == 0;
-                for (const TemplateLayoutPtr &page : pagesById.values(onRight ? rightId : leftId)) {
-                    if (composedBackgroundUniqueKey(*page, onRight) == key)
+                for (const qsizetype position :
+                     pageLookup.withTemplateId(onRight ? rightId : leftId)) {
+                    const TemplateLayoutPtr &page = pageLookup.page(position);
+                    if (composedBackgroundUniqueKey(*page, onRight) == key) {
                         (onRight ? binding.rightPage : binding.leftPage) = page;
+                        break;
+                    }
                 }
             }
             if (binding.layout || binding.leftPage || binding.rightPage)
-                rebuilt[size_t(table)].insert(rowId, binding);
+                rebuilt[size_t(table)].insert(rowId, std::move(binding));
             else
                 ++unmatched;
         }
@@ -1189,6 +1196,7 @@ qint64 TemplateIndex::rebuildRowBindings()
     spreadTable(TemplateTableKind::SpreadBasedWithBackground, backgroundKeys);
 
     {
+        reserveRows(TemplateTableKind::PageBased);
         LibraryDatabase::Statement statement(
             db, QStringLiteral("SELECT id, unique_key, page_side, b_alignment, page_spread_id FROM "
                                "\"page_based_templates\""));
@@ -1198,12 +1206,15 @@ qint64 TemplateIndex::rebuildRowBindings()
             const auto side = qint32(statement.int64(2));
             const bool background = statement.int64(3) == 1;
             IndexRowBinding binding;
-            for (const TemplateLayoutPtr &page : pagesById.values(statement.int64(4))) {
-                if (singlePageUniqueKey(*page, side, background) == key)
+            for (const qsizetype position : pageLookup.withTemplateId(statement.int64(4))) {
+                const TemplateLayoutPtr &page = pageLookup.page(position);
+                if (singlePageUniqueKey(*page, side, background) == key) {
                     binding.leftPage = page;
+                    break;
+                }
             }
             if (binding.leftPage)
-                rebuilt[size_t(TemplateTableKind::PageBased)].insert(rowId, binding);
+                rebuilt[size_t(TemplateTableKind::PageBased)].insert(rowId, std::move(binding));
             else
                 ++unmatched;
         }
@@ -1222,7 +1233,7 @@ qint64 TemplateIndex::rebuildRowBindings()
     }
 
     QMutexLocker locker(&d->mutex);
-    d->rowBindings = rebuilt;
+    d->rowBindings = std::move(rebuilt);
     d->generation.fetchAndAddRelaxed(1);
     return unmatched;
 }

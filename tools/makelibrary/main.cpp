@@ -1,8 +1,10 @@
 // Makes one encrypted template library from its readable design:
-//     folvara_make_library [--copies N] <design.json> <Libraries/<name>/<name>.db>
+//     folvara_make_library [--copies N] [--spread-copies M] <design.json>
+//                          <Libraries/<name>/<name>.db>
 // Every layout is laid out and checked first; nothing is written when a check fails. With
 // --copies, every page and spread layout is there N times, each copy under its own id: the
-// larger libraries that benchmarks and scale tests measure.
+// larger libraries that benchmarks and scale tests measure. --spread-copies repeats the spread
+// layouts M times instead (the pages stay at N), for libraries rich in designed spreads.
 
 #include "LibraryDesign.h"
 
@@ -14,20 +16,23 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 using ToolSupport::printLine;
 
 namespace {
 
-// The design with every layout repeated `copies` times; copy k > 1 gets the id "<id>~<k>".
-QByteArray withCopies(const QByteArray &design, int copies)
+// The design with every page layout repeated `copies` times and every spread layout
+// `spreadCopies` times; copy k > 1 gets the id "<id>~<k>".
+QByteArray withCopies(const QByteArray &design, int copies, int spreadCopies)
 {
     nlohmann::json json =
         nlohmann::json::parse(design.constBegin(), design.constEnd(), nullptr, false);
-    if (!json.is_object() || copies <= 1)
+    if (!json.is_object() || (copies <= 1 && spreadCopies <= 1))
         return design;
-    const auto repeat = [copies](nlohmann::json &layouts) {
+    const auto repeat = [](nlohmann::json &layouts, int copies) {
         if (!layouts.is_array())
             return;
         const nlohmann::json originals = layouts;
@@ -41,10 +46,10 @@ QByteArray withCopies(const QByteArray &design, int copies)
     };
     if (json.contains("page_layouts") && json["page_layouts"].is_object()) {
         for (auto &category : json["page_layouts"])
-            repeat(category);
+            repeat(category, copies);
     }
     if (json.contains("spread_layouts"))
-        repeat(json["spread_layouts"]);
+        repeat(json["spread_layouts"], spreadCopies);
     const std::string text = json.dump();
     return QByteArray(text.data(), qsizetype(text.size()));
 }
@@ -56,16 +61,23 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments();
     int copies = 1;
-    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--copies")) {
+    std::optional<int> spreadCopies;
+    bool usable = true;
+    while (usable && arguments.size() > 3 && arguments.at(1).startsWith(QLatin1String("--"))) {
         bool ok = false;
-        copies = arguments.at(2).toInt(&ok);
-        if (!ok || copies < 1)
-            copies = 0;
+        const int count = arguments.at(2).toInt(&ok);
+        usable = ok && count >= 1;
+        if (arguments.at(1) == QLatin1String("--copies"))
+            copies = count;
+        else if (arguments.at(1) == QLatin1String("--spread-copies"))
+            spreadCopies = count;
+        else
+            usable = false;
         arguments.remove(1, 2);
     }
-    if (arguments.size() != 3 || copies < 1) {
-        printLine(QStringLiteral(
-            "usage: folvara_make_library [--copies N] <design.json> <output .db file>"));
+    if (!usable || arguments.size() != 3) {
+        printLine(QStringLiteral("usage: folvara_make_library [--copies N] [--spread-copies M] "
+                                 "<design.json> <output .db file>"));
         return 2;
     }
     const QString designPath = arguments.at(1);
@@ -75,8 +87,9 @@ int main(int argc, char *argv[])
     if (!design)
         return 1;
     QStringList errors;
-    const std::optional<LibraryDesign::DesignedLibrary> library = LibraryDesign::designLibrary(
-        withCopies(*design, copies), QFileInfo(designPath).fileName(), &errors);
+    const std::optional<LibraryDesign::DesignedLibrary> library =
+        LibraryDesign::designLibrary(withCopies(*design, copies, spreadCopies.value_or(copies)),
+                                     QFileInfo(designPath).fileName(), &errors);
     if (!library) {
         for (const QString &error : errors)
             printLine(QStringLiteral("%1: %2").arg(designPath, error));
