@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <limits>

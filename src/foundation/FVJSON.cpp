@@ -8,6 +8,8 @@
 
 #include <QMetaType>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

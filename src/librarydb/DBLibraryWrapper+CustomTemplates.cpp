@@ -24,6 +24,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <vector>
 

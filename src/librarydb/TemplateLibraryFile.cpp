@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
