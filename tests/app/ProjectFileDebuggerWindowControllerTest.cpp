@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "ScreenshotSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/ProjectFileDebuggerWindowController.h>
 #include <app/ProjectPropertyNode.h>

@@ -2,7 +2,7 @@
 // layout, guide, text frame and the specification, and files damaged in each node refused.
 #include "AlbumNodeSupport.h"
 #include "DocumentTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
 #include <document/UAFJSONWriter_p.h>

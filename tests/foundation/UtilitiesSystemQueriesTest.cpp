@@ -1,5 +1,5 @@
 #include "FoundationTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestProjectDocument.h"
 
 #include <foundation/Utilities+SystemQueries.h>

@@ -4,7 +4,7 @@
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 

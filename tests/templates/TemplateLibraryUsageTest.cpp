@@ -5,7 +5,7 @@
 #include <foundation/ProjectContext.h>
 #include <foundation/Utilities+SystemQueries.h>
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 
