@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <tuple>

@@ -2,6 +2,7 @@
 #include "FuzzSupport.h"
 
 #include <foundation/FVJSON.h>
+#include <nlohmann/json.hpp>
 #include <librarydb/DBLibraryWrapper.h>
 #include <templates/TemplateChecker.h>
 #include <templates/TemplateLayout.h>

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 QString folder()

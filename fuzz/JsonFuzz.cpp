@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include <foundation/FVJSON.h>
+#include <nlohmann/json.hpp>
 #include <foundation/JSONSchemaValidator.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <platform/FVError.h>

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <nlohmann/json.hpp>
+
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
     nlohmann::json store = nlohmann::json::object();

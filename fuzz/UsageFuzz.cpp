@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
     const nlohmann::json local = nlohmann::json::parse(R"({

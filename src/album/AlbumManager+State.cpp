@@ -37,12 +37,9 @@ QList<QVariantMap> AlbumManager::albumVersions(FVError *error)
 
 bool AlbumManager::addNewAlbumVersionWithName(const QString &name, FVError *error)
 {
-    if (spreadsForCurrentPublishingDestination().isEmpty()) {
-        setError(error, QString::fromLatin1(AlbumVersions::kErrorDomain),
-                 AlbumVersions::ErrorNoSpreads,
-                 QStringLiteral("An album without spreads has no version to keep."));
-        return false;
-    }
+    if (spreadsForCurrentPublishingDestination().isEmpty())
+        return failWith(error, AlbumVersions::kErrorDomain, AlbumVersions::ErrorNoSpreads,
+                        QStringLiteral("An album without spreads has no version to keep."));
     return m_albumVersions.addVersion(name, storeSpreadElements(),
                                       m_document ? m_document->fullPathOnDisk() : QString(), error);
 }

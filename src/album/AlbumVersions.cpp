@@ -17,11 +17,11 @@ namespace {
 // Snapshots nest no deeper than this inside the index's own list.
 constexpr int kMaxIndexDepth = 16;
 
-bool fail(FVError *error, qint64 code, const QString &message)
+// Logged as well: a damaged versions file should be traceable after the alert is gone.
+bool failLogged(FVError *error, qint64 code, const QString &message)
 {
     FV_LOG(message);
-    setError(error, QString::fromLatin1(AlbumVersions::kErrorDomain), code, message);
-    return false;
+    return failWith(error, AlbumVersions::kErrorDomain, code, message);
 }
 
 // The entries of an index file, or std::nullopt when it is no list of entries.
@@ -85,9 +85,10 @@ QList<QVariantMap> AlbumVersions::readAlbumVersions(const QString &projectFilePa
         QString problem;
         std::optional<QList<QVariantMap>> entries = readIndex(path, &problem);
         if (!entries) {
-            fail(error, ErrorDamagedIndex,
-                 QStringLiteral("The album versions file %1 is damaged (%2); it is left as it is.")
-                     .arg(path, problem));
+            failLogged(
+                error, ErrorDamagedIndex,
+                QStringLiteral("The album versions file %1 is damaged (%2); it is left as it is.")
+                    .arg(path, problem));
             // No later file may stand in for it: adding would then write over it.
             m_list.reset();
             break;
@@ -110,20 +111,23 @@ bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
     checkAlbumVersionsFolder(projectFilePath);
     const QString folder = versionsFolderPath(projectFilePath);
     if (folder.isEmpty())
-        return fail(error, ErrorNoProjectFile,
-                    QStringLiteral("A project that was never saved keeps no album versions."));
+        return failLogged(
+            error, ErrorNoProjectFile,
+            QStringLiteral("A project that was never saved keeps no album versions."));
     if (!m_list)
         readAlbumVersions(projectFilePath, error);
     if (!m_list)
-        return fail(error, ErrorDamagedIndex,
-                    QStringLiteral("The album versions could not be read; no version is added."));
+        return failLogged(
+            error, ErrorDamagedIndex,
+            QStringLiteral("The album versions could not be read; no version is added."));
     const QString nameKey = QString::fromLatin1(kNameKey);
     const bool taken = std::any_of(m_list->cbegin(), m_list->cend(), [&](const QVariantMap &entry) {
         return entry.value(nameKey).toString() == name;
     });
     if (taken)
-        return fail(error, ErrorDuplicateName,
-                    QStringLiteral("An album version named \"%1\" exists already.").arg(name));
+        return failLogged(
+            error, ErrorDuplicateName,
+            QStringLiteral("An album version named \"%1\" exists already.").arg(name));
 
     QList<QVariantMap> list = *m_list;
     list.append(QVariantMap{
@@ -138,8 +142,8 @@ bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
     const QByteArray xml = node ? PlistSupport::toXml(node.get()) : QByteArray();
     const QString path = QDir(folder).filePath(QString::fromLatin1(kIndexFileName));
     if (xml.isEmpty() || !writeToFileIfEnoughFreeDiskSpace(xml, path, true))
-        return fail(error, ErrorWriteFailed,
-                    QStringLiteral("The album versions file could not be written: ") + path);
+        return failLogged(error, ErrorWriteFailed,
+                          QStringLiteral("The album versions file could not be written: ") + path);
     m_list = std::move(list);
     return true;
 }

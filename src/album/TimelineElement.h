@@ -120,10 +120,6 @@ public:
     QPointF originOffsetForSquare() const override { return m_originOffsetForSquare; }
     void setOriginOffsetForSquare(const QPointF &value) { m_originOffsetForSquare = value; }
     QPointF defaultOriginOffsetForSquare() const { return m_defaultOriginOffsetForSquare; }
-    void setDefaultOriginOffsetForSquare(const QPointF &value)
-    {
-        m_defaultOriginOffsetForSquare = value;
-    }
     double zoomScale() const override { return m_zoomScale; }
     void setZoomScale(double value) { m_zoomScale = value; }
     double zoomScaleForSquare() const override { return m_zoomScaleForSquare; }

@@ -137,9 +137,9 @@ ProjectFileDebuggerWindowController::forProjectFile(const QString &path, FVError
     try {
         const std::optional<nlohmann::json> root = project->documentToDictionary(file.readAll());
         if (!root) {
-            setError(error, QString::fromLatin1(kErrorDomain), 2,
-                     QStringLiteral("The file is no project file that can be read."));
-            return nullptr;
+            return failWith<std::unique_ptr<ProjectFileDebuggerWindowController>>(
+                error, kErrorDomain, 2,
+                QStringLiteral("The file is no project file that can be read."));
         }
         read = project->deserializeProject(*root, project.get(), error);
         if (read) {

@@ -185,24 +185,21 @@ PasteboardContainerPtr PasteboardContainer::containerFromArchivedData(const QByt
                                                                       FVError *error)
 {
     if (data.isEmpty()) {
-        setError(error, QString::fromLatin1(kPasteboardContainerErrorDomain), ErrorNotAPayload,
-                 QStringLiteral("The pasteboard data is empty"));
-        return nullptr;
+        return failWith<PasteboardContainerPtr>(error, kPasteboardContainerErrorDomain,
+                                                ErrorNotAPayload,
+                                                QStringLiteral("The pasteboard data is empty"));
     }
     KeyedUnarchiver unarchiver(data, archiveClassList(), kMaxArchiveDepth, kMaxArchiveBytes);
     ArchivablePtr root;
     if (unarchiver.isValid())
         root = unarchiver.decodeObject(QStringLiteral("root"));
-    if (!unarchiver.isValid()) {
-        if (error)
-            *error = unarchiver.error();
-        return nullptr;
-    }
+    if (!unarchiver.isValid())
+        return failWith<PasteboardContainerPtr>(error, unarchiver.error());
     auto container = std::dynamic_pointer_cast<PasteboardContainer>(root);
     if (!container) {
-        setError(error, QString::fromLatin1(kPasteboardContainerErrorDomain), ErrorNotAPayload,
-                 QStringLiteral("The archive holds no pasteboard container"));
-        return nullptr;
+        return failWith<PasteboardContainerPtr>(
+            error, kPasteboardContainerErrorDomain, ErrorNotAPayload,
+            QStringLiteral("The archive holds no pasteboard container"));
     }
     return container;
 }

@@ -225,9 +225,8 @@ bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, Save
         return true;
     // Room first: nothing is moved or removed for a save that cannot happen.
     if (!isEnoughtDiskSpaceToSaveFileTo(target)) {
-        setError(error, QStringLiteral("Not enough free disk space"), kNotEnoughFreeDiskSpaceCode,
-                 QString());
-        return false;
+        return failWith(error, QStringLiteral("Not enough free disk space"),
+                        kNotEnoughFreeDiskSpaceCode, QString());
     }
     const QString previousUUID = projectUUID();
     const QString previousResources = resourcesPath();

@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
@@ -82,18 +84,17 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
         text = std::move(out.result());
     }
     if (!text) {
-        setError(error, QString::fromLatin1(kErrorDomain), NotJSON,
-                 QStringLiteral("The project could not be written as JSON."));
-        return std::nullopt;
+        return failWith<std::optional<QByteArray>>(
+            error, kErrorDomain, NotJSON,
+            QStringLiteral("The project could not be written as JSON."));
     }
     FVError containerError;
     std::optional<QByteArray> container = EncryptedContainer::containerFromData(
         *text, BuiltInPasswords::password(PasswordRole::Project), &containerError);
     if (!container) {
-        setError(
-            error, QString::fromLatin1(kErrorDomain), NotEncrypted,
+        return failWith<std::optional<QByteArray>>(
+            error, kErrorDomain, NotEncrypted,
             QStringLiteral("The project could not be encrypted: %1").arg(containerError.message));
-        return std::nullopt;
     }
     updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
     return container;
@@ -202,16 +203,14 @@ bool FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProject
     context.setFactory(
         UAFDeserializerFactoryCreator::factoryByUAFVersion(uafVersion(root).value_or(QString())));
     if (!context.factory()) {
-        setError(error, QString::fromLatin1(kErrorDomain), Unreadable,
-                 QStringLiteral("The file's format version has no readers."));
-        return false;
+        return failWith(error, kErrorDomain, Unreadable,
+                        QStringLiteral("The file's format version has no readers."));
     }
     const auto reader = context.factory()->projectDeserializer(context, target, &root);
     if (reader)
         reader->deserializedObject();
     if (context.hasFailed()) {
-        setError(error, QString::fromLatin1(kErrorDomain), Unreadable, context.failure());
-        return false;
+        return failWith(error, kErrorDomain, Unreadable, context.failure());
     }
     return true;
 }
@@ -222,9 +221,8 @@ bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
     if (!bytes)
         return false;
     if (!writeToFileIfEnoughFreeDiskSpace(*bytes, url.toLocalFile(), true)) {
-        setError(error, QString::fromLatin1(kErrorDomain), NotWritten,
-                 QStringLiteral("The project file could not be written."));
-        return false;
+        return failWith(error, kErrorDomain, NotWritten,
+                        QStringLiteral("The project file could not be written."));
     }
     return true;
 }
@@ -235,9 +233,8 @@ bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
     const std::optional<nlohmann::json> root =
         file.open(QIODevice::ReadOnly) ? documentToDictionary(file.readAll()) : std::nullopt;
     if (!root) {
-        setError(error, QString::fromLatin1(kErrorDomain), Unreadable,
-                 QStringLiteral("The file is no project file that can be read."));
-        return false;
+        return failWith(error, kErrorDomain, Unreadable,
+                        QStringLiteral("The file is no project file that can be read."));
     }
     setFileURL(url);
     setFullPathOnDisk(url.toLocalFile());

@@ -50,9 +50,8 @@ std::optional<ProjectVersionStore::Version> ProjectVersionStore::addVersionOfFil
 {
     const QString folder = folderOfFile(filePath);
     if (!QDir().mkpath(folder)) {
-        setError(error, QString::fromLatin1(kErrorDomain), 1,
-                 QStringLiteral("The folder %1 could not be made.").arg(folder));
-        return std::nullopt;
+        return failWith<std::optional<Version>>(
+            error, kErrorDomain, 1, QStringLiteral("The folder %1 could not be made.").arg(folder));
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QString path;
@@ -62,9 +61,9 @@ std::optional<ProjectVersionStore::Version> ProjectVersionStore::addVersionOfFil
                                          .arg(sequence, 4, 10, QLatin1Char('0'))
                                          .arg(QLatin1String(kVersionExtension)));
     if (!QFile::rename(contentsPath, path)) {
-        setError(error, QString::fromLatin1(kErrorDomain), 2,
-                 QStringLiteral("%1 could not be moved into the version store.").arg(contentsPath));
-        return std::nullopt;
+        return failWith<std::optional<Version>>(
+            error, kErrorDomain, 2,
+            QStringLiteral("%1 could not be moved into the version store.").arg(contentsPath));
     }
     QFile stored(path);
     if (stored.open(QIODevice::ReadWrite))
@@ -93,9 +92,8 @@ bool ProjectVersionStore::replaceFileWithVersion(const QString &filePath, const 
 {
     QFile stored(version.path);
     if (!stored.open(QIODevice::ReadOnly)) {
-        setError(error, QString::fromLatin1(kErrorDomain), 4,
-                 QStringLiteral("%1 could not be read.").arg(version.path));
-        return false;
+        return failWith(error, kErrorDomain, 4,
+                        QStringLiteral("%1 could not be read.").arg(version.path));
     }
     return FileWriting::writeFile(stored.readAll(), filePath, {}, error);
 }

@@ -5,6 +5,7 @@
 #include <album/AlbumManager.h>
 #include <album/AlbumProductDefinition.h>
 #include <foundation/FVJSON.h>
+#include <nlohmann/json.hpp>
 #include <foundation/Utilities.h>
 
 namespace {

@@ -5,6 +5,7 @@
 #include "UAFNodeValues_p.h"
 
 #include <foundation/FVJSON.h>
+#include <nlohmann/json.hpp>
 #include <images/ImageResource.h>
 #include <platform/KeyedArchive.h>
 

@@ -6,6 +6,7 @@
 #include "UAFSerializerFactory.h"
 
 #include <foundation/FVJSON.h>
+#include <nlohmann/json.hpp>
 #include <images/ImageResource.h>
 #include <platform/KeyedArchive.h>
 

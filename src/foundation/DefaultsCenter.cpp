@@ -348,8 +348,8 @@ bool DefaultsCenter::validateLastUsedProjectDictionary(const QVariant &storedDic
                                                        FVError *error)
 {
     const auto fail = [error](const QString &message) {
-        setError(error, buildConfigBundleIdentifier(), kInvalidStoredDictionaryErrorCode, message);
-        return false;
+        return failWith(error, buildConfigBundleIdentifier(), kInvalidStoredDictionaryErrorCode,
+                        message);
     };
     if (storedDictionary.typeId() != QMetaType::QVariantMap) {
         return fail(

@@ -54,15 +54,13 @@ void deriveKey(const PasswordBytes &password, const char *salt, WipedKey &key)
     FV_ASSERT(derived, QStringLiteral("Key derivation failed: ") + error.message);
 }
 
-void fail(FVError *error, qint64 code, const QString &message)
-{
-    setError(error, QString::fromLatin1(EncryptedContainerErrorDomain), code, message);
-}
+using Bytes = std::optional<QByteArray>;
 
 /// A failure of the cipher keeps the library's status code and text, in our domain.
-void failWithCipherError(FVError *error, const FVError &cipherError)
+Bytes failWithCipherError(FVError *error, const FVError &cipherError)
 {
-    fail(error, cipherError.code, cipherError.message);
+    return failWith<Bytes>(error, EncryptedContainerErrorDomain, cipherError.code,
+                           cipherError.message);
 }
 
 } // namespace
@@ -94,16 +92,14 @@ std::optional<QByteArray> EncryptedContainer::containerFromData(const QByteArray
     Crypto::AesCbcCipher cipher;
     if (!cipher.start(Crypto::CipherDirection::Encrypt, encryptionKey.bytes, bytes + IvOffset,
                       &cipherError)) {
-        failWithCipherError(error, cipherError);
-        return std::nullopt;
+        return failWithCipherError(error, cipherError);
     }
     char *cipherText = bytes + HeaderSize;
     const qsizetype updated =
         cipher.update(plain.constData(), plain.size(), cipherText, &cipherError);
     const qsizetype finished = updated < 0 ? -1 : cipher.finish(cipherText + updated, &cipherError);
     if (updated < 0 || finished < 0) {
-        failWithCipherError(error, cipherError);
-        return std::nullopt;
+        return failWithCipherError(error, cipherError);
     }
     FV_ASSERT(updated + finished == cipherLength,
               QStringLiteral("AES-256-CBC wrote an unexpected ciphertext length."));
@@ -111,13 +107,11 @@ std::optional<QByteArray> EncryptedContainer::containerFromData(const QByteArray
     Crypto::HmacSha256 mac;
     if (!mac.start(hmacKey.bytes, KeySize, &cipherError)
         || !mac.addData(bytes, HeaderSize + cipherLength, &cipherError)) {
-        failWithCipherError(error, cipherError);
-        return std::nullopt;
+        return failWithCipherError(error, cipherError);
     }
     const std::optional<QByteArray> tag = mac.finish(&cipherError);
     if (!tag) {
-        failWithCipherError(error, cipherError);
-        return std::nullopt;
+        return failWithCipherError(error, cipherError);
     }
     std::memcpy(bytes + HeaderSize + cipherLength, tag->constData(), TagSize);
     return container;
@@ -135,8 +129,8 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
         return QByteArray();
     const auto version = quint8(container.at(0));
     if (version != 2 && version != 3) {
-        fail(error, UnknownHeader, QStringLiteral("Unknown header"));
-        return std::nullopt;
+        return failWith<Bytes>(error, EncryptedContainerErrorDomain, UnknownHeader,
+                               QStringLiteral("Unknown header"));
     }
     if (container.size() < HeaderSize)
         return QByteArray();
@@ -144,8 +138,8 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
     // to derive keys from.
     const auto options = quint8(container.at(1));
     if ((options & PasswordOption) == 0) {
-        fail(error, UnknownHeader, QStringLiteral("Unknown header"));
-        return std::nullopt;
+        return failWith<Bytes>(error, EncryptedContainerErrorDomain, UnknownHeader,
+                               QStringLiteral("Unknown header"));
     }
 
     const char *bytes = container.constData();
@@ -161,19 +155,16 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
         FVError macError;
         Crypto::HmacSha256 mac;
         if (!mac.start(hmacKey.bytes, KeySize, &macError)) {
-            failWithCipherError(error, macError);
-            return std::nullopt;
+            return failWithCipherError(error, macError);
         }
         // A container cut inside its tag still gets a tag computed, over what there is, and
         // fails the comparison below like any other damage.
         if (!mac.addData(bytes, std::max<qsizetype>(authenticated, HeaderSize), &macError)) {
-            failWithCipherError(error, macError);
-            return std::nullopt;
+            return failWithCipherError(error, macError);
         }
         const std::optional<QByteArray> computed = mac.finish(&macError);
         if (!computed) {
-            failWithCipherError(error, macError);
-            return std::nullopt;
+            return failWithCipherError(error, macError);
         }
         // Different lengths count as a difference; equal lengths are compared in constant
         // time, all byte differences OR-ed together.
@@ -184,8 +175,8 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
         tagMatches = Crypto::constantTimeEquals(*computed, received);
     }
     if (!tagMatches) {
-        fail(error, HMACMismatch, QStringLiteral("HMAC Mismatch"));
-        return std::nullopt;
+        return failWith<Bytes>(error, EncryptedContainerErrorDomain, HMACMismatch,
+                               QStringLiteral("HMAC Mismatch"));
     }
 
     WipedKey encryptionKey;
@@ -195,8 +186,7 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
     Crypto::AesCbcCipher cipher;
     if (!cipher.start(Crypto::CipherDirection::Decrypt, encryptionKey.bytes, bytes + IvOffset,
                       &cipherError)) {
-        failWithCipherError(error, cipherError);
-        return std::nullopt;
+        return failWithCipherError(error, cipherError);
     }
     // One buffer for the whole plaintext: it is never longer than the ciphertext.
     QByteArray plain(cipherLength + Crypto::AesBlockSize, Qt::Uninitialized);
@@ -206,8 +196,7 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
         updated < 0 ? -1 : cipher.finish(plain.data() + updated, &cipherError);
     if (updated < 0 || finished < 0) {
         Crypto::cleanse(plain);
-        failWithCipherError(error, cipherError);
-        return std::nullopt;
+        return failWithCipherError(error, cipherError);
     }
     plain.truncate(updated + finished);
     return plain;

@@ -8,6 +8,8 @@
 
 #include <QMetaType>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -58,9 +60,9 @@ std::optional<json> parseBytes(const QByteArray &data, FVError *error)
     const char *begin = data.constData();
     const char *end = begin + data.size();
     if (nestingDepth(begin, end) > kMaxDepth) {
-        setError(error, QString::fromLatin1(kErrorDomain), kFVParserErrorCodeUnreadable,
-                 QStringLiteral("JSON nests deeper than %1 levels.").arg(kMaxDepth));
-        return std::nullopt;
+        return failWith<std::optional<json>>(
+            error, kErrorDomain, kFVParserErrorCodeUnreadable,
+            QStringLiteral("JSON nests deeper than %1 levels.").arg(kMaxDepth));
     }
     try {
         return json::parse(begin, end);

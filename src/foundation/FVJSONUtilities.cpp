@@ -1,4 +1,5 @@
 #include "FVJSONUtilities.h"
+#include <nlohmann/json.hpp>
 
 namespace {
 float floatEntry(const nlohmann::json &object, const char *key)

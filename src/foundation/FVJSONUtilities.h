@@ -1,7 +1,7 @@
 #pragma once
 #include <QSizeF>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 /// Sizes in JSON documents: {"width": w, "height": h}, both written as 32-bit floats.
 class FVJSONUtilities

@@ -27,9 +27,7 @@ bool write(const QByteArray &data, const QString &path, const FileWriting::Optio
         return true;
     if (writeError.code == FileWriting::DiskFull)
         showNotEnoughFreeSpaceAlert();
-    if (error)
-        *error = writeError;
-    return false;
+    return failWith(error, writeError);
 }
 
 } // namespace
@@ -71,9 +69,8 @@ bool writeToFileIfEnoughFreeDiskSpace(const QString &text, const QString &path, 
     const QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
         // A text the encoding cannot hold is not written with losses.
-        setError(error, QString::fromLatin1(kFreeSpaceWritingErrorDomain), 3,
-                 QStringLiteral("The text cannot be written in the chosen encoding"));
-        return false;
+        return failWith(error, kFreeSpaceWritingErrorDomain, 3,
+                        QStringLiteral("The text cannot be written in the chosen encoding"));
     }
     return write(bytes, path, {.atomically = atomically, .checkFreeSpace = false}, error);
 }

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 HelpURLManager &HelpURLManager::sharedHelpUrlManager()
 {
     static HelpURLManager manager(ResourceLocator::resourceDirectory()

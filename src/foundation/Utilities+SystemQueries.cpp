@@ -139,9 +139,7 @@ PartitionSize readPartitionSizeAtPath(const QString &path, FVError *error)
             queryError = FVError{QString::fromLatin1(kSystemQueriesErrorDomain), 1,
                                  QStringLiteral("The volume of \"%1\" cannot be read").arg(folder)};
         FV_LOG(QStringLiteral("Error: %1").arg(queryError.message));
-        if (error)
-            *error = queryError;
-        return {};
+        return failWith<PartitionSize>(error, queryError);
     }
     return PartitionSize{.total = double(bytes->first) / 1000000.0,
                          .free = double(bytes->second) / 1000000.0};

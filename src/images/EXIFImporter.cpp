@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 constexpr int kPollMilliseconds = 50;

@@ -61,9 +61,8 @@ std::optional<XMLElement> XMLElement::parse(const QString &xml, FVError *error)
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::DTD) {
-            setError(error, QString::fromLatin1(kErrorDomain), 1,
-                     QStringLiteral("Documents with a DTD are not read."));
-            return std::nullopt;
+            return failWith<std::optional<XMLElement>>(
+                error, kErrorDomain, 1, QStringLiteral("Documents with a DTD are not read."));
         }
         if (token == QXmlStreamReader::StartElement) {
             XMLElement root;
@@ -72,10 +71,9 @@ std::optional<XMLElement> XMLElement::parse(const QString &xml, FVError *error)
             break;
         }
     }
-    setError(error, QString::fromLatin1(kErrorDomain), 2,
-             reader.hasError() ? reader.errorString()
-                               : QStringLiteral("The text holds no element."));
-    return std::nullopt;
+    return failWith<std::optional<XMLElement>>(
+        error, kErrorDomain, 2,
+        reader.hasError() ? reader.errorString() : QStringLiteral("The text holds no element."));
 }
 
 namespace XMLText {

@@ -25,6 +25,8 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <vector>
 

@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 const QString kFirstLastKey = QStringLiteral("first+last");

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 
 // ---------------------------------------------------------------------------------------------

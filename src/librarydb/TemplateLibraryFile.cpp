@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -96,15 +98,13 @@ std::optional<QByteArray> TemplateLibraryFile::decryptedDatabaseAtPath(const QSt
     if (!file.open(QIODevice::ReadOnly)) {
         FV_LOG(
             QStringLiteral("Could not read the library file %1: %2").arg(path, file.errorString()));
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileUnreadable,
-                 file.errorString());
-        return std::nullopt;
+        return failWith<std::optional<QByteArray>>(error, kLibraryFileErrorDomain,
+                                                   LibraryFileUnreadable, file.errorString());
     }
     const QByteArray container = file.readAll();
     const auto unusable = [&](LibraryFileError code, const QString &reason) {
         FV_LOG(QStringLiteral("Could not decrypt the library file %1: %2").arg(path, reason));
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), code, reason);
-        return std::nullopt;
+        return failWith<std::optional<QByteArray>>(error, kLibraryFileErrorDomain, code, reason);
     };
     if (container.isEmpty())
         return unusable(LibraryFileNotAContainer, QStringLiteral("the file is empty"));
@@ -132,25 +132,20 @@ bool TemplateLibraryFile::storeDatabaseData(const QByteArray &databaseData,
     if (!container) {
         FV_LOG(QStringLiteral("Could not encrypt %1: %2")
                    .arg(destinationPath, containerError.message));
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileEncryptionFailed,
-                 containerError.message);
-        return false;
+        return failWith(error, kLibraryFileErrorDomain, LibraryFileEncryptionFailed,
+                        containerError.message);
     }
     const QString folder = QFileInfo(destinationPath).absolutePath();
     if (!QDir().mkpath(folder)) {
         const QString reason = QStringLiteral("Could not create the folder %1").arg(folder);
         FV_LOG(reason);
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileWriteFailed,
-                 reason);
-        return false;
+        return failWith(error, kLibraryFileErrorDomain, LibraryFileWriteFailed, reason);
     }
     // The old file is replaced only once the new one is complete.
     FVError writeError;
     if (!FileWriting::writeFile(*container, destinationPath, {}, &writeError)) {
         FV_LOG(writeError.message);
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileWriteFailed,
-                 writeError.message);
-        return false;
+        return failWith(error, kLibraryFileErrorDomain, LibraryFileWriteFailed, writeError.message);
     }
     return true;
 }
@@ -420,9 +415,8 @@ bool TemplateLibraryFile::createLibraryAtPath(const QString &libraryPath,
     const LibraryDatabase::Connection connection = LibraryDatabase::openInMemory();
     sqlite3 *db = connection.get();
     if (!db) {
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileDatabaseFailed,
-                 QStringLiteral("SQLite could not open a database"));
-        return false;
+        return failWith(error, kLibraryFileErrorDomain, LibraryFileDatabaseFailed,
+                        QStringLiteral("SQLite could not open a database"));
     }
     for (const QString &sql : LibraryFile::createStatements())
         LibraryDatabase::execute(db, sql);
@@ -501,9 +495,8 @@ bool TemplateLibraryFile::createLibraryAtPath(const QString &libraryPath,
     const std::optional<QByteArray> databaseData = LibraryDatabase::serialize(db);
     if (!databaseData) {
         logWriterError(db);
-        setError(error, QString::fromLatin1(kLibraryFileErrorDomain), LibraryFileDatabaseFailed,
-                 LibraryDatabase::lastError(db));
-        return false;
+        return failWith(error, kLibraryFileErrorDomain, LibraryFileDatabaseFailed,
+                        LibraryDatabase::lastError(db));
     }
     return storeDatabaseData(*databaseData, libraryPath, error);
 }

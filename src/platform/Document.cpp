@@ -87,17 +87,16 @@ void Document::connectUndoManager()
 
 std::optional<QByteArray> Document::dataOfType(const QString &typeName, FVError *error)
 {
-    setError(error, QStringLiteral("DocumentErrorDomain"), 1,
-             QStringLiteral("Documents of the type %1 cannot be written.").arg(typeName));
-    return std::nullopt;
+    return failWith<std::optional<QByteArray>>(
+        error, QStringLiteral("DocumentErrorDomain"), 1,
+        QStringLiteral("Documents of the type %1 cannot be written.").arg(typeName));
 }
 
 bool Document::readFromData(const QByteArray &data, const QString &typeName, FVError *error)
 {
     Q_UNUSED(data);
-    setError(error, QStringLiteral("DocumentErrorDomain"), 2,
-             QStringLiteral("Documents of the type %1 cannot be read.").arg(typeName));
-    return false;
+    return failWith(error, QStringLiteral("DocumentErrorDomain"), 2,
+                    QStringLiteral("Documents of the type %1 cannot be read.").arg(typeName));
 }
 
 bool Document::saveToURL(const QUrl &url, const QString &typeName, SaveOperation operation,
@@ -136,10 +135,9 @@ bool Document::readFromURL(const QUrl &url, const QString &typeName, FVError *er
 {
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("DocumentErrorDomain"), 3,
-                 QStringLiteral("%1 could not be opened: %2")
-                     .arg(url.toLocalFile(), file.errorString()));
-        return false;
+        return failWith(error, QStringLiteral("DocumentErrorDomain"), 3,
+                        QStringLiteral("%1 could not be opened: %2")
+                            .arg(url.toLocalFile(), file.errorString()));
     }
     const QByteArray data = file.readAll();
     const QUrl previous = m_fileURL;

@@ -250,10 +250,10 @@ std::unique_ptr<FileEventStream> FileEventStream::create(const QStringList &path
     d->inotifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     d->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (d->inotifyFd < 0 || d->wakeFd < 0) {
-        setError(error, QString::fromLatin1(kErrorDomain), errno,
-                 QStringLiteral("File events are not available: %1")
-                     .arg(QString::fromLocal8Bit(strerror(errno))));
-        return nullptr;
+        return failWith<std::unique_ptr<FileEventStream>>(
+            error, kErrorDomain, errno,
+            QStringLiteral("File events are not available: %1")
+                .arg(QString::fromLocal8Bit(strerror(errno))));
     }
     QHash<QString, int> descriptors;
     QStringList failed;
@@ -276,10 +276,10 @@ std::unique_ptr<FileEventStream> FileEventStream::create(const QStringList &path
         d->lastStates.insert(path, stateOf(path));
     }
     if (d->paths.isEmpty() && !paths.isEmpty()) {
-        setError(error, QString::fromLatin1(kErrorDomain), 1,
-                 QStringLiteral("None of the folders can be watched: %1")
-                     .arg(failed.join(QStringLiteral(", "))));
-        return nullptr;
+        return failWith<std::unique_ptr<FileEventStream>>(
+            error, kErrorDomain, 1,
+            QStringLiteral("None of the folders can be watched: %1")
+                .arg(failed.join(QStringLiteral(", "))));
     }
     if (!failed.isEmpty())
         FV_LOG(QStringLiteral("Folders not watched: %1").arg(failed.join(QStringLiteral(", "))));

@@ -39,9 +39,9 @@ std::optional<std::pair<qint64, qint64>> storageVolumeSize(const QString &folder
 {
     const QStorageInfo storage(folder);
     if (folder.isEmpty() || !storage.isValid() || !storage.isReady()) {
-        setError(error, QString::fromLatin1(kVolumeErrorDomain), 1,
-                 QStringLiteral("The volume of \"%1\" cannot be read").arg(folder));
-        return std::nullopt;
+        return failWith<std::optional<std::pair<qint64, qint64>>>(
+            error, kVolumeErrorDomain, 1,
+            QStringLiteral("The volume of \"%1\" cannot be read").arg(folder));
     }
     return std::make_pair(storage.bytesTotal(), storage.bytesAvailable());
 }
@@ -115,20 +115,13 @@ bool failWithErrno(int code, const QString &file, FVError *error)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(code));
     if (isDiskFullErrno(code)) {
-        setError(error, QString::fromLatin1(kErrorDomain), DiskFull,
-                 QStringLiteral("The disk is full: %1 could not be written on the disk %2 (%3).")
-                     .arg(file, diskName(file), reason));
-    } else {
-        setError(error, QString::fromLatin1(kErrorDomain), WriteFailed,
-                 QStringLiteral("Could not write %1: %2").arg(file, reason));
+        return failWith(error, kErrorDomain, DiskFull,
+                        QStringLiteral("The disk is full: %1 could not be written on the disk %2 "
+                                       "(%3).")
+                            .arg(file, diskName(file), reason));
     }
-    return false;
-}
-
-bool fail(const QString &message, FVError *error)
-{
-    setError(error, QString::fromLatin1(kErrorDomain), WriteFailed, message);
-    return false;
+    return failWith(error, kErrorDomain, WriteFailed,
+                    QStringLiteral("Could not write %1: %2").arg(file, reason));
 }
 
 // Writes everything, then flushes it to the disk: a full disk may only show at the flush.
@@ -207,7 +200,8 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
             return failWithErrno(errno, target, error);
     }
     if (fd < 0)
-        return fail(QStringLiteral("Could not create a temporary file for %1").arg(target), error);
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not create a temporary file for %1").arg(target));
 
     // The new file takes the place of the old one with the old one's permissions.
     struct stat existing;
@@ -292,23 +286,25 @@ bool hasRoomFor(qint64 bytes, const QString &path, FVError *error)
     const QString detail =
         size ? QStringLiteral("%1 bytes needed, %2 free").arg(bytes).arg(freeBytes)
              : QStringLiteral("its free space cannot be read: %1").arg(queryError.message);
-    setError(error, QString::fromLatin1(kErrorDomain), DiskFull,
-             QStringLiteral("The disk is full: there is not enough free space on the disk %1 to "
-                            "write %2 (%3).")
-                 .arg(diskName(folder), path, detail));
-    return false;
+    return failWith(error, kErrorDomain, DiskFull,
+                    QStringLiteral("The disk is full: there is not enough free space on the disk "
+                                   "%1 to write %2 (%3).")
+                        .arg(diskName(folder), path, detail));
 }
 
 bool writeFile(const QByteArray &data, const QString &path, const Options &options, FVError *error)
 {
     if (path.isEmpty())
-        return fail(QStringLiteral("Could not write a file without a name"), error);
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not write a file without a name"));
     const QString target = resolvedTarget(path);
     const QFileInfo targetInfo(target);
     if (targetInfo.isDir())
-        return fail(QStringLiteral("Could not write %1: it is a folder").arg(target), error);
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not write %1: it is a folder").arg(target));
     if (targetInfo.exists() && !targetInfo.isWritable())
-        return fail(QStringLiteral("Could not write %1: the file is read-only").arg(target), error);
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not write %1: the file is read-only").arg(target));
     if (options.checkFreeSpace
         && !hasRoomFor(qint64(data.size()) + qMax<qint64>(options.reserveBytes, 0), target, error))
         return false;

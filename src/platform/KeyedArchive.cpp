@@ -1217,11 +1217,8 @@ ArchivablePtr KeyedUnarchiver::unarchivedObject(const QByteArray &data,
 {
     KeyedUnarchiver decoder(data, allowedClasses);
     ArchivablePtr root = decoder.decodeObject(QStringLiteral("root"));
-    if (!decoder.isValid()) {
-        if (error)
-            *error = decoder.error();
-        return nullptr;
-    }
+    if (!decoder.isValid())
+        return failWith<ArchivablePtr>(error, decoder.error());
     if (!root)
         setError(error, QString::fromLatin1(kKeyedArchiveErrorDomain),
                  qint64(KeyedArchiveError::NoRootObject),
@@ -1233,11 +1230,8 @@ QVariant KeyedUnarchiver::unarchivedVariant(const QByteArray &data, FVError *err
 {
     KeyedUnarchiver decoder(data, {});
     QVariant root = decoder.decodeVariant(QStringLiteral("root"));
-    if (!decoder.isValid()) {
-        if (error)
-            *error = decoder.error();
-        return {};
-    }
+    if (!decoder.isValid())
+        return failWith<QVariant>(error, decoder.error());
     return root;
 }
 
@@ -1246,17 +1240,13 @@ std::optional<QList<ArchivablePtr>> KeyedUnarchiver::unarchivedObjectList(
 {
     KeyedUnarchiver decoder(data, allowedClasses);
     if (decoder.isValid() && !decoder.containsValue(QStringLiteral("root"))) {
-        setError(error, QString::fromLatin1(kKeyedArchiveErrorDomain),
-                 qint64(KeyedArchiveError::NoRootObject),
-                 QStringLiteral("The archive holds no root list."));
-        return std::nullopt;
+        return failWith<std::optional<QList<ArchivablePtr>>>(
+            error, kKeyedArchiveErrorDomain, qint64(KeyedArchiveError::NoRootObject),
+            QStringLiteral("The archive holds no root list."));
     }
     QList<ArchivablePtr> list = decoder.decodeObjectList(QStringLiteral("root"));
-    if (!decoder.isValid()) {
-        if (error)
-            *error = decoder.error();
-        return std::nullopt;
-    }
+    if (!decoder.isValid())
+        return failWith<std::optional<QList<ArchivablePtr>>>(error, decoder.error());
     return list;
 }
 

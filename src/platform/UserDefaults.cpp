@@ -140,21 +140,18 @@ bool UserDefaults::writeFileLocked(FVError *error)
 {
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
-        setError(
-            error, QString::fromLatin1(kUserDefaultsErrorDomain), 1,
-            QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
-        FV_LOG(
-            QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath()));
-        return false;
+        const QString message =
+            QStringLiteral("The settings folder %1 cannot be created.").arg(info.absolutePath());
+        FV_LOG(message);
+        return failWith(error, kUserDefaultsErrorDomain, 1, message);
     }
     FVError writeError;
     if (!FileWriting::writeFile(xmlPropertyListFromVariantMap(m_stored), m_filePath, {},
                                 &writeError)) {
         const QString message = QStringLiteral("The settings file %1 cannot be written: %2")
                                     .arg(m_filePath, writeError.message);
-        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 2, message);
         FV_LOG(message);
-        return false;
+        return failWith(error, kUserDefaultsErrorDomain, 2, message);
     }
     m_dirty = false;
     return true;
@@ -388,13 +385,12 @@ std::optional<QVariantMap> UserDefaults::variantMapFromPropertyList(const QByteA
     QString problem;
     const std::optional<QVariant> value = PlistSupport::variantFromData(data, kMaxDepth, &problem);
     if (!value) {
-        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 3, problem);
-        return std::nullopt;
+        return failWith<std::optional<QVariantMap>>(error, kUserDefaultsErrorDomain, 3, problem);
     }
     if (value->typeId() != QMetaType::QVariantMap) {
-        setError(error, QString::fromLatin1(kUserDefaultsErrorDomain), 3,
-                 QStringLiteral("the property list is not a dictionary"));
-        return std::nullopt;
+        return failWith<std::optional<QVariantMap>>(
+            error, kUserDefaultsErrorDomain, 3,
+            QStringLiteral("the property list is not a dictionary"));
     }
     return value->toMap();
 }

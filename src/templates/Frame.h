@@ -8,7 +8,8 @@ class Template;
 /// One frame of a template as the frame-order checker sees it: its rectangle in template
 /// units (y growing downwards), its order numbers and the scratch flags of the ordering.
 /// The derived values (centres, right and bottom edges, type, ratio) are computed once at
-/// creation; each setter changes only its own field.
+/// creation; centres, edges and ratio have no setters, so they cannot disagree with the
+/// rectangle they came from. Each other setter changes only its own field.
 class Frame
 {
 public:
@@ -45,20 +46,15 @@ public:
     int backgroundAlignment() const { return m_backgroundAlignment; }
     void setBackgroundAlignment(int value) { m_backgroundAlignment = value; }
     double xCenter() const { return m_xCenter; }
-    void setXCenter(double value) { m_xCenter = value; }
     double yCenter() const { return m_yCenter; }
-    void setYCenter(double value) { m_yCenter = value; }
     /// Right edge, x + width.
     double frameWidthPos() const { return m_frameWidthPos; }
-    void setFrameWidthPos(double value) { m_frameWidthPos = value; }
     /// Bottom edge, y + height.
     double frameHeightPos() const { return m_frameHeightPos; }
-    void setFrameHeightPos(double value) { m_frameHeightPos = value; }
     /// "h" when height <= width, else "v"; "s" when the long/short ratio is 1.0 to 1.1.
     QString type() const { return m_type; }
     void setType(const QString &value) { m_type = value; }
     double ratio() const { return m_ratio; }
-    void setRatio(double value) { m_ratio = value; }
     Template *parent() const { return m_parent; }
     bool priority() const { return m_priority; }
     void setPriority(bool value) { m_priority = value; }

@@ -24,7 +24,6 @@ public:
     int id() const { return m_id; }
     void setId(int id) { m_id = id; }
     QString contentsString() const { return m_contentsString; }
-    void setContentsString(const QString &value) { m_contentsString = value; }
     QString expandedContents() const { return m_expandedContents; }
     int backgroundAlignment() const { return m_backgroundAlignment; }
     void setBackgroundAlignment(int value) { m_backgroundAlignment = value; }

@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <charconv>
 #include <string>

@@ -15,6 +15,8 @@
 
 #include <QMutexLocker>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 
 namespace {

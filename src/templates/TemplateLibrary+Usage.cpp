@@ -14,6 +14,8 @@
 
 #include <QMutexLocker>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 

@@ -26,6 +26,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 /// The platform's default for URL requests: a reply that stays silent this long fails.

@@ -1,6 +1,6 @@
 #include "PlacedAlbumTest.h"
 
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <foundation/LocalizedStrings.h>
 

@@ -1,6 +1,6 @@
 #include "AlbumTestSupport.h"
 
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
 #include <album/AlbumArchive.h>

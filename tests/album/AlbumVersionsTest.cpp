@@ -1,6 +1,7 @@
 #include "AlbumTestSupport.h"
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <platform/FVError.h>
 #include <platform/PlistSupport.h>
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A saved project whose album has spreads of 2 and 3 images and one ghost image.
 class AlbumVersionsTest : public ::testing::Test
@@ -56,7 +51,7 @@ TEST_F(AlbumVersionsTest, TwoVersionsAreStoredInOrderListedAndLoadedWithoutUndo)
     // The index file: an array of the two entries in the order they were added.
     QString problem;
     const std::optional<QVariant> root =
-        PlistSupport::variantFromData(contentsOf(indexPath()), 16, &problem);
+        PlistSupport::variantFromData(readFile(indexPath()), 16, &problem);
     ASSERT_TRUE(root.has_value()) << problem.toStdString();
     const QVariantList entries = root->toList();
     ASSERT_EQ(entries.size(), 2);
@@ -88,7 +83,7 @@ TEST_F(AlbumVersionsTest, TwoVersionsAreStoredInOrderListedAndLoadedWithoutUndo)
 TEST_F(AlbumVersionsTest, RefusedVersionsLeaveTheFileAsItWas)
 {
     ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
-    const QByteArray stored = contentsOf(indexPath());
+    const QByteArray stored = readFile(indexPath());
 
     FVError error;
     EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("version_0"), &error));
@@ -100,7 +95,7 @@ TEST_F(AlbumVersionsTest, RefusedVersionsLeaveTheFileAsItWas)
     EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("empty"), &error));
     EXPECT_EQ(error.code, AlbumVersions::ErrorNoSpreads);
 
-    EXPECT_EQ(contentsOf(indexPath()), stored);
+    EXPECT_EQ(readFile(indexPath()), stored);
     EXPECT_EQ(album().albumVersions().size(), 1);
 }
 
@@ -130,13 +125,13 @@ TEST_F(AlbumVersionsTest, DamagedIndexIsReportedAndNeverWrittenOver)
     error = FVError();
     EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("version_0"), &error));
     EXPECT_EQ(error.code, AlbumVersions::ErrorDamagedIndex);
-    EXPECT_EQ(contentsOf(indexPath()), damaged);
+    EXPECT_EQ(readFile(indexPath()), damaged);
 }
 
 TEST_F(AlbumVersionsTest, ReadingTakesTheLastListFileOfTheFolderTree)
 {
     ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
-    const QByteArray one = contentsOf(indexPath());
+    const QByteArray one = readFile(indexPath());
     ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
     // A copy of the older list further down the tree is read after the index file.
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Versions/zarchive")));

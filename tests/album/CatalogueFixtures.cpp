@@ -73,11 +73,4 @@ QByteArray catalogueContainer(const QString &sql)
     return seal(result);
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace CatalogueFixtures

@@ -1,4 +1,6 @@
 #pragma once
+#include <TestFiles.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,6 @@ QString shippedCatalogue();
 QByteArray catalogueContainer(const QString &sql = QString());
 /// Plain bytes sealed with the catalogue password.
 QByteArray seal(const QByteArray &plain);
-/// Writes the bytes, making the folder; false when that fails.
-bool writeFile(const QString &path, const QByteArray &bytes);
+using ::writeFile;
 
 } // namespace CatalogueFixtures

@@ -6,23 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <TestFiles.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 /// The presets as the file holds them.
 QVariantList presetsInFile()
 {
     QString problem;
-    return PlistSupport::variantFromData(fileBytes(AlbumSpecifications::customPresetsFilePath()), 8,
+    return PlistSupport::variantFromData(readFile(AlbumSpecifications::customPresetsFilePath()), 8,
                                          &problem)
         .value_or(QVariant())
         .toList();
@@ -87,7 +83,7 @@ TEST_F(CustomPresetsTest, FirstLaunchWritesTheDefaultPreset)
     EXPECT_EQ(catalogue->getCustomPresets(), QList<QVariantMap>{expected});
     EXPECT_EQ(presetsInFile(), QVariantList{expected});
     // The kinds of the values, as the editor and older files expect them.
-    const QByteArray xml = fileBytes(AlbumSpecifications::customPresetsFilePath());
+    const QByteArray xml = readFile(AlbumSpecifications::customPresetsFilePath());
     EXPECT_TRUE(xml.startsWith("<?xml"));
     const QString text = QString::fromUtf8(xml);
     EXPECT_TRUE(text.contains(QRegularExpression("<key>dpi</key>\\s*<real>300")));
@@ -111,7 +107,7 @@ TEST_F(CustomPresetsTest, AnOldDefaultPresetGetsItsInsideValuesInMemoryOnly)
     ASSERT_EQ(presets.size(), 2);
     EXPECT_EQ(presets.at(0), AlbumSpecifications::defaultPreset());
     EXPECT_FALSE(presets.at(1).contains("insideBleed"));
-    EXPECT_EQ(fileBytes(AlbumSpecifications::customPresetsFilePath()), stored);
+    EXPECT_EQ(readFile(AlbumSpecifications::customPresetsFilePath()), stored);
 }
 
 TEST_F(CustomPresetsTest, AddModifyRemoveAndReset)
@@ -144,12 +140,12 @@ TEST_F(CustomPresetsTest, AddModifyRemoveAndReset)
     EXPECT_EQ(presets.at(1).value("spreadWidth"), 12.0);
 
     // A name nobody has: nothing changes, nothing is written.
-    const QByteArray before = fileBytes(AlbumSpecifications::customPresetsFilePath());
+    const QByteArray before = readFile(AlbumSpecifications::customPresetsFilePath());
     QVariantMap unknown = preset("Nobody [modified]");
     catalogue->saveModifiedPreset(unknown);
     catalogue->removePreset(preset("Nobody"));
     EXPECT_EQ(namesOf(presets), (QStringList{defaultName(), "Odd [modified] one", "Tall", "Wide"}));
-    EXPECT_EQ(fileBytes(AlbumSpecifications::customPresetsFilePath()), before);
+    EXPECT_EQ(readFile(AlbumSpecifications::customPresetsFilePath()), before);
 
     catalogue->removePreset(preset("Tall"));
     EXPECT_EQ(namesOf(presets), (QStringList{defaultName(), "Odd [modified] one", "Wide"}));
@@ -212,8 +208,8 @@ TEST_F(CustomPresetsTest, ADamagedFileGivesTheDefaultListAndIsReportedAndKept)
                   QList<QVariantMap>{AlbumSpecifications::defaultPreset()});
         ASSERT_FALSE(CrashReportClient::shared().entries().isEmpty());
         EXPECT_TRUE(CrashReportClient::shared().entries().constLast().text.contains(path));
-        EXPECT_EQ(fileBytes(path + ".damaged"), c.content);
+        EXPECT_EQ(readFile(path + ".damaged"), c.content);
         // The damaged file is only replaced by the next write.
-        EXPECT_EQ(fileBytes(path), c.content);
+        EXPECT_EQ(readFile(path), c.content);
     }
 }

@@ -1,7 +1,7 @@
 // The about window's version text and the end-user agreement's accept and decline.
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/AboutWindowController.h>
 #include <app/LicenseAgreementWindowController.h>

@@ -1,5 +1,5 @@
 // The add-library dialog with real controls: the kinds, the checks and the library it fills.
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/AddLibraryWindowController.h>
 #include <templates/TemplateLibrary.h>

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/MainMenu.h>
 
@@ -15,6 +15,8 @@
 #include <foundation/Utilities+SystemQueries.h>
 #include <platform/CrashReportClient.h>
 #include <platform/NotificationCenter.h>
+
+#include <TestFiles.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -44,24 +46,16 @@ struct Launch
     AppDelegate delegate;
 };
 
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 } // namespace
 
 TEST(AppDelegateLaunchTest, FirstStepsRecordTheBuildAndReadTheStateFile)
 {
     Launch launch;
     // A state file with one remembered layout of spread 3.
-    writeFile(PathsManager::sharedManager().pathConfigFile(),
-              "<templates_manager><last_used_layouts_print><layout><key>3</key>"
-              "<code>{\"hh1\":\"Lib---7\"}</code></layout></last_used_layouts_print>"
-              "</templates_manager>");
+    ASSERT_TRUE(writeFile(PathsManager::sharedManager().pathConfigFile(),
+                          "<templates_manager><last_used_layouts_print><layout><key>3</key>"
+                          "<code>{\"hh1\":\"Lib---7\"}</code></layout></last_used_layouts_print>"
+                          "</templates_manager>"));
     TemplatesManager::globalManager()->resetLastUsedLayouts();
     launch.delegate.applicationWillFinishLaunchingBeforeWindows();
     EXPECT_EQ(launch.services.documents->autosavingDelay(), 15.0);
@@ -79,10 +73,11 @@ TEST(AppDelegateLaunchTest, FirstStepsRecordTheBuildAndReadTheStateFile)
 TEST(AppDelegateLaunchTest, StateFileWithADocumentTypeIsNotRead)
 {
     Launch launch;
-    writeFile(PathsManager::sharedManager().pathConfigFile(),
-              "<!DOCTYPE t [<!ENTITY e \"3\">]><templates_manager><last_used_layouts_print>"
-              "<layout><key>&e;</key><code>{\"h1\":\"X---1\"}</code></layout>"
-              "</last_used_layouts_print></templates_manager>");
+    ASSERT_TRUE(
+        writeFile(PathsManager::sharedManager().pathConfigFile(),
+                  "<!DOCTYPE t [<!ENTITY e \"3\">]><templates_manager><last_used_layouts_print>"
+                  "<layout><key>&e;</key><code>{\"h1\":\"X---1\"}</code></layout>"
+                  "</last_used_layouts_print></templates_manager>"));
     TemplatesManager::globalManager()->resetLastUsedLayouts();
     launch.delegate.readGlobalData();
     EXPECT_TRUE(TemplatesManager::globalManager()->dictLastUsedLayoutsPrint().isEmpty());
@@ -272,8 +267,9 @@ TEST(AppDelegateLaunchTest, ImageCacheWarningFollowsTheSettingAndTheLastWarning)
 {
     Launch launch;
     // A cache of 1 MB on a volume with 1 MB free is too big.
-    writeFile(PathsManager::sharedManager().pathCachedProjectResources() + "/p/cache.bin",
-              QByteArray(600000, 'x'));
+    ASSERT_TRUE(
+        writeFile(PathsManager::sharedManager().pathCachedProjectResources() + "/p/cache.bin",
+                  QByteArray(600000, 'x')));
     Utilities::setVolumeSizeQuery([](const QString &, FVError *) {
         return std::optional<std::pair<qint64, qint64>>({10000000, 1000000});
     });

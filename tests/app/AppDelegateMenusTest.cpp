@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "UrlOpenRecorder.h"
 
 #include <app/MainMenu.h>

@@ -1,6 +1,6 @@
 #include <app/FeedUpdateChecker.h>
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "UrlOpenRecorder.h"
 
 #include <QHttpServer>

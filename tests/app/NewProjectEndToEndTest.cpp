@@ -4,7 +4,7 @@
 // by the test discovery and on a virtual X server by its own test entry.
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include "ScreenshotSupport.h"
 

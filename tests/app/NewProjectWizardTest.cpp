@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 #include "WebAPITestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/AlbumSpecificationsView.h>
 #include <app/CustomAlbumSpecificationView.h>

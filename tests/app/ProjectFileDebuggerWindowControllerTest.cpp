@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "ScreenshotSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/ProjectFileDebuggerWindowController.h>
 #include <app/ProjectPropertyNode.h>
@@ -24,6 +24,8 @@
 #include <templates/TemplateLibrary.h>
 
 #include <nlohmann/json.hpp>
+
+#include <TestFiles.h>
 
 #include <QFile>
 #include <QImage>
@@ -62,18 +64,6 @@ TemplateLayoutPtr layoutWithFrames(const QString &uniqueKey, const QList<QRectF>
     }
     layout->setArrayFrames(list);
     return layout;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class ProjectFileDebuggerTest : public ::testing::Test
@@ -280,7 +270,7 @@ TEST_F(ProjectFileDebuggerTest, AFileThatCannotBeReadIsAnErrorShownToTheUser)
     const QString valid = home.filePath(QStringLiteral("valid.fvproj"));
     FVError written;
     ASSERT_TRUE(project.writeToURL(QUrl::fromLocalFile(valid), &written));
-    const QByteArray file = readBytes(valid);
+    const QByteArray file = readFile(valid);
     const std::optional<QByteArray> plaintext = project.decryptProjectDocument(file);
     ASSERT_TRUE(plaintext.has_value());
     const auto patched = [&](const std::function<void(nlohmann::json &)> &change) {
@@ -312,7 +302,7 @@ TEST_F(ProjectFileDebuggerTest, AFileThatCannotBeReadIsAnErrorShownToTheUser)
         SCOPED_TRACE(c.name);
         const QString path = home.filePath(QString::fromLatin1(c.name) + QStringLiteral(".fvproj"));
         if (c.bytes)
-            ASSERT_TRUE(writeBytes(path, *c.bytes));
+            ASSERT_TRUE(writeFile(path, *c.bytes));
         alerts.alerts.clear();
         FVError error;
         EXPECT_TRUE(ProjectFileDebuggerWindowController::forProjectFile(path, &error) == nullptr);
@@ -356,7 +346,7 @@ TEST_F(ProjectFileDebuggerTest, TheDebugMenuShowsAChosenFileAndRefusesADamagedOn
     FVError error;
     ASSERT_TRUE(project.writeToURL(QUrl::fromLocalFile(path), &error));
     const QString damaged = home.filePath(QStringLiteral("damaged.fvproj"));
-    ASSERT_TRUE(writeBytes(damaged, readBytes(path).left(100)));
+    ASSERT_TRUE(writeFile(damaged, readFile(path).left(100)));
 
     TestServices services;
     AppDelegate delegate(services.make(), {QStringLiteral("folvara")});

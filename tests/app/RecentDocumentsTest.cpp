@@ -8,6 +8,8 @@
 
 #include <platform/UserDefaults.h>
 
+#include <TestFiles.h>
+
 #include <QDir>
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -20,12 +22,6 @@ namespace {
 QUrl project(const ScopedAppHome &home, const QString &name)
 {
     return QUrl::fromLocalFile(QDir(home.path()).filePath(name));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// The hrefs of the desktop list's bookmarks with the applications that use each.
@@ -112,7 +108,7 @@ TEST(RecentDocumentsTest, TheDesktopListKeepsOtherApplicationsEntries)
                             : QCoreApplication::applicationName();
     EXPECT_EQ(bookmarks(xbel),
               (QStringList{"notes.txt:Text Editorx3", "Smith Wedding.fvproj:" + app + "x2"}));
-    EXPECT_TRUE(readAll(xbel).contains("application/x-folvara-project"));
+    EXPECT_TRUE(readFile(xbel).contains("application/x-folvara-project"));
 
     recent.clearRecentDocuments();
     EXPECT_EQ(bookmarks(xbel), QStringList{"notes.txt:Text Editorx3"});
@@ -131,9 +127,9 @@ TEST(RecentDocumentsTest, AnUnreadableDesktopListIsLeftAlone)
     }
     RecentDocuments recent;
     recent.noteNewRecentDocumentURL(project(home, "a.fvproj"));
-    EXPECT_EQ(readAll(xbel), damaged);
+    EXPECT_EQ(readFile(xbel), damaged);
     EXPECT_EQ(recent.recentDocumentURLs(), QList<QUrl>{project(home, "a.fvproj")})
         << "the program's own list still works";
     recent.clearRecentDocuments();
-    EXPECT_EQ(readAll(xbel), damaged);
+    EXPECT_EQ(readFile(xbel), damaged);
 }

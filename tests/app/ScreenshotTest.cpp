@@ -2,7 +2,7 @@
 // discovery and on a virtual X server by its own test entry; the images are kept for review.
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/AboutWindowController.h>
 #include <app/AddLibraryWindowController.h>

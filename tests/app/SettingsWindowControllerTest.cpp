@@ -1,7 +1,7 @@
 // The preferences window on a private settings store, with real widgets and real cache files.
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/SettingsWindowController.h>
 #include <ui/controls/LocalizableTextFiled.h>

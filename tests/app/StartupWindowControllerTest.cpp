@@ -1,7 +1,7 @@
 // The start window with a fake recent list and proofing manager, as real widgets.
 #include "AppTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <app/ProjectTableRowView.h>
 #include <app/StartupWindowActionButton.h>

@@ -52,18 +52,6 @@ QByteArray containerOf(const nlohmann::json &tree)
     return containerOf(QByteArray::fromStdString(tree.dump()));
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 ImageResourcePtr makeImage(const QString &uuid, const QString &path, const QSizeF &size)
 {
     auto image = std::make_shared<ImageResource>();

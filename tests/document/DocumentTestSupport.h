@@ -5,6 +5,8 @@
 
 #include <images/ImageResource.h>
 
+#include <TestFiles.h>
+
 #include <QByteArray>
 #include <QObject>
 #include <QSizeF>
@@ -104,8 +106,8 @@ nlohmann::json treeOf(const QByteArray &file);
 /// A project file holding `text`, encrypted with `password` (the project password by default).
 QByteArray containerOf(const QByteArray &text, const QString &password = QString());
 QByteArray containerOf(const nlohmann::json &tree);
-QByteArray readFile(const QString &path);
-bool writeFile(const QString &path, const QByteArray &bytes);
+using ::readFile;
+using ::writeFile;
 /// An image record as an import makes it, with a size, a category and EXIF data.
 ImageResourcePtr makeImage(const QString &uuid, const QString &path, const QSizeF &size);
 

@@ -5,7 +5,7 @@
 
 #include "AlbumNodeSupport.h"
 #include "DocumentTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
 #include <document/UAFJSONWriter_p.h>

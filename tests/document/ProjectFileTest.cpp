@@ -1,7 +1,7 @@
 // Project files of the current form written and read by the document: the container, the
 // version and schema checks, the root and generator nodes and what comes back.
 #include "DocumentTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
 #include <document/ProjectFolders.h>

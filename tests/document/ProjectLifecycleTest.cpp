@@ -3,7 +3,7 @@
 // stored proofing version with revert.
 #include "DocumentTestSupport.h"
 #include "LifecycleTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
 #include <document/ProjectFolders.h>

@@ -3,37 +3,13 @@
 #include <platform/Assert.h>
 #include <platform/ResourceLocator.h>
 
+#include <TestEnvironment.h>
+#include <TestFiles.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-// Points the resource folder elsewhere for one test.
-class ScopedResourceDirectory
-{
-public:
-    explicit ScopedResourceDirectory(const QString &directory)
-        : m_previous(ResourceLocator::resourceDirectory())
-    {
-        ResourceLocator::setResourceDirectory(directory);
-    }
-    ~ScopedResourceDirectory() { ResourceLocator::setResourceDirectory(m_previous); }
-
-private:
-    QString m_previous;
-};
-
-} // namespace
 
 TEST(ColorSpaceExtendedTest, EveryNamedSpaceLoadsFromItsProfile)
 {
@@ -53,7 +29,7 @@ TEST(ColorSpaceExtendedTest, EveryNamedSpaceLoadsFromItsProfile)
         SCOPED_TRACE(c.name);
         const QString path = ColorSpaceExtended::pathToICCProfile(QString::fromLatin1(c.name));
         ASSERT_TRUE(path.endsWith(QLatin1Char('/') + QLatin1String(c.file))) << path.toStdString();
-        const QByteArray profile = fileBytes(path);
+        const QByteArray profile = readFile(path);
         ASSERT_FALSE(profile.isEmpty());
 
         const QColorSpace byNumber = ColorSpaceExtended::colorSpaceFromEnum(c.number);
@@ -83,7 +59,7 @@ TEST(ColorSpaceExtendedTest, AnythingElseMeansSRGB)
     EXPECT_EQ(ColorSpaceExtended::pathToICCProfile(QStringLiteral("Display P3")),
               ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB")));
     EXPECT_TRUE(srgb.iccProfile()
-                == fileBytes(ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB"))));
+                == readFile(ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB"))));
 }
 
 TEST(ColorSpaceExtendedTest, AssignedProfileTagsTheBitmap)
@@ -96,7 +72,7 @@ TEST(ColorSpaceExtendedTest, AssignedProfileTagsTheBitmap)
 
     ColorSpaceExtended::assignColorProfile(bitmap, ColorSpaceExtended::colorSpaceFromEnum(5));
     EXPECT_EQ(bitmap.colorSpace().iccProfile(),
-              fileBytes(ColorSpaceExtended::pathToICCProfile(QStringLiteral("Apple RGB"))));
+              readFile(ColorSpaceExtended::pathToICCProfile(QStringLiteral("Apple RGB"))));
 }
 
 TEST(ColorSpaceExtendedTest, MissingProfilesOfTheWideSpaces)

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -4,6 +4,7 @@
 #include <platform/ResourceLocator.h>
 
 #include <TestEnvironment.h>
+#include <TestFiles.h>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -33,35 +34,9 @@ inline QDateTime daysAgo(double days)
     return QDateTime::currentDateTimeUtc().addSecs(-qint64(days * 86400.0));
 }
 
-inline bool writeFile(const QString &path, const QByteArray &contents = QByteArray())
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(contents) == contents.size();
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/// Resources read from another folder while it lives.
-class ScopedResourceDirectory
-{
-public:
-    explicit ScopedResourceDirectory(const QString &directory)
-        : m_previous(ResourceLocator::resourceDirectory())
-    {
-        ResourceLocator::setResourceDirectory(directory);
-    }
-    ~ScopedResourceDirectory() { ResourceLocator::setResourceDirectory(m_previous); }
-
-private:
-    QString m_previous;
-};
-
+using ::readFile;
+using ::ScopedResourceDirectory;
 using ::ScopedVolumeSize;
+using ::writeFile;
 
 } // namespace FoundationTest

@@ -1,5 +1,5 @@
 #include "FoundationTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <foundation/FreeSpaceWriting.h>
 #include <foundation/PathsManager.h>

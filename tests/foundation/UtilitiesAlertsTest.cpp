@@ -1,4 +1,4 @@
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestProjectDocument.h"
 
 #include <foundation/DefaultsCenter.h>

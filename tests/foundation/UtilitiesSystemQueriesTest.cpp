@@ -1,5 +1,5 @@
 #include "FoundationTestSupport.h"
-#include "RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestProjectDocument.h"
 
 #include <foundation/Utilities+SystemQueries.h>
@@ -29,15 +29,6 @@
 using namespace FoundationTest;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return condition();
-}
 
 } // namespace
 
@@ -180,7 +171,7 @@ TEST(UtilitiesSystemQueriesTest, FilesOpenWithTheApplicationAsPlainArguments)
         {QStringLiteral("-rf"), QStringLiteral("a b;$(touch x).jpg")}, application);
     QDir::setCurrent(previousFolder);
     ASSERT_TRUE(started);
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output); }));
+    ASSERT_TRUE(processEventsUntil([&] { return QFileInfo::exists(output); }));
     EXPECT_EQ(readFile(output),
               (dir.filePath(QStringLiteral("-rf")) + QLatin1Char('\n')
                + dir.filePath(QStringLiteral("a b;$(touch x).jpg")) + QLatin1Char('\n'))
@@ -195,7 +186,7 @@ TEST(UtilitiesSystemQueriesTest, FilesOpenWithTheApplicationAsPlainArguments)
                   .arg(application)
                   .toUtf8());
     ASSERT_TRUE(Utilities::openFiles({dir.filePath(QStringLiteral("-rf"))}, entry));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(output); }));
+    ASSERT_TRUE(processEventsUntil([&] { return QFileInfo::exists(output); }));
     EXPECT_EQ(readFile(output),
               (QStringLiteral("--open\n") + dir.filePath(QStringLiteral("-rf")) + QLatin1Char('\n'))
                   .toUtf8());
@@ -286,7 +277,7 @@ TEST(UtilitiesSystemQueriesTest, RevealAsksTheFileManagerToShowTheItem)
     bus.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                        QStringLiteral("--print-address=1")});
     ASSERT_TRUE(bus.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return bus.canReadLine(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return bus.canReadLine(); }));
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
 
@@ -313,7 +304,7 @@ TEST(UtilitiesSystemQueriesTest, RevealAsksTheFileManagerToShowTheItem)
     writeFile(item);
     Utilities::openPathInFinder(item);
     Utilities::openPathInFinder(QString());
-    ASSERT_TRUE(waitFor([&] { return !manager.calls().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !manager.calls().isEmpty(); }));
     QCoreApplication::processEvents();
     const QList<QStringList> calls = manager.calls();
     ASSERT_EQ(calls.size(), 1);

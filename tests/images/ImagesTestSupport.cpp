@@ -118,20 +118,6 @@ bool writeCMYKJpeg(const QString &path, const QSize &size, int c, int m, int y, 
     return written;
 }
 
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(contents) == contents.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray colordProfile(const QString &fileName)
 {
     return readFile(QStringLiteral("/usr/share/color/icc/colord/") + fileName);

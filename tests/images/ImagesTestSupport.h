@@ -1,5 +1,6 @@
 #pragma once
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <images/CategoriesManager.h>
 #include <images/ImagesAlbumInterface.h>
@@ -27,8 +28,8 @@ bool writeImage(const QString &path, const QSize &size, const QColor &color = QC
 bool writePSD(const QString &path, const QSize &size, const QByteArray &iccProfile = {});
 /// A CMYK JPEG of one ink mix (0..255 each).
 bool writeCMYKJpeg(const QString &path, const QSize &size, int c, int m, int y, int k);
-bool writeFile(const QString &path, const QByteArray &contents = {});
-QByteArray readFile(const QString &path);
+using ::readFile;
+using ::writeFile;
 /// An ICC profile shipped by colord-data ("AdobeRGB1998.icc", "sRGB.icc").
 QByteArray colordProfile(const QString &fileName);
 /// Runs ExifTool with the arguments on the file (tags written in place); true when it worked.

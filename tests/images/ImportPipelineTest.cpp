@@ -1,6 +1,6 @@
 #include "ImagesTestSupport.h"
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 
 #include <images/CategoriesManager.h>
 #include <images/ImagesManagerDelegate.h>

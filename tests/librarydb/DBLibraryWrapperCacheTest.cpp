@@ -13,26 +13,11 @@
 #include <platform/FVError.h>
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 IndexSnapshot snapshot(const DBLibraryWrapper &index)
 {
@@ -194,7 +179,7 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     ASSERT_TRUE(DBLibraryWrapper::isCachedLibraryExist({"Wedding", "Travel"}));
     for (const char *suffix : {"_sp", "_bg", "_pb"})
         EXPECT_TRUE(QFileInfo(archiveFolder + "/" + key + suffix).isFile()) << suffix;
-    EXPECT_EQ(readAll(cacheFolder() + "/library_version.txt"), QByteArray("1.0.0"));
+    EXPECT_EQ(readFile(cacheFolder() + "/library_version.txt"), QByteArray("1.0.0"));
     const IndexContents built = contentsOf(first);
     ASSERT_FALSE(built.rows.isEmpty());
     ASSERT_FALSE(built.spreadKeys.isEmpty());
@@ -203,7 +188,7 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     EXPECT_EQ(TemplatesCache::shared().count(), 0) << "a build makes no process-wide entry";
 
     // The database file is encrypted; decrypted it holds the index with neutral states.
-    const QByteArray cachedFile = readAll(databasePath);
+    const QByteArray cachedFile = readFile(databasePath);
     EXPECT_FALSE(cachedFile.startsWith("SQLite format 3"));
     const std::optional<QByteArray> decrypted =
         DBLibraryWrapper::decryptedDatabaseAtPath(databasePath);
@@ -221,7 +206,7 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     ASSERT_TRUE(Utilities::updateModificationDate(longAgo, archiveFolder));
     DBLibraryWrapper second;
     second.updateWithLibraryWithNames({"Wedding", "Travel"}, true);
-    EXPECT_EQ(readAll(databasePath), cachedFile) << "a restore does not rewrite the cache";
+    EXPECT_EQ(readFile(databasePath), cachedFile) << "a restore does not rewrite the cache";
     const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
     EXPECT_GT(QFileInfo(databasePath).lastModified(), yesterday);
     EXPECT_GT(QFileInfo(archiveFolder).lastModified(), yesterday);
@@ -249,10 +234,10 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
 
     // Third open: the lists come from the process-wide cache; the archives are not read.
     for (const char *suffix : {"_sp", "_bg", "_pb"})
-        writeAll(archiveFolder + "/" + key + suffix, "damaged");
+        ASSERT_TRUE(writeFile(archiveFolder + "/" + key + suffix, "damaged"));
     DBLibraryWrapper third;
     third.updateWithLibraryWithNames({"Wedding", "Travel"}, true);
-    EXPECT_EQ(readAll(databasePath), cachedFile);
+    EXPECT_EQ(readFile(databasePath), cachedFile);
     EXPECT_EQ(contentsOf(third).spreadKeys, built.spreadKeys);
     EXPECT_EQ(contentsOf(third).pageKeys, built.pageKeys);
     expectEveryRowHasALayout(third);
@@ -263,10 +248,10 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     DBLibraryWrapper fourth;
     fourth.updateWithLibraryWithNames({"Wedding", "Travel"}, true);
     EXPECT_TRUE(log.contains("Appliation could not load old templates"));
-    EXPECT_NE(readAll(databasePath), cachedFile) << "the cache was built again";
+    EXPECT_NE(readFile(databasePath), cachedFile) << "the cache was built again";
     EXPECT_EQ(contentsOf(fourth).spreadKeys, built.spreadKeys);
     expectEveryRowHasALayout(fourth);
-    EXPECT_FALSE(readAll(archiveFolder + "/" + key + "_sp").startsWith("damaged"));
+    EXPECT_FALSE(readFile(archiveFolder + "/" + key + "_sp").startsWith("damaged"));
 }
 
 TEST_F(DBLibraryWrapperCacheTest, DamagedOrHalfCacheIsBuiltAgain)
@@ -284,7 +269,8 @@ TEST_F(DBLibraryWrapperCacheTest, DamagedOrHalfCacheIsBuiltAgain)
         std::function<void()> damage;
     };
     const QList<Case> cases = {
-        {"database is no container", [&] { writeAll(databasePath, "not a container"); }},
+        {"database is no container",
+         [&] { ASSERT_TRUE(writeFile(databasePath, "not a container")); }},
         {"archive folder missing", [&] { QDir(archiveFolder).removeRecursively(); }},
         {"database missing", [&] { QFile::remove(databasePath); }},
     };
@@ -320,7 +306,7 @@ TEST_F(DBLibraryWrapperCacheTest, ACacheThatCannotBeWrittenIsReportedAndTheIndex
     }
     // A file where the cache folder should be.
     QDir(cacheFolder()).removeRecursively();
-    writeAll(cacheFolder(), "in the way");
+    ASSERT_TRUE(writeFile(cacheFolder(), "in the way"));
     DBLibraryWrapper blocked;
     FVError error;
     EXPECT_FALSE(blocked.updateWithLibraryWithNames({"Wedding"}, true, &error));
@@ -338,19 +324,19 @@ TEST_F(DBLibraryWrapperCacheTest, OtherVersionTextEmptiesTheCacheFolder)
 {
     const QString folder = cacheFolder();
     const QString staleKey = QStringLiteral("0123456789abcdef0123456789abcdef");
-    writeAll(folder + "/library_version.txt", "0.9.0");
-    writeAll(folder + "/" + staleKey + ".db", "stale");
-    writeAll(folder + "/" + staleKey + ".bundle/" + staleKey + "_sp", "stale");
-    writeAll(folder + "/notes.txt", "not the cache's");
-    writeAll(folder + "/Keep.db", "not the cache's either");
+    ASSERT_TRUE(writeFile(folder + "/library_version.txt", "0.9.0"));
+    ASSERT_TRUE(writeFile(folder + "/" + staleKey + ".db", "stale"));
+    ASSERT_TRUE(writeFile(folder + "/" + staleKey + ".bundle/" + staleKey + "_sp", "stale"));
+    ASSERT_TRUE(writeFile(folder + "/notes.txt", "not the cache's"));
+    ASSERT_TRUE(writeFile(folder + "/Keep.db", "not the cache's either"));
 
     DBLibraryWrapper index;
     index.updateWithLibraryWithNames({"Wedding"}, true);
 
-    EXPECT_EQ(readAll(folder + "/library_version.txt"), QByteArray("1.0.0"));
+    EXPECT_EQ(readFile(folder + "/library_version.txt"), QByteArray("1.0.0"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/" + staleKey + ".db"));
     EXPECT_FALSE(QFileInfo::exists(folder + "/" + staleKey + ".bundle"));
-    EXPECT_EQ(readAll(folder + "/notes.txt"), QByteArray("not the cache's"));
+    EXPECT_EQ(readFile(folder + "/notes.txt"), QByteArray("not the cache's"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/Keep.db"));
     EXPECT_TRUE(DBLibraryWrapper::isCachedLibraryExist({"Wedding"}));
     EXPECT_FALSE(contentsOf(index).rows.isEmpty());

@@ -1,6 +1,8 @@
 #include "IndexSnapshot.h"
 #include "SearchFixtures.h"
 
+#include <RecordingAlertService.h>
+
 #include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesManager.h>
 
@@ -19,22 +21,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingAlerts final : public AlertService
-{
-public:
-    RecordingAlerts() { AlertService::setShared(this); }
-    ~RecordingAlerts() override { AlertService::setShared(nullptr); }
-    AlertResponse runModal(const AlertRequest &alert) override
-    {
-        shown.append(alert.messageText);
-        return {};
-    }
-    QStringList shown;
-};
 
 QString customFolder()
 {
@@ -393,7 +384,7 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, LookupsByKeyAreExact)
 
 TEST_F(DBLibraryWrapperCustomTemplatesTest, NotEnoughFreeSpaceRefusesTheSave)
 {
-    RecordingAlerts alerts;
+    RecordingAlertService alerts;
     Utilities::setVolumeSizeQuery([](const QString &, FVError *) {
         return std::optional<std::pair<qint64, qint64>>(std::pair<qint64, qint64>{1000000000, 100});
     });
@@ -409,7 +400,7 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, NotEnoughFreeSpaceRefusesTheSave)
     EXPECT_FALSE(posted);
     EXPECT_EQ(index.customTemplateCount(), 0);
     EXPECT_FALSE(QFileInfo::exists(customFile(layout)));
-    EXPECT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.alerts.size(), 1);
 
     // An update that cannot be written changes nothing and keeps the old file.
     ASSERT_TRUE(index.saveCustomTemplateLayout(layout));

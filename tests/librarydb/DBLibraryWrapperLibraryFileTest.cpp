@@ -1,6 +1,7 @@
 #include "IndexSnapshot.h"
 #include "LibraryDescriptionBuilder.h"
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
@@ -18,19 +19,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The database inside a library file, decrypted here independently of the reader.
 QByteArray decryptLibrary(const QString &path)

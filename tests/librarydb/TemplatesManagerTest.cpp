@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <TestFiles.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,19 +19,6 @@ namespace {
 QString libraryFile(const QString &root, const QString &folder, const QString &file)
 {
     return root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList namesOf(const QList<TemplateLibraryPtr> &libraries)
@@ -135,14 +124,13 @@ TEST(TemplatesManagerTest, UnreadableLibraryIsKeptButNeverOffered)
     const QString root = folders.shippedRoot();
     ASSERT_TRUE(
         writeFixtureLibrary(libraryFile(root, "Good", "Good.db"), {.spreadSize = {2000, 1000}}));
-    ASSERT_TRUE(writeBytes(libraryFile(root, "Broken", "Broken.db"),
-                           QByteArray("SQLite format 3 but not encrypted at all")));
+    ASSERT_TRUE(writeFile(libraryFile(root, "Broken", "Broken.db"),
+                          QByteArray("SQLite format 3 but not encrypted at all")));
     // A real container, but of another password.
-    const auto locked =
-        EncryptedContainer::containerFromData(readBytes(libraryFile(root, "Good", "Good.db")),
-                                              QStringLiteral("not the library password"));
+    const auto locked = EncryptedContainer::containerFromData(
+        readFile(libraryFile(root, "Good", "Good.db")), QStringLiteral("not the library password"));
     ASSERT_TRUE(locked);
-    ASSERT_TRUE(writeBytes(libraryFile(root, "Locked", "Locked.db"), *locked));
+    ASSERT_TRUE(writeFile(libraryFile(root, "Locked", "Locked.db"), *locked));
 
     LogCapture log;
     TemplatesManager manager;
@@ -181,7 +169,7 @@ TEST(TemplatesManagerTest, GlobalStateFileIsTheEmptyRootElement)
                                                     LibraryPageOrientation::Square, params(0, 0));
     EXPECT_EQ(manager.asXMLString(), QStringLiteral("<templates_manager></templates_manager>"));
     ASSERT_TRUE(manager.writeGlobalStateFile(path));
-    EXPECT_EQ(readBytes(path), QByteArray("<templates_manager></templates_manager>"));
+    EXPECT_EQ(readFile(path), QByteArray("<templates_manager></templates_manager>"));
 
     // Reading it back changes nothing.
     TemplatesManager reader;
@@ -224,7 +212,7 @@ TEST(TemplatesManagerTest, GlobalStateFileThatIsNotOneElementChangesNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(writeBytes(path, c.bytes));
+        ASSERT_TRUE(writeFile(path, c.bytes));
         TemplatesManager manager;
         EXPECT_EQ(manager.readGlobalStateFile(path), c.readable);
         EXPECT_EQ(manager.dictLastUsedLayoutsPrint().size(), c.readable ? 1 : 0);

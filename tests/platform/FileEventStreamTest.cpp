@@ -1,6 +1,8 @@
 #include <platform/FVError.h>
 #include <platform/FileEventStream.h>
 
+#include <TestFiles.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -46,13 +48,6 @@ private:
     std::condition_variable m_changed;
     QList<FileEvent> m_events;
 };
-
-bool writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(contents) == contents.size();
-}
 
 class FileEventStreamTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 #include <platform/FileWriting.h>
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,12 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void createFile(const QString &path, const QByteArray &contents = "left over")
 {
@@ -61,7 +56,7 @@ TEST(FileWritingTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
         FVError error;
         ASSERT_TRUE(FileWriting::writeFile("new", path, {.atomically = atomically}, &error))
             << error.message.toStdString();
-        EXPECT_EQ(readAll(path), QByteArray("new"));
+        EXPECT_EQ(readFile(path), QByteArray("new"));
         EXPECT_EQ(QFile::permissions(path),
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         EXPECT_EQ(entries(dir.path()), QStringList{"settings.plist"});
@@ -74,12 +69,12 @@ TEST(FileWritingTest, WritesReplaceTheFileAndLeaveNoTemporaryFile)
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(FileWriting::writeFile("through the link", link));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(target), QByteArray("through the link"));
+    EXPECT_EQ(readFile(target), QByteArray("through the link"));
 
     // A name near the length limit still leaves room for the temporary name.
     const QString longName = dir.filePath(QString(250, QLatin1Char('n')));
     EXPECT_TRUE(FileWriting::writeFile("long", longName));
-    EXPECT_EQ(readAll(longName), QByteArray("long"));
+    EXPECT_EQ(readFile(longName), QByteArray("long"));
 }
 
 TEST(FileWritingTest, FailuresNameTheFile)
@@ -134,11 +129,11 @@ TEST(FileWritingTest, AFullDiskIsNamedWithTheFile)
                   c.written);
         EXPECT_EQ(volume.askedFolder, dir.path());
         if (c.written) {
-            EXPECT_EQ(readAll(path), data);
+            EXPECT_EQ(readFile(path), data);
             createFile(path, "old");
             continue;
         }
-        EXPECT_EQ(readAll(path), QByteArray("old"));
+        EXPECT_EQ(readFile(path), QByteArray("old"));
         EXPECT_EQ(error.code, FileWriting::DiskFull);
         EXPECT_TRUE(error.message.contains("disk is full")) << error.message.toStdString();
         EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();

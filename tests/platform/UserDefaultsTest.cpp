@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <TestEnvironment.h>
+#include <TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 } // namespace
 
@@ -56,7 +44,7 @@ TEST(UserDefaultsTest, ValuesPersistAcrossInstances)
         ASSERT_TRUE(defaults.synchronize(&error)) << error.message.toStdString();
         EXPECT_FALSE(defaults.hasUnsavedChanges());
     }
-    EXPECT_TRUE(fileBytes(path).startsWith("<?xml"));
+    EXPECT_TRUE(readFile(path).startsWith("<?xml"));
     UserDefaults reread(path);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         EXPECT_EQ(reread.value(it.key()), it.value()) << it.key().toStdString();
@@ -92,7 +80,7 @@ TEST(UserDefaultsTest, RegisteredDefaultsAreNeverWritten)
         EXPECT_EQ(defaults.dictionaryRepresentation().size(), 3);
         ASSERT_TRUE(defaults.synchronize());
     }
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readFile(path);
     EXPECT_TRUE(bytes.contains("horizontalScrolling"));
     EXPECT_FALSE(bytes.contains("shouldSendCRSentryData"));
     EXPECT_FALSE(bytes.contains("JPEGOutputQuality"));
@@ -120,13 +108,13 @@ TEST(UserDefaultsTest, DamagedFileIsReadAsEmptyAndKeptUntilTheNextChange)
         SCOPED_TRACE(c.name);
         ScopedFolvaraHome home;
         const QString path = home.filePath(QStringLiteral("prefs.plist"));
-        writeBytes(path, c.bytes);
+        ASSERT_TRUE(writeFile(path, c.bytes));
         LogCapture log;
         UserDefaults defaults(path);
         EXPECT_TRUE(log.contains(QStringLiteral("damaged")));
         EXPECT_TRUE(defaults.storedValues().isEmpty());
         EXPECT_TRUE(defaults.synchronize());
-        EXPECT_EQ(fileBytes(path), c.bytes); // nothing changed, nothing written
+        EXPECT_EQ(readFile(path), c.bytes); // nothing changed, nothing written
 
         defaults.setValue(QStringLiteral("key"), QStringLiteral("value"));
         ASSERT_TRUE(defaults.synchronize());

@@ -1,4 +1,5 @@
 #include "TestEnvironment.h"
+#include "PrivateHomeEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,17 @@ bool LogCapture::contains(const QString &fragment) const
     return false;
 }
 
+ScopedResourceDirectory::ScopedResourceDirectory(const QString &directory)
+    : m_previous(ResourceLocator::resourceDirectory())
+{
+    ResourceLocator::setResourceDirectory(directory);
+}
+
+ScopedResourceDirectory::~ScopedResourceDirectory()
+{
+    ResourceLocator::setResourceDirectory(m_previous);
+}
+
 QString testResourceDirectory()
 {
     return ResourceLocator::resourceDirectory();
@@ -115,4 +127,10 @@ bool processEventsUntil(const std::function<bool()> &condition)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+void PrivateHomeEnvironment::SetUp()
+{
+    if (qEnvironmentVariableIsEmpty("FOLVARA_HOME"))
+        qputenv("FOLVARA_HOME", m_home.path().toUtf8());
 }

@@ -37,6 +37,19 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Points the resource folder elsewhere while it lives; the previous folder comes back after.
+class ScopedResourceDirectory
+{
+public:
+    explicit ScopedResourceDirectory(const QString &directory);
+    ~ScopedResourceDirectory();
+    ScopedResourceDirectory(const ScopedResourceDirectory &) = delete;
+    ScopedResourceDirectory &operator=(const ScopedResourceDirectory &) = delete;
+
+private:
+    QString m_previous;
+};
+
 /// The resource folder the build lays out (FOLVARA_RESOURCES set by ctest).
 QString testResourceDirectory();
 

@@ -1,6 +1,7 @@
 #include <templates/TemplateLayout.h>
 
 #include <foundation/FVJSON.h>
+#include <nlohmann/json.hpp>
 #include <foundation/JSONSchemaValidator.h>
 #include <platform/Assert.h>
 #include <platform/KeyedArchive.h>

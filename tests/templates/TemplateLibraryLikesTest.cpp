@@ -4,8 +4,9 @@
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,36 +25,6 @@ TemplateLayoutPtr layoutWithKey(const QString &uniqueKey, qint32 backgroundAlign
     layout->setUniqueKey(uniqueKey);
     layout->setBackgroundFrameAlignment(backgroundAlignment);
     return layout;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Runs the event loop until `condition` holds or the wait is over.
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Replaces the volume sizes every free-space check reads.
@@ -144,7 +115,7 @@ TEST_F(TemplateLibraryLikesTest, LikesFileIsReadAndWrittenAsCompactJson)
     library.saveLikes();
     EXPECT_FALSE(library.likeDictionaryChanged());
 
-    const QByteArray written = readAll(library.likesStoragePath());
+    const QByteArray written = readFile(library.likesStoragePath());
     EXPECT_FALSE(written.contains(' ')) << written.constData();
     const QJsonObject object = QJsonDocument::fromJson(written).object();
     EXPECT_EQ(object.size(), 6);
@@ -184,7 +155,7 @@ TEST_F(TemplateLibraryLikesTest, HandEditedAndDamagedFiles)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        writeAll(library.likesStoragePath(), c.file);
+        ASSERT_TRUE(writeFile(library.likesStoragePath(), c.file));
         library.readLikes();
         EXPECT_EQ(library.getLayoutLikeStateForTemplate(*layoutWithKey("A"), false), c.stateOfKeyA);
         EXPECT_EQ(library.likesDictionary().value(TemplateLibrary::kLikedFullSpreadItems),
@@ -192,11 +163,11 @@ TEST_F(TemplateLibraryLikesTest, HandEditedAndDamagedFiles)
         EXPECT_EQ(library.likesDictionary().size(), 6);
         // The file stays until a change is saved.
         library.saveLikes();
-        EXPECT_EQ(readAll(library.likesStoragePath()), c.file);
+        EXPECT_EQ(readFile(library.likesStoragePath()), c.file);
     }
     library.setLikeState(2, *layoutWithKey("B"), false);
     library.saveLikes();
-    EXPECT_TRUE(QJsonDocument::fromJson(readAll(library.likesStoragePath())).isObject());
+    EXPECT_TRUE(QJsonDocument::fromJson(readFile(library.likesStoragePath())).isObject());
 }
 
 TEST_F(TemplateLibraryLikesTest, TheTimerSavesChangesOnly)
@@ -215,9 +186,9 @@ TEST_F(TemplateLibraryLikesTest, TheTimerSavesChangesOnly)
     EXPECT_FALSE(QFileInfo::exists(timed.likesStoragePath()));
 
     timed.setLikeState(0, *layoutWithKey("Timed---_3"), false);
-    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(timed.likesStoragePath()); }));
-    EXPECT_TRUE(waitFor([&] { return !timed.likeDictionaryChanged(); }));
-    EXPECT_TRUE(readAll(timed.likesStoragePath()).contains("Timed---_3"));
+    EXPECT_TRUE(processEventsUntil([&] { return QFileInfo::exists(timed.likesStoragePath()); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !timed.likeDictionaryChanged(); }));
+    EXPECT_TRUE(readFile(timed.likesStoragePath()).contains("Timed---_3"));
 }
 
 TEST_F(TemplateLibraryLikesTest, RefusedWriteKeepsTheChangeAndTheOldFile)
@@ -225,7 +196,7 @@ TEST_F(TemplateLibraryLikesTest, RefusedWriteKeepsTheChangeAndTheOldFile)
     RecordingAlertService alerts;
     library.setLikeState(0, *layoutWithKey("Classic---_1"), false);
     library.saveLikes();
-    const QByteArray old = readAll(library.likesStoragePath());
+    const QByteArray old = readFile(library.likesStoragePath());
     ASSERT_TRUE(old.contains("Classic---_1"));
 
     VolumeGuard volume(1000); // far less than the reserve
@@ -234,13 +205,13 @@ TEST_F(TemplateLibraryLikesTest, RefusedWriteKeepsTheChangeAndTheOldFile)
     library.saveLikes();
     QCoreApplication::processEvents();
     EXPECT_TRUE(library.likeDictionaryChanged());
-    EXPECT_EQ(readAll(library.likesStoragePath()), old);
+    EXPECT_EQ(readFile(library.likesStoragePath()), old);
     EXPECT_EQ(alerts.alerts.size(), 1) << "one alert for one change, not one per retry";
 
     volume.set(qint64(1) << 40);
     library.saveLikes();
     EXPECT_FALSE(library.likeDictionaryChanged());
-    EXPECT_TRUE(readAll(library.likesStoragePath()).contains("Classic---_2"));
+    EXPECT_TRUE(readFile(library.likesStoragePath()).contains("Classic---_2"));
 }
 
 TEST_F(TemplateLibraryLikesTest, UpdateRequestsForAnIndex)

@@ -6,6 +6,7 @@
 #include <platform/NotificationCenter.h>
 
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -43,23 +44,6 @@ TemplateLibraryPtr describedLibrary()
     library->setTemplateGapWidth(0.12);
     library->setEdgeMargins(QList<double>{0.5, 0.6});
     return library;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// Runs the event loop until `done` holds or the time is up.
-template <typename Predicate>
-bool waitFor(Predicate done, int milliseconds = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
 }
 
 TemplateLayoutPtr layoutOf(const QString &library, const QString &uniqueKey)
@@ -296,8 +280,8 @@ TEST(TemplateLibraryTest, TimerSavesChangedLikes)
         layoutOf(QStringLiteral("Timed"), QStringLiteral("Timed---1---b"));
     library.setLikeState(2, *layout, false);
     ASSERT_TRUE(library.likeDictionaryChanged());
-    EXPECT_TRUE(waitFor([&] { return QFile::exists(library.likesStoragePath()); }));
-    EXPECT_TRUE(waitFor([&] { return !library.likeDictionaryChanged(); }));
+    EXPECT_TRUE(processEventsUntil([&] { return QFile::exists(library.likesStoragePath()); }));
+    EXPECT_TRUE(processEventsUntil([&] { return !library.likeDictionaryChanged(); }));
 }
 
 TEST(TemplateLibraryTest, LibraryLetGoOnAnotherThreadStopsItsUpkeep)

@@ -5,8 +5,9 @@
 #include <foundation/ProjectContext.h>
 #include <foundation/Utilities+SystemQueries.h>
 
-#include "../foundation/RecordingAlertService.h"
+#include <RecordingAlertService.h>
 #include "TestEnvironment.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -66,14 +67,6 @@ json readStore(const QString &path)
     if (!data)
         return {};
     return json::parse(data->toStdString(), nullptr, false);
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 json projectList(int count)
@@ -220,16 +213,16 @@ TEST_F(TemplateLibraryUsageTest, SavedUsageIsReadBackAndDamagedFilesAreReplaced)
     EXPECT_FALSE(library.popularityDictionaryChanged());
     const json saved = readStore(temporaryPath);
     EXPECT_EQ(saved, library.localTemporaryPopularityDictionary());
-    EXPECT_FALSE(readAll(temporaryPath).contains("P1")) << "the store is encrypted";
+    EXPECT_FALSE(readFile(temporaryPath).contains("P1")) << "the store is encrypted";
 
     TemplateLibrary reread;
     reread.setName("Classic");
     reread.readPopularity();
     EXPECT_EQ(reread.localTemporaryPopularityDictionary(), saved);
     // Nothing is unsaved after a read: a save writes nothing.
-    const QByteArray before = readAll(temporaryPath);
+    const QByteArray before = readFile(temporaryPath);
     reread.savePopularity();
-    EXPECT_EQ(readAll(temporaryPath), before);
+    EXPECT_EQ(readFile(temporaryPath), before);
 }
 
 TEST_F(TemplateLibraryUsageTest, RefusedWriteKeepsTheChangeAndTheOldFile)
@@ -238,7 +231,7 @@ TEST_F(TemplateLibraryUsageTest, RefusedWriteKeepsTheChangeAndTheOldFile)
     TestProject first("P1");
     library.libraryUsedInProject(&first);
     library.savePopularity();
-    const QByteArray old = readAll(library.localPopularityStoragePath(true));
+    const QByteArray old = readFile(library.localPopularityStoragePath(true));
     ASSERT_FALSE(old.isEmpty());
 
     Utilities::setVolumeSizeQuery(
@@ -251,7 +244,7 @@ TEST_F(TemplateLibraryUsageTest, RefusedWriteKeepsTheChangeAndTheOldFile)
     library.savePopularity();
     QCoreApplication::processEvents();
     EXPECT_TRUE(library.popularityDictionaryChanged());
-    EXPECT_EQ(readAll(library.localPopularityStoragePath(true)), old);
+    EXPECT_EQ(readFile(library.localPopularityStoragePath(true)), old);
     EXPECT_EQ(alerts.alerts.size(), 1);
 
     Utilities::setVolumeSizeQuery({});
@@ -269,8 +262,8 @@ TEST_F(TemplateLibraryUsageTest, GlobalUsageUpdateCopiesTheTemporaryStore)
     library.updatePopularityWithGlobalTemplaesUsage(
         json::parse(R"({"templates": {"Classic---_1": {"value": 0.5}}})"));
 
-    EXPECT_EQ(readAll(library.localPopularityStoragePath(false)),
-              readAll(library.localPopularityStoragePath(true)));
+    EXPECT_EQ(readFile(library.localPopularityStoragePath(false)),
+              readFile(library.localPopularityStoragePath(true)));
     EXPECT_DOUBLE_EQ(library.globalTemplatePopularity("Classic---_1"), 0.5);
     EXPECT_DOUBLE_EQ(library.localTemplatePopularity("Classic---_1"), 1.0);
     // One project: w = 0.175 * (1 + erfc(-4 / sqrt 6)), popularity (w + 0.5 (1 - w)) * 100.

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 using ToolSupport::printLine;
 
 int main(int argc, char *argv[])
