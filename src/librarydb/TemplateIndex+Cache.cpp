@@ -209,18 +209,16 @@ bool TemplateIndex::createVersionHeaderFile(FVError *error)
         const QString reason = QStringLiteral("the folder could not be created");
         FV_LOG(QStringLiteral("Can't create library directory at path: %1. Error: %2")
                    .arg(folder, reason));
-        setError(error, QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
-                 QStringLiteral("Could not create the cached-libraries folder %1").arg(folder));
-        return false;
+        return failWith(
+            error, FileWriting::kErrorDomain, FileWriting::WriteFailed,
+            QStringLiteral("Could not create the cached-libraries folder %1").arg(folder));
     }
     const QString path = versionFilePath();
     FVError writeError;
     if (!FileWriting::writeFile(QByteArray(kCacheVersion), path, {}, &writeError)) {
         FV_LOG(QStringLiteral("Can't create header file at path: %1. Error: %2")
                    .arg(path, writeError.message));
-        if (error)
-            *error = writeError;
-        return false;
+        return failWith(error, writeError);
     }
     return true;
 }
@@ -231,17 +229,14 @@ bool TemplateIndex::saveInmemoryDatabaseToPath(const QString &path, FVError *err
     const std::optional<QByteArray> database = serializedInmemoryDatabase();
     if (!database) {
         FV_LOG_DATABASE_ERROR(d->inMemorydatabase.get(), "error:");
-        setError(error, QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
-                 QStringLiteral("The index could not be serialised for %1").arg(path));
-        return false;
+        return failWith(error, FileWriting::kErrorDomain, FileWriting::WriteFailed,
+                        QStringLiteral("The index could not be serialised for %1").arg(path));
     }
     FVError storeError;
     if (!TemplateLibraryFile::storeDatabaseData(*database, path, &storeError)) {
         FV_LOG(QStringLiteral("Could not store the cached index %1: %2")
                    .arg(path, storeError.message));
-        if (error)
-            *error = storeError;
-        return false;
+        return failWith(error, storeError);
     }
     return true;
 }
@@ -396,7 +391,6 @@ bool TemplateIndex::updateWithLibraryWithNames(const QStringList &libraryNames,
     }
     if (failures.isEmpty())
         return true;
-    setError(cacheError, QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
-             failures.join(QLatin1Char('\n')));
-    return false;
+    return failWith(cacheError, FileWriting::kErrorDomain, FileWriting::WriteFailed,
+                    failures.join(QLatin1Char('\n')));
 }

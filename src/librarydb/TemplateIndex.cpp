@@ -4,6 +4,7 @@
 #include "TemplateLibraryFile.h"
 
 #include <foundation/FVJSON.h>
+#include <platform/VariantKind.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/Assert.h>
@@ -131,27 +132,17 @@ bool bindValue(sqlite3_stmt *statement, int index, const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(statement, index) == SQLITE_OK;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
+    switch (variantKind(value)) {
+    case VariantKind::Boolean:
         return sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0) == SQLITE_OK;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    case VariantKind::SignedInteger:
         return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case VariantKind::UnsignedInteger:
         // Masks use bits 0..62 only; larger values keep their bit pattern.
         return sqlite3_bind_int64(statement, index, qint64(value.toULongLong())) == SQLITE_OK;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case VariantKind::Real:
         return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
-    case QMetaType::QByteArray: {
+    case VariantKind::Bytes: {
         const QByteArray bytes = value.toByteArray();
         return sqlite3_bind_blob64(statement, index, bytes.constData(),
                                    sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT)
