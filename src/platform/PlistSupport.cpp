@@ -1099,6 +1099,62 @@ bool BinaryPlistReader::keyEquals(Index key, QLatin1StringView text) const
     return keyEquals(key, QStringView(wide), false);
 }
 
+bool BinaryPlistReader::learnKeysOf(Index dictionary, const Header &object) const
+{
+    if (m_objectStates.empty())
+        m_objectStates.assign(size_t(m_count), kUnseen);
+    uchar &dictionaryState = m_objectStates[size_t(dictionary)];
+    if (dictionaryState == kLearned)
+        return true;
+    for (quint64 slot = 0; slot < object.count; ++slot) {
+        const Index key = reference(object.payload + slot * quint64(m_refSize));
+        uchar &keyState = m_objectStates[size_t(key)];
+        if (keyState == kLearned)
+            continue;
+        if (keyState == kUnusable || kind(key) != Kind::String)
+            return false;
+        // Texts of ASCII keys compare the same way whatever their stored form; anything else is
+        // left to the search by text.
+        const Header text = header(key);
+        std::string ascii;
+        ascii.reserve(size_t(text.count));
+        const bool wide = (text.marker >> 4) == 0x6;
+        for (quint64 i = 0; i < text.count; ++i) {
+            const quint64 unit = wide ? readBigEndian(text.payload + 2 * i, 2) : text.payload[i];
+            if (unit >= 0x80) {
+                keyState = kUnusable;
+                return false;
+            }
+            ascii.push_back(char(unit));
+        }
+        if (!m_keyObjects.try_emplace(std::move(ascii), key).second) {
+            keyState = kUnusable;
+            return false;
+        }
+        keyState = kLearned;
+    }
+    dictionaryState = kLearned;
+    return true;
+}
+
+BinaryPlistReader::Index BinaryPlistReader::learnedValue(Index dictionary,
+                                                         std::string_view asciiKey) const
+{
+    const Header object = header(dictionary);
+    if (!learnKeysOf(dictionary, object)) {
+        m_searchByText = true;
+        return kNone;
+    }
+    const auto known = m_keyObjects.find(asciiKey);
+    if (known == m_keyObjects.end())
+        return kNone;
+    for (quint64 slot = 0; slot < object.count; ++slot) {
+        if (reference(object.payload + slot * quint64(m_refSize)) == known->second)
+            return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+    }
+    return kNone;
+}
+
 BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView key) const
 {
     bool asciiKey = true;
@@ -1107,6 +1163,14 @@ BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView 
             asciiKey = false;
             break;
         }
+    }
+    if (asciiKey && !m_searchByText && key.size() <= 64) {
+        char bytes[64];
+        for (qsizetype i = 0; i < key.size(); ++i)
+            bytes[i] = char(key[i].unicode());
+        const Index found = learnedValue(dictionary, std::string_view(bytes, size_t(key.size())));
+        if (!m_searchByText)
+            return found;
     }
     const Header object = header(dictionary);
     for (quint64 slot = 0; slot < object.count; ++slot) {
@@ -1118,6 +1182,19 @@ BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView 
 
 BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QLatin1StringView key) const
 {
+    bool asciiKey = true;
+    for (char c : key) {
+        if (uchar(c) >= 0x80) {
+            asciiKey = false;
+            break;
+        }
+    }
+    if (asciiKey && !m_searchByText) {
+        const Index found =
+            learnedValue(dictionary, std::string_view(key.data(), size_t(key.size())));
+        if (!m_searchByText)
+            return found;
+    }
     const Header object = header(dictionary);
     for (quint64 slot = 0; slot < object.count; ++slot) {
         if (keyEquals(reference(object.payload + slot * quint64(m_refSize)), key))

@@ -6,6 +6,9 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /// Guarded access to property lists through libplist. libplist trusts the structure of what it
@@ -85,6 +88,8 @@ private:
 /// the offset table and read from the bytes on demand, with no node per object. Only `open()`
 /// makes one, after checkStructure() has bounded every object reachable from the top, so every
 /// index handed out by the reader's own accessors may be read without further checks.
+/// Dictionary lookups learn the key objects of the dictionaries they search, so a reader is used
+/// by one thread at a time.
 class BinaryPlistReader
 {
 public:
@@ -144,6 +149,8 @@ private:
     Index reference(const uchar *at) const;
     bool keyEquals(Index key, QStringView text, bool asciiText) const;
     bool keyEquals(Index key, QLatin1StringView text) const;
+    Index learnedValue(Index dictionary, std::string_view asciiKey) const;
+    bool learnKeysOf(Index dictionary, const Header &object) const;
 
     QByteArray m_bytes;
     const uchar *m_data = nullptr;
@@ -151,6 +158,23 @@ private:
     int m_refSize = 0;
     Index m_count = 0;
     Index m_top = 0;
+
+    // Archivers write each text once, so a key's text names one object: a lookup then finds the
+    // object of the asked text and compares references instead of texts. Learned per dictionary
+    // on its first lookup; a list holding one text in two key objects, or keys that are not plain
+    // texts, is searched by text as before.
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    mutable std::unordered_map<std::string, Index, TextHash, std::equal_to<>> m_keyObjects;
+    enum : uchar { kUnseen, kLearned, kUnusable };
+    mutable std::vector<uchar> m_objectStates; // of dictionaries and their key objects
+    mutable bool m_searchByText = false;
 };
 
 /// The members of an array node in order (libplist's indexed access is linear per call).

@@ -45,6 +45,26 @@ QByteArray arrayChain(quint32 count, bool closeTheLoop = false)
     return data + trailer;
 }
 
+// A binary property list of the given objects (one-byte references and offsets); object 0 is
+// the top.
+QByteArray binaryList(const QList<QByteArray> &objects)
+{
+    QByteArray data("bplist00");
+    QByteArray offsets;
+    for (const QByteArray &object : objects) {
+        offsets.append(char(data.size()));
+        data.append(object);
+    }
+    const quint64 table = quint64(data.size());
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1; // offset size
+    trailer[7] = 1; // reference size
+    qToBigEndian<quint64>(quint64(objects.size()), trailer.data() + 8);
+    qToBigEndian<quint64>(0, trailer.data() + 16);
+    qToBigEndian<quint64>(table, trailer.data() + 24);
+    return data + offsets + trailer;
+}
+
 QByteArray nestedXml(int depth)
 {
     return QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">")
@@ -208,4 +228,91 @@ TEST(PlistSupportTest, MapEntriesWhoseKeyHoldsNulAreLeftOutOfNodes)
         PlistSupport::variantFromData(PlistSupport::toBinary(node.get()), 64, &problem);
     ASSERT_TRUE(back) << problem.toStdString();
     EXPECT_EQ(back->toMap(), (QVariantMap{{"a", 2}}));
+}
+
+// Lookups compare key objects once their texts are known; the answer must stay the first of
+// equal keys, whatever the order of the questions and the dictionary asked, also where a list
+// repeats a text in two objects, a key object twice, or holds keys that are not ASCII; a missing
+// key stays missing.
+TEST(PlistSupportTest, DictionaryLookupsFindTheFirstOfEqualKeys)
+{
+    using Reader = PlistSupport::BinaryPlistReader;
+    const QByteArray keyA("\x51"
+                          "a");
+    const QByteArray keyB("\x51"
+                          "b");
+    const QByteArray keyC("\x51"
+                          "c");
+    const QByteArray wideA("\x61\x00"
+                           "a",
+                           3);
+    const QByteArray wideE("\x61\x00\xE9", 3); // U+00E9
+    const QByteArray one("\x10\x01", 2), two("\x10\x02", 2), three("\x10\x03", 2);
+    // Object 0 maps keys 1, 2, 3 to 4, 5, 6 (and its fourth entry holds the inner dictionary);
+    // the inner dictionary (7) maps keys 2, 1 to 5, 4: the same key objects in another order.
+    const QByteArray top("\xD4\x01\x02\x03\x08\x04\x05\x06\x07", 9);
+    const QByteArray inner("\xD2\x02\x01\x05\x04", 5);
+    const QByteArray innerName("\x55"
+                               "inner");
+    const QString e = QStringLiteral("\u00E9");
+    struct Case
+    {
+        const char *name;
+        QList<QByteArray> objects;
+        QList<std::pair<QString, qint64>> top;   // -1: missing
+        QList<std::pair<QString, qint64>> inner; // asked after each question to the top
+    };
+    const Case cases[] = {
+        {"distinct keys",
+         {top, keyA, keyB, keyC, one, two, three, inner, innerName},
+         {{"c", 3}, {"a", 1}, {"b", 2}, {"z", -1}},
+         {{"b", 2}, {"a", 1}, {"c", -1}, {"a", 1}}},
+        {"one text in two objects",
+         {top, keyB, wideA, keyA, one, two, three, inner, innerName},
+         {{"b", 1}, {"a", 2}, {"a", 2}, {"b", 1}},
+         {{"a", 2}, {"b", 1}, {"a", 2}, {"c", -1}}},
+        {"one text in two objects, the other first in the inner dictionary",
+         {top, keyB, wideA, keyA, one, two, three, QByteArray("\xD2\x03\x02\x05\x04", 5),
+          innerName},
+         {{"b", 1}, {"a", 2}, {"z", -1}, {"b", 1}},
+         {{"a", 2}, {"a", 2}, {"b", -1}, {"a", 2}}},
+        {"one key object twice",
+         {QByteArray("\xD4\x01\x02\x01\x08\x04\x05\x06\x07", 9), keyA, keyB, keyC, one, two, three,
+          inner, innerName},
+         {{"b", 2}, {"a", 1}, {"c", -1}, {"a", 1}},
+         {{"a", 1}, {"b", 2}, {"a", 1}, {"b", 2}}},
+        {"a key that is not ASCII",
+         {top, keyA, wideE, keyC, one, two, three, inner, innerName},
+         {{"c", 3}, {"a", 1}, {e, 2}, {"z", -1}},
+         {{e, 2}, {"c", -1}, {"a", 1}, {e, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString problem;
+        const std::optional<Reader> reader = Reader::open(binaryList(c.objects), 16, &problem);
+        ASSERT_TRUE(reader) << problem.toStdString();
+        const Reader::Index innerDictionary =
+            reader->value(reader->top(), QLatin1StringView("inner"));
+        ASSERT_NE(innerDictionary, Reader::kNone);
+        ASSERT_EQ(reader->kind(innerDictionary), Reader::Kind::Dictionary);
+        const auto expectAnswer = [&](Reader::Index dictionary, const QString &key,
+                                      qint64 expected) {
+            SCOPED_TRACE(key.toStdString());
+            const QByteArray latin1 = key.toLatin1();
+            for (const Reader::Index found :
+                 {reader->value(dictionary, QStringView(key)),
+                  reader->value(dictionary, QLatin1StringView(latin1))}) {
+                if (expected < 0) {
+                    EXPECT_EQ(found, Reader::kNone);
+                } else {
+                    ASSERT_NE(found, Reader::kNone);
+                    EXPECT_EQ(qint64(reader->integer(found)), expected);
+                }
+            }
+        };
+        for (qsizetype i = 0; i < c.top.size(); ++i) {
+            expectAnswer(reader->top(), c.top[i].first, c.top[i].second);
+            expectAnswer(innerDictionary, c.inner[i].first, c.inner[i].second);
+        }
+    }
 }
