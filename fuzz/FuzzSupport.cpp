@@ -188,9 +188,9 @@ void searchIndex(DBLibraryWrapper &index)
 {
     TemplatePickingParams params;
     for (const char *code : {"1h", "1h1v", "3h", "2v1s"}) {
-        for (const qint32 pageSide : {0, 1}) {
+        for (const PageSide pageSide : {PageSide::Both, PageSide::LastSinglePage}) {
             params.pageSide = pageSide;
-            params.isSupportFullSpreadLayout = pageSide == 0;
+            params.isSupportFullSpreadLayout = pageSide == PageSide::Both;
             TemplatesManager::templatesForCode(QString::fromLatin1(code), &index, params,
                                                [](const OptionalLayoutList &,
                                                   const OptionalLayoutList &,
