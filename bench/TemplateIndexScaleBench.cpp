@@ -346,7 +346,8 @@ int measureSize(int copies, int spreadCopies)
     printFigure("one filled index, resident memory", double(indexKilobytes) / 1024.0, "MB",
                 "goal at 10x: under 150 MB; about 250 MB before");
 
-    const int runs = copies >= 10 || spreadCopies >= 10 ? 2 : 5;
+    // Fastest of a few runs; only the ten-times size is slow enough to need fewer.
+    const int runs = copies >= 10 ? 2 : 5;
     const qint64 filled = fastest(runs, [&libraries] {
         DBLibraryWrapper index;
         fill(index, libraries);
