@@ -398,6 +398,16 @@ std::optional<JSONSchemaSubset> JSONSchemaSubset::compile(const json &schema)
     const std::optional<int> root = compiler.compile(schema);
     if (!root || *root != 0)
         return std::nullopt;
+    // A chain of references that comes back to itself checks nothing and would never end.
+    const std::vector<Compiled::Node> &nodes = compiled->nodes;
+    for (const Compiled::Node &node : nodes) {
+        int at = node.ref;
+        for (std::size_t steps = 0; at >= 0; ++steps) {
+            if (steps == nodes.size())
+                return std::nullopt;
+            at = nodes[std::size_t(at)].ref;
+        }
+    }
     return JSONSchemaSubset(std::move(compiled));
 }
 

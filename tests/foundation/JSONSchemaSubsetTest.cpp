@@ -112,6 +112,8 @@ TEST(JSONSchemaSubsetTest, SchemasBeyondItsKeywordsAreNotCompiled)
         R"({"$ref": "#/definitions/missing", "definitions": {}})",
         R"({"properties": {"a": {"$ref": "#/definitions/a", "type": "string"}},
             "definitions": {"a": {}}})",
+        R"({"properties": {"a": {"$ref": "#/definitions/a"}},
+            "definitions": {"a": {"$ref": "#/definitions/b"}, "b": {"$ref": "#/definitions/a"}}})",
         R"({"type": "decimal"})",
         R"({"minimum": "0"})",
         R"("not a schema")",
