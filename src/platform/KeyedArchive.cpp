@@ -604,13 +604,28 @@ struct KeyedUnarchiver::Private
         return kindOf(node) == Kind::String ? reader->string(node) : QString();
     }
 
+    // The key asked last and what it found: decoders often ask whether a key is there and then
+    // read it.
+    struct Lookup
+    {
+        Index dict = kNoNode;
+        QString key;
+        Index node = kNoNode;
+    };
+    mutable Lookup lastLookup;
+
     Index valueNode(const QString &key) const
     {
         if (!valid || frames.empty())
             return kNoNode;
-        if (key.startsWith(QLatin1Char('$')))
-            return reader->value(frames.back().dict, QStringView(QLatin1Char('$') + key));
-        return reader->value(frames.back().dict, QStringView(key));
+        const Index dict = frames.back().dict;
+        if (dict == lastLookup.dict && key == lastLookup.key)
+            return lastLookup.node;
+        const Index node = key.startsWith(QLatin1Char('$'))
+                               ? reader->value(dict, QStringView(QLatin1Char('$') + key))
+                               : reader->value(dict, QStringView(key));
+        lastLookup = Lookup{dict, key, node};
+        return node;
     }
 
     // A reference in either spelling; XML lists write <dict><key>CF$UID</key><integer>.
@@ -851,11 +866,11 @@ struct KeyedUnarchiver::Private
     {
         if (!valid || uid == 0)
             return {};
-        if (auto it = decodedValues.constFind(uid); it != decodedValues.cend())
-            return it.value();
         const Index node = objects[uid];
         if (kindOf(node) != Kind::Dictionary)
             return plainScalar(node);
+        if (auto it = decodedValues.constFind(uid); it != decodedValues.cend())
+            return it.value();
         const ClassInfo *info = classOf(node);
         if (!valid)
             return {};

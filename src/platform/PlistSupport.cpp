@@ -8,6 +8,7 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -23,10 +24,7 @@ const QByteArray kBinaryMagic = QByteArrayLiteral("bplist00");
 
 quint64 readBigEndian(const uchar *bytes, int size)
 {
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | bytes[i];
-    return value;
+    return PlistSupport::BinaryPlistReader::bigEndian(bytes, size);
 }
 
 // Offsets and references take 1 to 8 bytes (writers use 3 as well as powers of two).
@@ -169,7 +167,7 @@ private:
         if (index >= m_objectCount)
             return fail(QStringLiteral("binary property list refers to a missing object"));
         if (m_checkedKeys.empty())
-            m_checkedKeys.assign(m_objectCount, false);
+            m_checkedKeys.assign(m_objectCount, 0);
         if (m_checkedKeys[index])
             return true;
         Object key;
@@ -184,7 +182,7 @@ private:
             if (nul)
                 return fail(QStringLiteral("binary property list has a key containing U+0000"));
         }
-        m_checkedKeys[index] = true;
+        m_checkedKeys[index] = 1;
         return true;
     }
 
@@ -256,7 +254,7 @@ private:
     quint64 m_objectCount = 0;
     quint64 m_tableOffset = 0;
     std::vector<quint64> m_offsets;
-    std::vector<bool> m_checkedKeys;
+    std::vector<uchar> m_checkedKeys;
 };
 
 bool startsWithTag(const char *at, const char *end, const char *name)
@@ -910,58 +908,6 @@ std::optional<BinaryPlistReader> BinaryPlistReader::open(const QByteArray &data,
     return reader;
 }
 
-BinaryPlistReader::Header BinaryPlistReader::header(Index index) const
-{
-    const uchar *at = m_data + m_offsets[size_t(index)];
-    Header result;
-    result.marker = *at++;
-    result.count = result.marker & 0x0f;
-    const uchar kind = result.marker >> 4;
-    if (result.count == 0x0f && kind >= 0x4 && kind != 0x8) {
-        const int size = 1 << (*at & 0x0f);
-        result.count = readBigEndian(at + 1, size);
-        at += 1 + size;
-    }
-    result.payload = at;
-    return result;
-}
-
-BinaryPlistReader::Index BinaryPlistReader::reference(const uchar *at) const
-{
-    return readBigEndian(at, m_refSize);
-}
-
-BinaryPlistReader::Kind BinaryPlistReader::kind(Index index) const
-{
-    if (index >= m_count)
-        return Kind::Other;
-    const uchar marker = m_data[m_offsets[size_t(index)]];
-    switch (marker >> 4) {
-    case 0x0:
-        return marker == 0x08 || marker == 0x09 ? Kind::Boolean : Kind::Other;
-    case 0x1:
-        return Kind::Integer;
-    case 0x2:
-        return Kind::Real;
-    case 0x3:
-        return Kind::Date;
-    case 0x4:
-        return Kind::Data;
-    case 0x5:
-    case 0x6:
-        return Kind::String;
-    case 0x8:
-        return Kind::Uid;
-    case 0xa:
-    case 0xc: // a set reads as an array, as libplist reads it
-        return Kind::Array;
-    case 0xd:
-        return Kind::Dictionary;
-    default:
-        return Kind::Other;
-    }
-}
-
 quint64 BinaryPlistReader::count(Index index) const
 {
     return header(index).count;
@@ -1099,15 +1045,80 @@ bool BinaryPlistReader::keyEquals(Index key, QLatin1StringView text) const
     return keyEquals(key, QStringView(wide), false);
 }
 
+namespace {
+
+// FNV-1a over the bytes of an ASCII key: keys are short, so a simple hash serves.
+constexpr quint64 kHashBasis = 14695981039346656037ull;
+constexpr quint64 kHashPrime = 1099511628211ull;
+
+quint64 textHash(std::string_view text)
+{
+    quint64 hash = kHashBasis;
+    for (const char c : text)
+        hash = (hash ^ uchar(c)) * kHashPrime;
+    return hash;
+}
+
+} // namespace
+
+const BinaryPlistReader::KeyObject *BinaryPlistReader::keyObject(std::string_view text,
+                                                                 quint64 hash) const
+{
+    if (m_keyObjects.empty())
+        return nullptr;
+    const size_t mask = m_keyObjects.size() - 1;
+    for (size_t at = size_t(hash) & mask;; at = (at + 1) & mask) {
+        const KeyObject &entry = m_keyObjects[at];
+        if (entry.object == kNone)
+            return nullptr;
+        if (entry.hash == hash && entry.length == text.size()
+            && std::memcmp(m_keyTexts.data() + entry.textOffset, text.data(), text.size()) == 0)
+            return &entry;
+    }
+}
+
+bool BinaryPlistReader::addKeyObject(std::string_view text, quint64 hash, Index object) const
+{
+    if (keyObject(text, hash))
+        return false;
+    if (size_t(m_keyObjectCount + 1) * 2 > m_keyObjects.size()) {
+        std::vector<KeyObject> entries(std::max<size_t>(64, m_keyObjects.size() * 2));
+        const size_t mask = entries.size() - 1;
+        for (const KeyObject &entry : m_keyObjects) {
+            if (entry.object == kNone)
+                continue;
+            size_t at = size_t(entry.hash) & mask;
+            while (entries[at].object != kNone)
+                at = (at + 1) & mask;
+            entries[at] = entry;
+        }
+        m_keyObjects.swap(entries);
+    }
+    const size_t mask = m_keyObjects.size() - 1;
+    size_t at = size_t(hash) & mask;
+    while (m_keyObjects[at].object != kNone)
+        at = (at + 1) & mask;
+    m_keyObjects[at] = KeyObject{hash, object, quint32(m_keyTexts.size()), quint32(text.size()), 0};
+    m_keyTexts.append(text);
+    ++m_keyObjectCount;
+    return true;
+}
+
 bool BinaryPlistReader::learnKeysOf(Index dictionary, const Header &object) const
 {
-    if (m_objectStates.empty())
+    if (m_objectStates.empty()) {
         m_objectStates.assign(size_t(m_count), kUnseen);
+        m_keyLastDictionary.assign(size_t(m_count), kNone);
+    }
     uchar &dictionaryState = m_objectStates[size_t(dictionary)];
     if (dictionaryState == kLearned)
         return true;
     for (quint64 slot = 0; slot < object.count; ++slot) {
         const Index key = reference(object.payload + slot * quint64(m_refSize));
+        // One key object twice in a dictionary: only a search from the front finds the first.
+        if (m_keyLastDictionary[size_t(key)] == dictionary)
+            return false;
+        m_keyLastDictionary[size_t(key)] = dictionary;
         uchar &keyState = m_objectStates[size_t(key)];
         if (keyState == kLearned)
             continue;
@@ -1127,7 +1138,8 @@ bool BinaryPlistReader::learnKeysOf(Index dictionary, const Header &object) cons
             }
             ascii.push_back(char(unit));
         }
-        if (!m_keyObjects.try_emplace(std::move(ascii), key).second) {
+        if (ascii.size() > std::numeric_limits<quint32>::max()
+            || !addKeyObject(ascii, textHash(ascii), key)) {
             keyState = kUnusable;
             return false;
         }
@@ -1138,39 +1150,67 @@ bool BinaryPlistReader::learnKeysOf(Index dictionary, const Header &object) cons
 }
 
 BinaryPlistReader::Index BinaryPlistReader::learnedValue(Index dictionary,
-                                                         std::string_view asciiKey) const
+                                                         std::string_view asciiKey,
+                                                         quint64 hash) const
 {
-    const Header object = header(dictionary);
-    if (!learnKeysOf(dictionary, object)) {
-        m_searchByText = true;
-        return kNone;
+    Header object;
+    if (dictionary == m_lastDictionary) {
+        object = m_lastHeader;
+    } else {
+        object = header(dictionary);
+        if (!learnKeysOf(dictionary, object)) {
+            m_searchByText = true;
+            return kNone;
+        }
+        m_lastDictionary = dictionary;
+        m_lastHeader = object;
     }
-    const auto known = m_keyObjects.find(asciiKey);
-    if (known == m_keyObjects.end())
+    // Every key of a learned dictionary is known: an unknown text is in none of them.
+    const KeyObject *known = keyObject(asciiKey, hash);
+    if (!known)
         return kNone;
-    for (quint64 slot = 0; slot < object.count; ++slot) {
-        if (reference(object.payload + slot * quint64(m_refSize)) == known->second)
-            return reference(object.payload + (object.count + slot) * quint64(m_refSize));
+    const auto keyAtSlot = [&](quint64 slot) {
+        return reference(object.payload + slot * quint64(m_refSize));
+    };
+    quint64 slot = known->slot;
+    if (slot >= object.count || keyAtSlot(slot) != known->object) {
+        for (slot = 0; slot < object.count && keyAtSlot(slot) != known->object; ++slot) {
+        }
+        if (slot == object.count)
+            return kNone;
+        known->slot = slot;
     }
-    return kNone;
+    return reference(object.payload + (object.count + slot) * quint64(m_refSize));
 }
 
 BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QStringView key) const
 {
     bool asciiKey = true;
-    for (QChar c : key) {
-        if (c.unicode() >= 0x80) {
-            asciiKey = false;
-            break;
-        }
-    }
-    if (asciiKey && !m_searchByText && key.size() <= 64) {
+    if (!m_searchByText && key.size() <= 64) {
         char bytes[64];
-        for (qsizetype i = 0; i < key.size(); ++i)
-            bytes[i] = char(key[i].unicode());
-        const Index found = learnedValue(dictionary, std::string_view(bytes, size_t(key.size())));
-        if (!m_searchByText)
-            return found;
+        quint64 hash = kHashBasis;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const char16_t unit = key[i].unicode();
+            if (unit >= 0x80) {
+                asciiKey = false;
+                break;
+            }
+            bytes[i] = char(unit);
+            hash = (hash ^ uchar(unit)) * kHashPrime;
+        }
+        if (asciiKey) {
+            const Index found =
+                learnedValue(dictionary, std::string_view(bytes, size_t(key.size())), hash);
+            if (!m_searchByText)
+                return found;
+        }
+    } else {
+        for (QChar c : key) {
+            if (c.unicode() >= 0x80) {
+                asciiKey = false;
+                break;
+            }
+        }
     }
     const Header object = header(dictionary);
     for (quint64 slot = 0; slot < object.count; ++slot) {
@@ -1190,8 +1230,8 @@ BinaryPlistReader::Index BinaryPlistReader::value(Index dictionary, QLatin1Strin
         }
     }
     if (asciiKey && !m_searchByText) {
-        const Index found =
-            learnedValue(dictionary, std::string_view(key.data(), size_t(key.size())));
+        const std::string_view text(key.data(), size_t(key.size()));
+        const Index found = learnedValue(dictionary, text, textHash(text));
         if (!m_searchByText)
             return found;
     }

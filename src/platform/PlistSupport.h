@@ -2,13 +2,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QtEndian>
 
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 /// Guarded access to property lists through libplist. libplist trusts the structure of what it
@@ -137,6 +137,27 @@ public:
     Index keyAt(Index dictionary, quint64 slot) const;
     Index valueAt(Index dictionary, quint64 slot) const;
 
+    /// An unsigned big-endian integer of 1 to 8 bytes.
+    static quint64 bigEndian(const uchar *bytes, int size)
+    {
+        switch (size) {
+        case 1:
+            return bytes[0];
+        case 2:
+            return qFromBigEndian<quint16>(bytes);
+        case 4:
+            return qFromBigEndian<quint32>(bytes);
+        case 8:
+            return qFromBigEndian<quint64>(bytes);
+        default: {
+            quint64 value = 0;
+            for (int i = 0; i < size; ++i)
+                value = (value << 8) | bytes[i];
+            return value;
+        }
+        }
+    }
+
 private:
     BinaryPlistReader() = default;
     struct Header
@@ -145,11 +166,25 @@ private:
         quint64 count = 0;
         const uchar *payload = nullptr;
     };
-    Header header(Index index) const;
-    Index reference(const uchar *at) const;
+    Header header(Index index) const
+    {
+        const uchar *at = m_data + m_offsets[size_t(index)];
+        Header result;
+        result.marker = *at++;
+        result.count = result.marker & 0x0f;
+        const uchar kind = result.marker >> 4;
+        if (result.count == 0x0f && kind >= 0x4 && kind != 0x8) {
+            const int size = 1 << (*at & 0x0f);
+            result.count = bigEndian(at + 1, size);
+            at += 1 + size;
+        }
+        result.payload = at;
+        return result;
+    }
+    Index reference(const uchar *at) const { return bigEndian(at, m_refSize); }
     bool keyEquals(Index key, QStringView text, bool asciiText) const;
     bool keyEquals(Index key, QLatin1StringView text) const;
-    Index learnedValue(Index dictionary, std::string_view asciiKey) const;
+    Index learnedValue(Index dictionary, std::string_view asciiKey, quint64 hash) const;
     bool learnKeysOf(Index dictionary, const Header &object) const;
 
     QByteArray m_bytes;
@@ -163,19 +198,60 @@ private:
     // object of the asked text and compares references instead of texts. Learned per dictionary
     // on its first lookup; a list holding one text in two key objects, or keys that are not plain
     // texts, is searched by text as before.
-    struct TextHash
+    struct KeyObject
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>{}(text);
-        }
+        quint64 hash = 0;
+        Index object = kNone; // kNone: a free place of the table
+        quint32 textOffset = 0;
+        quint32 length = 0;
+        // Where the key stood in the dictionary it was last found in: objects of one class
+        // list their keys in one order, so the next dictionary mostly has it there too.
+        mutable quint64 slot = 0;
     };
-    mutable std::unordered_map<std::string, Index, TextHash, std::equal_to<>> m_keyObjects;
+    const KeyObject *keyObject(std::string_view text, quint64 hash) const;
+    bool addKeyObject(std::string_view text, quint64 hash, Index object) const;
+    mutable std::vector<KeyObject> m_keyObjects; // open addressing, a power of two in size
+    mutable qsizetype m_keyObjectCount = 0;
+    mutable std::string m_keyTexts;
     enum : uchar { kUnseen, kLearned, kUnusable };
-    mutable std::vector<uchar> m_objectStates; // of dictionaries and their key objects
+    mutable std::vector<uchar> m_objectStates;      // of dictionaries and their key objects
+    mutable std::vector<Index> m_keyLastDictionary; // of key objects: the last learning it
     mutable bool m_searchByText = false;
+    // The dictionary asked last: decoders ask one object for many keys in a row.
+    mutable Index m_lastDictionary = kNone;
+    mutable Header m_lastHeader;
 };
+
+inline BinaryPlistReader::Kind BinaryPlistReader::kind(Index index) const
+{
+    if (index >= m_count)
+        return Kind::Other;
+    const uchar marker = m_data[m_offsets[size_t(index)]];
+    switch (marker >> 4) {
+    case 0x0:
+        return marker == 0x08 || marker == 0x09 ? Kind::Boolean : Kind::Other;
+    case 0x1:
+        return Kind::Integer;
+    case 0x2:
+        return Kind::Real;
+    case 0x3:
+        return Kind::Date;
+    case 0x4:
+        return Kind::Data;
+    case 0x5:
+    case 0x6:
+        return Kind::String;
+    case 0x8:
+        return Kind::Uid;
+    case 0xa:
+    case 0xc: // a set reads as an array, as libplist reads it
+        return Kind::Array;
+    case 0xd:
+        return Kind::Dictionary;
+    default:
+        return Kind::Other;
+    }
+}
 
 /// The members of an array node in order (libplist's indexed access is linear per call).
 std::vector<void *> arrayItems(const void *array);

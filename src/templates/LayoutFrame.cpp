@@ -45,14 +45,14 @@ LayoutFrame::LayoutFrame(KeyedUnarchiver &coder)
 
     // Older archives spell the rectangle out; they are read, never written.
     const bool olderForm = coder.containsValue(QStringLiteral("layout_frame_key_origin_x"));
-    const auto component = [&](const char *current, const char *older) {
-        const QString key = QString::fromLatin1(olderForm ? older : current);
-        return roundedFloat(coder.decodeFloat(key), kRectangleLevel);
+    const auto component = [&](const QString &current, const QString &older) {
+        return roundedFloat(coder.decodeFloat(olderForm ? older : current), kRectangleLevel);
     };
-    m_frame = QRectF(component("x", "layout_frame_key_origin_x"),
-                     component("y", "layout_frame_key_origin_y"),
-                     component("width", "layout_frame_key_size_width"),
-                     component("height", "layout_frame_key_size_height"));
+    m_frame =
+        QRectF(component(QStringLiteral("x"), QStringLiteral("layout_frame_key_origin_x")),
+               component(QStringLiteral("y"), QStringLiteral("layout_frame_key_origin_y")),
+               component(QStringLiteral("width"), QStringLiteral("layout_frame_key_size_width")),
+               component(QStringLiteral("height"), QStringLiteral("layout_frame_key_size_height")));
 
     m_layoutOrder = -1;
     if (coder.containsValue(QStringLiteral("layoutOrder")))
