@@ -2,6 +2,7 @@
 
 #include <platform/Assert.h>
 #include <platform/Crypto.h>
+#include <platform/Dispatch.h>
 #include <platform/FVError.h>
 
 #include <algorithm>
@@ -54,6 +55,18 @@ void deriveKey(const PasswordBytes &password, const char *salt, WipedKey &key)
     FV_ASSERT(derived, QStringLiteral("Key derivation failed: ") + error.message);
 }
 
+// The two keys come from separate salts: they are derived side by side.
+void deriveKeys(const PasswordBytes &password, const char *header, WipedKey &encryptionKey,
+                WipedKey &hmacKey)
+{
+    Dispatch::concurrentApply(2, [&](qsizetype which) {
+        if (which == 0)
+            deriveKey(password, header + EncryptionSaltOffset, encryptionKey);
+        else
+            deriveKey(password, header + HmacSaltOffset, hmacKey);
+    });
+}
+
 using Bytes = std::optional<QByteArray>;
 
 /// A failure of the cipher keeps the library's status code and text, in our domain.
@@ -85,8 +98,7 @@ std::optional<QByteArray> EncryptedContainer::containerFromData(const QByteArray
     const PasswordBytes passwordBytes(password, WrittenVersion);
     WipedKey encryptionKey;
     WipedKey hmacKey;
-    deriveKey(passwordBytes, bytes + EncryptionSaltOffset, encryptionKey);
-    deriveKey(passwordBytes, bytes + HmacSaltOffset, hmacKey);
+    deriveKeys(passwordBytes, bytes, encryptionKey, hmacKey);
 
     FVError cipherError;
     Crypto::AesCbcCipher cipher;
@@ -148,10 +160,11 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
     // The tag is checked over header and ciphertext before anything is decrypted, so a
     // damaged or forged container never reaches the cipher.
     const qsizetype authenticated = container.size() - TagSize;
+    WipedKey encryptionKey;
     bool tagMatches = false;
     {
         WipedKey hmacKey;
-        deriveKey(passwordBytes, bytes + HmacSaltOffset, hmacKey);
+        deriveKeys(passwordBytes, bytes, encryptionKey, hmacKey);
         FVError macError;
         Crypto::HmacSha256 mac;
         if (!mac.start(hmacKey.bytes, KeySize, &macError)) {
@@ -179,8 +192,6 @@ std::optional<QByteArray> EncryptedContainer::dataFromContainer(const QByteArray
                                QStringLiteral("HMAC Mismatch"));
     }
 
-    WipedKey encryptionKey;
-    deriveKey(passwordBytes, bytes + EncryptionSaltOffset, encryptionKey);
     const qsizetype cipherLength = authenticated - HeaderSize;
     FVError cipherError;
     Crypto::AesCbcCipher cipher;

@@ -8,9 +8,11 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace Crypto {
 
@@ -66,6 +68,87 @@ QByteArray digest(const EVP_MD *md, const QByteArray &data)
     return QByteArray(reinterpret_cast<const char *>(out), int(length));
 }
 
+// PBKDF2-HMAC-SHA1 on the SHA-1 block function: the two HMAC pads are hashed once, and each
+// round compresses two prepared blocks. OpenSSL's general HMAC sets up a context every round,
+// which made the derivation about three times slower; the output is the same.
+// The block-level SHA-1 calls are deprecated in OpenSSL 3 but remain its fastest path.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+void pbkdf2Sha1(const unsigned char *password, size_t passwordLength, const unsigned char *salt,
+                size_t saltLength, int rounds, unsigned char *out, int keyLength)
+{
+    constexpr size_t Block = SHA_CBLOCK;
+    constexpr size_t Digest = SHA_DIGEST_LENGTH;
+    struct Secrets
+    {
+        unsigned char key[Block] = {};
+        unsigned char pad[Block];
+        unsigned char block[Block];
+        unsigned char u[Digest];
+        unsigned char t[Digest];
+        SHA_CTX inner, outer, context;
+        ~Secrets() { OPENSSL_cleanse(this, sizeof *this); }
+    } s;
+    const auto storeState = [](const SHA_CTX &context, unsigned char *to) {
+        for (const SHA_LONG word : {context.h0, context.h1, context.h2, context.h3, context.h4}) {
+            *to++ = uchar(word >> 24);
+            *to++ = uchar(word >> 16);
+            *to++ = uchar(word >> 8);
+            *to++ = uchar(word);
+        }
+    };
+
+    if (passwordLength > Block)
+        SHA1(password, passwordLength, s.key);
+    else if (passwordLength > 0)
+        std::memcpy(s.key, password, passwordLength);
+    for (size_t i = 0; i < Block; ++i)
+        s.pad[i] = s.key[i] ^ 0x36;
+    SHA1_Init(&s.inner);
+    SHA1_Update(&s.inner, s.pad, Block);
+    for (size_t i = 0; i < Block; ++i)
+        s.pad[i] = s.key[i] ^ 0x5c;
+    SHA1_Init(&s.outer);
+    SHA1_Update(&s.outer, s.pad, Block);
+
+    // A digest after a pad is the last block of a 84-byte message: the digest, the end marker
+    // and the length in bits.
+    std::memset(s.block, 0, Block);
+    s.block[Digest] = 0x80;
+    constexpr quint32 bits = (Block + Digest) * 8;
+    s.block[Block - 2] = uchar(bits >> 8);
+    s.block[Block - 1] = uchar(bits);
+
+    int written = 0;
+    for (quint32 index = 1; written < keyLength; ++index) {
+        const unsigned char counter[4] = {uchar(index >> 24), uchar(index >> 16), uchar(index >> 8),
+                                          uchar(index)};
+        s.context = s.inner;
+        SHA1_Update(&s.context, salt, saltLength);
+        SHA1_Update(&s.context, counter, sizeof counter);
+        SHA1_Final(s.u, &s.context);
+        s.context = s.outer;
+        SHA1_Update(&s.context, s.u, Digest);
+        SHA1_Final(s.u, &s.context);
+        std::memcpy(s.t, s.u, Digest);
+        for (int round = 1; round < rounds; ++round) {
+            std::memcpy(s.block, s.u, Digest);
+            s.context = s.inner;
+            SHA1_Transform(&s.context, s.block);
+            storeState(s.context, s.block);
+            s.context = s.outer;
+            SHA1_Transform(&s.context, s.block);
+            storeState(s.context, s.u);
+            for (size_t i = 0; i < Digest; ++i)
+                s.t[i] ^= s.u[i];
+        }
+        const int length = std::min(int(Digest), keyLength - written);
+        std::memcpy(out + written, s.t, size_t(length));
+        written += length;
+    }
+}
+#pragma GCC diagnostic pop
+
 } // namespace
 
 bool randomBytes(void *buffer, qsizetype count, FVError *error)
@@ -107,7 +190,16 @@ bool pbkdf2(Pbkdf2Hash hash, const char *password, qsizetype passwordLength, con
         failWithUsage(error, QStringLiteral("invalid PBKDF2 parameters"));
         return false;
     }
-    const EVP_MD *md = hash == Pbkdf2Hash::Sha1 ? EVP_sha1() : EVP_sha256();
+    if (hash == Pbkdf2Hash::Sha1) {
+        static const unsigned char noBytes = 0;
+        pbkdf2Sha1(passwordLength > 0 ? reinterpret_cast<const unsigned char *>(password)
+                                      : &noBytes,
+                   size_t(passwordLength),
+                   saltLength > 0 ? reinterpret_cast<const unsigned char *>(salt) : &noBytes,
+                   size_t(saltLength), rounds, out, keyLength);
+        return true;
+    }
+    const EVP_MD *md = EVP_sha256();
     // An empty salt must still be a valid pointer for OpenSSL.
     static const unsigned char noSalt = 0;
     const auto *saltBytes =

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/evp.h>
+
 #include <QByteArray>
+#include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -80,6 +84,42 @@ TEST(CryptoTest, Pbkdf2KnownAnswers)
             c.hash, c.password.constData(), c.password.size(), c.salt.constData(), c.salt.size(),
             c.rounds, reinterpret_cast<unsigned char *>(buffer.data()), int(buffer.size())));
         EXPECT_EQ(buffer.toHex(), expected.toHex());
+    }
+}
+
+// The SHA-1 derivation works on the hash's blocks itself; OpenSSL's general PBKDF2 is the
+// reference. Lengths straddle the block edges: a password hashed first once longer than a block,
+// salts whose first round spills into a second block, keys that end inside a digest.
+TEST(CryptoTest, Pbkdf2Sha1MatchesTheGeneralDerivation)
+{
+    QByteArray pattern;
+    for (int i = 0; i < 300; ++i)
+        pattern.append(char((i * 37 + 11) & 0xff));
+    for (const int passwordLength : {0, 1, 20, 63, 64, 65, 128, 200}) {
+        for (const int saltLength : {0, 8, 47, 51, 52, 55, 56, 64, 100}) {
+            for (const auto &[rounds, keyLength] :
+                 {std::pair{1, 1}, {2, 20}, {3, 21}, {10, 32}, {1000, 40}, {7, 41}, {5, 64}}) {
+                SCOPED_TRACE(QStringLiteral("password %1, salt %2, %3 rounds, %4 bytes")
+                                 .arg(passwordLength)
+                                 .arg(saltLength)
+                                 .arg(rounds)
+                                 .arg(keyLength)
+                                 .toStdString());
+                const QByteArray password = pattern.left(passwordLength);
+                const QByteArray salt = pattern.mid(7, saltLength);
+                QByteArray expected(keyLength, '\0');
+                ASSERT_EQ(PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                            reinterpret_cast<const unsigned char *>(
+                                                salt.isEmpty() ? "" : salt.constData()),
+                                            int(salt.size()), rounds, EVP_sha1(), keyLength,
+                                            reinterpret_cast<unsigned char *>(expected.data())),
+                          1);
+                const auto key =
+                    Crypto::pbkdf2(Crypto::Pbkdf2Hash::Sha1, password, salt, rounds, keyLength);
+                ASSERT_TRUE(key.has_value());
+                EXPECT_EQ(key->toHex(), expected.toHex());
+            }
+        }
     }
 }
 
