@@ -10,6 +10,7 @@
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/CrashReportClient.h>
+#include <platform/Dispatch.h>
 #include <platform/FileWriting.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
@@ -104,6 +105,31 @@ std::optional<QList<TemplateLayoutPtr>> readArchive(const QString &path)
     }
     return layouts;
 }
+
+// The layouts of the three archives of a cache entry; each part may be read on its own thread.
+struct ArchivedLayouts
+{
+    static constexpr int kParts = 3;
+    std::optional<QList<TemplateLayoutPtr>> spreads;
+    std::optional<QList<TemplateLayoutPtr>> backgrounds;
+    std::optional<QList<TemplateLayoutPtr>> pages;
+
+    void read(const QString &folder, int part)
+    {
+        switch (part) {
+        case 0:
+            spreads = readArchive(archiveFilePath(folder, kSpreadArchiveSuffix));
+            break;
+        case 1:
+            backgrounds = readArchive(archiveFilePath(folder, kBackgroundArchiveSuffix));
+            break;
+        default:
+            pages = readArchive(archiveFilePath(folder, kPageArchiveSuffix));
+            break;
+        }
+    }
+    bool isComplete() const { return spreads && backgrounds && pages; }
+};
 
 // Removes a cache file or archive folder; links and anything not of the cache's making stay.
 void removeCacheEntry(const QFileInfo &entry)
@@ -294,15 +320,12 @@ bool TemplateIndex::readTemplatesFromFile(const QString &folder)
 {
     if (readTemplatesFromCash())
         return true;
-    const std::optional<QList<TemplateLayoutPtr>> spreads =
-        readArchive(archiveFilePath(folder, kSpreadArchiveSuffix));
-    const std::optional<QList<TemplateLayoutPtr>> backgrounds =
-        readArchive(archiveFilePath(folder, kBackgroundArchiveSuffix));
-    const std::optional<QList<TemplateLayoutPtr>> pages =
-        readArchive(archiveFilePath(folder, kPageArchiveSuffix));
-    if (!spreads || !backgrounds || !pages)
+    ArchivedLayouts archives;
+    for (int part = 0; part < ArchivedLayouts::kParts; ++part)
+        archives.read(folder, part);
+    if (!archives.isComplete())
         return false;
-    appendTemplateLists(*spreads, *backgrounds, *pages);
+    appendTemplateLists(*archives.spreads, *archives.backgrounds, *archives.pages);
     writeTemplatesToCashe();
     return true;
 }
@@ -338,12 +361,28 @@ bool TemplateIndex::updateWithLibraryWithNames(const QStringList &libraryNames,
         Utilities::updateModificationDate(now, databasePath);
         Utilities::updateModificationDate(now, archiveFolder);
 
+        // The database and the archives are separate files: they are read side by side, and
+        // the archives only when the layouts are not already in memory.
+        const bool layoutsInMemory = readTemplatesFromCash();
+        std::optional<QByteArray> database;
+        ArchivedLayouts archives;
+        Dispatch::concurrentApply(
+            layoutsInMemory ? 1 : 1 + ArchivedLayouts::kParts, [&](qsizetype part) {
+                if (part == 0)
+                    database = TemplateLibraryFile::decryptedDatabaseAtPath(databasePath);
+                else
+                    archives.read(archiveFolder, int(part) - 1);
+            });
         QString failure;
-        if (!writeToInmemoryDatabaseFromPath(databasePath)) {
+        if (!database || !replaceInmemoryDatabaseWithData(*database)) {
             failure = QStringLiteral("the cached index database could not be read");
         } else {
             updateInmemoryDatabaseLikesForLibraries(libraryNames);
-            if (!readTemplatesFromFile(archiveFolder))
+            if (!layoutsInMemory && archives.isComplete()) {
+                appendTemplateLists(*archives.spreads, *archives.backgrounds, *archives.pages);
+                writeTemplatesToCashe();
+            }
+            if (!layoutsInMemory && !archives.isComplete())
                 failure = QStringLiteral("the template archives could not be read");
             else if (const qint64 unmatched = rebuildRowBindings(); unmatched != 0)
                 failure =

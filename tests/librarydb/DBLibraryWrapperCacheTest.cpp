@@ -267,16 +267,26 @@ TEST_F(DBLibraryWrapperCacheTest, DamagedOrHalfCacheIsBuiltAgain)
     {
         const char *name;
         std::function<void()> damage;
+        bool layoutsInMemory = false; // a restore before left the process-wide entry
     };
     const QList<Case> cases = {
         {"database is no container",
          [&] { ASSERT_TRUE(writeFile(databasePath, "not a container")); }},
         {"archive folder missing", [&] { QDir(archiveFolder).removeRecursively(); }},
         {"database missing", [&] { QFile::remove(databasePath); }},
+        {"one archive of three damaged",
+         [&] { ASSERT_TRUE(writeFile(archiveFolder + "/" + key + "_pb", "damaged")); }},
+        {"database damaged, layouts in memory",
+         [&] { ASSERT_TRUE(writeFile(databasePath, "not a container")); }, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TemplatesCache::shared().evictAll();
+        if (c.layoutsInMemory) {
+            DBLibraryWrapper restored;
+            restored.updateWithLibraryWithNames({"Wedding"}, true);
+            ASSERT_EQ(TemplatesCache::shared().count(), 1);
+        }
         c.damage();
         DBLibraryWrapper index;
         index.updateWithLibraryWithNames({"Wedding"}, true);
