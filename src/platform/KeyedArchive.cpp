@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -76,6 +77,25 @@ bool isDigitAt(QStringView text, qsizetype i)
     return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9';
 }
 
+// The value of a run the scanner below found (ASCII by construction), 0 when it is out of range.
+// Read directly: the locale-aware conversion cost more than the rest of reading a layout's frames.
+double numberValue(QStringView run)
+{
+    char ascii[64];
+    if (run.size() >= qsizetype(sizeof ascii)) {
+        bool ok = false;
+        const double value = run.toDouble(&ok);
+        return ok && std::isfinite(value) ? value : 0.0;
+    }
+    qsizetype length = 0;
+    for (const QChar c : run)
+        ascii[length++] = char(c.unicode());
+    const char *begin = ascii[0] == '+' ? ascii + 1 : ascii;
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, ascii + length, value);
+    return error == std::errc() && end == ascii + length && std::isfinite(value) ? value : 0.0;
+}
+
 // The numbers of the text, left to right, each the longest run of the form
 // [-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?, scanned by hand: the texts are read for every face
 // and guide of a project.
@@ -119,9 +139,7 @@ QList<double> numbersInText(const QString &text, int count)
                 i = exponent;
             }
         }
-        bool ok = false;
-        const double value = view.mid(start, i - start).toDouble(&ok);
-        values.append(ok && std::isfinite(value) ? value : 0.0);
+        values.append(numberValue(view.mid(start, i - start)));
     }
     while (values.size() < count)
         values.append(0.0);

@@ -1,13 +1,16 @@
 #include <platform/KeyedArchive.h>
 
 #include <QDateTime>
+#include <QPointF>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <plist/plist.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -485,6 +488,65 @@ TEST(KeyedArchiveTest, GeometryTextForms)
     EXPECT_EQ(GeometryText::sizeFromString(QStringLiteral("{1e2, 4}")), QSizeF(100, 4));
     EXPECT_EQ(GeometryText::rectFromString(QStringLiteral("not a rect")), QRectF());
     EXPECT_EQ(GeometryText::rectFromString(QStringLiteral("{{1, 2}}")), QRectF(1, 2, 0, 0));
+}
+
+// The numbers of a geometry text read as Qt's C-locale conversion reads each of them, out of
+// range values as 0: every form the scanner takes (signs, points, exponents, long digit runs,
+// subnormals, overflow, a run too long for the short path).
+TEST(KeyedArchiveTest, GeometryTextNumbersReadAsTheLocaleFreeConversion)
+{
+    QStringList numbers = {"0",
+                           "-0",
+                           "+1",
+                           "1.",
+                           "00.5",
+                           ".5",
+                           "-.5",
+                           "+.5e+3",
+                           "5e-1",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "4.9e-324",
+                           "2.4e-324",
+                           "2.5e-324",
+                           "1e-320",
+                           "1.7976931348623157e308",
+                           "1.7976931348623159e308",
+                           "9007199254740993",
+                           "0.1",
+                           "123456789012345678901234567890",
+                           "1.000000000000000111022302462515654042363166809082031251",
+                           QString(70, u'7') + QStringLiteral(".5")};
+    quint32 state = 12345;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    for (int i = 0; i < 2000; ++i) {
+        QString text = (next() % 3 == 0) ? QStringLiteral("-") : QString();
+        const int digits = int(next() % 20);
+        for (int d = 0; d < digits; ++d)
+            text += QChar(u'0' + int(next() % 10));
+        text += QStringLiteral(".");
+        for (int d = 0, fraction = int(next() % 20); d < fraction; ++d)
+            text += QChar(u'0' + int(next() % 10));
+        if (digits == 0)
+            text += QStringLiteral("5");
+        if (next() % 2 == 0)
+            text += QStringLiteral("e%1").arg(int(next() % 700) - 350);
+        numbers.append(text);
+    }
+    for (qsizetype i = 0; i + 1 < numbers.size(); i += 2) {
+        const QString text = QStringLiteral("{%1, %2}").arg(numbers[i], numbers[i + 1]);
+        SCOPED_TRACE(text.toStdString());
+        const auto expected = [](const QString &number) {
+            bool ok = false;
+            const double value = number.toDouble(&ok);
+            return ok && std::isfinite(value) ? value : 0.0;
+        };
+        const QPointF point = GeometryText::pointFromString(text);
+        EXPECT_EQ(point.x(), expected(numbers[i]));
+        EXPECT_EQ(point.y(), expected(numbers[i + 1]));
+        EXPECT_EQ(std::signbit(point.x()), std::signbit(expected(numbers[i])));
+    }
 }
 
 TEST(KeyedArchiveTest, ArchivesWithThreeByteReferencesRoundTrip)
