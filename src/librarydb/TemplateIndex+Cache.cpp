@@ -378,15 +378,17 @@ bool TemplateIndex::updateWithLibraryWithNames(const QStringList &libraryNames,
             failure = QStringLiteral("the cached index database could not be read");
         } else {
             updateInmemoryDatabaseLikesForLibraries(libraryNames);
-            if (!layoutsInMemory && archives.isComplete()) {
-                appendTemplateLists(*archives.spreads, *archives.backgrounds, *archives.pages);
-                writeTemplatesToCashe();
-            }
-            if (!layoutsInMemory && !archives.isComplete())
+            if (!layoutsInMemory && !archives.isComplete()) {
                 failure = QStringLiteral("the template archives could not be read");
-            else if (const qint64 unmatched = rebuildRowBindings(); unmatched != 0)
-                failure =
-                    QStringLiteral("%1 index rows have no template in the archives").arg(unmatched);
+            } else {
+                if (!layoutsInMemory) {
+                    appendTemplateLists(*archives.spreads, *archives.backgrounds, *archives.pages);
+                    writeTemplatesToCashe();
+                }
+                if (const qint64 unmatched = rebuildRowBindings(); unmatched != 0)
+                    failure = QStringLiteral("%1 index rows have no template in the archives")
+                                  .arg(unmatched);
+            }
         }
         if (failure.isEmpty()) {
             restored = true;
