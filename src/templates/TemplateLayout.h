@@ -61,8 +61,8 @@ public:
         Is3to2RatioLayoutBit = 4,
     };
 
-    /// `init`: no frames, counts 0, like state not looked up, type -1, divider none, no background frame,
-    /// an empty mirrored-variants map, everything else absent or zero.
+    /// `init`: no frames, counts 0, like state not looked up, type -1, divider none, no
+    /// background frame, an empty mirrored-variants map, everything else absent or zero.
     TemplateLayout();
     /// `initWithJsonObject:` (the custom-template document). Anything but a JSON object is a
     /// broken caller (files are validated first) and fires the assertion.
