@@ -346,9 +346,11 @@ QString ProjectFileDebuggerWindowController::propertyValue(const TemplateLayout 
         return QString::number(layout.numHorizontals());
     if (key == QLatin1String("_numSquares"))
         return QString::number(layout.numSquares());
-    // The stored field: reading it must not look the state up in a library.
-    if (key == QLatin1String("_likeState"))
-        return QString::number(layout.storedLikeState());
+    // The stored field: reading it must not look the state up in a library; -1 while unknown.
+    if (key == QLatin1String("_likeState")) {
+        const std::optional<LikeState> state = layout.storedLikeState();
+        return QString::number(state ? likeStateValue(*state) : -1);
+    }
     if (key == QLatin1String("_contentExpanded"))
         return layout.contentExpanded();
     return nullText();

@@ -421,7 +421,7 @@ public:
                                        qint32 matchType,
                                        const std::optional<QString> &uniqueKeyContainKey,
                                        qint32 categoryType, const TemplatePickingParams &params,
-                                       RearrangementList *rearrangesList, qint32 likeState,
+                                       RearrangementList *rearrangesList, LikeState likeState,
                                        bool isCustom)
     {
         return m_search.searchTemplatesWithCode(code, content, matchType, uniqueKeyContainKey,

@@ -2,7 +2,7 @@
 
 #include "TemplateIndex_p.h"
 
-#include <templates/TemplateLibrary.h>
+#include <templates/LikeState.h>
 
 #include <QFile>
 #include <QMutex>
@@ -187,7 +187,7 @@ bool resetLikeStates(sqlite3 *db)
         reset = LibraryDatabase::execute(
                     db, QStringLiteral("UPDATE %1 SET like_state = %2 WHERE like_state IS NOT %2")
                             .arg(QLatin1String(TemplateIndex::tableName(table)))
-                            .arg(TemplateLibrary::kLikeStateNeutral))
+                            .arg(likeStateValue(LikeState::Neutral)))
                 && reset;
     }
     return reset;

@@ -708,7 +708,7 @@ LayoutList TemplateSearch::searchTemplatesWithCodes(
 LayoutList TemplateSearch::searchTemplatesWithCode(
     const QString &code, const QString &content, qint32 matchType,
     const std::optional<QString> &uniqueKeyContainKey, qint32 categoryType,
-    const TemplatePickingParams &params, RearrangementList *rearrangesList, qint32 likeState,
+    const TemplatePickingParams &params, RearrangementList *rearrangesList, LikeState likeState,
     bool isCustom)
 {
     const QMap<QString, qint64> counts = Utilities::layoutNameComponentsFromFormattedCode(code);
@@ -734,7 +734,7 @@ LayoutList TemplateSearch::searchTemplatesWithCode(
     query.bind(" AND h_frames_count == ?", horizontals);
     query.bind(" AND v_frames_count == ?", verticals);
     query.bind(" AND s_frames_count == ?", squares);
-    query.bind(" AND like_state == ?", likeState);
+    query.bind(" AND like_state == ?", likeStateValue(likeState));
     if (uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty())
         query.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
     if (exact) {
@@ -886,10 +886,9 @@ std::optional<LayoutContainer> TemplateSearch::getTemplatesForCode(
     const QStringList candidates =
         TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
     const std::optional<QString> pattern = layoutUniqueKey;
-    constexpr qint32 kDisliked = 2;
 
     const LayoutList customExact = readCustomTemplatesForCodeString(content, params, pattern);
-    if (!customExact.isEmpty() && customExact.constFirst()->likeState() != kDisliked)
+    if (!customExact.isEmpty() && customExact.constFirst()->likeState() != LikeState::Disliked)
         return LayoutContainer(customExact.constFirst());
 
     const LayoutList exact = searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
@@ -901,7 +900,7 @@ std::optional<LayoutContainer> TemplateSearch::getTemplatesForCode(
     RearrangementList customRearranges;
     const LayoutList customNear =
         readCustomTemplatesForCodeString(content, params, false, &customRearranges, pattern);
-    if (!customNear.isEmpty() && customNear.constFirst()->likeState() != kDisliked)
+    if (!customNear.isEmpty() && customNear.constFirst()->likeState() != LikeState::Disliked)
         return LayoutContainer(customNear.constFirst(), customRearranges.value(0));
 
     RearrangementList rearranges;

@@ -3,6 +3,8 @@
 #include "TemplatePickingParams.h"
 #include "TemplateSearchResults.h"
 
+#include <templates/LikeState.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -68,7 +70,7 @@ public:
                                        qint32 matchType,
                                        const std::optional<QString> &uniqueKeyContainKey,
                                        qint32 categoryType, const TemplatePickingParams &params,
-                                       RearrangementList *rearrangesList, qint32 likeState,
+                                       RearrangementList *rearrangesList, LikeState likeState,
                                        bool isCustom);
 
     // Search cache (TemplateSearch+Cache.cpp): the library search's lists per spread

@@ -57,11 +57,12 @@ struct SortKey
 
 SortKey sortKey(const TemplateLayout &layout)
 {
-    constexpr qint32 kDisliked = 2;
     SortKey key;
-    key.likeState = layout.likeState();
+    const LikeState likeState = layout.likeState();
+    // By number, so that a state of another version sorts where its number puts it.
+    key.likeState = likeStateValue(likeState);
     if (layout.isCustomTemplate())
-        key.group = key.likeState == kDisliked ? 2 : 0;
+        key.group = likeState == LikeState::Disliked ? 2 : 0;
     key.popularity = layout.getPopularity();
     key.pageBased = layout.isPageBaseTemplate();
     key.squares = layout.numSquares();

@@ -458,8 +458,8 @@ ArchiveFactory TemplatesManager::archiveFactory()
     };
 }
 
-std::optional<qint32> TemplatesManager::layoutLikeStateForTemplate(const TemplateLayout &layout,
-                                                                   bool singlePageBaseTemlate)
+std::optional<LikeState> TemplatesManager::layoutLikeStateForTemplate(const TemplateLayout &layout,
+                                                                      bool singlePageBaseTemlate)
 {
     const TemplateLibraryPtr library = libraryWithName(layout.libraryName());
     if (!library)
@@ -467,7 +467,7 @@ std::optional<qint32> TemplatesManager::layoutLikeStateForTemplate(const Templat
     return library->getLayoutLikeStateForTemplate(layout, singlePageBaseTemlate);
 }
 
-bool TemplatesManager::setLikeStateForTemplate(qint32 state, const TemplateLayout &layout,
+bool TemplatesManager::setLikeStateForTemplate(LikeState state, const TemplateLayout &layout,
                                                bool singlePageBaseTemlate)
 {
     const TemplateLibraryPtr library = libraryWithName(layout.libraryName());

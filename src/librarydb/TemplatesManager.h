@@ -218,9 +218,9 @@ public:
 
     // The layouts' link to their libraries
 
-    std::optional<qint32> layoutLikeStateForTemplate(const TemplateLayout &layout,
-                                                     bool singlePageBaseTemlate) override;
-    bool setLikeStateForTemplate(qint32 state, const TemplateLayout &layout,
+    std::optional<LikeState> layoutLikeStateForTemplate(const TemplateLayout &layout,
+                                                        bool singlePageBaseTemlate) override;
+    bool setLikeStateForTemplate(LikeState state, const TemplateLayout &layout,
                                  bool singlePageBaseTemlate) override;
     std::optional<qint64> popularityForTemplate(const TemplateLayout &layout) override;
 

@@ -232,7 +232,7 @@ TemplateLayout::TemplateLayout(KeyedUnarchiver &coder)
     else
         m_fullSpreadLayout = coder.decodeBool(QStringLiteral("full_spread_layout"));
 
-    m_likeState = -1;
+    m_likeState.reset();
 
     if (coder.containsValue(QStringLiteral("mat_id"))) {
         const QVariant ids = coder.decodeVariant(QStringLiteral("mat_id"));
@@ -402,18 +402,18 @@ TemplateLayoutLibraryDelegate *TemplateLayout::libraryDelegate()
     return s_libraryDelegate.load();
 }
 
-qint32 TemplateLayout::likeState() const
+LikeState TemplateLayout::likeState() const
 {
-    if (m_likeState != -1)
-        return m_likeState;
-    std::optional<qint32> state;
+    if (m_likeState)
+        return *m_likeState;
+    std::optional<LikeState> state;
     if (TemplateLayoutLibraryDelegate *delegate = libraryDelegate())
         state = delegate->layoutLikeStateForTemplate(*this, isSinglePageTemplate());
-    m_likeState = state.value_or(0);
-    return m_likeState;
+    m_likeState = state.value_or(LikeState::Liked);
+    return *m_likeState;
 }
 
-void TemplateLayout::setLikeState(qint32 likeState)
+void TemplateLayout::setLikeState(LikeState likeState)
 {
     m_likeState = likeState;
     if (TemplateLayoutLibraryDelegate *delegate = libraryDelegate())

@@ -1,5 +1,6 @@
 #pragma once
 #include "LayoutFrame.h"
+#include "LikeState.h"
 #include "TemplateGuide.h"
 
 #include <platform/KeyedArchive.h>
@@ -39,7 +40,7 @@ inline constexpr const char *kCurrentCustomTemplateVersion = "1.0.0";
 ///
 /// Copies:
 /// - `copy()` (copyWithZone) value-copies createdBy, the three counts, likeState (looked up
-///   first when still -1), type, contentExpanded, libraryName, uniqueKey, the three flags,
+///   first when not known yet), type, contentExpanded, libraryName, uniqueKey, the three flags,
 ///   templateId, both sizes, pageBaseContentDivider, backgroundFrameAlignment and the three
 ///   version texts; it makes a new frame list with a copy of every frame and deep copies of the
 ///   mirrored variants, matIds and guides. libraryUUID, spreadUUID and sourceFileUUID are not
@@ -60,8 +61,8 @@ public:
         Is3to2RatioLayoutBit = 4,
     };
 
-    /// `init`: no frames, counts 0, like state -1, type -1, divider none, no background frame,
-    /// an empty mirrored-variants map, everything else absent or zero.
+    /// `init`: no frames, counts 0, like state not looked up, type -1, divider none, no
+    /// background frame, an empty mirrored-variants map, everything else absent or zero.
     TemplateLayout();
     /// `initWithJsonObject:` (the custom-template document). Anything but a JSON object is a
     /// broken caller (files are validated first) and fires the assertion.
@@ -101,15 +102,15 @@ public:
     quint64 numSquares() const { return m_numSquares; }
     void setNumSquares(quint64 value) { m_numSquares = value; }
 
-    /// The like state; while it is -1 it is asked from the library (through the library
-    /// delegate) and kept; 0 when no library of that name is loaded. The answer is cached in
-    /// the layout, so this is const like any other read.
-    qint32 likeState() const;
-    /// The stored value as it is, without a lookup (-1 when not looked up yet).
-    qint32 storedLikeState() const { return m_likeState; }
+    /// The like state; while it is not known it is asked from the library (through the library
+    /// delegate) and kept; 0 (liked) when no library of that name is loaded. The answer is cached
+    /// in the layout, so this is const like any other read.
+    LikeState likeState() const;
+    /// The stored value as it is, without a lookup (none when not looked up yet).
+    std::optional<LikeState> storedLikeState() const { return m_likeState; }
     /// Stores the state and records it with the library; without the library only the field
     /// changes.
-    void setLikeState(qint32 likeState);
+    void setLikeState(LikeState likeState);
 
     qint32 type() const { return m_type; }
     void setType(qint32 type) { m_type = type; }
@@ -261,7 +262,7 @@ private:
     quint64 m_numVerticals = 0;
     quint64 m_numHorizontals = 0;
     quint64 m_numSquares = 0;
-    mutable qint32 m_likeState = -1;
+    mutable std::optional<LikeState> m_likeState;
     qint32 m_type = -1;
     QList<LayoutFramePtr> m_arrayFrames;
     QString m_contentExpanded;

@@ -1,4 +1,6 @@
 #pragma once
+#include "LikeState.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -9,18 +11,18 @@ class TemplateLayout;
 /// popularity, found by the layout's `libraryName`. The templates manager implements it and
 /// registers itself with `TemplateLayout::setLibraryDelegate` once it is up; without a
 /// delegate, or when no library of that name is loaded, a layout behaves as if its library
-/// were missing (like state 0, popularity 0, likes not recorded).
+/// were missing (liked, popularity 0, likes not recorded).
 class TemplateLayoutLibraryDelegate
 {
 public:
     virtual ~TemplateLayoutLibraryDelegate() = default;
 
-    /// The like state (0 liked, 1 neutral, 2 disliked) the library named by the layout's
-    /// `libraryName` holds for it; std::nullopt when no such library is loaded.
-    virtual std::optional<qint32> layoutLikeStateForTemplate(const TemplateLayout &layout,
-                                                             bool singlePageBaseTemlate) = 0;
+    /// The like state the library named by the layout's `libraryName` holds for it;
+    /// std::nullopt when no such library is loaded.
+    virtual std::optional<LikeState> layoutLikeStateForTemplate(const TemplateLayout &layout,
+                                                                bool singlePageBaseTemlate) = 0;
     /// Records a like state with that library; false when no such library is loaded.
-    virtual bool setLikeStateForTemplate(qint32 state, const TemplateLayout &layout,
+    virtual bool setLikeStateForTemplate(LikeState state, const TemplateLayout &layout,
                                          bool singlePageBaseTemlate) = 0;
     /// The library's popularity of the layout's `uniqueKey`; std::nullopt without the library.
     virtual std::optional<qint64> popularityForTemplate(const TemplateLayout &layout) = 0;

@@ -203,24 +203,25 @@ void TemplateLibrary::saveLikes()
         m_likeDictionaryChanged = false;
 }
 
-qint32 TemplateLibrary::getLayoutLikeStateForTemplate(const TemplateLayout &layout,
-                                                      bool singlePageBaseTemlate)
+LikeState TemplateLibrary::getLayoutLikeStateForTemplate(const TemplateLayout &layout,
+                                                         bool singlePageBaseTemlate)
 {
     const LikeKind &kind = likeKindOf(layout, singlePageBaseTemlate);
     const QString key = layout.uniqueKey();
     QMutexLocker locker(&m_likesMutex);
     if (m_likesDictionary.value(text(kind.likedList)).contains(key))
-        return kLikeStateLiked;
+        return LikeState::Liked;
     if (m_likesDictionary.value(text(kind.dislikedList)).contains(key))
-        return kLikeStateDisliked;
-    return kLikeStateNeutral;
+        return LikeState::Disliked;
+    return LikeState::Neutral;
 }
 
-void TemplateLibrary::setLikeState(qint32 state, const TemplateLayout &layout,
+void TemplateLibrary::setLikeState(LikeState state, const TemplateLayout &layout,
                                    bool singlePageBaseTemlate)
 {
-    if (state != kLikeStateLiked && state != kLikeStateNeutral && state != kLikeStateDisliked) {
-        FV_LOG(QStringLiteral("like state %1 is not one of liked, neutral, disliked").arg(state));
+    if (state != LikeState::Liked && state != LikeState::Neutral && state != LikeState::Disliked) {
+        FV_LOG(QStringLiteral("like state %1 is not one of liked, neutral, disliked")
+                   .arg(likeStateValue(state)));
         return;
     }
     const LikeKind &kind = likeKindOf(layout, singlePageBaseTemlate);
@@ -230,11 +231,11 @@ void TemplateLibrary::setLikeState(qint32 state, const TemplateLayout &layout,
         QStringList &liked = m_likesDictionary[text(kind.likedList)];
         QStringList &disliked = m_likesDictionary[text(kind.dislikedList)];
         switch (state) {
-        case kLikeStateLiked:
+        case LikeState::Liked:
             disliked.removeAll(key);
             appendOnce(liked, key);
             break;
-        case kLikeStateNeutral:
+        case LikeState::Neutral:
             liked.removeAll(key);
             disliked.removeAll(key);
             break;
@@ -249,7 +250,7 @@ void TemplateLibrary::setLikeState(qint32 state, const TemplateLayout &layout,
     updateTemplateWithUniqueKey(key, state, text(kind.table));
 }
 
-void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint32 status,
+void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, LikeState status,
                                                   const QString &table)
 {
     // The table comes from the fixed set; anything else never reaches a statement.
@@ -259,8 +260,9 @@ void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint
         return;
     }
     TemplateIndexUpdateRequest request;
-    request.statement =
-        QStringLiteral("UPDATE %1 SET like_state = %2 WHERE unique_key = ?").arg(table).arg(status);
+    request.statement = QStringLiteral("UPDATE %1 SET like_state = %2 WHERE unique_key = ?")
+                            .arg(table)
+                            .arg(likeStateValue(status));
     request.parameters = {uniqueKey};
     for (ProjectContext *project : projectsUsingLibrary(m_name)) {
         if (TemplateIndexUpdater *index = project->projectLibraryWrapper())
@@ -269,7 +271,7 @@ void TemplateLibrary::updateTemplateWithUniqueKey(const QString &uniqueKey, qint
 }
 
 TemplateIndexUpdateRequest TemplateLibrary::generateUpdateRequestForTable(
-    const QString &table, const QString &keyInDictionary, qint32 state) const
+    const QString &table, const QString &keyInDictionary, LikeState state) const
 {
     QStringList keys;
     {
@@ -287,7 +289,7 @@ TemplateIndexUpdateRequest TemplateLibrary::generateUpdateRequestForTable(
     }
     request.statement = QStringLiteral("UPDATE %1 SET like_state = %2 WHERE unique_key IN (%3)")
                             .arg(table)
-                            .arg(state)
+                            .arg(likeStateValue(state))
                             .arg(placeholders.join(QStringLiteral(", ")));
     return request;
 }
@@ -297,8 +299,9 @@ QList<TemplateIndexUpdateRequest> TemplateLibrary::resetLikeStatesRequests()
     QList<TemplateIndexUpdateRequest> requests;
     for (const char *table : {kSpreadTable, kPageTable, kBackgroundTable}) {
         TemplateIndexUpdateRequest request;
-        request.statement =
-            QStringLiteral("UPDATE %1 SET like_state = %2").arg(text(table)).arg(kLikeStateNeutral);
+        request.statement = QStringLiteral("UPDATE %1 SET like_state = %2")
+                                .arg(text(table))
+                                .arg(likeStateValue(LikeState::Neutral));
         requests.append(request);
     }
     return requests;
@@ -308,18 +311,18 @@ QList<TemplateIndexUpdateRequest> TemplateLibrary::likeStatesRequests() const
 {
     return {
         generateUpdateRequestForTable(text(kSpreadTable), text(kLikedFullSpreadItems),
-                                      kLikeStateLiked),
+                                      LikeState::Liked),
         generateUpdateRequestForTable(text(kPageTable), text(kLikedPageBaseSpreadItems),
-                                      kLikeStateLiked),
+                                      LikeState::Liked),
         generateUpdateRequestForTable(text(kBackgroundTable),
-                                      text(kLikedFullSpreadWithBackgroundItems), kLikeStateLiked),
+                                      text(kLikedFullSpreadWithBackgroundItems), LikeState::Liked),
         generateUpdateRequestForTable(text(kSpreadTable), text(kDislikedFullSpreadItems),
-                                      kLikeStateDisliked),
+                                      LikeState::Disliked),
         generateUpdateRequestForTable(text(kPageTable), text(kDislikedPageBaseSpreadItems),
-                                      kLikeStateDisliked),
+                                      LikeState::Disliked),
         generateUpdateRequestForTable(text(kBackgroundTable),
                                       text(kDislikedFullSpreadWithBackgroundItems),
-                                      kLikeStateDisliked),
+                                      LikeState::Disliked),
     };
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "LikeState.h"
+
 #include <foundation/TemplateIndexUpdater.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
@@ -134,11 +136,11 @@ public:
     /// Writes the temporary usage store when it changed.
     void savePopularity();
 
-    /// Like state (0 liked, 1 neutral, 2 disliked) of a layout of this library; the flag picks
-    /// the single-page lists.
-    qint32 getLayoutLikeStateForTemplate(const TemplateLayout &layout, bool singlePageBaseTemlate);
+    /// Like state of a layout of this library; the flag picks the single-page lists.
+    LikeState getLayoutLikeStateForTemplate(const TemplateLayout &layout,
+                                            bool singlePageBaseTemlate);
     /// Records a like state and pushes it into the open projects' indexes.
-    void setLikeState(qint32 state, const TemplateLayout &layout, bool singlePageBaseTemlate);
+    void setLikeState(LikeState state, const TemplateLayout &layout, bool singlePageBaseTemlate);
     /// Popularity of a template, from the usage stores.
     qint64 getPopularityForTemplate(const QString &uniqueKey);
     /// `project:usedTemplate:` and `project:unusedTemplate:` of the usage store.
@@ -158,10 +160,6 @@ public:
         "dislikedFullSpreadWithBackgroundItems";
     static constexpr const char *kLikedFullSpreadItems = "likedFullSpreadItems";
     static constexpr const char *kDislikedFullSpreadItems = "dislikedFullSpreadItems";
-    /// Like states, as in the layouts and the index's `like_state` column.
-    static constexpr qint32 kLikeStateLiked = 0;
-    static constexpr qint32 kLikeStateNeutral = 1;
-    static constexpr qint32 kLikeStateDisliked = 2;
 
     /// Creates the likes folder when missing; empty lists, nothing unsaved.
     void initializeWithEmptyData();
@@ -173,12 +171,13 @@ public:
     bool likeDictionaryChanged() const;
     /// Pushes one like state into the table of every open project's index that uses this
     /// library (rows whose `unique_key` equals the key, bound as a parameter).
-    void updateTemplateWithUniqueKey(const QString &uniqueKey, qint32 status, const QString &table);
+    void updateTemplateWithUniqueKey(const QString &uniqueKey, LikeState status,
+                                     const QString &table);
     /// Sets `like_state` to `state` in the rows of `table` whose key is in the named list (one
     /// bound parameter per key); an empty request for an empty or unknown list.
     TemplateIndexUpdateRequest generateUpdateRequestForTable(const QString &table,
                                                              const QString &keyInDictionary,
-                                                             qint32 state) const;
+                                                             LikeState state) const;
     /// The nine requests that bring an index of this library alone in line with the store:
     /// the three resets, then the liked and the disliked lists (empty requests included).
     QList<TemplateIndexUpdateRequest> getUpdateForInmemoryDataBase() const;

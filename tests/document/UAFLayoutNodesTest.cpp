@@ -74,7 +74,7 @@ TEST_F(LayoutNodeTest, ALayoutComesBackWithItsFramesAndRecomputedCounts)
     EXPECT_TRUE(back->is3to2RatioLayout());
     EXPECT_FALSE(back->fullSpreadLayout());
     EXPECT_EQ(back->matIds(), (QStringList{QStringLiteral("m1"), QStringLiteral("m2")}));
-    EXPECT_EQ(back->storedLikeState(), -1);
+    EXPECT_EQ(back->storedLikeState(), std::nullopt);
     // Counts and reading order come from the expanded contents.
     EXPECT_EQ(back->numHorizontals(), 1u);
     EXPECT_EQ(back->numVerticals(), 1u);

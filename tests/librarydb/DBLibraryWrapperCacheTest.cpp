@@ -197,7 +197,7 @@ TEST_F(DBLibraryWrapperCacheTest, BuildRestoreAndProcessWideCache)
     auto liked = std::make_shared<TemplateLayout>();
     liked->setLibraryName("Wedding");
     liked->setUniqueKey(likedKey);
-    wedding->setLikeState(0, *liked, false);
+    wedding->setLikeState(LikeState::Liked, *liked, false);
 
     // Second open: restored from the files, which stay as they are but get a fresh date (the
     // clean-up removes cache files unused for 90 days).

@@ -69,7 +69,7 @@ TEST_F(DBLibraryWrapperLikesTest, LikeChangeReachesTheIndexOfEveryProjectUsingTh
     const QMap<QString, qint64> before = likeStates(weddingIndex, "templates_index");
     ASSERT_FALSE(before.isEmpty());
     const QString key = before.firstKey();
-    library("Wedding")->setLikeState(0, *layoutWithKey("Wedding", key), false);
+    library("Wedding")->setLikeState(LikeState::Liked, *layoutWithKey("Wedding", key), false);
 
     const QMap<QString, qint64> after = likeStates(weddingIndex, "templates_index");
     for (auto it = after.cbegin(); it != after.cend(); ++it)
@@ -80,7 +80,8 @@ TEST_F(DBLibraryWrapperLikesTest, LikeChangeReachesTheIndexOfEveryProjectUsingTh
     // Disliking a page layout reaches the page table only.
     const QMap<QString, qint64> pages = likeStates(weddingIndex, "page_based_templates");
     ASSERT_FALSE(pages.isEmpty());
-    library("Wedding")->setLikeState(2, *layoutWithKey("Wedding", pages.lastKey()), true);
+    library("Wedding")->setLikeState(LikeState::Disliked,
+                                     *layoutWithKey("Wedding", pages.lastKey()), true);
     EXPECT_EQ(likeStates(weddingIndex, "page_based_templates").value(pages.lastKey()), 2);
     EXPECT_EQ(likeStates(weddingIndex, "templates_index").value(key), 0);
 }
@@ -101,8 +102,10 @@ TEST_F(DBLibraryWrapperLikesTest, IndexOverSeveralLibrariesKeepsTheLikesOfEach)
     ASSERT_FALSE(weddingKey.isEmpty());
     ASSERT_FALSE(travelKey.isEmpty());
 
-    library("Wedding")->setLikeState(0, *layoutWithKey("Wedding", weddingKey), false);
-    library("Travel")->setLikeState(2, *layoutWithKey("Travel", travelKey), false);
+    library("Wedding")->setLikeState(LikeState::Liked, *layoutWithKey("Wedding", weddingKey),
+                                     false);
+    library("Travel")->setLikeState(LikeState::Disliked, *layoutWithKey("Travel", travelKey),
+                                    false);
     index.updateInmemoryDatabaseLikesForLibraries({"Wedding", "Travel"});
     QMap<QString, qint64> states = likeStates(index, "templates_index");
     EXPECT_EQ(states.value(weddingKey), 0);
@@ -116,8 +119,9 @@ TEST_F(DBLibraryWrapperLikesTest, IndexOverSeveralLibrariesKeepsTheLikesOfEach)
     EXPECT_EQ(states.value(travelKey), 2);
 
     // Back to neutral: every row is neutral again after a full update.
-    library("Wedding")->setLikeState(1, *layoutWithKey("Wedding", weddingKey), false);
-    library("Travel")->setLikeState(1, *layoutWithKey("Travel", travelKey), false);
+    library("Wedding")->setLikeState(LikeState::Neutral, *layoutWithKey("Wedding", weddingKey),
+                                     false);
+    library("Travel")->setLikeState(LikeState::Neutral, *layoutWithKey("Travel", travelKey), false);
     index.updateInmemoryDatabaseLikesForLibraries({"Wedding", "Travel", "Unknown"});
     for (const qint64 state : likeStates(index, "templates_index"))
         EXPECT_EQ(state, 1);
@@ -145,7 +149,7 @@ TEST_F(DBLibraryWrapperLikesTest, KeysWithQuotesAndCommasMatchOnlyTheirOwnRows)
     }
     ASSERT_FALSE(oddKey.isEmpty());
 
-    library(odd)->setLikeState(0, *layoutWithKey(odd, oddKey), false);
+    library(odd)->setLikeState(LikeState::Liked, *layoutWithKey(odd, oddKey), false);
     index.updateInmemoryDatabaseLikesForLibraries({odd, "Q"});
     const QMap<QString, qint64> states = likeStates(index, "templates_index");
     for (auto it = states.cbegin(); it != states.cend(); ++it)

@@ -282,22 +282,24 @@ TEST_F(DBLibraryWrapperSearchTest, SingleCodeSearchMatchesCountsAndTheContentsPa
     };
     // Exact: the same counts and a contents pattern in which squares may stand in.
     EXPECT_EQ(sorted(index.searchTemplatesWithCode("1v2h", "v h h ", 0, std::nullopt, 0, {},
-                                                   nullptr, 1, false)),
+                                                   nullptr, LikeState::Neutral, false)),
               (QList<qint64>{1, 7}));
     EXPECT_EQ(sorted(index.searchTemplatesWithCode("1v2h", "v h h ", 0, std::nullopt, 0, {},
-                                                   nullptr, 2, false)),
+                                                   nullptr, LikeState::Disliked, false)),
               QList<qint64>())
         << "another like state";
     // Near: the same counts, only templates whose images must move.
     RearrangementList rearranges;
     const LayoutList near = index.searchTemplatesWithCode("1v2h", "v h h ", 1, std::nullopt, -1, {},
-                                                          &rearranges, 1, false);
+                                                          &rearranges, LikeState::Neutral, false);
     EXPECT_EQ(sorted(near), (QList<qint64>{2, 3, 24}));
     ASSERT_EQ(rearranges.size(), near.size());
     for (const RearrangementResult &result : std::as_const(rearranges))
         EXPECT_GT(result.distance, 0);
-    EXPECT_TRUE(
-        index.searchTemplatesWithCode("", "", 0, std::nullopt, 0, {}, nullptr, 1, false).isEmpty());
+    EXPECT_TRUE(index
+                    .searchTemplatesWithCode("", "", 0, std::nullopt, 0, {}, nullptr,
+                                             LikeState::Neutral, false)
+                    .isEmpty());
 }
 
 TEST(DBLibraryWrapperSearchLimitTest, OneHundredRowsPerQuery)

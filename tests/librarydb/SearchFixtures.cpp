@@ -134,6 +134,6 @@ TemplateLayoutPtr customLayout(const QString &libraryName, int number, const QSt
         layout->arrayFrames().append(frame);
     }
     setNumbersOfHVSLayouts(*layout, expanded);
-    layout->setLikeState(1);
+    layout->setLikeState(LikeState::Neutral);
     return layout;
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // A layout of the library "Search": a library layout or, with `custom`, a custom template.
-TemplateLayoutPtr layout(const QString &name, bool custom, qint32 likeState,
+TemplateLayoutPtr layout(const QString &name, bool custom, LikeState likeState,
                          const QString &expanded = "h h ")
 {
     auto result = std::make_shared<TemplateLayout>();
@@ -39,9 +39,9 @@ protected:
     {
         // Like states are recorded with the library; the next test starts neutral.
         for (const TemplateLayoutPtr &l : made)
-            l->setLikeState(1);
+            l->setLikeState(LikeState::Neutral);
     }
-    TemplateLayoutPtr make(const QString &name, bool custom, qint32 likeState,
+    TemplateLayoutPtr make(const QString &name, bool custom, LikeState likeState,
                            const QString &expanded = "h h ")
     {
         made.append(layout(name, custom, likeState, expanded));
@@ -55,21 +55,23 @@ protected:
 
 TEST_F(TemplatesManagerLayoutQueriesTest, CustomTemplatesFirstUnlessDisliked)
 {
-    const LayoutList input = {make("libraryLiked", false, 0), make("customDisliked", true, 2),
-                              make("customNeutral", true, 1), make("libraryDisliked", false, 2)};
+    const LayoutList input = {make("libraryLiked", false, LikeState::Liked),
+                              make("customDisliked", true, LikeState::Disliked),
+                              make("customNeutral", true, LikeState::Neutral),
+                              make("libraryDisliked", false, LikeState::Disliked)};
     EXPECT_EQ(namesOf(TemplatesManager::sortTemplateByLikeStateLayouts(input)),
               (QStringList{"customNeutral", "libraryLiked", "libraryDisliked", "customDisliked"}));
 }
 
 TEST_F(TemplatesManagerLayoutQueriesTest, UsageThenSpreadBasedThenFewerSquares)
 {
-    const TemplateLayoutPtr rare = make("rare", false, 1);
-    const TemplateLayoutPtr popular = make("popular", false, 1);
-    const TemplateLayoutPtr page = make("page", false, 1);
+    const TemplateLayoutPtr rare = make("rare", false, LikeState::Neutral);
+    const TemplateLayoutPtr popular = make("popular", false, LikeState::Neutral);
+    const TemplateLayoutPtr page = make("page", false, LikeState::Neutral);
     page->setPageBaseContentDivider(1);
-    const TemplateLayoutPtr squares = make("squares", false, 1, "s s ");
-    const TemplateLayoutPtr plain = make("plain", false, 1, "h h ");
-    const TemplateLayoutPtr liked = make("liked", false, 0);
+    const TemplateLayoutPtr squares = make("squares", false, LikeState::Neutral, "s s ");
+    const TemplateLayoutPtr plain = make("plain", false, LikeState::Neutral, "h h ");
+    const TemplateLayoutPtr liked = make("liked", false, LikeState::Liked);
 
     const TemplateLibraryPtr library = TemplatesManager::globalManager()->libraryWithName("Search");
     ASSERT_TRUE(library);
@@ -89,9 +91,9 @@ TEST_F(TemplatesManagerLayoutQueriesTest, UsageThenSpreadBasedThenFewerSquares)
 
 TEST_F(TemplatesManagerLayoutQueriesTest, RearrangementsFollowTheirLayouts)
 {
-    const TemplateLayoutPtr a = make("a", false, 2);
-    const TemplateLayoutPtr b = make("b", false, 1);
-    const TemplateLayoutPtr c = make("c", true, 1);
+    const TemplateLayoutPtr a = make("a", false, LikeState::Disliked);
+    const TemplateLayoutPtr b = make("b", false, LikeState::Neutral);
+    const TemplateLayoutPtr c = make("c", true, LikeState::Neutral);
     const auto moves = [](qint32 distance) {
         RearrangementResult result;
         result.distance = distance;

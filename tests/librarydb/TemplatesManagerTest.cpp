@@ -424,13 +424,13 @@ TEST(TemplatesManagerTest, LayoutsReachTheirLibraryThroughTheManager)
     unknown.setLibraryName(QStringLiteral("Nowhere"));
     unknown.setUniqueKey(QStringLiteral("Nowhere---1---x"));
 
-    EXPECT_EQ(manager.layoutLikeStateForTemplate(known, false), 1);
+    EXPECT_EQ(manager.layoutLikeStateForTemplate(known, false), LikeState::Neutral);
     EXPECT_EQ(manager.popularityForTemplate(known), 0);
     EXPECT_FALSE(manager.layoutLikeStateForTemplate(unknown, false).has_value());
     EXPECT_FALSE(manager.popularityForTemplate(unknown).has_value());
-    EXPECT_FALSE(manager.setLikeStateForTemplate(0, unknown, false));
-    EXPECT_TRUE(manager.setLikeStateForTemplate(0, known, false));
-    EXPECT_EQ(manager.layoutLikeStateForTemplate(known, false), 0);
+    EXPECT_FALSE(manager.setLikeStateForTemplate(LikeState::Liked, unknown, false));
+    EXPECT_TRUE(manager.setLikeStateForTemplate(LikeState::Liked, known, false));
+    EXPECT_EQ(manager.layoutLikeStateForTemplate(known, false), LikeState::Liked);
 
     EXPECT_EQ(TemplatesManager::globalManager(), TemplatesManager::globalManager());
     EXPECT_EQ(TemplateLayout::libraryDelegate(), TemplatesManager::globalManager());

@@ -73,7 +73,7 @@ TemplateLayoutPtr fullLayout()
     layout->setFormatVersion(QStringLiteral("1.0.0"));
     layout->setApplicationVersion(QStringLiteral("2.1.13"));
     layout->setPlatform(QStringLiteral("Mac OS X"));
-    layout->setLikeState(0);
+    layout->setLikeState(LikeState::Liked);
     layout->restoreFrameProperties();
     return layout;
 }
@@ -209,7 +209,7 @@ TEST(TemplateLayoutStorageFormsTest, JsonRoundTripKeepsTheDocumentFields)
     EXPECT_TRUE(read->libraryUUID().isNull());
     EXPECT_TRUE(read->spreadUUID().isNull());
     EXPECT_EQ(read->sourceFileUUID(), 0);
-    EXPECT_EQ(read->storedLikeState(), -1);
+    EXPECT_EQ(read->storedLikeState(), std::nullopt);
 
     // Frames: rectangles to 1 decimal, rotation to 2, no bleed flags; counts, priorities and
     // reading order come back from the contents.
@@ -309,7 +309,8 @@ TEST(TemplateLayoutStorageFormsTest, JsonReaderSkipsWhatIsNoFrame)
 
 TEST(TemplateLayoutStorageFormsTest, JsonThatIsNoObjectIsABrokenCaller)
 {
-    EXPECT_THROW(TemplateLayout(nlohmann::json::array()), AssertionFailureException);
+    EXPECT_THROW(static_cast<void>(TemplateLayout(nlohmann::json::array())),
+                 AssertionFailureException);
     try {
         TemplateLayout layout(nlohmann::json("text"));
     } catch (const AssertionFailureException &exception) {
@@ -402,7 +403,7 @@ TEST(TemplateLayoutStorageFormsTest, ArchiveRoundTripKeepsEverythingButTheLikeSt
     EXPECT_EQ(read->formatVersion(), QStringLiteral("1.0.0"));
     EXPECT_EQ(read->applicationVersion(), QStringLiteral("2.1.13"));
     EXPECT_EQ(read->platform(), QStringLiteral("Mac OS X"));
-    EXPECT_EQ(read->storedLikeState(), -1);
+    EXPECT_EQ(read->storedLikeState(), std::nullopt);
 
     ASSERT_EQ(read->arrayFrames().size(), 3);
     const LayoutFrame &first = *read->arrayFrames()[1];
@@ -478,7 +479,7 @@ TEST(TemplateLayoutStorageFormsTest, OlderArchiveSpellingsAreRead)
              EXPECT_TRUE(l.flipedItemsDictionary()->isEmpty());
              EXPECT_EQ(l.backgroundFrameAlignment(), 0);
              EXPECT_FALSE(l.matIds().has_value());
-             EXPECT_EQ(l.storedLikeState(), -1);
+             EXPECT_EQ(l.storedLikeState(), std::nullopt);
          }},
         {"no contents with a background frame: the background is not described",
          [](KeyedArchiver &c) { c.encodeInt32(QStringLiteral("background_frame_alignment"), 1); },

@@ -32,22 +32,22 @@ class LibraryShelf final : public TemplateLayoutLibraryDelegate
 {
 public:
     QString libraryName = QStringLiteral("Classic");
-    QHash<QString, qint32> likes;
+    QHash<QString, LikeState> likes;
     QHash<QString, qint64> popularity;
     int lookups = 0;
-    QList<QPair<QString, qint32>> recorded;
+    QList<QPair<QString, LikeState>> recorded;
     QList<bool> singlePageFlags;
 
-    std::optional<qint32> layoutLikeStateForTemplate(const TemplateLayout &layout,
-                                                     bool singlePage) override
+    std::optional<LikeState> layoutLikeStateForTemplate(const TemplateLayout &layout,
+                                                        bool singlePage) override
     {
         if (layout.libraryName() != libraryName)
             return std::nullopt;
         ++lookups;
         singlePageFlags.append(singlePage);
-        return likes.value(layout.uniqueKey(), 1);
+        return likes.value(layout.uniqueKey(), LikeState::Neutral);
     }
-    bool setLikeStateForTemplate(qint32 state, const TemplateLayout &layout,
+    bool setLikeStateForTemplate(LikeState state, const TemplateLayout &layout,
                                  bool singlePage) override
     {
         if (layout.libraryName() != libraryName)
@@ -90,7 +90,7 @@ TEST(TemplateLayoutTest, InitialValues)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
     TemplateLayout layout;
-    EXPECT_EQ(layout.storedLikeState(), -1);
+    EXPECT_EQ(layout.storedLikeState(), std::nullopt);
     EXPECT_EQ(layout.type(), -1);
     EXPECT_EQ(layout.pageBaseContentDivider(), std::numeric_limits<qint64>::max());
     EXPECT_FALSE(layout.isPageBaseTemplate());
@@ -408,12 +408,12 @@ TEST(TemplateLayoutTest, CopyIsDeepAndLeavesOutTheSourceIdentifiers)
     source->setLibraryUUID(QStringLiteral("lib-uuid"));
     source->setSpreadUUID(QStringLiteral("spread-uuid"));
     source->setSourceFileUUID(33);
-    source->setLikeState(2);
+    source->setLikeState(LikeState::Disliked);
 
     const TemplateLayoutPtr copy = source->copy();
     EXPECT_EQ(copy->createdBy(), QStringLiteral("designer"));
     EXPECT_EQ(copy->numHorizontals(), 2u);
-    EXPECT_EQ(copy->storedLikeState(), 2);
+    EXPECT_EQ(copy->storedLikeState(), LikeState::Disliked);
     EXPECT_EQ(copy->type(), 4);
     EXPECT_EQ(copy->contentExpanded(), QStringLiteral("h*h "));
     EXPECT_EQ(copy->uniqueKey(), QStringLiteral("Classic---_9"));
@@ -455,46 +455,46 @@ TEST(TemplateLayoutTest, LikeStateAndPopularityComeFromTheLibrary)
         ScopedLibraryDelegate noLibraries(nullptr);
         TemplateLayout orphan;
         orphan.setLibraryName(QStringLiteral("Classic"));
-        EXPECT_EQ(orphan.likeState(), 0) << "no library loaded";
-        EXPECT_EQ(orphan.storedLikeState(), 0);
+        EXPECT_EQ(orphan.likeState(), LikeState::Liked) << "no library loaded";
+        EXPECT_EQ(orphan.storedLikeState(), LikeState::Liked);
         EXPECT_EQ(orphan.getPopularity(), 0);
-        orphan.setLikeState(2);
-        EXPECT_EQ(orphan.likeState(), 2);
+        orphan.setLikeState(LikeState::Disliked);
+        EXPECT_EQ(orphan.likeState(), LikeState::Disliked);
     }
 
     LibraryShelf shelf;
-    shelf.likes.insert(QStringLiteral("Classic---_4"), 2);
+    shelf.likes.insert(QStringLiteral("Classic---_4"), LikeState::Disliked);
     shelf.popularity.insert(QStringLiteral("Classic---_4"), 52);
     ScopedLibraryDelegate libraries(&shelf);
 
     TemplateLayoutPtr layout = makeLayout({{0, 0, 10, 10}});
     layout->setUniqueKey(QStringLiteral("Classic---_4"));
-    EXPECT_EQ(layout->likeState(), 2);
-    EXPECT_EQ(layout->likeState(), 2);
+    EXPECT_EQ(layout->likeState(), LikeState::Disliked);
+    EXPECT_EQ(layout->likeState(), LikeState::Disliked);
     EXPECT_EQ(shelf.lookups, 1) << "asked once, then kept";
     EXPECT_EQ(layout->getPopularity(), 52);
     EXPECT_EQ(layout->popularity(), 52);
 
     // A copy takes the state as it is and writes nothing back.
     const TemplateLayoutPtr copy = layout->copy();
-    EXPECT_EQ(copy->storedLikeState(), 2);
+    EXPECT_EQ(copy->storedLikeState(), LikeState::Disliked);
     EXPECT_TRUE(shelf.recorded.isEmpty());
 
-    layout->setLikeState(0);
+    layout->setLikeState(LikeState::Liked);
     ASSERT_EQ(shelf.recorded.size(), 1);
-    EXPECT_EQ(shelf.recorded.first(), qMakePair(QStringLiteral("Classic---_4"), 0));
-    EXPECT_EQ(layout->likeState(), 0);
+    EXPECT_EQ(shelf.recorded.first(), qMakePair(QStringLiteral("Classic---_4"), LikeState::Liked));
+    EXPECT_EQ(layout->likeState(), LikeState::Liked);
 
     TemplateLayoutPtr single = makeLayout({{0, 0, 10, 10}});
     single->setUniqueKey(QStringLiteral("Classic---_4---page_side_0"));
     shelf.singlePageFlags.clear();
-    EXPECT_EQ(single->likeState(), 1);
+    EXPECT_EQ(single->likeState(), LikeState::Neutral);
     ASSERT_EQ(shelf.singlePageFlags.size(), 1);
     EXPECT_TRUE(shelf.singlePageFlags.first());
 
     TemplateLayoutPtr elsewhere = makeLayout({{0, 0, 10, 10}});
     elsewhere->setLibraryName(QStringLiteral("Modern"));
-    EXPECT_EQ(elsewhere->likeState(), 0);
+    EXPECT_EQ(elsewhere->likeState(), LikeState::Liked);
     EXPECT_EQ(elsewhere->getPopularity(), 0);
 }
 

@@ -61,24 +61,24 @@ TEST_F(TemplateLibraryLikesTest, LikeStatesMoveKeysBetweenTheLists)
     const TemplateLayoutPtr layout = layoutWithKey(QStringLiteral("Classic---_17"));
     const QString liked = QString::fromLatin1(TemplateLibrary::kLikedFullSpreadItems);
     const QString disliked = QString::fromLatin1(TemplateLibrary::kDislikedFullSpreadItems);
-    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*layout, false), 1);
+    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*layout, false), LikeState::Neutral);
     EXPECT_FALSE(library.likeDictionaryChanged());
 
     struct Step
     {
-        qint32 state;
+        LikeState state;
         QStringList liked;
         QStringList disliked;
     };
     const QList<Step> steps = {
-        {2, {}, {"Classic---_17"}},
-        {0, {"Classic---_17"}, {}},
-        {0, {"Classic---_17"}, {}}, // liking again leaves one copy
-        {1, {}, {}},
-        {2, {}, {"Classic---_17"}},
+        {LikeState::Disliked, {}, {"Classic---_17"}},
+        {LikeState::Liked, {"Classic---_17"}, {}},
+        {LikeState::Liked, {"Classic---_17"}, {}}, // liking again leaves one copy
+        {LikeState::Neutral, {}, {}},
+        {LikeState::Disliked, {}, {"Classic---_17"}},
     };
     for (const Step &step : steps) {
-        SCOPED_TRACE(step.state);
+        SCOPED_TRACE(likeStateValue(step.state));
         library.setLikeState(step.state, *layout, false);
         EXPECT_EQ(library.likesDictionary().value(liked), step.liked);
         EXPECT_EQ(library.likesDictionary().value(disliked), step.disliked);
@@ -93,12 +93,12 @@ TEST_F(TemplateLibraryLikesTest, EachKindHasItsOwnLists)
     // spread: three independent states.
     const TemplateLayoutPtr plain = layoutWithKey(QStringLiteral("Classic---_5"));
     const TemplateLayoutPtr background = layoutWithKey(QStringLiteral("Classic---_5"), 1);
-    library.setLikeState(0, *plain, true);
-    library.setLikeState(2, *background, false);
+    library.setLikeState(LikeState::Liked, *plain, true);
+    library.setLikeState(LikeState::Disliked, *background, false);
 
-    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*plain, true), 0);
-    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*background, false), 2);
-    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*plain, false), 1);
+    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*plain, true), LikeState::Liked);
+    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*background, false), LikeState::Disliked);
+    EXPECT_EQ(library.getLayoutLikeStateForTemplate(*plain, false), LikeState::Neutral);
     const QMap<QString, QStringList> lists = library.likesDictionary();
     EXPECT_EQ(lists.value(TemplateLibrary::kLikedPageBaseSpreadItems), QStringList{"Classic---_5"});
     EXPECT_EQ(lists.value(TemplateLibrary::kDislikedFullSpreadWithBackgroundItems),
@@ -110,8 +110,8 @@ TEST_F(TemplateLibraryLikesTest, LikesFileIsReadAndWrittenAsCompactJson)
 {
     EXPECT_EQ(library.likesStoragePath(),
               PathsManager::sharedManager().pathToLikesStorage() + "/Classic.txt");
-    library.setLikeState(0, *layoutWithKey("Classic---_1"), false);
-    library.setLikeState(2, *layoutWithKey("Classic---_2", 3), false);
+    library.setLikeState(LikeState::Liked, *layoutWithKey("Classic---_1"), false);
+    library.setLikeState(LikeState::Disliked, *layoutWithKey("Classic---_2", 3), false);
     library.saveLikes();
     EXPECT_FALSE(library.likeDictionaryChanged());
 
@@ -128,7 +128,8 @@ TEST_F(TemplateLibraryLikesTest, LikesFileIsReadAndWrittenAsCompactJson)
     reread.setName("Classic");
     reread.readLikes();
     EXPECT_EQ(reread.likesDictionary(), library.likesDictionary());
-    EXPECT_EQ(reread.getLayoutLikeStateForTemplate(*layoutWithKey("Classic---_1"), false), 0);
+    EXPECT_EQ(reread.getLayoutLikeStateForTemplate(*layoutWithKey("Classic---_1"), false),
+              LikeState::Liked);
 }
 
 TEST_F(TemplateLibraryLikesTest, HandEditedAndDamagedFiles)
@@ -137,20 +138,20 @@ TEST_F(TemplateLibraryLikesTest, HandEditedAndDamagedFiles)
     {
         const char *name;
         QByteArray file;
-        qint32 stateOfKeyA;
+        LikeState stateOfKeyA;
         QStringList likedFullSpread;
     };
     const QList<Case> cases = {
-        {"not JSON", "{\"likedFullSpreadItems\": [\"A\"", 1, {}},
-        {"top level is an array", "[\"A\"]", 1, {}},
-        {"a list that is no array", "{\"likedFullSpreadItems\": \"A\"}", 1, {}},
+        {"not JSON", "{\"likedFullSpreadItems\": [\"A\"", LikeState::Neutral, {}},
+        {"top level is an array", "[\"A\"]", LikeState::Neutral, {}},
+        {"a list that is no array", "{\"likedFullSpreadItems\": \"A\"}", LikeState::Neutral, {}},
         {"key in both lists reads as liked",
          "{\"likedFullSpreadItems\": [\"A\"], \"dislikedFullSpreadItems\": [\"A\"]}",
-         0,
+         LikeState::Liked,
          {"A"}},
         {"duplicates kept, other values left out",
          "{\"likedFullSpreadItems\": [\"A\", \"A\", 7, null], \"unknown\": [\"B\"]}",
-         0,
+         LikeState::Liked,
          {"A", "A"}},
     };
     for (const Case &c : cases) {
@@ -165,7 +166,7 @@ TEST_F(TemplateLibraryLikesTest, HandEditedAndDamagedFiles)
         library.saveLikes();
         EXPECT_EQ(readFile(library.likesStoragePath()), c.file);
     }
-    library.setLikeState(2, *layoutWithKey("B"), false);
+    library.setLikeState(LikeState::Disliked, *layoutWithKey("B"), false);
     library.saveLikes();
     EXPECT_TRUE(QJsonDocument::fromJson(readFile(library.likesStoragePath())).isObject());
 }
@@ -185,7 +186,7 @@ TEST_F(TemplateLibraryLikesTest, TheTimerSavesChangesOnly)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(QFileInfo::exists(timed.likesStoragePath()));
 
-    timed.setLikeState(0, *layoutWithKey("Timed---_3"), false);
+    timed.setLikeState(LikeState::Liked, *layoutWithKey("Timed---_3"), false);
     EXPECT_TRUE(processEventsUntil([&] { return QFileInfo::exists(timed.likesStoragePath()); }));
     EXPECT_TRUE(processEventsUntil([&] { return !timed.likeDictionaryChanged(); }));
     EXPECT_TRUE(readFile(timed.likesStoragePath()).contains("Timed---_3"));
@@ -194,13 +195,13 @@ TEST_F(TemplateLibraryLikesTest, TheTimerSavesChangesOnly)
 TEST_F(TemplateLibraryLikesTest, RefusedWriteKeepsTheChangeAndTheOldFile)
 {
     RecordingAlertService alerts;
-    library.setLikeState(0, *layoutWithKey("Classic---_1"), false);
+    library.setLikeState(LikeState::Liked, *layoutWithKey("Classic---_1"), false);
     library.saveLikes();
     const QByteArray old = readFile(library.likesStoragePath());
     ASSERT_TRUE(old.contains("Classic---_1"));
 
     VolumeGuard volume(1000); // far less than the reserve
-    library.setLikeState(0, *layoutWithKey("Classic---_2"), false);
+    library.setLikeState(LikeState::Liked, *layoutWithKey("Classic---_2"), false);
     library.saveLikes();
     library.saveLikes();
     QCoreApplication::processEvents();
@@ -216,9 +217,9 @@ TEST_F(TemplateLibraryLikesTest, RefusedWriteKeepsTheChangeAndTheOldFile)
 
 TEST_F(TemplateLibraryLikesTest, UpdateRequestsForAnIndex)
 {
-    library.setLikeState(0, *layoutWithKey("Classic---_1"), false);
-    library.setLikeState(0, *layoutWithKey("Classic---_\"2\", x"), false);
-    library.setLikeState(2, *layoutWithKey("Classic---_3"), true);
+    library.setLikeState(LikeState::Liked, *layoutWithKey("Classic---_1"), false);
+    library.setLikeState(LikeState::Liked, *layoutWithKey("Classic---_\"2\", x"), false);
+    library.setLikeState(LikeState::Disliked, *layoutWithKey("Classic---_3"), true);
 
     const QList<TemplateIndexUpdateRequest> requests = library.getUpdateForInmemoryDataBase();
     ASSERT_EQ(requests.size(), 9);

@@ -254,7 +254,7 @@ TEST(TemplateLibraryTest, TerminationSavesUnsavedLikesAndOnlyThen)
 
     const TemplateLayoutPtr layout =
         layoutOf(QStringLiteral("Terminating"), QStringLiteral("Terminating---1---a"));
-    library.setLikeState(0, *layout, false);
+    library.setLikeState(LikeState::Liked, *layout, false);
     ASSERT_TRUE(library.likeDictionaryChanged());
     // Another notification name is not the termination.
     NotificationCenter::defaultCenter().postNotification(QStringLiteral("SomethingElse"));
@@ -278,7 +278,7 @@ TEST(TemplateLibraryTest, TimerSavesChangedLikes)
 
     const TemplateLayoutPtr layout =
         layoutOf(QStringLiteral("Timed"), QStringLiteral("Timed---1---b"));
-    library.setLikeState(2, *layout, false);
+    library.setLikeState(LikeState::Disliked, *layout, false);
     ASSERT_TRUE(library.likeDictionaryChanged());
     EXPECT_TRUE(processEventsUntil([&] { return QFile::exists(library.likesStoragePath()); }));
     EXPECT_TRUE(processEventsUntil([&] { return !library.likeDictionaryChanged(); }));
@@ -294,7 +294,7 @@ TEST(TemplateLibraryTest, LibraryLetGoOnAnotherThreadStopsItsUpkeep)
     library->setSaveInterval(1);
     const TemplateLayoutPtr layout =
         layoutOf(QStringLiteral("Released"), QStringLiteral("Released---1---c"));
-    library->setLikeState(0, *layout, false);
+    library->setLikeState(LikeState::Liked, *layout, false);
     const QString likesFile = library->likesStoragePath();
 
     // The opening work of a project may hold the last reference.
