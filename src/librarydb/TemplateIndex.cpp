@@ -829,6 +829,20 @@ QString archiveBaseName(const QString &folder)
     return QFileInfo(folder).completeBaseName();
 }
 
+// Archives `layouts` to `file`; a failed write is logged and added to `failures`.
+void archiveOrRecordFailure(const QList<TemplateLayoutPtr> &layouts, const QString &file,
+                            QMutex &mutex, QStringList &failures)
+{
+    FVError error;
+    if (TemplateIndex::saveTemplatesToFile(layouts, file, &error))
+        return;
+    const QString failure =
+        QStringLiteral("Could not write the template archive %1: %2").arg(file, error.message);
+    FV_LOG(failure);
+    QMutexLocker locker(&mutex);
+    failures.append(failure);
+}
+
 // Appends the layouts of one record list to one of the index's lists and, with a folder,
 // archives the whole list there; a failed write is added to `failures`. Runs on the archiving
 // queue.
@@ -846,16 +860,8 @@ void queueArchiving(OperationQueue &queue, QMutex &mutex, QList<TemplateLayoutPt
         }
         if (folder.isEmpty())
             return;
-        const QString file =
-            QDir(folder).filePath(QStringLiteral("%1%2").arg(archiveBaseName(folder), suffix));
-        FVError error;
-        if (!TemplateIndex::saveTemplatesToFile(whole, file, &error)) {
-            const QString failure = QStringLiteral("Could not write the template archive %1: %2")
-                                        .arg(file, error.message);
-            FV_LOG(failure);
-            QMutexLocker locker(&mutex);
-            failures.append(failure);
-        }
+        archiveOrRecordFailure(whole, QDir(folder).filePath(archiveBaseName(folder) + suffix),
+                               mutex, failures);
     });
 }
 
@@ -937,15 +943,9 @@ void TemplateIndex::saveTemplateArchives(const QString &folder)
                                   QThread::idealThreadCount());
     for (const auto &archive : archives) {
         archivingQueue.addOperation([this, &failures, &archive, &folder] {
-            const QString file = QDir(folder).filePath(archiveBaseName(folder) + archive.suffix);
-            FVError error;
-            if (saveTemplatesToFile(archive.layouts, file, &error))
-                return;
-            const QString failure = QStringLiteral("Could not write the template archive %1: %2")
-                                        .arg(file, error.message);
-            FV_LOG(failure);
-            QMutexLocker locker(&d->mutex);
-            failures.append(failure);
+            archiveOrRecordFailure(archive.layouts,
+                                   QDir(folder).filePath(archiveBaseName(folder) + archive.suffix),
+                                   d->mutex, failures);
         });
     }
     archivingQueue.waitUntilAllOperationsAreFinished();
