@@ -1,6 +1,8 @@
 // Draws the skin and slider images of the controls, each at 1x ("name.png") and 2x
 // ("name@2x.png"), into the folder given as the only argument. Three-part skins are drawn as one
 // whole bezel and cut into caps and centre, so the parts join without seams.
+#include "SkinPainting.h"
+
 #include <QColor>
 #include <QDir>
 #include <QGuiApplication>
@@ -43,26 +45,6 @@ QColor rgb(int hex, qreal alpha = 1.0)
     QColor color((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
     color.setAlphaF(float(alpha));
     return color;
-}
-
-bool g_failed = false;
-
-void save(const QImage &image, const QString &folder, const QString &name, int scale)
-{
-    const QString path = folder + QLatin1Char('/') + name
-                         + (scale == 2 ? QStringLiteral("@2x") : QString())
-                         + QStringLiteral(".png");
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "drawskins: cannot write %s\n", qPrintable(path));
-        g_failed = true;
-    }
-}
-
-QImage canvas(qreal width, qreal height, int scale)
-{
-    QImage image(int(width * scale), int(height * scale), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
 }
 
 QPainterPath bezelPath(const Skin &skin, const QRectF &rect)
@@ -246,21 +228,6 @@ void writeChevron(const char *name, bool left, const QColor &color, const QStrin
         path.lineTo(back, h - 5);
         painter.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(path);
-        painter.end();
-        save(image, folder, QString::fromLatin1(name), scale);
-    }
-}
-
-// A picture drawn by `paint` on a `width` x `height` point canvas.
-void writePicture(const char *name, qreal width, qreal height,
-                  const std::function<void(QPainter &)> &paint, const QString &folder)
-{
-    for (int scale : {1, 2}) {
-        QImage image = canvas(width, height, scale);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        paint(painter);
         painter.end();
         save(image, folder, QString::fromLatin1(name), scale);
     }
@@ -511,5 +478,8 @@ int main(int argc, char **argv)
     writePicture("clock_icon", 16, 16, drawClockIcon, folder);
     writePicture("settings_icon", 16, 16, drawSettingsIcon, folder);
     writePicture("preferences_hint_scaling_threshold", 300, 170, drawScalingThresholdHint, folder);
-    return g_failed ? 1 : 0;
+
+    for (const SkinSet &set : registeredSkinSets())
+        set.write(folder);
+    return skinWritingFailed() ? 1 : 0;
 }
