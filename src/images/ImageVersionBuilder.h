@@ -64,7 +64,7 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
 
 /// Pixels on the long edge of the picture faces are looked for in: the smallest that keeps the
 /// face evaluation's figures (bench/FaceDetectionEvaluation).
-inline constexpr double kFaceAnalysisLongEdge = 512.0;
+inline constexpr double kFaceAnalysisLongEdge = 1024.0;
 /// The version faces are looked for in, for versions drawn at that backing scale.
 ImageVersion faceAnalysisVersion(double backingScale);
 /// Faces in the image's built versions, in units of its big version (origin at the lower

@@ -110,6 +110,9 @@ void ImageVersionLoader::requestImage(const QString &uuid, int longEdgePixels, Q
     auto found = m_pending.find(key);
     if (found != m_pending.end()) {
         found->waiters.append({context, std::move(done)});
+        // Everyone before had gone: the read may have been skipped, so it starts again.
+        if (found->cancelled->load())
+            start(key, found.value());
         return;
     }
     Pending pending;
@@ -124,6 +127,7 @@ void ImageVersionLoader::start(const QString &key, Pending &pending)
 {
     pending.cancelled = std::make_shared<std::atomic_bool>(false);
     pending.generation = m_generations.value(pending.uuid);
+    pending.attempt = ++m_attempts;
     ImageResource *image = m_images ? m_images->imageResourceWithUUID(pending.uuid) : nullptr;
     // Paths are copied here, on the GUI thread; the worker never touches the record.
     QStringList paths;
@@ -132,7 +136,7 @@ void ImageVersionLoader::start(const QString &key, Pending &pending)
             paths.append(image->pathToVersion(version));
     }
     const int edge = pending.scaling == Scaling::ToLongEdge ? std::max(1, pending.longEdge) : 0;
-    const quint64 generation = pending.generation;
+    const quint64 attempt = pending.attempt;
     m_queue->addOperation(
         [paths, edge, cancelled = pending.cancelled] {
             std::pair<QImage, bool> answer{QImage(), false};
@@ -153,18 +157,19 @@ void ImageVersionLoader::start(const QString &key, Pending &pending)
             return answer;
         },
         this,
-        [this, key, generation](const std::pair<QImage, bool> &answer) {
-            finish(key, generation, answer.first, answer.second);
+        [this, key, attempt](const std::pair<QImage, bool> &answer) {
+            finish(key, attempt, answer.first, answer.second);
         });
 }
 
-void ImageVersionLoader::finish(const QString &key, quint64 generation, const QImage &picture,
+void ImageVersionLoader::finish(const QString &key, quint64 attempt, const QImage &picture,
                                 bool found)
 {
     auto it = m_pending.find(key);
-    if (it == m_pending.end())
+    // An answer of a read that was started again is left for the later one.
+    if (it == m_pending.end() || it->attempt != attempt)
         return;
-    if (generation != m_generations.value(it->uuid)) {
+    if (it->generation != m_generations.value(it->uuid)) {
         // The versions changed while they were read: read them again for the same waiters.
         start(key, it.value());
         return;

@@ -108,11 +108,12 @@ private:
         Scaling scaling = Scaling::AsStored;
         QList<Waiter> waiters;
         std::shared_ptr<std::atomic_bool> cancelled;
-        quint64 generation = 0;
+        quint64 generation = 0; ///< of the image's versions when the read started
+        quint64 attempt = 0;    ///< the read whose answer is awaited
     };
     static QString cacheKey(const QString &uuid, int longEdgePixels, Scaling scaling);
     void start(const QString &key, Pending &pending);
-    void finish(const QString &key, quint64 generation, const QImage &picture, bool found);
+    void finish(const QString &key, quint64 attempt, const QImage &picture, bool found);
     void watchContext(QObject *context);
 
     ImagesManager *m_images; // not owned: it owns the loader
@@ -120,5 +121,6 @@ private:
     QCache<QString, QImage> m_cache;
     QHash<QString, Pending> m_pending;
     QHash<QString, quint64> m_generations;
+    quint64 m_attempts = 0;
     QHash<QObject *, QMetaObject::Connection> m_watchedContexts;
 };

@@ -543,6 +543,7 @@ void ImagesManager::startQueuedLoad()
         const ImportImageOutcome &outcome = outcomes[size_t(index)];
         if (outcome.started && outcome.originalExisted) {
             image.applyVersionResult(outcome.versions);
+            versionsDidChange(image.uuid());
         } else {
             image.setLoadingInProcess(false);
             image.setIsMissing(!outcome.originalExisted);

@@ -76,6 +76,11 @@ ImageVersionLoader &ImagesManager::versionLoader()
 
 void ImagesManager::versionsDidChange(const QString &uuid)
 {
+    // The queued load at open runs on the document's opening thread; the loader is the GUI's.
+    if (!Dispatch::isMainThread()) {
+        Dispatch::main(m_mainThreadContext.get(), [this, uuid] { versionsDidChange(uuid); });
+        return;
+    }
     if (m_versionLoader)
         m_versionLoader->invalidate(uuid);
 }

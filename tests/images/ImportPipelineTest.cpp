@@ -342,7 +342,7 @@ public:
 
 } // namespace
 
-TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheMiddleVersion)
+TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
 {
     auto faces = std::make_shared<RecordingFaces>();
     FaceDetector::sharedInstance().setBackend(faces);
@@ -354,12 +354,12 @@ TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheMiddleVersion)
     ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
     FaceDetector::sharedInstance().setBackend(nullptr);
 
-    EXPECT_EQ(faces->sizes, QList<QSize>{QSize(512, 341)}) << "once, in the middle version";
+    EXPECT_EQ(faces->sizes, QList<QSize>{QSize(1024, 683)}) << "once, in the big version";
     const QStringList frames = images().imageResourceWithUUID(uuids.first())->faceFrames();
     ASSERT_EQ(frames.size(), 1);
     // The top-left quarter of the picture, in the big version's units with a lower-left origin.
     const QRectF frame = GeometryText::rectFromString(frames.first());
     EXPECT_NEAR(frame.x(), 0.0, 1e-6);
-    EXPECT_NEAR(frame.width(), 128.0 * 2.0, 1e-6);
+    EXPECT_NEAR(frame.width(), 256.0, 1e-6);
     EXPECT_NEAR(frame.y() + frame.height(), 683.0, 1e-6);
 }
