@@ -5,9 +5,11 @@
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <vips/vips.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,9 +66,9 @@ inline bool makeDistinctPhoto(const QString &path, int seed, const QString &inla
         made = made && vips_linear(noise, &scaled, &a, &b, 1, nullptr) == 0;
         return keep(scaled);
     };
-    VipsImage *coarse = perlin(700 + 37 * (seed % 11), 150.0);
-    VipsImage *middle = perlin(60 + 5 * (seed % 7), 45.0);
-    VipsImage *fine = perlin(6, 18.0);
+    VipsImage *coarse = perlin(700 + 37 * (seed % 11), 70.0);
+    VipsImage *middle = perlin(60 + 5 * (seed % 7), 30.0);
+    VipsImage *fine = perlin(6, 14.0);
     VipsImage *grain = nullptr, *sum1 = nullptr, *sum2 = nullptr, *sum3 = nullptr, *xyz = nullptr;
     made = made && vips_gaussnoise(&grain, width, height, "sigma", 5.0, nullptr) == 0;
     keep(grain);
@@ -85,8 +87,8 @@ inline bool makeDistinctPhoto(const QString &path, int seed, const QString &inla
         const int along = (seed + band) % 2;
         made = vips_extract_band(xyz, &axis, along, nullptr) == 0;
         keep(axis);
-        double slope = (60.0 + 15.0 * ((seed + band * 3) % 5)) / (along ? height : width);
-        double start = 40.0 + 23.0 * ((seed * (band + 1)) % 7);
+        double slope = (40.0 + 10.0 * ((seed + band * 3) % 5)) / (along ? height : width);
+        double start = 50.0 + 15.0 * ((seed * (band + 1)) % 7);
         made = made && vips_linear(axis, &ramp, &slope, &start, 1, nullptr) == 0;
         keep(ramp);
         made = made && vips_add(ramp, sum3, &tinted, nullptr) == 0;
@@ -146,6 +148,24 @@ inline bool writeCameraExif(const QStringList &files)
     exiftool.write(arguments);
     exiftool.closeWriteChannel();
     return exiftool.waitForFinished(-1) && exiftool.exitCode() == 0;
+}
+
+/// Runs job(i) for every i on `threads` threads and returns the wall time in seconds.
+inline double onAllCores(int count, int threads, const std::function<void(int)> &job)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    std::atomic_int next{0};
+    QElapsedTimer timer;
+    timer.start();
+    for (int t = 0; t < threads; ++t) {
+        pool.start([&] {
+            for (int i = next++; i < count; i = next++)
+                job(i);
+        });
+    }
+    pool.waitForDone();
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 inline QStringList slice(const QStringList &files, int part, int parts)

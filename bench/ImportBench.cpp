@@ -98,26 +98,15 @@ ImportTimes importAll(const QStringList &files, const QString &resources)
 double versionsAlone(const QStringList &files, const QString &resources, int cores)
 {
     QDir(resources).removeRecursively();
-    QThreadPool pool;
-    pool.setMaxThreadCount(cores);
-    std::atomic_int next{0};
-    QElapsedTimer timer;
-    timer.start();
-    for (int t = 0; t < cores; ++t) {
-        pool.start([&] {
-            for (int i = next++; i < files.size(); i = next++) {
-                ImageVersionJob job;
-                job.originalPath = files.at(i);
-                job.uuid = QStringLiteral("image%1").arg(i);
-                job.resourceFolder = resources + QLatin1Char('/') + job.uuid;
-                job.versionExtension = QStringLiteral("jpg");
-                job.detectFaces = false;
-                ImageVersionBuilder::build(job);
-            }
-        });
-    }
-    pool.waitForDone();
-    return seconds(timer);
+    return BenchSupport::onAllCores(int(files.size()), cores, [&](int i) {
+        ImageVersionJob job;
+        job.originalPath = files.at(i);
+        job.uuid = QStringLiteral("image%1").arg(i);
+        job.resourceFolder = resources + QLatin1Char('/') + job.uuid;
+        job.versionExtension = QStringLiteral("jpg");
+        job.detectFaces = false;
+        ImageVersionBuilder::build(job);
+    });
 }
 
 double anchor(const QStringList &files, const QString &folder, int cores)
@@ -136,12 +125,9 @@ QStringList photosIn(const QString &folder, int count)
         QStringLiteral("/usr/share/doc/opencv-doc/examples/data/building.jpg"),
     };
     QStringList files;
-    QStringList made;
     for (int i = 0; i < count; ++i)
         files.append(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
-    std::atomic_int next{0};
     std::atomic_bool failed{false};
-    QThreadPool pool;
     QList<int> missing;
     for (int i = 0; i < count; ++i) {
         if (!QFileInfo::exists(files.at(i)))
@@ -151,18 +137,13 @@ QStringList photosIn(const QString &folder, int count)
         return files;
     std::printf("Making %lld camera-size photos of their own (6000 x 4000) in %s...\n",
                 qlonglong(missing.size()), qPrintable(folder));
-    for (int t = 0; t < QThread::idealThreadCount(); ++t) {
-        pool.start([&] {
-            for (int k = next++; k < missing.size(); k = next++) {
-                const int i = missing.at(k);
-                // Every fifth photo shows a sample photograph (people, a building) laid in.
-                const QString inlay = i % 5 == 0 ? samples.at((i / 5) % samples.size()) : QString();
-                if (!BenchSupport::makeDistinctPhoto(files.at(i), i + 1, inlay))
-                    failed = true;
-            }
-        });
-    }
-    pool.waitForDone();
+    BenchSupport::onAllCores(int(missing.size()), QThread::idealThreadCount(), [&](int k) {
+        const int i = missing.at(k);
+        // Every fifth photo shows a sample photograph (people, a building) laid in.
+        const QString inlay = i % 5 == 0 ? samples.at((i / 5) % samples.size()) : QString();
+        if (!BenchSupport::makeDistinctPhoto(files.at(i), i + 1, inlay))
+            failed = true;
+    });
     QStringList written;
     for (int i : missing)
         written.append(files.at(i));

@@ -31,16 +31,23 @@ namespace {
 const std::array<QColor, 4> kQuadrants = {QColor(220, 30, 30), QColor(30, 200, 40),
                                           QColor(30, 40, 220), QColor(240, 240, 240)};
 
+/// Four flat quadrants: top left, top right, bottom left, bottom right.
+QImage quadrants(const QSize &size, const std::array<QColor, 4> &colors)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    QPainter painter(&picture);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect((i % 2) * w, (i / 2) * h, w, h, colors[size_t(i)]);
+    painter.end();
+    return picture;
+}
+
 /// A 120 x 80 JPEG with four coloured quadrants and the orientation tag.
 QString writeOrientedJpeg(const QString &path, int orientation)
 {
-    QImage stored(120, 80, QImage::Format_RGB32);
-    QPainter painter(&stored);
-    painter.fillRect(0, 0, 60, 40, kQuadrants[0]);
-    painter.fillRect(60, 0, 60, 40, kQuadrants[1]);
-    painter.fillRect(0, 40, 60, 40, kQuadrants[2]);
-    painter.fillRect(60, 40, 60, 40, kQuadrants[3]);
-    painter.end();
+    const QImage stored = quadrants(QSize(120, 80), kQuadrants);
     if (!stored.save(path, "JPEG", 95)
         || !runExifTool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"),
                          QStringLiteral("-Orientation=%1").arg(orientation), path}))
@@ -97,28 +104,14 @@ void expectUpright(const QImage &picture, const OrientationCase &c, const char *
     }
 }
 
-class NoFaces final : public FaceDetectionBackend
-{
-public:
-    QList<QRect> detectFaces(const QImage &) const override { return {}; }
-};
-
 class DecodingFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FaceDetector::sharedInstance().setBackend(std::make_shared<NoFaces>());
+        FaceDetector::sharedInstance().setBackend(std::make_shared<NoFaceDetection>());
     }
     void TearDown() override { FaceDetector::sharedInstance().setBackend(nullptr); }
-
-    ImageResourcePtr imageFor(const QString &original)
-    {
-        ImageResourcePtr image =
-            project.images().createImageReourceWithPath(original, newImageUUID());
-        project.images().addImportedImage(image);
-        return image;
-    }
 
     ProjectFixture project;
 };
@@ -146,7 +139,7 @@ TEST_F(DecodingFixture, EveryOrientationIsShownUpright)
         const QImage fitted = ImageDecoding::decodeOriented(original, QSize(60, 60));
         EXPECT_EQ(fitted.size(), c.portrait ? QSize(40, 60) : QSize(60, 40));
 
-        const ImageResourcePtr image = imageFor(original);
+        const ImageResourcePtr image = project.addImage(original);
         ASSERT_EQ(image->createResources(), ImageResultCode::Success);
         EXPECT_EQ(image->originalImageSize(), upright);
         EXPECT_EQ(image->isLandscape(), !c.portrait);
@@ -209,13 +202,7 @@ const std::array<QColor, 4> kPatches = {QColor(200, 40, 40), QColor(40, 180, 60)
 /// A picture of four flat patches in the quadrant order, with the profile embedded by ExifTool.
 bool writeProfiledOriginal(const QString &path, const QByteArray &iccProfile)
 {
-    QImage picture(200, 200, QImage::Format_RGB32);
-    QPainter painter(&picture);
-    painter.fillRect(0, 0, 100, 100, kPatches[0]);
-    painter.fillRect(100, 0, 100, 100, kPatches[1]);
-    painter.fillRect(0, 100, 100, 100, kPatches[2]);
-    painter.fillRect(100, 100, 100, 100, kPatches[3]);
-    painter.end();
+    const QImage picture = quadrants(QSize(200, 200), kPatches);
     const QString profileFile = path + QStringLiteral(".icc");
     return picture.save(path, nullptr, 100) && writeFile(profileFile, iccProfile)
            && runExifTool({QStringLiteral("-overwrite_original"),
@@ -259,7 +246,7 @@ TEST_F(DecodingFixture, WideGamutOriginalsAreConvertedToSRGB)
         // The values as stored, read without colour management, are what the reference converts.
         const std::array<QColor, 4> stored = cornersOf(QImage(original));
 
-        const ImageResourcePtr image = imageFor(original);
+        const ImageResourcePtr image = project.addImage(original);
         ASSERT_EQ(image->createResources(), ImageResultCode::Success);
         const bool isSRGB = ColorProfiles::isSRGB(c.profile);
         for (const QString &version : {image->pathToSmallImage(), image->pathToBigImage()}) {

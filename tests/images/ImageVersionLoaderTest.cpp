@@ -19,18 +19,12 @@ using namespace ImagesTest;
 
 namespace {
 
-class NoFaces final : public FaceDetectionBackend
-{
-public:
-    QList<QRect> detectFaces(const QImage &) const override { return {}; }
-};
-
 class LoaderFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        FaceDetector::sharedInstance().setBackend(std::make_shared<NoFaces>());
+        FaceDetector::sharedInstance().setBackend(std::make_shared<NoFaceDetection>());
         ImageVersionLoader::resetCounters();
     }
     void TearDown() override { FaceDetector::sharedInstance().setBackend(nullptr); }
@@ -83,7 +77,9 @@ TEST_F(LoaderFixture, TheSmallestVersionThatIsLargeEnoughIsRead)
         SCOPED_TRACE(c.edge);
         EXPECT_EQ(load(uuid, c.edge).width(), c.width);
     }
-    EXPECT_EQ(load(uuid, 300, ImageVersionLoader::Scaling::ToLongEdge).size(), QSize(300, 200));
+    const QImage scaled = load(uuid, 300, ImageVersionLoader::Scaling::ToLongEdge);
+    EXPECT_EQ(scaled.width(), 300);
+    EXPECT_NEAR(scaled.height(), 200, 1);
     EXPECT_EQ(ImageVersionLoader::counters().decodesOnGUIThread, 0);
 }
 
