@@ -342,7 +342,7 @@ public:
 
 } // namespace
 
-TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
+TEST_F(ImportPipelineTest, FacesAreLookedForInTheBigVersionOffTheBatch)
 {
     auto faces = std::make_shared<RecordingFaces>();
     FaceDetector::sharedInstance().setBackend(faces);
