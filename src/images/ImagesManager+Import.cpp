@@ -283,8 +283,8 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
             image->setIsMissing(true);
         } else {
             code = image->applyVersionResult(outcome.versions);
-            if (outcome.versions.decoded && code == ImageResultCode::Success)
-                scheduleFaceDetection(slot.uuid, slot.job, outcome.versions.originalSize);
+            slot.originalSize = outcome.versions.originalSize;
+            slot.versionsBuilt = outcome.versions.decoded;
         }
         versionsDidChange(slot.uuid);
         // Reloads do not act on the codes: the image keeps whatever it got.
@@ -409,28 +409,35 @@ void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
     m_loadingIndex.store(0);
     m_loadingInProcess = false;
     postImportNotification();
+    scheduleFaceDetection(batch);
 }
 
-void ImagesManager::scheduleFaceDetection(const QString &uuid, const ImageVersionJob &job,
-                                          const QSizeF &originalSize)
+void ImagesManager::scheduleFaceDetection(const ImportBatch &batch)
 {
-    // Half the cores: the versions and metadata of the images still to come keep the others.
     if (!m_faceQueue)
-        m_faceQueue =
-            std::make_unique<OperationQueue>(QStringLiteral("com.example.Folvara.ImagesManager.faces"),
-                                             std::max(1, QThread::idealThreadCount() / 2));
-    ++m_pendingFaceJobs;
-    m_faceQueue->addOperation(
-        [job, originalSize] { return ImageVersionBuilder::detectFacesInVersion(job, originalSize); },
-        m_mainThreadContext.get(),
-        [this, uuid, folder = job.resourceFolder](const std::optional<QStringList> &faces) {
-            --m_pendingFaceJobs;
-            ImageResource *image = imageResourceWithUUID(uuid);
-            // A record rebuilt or moved since keeps what its own build found.
-            if (faces && image && !image->loadingInProcess()
-                && image->pathToResourceFolder() == folder)
-                image->setFaceFrames(*faces);
-        });
+        m_faceQueue = std::make_unique<OperationQueue>(
+            QStringLiteral("com.example.Folvara.ImagesManager.faces"), QThread::idealThreadCount());
+    QObject *context = m_mainThreadContext.get();
+    for (const ImportBatchImage &slot : batch.images) {
+        const ImageResource *image = imageResourceWithUUID(slot.uuid);
+        if (!image || slot.discarded || !slot.versionsBuilt)
+            continue;
+        ++m_pendingFaceJobs;
+        const QString folder = slot.job.resourceFolder;
+        m_faceQueue->addOperation(
+            [job = slot.job, size = slot.originalSize] {
+                return ImageVersionBuilder::detectFacesInVersion(job, size);
+            },
+            context,
+            [this, uuid = slot.uuid, folder](const std::optional<QStringList> &faces) {
+                --m_pendingFaceJobs;
+                ImageResource *image = imageResourceWithUUID(uuid);
+                // A record rebuilt or moved since keeps what its own build found.
+                if (faces && image && !image->loadingInProcess()
+                    && image->pathToResourceFolder() == folder)
+                    image->setFaceFrames(*faces);
+            });
+    }
 }
 
 void ImagesManager::endBatchAfterProgressWindow()

@@ -346,10 +346,9 @@ private:
     void readMetadata(ImageResource &image);
     /// The image's versions were rebuilt or went: the loader forgets its pictures.
     void versionsDidChange(const QString &uuid);
-    /// Looks for faces in an image's versions once they are built, on a queue of its own, off
-    /// the batch's critical path (its end does not wait for them).
-    void scheduleFaceDetection(const QString &uuid, const ImageVersionJob &job,
-                               const QSizeF &originalSize);
+    /// Looks for faces in the versions of the batch's images, after the batch, on a queue of
+    /// its own.
+    void scheduleFaceDetection(const ImportBatch &batch);
 
     ImagesDocumentInterface *m_document = nullptr; // not owned
     QList<ImageResourcePtr> m_loadQueue;

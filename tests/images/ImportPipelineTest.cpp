@@ -342,7 +342,7 @@ public:
 
 } // namespace
 
-TEST_F(ImportPipelineTest, FacesAreLookedForInTheBigVersionOffTheBatch)
+TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
 {
     auto faces = std::make_shared<RecordingFaces>();
     FaceDetector::sharedInstance().setBackend(faces);
