@@ -2,7 +2,6 @@
 
 #include "ColorProfiles.h"
 #include "EXIFImporter.h"
-#include "FaceDetector.h"
 #include "ImageMetadata.h"
 
 #include <foundation/FVJSON.h>
@@ -140,17 +139,10 @@ void ImageResource::replaceWithFile(const QString &path)
 
 void ImageResource::detectFaces()
 {
-    bigImage();
-    const QImage big = readVersion(ImageVersion::Big);
-    if (big.isNull())
-        return;
-    // A file holding more pixels than units was drawn for a high-density display: the middle
-    // version then has about as many pixels as the big one has units.
-    const QSizeF units =
-        QSizeF(ImageVersionBuilder::versionSize(m_originalImageSize, ImageVersion::Big));
-    const bool dense = units.width() > 0 && double(big.width()) > units.width() * 1.5;
-    const QImage analysed = dense ? readVersion(ImageVersion::Middle) : big;
-    m_faceFrames = FaceDetector::sharedInstance().detectFacesOnImage(analysed);
+    // The version that keeps the face evaluation's figures, in the big version's units.
+    if (const std::optional<QStringList> faces =
+            ImageVersionBuilder::detectFacesInVersion(versionJob(), m_originalImageSize))
+        m_faceFrames = *faces;
 }
 
 void ImageResource::readEXIFdata()

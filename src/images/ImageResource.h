@@ -91,6 +91,10 @@ public:
     void readMiddleImage();
     void readBigImage();
     QSizeF bigImageSize() const override;
+    /// One of the pictures above is held in memory.
+    bool hasLoadedVersions() const;
+    /// The version's file exists (nothing is decoded).
+    bool hasVersionFile(ImageVersion version);
     QString pathToSmallImage();
     QString pathToMiddleImage();
     QString pathToBigImage();

@@ -136,9 +136,12 @@ QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool co
         batch->uuids.append(uuid);
         m_importingUUIDs.insert(uuid);
         image->beginVersionBuild();
+        ImageVersionJob job = image->versionJob();
+        // Faces come after the batch (scheduleFaceDetection), off its critical path.
+        job.detectFaces = false;
         batch->images.append(ImportBatchImage{
             .uuid = uuid,
-            .job = image->versionJob(),
+            .job = job,
             .exif = ExifBatchItem{uuid, image->name(), path},
         });
     }
@@ -167,9 +170,11 @@ void ImagesManager::reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
     for (ImageResource *image : *images) {
         const bool wasMissing = image->isMissing();
         image->beginVersionBuild();
+        ImageVersionJob job = image->versionJob();
+        job.detectFaces = false;
         batch->images.append(ImportBatchImage{
             .uuid = image->uuid(),
-            .job = image->versionJob(),
+            .job = job,
             .exif = ExifBatchItem{image->uuid(), image->name(), image->pathToOriginalFile()},
             .wasMissing = wasMissing,
         });
@@ -278,7 +283,10 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
             image->setIsMissing(true);
         } else {
             code = image->applyVersionResult(outcome.versions);
+            slot.originalSize = outcome.versions.originalSize;
+            slot.versionsBuilt = outcome.versions.decoded;
         }
+        versionsDidChange(slot.uuid);
         // Reloads do not act on the codes: the image keeps whatever it got.
         if (batch->kind == ImportBatch::Kind::Import
             && (code == ImageResultCode::NoRoom || code == ImageResultCode::Undecodable)) {
@@ -401,6 +409,35 @@ void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
     m_loadingIndex.store(0);
     m_loadingInProcess = false;
     postImportNotification();
+    scheduleFaceDetection(batch);
+}
+
+void ImagesManager::scheduleFaceDetection(const ImportBatch &batch)
+{
+    if (!m_faceQueue)
+        m_faceQueue = std::make_unique<OperationQueue>(
+            QStringLiteral("com.example.Folvara.ImagesManager.faces"), QThread::idealThreadCount());
+    QObject *context = m_mainThreadContext.get();
+    for (const ImportBatchImage &slot : batch.images) {
+        const ImageResource *image = imageResourceWithUUID(slot.uuid);
+        if (!image || slot.discarded || !slot.versionsBuilt)
+            continue;
+        ++m_pendingFaceJobs;
+        const QString folder = slot.job.resourceFolder;
+        m_faceQueue->addOperation(
+            [job = slot.job, size = slot.originalSize] {
+                return ImageVersionBuilder::detectFacesInVersion(job, size);
+            },
+            context,
+            [this, uuid = slot.uuid, folder](const std::optional<QStringList> &faces) {
+                --m_pendingFaceJobs;
+                ImageResource *image = imageResourceWithUUID(uuid);
+                // A record rebuilt or moved since keeps what its own build found.
+                if (faces && image && !image->loadingInProcess()
+                    && image->pathToResourceFolder() == folder)
+                    image->setFaceFrames(*faces);
+            });
+    }
 }
 
 void ImagesManager::endBatchAfterProgressWindow()
@@ -506,6 +543,7 @@ void ImagesManager::startQueuedLoad()
         const ImportImageOutcome &outcome = outcomes[size_t(index)];
         if (outcome.started && outcome.originalExisted) {
             image.applyVersionResult(outcome.versions);
+            versionsDidChange(image.uuid());
         } else {
             image.setLoadingInProcess(false);
             image.setIsMissing(!outcome.originalExisted);

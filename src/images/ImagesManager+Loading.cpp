@@ -40,6 +40,7 @@ void ImagesManager::removeFromSet(const QString &uuid)
         return;
     m_loadQueue.removeAll(image);
     m_dictProjectImagesPaths.remove(image->pathToOriginalFile());
+    versionsDidChange(uuid);
 }
 
 void ImagesManager::handleImageResult(const QString &uuid, qint32 code)

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 
+class ImageVersionLoader;
 class ImagesDocumentInterface;
 class ImagesManagerDelegate;
 class OperationQueue;
@@ -157,6 +158,11 @@ public:
     }
     /// The import worker pool, as wide as the processor count.
     OperationQueue *loadImagesOperationQueue() const { return m_loadImagesOperationQueue.get(); }
+    /// The loader every view of this project reads its pictures through (made on first use, on
+    /// the GUI thread).
+    ImageVersionLoader &versionLoader();
+    /// Faces are still being looked for in images of ended imports.
+    bool hasPendingFaceDetection() const { return m_pendingFaceJobs > 0; }
 
     // XML form (older projects)
     QString asXMLString() const;
@@ -337,7 +343,12 @@ private:
     QString resourcesPath() const;
     QList<AlbumSpreadImages> currentSpreads() const;
     void removeFromSet(const QString &uuid);
-    void readMetadataAndVersions(ImageResource &image);
+    void readMetadata(ImageResource &image);
+    /// The image's versions were rebuilt or went: the loader forgets its pictures.
+    void versionsDidChange(const QString &uuid);
+    /// Looks for faces in the versions of the batch's images, after the batch, on a queue of
+    /// its own.
+    void scheduleFaceDetection(const ImportBatch &batch);
 
     ImagesDocumentInterface *m_document = nullptr; // not owned
     QList<ImageResourcePtr> m_loadQueue;
@@ -374,4 +385,8 @@ private:
     ImagesManagerDelegate *m_delegate = nullptr; // not owned
     QString m_lastUsedImportDirectory;
     ImagesManagerDelegate *m_progresDelegate = nullptr; // not owned
+    std::unique_ptr<OperationQueue> m_faceQueue;
+    int m_pendingFaceJobs = 0;
+    // Last: destroyed first, while the set it reads is still whole.
+    std::unique_ptr<ImageVersionLoader> m_versionLoader;
 };

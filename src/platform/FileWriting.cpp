@@ -125,7 +125,7 @@ bool failWithErrno(int code, const QString &file, FVError *error)
 }
 
 // Writes everything, then flushes it to the disk: a full disk may only show at the flush.
-int writeAllAndSync(int fd, const QByteArray &data)
+int writeAllAndSync(int fd, const QByteArray &data, bool durable)
 {
     const char *at = data.constData();
     qsizetype left = data.size();
@@ -139,7 +139,7 @@ int writeAllAndSync(int fd, const QByteArray &data)
         at += written;
         left -= written;
     }
-    if (::fdatasync(fd) != 0 && errno != EINVAL)
+    if (durable && ::fdatasync(fd) != 0 && errno != EINVAL)
         return errno;
     return 0;
 }
@@ -159,13 +159,13 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
-bool writeInPlace(const QByteArray &data, const QString &target, FVError *error)
+bool writeInPlace(const QByteArray &data, const QString &target, bool durable, FVError *error)
 {
     const int fd = ::open(QFile::encodeName(target).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return failWithErrno(errno, target, error);
-    const int writeError = writeAllAndSync(fd, data);
+    const int writeError = writeAllAndSync(fd, data, durable);
     const int closeError = closeDescriptor(fd);
     if (writeError != 0 || closeError != 0)
         return failWithErrno(writeError != 0 ? writeError : closeError, target, error);
@@ -186,7 +186,8 @@ void runBeforeRenameHook(const QString &temporary, const QString &target)
         hook(temporary, target);
 }
 
-bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FVError *error)
+bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, bool durable,
+                               FVError *error)
 {
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
@@ -209,7 +210,7 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
         ::fchmod(fd, existing.st_mode & 07777);
 
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    int code = writeAllAndSync(fd, data);
+    int code = writeAllAndSync(fd, data, durable);
     const int closeError = closeDescriptor(fd);
     if (code == 0)
         code = closeError;
@@ -222,7 +223,8 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
         ::unlink(temporaryName.constData());
         return failWithErrno(code, target, error);
     }
-    syncFolder(folder);
+    if (durable)
+        syncFolder(folder);
     return true;
 }
 
@@ -311,8 +313,9 @@ bool writeFile(const QByteArray &data, const QString &path, const Options &optio
     removeStaleTemporaryFiles(targetInfo.absolutePath());
     // A device or pipe is written to, never replaced by a file.
     const bool special = targetInfo.exists() && !targetInfo.isFile();
-    return options.atomically && !special ? writeThroughTemporaryFile(data, target, error)
-                                          : writeInPlace(data, target, error);
+    return options.atomically && !special
+               ? writeThroughTemporaryFile(data, target, options.durable, error)
+               : writeInPlace(data, target, options.durable, error);
 }
 
 bool isTemporaryFileName(const QString &fileName)

@@ -35,6 +35,9 @@ struct Options
     qint64 reserveBytes = 0;
     /// Off only for a caller that has made its own free-space check.
     bool checkFreeSpace = true;
+    /// Flushed to the disk before it is renamed into place. Off only for files the program can
+    /// make again (caches): they are still renamed into place whole.
+    bool durable = true;
 };
 
 /// Total and free bytes of the volume holding an existing folder, or std::nullopt (with *error)

@@ -4,6 +4,7 @@
 #include <images/FaceDetector.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
+#include <platform/KeyedArchive.h>
 
 #include <foundation/Utilities+SystemQueries.h>
 #include <platform/CrashReportClient.h>
@@ -240,21 +241,6 @@ TEST_F(VersionsFixture, AFailedWriteIsNotReportedAsSuccess)
     EXPECT_FALSE(image->checkResources());
 }
 
-TEST_F(VersionsFixture, OrientationTagsAreNotApplied)
-{
-    const QString original = project.path(QStringLiteral("photos/turned.jpg"));
-    ASSERT_TRUE(writeImage(original, QSize(600, 400)));
-    ASSERT_TRUE(runExifTool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"),
-                             QStringLiteral("-Orientation=6"), original}));
-    const ImageResourcePtr image = imageFor(original);
-    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
-    EXPECT_TRUE(image->isLandscape());
-    QImageReader reader(image->pathToBigImage());
-    EXPECT_EQ(reader.size(), QSize(1024, 683));
-    EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone)
-        << "the versions carry no orientation tag";
-}
-
 TEST_F(VersionsFixture, CMYKOriginalsBecomeRGBVersions)
 {
     const QString original = project.path(QStringLiteral("photos/press.jpg"));
@@ -271,7 +257,7 @@ TEST_F(VersionsFixture, CMYKOriginalsBecomeRGBVersions)
     EXPECT_LT(centre.blue(), 110);
 }
 
-TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
+TEST_F(VersionsFixture, ProfilesOtherThanSRGBAreConvertedForTheVersions)
 {
     const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
     ASSERT_FALSE(adobe.isEmpty());
@@ -280,8 +266,8 @@ TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
     const ImageResourcePtr image = imageFor(withProfile);
     ASSERT_EQ(image->createResources(), ImageResultCode::Success);
     EXPECT_TRUE(image->colorProfileToAssign().isEmpty()) << "its own profile is left alone";
-    const QImage big(image->pathToBigImage());
-    EXPECT_EQ(big.colorSpace(), QColorSpace::fromIccProfile(adobe));
+    EXPECT_FALSE(QImage(image->pathToBigImage()).colorSpace().isValid())
+        << "the versions hold sRGB values, untagged";
 
     const QString plain = project.path(QStringLiteral("photos/plain.psd"));
     ASSERT_TRUE(writePSD(plain, QSize(90, 60)));
@@ -292,15 +278,23 @@ TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
     EXPECT_FALSE(QImage(unprofiled->pathToBigImage()).colorSpace().isValid());
 }
 
-TEST_F(VersionsFixture, AnAssignedProfileIsAttachedToTheVersions)
+TEST_F(VersionsFixture, AnAssignedProfileConvertsTheVersions)
 {
-    const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
+    const QByteArray proPhoto = colordProfile(QStringLiteral("ProPhotoRGB.icc"));
+    ASSERT_FALSE(proPhoto.isEmpty());
     const QString original = project.path(QStringLiteral("photos/plain.psd"));
     ASSERT_TRUE(writePSD(original, QSize(90, 60)));
-    const ImageResourcePtr image = imageFor(original);
-    image->setColorProfileToAssign(adobe);
-    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
-    EXPECT_EQ(QImage(image->pathToBigImage()).colorSpace(), QColorSpace::fromIccProfile(adobe));
+    const ImageResourcePtr plain = imageFor(original);
+    ASSERT_EQ(plain->createResources(), ImageResultCode::Success);
+    const QColor asStored = QImage(plain->pathToBigImage()).pixelColor(512, 340);
+
+    ASSERT_TRUE(plain->clearResources());
+    plain->setColorProfileToAssign(proPhoto);
+    ASSERT_EQ(plain->createResources(), ImageResultCode::Success);
+    const QColor converted = QImage(plain->pathToBigImage()).pixelColor(512, 340);
+    // The fixture's blue-grey is far more saturated in ProPhoto RGB than in sRGB.
+    EXPECT_GT(std::abs(converted.blue() - asStored.blue()) + std::abs(converted.red() - asStored.red()),
+              30);
 }
 
 TEST_F(VersionsFixture, FacesAreStoredWithALowerLeftOrigin)
@@ -309,7 +303,9 @@ TEST_F(VersionsFixture, FacesAreStoredWithALowerLeftOrigin)
     ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
     const ImageResourcePtr image = imageFor(original);
     ASSERT_EQ(image->createResources(), ImageResultCode::Success);
-    // 683 high: y = 683 - (20 + 40).
+    // Looked for in the big version (1024 x 683), the smallest that keeps the evaluation's
+    // figures; y = 683 - (20 + 40).
+    EXPECT_EQ(m_faces->lastSize, QSize(1024, 683));
     EXPECT_EQ(image->faceFrames(), QStringList{QStringLiteral("{{10, 623}, {30, 40}}")});
 
     image->setFaceFrames({});

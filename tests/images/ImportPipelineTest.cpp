@@ -3,6 +3,7 @@
 #include <RecordingAlertService.h>
 
 #include <images/CategoriesManager.h>
+#include <images/FaceDetector.h>
 #include <images/ImagesManagerDelegate.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -10,6 +11,7 @@
 #include <foundation/Utilities+SystemQueries.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Dispatch.h>
+#include <platform/KeyedArchive.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -322,4 +324,42 @@ TEST_F(ImportPipelineTest, ReloadingSelectedImagesRebuildsThemFromTheirOriginals
     EXPECT_EQ(image->originalImageSize(), QSizeF(40, 90));
     EXPECT_FALSE(image->isLandscape());
     EXPECT_TRUE(image->checkResources());
+}
+
+namespace {
+
+/// Finds one face in every picture and remembers what it was given.
+class RecordingFaces final : public FaceDetectionBackend
+{
+public:
+    QList<QRect> detectFaces(const QImage &image) const override
+    {
+        sizes.append(image.size());
+        return {QRect(0, 0, image.width() / 4, image.height() / 4)};
+    }
+    mutable QList<QSize> sizes;
+};
+
+} // namespace
+
+TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
+{
+    auto faces = std::make_shared<RecordingFaces>();
+    FaceDetector::sharedInstance().setBackend(faces);
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
+    const QStringList uuids = images().loadImagesFromPaths({original}, false);
+    ASSERT_EQ(uuids.size(), 1);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
+    FaceDetector::sharedInstance().setBackend(nullptr);
+
+    EXPECT_EQ(faces->sizes, QList<QSize>{QSize(1024, 683)}) << "once, in the big version";
+    const QStringList frames = images().imageResourceWithUUID(uuids.first())->faceFrames();
+    ASSERT_EQ(frames.size(), 1);
+    // The top-left quarter of the picture, in the big version's units with a lower-left origin.
+    const QRectF frame = GeometryText::rectFromString(frames.first());
+    EXPECT_NEAR(frame.x(), 0.0, 1e-6);
+    EXPECT_NEAR(frame.width(), 256.0, 1e-6);
+    EXPECT_NEAR(frame.y() + frame.height(), 683.0, 1e-6);
 }
