@@ -1,4 +1,5 @@
 #include "AlbumManager.h"
+#include "AlbumElements_p.h"
 
 #include "AlbumDocument.h"
 #include "AlbumManagerSpreadsViewDelegate.h"
@@ -19,12 +20,6 @@ TimelineElementPtr newElement(const SpreadElementPtr &spread, const AlbumManager
     element->setStoredUnitType(album.defaultFrameBorderType());
     element->setStrokeWidth(album.defaultFrameBorderValue());
     return element;
-}
-
-void adoptElements(const QList<TimelineElementPtr> &elements, const SpreadElementPtr &parent)
-{
-    for (const TimelineElementPtr &element : elements)
-        element->setParentAlbumObject(parent);
 }
 
 QList<qint64> range(qint64 first, qint64 last)

@@ -31,15 +31,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-} // namespace
-
 // State queries and switches
 
 bool AppDelegate::isDocumentChanged() const

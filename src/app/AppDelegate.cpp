@@ -52,11 +52,6 @@ AppDelegate *s_shared = nullptr;
 constexpr const char *kSaveWithOldFormatArgument = "--save-with-old-format";
 constexpr const char *kDeprecatedApiNotification = "CloudProofingApiNotSuportedErrorNotification";
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 /// The probe touches nothing but the settings store, so it can run on its own thread.
 void applyPointingDeviceProbe(const std::function<PointingDevices()> &detect)
 {

@@ -1,4 +1,5 @@
 #include "CustomAlbumSpecificationView.h"
+#include "AppText_p.h"
 
 #include <album/AlbumProductDefinition.h>
 #include <album/AlbumSpecifications.h>
@@ -28,16 +29,6 @@
 #include <cmath>
 
 namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-QString key(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 double valueOf(const QVariantMap &preset, const char *name)
 {

@@ -16,15 +16,6 @@
 
 #include <limits>
 
-namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-} // namespace
-
 FeedUpdateChecker::FeedUpdateChecker(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))

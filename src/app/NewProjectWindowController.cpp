@@ -1,4 +1,5 @@
 #include "NewProjectWindowController.h"
+#include "AppText_p.h"
 
 #include "NewProjectWindowDelegate.h"
 
@@ -43,16 +44,6 @@
 #include <cmath>
 
 namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-QString key(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 /// Room a volume needs for a new project: the save's margin and the small file itself.
 constexpr qint64 kRoomForNewProjectBytes = 6LL * 1024 * 1024;

@@ -18,11 +18,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 /// The window of an open project while no project window is built: its name and where it
 /// lies; closing it closes the project.
 class ProjectStandInWindow final : public QWidget

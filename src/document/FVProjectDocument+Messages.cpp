@@ -1,4 +1,5 @@
 #include "FVProjectDocument.h"
+#include "FVProjectDocument_p.h"
 
 #include <foundation/AlertService.h>
 #include <foundation/BrandedBuildManager.h>
@@ -6,12 +7,9 @@
 
 #include <algorithm>
 
-namespace {
+using ProjectDocumentPrivate::text;
 
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
+namespace {
 
 // The platform's older alert answers 1 for its default button and 0 for its alternate one.
 constexpr qint64 kDefaultButtonResponse = 1;

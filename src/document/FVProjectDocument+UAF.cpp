@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr char kErrorDomain[] = "com.example.Folvara.ProjectFile";
+constexpr char kProjectFileErrorDomain[] = "com.example.Folvara.ProjectFile";
 
 enum ProjectFileError : qint64 {
     NotJSON = 1,      // the tree holds a value JSON cannot carry
@@ -85,7 +85,7 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
     }
     if (!text) {
         return failWith<std::optional<QByteArray>>(
-            error, kErrorDomain, NotJSON,
+            error, kProjectFileErrorDomain, NotJSON,
             QStringLiteral("The project could not be written as JSON."));
     }
     FVError containerError;
@@ -93,7 +93,7 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
         *text, BuiltInPasswords::password(PasswordRole::Project), &containerError);
     if (!container) {
         return failWith<std::optional<QByteArray>>(
-            error, kErrorDomain, NotEncrypted,
+            error, kProjectFileErrorDomain, NotEncrypted,
             QStringLiteral("The project could not be encrypted: %1").arg(containerError.message));
     }
     updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
@@ -203,14 +203,14 @@ bool FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProject
     context.setFactory(
         UAFDeserializerFactoryCreator::factoryByUAFVersion(uafVersion(root).value_or(QString())));
     if (!context.factory()) {
-        return failWith(error, kErrorDomain, Unreadable,
+        return failWith(error, kProjectFileErrorDomain, Unreadable,
                         QStringLiteral("The file's format version has no readers."));
     }
     const auto reader = context.factory()->projectDeserializer(context, target, &root);
     if (reader)
         reader->deserializedObject();
     if (context.hasFailed()) {
-        return failWith(error, kErrorDomain, Unreadable, context.failure());
+        return failWith(error, kProjectFileErrorDomain, Unreadable, context.failure());
     }
     return true;
 }
@@ -221,7 +221,7 @@ bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
     if (!bytes)
         return false;
     if (!writeToFileIfEnoughFreeDiskSpace(*bytes, url.toLocalFile(), true)) {
-        return failWith(error, kErrorDomain, NotWritten,
+        return failWith(error, kProjectFileErrorDomain, NotWritten,
                         QStringLiteral("The project file could not be written."));
     }
     return true;
@@ -233,7 +233,7 @@ bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
     const std::optional<nlohmann::json> root =
         file.open(QIODevice::ReadOnly) ? documentToDictionary(file.readAll()) : std::nullopt;
     if (!root) {
-        return failWith(error, kErrorDomain, Unreadable,
+        return failWith(error, kProjectFileErrorDomain, Unreadable,
                         QStringLiteral("The file is no project file that can be read."));
     }
     setFileURL(url);

@@ -109,3 +109,10 @@ struct TemplateSearch::Private
     QHash<QString, CustomSearchResult> customResults;
     IndexState customResultsState;
 };
+
+/// A frames code that names at least one frame.
+inline bool holdsFrameLetter(const QString &code)
+{
+    return code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('v'))
+           || code.contains(QLatin1Char('s'));
+}

@@ -1,4 +1,5 @@
 #include "TemplatesManager.h"
+#include "TemplateSearch_p.h"
 
 #include "DBLibraryWrapper.h"
 
@@ -35,12 +36,6 @@ bool exceedsFrameLimit(const QString &code, const SpreadCode &spread)
     return spread.content.isEmpty()
            && Utilities::framesCountFromTemplateName(code)
                   > qint64(TemplatesManager::kMaxSearchFramesCount);
-}
-
-bool holdsFrameLetter(const QString &code)
-{
-    return code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('v'))
-           || code.contains(QLatin1Char('s'));
 }
 
 // What the sort compares, read once per layout: the like state and the popularity ask the

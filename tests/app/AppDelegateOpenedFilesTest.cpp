@@ -19,9 +19,9 @@
 
 namespace {
 
-struct Shell
+struct OpenedFilesShell
 {
-    Shell()
+    OpenedFilesShell()
         : delegate(services.make(), {QStringLiteral("folvara")})
     {
         delegate.applicationWillFinishLaunching();
@@ -49,7 +49,7 @@ QString touch(const QTemporaryDir &folder, const QString &name, qint64 modified 
 
 TEST(AppDelegateOpenedFilesTest, ProjectFilesOpenAndCapitalExtensionsDoNot)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     const QString project = touch(folder, "Trip.fvproj");
     const QString capital = touch(folder, "Old.FVPROJ");
@@ -60,7 +60,7 @@ TEST(AppDelegateOpenedFilesTest, ProjectFilesOpenAndCapitalExtensionsDoNot)
 
 TEST(AppDelegateOpenedFilesTest, ImagesGoIntoTheOnlyOpenProject)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     touch(folder, "shots/a.JPG");
     touch(folder, "shots/deep/b.png");
@@ -85,7 +85,7 @@ TEST(AppDelegateOpenedFilesTest, ImagesGoIntoTheOnlyOpenProject)
 
 TEST(AppDelegateOpenedFilesTest, TwoProjectsAskWhichOneWithTheImageCount)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     touch(folder, "shots/a.jpg");
     touch(folder, "shots/b.jpeg");
@@ -128,7 +128,7 @@ TEST(AppDelegateOpenedFilesTest, TwoProjectsAskWhichOneWithTheImageCount)
 
 TEST(AppDelegateOpenedFilesTest, RequestsWhileAModalWindowIsUpAreDropped)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     QDialog modal;
     modal.setModal(true);
@@ -139,7 +139,7 @@ TEST(AppDelegateOpenedFilesTest, RequestsWhileAModalWindowIsUpAreDropped)
 
 TEST(AppDelegateOpenedFilesTest, EditAlbumOpensTheMostRecentlyChangedStoredProject)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     const QString older = touch(folder, "Older.fvproj", 1600000000);
     const QString newer = touch(folder, "Newer.fvproj", 1650000000);
@@ -156,7 +156,7 @@ TEST(AppDelegateOpenedFilesTest, EditAlbumOpensTheMostRecentlyChangedStoredProje
 
 TEST(AppDelegateOpenedFilesTest, EditAlbumWithoutProjectAlertsOnceNoModalWindowIsUp)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QDialog modal;
     modal.setModal(true);
     modal.show();
@@ -174,7 +174,7 @@ TEST(AppDelegateOpenedFilesTest, EditAlbumWithoutProjectAlertsOnceNoModalWindowI
 
 TEST(AppDelegateOpenedFilesTest, OtherAddressesAreIgnoredAndLogged)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     LogCapture log;
     for (const char *address : {"com-veltrane-folvara://open_spread/?package_id=1",
                                 "https://edit_album/?package_id=1", "not an address"}) {

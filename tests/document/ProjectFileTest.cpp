@@ -34,11 +34,6 @@ using namespace DocumentTest;
 
 namespace {
 
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 class ProjectFileTest : public ::testing::Test
 {
 protected:
@@ -229,9 +224,9 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
                                         &error));
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1);
-        EXPECT_EQ(alerts.alerts.at(0).messageText, text("LoadingProjectErrorTitle"));
+        EXPECT_EQ(alerts.alerts.at(0).messageText, localized("LoadingProjectErrorTitle"));
         EXPECT_TRUE(alerts.alerts.at(0).informativeText.isEmpty());
-        EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{text("OkPopupAlertButton")});
+        EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{localized("OkPopupAlertButton")});
         EXPECT_FALSE(alerts.alerts.at(0).hasHelpButton());
         EXPECT_TRUE(target.projectUUID().isEmpty());
         EXPECT_TRUE(target.fileURL().isEmpty());
@@ -271,16 +266,16 @@ TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAn
         ASSERT_EQ(alerts.alerts.size(), 1);
         const AlertRequest &alert = alerts.alerts.at(0);
         if (c.outcome == Incorrect) {
-            EXPECT_EQ(alert.messageText, text("LoadingProjectErrorTitle"));
+            EXPECT_EQ(alert.messageText, localized("LoadingProjectErrorTitle"));
             continue;
         }
-        EXPECT_EQ(alert.messageText, text("UnableToOpenProjectCreatedInFolvara")
+        EXPECT_EQ(alert.messageText, localized("UnableToOpenProjectCreatedInFolvara")
                                          .arg(BrandedBuildManager::shortAppName(),
                                               QStringLiteral("3.0.1"), QStringLiteral("Linux")));
-        EXPECT_EQ(alert.buttonTitles, QStringList{text("CancelAlertButton")});
+        EXPECT_EQ(alert.buttonTitles, QStringList{localized("CancelAlertButton")});
         EXPECT_EQ(
             alert.helpButtonTitle,
-            text("VisitVeltraneWebsiteAllertButton").arg(BrandedBuildManager::shortCompanyName()));
+            localized("VisitVeltraneWebsiteAllertButton").arg(BrandedBuildManager::shortCompanyName()));
     }
 }
 

@@ -33,11 +33,6 @@ using namespace DocumentTest;
 
 namespace {
 
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 const QString kType = QStringLiteral("public.data");
 constexpr qint64 kPlentyOfBytes = 500LL * 1000 * 1000 * 1000;
 
@@ -119,16 +114,16 @@ TEST_F(ProjectLifecycleTest, OpeningGoesThroughTheStatusesInOrderAndEndsReady)
         << error.message.toStdString();
 
     ASSERT_EQ(progress.tasks().size(), 1);
-    EXPECT_EQ(progress.tasks().first().title, text("ProgressWindowTitleLoadingProject"));
-    EXPECT_EQ(progress.tasks().first().status, text("ProgressWindowStatusLoadCategories"));
+    EXPECT_EQ(progress.tasks().first().title, localized("ProgressWindowTitleLoadingProject"));
+    EXPECT_EQ(progress.tasks().first().status, localized("ProgressWindowStatusLoadCategories"));
     // No cached template index for the project's libraries: they are cached while opening.
     EXPECT_EQ(progress.eventsOf(QStringLiteral("status:")),
-              (QStringList{text("ProgressWindowStatusReadingImages"),
-                           text("ProgressWindowStatusCachingLibrary"),
-                           text("ProgressWindowStatusLoadingImages"),
-                           text("ProgressWindowStatusCashingTemplates")}));
+              (QStringList{localized("ProgressWindowStatusReadingImages"),
+                           localized("ProgressWindowStatusCachingLibrary"),
+                           localized("ProgressWindowStatusLoadingImages"),
+                           localized("ProgressWindowStatusCashingTemplates")}));
     EXPECT_TRUE(progress.eventsOf(QStringLiteral("title:"))
-                    .contains(text("ProgressWindowTitleCreatingProject")));
+                    .contains(localized("ProgressWindowTitleCreatingProject")));
     EXPECT_GT(application.closedStartupWindows, 0);
     EXPECT_TRUE(alerts.alerts.isEmpty()) << messageTexts(alerts).join(u'|').toStdString();
 
@@ -158,7 +153,7 @@ TEST_F(ProjectLifecycleTest, UnreadableFilesAreRefusedWithoutProgress)
         FVProjectDocument document;
         EXPECT_FALSE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, nullptr));
         EXPECT_TRUE(progress.tasks().isEmpty());
-        EXPECT_EQ(messageTexts(alerts), QStringList{text("LoadingProjectErrorTitle")});
+        EXPECT_EQ(messageTexts(alerts), QStringList{localized("LoadingProjectErrorTitle")});
     }
 }
 
@@ -201,7 +196,7 @@ TEST_F(ProjectLifecycleTest, AFullVolumeRefusesTheSaveAndLosesNothing)
         EXPECT_FALSE(document.saveDocument());
         processQueuedCalls();
     }
-    EXPECT_TRUE(messageTexts(alerts).contains(text("TitleDiskIsFull")));
+    EXPECT_TRUE(messageTexts(alerts).contains(localized("TitleDiskIsFull")));
     EXPECT_EQ(readFile(projectPath), before);
     EXPECT_EQ(readFile(backupPathOf(document)), backupBefore);
     EXPECT_TRUE(document.isDocumentEdited());
@@ -261,7 +256,7 @@ TEST_F(ProjectLifecycleTest, SaveAsWithoutRoomKeepsTheProjectAsItWas)
     }
     EXPECT_EQ(error.domain, QStringLiteral("Not enough free disk space"));
     EXPECT_EQ(error.code, 1001);
-    EXPECT_TRUE(messageTexts(alerts).contains(text("TitleDiskIsFull")));
+    EXPECT_TRUE(messageTexts(alerts).contains(localized("TitleDiskIsFull")));
     EXPECT_FALSE(QFileInfo::exists(copyPath));
     EXPECT_EQ(document.projectUUID(), uuid);
     EXPECT_EQ(document.resourcesPath(), resources);
@@ -310,7 +305,7 @@ TEST_F(ProjectLifecycleTest, TheOlderFormReadsBackEqual)
     EXPECT_EQ(reopened.projectEditingTotalTime(), document.projectEditingTotalTime());
     EXPECT_EQ(reopened.fileURL(), QUrl::fromLocalFile(projectPath));
     EXPECT_EQ(progress.eventsOf(QStringLiteral("status:")).first(),
-              text("ProgressWindowStatusReadingImages"));
+              localized("ProgressWindowStatusReadingImages"));
 }
 
 TEST_F(ProjectLifecycleTest, AnOldMajorFileOpensAsItsCopyWhenTheUserAgrees)
@@ -333,7 +328,7 @@ TEST_F(ProjectLifecycleTest, AnOldMajorFileOpensAsItsCopyWhenTheUserAgrees)
         FVProjectDocument refused;
         EXPECT_FALSE(refused.readFromURL(QUrl::fromLocalFile(projectPath), kType, nullptr));
         EXPECT_EQ(messageTexts(alerts),
-                  QStringList{text("OpeningProjectCreatedinFolvaraVersion")
+                  QStringList{localized("OpeningProjectCreatedinFolvaraVersion")
                                   .arg(QStringLiteral("Folvara"), QStringLiteral("1.9.5"))});
         EXPECT_FALSE(QFileInfo::exists(copyPath));
     }
@@ -387,12 +382,12 @@ TEST_F(ProjectLifecycleTest, TheDiskCheckCountsTheImagesOfTheFileBeingOpened)
     }
     ASSERT_EQ(alerts.alerts.size(), 1);
     const AlertRequest &alert = alerts.alerts.first();
-    EXPECT_EQ(alert.messageText, text("LoadingProjectNotEnoughDisckSpaceTitle"));
+    EXPECT_EQ(alert.messageText, localized("LoadingProjectNotEnoughDisckSpaceTitle"));
     EXPECT_EQ(alert.buttonTitles,
-              (QStringList{text("CancelAlertButton"), text("ContinuePopupAlertButton")}));
+              (QStringList{localized("CancelAlertButton"), localized("ContinuePopupAlertButton")}));
     EXPECT_EQ(alert.helpAnchor, QStringLiteral("warning_main_open_project_low_disk_space"));
     EXPECT_EQ(alert.informativeText,
-              text("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(0.179));
+              localized("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(0.179));
     EXPECT_EQ(application.startupWindows, 1);
 
     // "Continue" lets the project open.
@@ -497,8 +492,8 @@ TEST(ProjectDocumentMessagesTest, ReplacedNamesListTenThenTheMoreText)
         int count;
         QString more;
     } cases[] = {{10, QString()},
-                 {11, text("ExportMoreFontAlertText").arg(1)},
-                 {12, text("ExportMoreFontsAlertText").arg(2)}};
+                 {11, localized("ExportMoreFontAlertText").arg(1)},
+                 {12, localized("ExportMoreFontsAlertText").arg(2)}};
     for (const auto &each : cases)
         EXPECT_EQ(FVProjectDocument::replacedNamesList(names(each.count), "ExportMoreFontAlertText",
                                                        "ExportMoreFontsAlertText"),
@@ -525,43 +520,43 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
         {"could not load",
          [&] { return document.displayAlertWithCouldNotLoadProjectString(); },
          {},
-         text("LoadingProjectErrorTitle"),
-         text("LoadingProjectErrorInformativeText"),
-         {text("OkPopupAlertButton")},
+         localized("LoadingProjectErrorTitle"),
+         localized("LoadingProjectErrorInformativeText"),
+         {localized("OkPopupAlertButton")},
          1},
         {"incorrect scheme",
          [&] { return document.displayAlertWithIncorrectProjectDocumentSchemeString(); },
          {},
-         text("LoadingProjectErrorTitle"),
+         localized("LoadingProjectErrorTitle"),
          QString(),
-         {text("OkPopupAlertButton")},
+         {localized("OkPopupAlertButton")},
          1},
         {"copy, made",
          [&] { return document.displayAlertWithCopyProjectString(QStringLiteral("2.0.5-1234")); },
          {AlertFirstButtonReturn},
-         text("OpeningProjectCreatedinFolvaraVersion")
+         localized("OpeningProjectCreatedinFolvaraVersion")
              .arg(QStringLiteral("Folvara"), QStringLiteral("2.0.5")),
-         text("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
+         localized("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
              .arg(QStringLiteral("Folvara"), QStringLiteral("2.0.5")),
-         {text("MakeaCopy"), text("DontOpen")},
+         {localized("MakeaCopy"), localized("DontOpen")},
          1},
         {"copy, refused",
          [&] { return document.displayAlertWithCopyProjectString(QStringLiteral("1.4")); },
          {AlertSecondButtonReturn},
-         text("OpeningProjectCreatedinFolvaraVersion")
+         localized("OpeningProjectCreatedinFolvaraVersion")
              .arg(QStringLiteral("Folvara"), QStringLiteral("1.4")),
-         text("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
+         localized("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
              .arg(QStringLiteral("Folvara"), QStringLiteral("1.4")),
-         {text("MakeaCopy"), text("DontOpen")},
+         {localized("MakeaCopy"), localized("DontOpen")},
          0},
         {"disk space",
          [&] {
              return document.displayAlertWithLoadingProjectNotEnoughDiskSpaceString(5000, 1234.5);
          },
          {AlertSecondButtonReturn},
-         text("LoadingProjectNotEnoughDisckSpaceTitle"),
-         text("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(1.2345),
-         {text("CancelAlertButton"), text("ContinuePopupAlertButton")},
+         localized("LoadingProjectNotEnoughDisckSpaceTitle"),
+         localized("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(1.2345),
+         {localized("CancelAlertButton"), localized("ContinuePopupAlertButton")},
          1001},
         {"fonts",
          [&] {
@@ -569,11 +564,11 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
                  QStringLiteral("Wedding"), fonts);
          },
          {},
-         text("MissingFontsHaveBeenReplaced"),
-         text("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
+         localized("MissingFontsHaveBeenReplaced"),
+         localized("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
              .arg(QStringLiteral("Wedding"), QStringLiteral("Helvetica"),
                   QStringLiteral("- Didot %1\n")),
-         {text("OkPopupAlertButton")},
+         {localized("OkPopupAlertButton")},
          1000},
         {"font styles",
          [&] {
@@ -581,10 +576,10 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
                  QStringLiteral("Wedding"), {QStringLiteral("Bold")});
          },
          {},
-         text("MissingFontStylesHaveBeenReplaced"),
-         text("TheFollowingFontStylesContainedInProjectAreNotPresentInTheSystem")
+         localized("MissingFontStylesHaveBeenReplaced"),
+         localized("TheFollowingFontStylesContainedInProjectAreNotPresentInTheSystem")
              .arg(QStringLiteral("Wedding"), QStringLiteral("- Bold\n")),
-         {text("OkPopupAlertButton")},
+         {localized("OkPopupAlertButton")},
          1000},
     };
     for (const auto &each : cases) {
@@ -651,20 +646,20 @@ TEST_F(StoredVersionTest, RevertRestoresTheUploadedStateAndEmptiesUndo)
 
     // The file changed since the upload: the question came first, then the report.
     ASSERT_GE(alerts.alerts.size(), 2);
-    EXPECT_EQ(alerts.alerts.at(0).messageText, text("UnsavedChangesMessageTitle"));
-    EXPECT_EQ(alerts.alerts.at(1).messageText, text("RevertProjectAlertTitle"));
+    EXPECT_EQ(alerts.alerts.at(0).messageText, localized("UnsavedChangesMessageTitle"));
+    EXPECT_EQ(alerts.alerts.at(1).messageText, localized("RevertProjectAlertTitle"));
     EXPECT_EQ(document.imagesManager()->arrayUUIDs().size(), 2);
     EXPECT_EQ(treeOf(readFile(projectPath))["resources"]["images"],
               uploaded["resources"]["images"]);
     EXPECT_FALSE(document.undoManager()->canUndo());
     EXPECT_FALSE(document.isDocumentEdited());
     EXPECT_EQ(DefaultsCenter::sharedInstance().cloudProofingRevertCount(), reverts + 1);
-    EXPECT_EQ(progress.tasks().last().title, text("ProgressWindowTitleRevertProject"));
+    EXPECT_EQ(progress.tasks().last().title, localized("ProgressWindowTitleRevertProject"));
 
     // The file now equals the stored version: a second revert asks nothing.
     alerts.alerts.clear();
     ASSERT_TRUE(document.revertToPreviousVersion());
-    EXPECT_FALSE(messageTexts(alerts).contains(text("UnsavedChangesMessageTitle")));
+    EXPECT_FALSE(messageTexts(alerts).contains(localized("UnsavedChangesMessageTitle")));
 }
 
 TEST_F(StoredVersionTest, CancellingTheQuestionChangesNothing)
@@ -691,7 +686,7 @@ TEST_F(StoredVersionTest, ADamagedVersionIsRefusedAndTheFileIsUntouched)
     EXPECT_EQ(readFile(projectPath), before);
     EXPECT_EQ(document.imagesManager()->arrayUUIDs().size(), 3);
     EXPECT_EQ(DefaultsCenter::sharedInstance().cloudProofingRevertCount(), reverts);
-    EXPECT_TRUE(messageTexts(alerts).contains(text("LoadingProjectErrorTitle")));
+    EXPECT_TRUE(messageTexts(alerts).contains(localized("LoadingProjectErrorTitle")));
 }
 
 TEST_F(StoredVersionTest, MissingImagesAfterARevertAreListedUpToTen)
@@ -707,8 +702,8 @@ TEST_F(StoredVersionTest, MissingImagesAfterARevertAreListedUpToTen)
         QStringList paths;
         QString more;
     } cases[] = {{paths(10), QString()},
-                 {paths(11), text("ExportMoreImageAlertText").arg(1)},
-                 {paths(25), text("ExportMoreImagesAlertText").arg(15)},
+                 {paths(11), localized("ExportMoreImageAlertText").arg(1)},
+                 {paths(25), localized("ExportMoreImagesAlertText").arg(15)},
                  {paths(10) + paths(1), QString()}};
     for (const auto &each : cases) {
         alerts.alerts.clear();

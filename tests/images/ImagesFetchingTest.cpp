@@ -34,7 +34,7 @@ private:
 };
 
 /// Versions of distinct sizes, so that the chosen one can be told apart.
-void writeVersions(ImageResource &image)
+void writeFetchingVersions(ImageResource &image)
 {
     writeImage(image.pathToSmallImage(), QSize(256, 171));
     writeImage(image.pathToMiddleImage(), QSize(512, 341));
@@ -47,7 +47,7 @@ TEST(ImagesFetchingTest, ViewSizeChoosesTheVersionAtItsBorders)
 {
     ProjectFixture project;
     const QString uuid = project.addImages({QStringLiteral("a.jpg")}).first();
-    writeVersions(*project.images().imageResourceWithUUID(uuid));
+    writeFetchingVersions(*project.images().imageResourceWithUUID(uuid));
     const HighResSetting setting(true);
     struct Case
     {
@@ -71,7 +71,7 @@ TEST(ImagesFetchingTest, WithoutTheSettingTheScreenDecides)
 {
     ProjectFixture project;
     const QString uuid = project.addImages({QStringLiteral("a.jpg")}).first();
-    writeVersions(*project.images().imageResourceWithUUID(uuid));
+    writeFetchingVersions(*project.images().imageResourceWithUUID(uuid));
     const HighResSetting setting(false);
     EXPECT_EQ(project.images().loadImageWithUUID(uuid, {2000, 2000}, 2.0).width(), 512);
     EXPECT_EQ(project.images().loadImageWithUUID(uuid, {2000, 2000}, 1.0).width(), 256);
