@@ -240,11 +240,13 @@ bool FVProjectDocument::loadCashedLibraryLayouts()
         FVError cacheError;
         if (!projectLibraryWrapper()->updateWithLibraryWithNames(arrayLibrariesNames(), true,
                                                                  &cacheError)) {
-            // The index in memory is whole; only its cache could not be kept.
+            // The index in memory is whole; only its cache could not be kept. The user learns
+            // which disk and what is wrong with it: full, read-only or not ours to write.
             FV_LOG_AND_REPORT(
                 QStringLiteral("Loading templates send exception: %1").arg(cacheError.message));
-            if (cacheError.code == FileWriting::DiskFull)
-                Utilities::displayNotEnoughFreeSpaceAlert();
+            const QString key = DBLibraryWrapper::getLibrariesNameHashString(arrayLibrariesNames());
+            displayTemplateCacheNotWrittenAlert(
+                QFileInfo(DBLibraryWrapper::cachedDatabasePath(key)).absolutePath(), cacheError);
         }
         return true;
     } catch (const std::exception &exception) {

@@ -229,7 +229,8 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
                                         &error));
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1);
-        EXPECT_EQ(alerts.alerts.at(0).messageText, text("LoadingProjectErrorTitle"));
+        EXPECT_EQ(alerts.alerts.at(0).messageText,
+                  text("ProjectCouldNotBeOpenedTitle").arg(QStringLiteral("bad.fvproj")));
         EXPECT_TRUE(alerts.alerts.at(0).informativeText.isEmpty());
         EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{text("OkPopupAlertButton")});
         EXPECT_FALSE(alerts.alerts.at(0).hasHelpButton());
@@ -271,7 +272,8 @@ TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAn
         ASSERT_EQ(alerts.alerts.size(), 1);
         const AlertRequest &alert = alerts.alerts.at(0);
         if (c.outcome == Incorrect) {
-            EXPECT_EQ(alert.messageText, text("LoadingProjectErrorTitle"));
+            EXPECT_EQ(alert.messageText,
+                      text("ProjectCouldNotBeOpenedTitle").arg(QFileInfo(path).fileName()));
             continue;
         }
         EXPECT_EQ(alert.messageText, text("UnableToOpenProjectCreatedInFolvara")
