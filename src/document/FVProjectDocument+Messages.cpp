@@ -35,7 +35,8 @@ QString versionWithoutBuild(const QString &version)
 QString FVProjectDocument::couldNotOpenMessage() const
 {
     // The alert may come long after the user chose the file: it says which one it was.
-    const QString name = fileURL().fileName();
+    const QString name =
+        m_urlBeingRead.isEmpty() ? fileURL().fileName() : m_urlBeingRead.fileName();
     return name.isEmpty() ? text("LoadingProjectErrorTitle")
                           : text("ProjectCouldNotBeOpenedTitle").arg(name);
 }

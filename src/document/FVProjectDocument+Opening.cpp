@@ -253,7 +253,8 @@ bool FVProjectDocument::loadCashedLibraryLayouts()
         const QString what = QString::fromUtf8(exception.what());
         FV_LOG_AND_REPORT(QStringLiteral("Loading templates send exception: %1").arg(what));
         if (what == text("LoadingProjectNotEnoughDisckSpaceTitle"))
-            Utilities::displayNotEnoughFreeSpaceAlert();
+            Utilities::displayNotEnoughFreeSpaceAlert(
+                PathsManager::sharedManager().pathCachedProjectResources());
         else
             displayAlertWithCouldNotLoadProjectString();
         return false;

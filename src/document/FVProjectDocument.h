@@ -368,6 +368,7 @@ private:
     ProjectDocumentWindow *m_docwindow = nullptr; // not owned
     QPointer<QObject> m_docwindowObject;
     QUrl m_cloudProofingURL;
+    QUrl m_urlBeingRead; // the file of a read in progress
     bool m_validUserToken = false;
     bool m_isRevertingProcess = false;
     bool m_loadAborted = false; // set by the could-not-load alert while a load runs

@@ -226,7 +226,7 @@ TEST_F(NewProjectWizardTest, ACatalogueProductBecomesAProjectThatReopens)
 TEST_F(NewProjectWizardTest, EveryProductOfTheShippedCatalogueBecomesAProjectThatOpens)
 {
     // The products as the shipped catalogue holds them: one per company, orientation, size,
-    // album type and subtype the user can pick.
+    // album type with its subtype, and second subtype the user can pick.
     const CatalogueFiles::Connection db =
         CatalogueFiles::openCatalogue(testResourceDirectory() + "/print_album_properties.db");
     ASSERT_TRUE(db);
@@ -234,7 +234,8 @@ TEST_F(NewProjectWizardTest, EveryProductOfTheShippedCatalogueBecomesAProjectTha
         CatalogueFiles::rows(db.get(),
                              QStringLiteral("select count(*) from (select distinct album_company_id,"
                                             " orientation, size_width, size_height, name,"
-                                            " coalesce(subtype, '') from album_types)"))
+                                            " coalesce(subtype, ''), coalesce(subtype2, '')"
+                                            " from album_types)"))
             .value(0)
             .value(0)
             .toInt();

@@ -130,9 +130,12 @@ TEST_F(ProjectLifecycleTest, OpeningGoesThroughTheStatusesInOrderAndEndsReady)
     ASSERT_EQ(progress.tasks().size(), 1);
     EXPECT_EQ(progress.tasks().first().title, text("ProgressWindowTitleLoadingProject"));
     EXPECT_EQ(progress.tasks().first().status, text("ProgressWindowStatusLoadCategories"));
-    // No cached template index for the project's libraries: they are cached while opening.
+    // The images' versions are built first (the originals of this project are gone, so that
+    // ends at once); no cached template index for the project's libraries: they are cached
+    // while opening.
     EXPECT_EQ(progress.eventsOf(QStringLiteral("status:")),
               (QStringList{text("ProgressWindowStatusReadingImages"),
+                           text("ProgressWindowStatusCashingTemplates"),
                            text("ProgressWindowStatusCachingLibrary"),
                            text("ProgressWindowStatusLoadingImages"),
                            text("ProgressWindowStatusCashingTemplates")}));
@@ -219,7 +222,8 @@ TEST_F(ProjectLifecycleTest, OpeningBuildsTheCachedVersionsTheImagesLack)
     FVError error;
     ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
         << error.message.toStdString();
-    const ImageResource *image = document.imagesManager()->imageResourceWithUUID(QStringLiteral("0d0d"));
+    ImageResource *image =
+        document.imagesManager()->imageResourceWithUUID(QStringLiteral("0d0d"));
     ASSERT_NE(image, nullptr);
     // The project has no cached versions yet: they are made while it opens.
     EXPECT_TRUE(image->checkResources());

@@ -147,8 +147,9 @@ TEST_F(ImagesHandInTest, PastedFilesGiveOneIdentifierEachInFileOrder)
         const QStringList pasted = images().processPathsPastedToProject(c.files);
         EXPECT_EQ(originalsOf(pasted), c.expectedOriginals);
         for (qsizetype i = 0; i < c.files.size(); ++i) {
-            if (c.files.at(i) == known)
+            if (c.files.at(i) == known) {
                 EXPECT_EQ(pasted.value(i), old);
+            }
         }
         ASSERT_TRUE(waitForBatchEnds(images()));
         EXPECT_EQ(project.document().observed, images().arrayUUIDs());
