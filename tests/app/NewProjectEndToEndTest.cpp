@@ -44,27 +44,52 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
+AppServices launchServices()
+{
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    return services;
+}
+
+/// The real program, launched for a user who has accepted the agreement, with a folder for
+/// projects in a private home.
+struct LaunchedProgram
+{
+    LaunchedProgram()
+        : projects(prepare(home))
+        , app(launchServices(), {QStringLiteral("folvara")})
+    {
+        app.applicationWillFinishLaunching();
+        app.applicationDidFinishLaunching();
+    }
+    static QString prepare(const ScopedAppHome &home)
+    {
+        // The panels are the program's own widgets, which the test can fill in.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+        const QString folder = home.filePath(QStringLiteral("Albums"));
+        QDir().mkpath(folder);
+        DefaultsCenter::sharedInstance().setDefaultProjectDirectory(folder);
+        return folder;
+    }
+
+    ScopedAppHome home;
+    // An alert would wait for a click no one gives; they are recorded and must not come.
+    RecordingAlertService alerts;
+    const QString projects;
+    AppDelegate app;
+};
+
 } // namespace
 
 TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgain)
 {
-    // The panels are the program's own widgets, which the test can fill in.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    ScopedAppHome home;
-    // An alert would wait for a click no one gives; they are recorded and must not come.
-    RecordingAlertService alerts;
-    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
-    const QString projects = home.filePath(QStringLiteral("Albums"));
-    ASSERT_TRUE(QDir().mkpath(projects));
-    DefaultsCenter::sharedInstance().setDefaultProjectDirectory(projects);
-    const QString projectPath = QDir(projects).filePath(QStringLiteral("Smith Wedding.fvproj"));
-
-    AppServices services = AppServices::standard();
-    services.redirectStandardError = {};
-    services.updater.reset();
-    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
-    app.applicationWillFinishLaunching();
-    app.applicationDidFinishLaunching();
+    LaunchedProgram program;
+    AppDelegate &app = program.app;
+    RecordingAlertService &alerts = program.alerts;
+    const QString projectPath =
+        QDir(program.projects).filePath(QStringLiteral("Smith Wedding.fvproj"));
     ASSERT_NE(app.startupWindowController(), nullptr);
     QWidget *start = app.startupWindowController()->window();
     expectDrawnAndKeep(start, QStringLiteral("0-start-window"));
@@ -161,20 +186,10 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
 
 TEST(NewProjectEndToEndTest, AProjectOfOneProductOfEveryCompany)
 {
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    ScopedAppHome home;
-    RecordingAlertService alerts;
-    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
-    const QString projects = home.filePath(QStringLiteral("Albums"));
-    ASSERT_TRUE(QDir().mkpath(projects));
-    DefaultsCenter::sharedInstance().setDefaultProjectDirectory(projects);
-
-    AppServices services = AppServices::standard();
-    services.redirectStandardError = {};
-    services.updater.reset();
-    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
-    app.applicationWillFinishLaunching();
-    app.applicationDidFinishLaunching();
+    LaunchedProgram program;
+    AppDelegate &app = program.app;
+    RecordingAlertService &alerts = program.alerts;
+    const QString &projects = program.projects;
     ASSERT_NE(app.startupWindowController(), nullptr);
     QWidget *start = app.startupWindowController()->window();
     auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));

@@ -17,18 +17,28 @@ using namespace ImagesTest;
 
 namespace {
 
+/// Folders handed in become categories while it lives; the setting comes back afterwards.
+class AutomaticCategories
+{
+public:
+    AutomaticCategories()
+        : m_before(DefaultsCenter::sharedInstance().automaticallyCreateCategories())
+    {
+        DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(true);
+    }
+    ~AutomaticCategories()
+    {
+        DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(m_before);
+    }
+
+private:
+    bool m_before;
+};
+
 class ImagesHandInTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_automaticCategories = DefaultsCenter::sharedInstance().automaticallyCreateCategories();
-        project.document().categories().setDefaultCategories();
-    }
-    void TearDown() override
-    {
-        DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(m_automaticCategories);
-    }
+    ImagesHandInTest() { project.document().categories().setDefaultCategories(); }
     ImagesManager &images() { return project.images(); }
     /// A small JPEG at the path below the fixture's folder.
     QString photo(const QString &relative)
@@ -54,7 +64,6 @@ protected:
 
     ProjectFixture project;
     RecordingAlertService alerts;
-    bool m_automaticCategories = false;
 };
 
 } // namespace
@@ -159,7 +168,7 @@ TEST_F(ImagesHandInTest, PastedFilesGiveOneIdentifierEachInFileOrder)
 
 TEST_F(ImagesHandInTest, EachHandInStartsWithItsOwnReportsAndFolders)
 {
-    DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(true);
+    AutomaticCategories folderCategories;
     photo(QStringLiteral("card/Day1/a.jpg"));
     ASSERT_TRUE(writeFile(project.path(QStringLiteral("card/Day1/notes.txt")), "text"));
     const std::optional<QStringList> first =
@@ -182,7 +191,7 @@ TEST_F(ImagesHandInTest, EachHandInStartsWithItsOwnReportsAndFolders)
 
 TEST_F(ImagesHandInTest, HandInsThatOverlapKeepTheirOwnFoldersCategories)
 {
-    DefaultsCenter::sharedInstance().setAutomaticallyCreateCategories(true);
+    AutomaticCategories folderCategories;
     photo(QStringLiteral("Ceremony/a.jpg"));
     photo(QStringLiteral("Party/b.jpg"));
     // The second drop comes before the first one's batch has ended.
