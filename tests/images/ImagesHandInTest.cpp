@@ -7,9 +7,11 @@
 #include <images/CategoriesManager.h>
 
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -204,4 +206,28 @@ TEST_F(ImagesHandInTest, HandInsThatOverlapKeepTheirOwnFoldersCategories)
     ASSERT_TRUE(waitForBatchEnds(images()));
     EXPECT_EQ(categoryOf(ceremony->first()), QStringLiteral("Ceremony"));
     EXPECT_EQ(categoryOf(party->first()), QStringLiteral("Party"));
+}
+
+TEST(ImagesReadOnlyCacheTest, VersionsThatCannotBeWrittenAreNotCalledADiskFull)
+{
+    ScopedReadOnlyVolume home({QStringLiteral("resources")});
+    if (!home.isMounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << home.problem().toStdString();
+    RecordingAlertService alerts;
+    QTemporaryDir photos;
+    const QString original = photos.filePath(QStringLiteral("a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(60, 40)));
+    TestImagesDocument document(home.filePath(QStringLiteral("resources")));
+    ImagesManager &images = document.images();
+    ASSERT_TRUE(images.processPathsAddedToProject({original}));
+    ASSERT_TRUE(waitForBatchEnds(images));
+    ASSERT_TRUE(processEventsUntil([&alerts] { return !alerts.alerts.isEmpty(); }));
+    QStringList titles;
+    for (const AlertRequest &alert : alerts.alerts)
+        titles.append(alert.messageText);
+    EXPECT_FALSE(titles.contains(LocalizedStrings::text(QStringLiteral("TitleDiskIsFull"))))
+        << titles.join(u'|').toStdString();
+    EXPECT_TRUE(titles.contains(LocalizedStrings::text(QStringLiteral("TitleDiskNotWritable"))))
+        << titles.join(u'|').toStdString();
+    EXPECT_TRUE(images.arrayUUIDs().isEmpty()) << "an image without versions does not stay";
 }

@@ -16,8 +16,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/mount.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,23 +180,17 @@ TEST(FileWritingTest, AWriteThatCannotHappenSaysWhyAndNamesTheFile)
 
 TEST(FileWritingTest, AReadOnlyDiskIsNotAFullOne)
 {
-    // A read-only file system of its own; only where this process may mount one.
-    QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.filePath("volume"));
-    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(mountPoint)));
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_RDONLY, "size=1m") != 0)
-        GTEST_SKIP() << "no file system can be mounted here: " << std::strerror(errno);
-    const QString path = QFile::decodeName(mountPoint) + QStringLiteral("/cache.db");
+    ScopedReadOnlyVolume volume;
+    if (!volume.isMounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << volume.problem().toStdString();
+    const QString path = volume.filePath(QStringLiteral("cache.db"));
     FVError error;
-    const bool written = FileWriting::writeFile("data", path, {}, &error);
-    const FVError problem = FileWriting::writeProblemAt(path);
-    ::umount(mountPoint.constData());
-    EXPECT_FALSE(written);
+    EXPECT_FALSE(FileWriting::writeFile("data", path, {}, &error));
     EXPECT_EQ(error.code, FileWriting::ReadOnlyDisk) << error.message.toStdString();
     EXPECT_TRUE(error.message.contains(QStringLiteral("read-only"))) << error.message.toStdString();
     EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
     EXPECT_FALSE(error.message.contains(QStringLiteral("full"))) << error.message.toStdString();
-    EXPECT_EQ(problem.code, FileWriting::ReadOnlyDisk);
+    EXPECT_EQ(FileWriting::writeProblemAt(path).code, FileWriting::ReadOnlyDisk);
 }
 
 TEST(FileWritingTest, ADiskThatFillsDuringTheWriteIsNamed)
