@@ -218,6 +218,18 @@ void FVProjectDocument::updateImageResourcesOf(ImagesManager *images)
     undo->disableUndoRegistration();
     images->updateImageResources();
     undo->enableUndoRegistration();
+    startQueuedLoadOf(images);
+}
+
+void FVProjectDocument::startQueuedLoadOf(ImagesManager *images)
+{
+    // The versions found missing or stale are built before the album and the window show them.
+    if (images->loadQueue().isEmpty())
+        return;
+    UndoManager *undo = undoManager();
+    undo->disableUndoRegistration();
+    images->startQueuedLoad();
+    undo->enableUndoRegistration();
 }
 
 bool FVProjectDocument::runTemplateIndexStage(ProgressReporter &reporter, bool caching)

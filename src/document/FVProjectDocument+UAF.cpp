@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <nlohmann/json.hpp>
 
@@ -229,6 +230,9 @@ bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
 
 bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
 {
+    // Alerts about the file name it while the document has no file yet.
+    m_urlBeingRead = url;
+    const auto readDone = qScopeGuard([this] { m_urlBeingRead = QUrl(); });
     QFile file(url.toLocalFile());
     const std::optional<nlohmann::json> root =
         file.open(QIODevice::ReadOnly) ? documentToDictionary(file.readAll()) : std::nullopt;

@@ -332,6 +332,14 @@ private:
     void reportFailedStage(const char *function, int line, const char *format, const QString &what);
     /// The image library brings its images up to date for this document, without undo steps.
     void updateImageResourcesOf(ImagesManager *images);
+    /// Builds the versions the image set queued while it was read (the opening thread).
+    void startQueuedLoadOf(ImagesManager *images);
+    /// The template cache of the project could not be kept in `folder`: why, and on which disk.
+    void displayTemplateCacheNotWrittenAlert(const QString &folder, const FVError &failure);
+    /// "The project could not be opened", naming the file.
+    QString couldNotOpenMessage() const;
+    /// Tells the user that the project could not be written to `path`, and why.
+    static void scheduleNotSavedAlert(const QString &path, const FVError &failure);
     /// Builds or restores the template index under its status; false when the load ended.
     bool runTemplateIndexStage(ProgressReporter &reporter, bool caching);
     /// Replaces the families the machine lacks in the album's text frames; what was replaced.
@@ -360,6 +368,7 @@ private:
     ProjectDocumentWindow *m_docwindow = nullptr; // not owned
     QPointer<QObject> m_docwindowObject;
     QUrl m_cloudProofingURL;
+    QUrl m_urlBeingRead; // the file of a read in progress
     bool m_validUserToken = false;
     bool m_isRevertingProcess = false;
     bool m_loadAborted = false; // set by the could-not-load alert while a load runs

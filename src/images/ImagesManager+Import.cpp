@@ -121,6 +121,7 @@ QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool co
     DefaultsCenter::sharedInstance().setFirstImagesDrop(false);
 
     auto batch = std::make_shared<ImportBatch>();
+    batch->dropedFilesPaths = m_dropedFilesPaths;
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path))
             continue;
@@ -354,7 +355,8 @@ qint32 ImagesManager::startLoadExifDataWithImages(const QList<ExifBatchItem> &im
     const std::optional<std::pair<qint64, qint64>> sizes = FileWriting::volumeSize(folder, &error);
     // Unknown free space counts as enough: the writes report their own failures.
     if (sizes && qint64(images.size()) * kMetadataBytesPerImage > sizes->second) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        Dispatch::main(nullptr,
+                       [resourcesPath] { Utilities::displayNotEnoughFreeSpaceAlert(resourcesPath); });
         return ImageResultCode::NoRoom;
     }
     EXIFImporter importer;
@@ -395,8 +397,10 @@ void ImagesManager::runNextBatchEnd()
 void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
 {
     const QStringList uuids = checkCancelStatusWithUUIDs(batch.uuids);
+    // Images that failed or were cancelled have left: the observer watches what stays.
+    observeAllOriginals();
     if (batch.createCategories)
-        createCategoriesWithUUIDs(uuids);
+        createCategoriesWithUUIDs(uuids, batch.dropedFilesPaths);
     for (const ImportBatchImage &image : std::as_const(batch.images))
         m_importingUUIDs.remove(image.uuid);
     m_lastImportedImageUUIDs = uuids;
@@ -485,6 +489,12 @@ QStringList ImagesManager::checkCancelStatusWithUUIDs(const QStringList &uuids)
 
 void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids)
 {
+    createCategoriesWithUUIDs(uuids, m_dropedFilesPaths);
+}
+
+void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids,
+                                              const QStringList &droppedFolders)
+{
     CategoriesManager *categories = m_document ? m_document->categoriesManager() : nullptr;
     const bool automatic = DefaultsCenter::sharedInstance().automaticallyCreateCategories();
     for (const QString &uuid : uuids) {
@@ -493,7 +503,7 @@ void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids)
             continue;
         const QString original = image->pathToOriginalFile();
         const QString folder = QFileInfo(original).path();
-        if (automatic && m_dropedFilesPaths.contains(folder)) {
+        if (automatic && droppedFolders.contains(folder)) {
             const QStringList components = original.split(QLatin1Char('/'), Qt::SkipEmptyParts);
             if (components.size() > 1 && image->checkResources()) {
                 const QString name = components.at(components.size() - 2);

@@ -67,7 +67,11 @@ void ImagesManager::handleImageResult(const QString &uuid, qint32 code)
 void ImagesManager::reportImportFailures()
 {
     if (m_loadImagesStatusCode == ImageResultCode::NoRoom) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        // The versions could not be written: the alert names the caches' disk and says whether
+        // it is full or cannot be written at all.
+        const QString resources = resourcesPath();
+        Dispatch::main(nullptr,
+                       [resources] { Utilities::displayNotEnoughFreeSpaceAlert(resources); });
         m_loadImagesStatusCode = ImageResultCode::Success;
     }
     if (m_imagesWithUnsupportedImageFormat && !m_imagesWithUnsupportedImageFormat->isEmpty()) {

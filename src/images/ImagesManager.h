@@ -202,6 +202,23 @@ public:
     /// The picture shown while an image's versions are being built.
     static QImage imagePlaceholder();
 
+    // Handing in paths: drops and the import panel (the first three forms), pastes of files
+    // (the last). Each hand-in starts with empty reports, collects the importable files at or
+    // under the paths, imports them as one batch and has the file observer watch every
+    // original of the set. Main thread.
+    /// The identifiers of the new images (already imported files are not counted); none for an
+    /// empty list.
+    std::optional<QStringList> processPathsAddedToProject(const QStringList &paths);
+    /// The same; with `countDuplicates` files imported before give their own identifiers too.
+    std::optional<QStringList> processPathsAddedToProjectCountDuplicates(const QStringList &paths,
+                                                                         bool countDuplicates);
+    /// Drops on spreads and the timeline: a paste when duplicates are allowed, else an add.
+    std::optional<QStringList> processPathsAddedToProjectAllowDuplicates(const QStringList &paths,
+                                                                         bool allowDuplicates);
+    /// One identifier per pasted image file, in the order of the files, also for files imported
+    /// before (their existing images); empty when none.
+    QStringList processPathsPastedToProject(const QStringList &paths);
+
     // Import pipeline
     /// The importable files below the paths, in the order met; folders met are added to
     /// `dropedFilesPaths`, other files' names to `invalidImportedNames`. Hidden files are left
@@ -220,6 +237,8 @@ public:
                                             bool shouldRemoveOldResources);
     QStringList checkCancelStatusWithUUIDs(const QStringList &uuids);
     void createCategoriesWithUUIDs(const QStringList &uuids);
+    /// Images whose folder is one of `droppedFolders` get that folder's category.
+    void createCategoriesWithUUIDs(const QStringList &uuids, const QStringList &droppedFolders);
     void cleanArrayOfAlreadyUploadedImages() { m_listOfAlreadyUploadedImages.clear(); }
     /// Batches started and not yet ended.
     bool hasRunningBatches() const;
@@ -324,6 +343,8 @@ public:
 
 private:
     friend struct ImportBatch;
+    void beginHandIn();
+    void observeAllOriginals();
     void collectFiles(const QStringList &paths, const QString &rootFolder, QStringList &files,
                       QSet<QString> &visitedFolders);
     void enqueueBatch(const std::shared_ptr<ImportBatch> &batch);

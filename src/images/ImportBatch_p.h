@@ -36,6 +36,8 @@ struct ImportBatch
     Kind kind = Kind::Import;
     bool createCategories = true;
     bool clearFirst = false;
+    /// The folders its hand-in met, for the categories made at its end.
+    QStringList dropedFilesPaths;
     /// The identifiers of the batch: failed images leave it.
     QStringList uuids;
     QList<ImportBatchImage> images;

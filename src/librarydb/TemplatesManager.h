@@ -149,8 +149,10 @@ public:
     std::optional<QList<TemplateLibraryPtr>> librariesForOrientation(
         qint32 orientation, const QStringList &fromLibrariesWithNames) const;
     /// The libraries whose spread proportions are closest to the output size's (with the
-    /// tolerance check for custom sizes, the album-type rule and the hidden flag), sorted for
-    /// display: thin-named, thick-named, plain display names, then those without one.
+    /// tolerance check for custom sizes and the hidden flag), sorted for display: thin-named,
+    /// thick-named, plain display names, then those without one. Libraries made for particular
+    /// album types take part only with `isAlbumTypeDepended` (the album type names libraries);
+    /// the others always do.
     QList<TemplateLibraryPtr> allLibrariesWithOutputSize(const QSizeF &outputSize,
                                                          bool isCustomSpecifications,
                                                          bool includeHidden,

@@ -110,7 +110,8 @@ bool isDiskFullErrno(int code)
     return code == ENOSPC || code == EDQUOT;
 }
 
-// The error of a failed system call on `file`; a full disk names the disk as well.
+// The error of a failed system call on `file`; a full disk, a read-only disk and a missing
+// permission name the disk as well.
 bool failWithErrno(int code, const QString &file, FVError *error)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(code));
@@ -118,6 +119,16 @@ bool failWithErrno(int code, const QString &file, FVError *error)
         return failWith(error, kErrorDomain, DiskFull,
                         QStringLiteral("The disk is full: %1 could not be written on the disk %2 "
                                        "(%3).")
+                            .arg(file, diskName(file), reason));
+    }
+    if (code == EROFS) {
+        return failWith(error, kErrorDomain, ReadOnlyDisk,
+                        QStringLiteral("The disk %1 is read-only: %2 could not be written (%3).")
+                            .arg(diskName(file), file, reason));
+    }
+    if (code == EACCES || code == EPERM) {
+        return failWith(error, kErrorDomain, NoPermission,
+                        QStringLiteral("No permission to write %1 on the disk %2 (%3).")
                             .arg(file, diskName(file), reason));
     }
     return failWith(error, kErrorDomain, WriteFailed,
@@ -281,17 +292,38 @@ bool hasRoomFor(qint64 bytes, const QString &path, FVError *error)
     }
     FVError queryError;
     const std::optional<std::pair<qint64, qint64>> size = volumeSize(folder, &queryError);
-    // Sizes that cannot be read count as no free space at all.
-    const qint64 freeBytes = size ? size->second : 0;
+    if (!size) {
+        // Sizes that cannot be read refuse the write, but they say nothing of a full disk.
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("The free space of the disk %1 cannot be read, so %2 is "
+                                       "not written: %3")
+                            .arg(diskName(folder), path, queryError.message));
+    }
+    const qint64 freeBytes = size->second;
     if (freeBytes >= bytes)
         return true;
-    const QString detail =
-        size ? QStringLiteral("%1 bytes needed, %2 free").arg(bytes).arg(freeBytes)
-             : QStringLiteral("its free space cannot be read: %1").arg(queryError.message);
     return failWith(error, kErrorDomain, DiskFull,
                     QStringLiteral("The disk is full: there is not enough free space on the disk "
-                                   "%1 to write %2 (%3).")
-                        .arg(diskName(folder), path, detail));
+                                   "%1 to write %2 (%3 bytes needed, %4 free).")
+                        .arg(diskName(folder), path)
+                        .arg(bytes)
+                        .arg(freeBytes));
+}
+
+FVError writeProblemAt(const QString &path, qint64 bytes)
+{
+    const QString folder = nearestExistingFolder(path);
+    if (folder.isEmpty())
+        return {};
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        FVError error;
+        failWithErrno(errno, path, &error);
+        return error;
+    }
+    FVError error;
+    if (!hasRoomFor(bytes, path, &error))
+        return error;
+    return {};
 }
 
 bool writeFile(const QByteArray &data, const QString &path, const Options &options, FVError *error)

@@ -24,6 +24,8 @@ inline constexpr const char *kErrorDomain = "com.example.Folvara.FileWriting";
 enum Error : qint64 {
     WriteFailed = 1,
     DiskFull = 2,
+    ReadOnlyDisk = 3,
+    NoPermission = 4,
 };
 
 struct Options
@@ -55,9 +57,14 @@ QString nearestExistingFolder(const QString &path);
 QString diskName(const QString &path);
 
 /// False, with a DiskFull error naming the disk and the file, when the volume of `path` has
-/// fewer free bytes than `bytes`; also when its sizes cannot be read. True (and logged) when no
-/// folder of the path exists: the write then fails or succeeds on its own.
+/// fewer free bytes than `bytes`; false with WriteFailed when its sizes cannot be read. True
+/// (and logged) when no folder of the path exists: the write then fails or succeeds on its own.
 bool hasRoomFor(qint64 bytes, const QString &path, FVError *error = nullptr);
+
+/// Why a file of `bytes` could not be written at `path` now: a read-only disk, a missing
+/// permission (both tested on the nearest existing folder) or a full disk; a null error when
+/// none of these holds. For telling a user what went wrong after a write failed.
+FVError writeProblemAt(const QString &path, qint64 bytes = 1);
 
 /// Writes `data` to `path` when the volume keeps `options.reserveBytes` free beyond it. The
 /// target's folder must exist. An existing target keeps its permissions; a link is followed and

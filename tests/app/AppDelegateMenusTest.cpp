@@ -7,11 +7,13 @@
 
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -171,6 +173,32 @@ TEST(AppDelegateMenusTest, WebPagesOpenInTheBrowser)
         "&utm_campaign=")));
     EXPECT_EQ(https.urls()[1], BrandedUrlManager::onlineURL());
     EXPECT_EQ(https.urls()[2], BrandedUrlManager::tutorialUrl());
+}
+
+TEST(AppDelegateMenusTest, WithoutABrowserHelpAndTutorialsSaySoWithTheAddress)
+{
+    // No browser can be started: none is configured and no program is found on the path.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    qunsetenv("BROWSER");
+    Shell shell;
+    shell.delegate.onMenuItemOnlineSupport();
+    shell.delegate.onMenuItemVideoTutorials();
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    ASSERT_EQ(shell.alerts.alerts.size(), 2);
+    const QList<QUrl> pages{BrandedUrlManager::onlineURL(), BrandedUrlManager::tutorialUrl()};
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const AlertRequest &alert = shell.alerts.alerts.at(i);
+        EXPECT_EQ(alert.messageText, LocalizedStrings::text(QStringLiteral("NoWebBrowserTitle")));
+        EXPECT_TRUE(alert.informativeText.contains(pages.at(i).toString()))
+            << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.style, AlertStyle::Warning);
+    }
 }
 
 TEST(AppDelegateMenusTest, FeedbackAsksFirstAndNoStillSendsTheMinimalState)

@@ -224,7 +224,8 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
                                         &error));
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1);
-        EXPECT_EQ(alerts.alerts.at(0).messageText, localized("LoadingProjectErrorTitle"));
+        EXPECT_EQ(alerts.alerts.at(0).messageText,
+                  localized("ProjectCouldNotBeOpenedTitle").arg(QStringLiteral("bad.fvproj")));
         EXPECT_TRUE(alerts.alerts.at(0).informativeText.isEmpty());
         EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{localized("OkPopupAlertButton")});
         EXPECT_FALSE(alerts.alerts.at(0).hasHelpButton());
@@ -266,7 +267,8 @@ TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAn
         ASSERT_EQ(alerts.alerts.size(), 1);
         const AlertRequest &alert = alerts.alerts.at(0);
         if (c.outcome == Incorrect) {
-            EXPECT_EQ(alert.messageText, localized("LoadingProjectErrorTitle"));
+            EXPECT_EQ(alert.messageText,
+                      localized("ProjectCouldNotBeOpenedTitle").arg(QFileInfo(path).fileName()));
             continue;
         }
         EXPECT_EQ(alert.messageText, localized("UnableToOpenProjectCreatedInFolvara")

@@ -6,10 +6,12 @@
 #include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
+#include <document/ExportFolders.h>
 #include <document/ProjectFolders.h>
 #include <document/ProjectVersionStore.h>
 
 #include <album/AlbumManager.h>
+#include <foundation/AlertService.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
@@ -17,16 +19,23 @@
 #include <images/ImagesManager.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/KeyedArchive.h>
 #include <platform/UndoManager.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using nlohmann::json;
 using namespace DocumentTest;
@@ -116,9 +125,12 @@ TEST_F(ProjectLifecycleTest, OpeningGoesThroughTheStatusesInOrderAndEndsReady)
     ASSERT_EQ(progress.tasks().size(), 1);
     EXPECT_EQ(progress.tasks().first().title, localized("ProgressWindowTitleLoadingProject"));
     EXPECT_EQ(progress.tasks().first().status, localized("ProgressWindowStatusLoadCategories"));
-    // No cached template index for the project's libraries: they are cached while opening.
+    // The images' versions are built first (the originals of this project are gone, so that
+    // ends at once); no cached template index for the project's libraries: they are cached
+    // while opening.
     EXPECT_EQ(progress.eventsOf(QStringLiteral("status:")),
               (QStringList{localized("ProgressWindowStatusReadingImages"),
+                           localized("ProgressWindowStatusCashingTemplates"),
                            localized("ProgressWindowStatusCachingLibrary"),
                            localized("ProgressWindowStatusLoadingImages"),
                            localized("ProgressWindowStatusCashingTemplates")}));
@@ -153,7 +165,10 @@ TEST_F(ProjectLifecycleTest, UnreadableFilesAreRefusedWithoutProgress)
         FVProjectDocument document;
         EXPECT_FALSE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, nullptr));
         EXPECT_TRUE(progress.tasks().isEmpty());
-        EXPECT_EQ(messageTexts(alerts), QStringList{localized("LoadingProjectErrorTitle")});
+        // The alert names the file the user chose.
+        EXPECT_EQ(messageTexts(alerts),
+                  QStringList{localized("ProjectCouldNotBeOpenedTitle")
+                                  .arg(QFileInfo(projectPath).fileName())});
     }
 }
 
@@ -182,6 +197,38 @@ TEST_F(ProjectLifecycleTest, SavesWriteTheFileAndOneBackupOfTheLastSave)
     EXPECT_EQ(readFile(backupPathOf(document)), file);
 }
 
+TEST_F(ProjectLifecycleTest, OpeningBuildsTheCachedVersionsTheImagesLack)
+{
+    const QString original = folder.filePath(QStringLiteral("Photos/IMG_0100.jpg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(original).path()));
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(120, 90, 60));
+    ASSERT_TRUE(picture.save(original, "JPEG"));
+    {
+        FVProjectDocument saved;
+        saved.assignNewUUID();
+        saved.imagesManager()->addImportedImage(
+            makeImage(QStringLiteral("0d0d"), original, {600, 400}));
+        saved.setFileURL(QUrl::fromLocalFile(projectPath));
+        saved.setFullPathOnDisk(projectPath);
+        ASSERT_TRUE(saved.saveDocument());
+    }
+    FVProjectDocument document;
+    FVError error;
+    ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+        << error.message.toStdString();
+    ImageResource *image =
+        document.imagesManager()->imageResourceWithUUID(QStringLiteral("0d0d"));
+    ASSERT_NE(image, nullptr);
+    // The project has no cached versions yet: they are made while it opens.
+    EXPECT_TRUE(image->checkResources());
+    EXPECT_FALSE(image->isMissing());
+    EXPECT_FALSE(image->loadingInProcess());
+    EXPECT_FALSE(document.imagesManager()->loadingInProcess());
+    // Made without an undo step.
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
 TEST_F(ProjectLifecycleTest, AFullVolumeRefusesTheSaveAndLosesNothing)
 {
     FVProjectDocument document;
@@ -196,13 +243,61 @@ TEST_F(ProjectLifecycleTest, AFullVolumeRefusesTheSaveAndLosesNothing)
         EXPECT_FALSE(document.saveDocument());
         processQueuedCalls();
     }
-    EXPECT_TRUE(messageTexts(alerts).contains(localized("TitleDiskIsFull")));
+    // One alert: the project, its disk and that the disk is full.
+    ASSERT_EQ(alerts.alerts.size(), 1) << messageTexts(alerts).join(u'|').toStdString();
+    EXPECT_EQ(alerts.alerts.first().messageText, localized("ProjectNotSavedTitle").arg("Wedding"));
+    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("disk is full")));
+    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(FileWriting::diskName(projectPath)));
     EXPECT_EQ(readFile(projectPath), before);
     EXPECT_EQ(readFile(backupPathOf(document)), backupBefore);
     EXPECT_TRUE(document.isDocumentEdited());
     // Once there is room again the same document saves what it holds.
     ASSERT_TRUE(document.saveDocument());
     EXPECT_EQ(treeOf(readFile(projectPath))["resources"]["images"].size(), 3u);
+}
+
+TEST_F(ProjectLifecycleTest, EveryFailedSaveTellsTheFileTheDiskAndWhyAndStaysEdited)
+{
+    // A place nothing can be written to, whoever runs the test: a file where the project's
+    // folder should be.
+    const QString taken = folder.filePath(QStringLiteral("Taken"));
+    ASSERT_TRUE(writeFile(taken, "a file, not a folder"));
+    const QString unwritable = taken + QStringLiteral("/Wedding.fvproj");
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    struct Case
+    {
+        const char *name;
+        Document::SaveOperation operation;
+    };
+    const Case cases[] = {{"save", Document::SaveOperationSave},
+                          {"save as", Document::SaveOperationSaveAs}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FVProjectDocument document;
+        makeProject(document, projectPath);
+        const QString uuid = document.projectUUID();
+        if (c.operation == Document::SaveOperationSave)
+            document.setFileURL(QUrl::fromLocalFile(unwritable));
+        document.updateChangeCount(Document::ChangeDone);
+        alerts.alerts.clear();
+        FVError error;
+        EXPECT_FALSE(document.saveToURL(QUrl::fromLocalFile(unwritable), kType, c.operation,
+                                        &error));
+        processQueuedCalls();
+        EXPECT_FALSE(error.isNull());
+        ASSERT_EQ(alerts.alerts.size(), 1) << messageTexts(alerts).join(u'|').toStdString();
+        const AlertRequest &alert = alerts.alerts.first();
+        EXPECT_EQ(alert.messageText, text("ProjectNotSavedTitle").arg("Wedding"));
+        EXPECT_EQ(alert.style, AlertStyle::Warning);
+        EXPECT_TRUE(alert.informativeText.contains(unwritable)) << alert.informativeText.toStdString();
+        EXPECT_TRUE(alert.informativeText.contains(FileWriting::diskName(unwritable)));
+        EXPECT_TRUE(alert.informativeText.contains(reason)) << alert.informativeText.toStdString();
+        EXPECT_TRUE(document.isDocumentEdited());
+        if (c.operation == Document::SaveOperationSaveAs) {
+            EXPECT_EQ(document.projectUUID(), uuid);
+            EXPECT_EQ(document.fileURL(), QUrl::fromLocalFile(projectPath));
+        }
+    }
 }
 
 TEST_F(ProjectLifecycleTest, SaveAsMovesTheProjectToANewIdentifierWithItsResources)
@@ -386,8 +481,12 @@ TEST_F(ProjectLifecycleTest, TheDiskCheckCountsTheImagesOfTheFileBeingOpened)
     EXPECT_EQ(alert.buttonTitles,
               (QStringList{localized("CancelAlertButton"), localized("ContinuePopupAlertButton")}));
     EXPECT_EQ(alert.helpAnchor, QStringLiteral("warning_main_open_project_low_disk_space"));
+    // In units a person reads, with the disk that holds the caches.
     EXPECT_EQ(alert.informativeText,
-              localized("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(0.179));
+              localized("LoadingProjectNotEnoughDiskSpaceOnDiskInformativeText")
+                  .arg(QStringLiteral("179 MB"),
+                       FileWriting::diskName(
+                           PathsManager::sharedManager().pathCachedProjectResources())));
     EXPECT_EQ(application.startupWindows, 1);
 
     // "Continue" lets the project open.
@@ -551,11 +650,15 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
          0},
         {"disk space",
          [&] {
-             return document.displayAlertWithLoadingProjectNotEnoughDiskSpaceString(5000, 1234.5);
+             // 8,192 bytes, which once read "Only 8.192e-06 GB are free".
+             return document.displayAlertWithLoadingProjectNotEnoughDiskSpaceString(5000,
+                                                                                    0.008192);
          },
          {AlertSecondButtonReturn},
          localized("LoadingProjectNotEnoughDisckSpaceTitle"),
-         localized("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(1.2345),
+         localized("LoadingProjectNotEnoughDiskSpaceOnDiskInformativeText")
+             .arg(QLocale().toString(8.2, 'f', 1) + QStringLiteral(" kB"),
+                  FileWriting::diskName(PathsManager::sharedManager().pathCachedProjectResources())),
          {localized("CancelAlertButton"), localized("ContinuePopupAlertButton")},
          1001},
         {"fonts",
@@ -686,7 +789,8 @@ TEST_F(StoredVersionTest, ADamagedVersionIsRefusedAndTheFileIsUntouched)
     EXPECT_EQ(readFile(projectPath), before);
     EXPECT_EQ(document.imagesManager()->arrayUUIDs().size(), 3);
     EXPECT_EQ(DefaultsCenter::sharedInstance().cloudProofingRevertCount(), reverts);
-    EXPECT_TRUE(messageTexts(alerts).contains(localized("LoadingProjectErrorTitle")));
+    EXPECT_TRUE(messageTexts(alerts).contains(
+        localized("ProjectCouldNotBeOpenedTitle").arg(QFileInfo(projectPath).fileName())));
 }
 
 TEST_F(StoredVersionTest, MissingImagesAfterARevertAreListedUpToTen)
@@ -744,21 +848,53 @@ TEST_F(ProjectLifecycleTest, ProofingIdentityReachesTheProofingManager)
     EXPECT_EQ(treeOf(readFile(projectPath)).dump().find("\"88\""), std::string::npos);
 }
 
-TEST_F(ProjectLifecycleTest, ExportFoldersThatAreGoneBecomeTheProjectFolder)
+TEST_F(ProjectLifecycleTest, ExportFoldersThatAreGoneBecomeTheProjectFolderWhenTheFileIsRead)
 {
-    FVProjectDocument document;
-    document.setFileURL(QUrl::fromLocalFile(projectPath));
+    // Both folders as the export windows keep them: the print folder at the top of the
+    // options, the proofing folder in the proofing export's values.
     const QString existing = folder.path();
-    document.setExportOptions(QVariantMap{
-        {QStringLiteral("stored_export_folder"), QStringLiteral("/media/unmounted/Exports")},
-        {QStringLiteral("stored_export_proofing_folder"), existing},
-    });
-    document.updateDocumentPathes();
-    EXPECT_EQ(document.exportOptions()->value(QStringLiteral("stored_export_folder")).toString(),
-              QFileInfo(projectPath).absolutePath());
-    EXPECT_EQ(
-        document.exportOptions()->value(QStringLiteral("stored_export_proofing_folder")).toString(),
-        existing);
+    const QString gone = QStringLiteral("/media/unmounted/Exports");
+    struct Case
+    {
+        const char *name;
+        QString printFolder;
+        QString proofingFolder;
+        QString expectedPrint;
+        QString expectedProofing;
+    };
+    const QString projectFolder = QFileInfo(projectPath).absolutePath();
+    const Case cases[] = {
+        {"both gone", gone, gone + QStringLiteral("/Proofs"), projectFolder, projectFolder},
+        {"print gone", gone, existing, projectFolder, existing},
+        {"proofing gone", existing, gone, existing, projectFolder},
+        {"relative proofing folder", existing, QStringLiteral("Proofs"), existing, projectFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FVProjectDocument saved;
+            makeProject(saved, projectPath);
+            QVariantMap options = *saved.exportOptions();
+            ExportFolders::setPrintFolder(options, c.printFolder);
+            ExportFolders::setProofingFolder(options, c.proofingFolder);
+            saved.setExportOptions(options);
+            ASSERT_TRUE(saved.saveDocument());
+        }
+        FVProjectDocument document;
+        FVError error;
+        ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+            << error.message.toStdString();
+        ASSERT_TRUE(document.exportOptions());
+        EXPECT_EQ(ExportFolders::printFolder(*document.exportOptions()).toString(),
+                  c.expectedPrint);
+        EXPECT_EQ(ExportFolders::proofingFolder(*document.exportOptions()).toString(),
+                  c.expectedProofing);
+        // The file keeps the proofing folder where the reader finds it.
+        EXPECT_EQ(QString::fromStdString(treeOf(readFile(projectPath))["export_options"]
+                                                ["legacy_proofing"]["export_path"]
+                                                    .get<std::string>()),
+                  c.proofingFolder);
+    }
 }
 
 } // namespace

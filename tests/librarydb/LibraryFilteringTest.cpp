@@ -168,7 +168,14 @@ TEST(LibraryFilteringTest, OutputSizeOffersTheClosestProportionGroupSortedForDis
          true,
          false,
          {"B150", "D150", "C150", "F150", "E150"}},
-        {"album-type libraries", {3000, 2000}, false, false, true, {"G150"}},
+        // An album type that names libraries is offered the libraries made for album types
+        // as well as the general ones; the caller keeps the named ones.
+        {"album-type libraries",
+         {3000, 2000},
+         false,
+         false,
+         true,
+         {"B150", "D150", "C150", "G150", "E150"}},
         // 1.51 is not 1.5: 0.010000000000000009 apart.
         {"1.51", {1510, 1000}, false, false, false, {"H151"}},
         // 1333 / 1000 rounds up to 1.34, closest to 1.33; the tablet library is left out.

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,7 +121,6 @@ TEST(FileWritingTest, AFullDiskIsNamedWithTheFile)
         {"one byte short", 10 + 100 - 1, 100, false},
         {"no reserve", 10, 0, true},
         {"nothing free", 0, 0, false},
-        {"free space cannot be read", std::nullopt, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,9 +142,55 @@ TEST(FileWritingTest, AFullDiskIsNamedWithTheFile)
         EXPECT_TRUE(error.message.contains(disk)) << error.message.toStdString();
     }
 
+    // Sizes that cannot be read refuse the write without calling the disk full.
+    {
+        ScopedVolumeSize volume(qint64(1) << 40, std::nullopt);
+        FVError error;
+        EXPECT_FALSE(FileWriting::writeFile("data", path, {}, &error));
+        EXPECT_EQ(error.code, FileWriting::WriteFailed);
+        EXPECT_FALSE(error.message.contains("disk is full")) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(disk)) << error.message.toStdString();
+        EXPECT_EQ(readFile(path), QByteArray("old"));
+    }
+
     // Without any existing folder the check cannot be made; the write then fails on its own.
     ScopedVolumeSize volume(0, 0);
     EXPECT_TRUE(FileWriting::hasRoomFor(1, QStringLiteral("no/such/place/file")));
+}
+
+TEST(FileWritingTest, AWriteThatCannotHappenSaysWhyAndNamesTheFile)
+{
+    QTemporaryDir dir;
+    ScopedVolumeSize volume(qint64(1) << 40, qint64(1) << 40);
+    // A file where a folder should be: nothing can be written below it, whoever runs this.
+    createFile(dir.filePath("taken"), "a file");
+    const QString below = dir.filePath("taken/Album.fvproj");
+    FVError error;
+    EXPECT_FALSE(FileWriting::writeFile("data", below, {}, &error));
+    EXPECT_EQ(error.code, FileWriting::WriteFailed);
+    EXPECT_TRUE(error.message.contains(below)) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << error.message.toStdString();
+    EXPECT_TRUE(FileWriting::writeProblemAt(dir.filePath("fine.txt")).isNull());
+
+    // A full disk is told apart from the rest.
+    ScopedVolumeSize full(qint64(1) << 40, 0);
+    EXPECT_EQ(FileWriting::writeProblemAt(dir.filePath("fine.txt")).code, FileWriting::DiskFull);
+}
+
+TEST(FileWritingTest, AReadOnlyDiskIsNotAFullOne)
+{
+    ScopedReadOnlyVolume volume;
+    if (!volume.isMounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << volume.problem().toStdString();
+    const QString path = volume.filePath(QStringLiteral("cache.db"));
+    FVError error;
+    EXPECT_FALSE(FileWriting::writeFile("data", path, {}, &error));
+    EXPECT_EQ(error.code, FileWriting::ReadOnlyDisk) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(QStringLiteral("read-only"))) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
+    EXPECT_FALSE(error.message.contains(QStringLiteral("full"))) << error.message.toStdString();
+    EXPECT_EQ(FileWriting::writeProblemAt(path).code, FileWriting::ReadOnlyDisk);
 }
 
 TEST(FileWritingTest, ADiskThatFillsDuringTheWriteIsNamed)
