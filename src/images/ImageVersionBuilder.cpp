@@ -119,6 +119,37 @@ bool canDecode(const QString &path)
     return name.contains("Magick") && startsWith(path, QByteArrayLiteral("8BPS"));
 }
 
+/// A JPEG whose header claims more pixels than its data could ever code: every 8 x 8 block of
+/// a Huffman-coded JPEG takes at least one bit, and no component is sampled at less than a
+/// quarter in either direction, so w * h / 8192 bytes is a floor no real file falls below. The
+/// decoder would invent grey for what is missing. Arithmetic-coded files are not judged.
+bool jpegCannotHoldItsSize(const QString &path, qint64 width, qint64 height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(1 << 20);
+    if (!head.startsWith("\xff\xd8"))
+        return false;
+    qsizetype at = 2;
+    while (at + 4 <= head.size() && uchar(head.at(at)) == 0xff) {
+        const uchar marker = uchar(head.at(at + 1));
+        if (marker == 0xff) {
+            ++at; // fill byte
+            continue;
+        }
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            const bool arithmetic = marker >= 0xc9;
+            return !arithmetic && file.size() * 8192 < width * height;
+        }
+        const int length = (uchar(head.at(at + 2)) << 8) | uchar(head.at(at + 3));
+        at += 2 + length;
+    }
+    return false;
+}
+
 Image openHeader(const QString &path)
 {
     Image image;
@@ -329,6 +360,15 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         }
     }
     if (!header) {
+        result.code = ImageResultCode::Undecodable;
+        return result;
+    }
+    if (jpegCannotHoldItsSize(job.originalPath, header.width(), header.height())) {
+        FV_LOG(QStringLiteral("The original of %1 is damaged: its data cannot hold the %2 x %3 "
+                              "pixels its header claims")
+                   .arg(job.uuid)
+                   .arg(header.width())
+                   .arg(header.height()));
         result.code = ImageResultCode::Undecodable;
         return result;
     }
