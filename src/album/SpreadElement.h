@@ -1,5 +1,6 @@
 #pragma once
 #include "AlbumObject.h"
+#include "IdentifierList.h"
 #include "TimelineElement.h"
 
 #include <clipboard/SpreadElementInterface.h>
@@ -166,7 +167,7 @@ public:
     /// The images in frame order, derived identifiers replaced by their image.
     QStringList uuids() const;
     /// The stored list, derived identifiers included.
-    const QStringList &listOfUniqueIds() const { return m_arrayUUIDs; }
+    const QStringList &listOfUniqueIds() const { return m_arrayUUIDs.list(); }
     /// The identifier to store for one more occurrence of `uuid`.
     QString validateUUID(const QString &uuid);
     void addUUID(const QString &uuid);
@@ -365,7 +366,7 @@ private:
 
     qint64 m_index = -1;
     TemplateLayoutPtr m_layout;
-    QStringList m_arrayUUIDs;
+    IdentifierList m_arrayUUIDs;
     qint32 m_pageOrientation = -1;
     SpreadElementDelegate *m_delegate = nullptr; // not owned
     QString m_formattedCode;

@@ -207,7 +207,20 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
     updateProofingPaths();
     updateProofingStatusAndShowLoginWindow(false, true, false);
     verifyFonts(fonts);
+    reportImageRecordRepairs();
     return true;
+}
+
+void FVProjectDocument::reportImageRecordRepairs()
+{
+    const QStringList repairs = m_imageRecordRepairs;
+    if (repairs.isEmpty())
+        return;
+    // After the progress window has gone, as the alerts of a finished load.
+    Dispatch::main(this, [this, repairs] {
+        updateChangeCount(ChangeReadOtherContents);
+        displayAlertWithRepairedImageRecordsString(documentName(), repairs);
+    });
 }
 
 void FVProjectDocument::updateImageResourcesOf(ImagesManager *images)

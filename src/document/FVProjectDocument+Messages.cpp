@@ -136,6 +136,18 @@ qint64 FVProjectDocument::displayAlertWithMissingFontsHaveBeenReplacedString(
         .runModal();
 }
 
+qint64 FVProjectDocument::displayAlertWithRepairedImageRecordsString(const QString &documentName,
+                                                                     const QStringList &repairs)
+{
+    const QString informative =
+        text("ProjectRepairedImageRecordsText")
+            .arg(documentName,
+                 replacedNamesList(repairs, "ProjectMoreRepairText", "ProjectMoreRepairsText"));
+    return AlertWithHelp::alertWithMessageText(text("ProjectRepairedImageRecordsTitle"),
+                                               {text("OkPopupAlertButton")}, QString(), informative)
+        .runModal();
+}
+
 qint64 FVProjectDocument::displayAlertWithMissingFontStylesHaveBeenReplacedString(
     const QString &documentName, const QStringList &replacedStyles)
 {

@@ -16,6 +16,7 @@
 #include <foundation/ProgressService.h>
 #include <foundation/Utilities+Alerts.h>
 #include <foundation/Utilities+SystemQueries.h>
+#include <images/CategoriesManager.h>
 #include <images/ImagesManager.h>
 #include <platform/Dispatch.h>
 #include <platform/FVError.h>
@@ -68,8 +69,19 @@ void scheduleNotEnoughFreeSpaceAlert(const QString &path)
 std::optional<QByteArray> FVProjectDocument::archiveProject(FVError *error)
 {
     ProjectDocumentApplication *application = ProjectDocumentApplication::shared();
-    if (application && application->useBinaryDocumentFormat())
+    if (application && application->useBinaryDocumentFormat()) {
+        // The older form keeps the categories as XML, which cannot carry every character.
+        const QStringList refused = categoriesManager()->namesXMLCannotCarry();
+        if (!refused.isEmpty()) {
+            FV_LOG(QStringLiteral("The older project form cannot store %1 of the category "
+                                  "names; the save is refused")
+                       .arg(refused.size()));
+            return failWith<std::optional<QByteArray>>(
+                error, QStringLiteral("com.example.Folvara.ProjectFile"), 5,
+                text("OlderFormCategoryNameRefused").arg(refused.first()));
+        }
         return archiveProjectToBinary();
+    }
     return archiveProjectToUAF(error);
 }
 

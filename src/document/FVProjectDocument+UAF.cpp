@@ -210,6 +210,8 @@ bool FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProject
     const auto reader = context.factory()->projectDeserializer(context, target, &root);
     if (reader)
         reader->deserializedObject();
+    if (target)
+        target->m_imageRecordRepairs = context.repairs();
     if (context.hasFailed()) {
         return failWith(error, kProjectFileErrorDomain, Unreadable, context.failure());
     }
@@ -258,5 +260,6 @@ bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
             library->libraryUsedInProject(this);
     }
     updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
+    reportImageRecordRepairs();
     return true;
 }

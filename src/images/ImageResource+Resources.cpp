@@ -182,10 +182,16 @@ void ImageResource::fixPSDColorProfile()
 
 bool ImageResource::hasSafeFileNames() const
 {
-    // Names and identifiers come from project files: each must stay one path component, so
-    // that no file outside the project's cache is ever read, written or removed through them.
-    return !resourcesPath().isEmpty() && DBLibraryWrapper::isSinglePathComponent(m_uuid)
-           && DBLibraryWrapper::isSinglePathComponent(m_name);
+    // Identifiers come from project files: each must stay one path component, so that no file
+    // outside the project's cache is ever read, written or removed through them. The metadata
+    // file makes a name of its own from the image's (EXIFImporter::metadataFilePath).
+    return !resourcesPath().isEmpty() && DBLibraryWrapper::isSinglePathComponent(m_uuid);
+}
+
+bool ImageResource::hasSafeOlderExifFileName() const
+{
+    // The older metadata file is named by the image's name alone.
+    return hasSafeFileNames() && DBLibraryWrapper::isSinglePathComponent(m_name);
 }
 
 std::optional<QVariantMap> ImageResource::readExifDictionaryFromFile() const
@@ -196,7 +202,7 @@ std::optional<QVariantMap> ImageResource::readExifDictionaryFromFile() const
     if (QFileInfo(current).isFile())
         return EXIFImporter::exifAsDictionaryFromJSONFile(current);
     const QString older = pathToOlderExifFile();
-    if (QFileInfo(older).isFile())
+    if (hasSafeOlderExifFileName() && QFileInfo(older).isFile())
         return EXIFImporter::exifAsDictionaryFromJSONFile(older);
     return std::nullopt;
 }
@@ -240,7 +246,7 @@ bool ImageResource::readReplacedKeyFromEXIF() const
 
 void ImageResource::removeOldExifFile() const
 {
-    if (!hasSafeFileNames())
+    if (!hasSafeOlderExifFileName())
         return;
     const QString older = pathToOlderExifFile();
     if (QFileInfo(older).isFile())

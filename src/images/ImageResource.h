@@ -162,6 +162,7 @@ private:
     void dropCachedImages();
     bool writeExifDictionary(const QVariantMap &exif) const;
     bool hasSafeFileNames() const;
+    bool hasSafeOlderExifFileName() const;
 
     QString m_thumbnailImageExtantion;
     QString m_uuid;

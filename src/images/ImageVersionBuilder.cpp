@@ -36,6 +36,37 @@ constexpr int kPNGCompression = 8;
 // Free space a volume keeps beyond the versions written to it.
 constexpr qint64 kReserveBytes = 5 * 1024 * 1024;
 
+/// A JPEG whose header claims more pixels than its data could ever code: every 8 x 8 block of
+/// a Huffman-coded JPEG takes at least one bit, and no component is sampled at less than a
+/// quarter in either direction, so w * h / 8192 bytes is a floor no real file falls below. The
+/// decoder would invent grey for what is missing. Arithmetic-coded files are not judged.
+bool jpegCannotHoldItsSize(const QString &path, qint64 width, qint64 height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(1 << 20);
+    if (!head.startsWith("\xff\xd8"))
+        return false;
+    qsizetype at = 2;
+    while (at + 4 <= head.size() && uchar(head.at(at)) == 0xff) {
+        const uchar marker = uchar(head.at(at + 1));
+        if (marker == 0xff) {
+            ++at; // fill byte
+            continue;
+        }
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            const bool arithmetic = marker >= 0xc9;
+            return !arithmetic && file.size() * 8192 < width * height;
+        }
+        const int length = (uchar(head.at(at + 2)) << 8) | uchar(head.at(at + 3));
+        at += 2 + length;
+    }
+    return false;
+}
+
 QByteArray encode(VipsImage *image, const QString &extension)
 {
     void *buffer = nullptr;
@@ -59,9 +90,8 @@ bool writeVersion(const QByteArray &data, const QString &path)
 {
     FVError error;
     if (data.isEmpty()
-        || !FileWriting::writeFile(data, path,
-                                   {.atomically = true, .checkFreeSpace = false, .durable = false},
-                                   &error)) {
+        || !FileWriting::writeFile(
+            data, path, {.atomically = true, .checkFreeSpace = false, .durable = false}, &error)) {
         FV_LOG(QStringLiteral("A cached version could not be written: %1").arg(error.message));
         return false;
     }
@@ -168,6 +198,16 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         result.code = ImageResultCode::Undecodable;
         return result;
     }
+    if (jpegCannotHoldItsSize(job.originalPath, header.storedSize.width(),
+                              header.storedSize.height())) {
+        FV_LOG(QStringLiteral("The original of %1 is damaged: its data cannot hold the %2 x %3 "
+                              "pixels its header claims")
+                   .arg(job.uuid)
+                   .arg(header.storedSize.width())
+                   .arg(header.storedSize.height()));
+        result.code = ImageResultCode::Undecodable;
+        return result;
+    }
     // Sizes, orientation flags and versions follow the picture as it is seen: upright.
     result.originalSize = QSizeF(header.orientedSize());
 
@@ -204,7 +244,8 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             result.code = ImageResultCode::Cancelled;
             return result;
         }
-        largest = VipsSupport::decodeUpright(job.originalPath, pending.back().pixels, true, profile);
+        largest =
+            VipsSupport::decodeUpright(job.originalPath, pending.back().pixels, true, profile);
         if (!largest) {
             result.code = ImageResultCode::Undecodable;
             return result;
@@ -267,7 +308,7 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             analysed.isNull()
                 ? detectFacesInVersion(job, result.originalSize)
                 : std::optional<QStringList>(FaceDetector::sharedInstance().detectFacesOnImage(
-                      analysed, QSizeF(versionSize(result.originalSize, ImageVersion::Big))));
+                    analysed, QSizeF(versionSize(result.originalSize, ImageVersion::Big))));
     }
     return result;
 }

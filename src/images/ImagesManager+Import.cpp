@@ -6,6 +6,7 @@
 #include "ImportBatch_p.h"
 
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
 #include <foundation/Utilities.h>
 #include <platform/Dispatch.h>
@@ -18,9 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <vector>
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,11 +42,6 @@ bool isImportableExtension(const QString &suffix)
     return extensions.contains(suffix.toLower());
 }
 
-QString newImageIdentifier()
-{
-    return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
-}
-
 void postImportNotification()
 {
     Dispatch::main(nullptr, [] {
@@ -50,6 +51,11 @@ void postImportNotification()
 }
 
 } // namespace
+
+QString ImagesManager::newImageIdentifier()
+{
+    return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
+}
 
 qsizetype ImportPipeline::metadataChunkSize(qsizetype imageCount, int workers)
 {
@@ -61,17 +67,83 @@ qsizetype ImportPipeline::metadataChunkSize(qsizetype imageCount, int workers)
 
 // Collecting files
 
+struct ImagesManager::FileCollection
+{
+    QStringList roots;            // canonical paths of the entries handed in
+    QSet<QString> visitedFolders; // canonical paths of the folders walked
+    int depth = 0;                // 0 while the entries handed in are looked at
+};
+
+ImagesManager::LinkRefusal ImagesManager::linkedFolderRefusal(const QString &target,
+                                                              const QStringList &roots)
+{
+    const auto isAtOrBelow = [](const QString &path, const QString &folder) {
+        return path == folder || path.startsWith(folder + QLatin1Char('/'));
+    };
+    if (target == QLatin1String("/"))
+        return LinkRefusal::SystemFolder;
+    for (const char *system : {"/proc", "/sys", "/dev", "/run"}) {
+        if (isAtOrBelow(target, QLatin1String(system))
+            && !isAtOrBelow(target, QStringLiteral("/run/media")))
+            return LinkRefusal::SystemFolder;
+    }
+    for (const QString &root : roots) {
+        if (isAtOrBelow(root, target))
+            return LinkRefusal::EnclosingFolder;
+    }
+    return LinkRefusal::None;
+}
+
+namespace {
+
+/// Entries of the folder whose names are not UTF-8: the folder listing leaves them out, and no
+/// name the program holds opens them. Shown with the bytes that do not read replaced.
+QStringList entriesWithUnreadableNames(const QString &folder)
+{
+    QStringList names;
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return names;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray raw(entry->d_name);
+        if (raw.startsWith('.'))
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString decoded = decoder(raw);
+        if (decoder.hasError())
+            names.append(decoded);
+    }
+    ::closedir(directory);
+    return names;
+}
+
+} // namespace
+
+void ImagesManager::reportLeftOutEntry(const QString &name, const char *reasonKey)
+{
+    if (!m_invalidImportedNames)
+        m_invalidImportedNames = QStringList();
+    m_invalidImportedNames->append(
+        LocalizedStrings::text(QString::fromLatin1(reasonKey)).arg(name));
+}
+
 QStringList ImagesManager::findAllFilesInArrayOfPaths(const QStringList &paths,
                                                       const QString &rootFolder)
 {
     QStringList files;
-    QSet<QString> visitedFolders;
-    collectFiles(paths, rootFolder, files, visitedFolders);
+    FileCollection collection;
+    for (const QString &entry : paths) {
+        const QString full = rootFolder.isEmpty() ? entry : rootFolder + QLatin1Char('/') + entry;
+        const QString canonical = QFileInfo(full).canonicalFilePath();
+        if (!canonical.isEmpty())
+            collection.roots.append(canonical);
+    }
+    collectFiles(paths, rootFolder, files, collection);
     return files;
 }
 
 void ImagesManager::collectFiles(const QStringList &paths, const QString &rootFolder,
-                                 QStringList &files, QSet<QString> &visitedFolders)
+                                 QStringList &files, FileCollection &collection)
 {
     for (const QString &entry : paths) {
         const QString full = rootFolder.isEmpty() ? entry : rootFolder + QLatin1Char('/') + entry;
@@ -80,18 +152,53 @@ void ImagesManager::collectFiles(const QStringList &paths, const QString &rootFo
         if (info.fileName().startsWith(QLatin1Char('.'))
             || full.contains(QLatin1String(".DS_Store")))
             continue;
+        const bool listed = collection.depth > 0;
+        if (!info.exists() && (info.isSymLink() || listed)) {
+            // Listed by its folder but not reachable: a link to nothing, a link that loops, or a
+            // name the folder holds in bytes that are not UTF-8 (its decoded name opens nothing).
+            if (info.isSymLink()) {
+                struct stat status;
+                const bool loops =
+                    ::stat(QFile::encodeName(full).constData(), &status) != 0 && errno == ELOOP;
+                reportLeftOutEntry(info.fileName(),
+                                   loops ? "ImportLeftOutLoopingLink" : "ImportLeftOutBrokenLink");
+            } else {
+                reportLeftOutEntry(info.fileName(),
+                                   info.fileName().contains(QChar::ReplacementCharacter)
+                                       ? "ImportLeftOutUnreadableName"
+                                       : "ImportLeftOutVanishedFile");
+            }
+            continue;
+        }
         if (info.isDir()) {
-            // A linked folder is followed once; a folder already walked (a link back up the
-            // tree, or two links to one folder) is not walked again.
             const QString canonical = info.canonicalFilePath();
-            if (canonical.isEmpty() || visitedFolders.contains(canonical))
+            if (info.isSymLink()) {
+                // A linked folder in a folder being walked may not lead back up the tree; none
+                // may lead into the system's folders.
+                LinkRefusal refusal = linkedFolderRefusal(canonical, collection.roots);
+                if (!listed && refusal == LinkRefusal::EnclosingFolder)
+                    refusal = LinkRefusal::None;
+                if (refusal != LinkRefusal::None) {
+                    reportLeftOutEntry(info.fileName(), refusal == LinkRefusal::SystemFolder
+                                                            ? "ImportLeftOutLinkToSystemFolder"
+                                                            : "ImportLeftOutLinkToEnclosingFolder");
+                    continue;
+                }
+            }
+            // A folder already walked (two links to one folder, a folder and one inside it
+            // handed in together) is not walked again: its files are in the list already.
+            if (canonical.isEmpty() || collection.visitedFolders.contains(canonical))
                 continue;
-            visitedFolders.insert(canonical);
+            collection.visitedFolders.insert(canonical);
             m_dropedFilesPaths.append(full);
             const QStringList entries = QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
                                                                  | QDir::Hidden | QDir::System,
                                                              QDir::NoSort);
-            collectFiles(entries, full, files, visitedFolders);
+            for (const QString &name : entriesWithUnreadableNames(full))
+                reportLeftOutEntry(name, "ImportLeftOutUnreadableName");
+            ++collection.depth;
+            collectFiles(entries, full, files, collection);
+            --collection.depth;
             continue;
         }
         if (isImportableExtension(info.suffix())) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 ImageResourcePtr ImagesManager::createImageReourceWithPath(const QString &path,
                                                            const QString &uuid) const
@@ -103,9 +104,12 @@ void ImagesManager::restoreImagesResourcesWithUUIDs(const std::optional<QStringL
         restoreRemovedImagesWithUUIDs(*uuids);
         return;
     }
+    QSet<QString> kept;
+    for (const QString &uuid : *uuids)
+        kept.insert(uuid.toCaseFolded());
     QStringList leaving;
     for (const QString &uuid : m_arrayUUIDs) {
-        if (!uuids->contains(uuid))
+        if (!kept.contains(uuid.toCaseFolded()))
             leaving.append(uuid);
     }
     if (!leaving.isEmpty())
@@ -116,7 +120,7 @@ void ImagesManager::restoreRemovedImagesWithUUIDs(const QStringList &uuids)
 {
     CategoriesManager *categories = m_document ? m_document->categoriesManager() : nullptr;
     for (const QString &uuid : uuids) {
-        if (m_arrayUUIDs.contains(uuid) || !m_dictRemovedImageResources.contains(uuid))
+        if (m_dictImageResources.contains(uuid) || !m_dictRemovedImageResources.contains(uuid))
             continue;
         const ImageResourcePtr image =
             ImageResource::fromArchivedData(m_dictRemovedImageResources.value(uuid));

@@ -201,6 +201,8 @@ public:
 
     /// The picture shown while an image's versions are being built.
     static QImage imagePlaceholder();
+    /// A new image identifier: a UUID's 32 hexadecimal digits in lower case.
+    static QString newImageIdentifier();
 
     // Handing in paths: drops and the import panel (the first three forms), pastes of files
     // (the last). Each hand-in starts with empty reports, collects the importable files at or
@@ -222,9 +224,17 @@ public:
     // Import pipeline
     /// The importable files below the paths, in the order met; folders met are added to
     /// `dropedFilesPaths`, other files' names to `invalidImportedNames`. Hidden files are left
-    /// out without a report; a linked folder is followed once, never into a loop.
+    /// out without a report; a linked folder is followed once, never into a loop, nor to a
+    /// system folder or a folder holding one of the paths. Every other entry left out (such a
+    /// link, a link to nothing, a name that is not UTF-8) is named in `invalidImportedNames`
+    /// with the reason.
     QStringList findAllFilesInArrayOfPaths(const QStringList &paths,
                                            const QString &rootFolder = QString());
+    /// Why a linked folder is not walked: it leads to "/" or into /proc, /sys, /dev or /run
+    /// (removable media under /run/media excepted), or to one of the import's roots or a folder
+    /// above one. Paths are canonical.
+    enum class LinkRefusal { None, SystemFolder, EnclosingFolder };
+    static LinkRefusal linkedFolderRefusal(const QString &target, const QStringList &roots);
     /// Starts a batch for the files and returns its identifiers as they stand now (a copy:
     /// failed images leave the set later). Main thread.
     QStringList loadImagesFromPaths(const QStringList &paths, bool countingDuplicates);
@@ -316,6 +326,9 @@ public:
 
     // Removal
     void removeImagesWithUUIDs(const QStringList &uuids);
+    /// The identifiers of images of the set matching the given ones ignoring case, as stored,
+    /// each once, in the order given; identifiers of no image are left out.
+    QStringList storedUUIDsMatching(const QStringList &uuids) const;
     void removeImagesForUndoWithUUIDs(const QStringList &uuids);
     void addImagesWithUUIDs(const QStringList &uuids);
     void removeSavedImagesFromResoureces();
@@ -345,8 +358,11 @@ private:
     friend struct ImportBatch;
     void beginHandIn();
     void observeAllOriginals();
+    struct FileCollection;
     void collectFiles(const QStringList &paths, const QString &rootFolder, QStringList &files,
-                      QSet<QString> &visitedFolders);
+                      FileCollection &collection);
+    /// Names an entry left out of an import in `invalidImportedNames`, with the reason's text.
+    void reportLeftOutEntry(const QString &name, const char *reasonKey);
     void enqueueBatch(const std::shared_ptr<ImportBatch> &batch);
     void finishImage(const std::shared_ptr<ImportBatch> &batch, qsizetype index,
                      const ImportImageOutcome &outcome);

@@ -126,15 +126,24 @@ TEST(AppDelegateOpenedFilesTest, TwoProjectsAskWhichOneWithTheImageCount)
     EXPECT_TRUE(second->projectWindow->calls.isEmpty());
 }
 
-TEST(AppDelegateOpenedFilesTest, RequestsWhileAModalWindowIsUpAreDropped)
+TEST(AppDelegateOpenedFilesTest, FilesHandedOverWhileAModalWindowIsUpWaitForIt)
 {
     OpenedFilesShell shell;
     QTemporaryDir folder;
+    const QString first = touch(folder, "Trip.fvproj");
+    const QString second = touch(folder, "Wedding.fvproj");
     QDialog modal;
     modal.setModal(true);
     modal.show();
-    shell.delegate.applicationOpenFiles({touch(folder, "Trip.fvproj")});
-    EXPECT_TRUE(shell.services.documents->opened.isEmpty());
+    shell.delegate.applicationOpenFiles({first});
+    shell.delegate.handleLaunchRequest({.paths = {second}, .urls = {}});
+    QTest::qWait(2 * AppDelegate::kOpenedFilesWaitMilliseconds);
+    EXPECT_TRUE(shell.services.documents->opened.isEmpty()) << "waits for the modal window";
+    modal.hide();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell.services.documents->opened.size() == 2; }, 5000));
+    EXPECT_EQ(shell.services.documents->opened,
+              (QList<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
 }
 
 TEST(AppDelegateOpenedFilesTest, EditAlbumOpensTheMostRecentlyChangedStoredProject)
@@ -170,6 +179,25 @@ TEST(AppDelegateOpenedFilesTest, EditAlbumWithoutProjectAlertsOnceNoModalWindowI
     EXPECT_EQ(alert.helpAnchor, QStringLiteral("error_open_project_from_web"));
     EXPECT_EQ(alert.messageText, QStringLiteral("Project not found"));
     EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("Folvara")));
+}
+
+TEST(AppDelegateOpenedFilesTest, ManyEditAlbumAddressesWithoutProjectShowOneAlert)
+{
+    Shell shell;
+    LaunchRequest request;
+    for (int i = 0; i < 1000; ++i)
+        request.urls.append(
+            QStringLiteral("com-veltrane-folvara://edit_album/?package_id=unknown%1").arg(i));
+    shell.delegate.handleLaunchRequest(request);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell.services.cloud->askedPackages.size() == 1000; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.alerts.alerts.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(shell.alerts.alerts.size(), 1);
+
+    // A later address without a project gets its own alert.
+    shell.delegate.handleGetURLEvent("com-veltrane-folvara://edit_album/?package_id=later");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.alerts.alerts.size() == 2; }, 5000));
 }
 
 TEST(AppDelegateOpenedFilesTest, OtherAddressesAreIgnoredAndLogged)

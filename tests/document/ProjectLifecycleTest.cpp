@@ -12,6 +12,7 @@
 
 #include <album/AlbumManager.h>
 #include <foundation/AlertService.h>
+#include <album/SpreadElement.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
@@ -145,6 +146,106 @@ TEST_F(ProjectLifecycleTest, OpeningGoesThroughTheStatusesInOrderAndEndsReady)
     EXPECT_EQ(document.projectEditingTotalTime(), 3600);
     EXPECT_TRUE(QFileInfo(document.resourcesPath()).isDir());
     EXPECT_FALSE(document.isDocumentEdited());
+}
+
+// Image records another writer damaged: what can be kept is kept, the user is told once the
+// project is open, and the document counts as changed so that the repair is saved.
+TEST_F(ProjectLifecycleTest, DamagedImageRecordsAreRepairedAndTheUserIsTold)
+{
+    struct Case
+    {
+        const char *fixture;
+        qsizetype images;
+        QList<qsizetype> spreadSizes;
+        qsizetype repairs;
+        const char *logged;
+    };
+    const Case cases[] = {
+        // The only image of the first spread has an empty identifier: it gets a new one and
+        // its spread stays.
+        {"project/image-without-identifier.json", 6, {1, 2, 2}, 1, "had no identifier"},
+        // Two records share one identifier, two more differ only in case: the first of each
+        // pair is kept and the placements of the second show it.
+        {"project/repeated-image-identifiers.json", 4, {2, 2, 2}, 2, "repeats the identifier"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        alerts.alerts.clear();
+        json tree = json::parse(testFixture(QString::fromLatin1(c.fixture)).toStdString());
+        // No library: opening would cache it for the tests that follow.
+        tree["libraries"] = json::array();
+        ASSERT_TRUE(writeFile(projectPath, containerOf(tree)));
+        FVProjectDocument document;
+        LogCapture log;
+        FVError error;
+        ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+            << error.message.toStdString();
+        processQueuedCalls();
+
+        ImagesManager &images = *document.imagesManager();
+        EXPECT_EQ(images.arrayUUIDs().size(), c.images);
+        for (const QString &uuid : images.arrayUUIDs())
+            EXPECT_FALSE(uuid.isEmpty());
+        QList<qsizetype> sizes;
+        for (const SpreadElementPtr &spread : document.albumManager()->arrayPrintSpreads()) {
+            if (spread->uuids().isEmpty())
+                continue;
+            sizes.append(spread->uuids().size());
+            for (const QString &uuid : spread->uuids())
+                EXPECT_TRUE(images.imageResourceWithUUID(uuid)) << uuid.toStdString();
+        }
+        EXPECT_EQ(sizes, c.spreadSizes);
+
+        EXPECT_EQ(document.imageRecordRepairs().size(), c.repairs);
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)));
+        ASSERT_EQ(messageTexts(alerts), QStringList{text("ProjectRepairedImageRecordsTitle")});
+        for (const QString &repair : document.imageRecordRepairs())
+            EXPECT_TRUE(alerts.alerts.first().informativeText.contains(repair));
+        EXPECT_TRUE(document.isDocumentEdited());
+    }
+}
+
+// Category names another writer stored with a carriage return or a control character: the
+// revert keeps the carriage return, and tells the user of the name it cannot restore; the
+// older project form refuses to store such a name, with a message.
+TEST_F(ProjectLifecycleTest, RevertKeepsOrNamesTheCategoriesXMLCannotCarry)
+{
+    struct Case
+    {
+        const char *fixture;
+        QStringList restored;
+        bool told;
+    };
+    const Case cases[] = {
+        {"project/project-category-name-with-cr.json", {QStringLiteral("Party\rNight")}, false},
+        {"project/project-category-name-with-control-char.json", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FVProjectDocument document;
+        makeProject(document, projectPath);
+        alerts.alerts.clear();
+        json tree = json::parse(testFixture(QString::fromLatin1(c.fixture)).toStdString());
+        tree["libraries"] = json::array();
+        const QByteArray stored = containerOf(tree);
+        ASSERT_TRUE(document.restoreProjectWithData(stored));
+        QStringList categories = document.categoriesManager()->arrayCategories();
+        categories.removeAll(CategoriesManager::allCategoryText());
+        EXPECT_EQ(categories, c.restored);
+        EXPECT_EQ(messageTexts(alerts).contains(text("RevertCategoriesNotRestoredTitle")), c.told);
+    }
+
+    FVProjectDocument document;
+    makeProject(document, projectPath);
+    const QByteArray before = readFile(projectPath);
+    document.categoriesManager()->addCategoryWithName(QStringLiteral("Ceremony") + QChar(0x02));
+    application.binaryFormat = true;
+    FVError error;
+    EXPECT_FALSE(document.saveToURL(QUrl::fromLocalFile(projectPath), kType,
+                                    Document::SaveOperationSave, &error));
+    application.binaryFormat = false;
+    EXPECT_TRUE(error.message.contains(QStringLiteral("Ceremony"))) << error.message.toStdString();
+    EXPECT_EQ(readFile(projectPath), before) << "nothing written";
 }
 
 TEST_F(ProjectLifecycleTest, UnreadableFilesAreRefusedWithoutProgress)

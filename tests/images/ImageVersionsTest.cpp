@@ -3,6 +3,7 @@
 #include <images/ColorProfiles.h>
 #include <images/FaceDetector.h>
 #include <images/ImageResource.h>
+#include <images/ImageVersionBuilder.h>
 #include <images/ImagesManager.h>
 #include <platform/KeyedArchive.h>
 
@@ -176,6 +177,44 @@ TEST_F(VersionsFixture, BrokenOriginalsGetTheirCodes)
         EXPECT_TRUE(image->isMissing());
         EXPECT_FALSE(image->loadingInProcess());
         EXPECT_FALSE(image->checkResources());
+    }
+}
+
+// A JPEG whose header claims 65500 x 65500 pixels but whose data holds a small picture, with
+// or without its end marker: the decoder would make up grey for nearly all of it. It is
+// damaged, and quickly so.
+TEST_F(VersionsFixture, AHeaderClaimingMoreThanTheDataHoldsIsDamaged)
+{
+    const QString whole = project.path(QStringLiteral("photos/whole.jpg"));
+    ASSERT_TRUE(writeImage(whole, QSize(800, 600)));
+    QByteArray bytes = readFile(whole);
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    ASSERT_GT(frame, 0) << "a baseline JPEG";
+    for (const int offset : {5, 7}) {
+        bytes[frame + offset] = char(0xff);
+        bytes[frame + offset + 1] = char(0xdc);
+    }
+    const qsizetype scan = bytes.indexOf("\xff\xda");
+    ASSERT_GT(scan, frame);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"all the small picture's data and its end marker", bytes},
+        {"cut inside the data, then an end marker", bytes.left(scan + 200) + "\xff\xd9"},
+        {"cut inside the data", bytes.left(scan + 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = project.path(QStringLiteral("photos/claims-65500.jpg"));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        EXPECT_EQ(ImageVersionBuilder::sizeOfImageWithPath(path), QSizeF(65500, 65500));
+        const ImageResourcePtr image = imageFor(path);
+        EXPECT_EQ(image->createResources(), ImageResultCode::Undecodable);
+        EXPECT_FALSE(image->checkResources());
+        EXPECT_FALSE(QFileInfo::exists(image->pathToBigImage())) << "no grey version";
     }
 }
 
