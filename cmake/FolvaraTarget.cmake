@@ -28,11 +28,16 @@ function(folvara_shared_pch)
     target_precompile_headers(folvara_pch PRIVATE ${FOLVARA_PRECOMPILED_HEADERS})
 endfunction()
 
-# Shared settings of every target of the project.
+# Shared settings of every target of the project. Programs export their symbols: the modules
+# they load (the image decoders) take the rest of the program from them.
 function(folvara_setup_target target)
     folvara_compile_settings(${target})
     folvara_shared_pch()
     target_precompile_headers(${target} REUSE_FROM folvara_pch)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
+    endif()
 endfunction()
 
 function(folvara_add_library target)

@@ -52,6 +52,7 @@ public:
     static bool handOverToRunningInstance(const QStringList &arguments);
 
     /// The rest of the launch, the event loop, and termination; the process's exit status.
+    /// The start window is drawn first; the launch phases run once it is on the screen.
     int run();
 
     // Launch and termination
@@ -263,6 +264,8 @@ private:
     void showEditAlbumAlertWhenNoModalWindow();
     void installAlertAndProgressServices();
     void dispatchPendingLaunchRequests();
+    /// The launch phases and the launch's own files, once the first window is drawn.
+    void finishLaunching();
 
     AppServices m_services;
     QStringList m_arguments;

@@ -13,7 +13,7 @@ FaceDetector &FaceDetector::sharedInstance()
 }
 
 FaceDetector::FaceDetector()
-    : m_backend(std::make_shared<OpenCVFaceDetection>(QStringLiteral(FOLVARA_FACE_CASCADE)))
+    : m_backend(makeOpenCVFaceDetection(QStringLiteral(FOLVARA_FACE_CASCADE)))
 {
 }
 
@@ -25,7 +25,7 @@ std::shared_ptr<const FaceDetectionBackend> FaceDetector::backend() const
 void FaceDetector::setBackend(std::shared_ptr<const FaceDetectionBackend> backend)
 {
     if (!backend)
-        backend = std::make_shared<OpenCVFaceDetection>(QStringLiteral(FOLVARA_FACE_CASCADE));
+        backend = makeOpenCVFaceDetection(QStringLiteral(FOLVARA_FACE_CASCADE));
     std::atomic_store(&m_backend, std::move(backend));
 }
 

@@ -31,6 +31,11 @@ cv::CascadeClassifier *classifierForThread(const QString &cascadePath)
 
 } // namespace
 
+std::shared_ptr<const FaceDetectionBackend> makeOpenCVFaceDetection(const QString &cascadePath)
+{
+    return std::make_shared<OpenCVFaceDetection>(cascadePath);
+}
+
 OpenCVFaceDetection::OpenCVFaceDetection(QString cascadePath)
     : m_cascadePath(std::move(cascadePath))
 {

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 /// OpenCV's frontal-face Haar cascade. The classifier is not safe to share between threads,
 /// so each thread loads its own on first use.
 class OpenCVFaceDetection final : public FaceDetectionBackend
@@ -14,3 +16,6 @@ public:
 private:
     QString m_cascadePath;
 };
+
+/// The OpenCV face detection of the cascade file at `cascadePath`.
+std::shared_ptr<const FaceDetectionBackend> makeOpenCVFaceDetection(const QString &cascadePath);
