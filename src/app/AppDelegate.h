@@ -52,6 +52,7 @@ public:
     static bool handOverToRunningInstance(const QStringList &arguments);
 
     /// The rest of the launch, the event loop, and termination; the process's exit status.
+    /// The start window is drawn first; the launch phases run once it is on the screen.
     int run();
 
     // Launch and termination
@@ -269,6 +270,8 @@ private:
     void openFilesWaitingForModalWindow();
     void installAlertAndProgressServices();
     void dispatchPendingLaunchRequests();
+    /// The launch phases and the launch's own files, once the first window is drawn.
+    void finishLaunching();
 
     AppServices m_services;
     QStringList m_arguments;

@@ -148,8 +148,13 @@ void ImageResource::detectFaces()
 void ImageResource::readEXIFdata()
 {
     m_dictEXIF = readExifDictionaryFromFile();
-    if (!m_dictEXIF)
+    if (!m_dictEXIF) {
+        m_replacedMarker = ReplacedMarker::Unknown;
         return;
+    }
+    m_replacedMarker = m_dictEXIF->contains(QStringLiteral("replaced_image"))
+                           ? ReplacedMarker::Present
+                           : ReplacedMarker::Absent;
     const ImageMetadataFields fields = ImageMetadata::fieldsFromExif(*m_dictEXIF);
     m_labelColorType = fields.labelColorType;
     m_rating = fields.rating;
@@ -223,17 +228,28 @@ void ImageResource::addedReloadKeyToExifDictionary(bool replaced)
     if (!exif)
         return;
     exif->insert(QStringLiteral("replaced_image"), replaced);
-    if (writeExifDictionary(*exif))
+    // A failed write may have left either file: the next save looks again.
+    m_replacedMarker = ReplacedMarker::Unknown;
+    if (writeExifDictionary(*exif)) {
+        m_replacedMarker = ReplacedMarker::Present;
         removeOldExifFile();
+    }
 }
 
 void ImageResource::removeReloadKeyFromExifDictionary()
 {
-    std::optional<QVariantMap> exif = readExifDictionaryFromFile();
-    if (!exif)
+    // Every save asks this of every image: a file known to lack the marker is not even read,
+    // and one that lacks it is never written again, so its bytes and time stay as they are.
+    // Only this class writes the marker, so what it last saw of the file still holds.
+    if (m_replacedMarker == ReplacedMarker::Absent)
         return;
-    exif->remove(QStringLiteral("replaced_image"));
-    writeExifDictionary(*exif);
+    std::optional<QVariantMap> exif = readExifDictionaryFromFile();
+    if (!exif) {
+        m_replacedMarker = ReplacedMarker::Unknown;
+        return;
+    }
+    if (exif->remove(QStringLiteral("replaced_image")) == 0 || writeExifDictionary(*exif))
+        m_replacedMarker = ReplacedMarker::Absent;
 }
 
 bool ImageResource::readReplacedKeyFromEXIF() const

@@ -153,11 +153,15 @@ public:
     void fixPSDColorProfile();
     std::optional<QVariantMap> readExifDictionaryFromFile() const;
     void addedReloadKeyToExifDictionary(bool replaced);
+    /// Rewrites the metadata file only when it holds the marker.
     void removeReloadKeyFromExifDictionary();
     bool readReplacedKeyFromEXIF() const;
     void removeOldExifFile() const;
 
 private:
+    /// What the metadata file last read or written says of the replacement marker.
+    enum class ReplacedMarker { Unknown, Absent, Present };
+
     QImage readVersion(ImageVersion version);
     void dropCachedImages();
     bool writeExifDictionary(const QVariantMap &exif) const;
@@ -189,6 +193,7 @@ private:
     QStringList m_faceFrames;
     bool m_withoutColorProfile = false;
     bool m_isReplacedImage = true;
+    ReplacedMarker m_replacedMarker = ReplacedMarker::Unknown;
 };
 
 using ImageResourcePtr = std::shared_ptr<ImageResource>;

@@ -54,7 +54,8 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
                                             const std::optional<QString> &uniqueKeyContainKey,
                                             const QList<qint32> &categoriesType,
                                             const TemplatePickingParams &params,
-                                            qint64 maxTemplateCount, bool isCustom);
+                                            qint64 maxTemplateCount, bool isCustom,
+                                            UniqueKeyMatch match = UniqueKeyMatch::Pattern);
 
 struct TemplateSearch::Private
 {

@@ -118,13 +118,13 @@ std::optional<NonExactMatchTemplate> TemplatesManager::nonExactMatchLayoutForCod
 std::optional<LayoutContainer> TemplatesManager::getPageBaseLayoutWithUniqueKey(
     const std::optional<QString> &uniqueKey, const QString &code,
     const QStringList &forLibrariesWithNames, DBLibraryWrapper *projectLibrary,
-    const TemplatePickingParams &params)
+    const TemplatePickingParams &params, UniqueKeyMatch match)
 {
     Q_UNUSED(forLibrariesWithNames);
     if (!uniqueKey || !projectLibrary)
         return std::nullopt;
     const SpreadCode spread = spreadCode(code);
-    return projectLibrary->getTemplatesForCode(code, spread.content, *uniqueKey, params);
+    return projectLibrary->getTemplatesForCode(code, spread.content, *uniqueKey, params, match);
 }
 
 LayoutList TemplatesManager::sortTemplateByLikeStateLayouts(const LayoutList &layouts)

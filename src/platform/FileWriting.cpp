@@ -350,6 +350,36 @@ bool writeFile(const QByteArray &data, const QString &path, const Options &optio
                : writeInPlace(data, target, options.durable, error);
 }
 
+bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, const Options &options,
+                 FVError *error)
+{
+    const QString target = resolvedTarget(path);
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.isFile() || offset < 0 || offset > targetInfo.size())
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not write %1 from byte %2: no such place in a file")
+                            .arg(target)
+                            .arg(offset));
+    if (options.checkFreeSpace
+        && !hasRoomFor(qint64(data.size()) + qMax<qint64>(options.reserveBytes, 0), target, error))
+        return false;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failWithErrno(errno, target, error);
+    // Written first, cut after: the file is never shorter than before on the way.
+    int writeError = ::lseek(fd, off_t(offset), SEEK_SET) < 0 ? errno : 0;
+    if (writeError == 0)
+        writeError = writeAllAndSync(fd, data);
+    if (writeError == 0 && ::ftruncate(fd, off_t(offset + data.size())) != 0)
+        writeError = errno;
+    if (writeError == 0 && ::fdatasync(fd) != 0 && errno != EINVAL)
+        writeError = errno;
+    const int closeError = closeDescriptor(fd);
+    if (writeError != 0 || closeError != 0)
+        return failWithErrno(writeError != 0 ? writeError : closeError, target, error);
+    return true;
+}
+
 bool isTemporaryFileName(const QString &fileName)
 {
     return temporaryNamePattern().match(fileName).hasMatch();

@@ -72,6 +72,14 @@ FVError writeProblemAt(const QString &path, qint64 bytes = 1);
 bool writeFile(const QByteArray &data, const QString &path, const Options &options = {},
                FVError *error = nullptr);
 
+/// Writes `data` over an existing regular file from `offset` on, in place, and cuts the file
+/// after it; the bytes in front of `offset` are neither read nor written. For files that grow
+/// at their end, where rewriting the whole file would cost what it holds: a write cut short
+/// leaves the file damaged from `offset` on, so the caller keeps what it needs to mend it.
+/// Checks room for `data` and `options.reserveBytes` (`atomically` is not used).
+bool replaceTail(const QString &path, qint64 offset, const QByteArray &data,
+                 const Options &options = {}, FVError *error = nullptr);
+
 /// Runs between a temporary file's last byte reaching the disk and its rename over the target
 /// (the temporary's path, the target); an empty function removes it. For tests that stop a
 /// write at that point.

@@ -330,6 +330,78 @@ TEST_F(ProjectLifecycleTest, OpeningBuildsTheCachedVersionsTheImagesLack)
     EXPECT_FALSE(document.undoManager()->canUndo());
 }
 
+// A save touches a metadata file only to take the replacement marker out of it: files without
+// the marker keep their bytes and their time, whether or not the project ever read them, and a
+// file the marker left is not written again by the next save.
+TEST_F(ProjectLifecycleTest, SavesRewriteOnlyMetadataFilesThatHoldTheMarker)
+{
+    FVProjectDocument document;
+    makeProject(document, projectPath);
+    ImagesManager *images = document.imagesManager();
+    const QByteArray plain = R"([{"Model": "Camera X", "Rating": 2}])";
+    const QByteArray marked = R"([{"Model": "Camera X", "replaced_image": false}])";
+    struct Case
+    {
+        const char *name;
+        QByteArray metadata;
+        bool readBeforeSave;
+        bool markedByReload;
+    };
+    const Case cases[] = {
+        {"never read", plain, false, false},
+        {"read at open", plain, true, false},
+        {"marker in the file", marked, true, false},
+        {"marker in a file never read", marked, false, false},
+        {"marker added by a reload", plain, true, true},
+    };
+    const QDateTime past = QDateTime::currentDateTime().addDays(-30);
+    const auto setTime = [](const QString &path, const QDateTime &time) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QList<ImageResource *> placed;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString uuid = QStringLiteral("0123456789abcdef0123456789abcd%1").arg(i, 2, 10,
+                                                                                     QChar('0'));
+        const ImageResourcePtr image = images->createImageReourceWithPath(
+            folder.filePath(QStringLiteral("IMG_%1.jpg").arg(i)), uuid);
+        images->addImportedImage(image);
+        ASSERT_TRUE(writeFile(image->pathToExifFile(), cases[i].metadata));
+        if (cases[i].readBeforeSave)
+            image->readEXIFdata();
+        if (cases[i].markedByReload)
+            image->addedReloadKeyToExifDictionary(false);
+        ASSERT_TRUE(setTime(image->pathToExifFile(), past));
+        placed.append(image.get());
+    }
+
+    for (int save = 1; save <= 2; ++save) {
+        ASSERT_TRUE(document.saveDocument());
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + ", save " + std::to_string(save));
+            const QString path = placed.at(i)->pathToExifFile();
+            const QByteArray bytes = readFile(path);
+            const bool hadMarker = cases[i].metadata == marked || cases[i].markedByReload;
+            EXPECT_FALSE(bytes.contains("replaced_image"));
+            EXPECT_TRUE(bytes.contains("Camera X"));
+            EXPECT_TRUE(placed.at(i)->isReplacedImage());
+            if (!hadMarker) {
+                EXPECT_EQ(bytes, cases[i].metadata);
+            }
+            if (!hadMarker || save == 2) {
+                EXPECT_EQ(QFileInfo(path).lastModified(), past);
+            } else {
+                EXPECT_GT(QFileInfo(path).lastModified(), past);
+            }
+            // The second save must find each file as the first left it.
+            if (save == 1) {
+                ASSERT_TRUE(setTime(path, past));
+            }
+        }
+    }
+}
+
 TEST_F(ProjectLifecycleTest, AFullVolumeRefusesTheSaveAndLosesNothing)
 {
     FVProjectDocument document;

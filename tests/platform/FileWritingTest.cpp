@@ -193,6 +193,49 @@ TEST(FileWritingTest, AReadOnlyDiskIsNotAFullOne)
     EXPECT_EQ(FileWriting::writeProblemAt(path).code, FileWriting::ReadOnlyDisk);
 }
 
+// A file that grows at its end gets its new end in place: what lies in front stays, the
+// file ends after the new bytes (shorter or longer than the old end), and a place that is not
+// in the file, a folder or a volume without room refuse the write with the file unchanged.
+TEST(FileWritingTest, ATailIsReplacedInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versions.ver");
+    struct Case
+    {
+        const char *name;
+        qint64 offset;
+        QByteArray data;
+        std::optional<qint64> freeBytes;
+        std::optional<QByteArray> expected; // none: refused
+    };
+    const Case cases[] = {
+        {"longer end", 6, "0123456789</end>", qint64(1) << 30, "<head>0123456789</end>"},
+        {"shorter end", 3, "x", qint64(1) << 30, "<hex"},
+        {"at the very end", 12, "+", qint64(1) << 30, "<head></end>+"},
+        {"nothing after the front", 0, "", qint64(1) << 30, ""},
+        {"past the end", 13, "x", qint64(1) << 30, std::nullopt},
+        {"before the start", -1, "x", qint64(1) << 30, std::nullopt},
+        {"no room", 6, QByteArray(64, 'x'), 63, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        createFile(path, "<head></end>");
+        ScopedVolumeSize volume(qint64(1) << 40, c.freeBytes);
+        FVError error;
+        EXPECT_EQ(FileWriting::replaceTail(path, c.offset, c.data, {}, &error),
+                  c.expected.has_value());
+        EXPECT_EQ(readFile(path), c.expected.value_or("<head></end>"));
+        if (!c.expected)
+            EXPECT_FALSE(error.message.isEmpty());
+    }
+    ScopedVolumeSize volume(qint64(1) << 40, qint64(1) << 40);
+    FVError error;
+    EXPECT_FALSE(FileWriting::replaceTail(dir.path(), 0, "x", {}, &error));
+    EXPECT_TRUE(error.message.contains(dir.path())) << error.message.toStdString();
+    EXPECT_FALSE(FileWriting::replaceTail(dir.filePath("none"), 0, "x"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none")));
+}
+
 TEST(FileWritingTest, ADiskThatFillsDuringTheWriteIsNamed)
 {
     // /dev/full answers every write with ENOSPC; a device is written to, never replaced.
