@@ -198,7 +198,7 @@ TEST_F(ProjectLifecycleTest, DamagedImageRecordsAreRepairedAndTheUserIsTold)
 
         EXPECT_EQ(document.imageRecordRepairs().size(), c.repairs);
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)));
-        ASSERT_EQ(messageTexts(alerts), QStringList{text("ProjectRepairedImageRecordsTitle")});
+        ASSERT_EQ(messageTexts(alerts), QStringList{localized("ProjectRepairedImageRecordsTitle")});
         for (const QString &repair : document.imageRecordRepairs())
             EXPECT_TRUE(alerts.alerts.first().informativeText.contains(repair));
         EXPECT_TRUE(document.isDocumentEdited());
@@ -232,7 +232,7 @@ TEST_F(ProjectLifecycleTest, RevertKeepsOrNamesTheCategoriesXMLCannotCarry)
         QStringList categories = document.categoriesManager()->arrayCategories();
         categories.removeAll(CategoriesManager::allCategoryText());
         EXPECT_EQ(categories, c.restored);
-        EXPECT_EQ(messageTexts(alerts).contains(text("RevertCategoriesNotRestoredTitle")), c.told);
+        EXPECT_EQ(messageTexts(alerts).contains(localized("RevertCategoriesNotRestoredTitle")), c.told);
     }
 
     FVProjectDocument document;
@@ -460,7 +460,7 @@ TEST_F(ProjectLifecycleTest, EveryFailedSaveTellsTheFileTheDiskAndWhyAndStaysEdi
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1) << messageTexts(alerts).join(u'|').toStdString();
         const AlertRequest &alert = alerts.alerts.first();
-        EXPECT_EQ(alert.messageText, text("ProjectNotSavedTitle").arg("Wedding"));
+        EXPECT_EQ(alert.messageText, localized("ProjectNotSavedTitle").arg("Wedding"));
         EXPECT_EQ(alert.style, AlertStyle::Warning);
         EXPECT_TRUE(alert.informativeText.contains(unwritable)) << alert.informativeText.toStdString();
         EXPECT_TRUE(alert.informativeText.contains(FileWriting::diskName(unwritable)));
