@@ -1,0 +1,371 @@
+// Rendering print JPEGs. One 300 dpi two-page spread (7200 x 3600 pixels) with six camera-size
+// photographs (6000 x 4000 JPEGs made here), side by side in the same run with a vips command
+// pipeline that decodes, resizes, composites and saves the same spread (goal: at most 1.5 times
+// its time), the peak memory of one render (goal: under 600 MB), and 100 smaller spreads on
+// every core against one (goal: at least 5 times faster).
+#include "BenchSupport.h"
+
+#include <album/AlbumDocument.h>
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <foundation/ColorSpaceExtended.h>
+#include <render/JpegSpreadRenderer.h>
+#include <templates/TemplateLayout.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 3;
+constexpr int kSpreadsForScaling = 100;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+/// Peak resident memory of the process in MB since the last reset.
+double peakResidentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double residentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+class BenchDocument final : public AlbumDocument
+{
+public:
+    explicit BenchDocument(double dpi)
+        : album(AlbumManager::create(-1))
+    {
+        album->setDocument(this);
+        album->setSpecificationsOptions({
+            {QStringLiteral("album_size"), QStringLiteral("{24.000, 12.000}")},
+            {QStringLiteral("output_size"), QStringLiteral("{24.000, 12.000}")},
+            {QStringLiteral("bleed_size"), QStringLiteral("{0.000, 0.000}")},
+            {QStringLiteral("dpi"), qint64(dpi)},
+            {QStringLiteral("unit_primary"), QStringLiteral("in")},
+        });
+    }
+    ~BenchDocument() override { album->setDocument(nullptr); }
+    QString projectUUID() const override { return QStringLiteral("bench"); }
+    QStringList arrayLibrariesNames() const override { return {}; }
+    QUrl fileURL() const override { return {}; }
+    QString fullPathOnDisk() const override { return {}; }
+    QObject *projectWindow() const override { return nullptr; }
+    AlbumManager *albumManager() const override { return album.get(); }
+    const AlbumImageLookup *imageLookup() const override { return nullptr; }
+    TemplatesManager *layoutsManager() const override { return nullptr; }
+    DBLibraryWrapper *projectLibraryWrapper() const override { return nullptr; }
+    UndoManager *undoManager() const override { return nullptr; }
+    AlbumProjectWindow *albumProjectWindow() const override { return nullptr; }
+
+    AlbumManagerPtr album;
+};
+
+/// Three frames on each page, in template units of 2400 x 1200 (the output's proportions), with
+/// margins between them: a large frame and two stacked ones per page.
+const QList<QRectF> &frameRects()
+{
+    static const QList<QRectF> rects = {
+        {60, 60, 680, 1080},    {780, 60, 360, 520},   {780, 620, 360, 520},
+        {1260, 60, 360, 520},   {1260, 620, 360, 520}, {1660, 60, 680, 1080},
+    };
+    return rects;
+}
+
+SpreadElementPtr makeSpread(BenchDocument &document, qint64 index, const QStringList &images)
+{
+    auto layout = std::make_shared<TemplateLayout>();
+    layout->setSpreadSize(QSizeF(2400, 1200));
+    layout->setPhysicalSpreadSize(QSizeF(24, 12));
+    layout->setLibraryName(QStringLiteral("Bench"));
+    layout->setUniqueKey(QStringLiteral("Bench---1"));
+    QList<LayoutFramePtr> frames;
+    for (qsizetype i = 0; i < frameRects().size(); ++i) {
+        auto frame = std::make_shared<LayoutFrame>();
+        frame->setFrame(frameRects().at(i));
+        frame->setLayoutOrder(i);
+        frames.append(frame);
+    }
+    layout->setArrayFrames(frames);
+    SpreadElementPtr spread = SpreadElement::createWithDocument(&document);
+    spread->updateIndex(index);
+    spread->setOriginalLayout(layout);
+    spread->translateLayout(layout);
+    QList<TimelineElementPtr> elements;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        TimelineElementPtr element = TimelineElement::create();
+        element->setUuid(QStringLiteral("e%1-%2").arg(index).arg(i));
+        element->setImageUUID(images.at(i));
+        element->setRealIndexInSpread(i);
+        elements.append(element);
+    }
+    spread->setTimelineElements(elements);
+    return spread;
+}
+
+FVSpreadRendererSettings settingsFor(const BenchDocument &document,
+                                     std::shared_ptr<const RenderImageLibrary> images)
+{
+    const AlbumManager &album = *document.album;
+    FVSpreadRendererSettings settings;
+    settings.imageLibrary = std::move(images);
+    settings.album = FVRenderAlbumValues::fromAlbum(album);
+    settings.projectName = QStringLiteral("Bench");
+    settings.printVersionFormatter = QStringLiteral("%03i");
+    settings.jpegQuality = 0.9;
+    settings.printDPI = double(album.outputDpi());
+    settings.outputPrintSize = album.albumSizeInInches(true);
+    settings.gapRescaleCoeficient = 1.0;
+    settings.defaultOutputAlbumSize = album.outputSizeInInches(false);
+    settings.defaultAlbumDPI = double(album.outputDpi());
+    settings.colorProfile = ColorSpaceExtended::colorSpaceFromString(QStringLiteral("sRGB"));
+    settings.fitScaleCoeficient = 1.0;
+    return settings;
+}
+
+std::shared_ptr<const RenderImageLibrary> libraryOf(const QStringList &files)
+{
+    QHash<QString, RenderImageEntry> entries;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString uuid = QStringLiteral("img%1").arg(i);
+        entries.insert(uuid, RenderImageEntry{.uuid = uuid, .pathToOriginalFile = files.at(i)});
+    }
+    return std::make_shared<const RenderImageLibrary>(entries);
+}
+
+bool runVips(const QStringList &arguments, bool oneThread)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (oneThread)
+        environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("vips"), arguments);
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+/// The same spread as a vips command pipeline: each photograph decoded with shrink-on-load,
+/// resized and cropped to cover its frame, composited over a white page and saved as JPEG.
+double vipsPipeline(const QStringList &files, const QList<QRect> &frames, const QString &folder,
+                    bool oneThread)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList layers = {folder + QStringLiteral("/page.v")};
+    runVips({QStringLiteral("black"), layers.first(), QStringLiteral("7200"), QStringLiteral("3600"),
+             QStringLiteral("--bands"), QStringLiteral("3")},
+            oneThread);
+    QStringList xs, ys, modes;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QString layer = folder + QStringLiteral("/frame%1.v").arg(i);
+        runVips({QStringLiteral("thumbnail"), files.at(i), layer, QString::number(frames.at(i).width()),
+                 QStringLiteral("--height"), QString::number(frames.at(i).height()),
+                 QStringLiteral("--crop"), QStringLiteral("centre")},
+                oneThread);
+        layers.append(layer);
+        xs.append(QString::number(frames.at(i).x()));
+        ys.append(QString::number(frames.at(i).y()));
+        modes.append(QStringLiteral("2"));
+    }
+    runVips({QStringLiteral("composite"), layers.join(u' '), folder + QStringLiteral("/spread.jpg[Q=90]"),
+             modes.join(u' '), QStringLiteral("--x"), xs.join(u' '), QStringLiteral("--y"),
+             ys.join(u' ')},
+            oneThread);
+    return seconds(timer);
+}
+
+/// Renders `count` spreads on `threads` workers, one spread per worker at a time.
+double renderOnWorkers(int count, int threads, const std::function<void(int)> &render)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    std::atomic_int next{0};
+    QElapsedTimer timer;
+    timer.start();
+    for (int t = 0; t < threads; ++t) {
+        pool.start([&] {
+            for (int i = next++; i < count; i = next++)
+                render(i);
+        });
+    }
+    pool.waitForDone();
+    return seconds(timer);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
+        qputenv("FOLVARA_RESOURCES", FOLVARA_RESOURCE_DIR);
+    QGuiApplication application(argc, argv);
+    const int cores = QThread::idealThreadCount();
+    QTemporaryDir dir;
+    std::printf("Making six camera-size JPEGs (6000 x 4000)...\n");
+    QStringList files;
+    for (int i = 0; i < 6; ++i) {
+        const QString file = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i));
+        if (!BenchSupport::makeCameraJpeg(file)) {
+            std::fprintf(stderr, "could not make the test image: %s\n", vips_error_buffer());
+            return 1;
+        }
+        files.append(file);
+    }
+    QStringList images;
+    for (int i = 0; i < 6; ++i)
+        images.append(QStringLiteral("img%1").arg(i));
+
+    // One spread at 300 dpi.
+    BenchDocument document(300);
+    const SpreadElementPtr spread = makeSpread(document, 0, images);
+    const FVSpreadRendererSettings settings = settingsFor(document, libraryOf(files));
+    const QSizeF exportSize = document.album->outputSizeInInches(false);
+    QList<QRect> frames;
+    {
+        JpegSpreadRenderer probe(300, false);
+        probe.setSettings(settings);
+        probe.initializeTemplateInfoWithSpreadElement(spread, exportSize, dir.path());
+        for (const LayoutFramePtr &frame : probe.spreadTemplate()->arrayFrames())
+            frames.append(frame->frame().toRect());
+    }
+    std::printf("Spread %.0f x %.0f pixels, %d cores\n\n", exportSize.width(), exportSize.height(),
+                cores);
+
+    std::vector<double> ours, oursOneWorker, tagging, pipeline, pipelineOneThread, peaks;
+    for (int round = 0; round < kRounds + 1; ++round) {
+        const QString out = dir.filePath(QStringLiteral("ours-%1").arg(round));
+        QDir().mkpath(out);
+        resetPeakResident();
+        const double before = residentMB();
+        QElapsedTimer timer;
+        timer.start();
+        JpegSpreadRenderer renderer(300, false);
+        renderer.setSettings(settings);
+        renderer.renderSpreadElement(spread, exportSize, out);
+        const double ourTime = seconds(timer);
+        const double peak = peakResidentMB() - before;
+        if (renderer.writtenFileNames().size() != 1) {
+            std::fprintf(stderr, "the spread was not written\n");
+            return 1;
+        }
+
+        const QString serial = dir.filePath(QStringLiteral("serial-%1").arg(round));
+        QDir().mkpath(serial);
+        timer.restart();
+        JpegSpreadRenderer oneWorker(300, false);
+        oneWorker.setSettings(settings);
+        oneWorker.setMakesFramePicturesConcurrently(false);
+        oneWorker.renderSpreadElement(spread, exportSize, serial);
+        const double serialTime = seconds(timer);
+
+        timer.restart();
+        oneWorker.changeImageResolution(oneWorker.writtenFileNames().value(0), 300,
+                                        QStringLiteral("Folvara"));
+        const double tagTime = seconds(timer);
+
+        const QString theirs = dir.filePath(QStringLiteral("vips-%1").arg(round));
+        QDir().mkpath(theirs);
+        const double pipelineTime = vipsPipeline(files, frames, theirs, false);
+        const QString theirsSerial = dir.filePath(QStringLiteral("vips1-%1").arg(round));
+        QDir().mkpath(theirsSerial);
+        const double pipelineSerial = vipsPipeline(files, frames, theirsSerial, true);
+        if (round == 0)
+            continue; // warm-up: file cache, libraries, fonts
+        ours.push_back(ourTime);
+        oursOneWorker.push_back(serialTime);
+        tagging.push_back(tagTime);
+        pipeline.push_back(pipelineTime);
+        pipelineOneThread.push_back(pipelineSerial);
+        peaks.push_back(peak);
+    }
+    std::printf("One spread, frames' pictures on all cores (median of %d): %.3f s\n", kRounds,
+                median(ours));
+    std::printf("One spread, one worker:                                %.3f s\n",
+                median(oursOneWorker));
+    std::printf("  of which ExifTool tagging:                           %.3f s\n", median(tagging));
+    std::printf("vips pipeline (default threads):                       %.3f s\n", median(pipeline));
+    std::printf("vips pipeline (VIPS_CONCURRENCY=1):                    %.3f s\n",
+                median(pipelineOneThread));
+    std::printf("SPREAD RATIO, all cores vs vips default (goal <= 1.5): %.2f\n",
+                median(ours) / median(pipeline));
+    std::printf("SPREAD RATIO, one worker vs vips one thread (goal <= 1.5): %.2f\n",
+                median(oursOneWorker) / median(pipelineOneThread));
+    std::printf("PEAK MEMORY of one render above the resident base (goal < 600 MB): %.0f MB "
+                "(largest %.0f MB)\n\n",
+                median(peaks), *std::max_element(peaks.begin(), peaks.end()));
+
+    // 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread.
+    BenchDocument small(100);
+    std::vector<SpreadElementPtr> spreads;
+    for (int i = 0; i < kSpreadsForScaling; ++i)
+        spreads.push_back(makeSpread(small, i, images));
+    const FVSpreadRendererSettings smallSettings = settingsFor(small, libraryOf(files));
+    const QSizeF smallSize = small.album->outputSizeInInches(false);
+    const auto renderInto = [&](const QString &folder) {
+        QDir().mkpath(folder);
+        return [&, folder](int i) {
+            JpegSpreadRenderer renderer(100, false);
+            renderer.setSettings(smallSettings);
+            renderer.setMakesFramePicturesConcurrently(false);
+            renderer.renderSpreadElement(spreads.at(size_t(i)), smallSize, folder);
+        };
+    };
+    const double one = renderOnWorkers(kSpreadsForScaling, 1, renderInto(dir.filePath(QStringLiteral("one"))));
+    const double all =
+        renderOnWorkers(kSpreadsForScaling, cores, renderInto(dir.filePath(QStringLiteral("all"))));
+    std::printf("%d spreads of %.0f x %.0f on one worker:  %.3f s\n", kSpreadsForScaling,
+                smallSize.width(), smallSize.height(), one);
+    std::printf("%d spreads on %d workers:              %.3f s\n", kSpreadsForScaling, cores, all);
+    std::printf("SCALING (goal >= 5): %.2f\n", one / all);
+    return 0;
+}
