@@ -175,7 +175,7 @@ std::shared_ptr<const RenderImageLibrary> libraryOf(const QStringList &files)
     QHash<QString, RenderImageEntry> entries;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString uuid = QStringLiteral("img%1").arg(i);
-        entries.insert(uuid, RenderImageEntry{.uuid = uuid, .pathToOriginalFile = files.at(i)});
+        entries.insert(uuid, RenderImageEntry{uuid, uuid, QStringLiteral("jpg"), files.at(i), {}, {}});
     }
     return std::make_shared<const RenderImageLibrary>(entries);
 }
@@ -194,31 +194,34 @@ bool runVips(const QStringList &arguments, bool oneThread)
 }
 
 /// The same spread as a vips command pipeline: each photograph decoded with shrink-on-load,
-/// resized and cropped to cover its frame, composited over a white page and saved as JPEG.
+/// resized and cropped to cover its frame, inserted into a white page, and the page saved as
+/// JPEG. Intermediates are vips's own uncompressed format in memory-backed storage.
 double vipsPipeline(const QStringList &files, const QList<QRect> &frames, const QString &folder,
                     bool oneThread)
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList layers = {folder + QStringLiteral("/page.v")};
-    runVips({QStringLiteral("black"), layers.first(), QStringLiteral("7200"), QStringLiteral("3600"),
-             QStringLiteral("--bands"), QStringLiteral("3")},
+    QString page = folder + QStringLiteral("/page0.v");
+    runVips({QStringLiteral("black"), folder + QStringLiteral("/black.v"), QStringLiteral("7200"),
+             QStringLiteral("3600"), QStringLiteral("--bands"), QStringLiteral("3")},
             oneThread);
-    QStringList xs, ys, modes;
+    runVips({QStringLiteral("linear"), folder + QStringLiteral("/black.v"), page, QStringLiteral("1"),
+             QStringLiteral("255"), QStringLiteral("--uchar")},
+            oneThread);
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QString layer = folder + QStringLiteral("/frame%1.v").arg(i);
         runVips({QStringLiteral("thumbnail"), files.at(i), layer, QString::number(frames.at(i).width()),
                  QStringLiteral("--height"), QString::number(frames.at(i).height()),
                  QStringLiteral("--crop"), QStringLiteral("centre")},
                 oneThread);
-        layers.append(layer);
-        xs.append(QString::number(frames.at(i).x()));
-        ys.append(QString::number(frames.at(i).y()));
-        modes.append(QStringLiteral("2"));
+        const QString next = folder + QStringLiteral("/page%1.v").arg(i + 1);
+        runVips({QStringLiteral("insert"), page, layer, next, QString::number(frames.at(i).x()),
+                 QString::number(frames.at(i).y())},
+                oneThread);
+        page = next;
     }
-    runVips({QStringLiteral("composite"), layers.join(u' '), folder + QStringLiteral("/spread.jpg[Q=90]"),
-             modes.join(u' '), QStringLiteral("--x"), xs.join(u' '), QStringLiteral("--y"),
-             ys.join(u' ')},
+    runVips({QStringLiteral("jpegsave"), page, folder + QStringLiteral("/spread.jpg"),
+             QStringLiteral("--Q"), QStringLiteral("90")},
             oneThread);
     return seconds(timer);
 }
@@ -251,6 +254,10 @@ int main(int argc, char **argv)
     QGuiApplication application(argc, argv);
     const int cores = QThread::idealThreadCount();
     QTemporaryDir dir;
+    // The pipeline's intermediates (about 80 MB each) in memory where there is such a place.
+    QTemporaryDir scratch(QDir(QStringLiteral("/dev/shm")).exists()
+                              ? QStringLiteral("/dev/shm/folvara-bench-XXXXXX")
+                              : QDir::temp().filePath(QStringLiteral("folvara-bench-XXXXXX")));
     std::printf("Making six camera-size JPEGs (6000 x 4000)...\n");
     QStringList files;
     for (int i = 0; i < 6; ++i) {
@@ -280,6 +287,19 @@ int main(int argc, char **argv)
     }
     std::printf("Spread %.0f x %.0f pixels, %d cores\n\n", exportSize.width(), exportSize.height(),
                 cores);
+    // "--render-only": three renders of the spread and nothing else, for a profiler.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--render-only"))) {
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            JpegSpreadRenderer renderer(300, false);
+            renderer.setSettings(settings);
+            renderer.setMakesFramePicturesConcurrently(false);
+            renderer.renderSpreadElement(spread, exportSize, dir.path());
+            std::printf("render %.3f s\n", seconds(timer));
+        }
+        return 0;
+    }
 
     std::vector<double> ours, oursOneWorker, tagging, pipeline, pipelineOneThread, peaks;
     for (int round = 0; round < kRounds + 1; ++round) {
@@ -313,12 +333,16 @@ int main(int argc, char **argv)
                                         QStringLiteral("Folvara"));
         const double tagTime = seconds(timer);
 
-        const QString theirs = dir.filePath(QStringLiteral("vips-%1").arg(round));
+        const QString theirs = scratch.filePath(QStringLiteral("vips-%1").arg(round));
         QDir().mkpath(theirs);
         const double pipelineTime = vipsPipeline(files, frames, theirs, false);
-        const QString theirsSerial = dir.filePath(QStringLiteral("vips1-%1").arg(round));
+        const QString theirsSerial = scratch.filePath(QStringLiteral("vips1-%1").arg(round));
         QDir().mkpath(theirsSerial);
         const double pipelineSerial = vipsPipeline(files, frames, theirsSerial, true);
+        QDir(theirs).removeRecursively();
+        QDir(theirsSerial).removeRecursively();
+        QDir(out).removeRecursively();
+        QDir(serial).removeRecursively();
         if (round == 0)
             continue; // warm-up: file cache, libraries, fonts
         ours.push_back(ourTime);
