@@ -252,25 +252,26 @@ QStringList FVSpreadRenderer::generateIndividualImageNamesForSpreadElement(
     return paths;
 }
 
+qint32 FVSpreadRenderer::schemeKind(bool cutIntoPages) const
+{
+    if (m_settings.shouldPrintIndividualImages)
+        return PackageFilenameManager::IndividualImages;
+    return cutIntoPages ? PackageFilenameManager::Pages : PackageFilenameManager::Spreads;
+}
+
 std::optional<QString> FVSpreadRenderer::filenameTemplateForExportType(bool cutIntoPages) const
 {
     if (!m_settings.filenameScheme)
         return std::nullopt;
-    const qint32 kind = m_settings.shouldPrintIndividualImages ? PackageFilenameManager::IndividualImages
-                        : cutIntoPages                         ? PackageFilenameManager::Pages
-                                                               : PackageFilenameManager::Spreads;
     return PackageFilenameManager::getCorrectFilenameTemplateForExportType(
-        kind, m_settings.filenameScheme->toUtf8());
+        schemeKind(cutIntoPages), m_settings.filenameScheme->toUtf8());
 }
 
 std::optional<QString> FVSpreadRenderer::pathTemplateForExportType(bool cutIntoPages) const
 {
     if (!m_settings.filenameScheme)
         return std::nullopt;
-    const qint32 kind = m_settings.shouldPrintIndividualImages ? PackageFilenameManager::IndividualImages
-                        : cutIntoPages                         ? PackageFilenameManager::Pages
-                                                               : PackageFilenameManager::Spreads;
-    return PackageFilenameManager::getCorrectPathForExportType(kind,
+    return PackageFilenameManager::getCorrectPathForExportType(schemeKind(cutIntoPages),
                                                                m_settings.filenameScheme->toUtf8());
 }
 

@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <cmath>
 
@@ -259,14 +258,10 @@ QImage FVSpreadRenderer::compressBitmapRep(const QImage &bitmap, const QByteArra
 {
     if (bitmap.isNull())
         return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, imageFileType);
-    writer.setQuality(int(std::lround(std::clamp(float(compressionLevel), 0.0f, 1.0f) * 100.0f)));
-    if (!writer.write(bitmap))
+    QByteArray data = RenderEncoding::encoded(bitmap, imageFileType,
+                                              RenderEncoding::qualityOf(compressionLevel));
+    if (data.isEmpty())
         return {};
-    buffer.close();
     QBuffer input(&data);
     input.open(QIODevice::ReadOnly);
     QImageReader reader(&input, imageFileType);

@@ -5,10 +5,8 @@
 #include <foundation/FreeSpaceWriting.h>
 #include <foundation/Utilities.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 
 #include <cmath>
 
@@ -23,21 +21,6 @@ constexpr double kCloudSpreadQuality = 0.7;
 double absf(double value)
 {
     return double(std::fabs(float(value)));
-}
-
-QByteArray encoded(const QImage &image, const char *format, int quality)
-{
-    if (image.isNull())
-        return {};
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (quality >= 0)
-        writer.setQuality(quality);
-    if (!writer.write(image))
-        return {};
-    return data;
 }
 
 } // namespace
@@ -361,12 +344,12 @@ QImage FVSpreadRenderer::drawCloudProofingImageWithLayout(const LayoutFrame &lay
 
 QByteArray FVSpreadRenderer::imageToJPEG(const QImage &image, double quality)
 {
-    return encoded(image, "jpeg", int(std::lround(float(quality) * 100.0f)));
+    return RenderEncoding::encoded(image, "jpeg", RenderEncoding::qualityOf(quality));
 }
 
 QByteArray FVSpreadRenderer::imageToPNG(const QImage &image)
 {
-    return encoded(image, "png", -1);
+    return RenderEncoding::encoded(image, "png", -1);
 }
 
 bool FVSpreadRenderer::saveCloudProofingImage(const QImage &image, double opacity,

@@ -384,6 +384,8 @@ private:
     QString safeOutputPath(const QString &folder, const QString &relativeFolder,
                            const QString &fileName, const QString &fallbackName) const;
     QString projectNameInNames(const QString &projectName) const;
+    /// The scheme section of the current output: individual images, pages or spreads.
+    qint32 schemeKind(bool cutIntoPages) const;
     QString cloudProofingVersionName(const QSizeF &size) const;
 
     FVSpreadRendererSettings m_settings;

@@ -4,9 +4,13 @@
 
 #include <platform/ResourceLocator.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 
 namespace RenderRounding {
@@ -30,6 +34,34 @@ inline void setHighQuality(QPainter &painter)
 }
 
 } // namespace RenderDrawing
+
+namespace RenderEncoding {
+
+/// The image encoded in the format ("jpeg", "png"); a quality of 0 to 100, or -1 for the
+/// encoder's default. The image's resolution and colour space go into the data. Empty when the
+/// image is null or does not encode.
+inline QByteArray encoded(const QImage &image, const QByteArray &format, int quality)
+{
+    if (image.isNull())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!writer.write(image))
+        return {};
+    return data;
+}
+
+/// A compression factor of 0 to 1 on the encoders' scale of 0 to 100.
+inline int qualityOf(double factor)
+{
+    return int(std::lround(std::clamp(float(factor), 0.0f, 1.0f) * 100.0f));
+}
+
+} // namespace RenderEncoding
 
 namespace RenderResources {
 

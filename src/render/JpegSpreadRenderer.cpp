@@ -13,10 +13,8 @@
 #include <platform/Log.h>
 #include <templates/TemplateTranslationUtilities.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QProcess>
 
 #include <cmath>
@@ -257,15 +255,8 @@ bool JpegSpreadRenderer::saveBitmapRepresentation(QImage &bitmap, const QByteArr
     const int previousY = bitmap.dotsPerMeterY();
     bitmap.setDotsPerMeterX(dotsPerMeter);
     bitmap.setDotsPerMeterY(dotsPerMeter);
-    QByteArray data;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, imageFileType);
-        writer.setQuality(int(std::lround(std::clamp(float(quality), 0.0f, 1.0f) * 100.0f)));
-        if (!writer.write(bitmap))
-            data.clear();
-    }
+    QByteArray data =
+        RenderEncoding::encoded(bitmap, imageFileType, RenderEncoding::qualityOf(quality));
     bitmap.setDotsPerMeterX(previousX);
     bitmap.setDotsPerMeterY(previousY);
     if (data.isEmpty()) {

@@ -475,8 +475,10 @@ TEST_F(JpegAlbumRenderingTest, CloudProofingWritesSpreadAndImageVersions)
     const QStringList files = filesBelow(output.path());
     for (const QString &name : {QStringLiteral("original_2048x2048.jpg"),
                                 QStringLiteral("original_1024x1024.jpg"),
-                                QStringLiteral("original_120x120.jpg")})
+                                QStringLiteral("original_120x120.jpg")}) {
         EXPECT_TRUE(files.contains(name)) << name.toStdString();
+        EXPECT_TRUE(vipsReads(output.filePath(name))) << name.toStdString();
+    }
     const QImage large = readImage(output.filePath(QStringLiteral("original_2048x2048.jpg")));
     EXPECT_EQ(large.size(), QSize(2048, 1536));
     EXPECT_EQ(readImage(output.filePath(QStringLiteral("original_1024x1024.jpg"))).size(), QSize(1024, 768));
@@ -493,6 +495,7 @@ TEST_F(JpegAlbumRenderingTest, CloudProofingWritesSpreadAndImageVersions)
         EXPECT_EQ(std::max(version.width(), version.height()), 2048) << i;
         EXPECT_EQ(std::max(half.width(), half.height()), 1024) << i;
         EXPECT_TRUE(vipsReads(output.filePath(folder + QStringLiteral("original_2048x2048.jpg"))));
+        EXPECT_TRUE(vipsReads(output.filePath(folder + QStringLiteral("original_1024x1024.jpg"))));
     }
     EXPECT_FALSE(QFileInfo::exists(output.filePath(QStringLiteral("element-1-3"))));
     // The cloud-proofing spread is written only as its versions.
