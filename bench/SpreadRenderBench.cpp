@@ -245,15 +245,28 @@ BenchThreadSchedule threadSchedule()
     return {fields.at(0).toDouble() / 1e9, fields.at(1).toDouble() / 1e9};
 }
 
-/// CPU time of the process and of its ended children (ExifTool, vips threads included), seconds.
-double processCpuSeconds()
+/// CPU time of the process and of its ended children (ExifTool, vips threads included), in
+/// seconds, and the process's context switches: voluntary ones grow when threads block on each
+/// other, involuntary ones when the machine has no CPU free for them.
+struct BenchProcessUsage {
+    double cpu = 0;
+    long blocked = 0;
+    long preempted = 0;
+};
+
+BenchProcessUsage processUsage()
 {
-    double total = 0;
+    BenchProcessUsage total;
     for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
         rusage usage{};
-        if (getrusage(who, &usage) == 0)
-            total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        if (getrusage(who, &usage) != 0)
+            continue;
+        total.cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                      + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (who == RUSAGE_SELF) {
+            total.blocked = usage.ru_nvcsw;
+            total.preempted = usage.ru_nivcsw;
+        }
     }
     return total;
 }
@@ -268,6 +281,8 @@ double loadAverage()
 struct WorkersRun {
     double wall = 0;
     double cpu = 0;              // the whole process and its children
+    long blocked = 0;            // voluntary context switches of the process
+    long preempted = 0;          // involuntary ones
     double loadAtStart = 0;
     BenchThreadSchedule workers; // summed over the workers
 };
@@ -282,7 +297,7 @@ WorkersRun renderOnWorkers(int count, int threads, const std::function<void(int)
     std::mutex sumLock;
     WorkersRun run;
     run.loadAtStart = loadAverage();
-    const double cpuBefore = processCpuSeconds();
+    const BenchProcessUsage usageBefore = processUsage();
     QElapsedTimer timer;
     timer.start();
     for (int t = 0; t < threads; ++t) {
@@ -298,16 +313,20 @@ WorkersRun renderOnWorkers(int count, int threads, const std::function<void(int)
     }
     pool.waitForDone();
     run.wall = seconds(timer);
-    run.cpu = processCpuSeconds() - cpuBefore;
+    const BenchProcessUsage usageAfter = processUsage();
+    run.cpu = usageAfter.cpu - usageBefore.cpu;
+    run.blocked = usageAfter.blocked - usageBefore.blocked;
+    run.preempted = usageAfter.preempted - usageBefore.preempted;
     return run;
 }
 
 void printWorkersRun(const char *label, const WorkersRun &run)
 {
     std::printf("%s %.3f s, CPU %.1f s = %.1f cores busy (load average %.1f at the start; the "
-                "workers' own threads ran %.1f s and waited %.1f s for a CPU)\n",
+                "workers' own threads ran %.1f s and waited %.1f s for a CPU; context switches "
+                "%ld voluntary, %ld involuntary)\n",
                 label, run.wall, run.cpu, run.cpu / run.wall, run.loadAtStart, run.workers.running,
-                run.workers.waiting);
+                run.workers.waiting, run.blocked, run.preempted);
 }
 
 /// 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread.
