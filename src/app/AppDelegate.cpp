@@ -94,6 +94,7 @@ AppDelegate::AppDelegate(AppServices services, const QStringList &arguments, QOb
 {
     s_shared = this;
     ProjectDocumentApplication::setShared(this);
+    ProjectWindowApplication::setShared(this);
     m_mainMenu = std::make_unique<MainMenu>(this);
     if (m_services.updater)
         m_services.updater->setDelegate(this);
@@ -117,6 +118,8 @@ AppDelegate::~AppDelegate()
         m_services.updater->setDelegate(nullptr);
     if (ProjectDocumentApplication::shared() == this)
         ProjectDocumentApplication::setShared(nullptr);
+    if (ProjectWindowApplication::shared() == this)
+        ProjectWindowApplication::setShared(nullptr);
     if (s_shared == this)
         s_shared = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "CloudProofingManagerInterface.h"
 #include "FeedUpdateChecker.h"
 #include "LicenseAgreementWindowController.h"
+#include "MainMenu.h"
 #include "NewProjectWindowController.h"
 #include "OfflineCloudProofingManager.h"
 #include "ProjectDocumentController.h"
@@ -12,8 +13,10 @@
 #include "ShellWindowController.h"
 #include "StartupWindowController.h"
 #include "ProjectDocumentsController.h"
+#include "ProjectWindowAdapter.h"
 
 #include <album/AlbumSpecifications.h>
+#include <projectwindow/FVProjectWindow.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -52,7 +55,15 @@ AppServices::~AppServices() = default;
 AppServices AppServices::standard()
 {
     AppServices services;
-    services.documentController = std::make_unique<ProjectDocumentsController>();
+    auto documents = std::make_unique<ProjectDocumentsController>();
+    // Every project window carries the program's menus.
+    documents->setWindowFactory([](FVProjectDocument &) {
+        auto window = std::make_unique<FVProjectWindow>();
+        if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
+            delegate->mainMenu()->installIn(window->menuBar());
+        return std::make_unique<ProjectWindowAdapter>(std::move(window));
+    });
+    services.documentController = std::move(documents);
     services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
     services.updater = std::make_unique<FeedUpdateChecker>();
     services.startupWindow = [](AppDelegate &delegate) {

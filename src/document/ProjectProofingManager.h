@@ -30,6 +30,9 @@ public:
     virtual void updateProofingAlbumPropertiesWithProjectPath(
         const QString &projectPath,
         std::function<void(bool validToken, const QUrl &loginUrl)> done) = 0;
+    /// Refreshes the proofing state kept for every recent project. Without a manager that
+    /// reaches the service nothing is asked.
+    virtual void updateRecentProjectsProofingAlbumProperties() {}
     /// Tells the login window that proofing is to be used; with a login address it is shown.
     virtual void showLoginWindow(const QUrl &loginUrl) = 0;
     /// Appends the project's proofing state with the message to the proofing history log.
