@@ -62,6 +62,8 @@ inline void fillProject(FVProjectDocument &document)
         element->addUUIDs(uuids.mid(first, last - first));
         album->addSpreadToCurrentSpreads(element, spread);
     }
+    // The placed images of the spreads (the file stores a spread's images from these).
+    album->updateTimelineForPublishingDestination();
     document.setProjectEditingTotalTime(36000);
 }
 
