@@ -10,7 +10,9 @@
 
 #include <cstdio>
 
-using namespace ProjectDocumentBenchFixture;
+using ProjectDocumentBenchFixture::fillProject;
+using ProjectDocumentBenchFixture::kImages;
+using ProjectDocumentBenchFixture::medianMilliseconds;
 
 int main(int argc, char **argv)
 {

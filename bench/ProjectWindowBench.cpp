@@ -21,7 +21,10 @@
 #include <cstdio>
 #include <memory>
 
-using namespace ProjectDocumentBenchFixture;
+using ProjectDocumentBenchFixture::fillProject;
+using ProjectDocumentBenchFixture::kImages;
+using ProjectDocumentBenchFixture::kRuns;
+using ProjectDocumentBenchFixture::medianMilliseconds;
 
 namespace {
 
