@@ -11,6 +11,8 @@
 #include <images/ImagesManager.h>
 
 #include <QElapsedTimer>
+#include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <functional>
@@ -65,6 +67,17 @@ inline void fillProject(FVProjectDocument &document)
     // The placed images of the spreads (the file stores a spread's images from these).
     album->updateTimelineForPublishingDestination();
     document.setProjectEditingTotalTime(36000);
+}
+
+/// The benchmark's settings folder and the built resources, unless the caller gave its own;
+/// before the application object is made.
+inline void useBenchEnvironment(const QString &homePath)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("FOLVARA_HOME"))
+        qputenv("FOLVARA_HOME", homePath.toUtf8());
+    if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
+        qputenv("FOLVARA_RESOURCES", FOLVARA_RESOURCE_DIR);
 }
 
 /// The median of `kRuns` runs in milliseconds; `ok` stays true only while every run answers true.

@@ -25,6 +25,7 @@ using ProjectDocumentBenchFixture::fillProject;
 using ProjectDocumentBenchFixture::kImages;
 using ProjectDocumentBenchFixture::kRuns;
 using ProjectDocumentBenchFixture::medianMilliseconds;
+using ProjectDocumentBenchFixture::useBenchEnvironment;
 
 namespace {
 
@@ -43,12 +44,8 @@ bool paintIntoImage(QWidget *panel)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    if (qEnvironmentVariableIsEmpty("FOLVARA_HOME"))
-        qputenv("FOLVARA_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
-        qputenv("FOLVARA_RESOURCES", FOLVARA_RESOURCE_DIR);
+    useBenchEnvironment(home.path());
     QApplication application(argc, argv);
     QTemporaryDir folder;
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Bench.fvproj")));
