@@ -178,14 +178,10 @@ std::shared_ptr<AlbumManager> UAFDictionaryToAlbumManagerDeserializer_1_0_0::des
             const SpreadElementPtr spread = reader ? reader->deserializedObject() : nullptr;
             if (!spread)
                 continue;
-            // The ghost spread is the last one, without an identifier; it has no place among
-            // the spreads (-1), which is how the album tells it apart when it restores them.
-            const bool ghost = i == count - 1 && spread->uuid().isEmpty();
-            const qint64 index = ghost ? -1 : qint64(printSpreads.size());
-            placeElements(*spread, index, elementsBefore);
+            placeElements(*spread, i, elementsBefore);
             elementsBefore += spread->timelineElements().size();
-            spread->updateIndex(index);
-            if (ghost)
+            spread->updateIndex(i);
+            if (i == count - 1 && spread->uuid().isEmpty())
                 ghostSpread = spread;
             else
                 printSpreads.append(spread);
