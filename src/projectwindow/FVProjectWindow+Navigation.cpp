@@ -75,8 +75,7 @@ bool FVProjectWindow::navigateToPreviousSpread()
         unhandled = jumpToLastSpread();
     else
         unhandled = true;
-    hideHintsPopoverForAction(QStringLiteral("HandToolSelected"),
-                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
+    hideHintThenFocusTimeline(QStringLiteral("HandToolSelected"));
     if (m_isFitModeActivated)
         m_spreadsView->centerCellForFitMode(activeSpreadIndex());
     return unhandled;
@@ -96,8 +95,7 @@ bool FVProjectWindow::navigateToNextSpread()
     } else if (active != -1) {
         unhandled = true;
     }
-    hideHintsPopoverForAction(QStringLiteral("HandToolSelected"),
-                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
+    hideHintThenFocusTimeline(QStringLiteral("HandToolSelected"));
     if (m_isFitModeActivated)
         m_spreadsView->centerCellForFitMode(activeSpreadIndex());
     return unhandled;
@@ -105,28 +103,30 @@ bool FVProjectWindow::navigateToNextSpread()
 
 bool FVProjectWindow::showPreviousTemplate()
 {
-    bool unhandled = false;
-    const qint64 active = activeSpreadIndex();
-    if (active != -1) {
-        unhandled = !m_spreadsView->setNewTemplateForSpreadIndex(active, false);
-        m_scrollSyncHandler->makeSpreadsCollectionViewFirstResponder();
-    }
-    hideHintsPopoverForAction(QStringLiteral("NextTemplateClicked"),
-                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
-    return unhandled;
+    return switchActiveSpreadTemplate(false);
 }
 
 bool FVProjectWindow::showNextTemplate()
 {
+    return switchActiveSpreadTemplate(true);
+}
+
+bool FVProjectWindow::switchActiveSpreadTemplate(bool nextTemplate)
+{
     bool unhandled = false;
     const qint64 active = activeSpreadIndex();
     if (active != -1) {
-        unhandled = !m_spreadsView->setNewTemplateForSpreadIndex(active, true);
+        unhandled = !m_spreadsView->setNewTemplateForSpreadIndex(active, nextTemplate);
         m_scrollSyncHandler->makeSpreadsCollectionViewFirstResponder();
     }
-    hideHintsPopoverForAction(QStringLiteral("NextTemplateClicked"),
-                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
+    hideHintThenFocusTimeline(QStringLiteral("NextTemplateClicked"));
     return unhandled;
+}
+
+void FVProjectWindow::hideHintThenFocusTimeline(const QString &actionName)
+{
+    hideHintsPopoverForAction(actionName,
+                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
 }
 
 bool FVProjectWindow::deleteActiveSpread()

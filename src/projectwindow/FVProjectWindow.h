@@ -352,6 +352,10 @@ private:
     void applySubviewLengths(CustomSplitView *split, const QList<int> &lengths);
     /// The panel toggles' common start: no animated sync, the timeline's highlight off.
     qint64 beginPanelToggle();
+    /// The template commands' common part; true: nothing to act on.
+    bool switchActiveSpreadTemplate(bool nextTemplate);
+    /// Closes an open hint of the action; the timeline's list then takes the keyboard focus.
+    void hideHintThenFocusTimeline(const QString &actionName);
     void finishPanelToggle(qint64 activeSpreadIndex);
     QRect panelStackFrame() const;
 
