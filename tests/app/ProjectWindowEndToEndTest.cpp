@@ -35,6 +35,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -210,13 +211,31 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     EXPECT_EQ(window->projectEditingTime(), 3);
     clockOffset = 0;
 
+    // The template picker comes in under the toolbar and the panels slide down for it (the
+    // slide stepped to its end); a click outside it sends it away and the panels come back.
+    QWindow *handle = window->windowHandle();
+    QWidget *stack = window->splitWithImageBrowser();
+    const QRect stackBefore = stack->geometry();
+    window->showTemplatePickerView();
+    ASSERT_NE(window->slideAnimation(), nullptr);
+    window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    ASSERT_TRUE(waitFor([&] { return window->isPickingTemplateMode(); }));
+    EXPECT_EQ(stack->geometry().top(),
+              stackBefore.top() + window->imageBrowserView()->panelWidget()->height());
+    keepStep(window, QStringLiteral("1b-template-picker"));
+    // Just below the picker, over the spreads list.
+    const QPoint outside = window->mapFromGlobal(stack->mapToGlobal(QPoint(stack->width() / 2, 60)));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, outside);
+    EXPECT_TRUE(waitFor([&] { return !window->isPickingTemplateMode(); }));
+    window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    EXPECT_TRUE(waitFor([&] { return stack->geometry() == stackBefore; }));
+
     // The user makes the image browser taller and hides the timeline.
     SpliterResizer *grip =
         static_cast<PanelFrame *>(window->imageBrowserView()->panelWidget())->grip(PanelFrame::TopEdge);
     ASSERT_NE(grip, nullptr);
     const int browserBefore = window->imageBrowserView()->panelWidget()->height();
     // Through the window, as the pointer goes: over the grip, press, drag up, let go.
-    QWindow *handle = window->windowHandle();
     const QPoint from = grip->mapTo(window, grip->rect().center());
     QTest::mouseMove(handle, from);
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
