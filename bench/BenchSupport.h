@@ -5,9 +5,11 @@
 #include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <vips/vips.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +43,129 @@ inline bool makeCameraJpeg(const QString &path)
             g_object_unref(image);
     }
     return made;
+}
+
+/// A camera-size JPEG of its own: Perlin noise at three scales (landscape-like shapes, texture
+/// and fine grain), coloured by gradients that differ per photo, with a sample photograph laid in
+/// when one is given. About 6 MB at quality 92, like a camera's file.
+inline bool makeDistinctPhoto(const QString &path, int seed, const QString &inlay = QString(),
+                              int width = 6000, int height = 4000)
+{
+    std::vector<VipsImage *> owned;
+    auto keep = [&owned](VipsImage *image) {
+        owned.push_back(image);
+        return image;
+    };
+    bool made = true;
+    auto perlin = [&](int cell, double gain) -> VipsImage * {
+        VipsImage *noise = nullptr, *scaled = nullptr;
+        made = made && vips_perlin(&noise, width, height, "cell_size", cell, "seed", seed * 7 + cell,
+                                   nullptr) == 0;
+        keep(noise);
+        double a = gain, b = 0.0;
+        made = made && vips_linear(noise, &scaled, &a, &b, 1, nullptr) == 0;
+        return keep(scaled);
+    };
+    VipsImage *coarse = perlin(700 + 37 * (seed % 11), 70.0);
+    VipsImage *middle = perlin(60 + 5 * (seed % 7), 30.0);
+    VipsImage *fine = perlin(6, 14.0);
+    VipsImage *grain = nullptr, *sum1 = nullptr, *sum2 = nullptr, *sum3 = nullptr, *xyz = nullptr;
+    made = made && vips_gaussnoise(&grain, width, height, "sigma", 5.0, nullptr) == 0;
+    keep(grain);
+    made = made && vips_add(coarse, middle, &sum1, nullptr) == 0;
+    keep(sum1);
+    made = made && vips_add(sum1, fine, &sum2, nullptr) == 0;
+    keep(sum2);
+    made = made && vips_add(sum2, grain, &sum3, nullptr) == 0;
+    keep(sum3);
+    made = made && vips_xyz(&xyz, width, height, nullptr) == 0;
+    keep(xyz);
+    VipsImage *channels[3] = {nullptr, nullptr, nullptr};
+    for (int band = 0; made && band < 3; ++band) {
+        // Each channel follows its own gradient across or down the frame.
+        VipsImage *axis = nullptr, *ramp = nullptr, *tinted = nullptr;
+        const int along = (seed + band) % 2;
+        made = vips_extract_band(xyz, &axis, along, nullptr) == 0;
+        keep(axis);
+        double slope = (40.0 + 10.0 * ((seed + band * 3) % 5)) / (along ? height : width);
+        double start = 50.0 + 15.0 * ((seed * (band + 1)) % 7);
+        made = made && vips_linear(axis, &ramp, &slope, &start, 1, nullptr) == 0;
+        keep(ramp);
+        made = made && vips_add(ramp, sum3, &tinted, nullptr) == 0;
+        channels[band] = keep(tinted);
+    }
+    VipsImage *joined = nullptr, *pixels = nullptr;
+    made = made && vips_bandjoin(channels, &joined, 3, nullptr) == 0;
+    keep(joined);
+    made = made && vips_cast_uchar(joined, &pixels, nullptr) == 0;
+    keep(pixels);
+    VipsImage *picture = pixels;
+    if (made && !inlay.isEmpty()) {
+        VipsImage *sample = nullptr, *rgb = nullptr, *placed = nullptr;
+        if (vips_thumbnail(QFile::encodeName(inlay).constData(), &sample, height / 2, nullptr) == 0
+            && vips_extract_band(keep(sample), &rgb, 0, "n", 3, nullptr) == 0
+            && vips_insert(picture, keep(rgb), &placed, width / 3, height / 4, nullptr) == 0)
+            picture = keep(placed);
+        vips_error_clear();
+    }
+    made = made
+           && vips_jpegsave(picture, QFile::encodeName(path).constData(), "Q", 92, nullptr) == 0;
+    for (VipsImage *image : owned) {
+        if (image)
+            g_object_unref(image);
+    }
+    return made;
+}
+
+/// Writes camera EXIF into the photos with one ExifTool process: make, model, lens, exposure,
+/// capture dates a minute apart, a rating for some.
+inline bool writeCameraExif(const QStringList &files)
+{
+    QByteArray arguments;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QStringList tags = {
+            QStringLiteral("-overwrite_original"),
+            QStringLiteral("-Make=Folvara Bench"),
+            QStringLiteral("-Model=Camera 6000"),
+            QStringLiteral("-LensModel=35mm F1.8"),
+            QStringLiteral("-ExposureTime=1/%1").arg(60 + 20 * (i % 10)),
+            QStringLiteral("-FNumber=%1").arg(1.8 + 0.2 * double(i % 12)),
+            QStringLiteral("-ISO=%1").arg(100 << (i % 5)),
+            QStringLiteral("-FocalLength=35"),
+            QStringLiteral("-DateTimeOriginal=2024:05:01 %1:%2:00")
+                .arg(10 + i / 60, 2, 10, QLatin1Char('0'))
+                .arg(i % 60, 2, 10, QLatin1Char('0')),
+            QStringLiteral("-Rating=%1").arg(i % 6),
+            QStringLiteral("-Orientation#=1"),
+            files.at(i),
+            QStringLiteral("-execute"),
+        };
+        arguments += tags.join(QLatin1Char('\n')).toUtf8() + '\n';
+    }
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-@"),
+                                                QStringLiteral("-")});
+    exiftool.write(arguments);
+    exiftool.closeWriteChannel();
+    return exiftool.waitForFinished(-1) && exiftool.exitCode() == 0;
+}
+
+/// Runs job(i) for every i on `threads` threads and returns the wall time in seconds.
+inline double onAllCores(int count, int threads, const std::function<void(int)> &job)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    std::atomic_int next{0};
+    QElapsedTimer timer;
+    timer.start();
+    for (int t = 0; t < threads; ++t) {
+        pool.start([&] {
+            for (int i = next++; i < count; i = next++)
+                job(i);
+        });
+    }
+    pool.waitForDone();
+    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 inline QStringList slice(const QStringList &files, int part, int parts)

@@ -29,6 +29,7 @@
 namespace {
 
 using BenchSupport::makeCameraJpeg;
+using BenchSupport::onAllCores;
 using BenchSupport::slice;
 
 constexpr int kImages = 40;
@@ -38,24 +39,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-/// Runs job(i) for every i on `threads` threads and returns the wall time in seconds.
-double onAllCores(int count, int threads, const std::function<void(int)> &job)
-{
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
-    std::atomic_int next{0};
-    QElapsedTimer timer;
-    timer.start();
-    for (int t = 0; t < threads; ++t) {
-        pool.start([&] {
-            for (int i = next++; i < count; i = next++)
-                job(i);
-        });
-    }
-    pool.waitForDone();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 /// The versions of every file, one image per worker; the wall time in seconds.

@@ -28,9 +28,18 @@ function(folvara_shared_pch)
     target_precompile_headers(folvara_pch PRIVATE ${FOLVARA_PRECOMPILED_HEADERS})
 endfunction()
 
-# Shared settings of every target of the project.
+# Shared settings of every target of the project. Sources are compiled in batches (unity
+# builds): most of a file's compile time goes to instantiating the same Qt, JSON and test
+# templates, which a batch does once. Names in anonymous namespaces must therefore be unique
+# within a target.
+option(FOLVARA_UNITY_BUILD "Compile each target's sources in batches" ON)
+set(FOLVARA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 function(folvara_setup_target target)
     folvara_compile_settings(${target})
+    if(FOLVARA_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FOLVARA_UNITY_BATCH_SIZE})
+    endif()
     folvara_shared_pch()
     target_precompile_headers(${target} REUSE_FROM folvara_pch)
 endfunction()

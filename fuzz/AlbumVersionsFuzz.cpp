@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 FVProjectDocument &document()
@@ -55,7 +57,16 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Fuzz::writeFile(indexPath(), Fuzz::bytes(data, size));
+    const QByteArray input = Fuzz::bytes(data, size);
+    Fuzz::writeFile(indexPath(), input);
+    // Half the inputs come with the journal of an append cut short: the old end began at the
+    // input's last tag and held the closing tags.
+    const QString journal = indexPath() + QLatin1String(AlbumVersions::kAppendJournalSuffix);
+    if (!input.isEmpty() && (input.at(0) & 1) != 0)
+        Fuzz::writeFile(journal, QByteArray::number(std::max<qsizetype>(0, input.lastIndexOf('<')))
+                                     + "\n</array>\n</plist>\n");
+    else
+        QFile::remove(journal);
     {
         AlbumVersions versions;
         FVError error;

@@ -13,10 +13,17 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +71,21 @@ void writeSeeds(const QString &folder)
                  qPrintable(folder));
 }
 
+/// The harness's own check (fuzz/run-fuzz runs it): a fault inside a quiet stretch must still
+/// be reported on standard error. "fail" breaks a promise, "sanitizer" reads past a block.
+[[noreturn]] void checkQuietReports(const QByteArray &mode)
+{
+    const Fuzz::QuietStandardError quiet;
+    std::fprintf(stderr, "this line is quiet\n");
+    if (mode == "sanitizer") {
+        char *bytes = static_cast<char *>(std::malloc(8));
+        const volatile char past = bytes[std::strlen("eight ch")];
+        Q_UNUSED(past);
+        std::free(bytes);
+    }
+    Fuzz::fail("harness check", QString::fromLatin1(mode));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -80,34 +102,98 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     Log::setHandler([](const QString &) {});
 
     const QByteArray seedsFlag("--write-seeds=");
+    const QByteArray checkFlag("--check-quiet-reports=");
     for (int i = 1; i < *argc; ++i) {
         const QByteArray argument((*argv)[i]);
         if (argument.startsWith(seedsFlag)) {
             writeSeeds(QString::fromLocal8Bit(argument.mid(seedsFlag.size())));
             std::exit(0);
         }
+        if (argument.startsWith(checkFlag))
+            checkQuietReports(argument.mid(checkFlag.size()));
     }
     return 0;
 }
 
+namespace {
+
+// While standard error is quiet, what reports a fault must still reach the real one: the
+// sanitizers write their reports to it directly, and the fatal signals (abort, a fault, the
+// fuzzer's alarm) give it back before the fuzzer's own handler prints.
+int s_realStandardError = -1;
+int s_quietStandardError = -1;
+constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGALRM, SIGTERM};
+struct sigaction s_previousActions[std::size(kFatalSignals)];
+
+void restoreStandardError()
+{
+    if (s_realStandardError >= 0)
+        ::dup2(s_realStandardError, STDERR_FILENO);
+}
+
+void signalWhileQuiet(int signal, siginfo_t *info, void *context)
+{
+    const int savedErrno = errno;
+    restoreStandardError();
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+        if (kFatalSignals[i] != signal)
+            continue;
+        const struct sigaction &previous = s_previousActions[i];
+        if (previous.sa_flags & SA_SIGINFO) {
+            if (previous.sa_sigaction)
+                previous.sa_sigaction(signal, info, context);
+        } else if (previous.sa_handler == SIG_DFL) {
+            ::sigaction(signal, &previous, nullptr);
+            ::raise(signal);
+        } else if (previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signal);
+        }
+    }
+    // A handler that returned (the alarm of an input still in time): quiet again.
+    if (s_quietStandardError >= 0)
+        ::dup2(s_quietStandardError, STDERR_FILENO);
+    errno = savedErrno;
+}
+
+} // namespace
+
+extern "C" void __sanitizer_set_report_fd(void *fd) __attribute__((weak));
+
 namespace Fuzz {
 
 QuietStandardError::QuietStandardError()
-    : m_saved(::dup(STDERR_FILENO))
 {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-        ::dup2(null, STDERR_FILENO);
-        ::close(null);
-    }
+    if (s_realStandardError >= 0)
+        return; // already quiet
+    s_realStandardError = ::dup(STDERR_FILENO);
+    s_quietStandardError = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (s_realStandardError < 0 || s_quietStandardError < 0)
+        return;
+    m_saved = s_realStandardError;
+    if (__sanitizer_set_report_fd)
+        __sanitizer_set_report_fd(reinterpret_cast<void *>(intptr_t(s_realStandardError)));
+    struct sigaction action = {};
+    action.sa_sigaction = signalWhileQuiet;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &action, &s_previousActions[i]);
+    ::dup2(s_quietStandardError, STDERR_FILENO);
 }
 
 QuietStandardError::~QuietStandardError()
 {
-    if (m_saved >= 0) {
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-    }
+    if (m_saved < 0)
+        return;
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &s_previousActions[i], nullptr);
+    restoreStandardError();
+    if (__sanitizer_set_report_fd)
+        __sanitizer_set_report_fd(reinterpret_cast<void *>(intptr_t(STDERR_FILENO)));
+    ::close(s_quietStandardError);
+    ::close(s_realStandardError);
+    s_quietStandardError = -1;
+    s_realStandardError = -1;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -118,8 +204,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
         fail("the fuzz harness could not write a file", path);
 }
 
+QByteArray sourceFile(const QString &relativePath)
+{
+    QFile file(sourcePath(relativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        fail("a file of the sources is missing", file.fileName());
+    return file.readAll();
+}
+
 void fail(const char *what, const QString &detail)
 {
+    restoreStandardError();
     std::fprintf(stderr, "fuzz target failed: %s %s\n", what, qPrintable(detail));
     std::abort();
 }

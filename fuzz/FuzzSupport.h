@@ -1,6 +1,8 @@
 #pragma once
 // What every fuzz target shares: a private FOLVARA_HOME, the source resources, a silent log, a
 // QGuiApplication, and the seeds mode ("<target> --write-seeds=<folder>").
+#include <platform/ResourceLocator.h>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -36,7 +38,8 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 }
 
 /// Sends standard error to /dev/null while it lives, for code that prints there on every input
-/// (the schema validator); the fuzzer's own reports are kept.
+/// (the schema validator). Reports of faults still reach the real standard error: the
+/// sanitizers' reports, Fuzz::fail's, and what the fuzzer prints on a fatal signal or a timeout.
 class QuietStandardError
 {
 public:
@@ -49,8 +52,25 @@ private:
     int m_saved = -1;
 };
 
+#ifdef FOLVARA_BUILT_RESOURCE_DIR
+/// Resources from what the build makes (the shipped catalogue, the project-file schemas) rather
+/// than from the sources.
+inline void useBuiltResources()
+{
+    static const bool done = [] {
+        ResourceLocator::setResourceDirectory(QStringLiteral(FOLVARA_BUILT_RESOURCE_DIR));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+#endif
+
 /// Writes `bytes` to `path` (folders made as needed) for readers that take a file.
 void writeFile(const QString &path, const QByteArray &bytes);
+
+/// The bytes of a file of the sources (a test fixture for the seeds); the run stops when it is
+/// missing.
+QByteArray sourceFile(const QString &relativePath);
 
 /// Stops the run as a crash: a broken promise of the code under test, such as a file it wrote
 /// that it cannot read back.

@@ -1,48 +1,25 @@
 // A project file of the current form as it is after decryption (the target seals the input with
 // the project password): version and schema checks, then every node read into a document. A
-// document that was read must write a file that reads again.
-#include "FuzzSupport.h"
+// document that was read must write a file that reads again. Sealing and opening the container
+// cost a key derivation each; project_tree fuzzes the reader behind the container faster.
+#include "ProjectFuzzSupport.h"
 
-#include <document/FVProjectDocument.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
 #include <platform/FVError.h>
-#include <platform/ResourceLocator.h>
 
 #include <QCoreApplication>
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-void useBuiltResources()
-{
-    // The schemas are made by the build.
-    static const bool done = [] {
-        ResourceLocator::setResourceDirectory(QStringLiteral(FOLVARA_BUILT_RESOURCE_DIR));
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
-} // namespace
-
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
-    useBuiltResources();
-    FVProjectDocument document;
-    document.setArrayLibrariesNames({QStringLiteral("Square")});
-    const std::optional<QByteArray> file = document.archiveProjectToUAF();
-    const std::optional<QByteArray> plain =
-        file ? document.decryptProjectDocument(*file) : std::nullopt;
-    if (!plain)
-        Fuzz::fail("the project writer failed");
-    seeds.add(QStringLiteral("empty-project.json"), *plain);
+    Fuzz::addProjectSeeds(seeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    useBuiltResources();
+    Fuzz::useBuiltResources();
     Fuzz::QuietStandardError quiet;
     {
         const std::optional<QByteArray> container = EncryptedContainer::containerFromData(

@@ -36,11 +36,6 @@ qint64 pageLimit(const QVariantMap &specification, const char *key, qint64 noLim
     return AlbumSpecification::integerOf(*found);
 }
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 /// The project's specification with every key of `update` written over it; the keys only the
 /// project holds stay.
 QVariantMap mergedSpecification(const QVariantMap &project, const QVariantMap &update)

@@ -1,4 +1,5 @@
 #include "AlbumManager.h"
+#include "AlbumElements_p.h"
 
 #include "IndexSet_p.h"
 
@@ -29,12 +30,6 @@ QList<qint64> consecutive(qint64 first, qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         positions.append(first + i);
     return positions;
-}
-
-void adoptElements(const QList<TimelineElementPtr> &elements, const SpreadElementPtr &parent)
-{
-    for (const TimelineElementPtr &element : elements)
-        element->setParentAlbumObject(parent);
 }
 
 // A spread that holds the background image and fewer than two images shows no background.

@@ -3,6 +3,7 @@
 #include "IndexSet_p.h"
 
 #include "AlbumManagerTimelineViewDelegate.h"
+#include "ChangeThresholds_p.h"
 #include "SpreadElementDelegate.h"
 
 #include <foundation/Utilities+ColorImage.h>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr qint32 kHorizontalFlip = 1;
 constexpr qint32 kVerticalFlip = 2;
-constexpr double kStrokeWidthThreshold = 0.001;
 
 // Flipping twice gives the image back: each flip toggles its bit.
 void toggleFlip(AlbumManager &album, const QList<qint64> &indexes, qint32 flipBit)
@@ -249,7 +249,8 @@ void AlbumManager::updateTimelineElementAtIndex(qint64 index, qint32 strokeType,
         .unit = element->storedUnitType(),
     };
     const bool counts = strokeType != old.type
-                        || std::abs(width - old.width) > kStrokeWidthThreshold
+                        || ChangeThresholds::exceeds(width, old.width,
+                                                     ChangeThresholds::kLengthThreshold)
                         || !Utilities::isColor(color, old.color) || storedUnit != old.unit;
     if (counts && addToUndoStack) {
         registerUndoCall([index, old](AlbumManager &album) {

@@ -5,6 +5,7 @@
 #include "AlbumDocument.h"
 #include "AlbumManagerSpreadsViewDelegate.h"
 #include "AlbumProjectWindow.h"
+#include "ChangeThresholds_p.h"
 #include "SpreadElementDelegate.h"
 
 #include <librarydb/TemplatePickingUtilities.h>
@@ -15,10 +16,6 @@
 
 namespace {
 
-// The smallest change of a gap that is a change; stored gaps are single precision, so a step
-// of exactly 0.001 may come out a hair below it.
-constexpr double kGapChangeThreshold = 0.001;
-constexpr double kGapComparisonSlack = 1e-9;
 
 void tellItselfChanged(const SpreadElementPtr &spread)
 {
@@ -261,8 +258,9 @@ void AlbumManager::updateTemplateLayoutFrameGapDistanceForSpreadAtIndex(qint64 s
         return;
     const double oldGap = spread->templateLayoutGapDistance();
     const qint32 oldUnit = spread->templateLayoutGapUnitType();
-    const bool counts = std::abs(oldGap - gapDistance) >= kGapChangeThreshold - kGapComparisonSlack
-                        || oldUnit != storedUnit;
+    const bool counts =
+        ChangeThresholds::reaches(oldGap, gapDistance, ChangeThresholds::kLengthThreshold)
+        || oldUnit != storedUnit;
     if (!counts || !addToUndoStack) {
         spread->updateLayoutWithTemporaryGapDistance(gapDistance);
         return;

@@ -1,4 +1,5 @@
 #include "AlbumManager.h"
+#include "AlbumElements_p.h"
 
 #include "AlbumDocument.h"
 #include "AlbumManagerSpreadsViewDelegate.h"
@@ -7,6 +8,10 @@
 #include <foundation/LocalizedStrings.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/Log.h>
+
+#include <QHash>
+
+#include <optional>
 
 namespace {
 
@@ -19,12 +24,6 @@ TimelineElementPtr newElement(const SpreadElementPtr &spread, const AlbumManager
     element->setStoredUnitType(album.defaultFrameBorderType());
     element->setStrokeWidth(album.defaultFrameBorderValue());
     return element;
-}
-
-void adoptElements(const QList<TimelineElementPtr> &elements, const SpreadElementPtr &parent)
-{
-    for (const TimelineElementPtr &element : elements)
-        element->setParentAlbumObject(parent);
 }
 
 QList<qint64> range(qint64 first, qint64 last)
@@ -40,6 +39,57 @@ QList<T> slice(const QList<T> &list, qint64 first, qint64 last)
 {
     return list.mid(first, last - first + 1);
 }
+
+// The reusable elements of one spread by slot key, each the first of the spread's list with
+// that key that is not taken yet: what taking them one by one out of the list gives, without
+// copying the list at every key. Keys mostly come in the list's own order; the others are
+// found through a table made when first needed. The spread's elements have just been given
+// the spread as parent.
+class ReusableElements
+{
+public:
+    explicit ReusableElements(const SpreadElement &spread)
+        : m_elements(spread.timelineElements())
+        , m_taken(m_elements.size(), false)
+    {
+    }
+    TimelineElementPtr take(const QString &key)
+    {
+        while (m_next < m_elements.size() && m_taken.at(m_next))
+            ++m_next;
+        if (m_next < m_elements.size() && m_elements.at(m_next)
+            && m_elements.at(m_next)->uniqueKeyInTimeline() == key)
+            return takeAt(m_next);
+        if (!m_byKey) {
+            m_byKey.emplace();
+            m_byKey->reserve(m_elements.size());
+            for (qsizetype i = 0; i < m_elements.size(); ++i) {
+                if (m_elements.at(i))
+                    (*m_byKey)[m_elements.at(i)->uniqueKeyInTimeline()].append(i);
+            }
+        }
+        const auto positions = m_byKey->constFind(key);
+        if (positions == m_byKey->constEnd())
+            return nullptr;
+        for (const qsizetype position : *positions) {
+            if (!m_taken.at(position))
+                return takeAt(position);
+        }
+        return nullptr;
+    }
+
+private:
+    TimelineElementPtr takeAt(qsizetype position)
+    {
+        m_taken[position] = true;
+        return m_elements.at(position);
+    }
+
+    QList<TimelineElementPtr> m_elements;
+    QList<bool> m_taken;
+    qsizetype m_next = 0;
+    std::optional<QHash<QString, QList<qsizetype>>> m_byKey;
+};
 
 } // namespace
 
@@ -63,12 +113,12 @@ QList<TimelineElementPtr> AlbumManager::rebuildElementsOfSpread(const SpreadElem
                                                                 qint64 firstIndex)
 {
     adoptElements(spread->timelineElements(), spread);
+    ReusableElements reusable(*spread);
     QList<TimelineElementPtr> elements;
     if (spread->isCustom()) {
         const QStringList images = spread->uuids();
         const QString first = images.isEmpty() ? QString() : images.first();
-        TimelineElementPtr element =
-            images.isEmpty() ? nullptr : getTimelineElementForSpread(*spread, first);
+        TimelineElementPtr element = images.isEmpty() ? nullptr : reusable.take(first);
         if (!element) {
             element = newElement(spread, *this);
             element->setLayout(spread->layoutBleed());
@@ -84,8 +134,9 @@ QList<TimelineElementPtr> AlbumManager::rebuildElementsOfSpread(const SpreadElem
     } else {
         const QStringList keys = spread->listOfUniqueIds();
         const QStringList images = spread->uuids();
+        elements.reserve(keys.size());
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            TimelineElementPtr element = getTimelineElementForSpread(*spread, keys.at(i));
+            TimelineElementPtr element = reusable.take(keys.at(i));
             if (!element) {
                 element = newElement(spread, *this);
                 element->setLayout(spread->layoutBleed());
@@ -109,7 +160,9 @@ QList<TimelineElementPtr> AlbumManager::rebuildElementsOfSpread(const SpreadElem
 void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
 {
     Q_UNUSED(orientation);
+    const qsizetype before = m_arrayTimelineElements.size();
     m_arrayTimelineElements.clear();
+    m_arrayTimelineElements.reserve(before);
     for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
         m_arrayTimelineElements.append(
             rebuildElementsOfSpread(spread, m_arrayTimelineElements.size()));
@@ -117,11 +170,13 @@ void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
     if (m_ghostSpread) {
         m_ghostSpread->setDocument(m_document);
         adoptElements(m_ghostSpread->timelineElements(), m_ghostSpread);
+        ReusableElements reusable(*m_ghostSpread);
         const QStringList keys = m_ghostSpread->listOfUniqueIds();
         const QStringList images = m_ghostSpread->uuids();
         QList<TimelineElementPtr> elements;
+        elements.reserve(keys.size());
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            TimelineElementPtr element = getTimelineElementForSpread(*m_ghostSpread, keys.at(i));
+            TimelineElementPtr element = reusable.take(keys.at(i));
             if (!element) {
                 element = newElement(m_ghostSpread, *this);
                 element->setIsCustom(false);
@@ -375,16 +430,58 @@ void AlbumManager::removeEmptySpreads()
 
 void AlbumManager::updateUUIDsInTimeline()
 {
-    m_dictUUIDsInTimeline.clear();
-    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
-        if (spread->isCustom())
-            continue;
-        for (const QString &uuid : spread->uuids())
-            m_dictUUIDsInTimeline.insert(uuid);
+    // Each spread's images are counted as they were at the last update; only a spread whose
+    // list changed (or that came or went) is counted again. An image may stand in several
+    // spreads: it leaves the set when no spread holds it any more.
+    TimelineMembership &membership = m_timelineMembership;
+    const auto add = [this, &membership](const QStringList &uuids) {
+        for (const QString &uuid : uuids) {
+            if (membership.counts[uuid]++ == 0)
+                m_dictUUIDsInTimeline.insert(uuid);
+        }
+    };
+    const auto subtract = [this, &membership](const QStringList &uuids) {
+        for (const QString &uuid : uuids) {
+            const auto count = membership.counts.find(uuid);
+            if (count == membership.counts.end() || --*count > 0)
+                continue;
+            membership.counts.erase(count);
+            m_dictUUIDsInTimeline.remove(uuid);
+        }
+    };
+    if (!membership.isCurrent) {
+        m_dictUUIDsInTimeline.clear();
+        membership = TimelineMembership();
+        membership.isCurrent = true;
     }
-    if (m_ghostSpread) {
-        for (const QString &uuid : m_ghostSpread->uuids())
-            m_dictUUIDsInTimeline.insert(uuid);
+    ++membership.generation;
+    const auto count = [&](const SpreadElementPtr &spread) {
+        TimelineMembership::Contribution &entry = membership.contributions[spread.get()];
+        const QStringList uuids = spread->uuids();
+        if (entry.spread != spread) {
+            add(uuids);
+            entry.spread = spread;
+            entry.uuids = uuids;
+        } else if (entry.uuids != uuids) {
+            subtract(entry.uuids);
+            add(uuids);
+            entry.uuids = uuids;
+        }
+        entry.generation = membership.generation;
+    };
+    for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
+        if (!spread->isCustom())
+            count(spread);
+    }
+    if (m_ghostSpread)
+        count(m_ghostSpread);
+    for (auto it = membership.contributions.begin(); it != membership.contributions.end();) {
+        if (it->generation == membership.generation) {
+            ++it;
+            continue;
+        }
+        subtract(it->uuids);
+        it = membership.contributions.erase(it);
     }
 }
 
@@ -395,7 +492,10 @@ bool AlbumManager::isUUIDinTimeline(const QString &uuid) const
 
 void AlbumManager::updateUsageOfUUIDs(const QStringList &uuids, const SpreadElement *spread)
 {
+    // A set of another kind: the next update counts everything again.
+    m_timelineMembership.isCurrent = false;
     m_dictUUIDsInTimeline.clear();
+    m_dictUUIDsInTimeline.reserve(m_arrayTimelineElements.size() + uuids.size());
     for (const SpreadElementPtr &current : spreadsForCurrentPublishingDestination()) {
         if (current.get() == spread)
             continue;

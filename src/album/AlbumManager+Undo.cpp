@@ -72,6 +72,11 @@ qint64 activeSpreadIndexOf(const AlbumDocument *document)
 
 } // namespace
 
+void AlbumManager::setChecksSnapshotRevisions(bool checks)
+{
+    AlbumSnapshots::setChecksElementRevisions(checks);
+}
+
 UndoManager *AlbumManager::undoManager() const
 {
     return m_document ? m_document->undoManager() : nullptr;
@@ -349,6 +354,11 @@ void AlbumManager::createSpreadElementsAtIndexes(const QList<qint64> &indexes,
         return;
 
     QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestinationMutable();
+    // Only the restored spreads' stretches of the flat timeline change, and the elements
+    // behind a stretch whose length changed move: nothing else is visited.
+    qint64 shift = 0;
+    qint64 shiftedFrom = -1;
+    QList<qint64> replaced;
     for (const SpreadElementPtr &spread : *decoded) {
         const qint64 place = spread->index();
         if (place < 0 || place >= spreads.size() || !positions.contains(place)) {
@@ -365,29 +375,57 @@ void AlbumManager::createSpreadElementsAtIndexes(const QList<qint64> &indexes,
         else
             spread->updateFromLayout(spread->originalLayout());
 
-        // The spread's stretch of the flat timeline follows the elements of the spreads before
-        // it; their stored positions are stale once an earlier restored spread changed length.
         const SpreadElementPtr &old = spreads.at(place);
-        qint64 start = 0;
-        for (qint64 before = 0; before < place; ++before)
-            start += timelineLength(*spreads.at(before));
-        start = std::clamp<qint64>(start, 0, m_arrayTimelineElements.size());
+        const qint64 start = timelineStartOf(place, shift);
         const qint64 length =
             std::min<qint64>(timelineLength(*old), m_arrayTimelineElements.size() - start);
+        const QList<TimelineElementPtr> &restored = spread->timelineElements();
         m_arrayTimelineElements.remove(start, length);
-        for (qsizetype j = 0; j < spread->timelineElements().size(); ++j)
-            m_arrayTimelineElements.insert(start + j, spread->timelineElements().at(j));
+        m_arrayTimelineElements.insert(start, restored.size(), TimelineElementPtr());
+        for (qsizetype j = 0; j < restored.size(); ++j) {
+            m_arrayTimelineElements[start + j] = restored.at(j);
+            restored.at(j)->setIndex(start + j);
+        }
+        if (restored.size() != length) {
+            shift += restored.size() - length;
+            if (shiftedFrom < 0)
+                shiftedFrom = start + restored.size();
+        }
         spreads[place] = spread;
+        replaced.append(place);
     }
     // A restored spread may hold another number of elements than the one it replaces: the
     // elements behind it move.
-    for (qsizetype position = 0; position < m_arrayTimelineElements.size(); ++position)
-        m_arrayTimelineElements.at(position)->setIndex(position);
-    renumberCurrentSpreads();
+    if (shiftedFrom >= 0) {
+        for (qsizetype position = shiftedFrom; position < m_arrayTimelineElements.size();
+             ++position)
+            m_arrayTimelineElements.at(position)->setIndex(position);
+    }
+    // The other spreads keep their positions, so only the restored ones are numbered.
+    for (const qint64 place : std::as_const(replaced))
+        spreads.at(place)->setIndex(place);
     postSpreadsCountDidChange();
     updateLibrariesUsedInProject();
     updateUUIDsInTimeline();
     updateDividers();
+}
+
+qint64 AlbumManager::timelineStartOf(qint64 place, qint64 shift) const
+{
+    // The spread's first element knows its place, moved by what the restores in front of it
+    // added or took away; the spreads in front are counted only where that does not hold.
+    const QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestination();
+    const QList<TimelineElementPtr> &elements = spreads.at(place)->timelineElements();
+    if (!elements.isEmpty() && elements.first()) {
+        const qint64 start = elements.first()->index() + shift;
+        if (start >= 0 && start < m_arrayTimelineElements.size()
+            && m_arrayTimelineElements.at(start) == elements.first())
+            return start;
+    }
+    qint64 start = 0;
+    for (qint64 before = 0; before < place; ++before)
+        start += timelineLength(*spreads.at(before));
+    return std::clamp<qint64>(start, 0, m_arrayTimelineElements.size());
 }
 
 void AlbumManager::restoreSpreadElements()

@@ -11,6 +11,7 @@
 #include <librarydb/TemplatePickingParams.h>
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QRectF>
@@ -591,6 +592,11 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     static ArchiveFactory archiveFactory();
 
+    /// Undo snapshots take an element as unchanged while its content revision is: with the
+    /// check on (tests), they also compare its fields and treat a difference as a broken
+    /// invariant. Off by default.
+    static void setChecksSnapshotRevisions(bool checks);
+
 private:
     AlbumManager();
     QSizeF specificationSize(const QString &key, bool inInches) const;
@@ -615,6 +621,9 @@ private:
     /// Registers the present whole album as the step that undoes (or redoes) what follows;
     /// true when that is all (a registration outside undo and redo).
     bool registerWholeAlbumUndo();
+    /// Where the current spread at `place` begins in the flat timeline, while the restores of
+    /// spreads in front of it have moved the elements behind them by `shift`.
+    qint64 timelineStartOf(qint64 place, qint64 shift) const;
     /// The end of a whole-album restore: the timeline from the spreads' elements, numbering,
     /// sets, dividers, and the scroll to `activeSpreadIndex`.
     void finishWholeAlbumRestore(qint64 activeSpreadIndex);
@@ -655,6 +664,22 @@ private:
     QList<SpreadElementPtr> m_arrayIPadSpreads;
     QList<TimelineElementPtr> m_arrayTimelineElements;
     QSet<QString> m_dictUUIDsInTimeline;
+    /// How `m_dictUUIDsInTimeline` was counted: per spread, the images it gave the set.
+    struct TimelineMembership
+    {
+        struct Contribution
+        {
+            SpreadElementPtr spread;
+            QStringList uuids;
+            quint64 generation = 0;
+        };
+        QHash<const SpreadElement *, Contribution> contributions;
+        QHash<QString, qint32> counts;
+        quint64 generation = 0;
+        /// False after the set was filled another way.
+        bool isCurrent = false;
+    };
+    TimelineMembership m_timelineMembership;
     QSet<QString> m_dictLibrariesUsedInProject;
     SpreadElementPtr m_ghostSpread;
     std::set<qint64> m_dividerIndexes;

@@ -54,6 +54,83 @@ void copyRaw(const QVariantMap &row, QVariantMap &record, const char *const *key
 
 } // namespace
 
+const QStringList &AlbumSpecification::databaseSetColumns()
+{
+    // Every column the reads below and the company tree take from a row; "contents" is the
+    // naming scheme's, which the tree query adds itself.
+    static const QStringList columns = {
+        QStringLiteral("album_company_id"),
+        QStringLiteral("allow_background_color_adjustment"),
+        QStringLiteral("allow_background_frames"),
+        QStringLiteral("allow_border_adjustment"),
+        QStringLiteral("allow_custom_spread_design"),
+        QStringLiteral("allow_gap_adjustment"),
+        QStringLiteral("allow_inside_bleed_fill_adjustment"),
+        QStringLiteral("base_primary"),
+        QStringLiteral("bleed_height"),
+        QStringLiteral("bleed_width"),
+        QStringLiteral("code"),
+        QStringLiteral("color_space"),
+        QStringLiteral("color_space_subtype"),
+        QStringLiteral("contents"),
+        QStringLiteral("double_page_inside_bleed_width"),
+        QStringLiteral("first_spread_type"),
+        QStringLiteral("fold_type"),
+        QStringLiteral("full_bleed_supported"),
+        QStringLiteral("full_spread_supported"),
+        QStringLiteral("gutter_present"),
+        QStringLiteral("gutter_width"),
+        QStringLiteral("individual_image_bleed"),
+        QStringLiteral("individual_image_files_required"),
+        QStringLiteral("individual_image_trim"),
+        QStringLiteral("info_url"),
+        QStringLiteral("last_spread_type"),
+        QStringLiteral("matted_display_background_color"),
+        QStringLiteral("matted_display_texture"),
+        QStringLiteral("matted_export_xml"),
+        QStringLiteral("matted_render_background_color"),
+        QStringLiteral("matted_render_mat_id"),
+        QStringLiteral("matted_render_spread_labels"),
+        QStringLiteral("max_output_size_height"),
+        QStringLiteral("max_output_size_width"),
+        QStringLiteral("max_pages_count"),
+        QStringLiteral("min_pages_count"),
+        QStringLiteral("orientation"),
+        QStringLiteral("output_dpi"),
+        QStringLiteral("output_size_height"),
+        QStringLiteral("output_size_page_height"),
+        QStringLiteral("output_size_page_width"),
+        QStringLiteral("output_size_width"),
+        QStringLiteral("page_export_type"),
+        QStringLiteral("pages_count_increment"),
+        QStringLiteral("pages_middle_bend"),
+        QStringLiteral("preferred_spread_output_format"),
+        QStringLiteral("profile"),
+        QStringLiteral("safe_zone_gutter"),
+        QStringLiteral("safe_zone_height"),
+        QStringLiteral("safe_zone_width"),
+        QStringLiteral("single_page_inside_bleed_width"),
+        QStringLiteral("size_height"),
+        QStringLiteral("size_name_width_first"),
+        QStringLiteral("size_width"),
+        QStringLiteral("spread_display_type"),
+        QStringLiteral("style"),
+        QStringLiteral("subtype"),
+        QStringLiteral("subtype2"),
+        QStringLiteral("template_library_name"),
+        QStringLiteral("unit_primary"),
+        QStringLiteral("unit_secondary"),
+        QStringLiteral("upload_package_file_name_format"),
+        QStringLiteral("upload_package_type"),
+        QStringLiteral("url"),
+        QStringLiteral("use_inside_bleed_fill"),
+        QStringLiteral("user_dv_hint"),
+        QStringLiteral("user_export_hint"),
+        QStringLiteral("user_new_project_hint"),
+    };
+    return columns;
+}
+
 QVariantMap AlbumSpecification::parceDatabaseSet(const CatalogueRow &row)
 {
     const QVariantMap rowDictionary = row.dictionary();

@@ -53,6 +53,8 @@ public:
     static AlbumSpecification initWithDatabaseSet(const CatalogueRow &row);
     /// `parceDatabaseSet:`: the row's record (AlbumProductDefinition+DatabaseSet.cpp).
     static QVariantMap parceDatabaseSet(const CatalogueRow &row);
+    /// The catalogue columns the record is made from (lower case); a row needs no others.
+    static const QStringList &databaseSetColumns();
     /// Copies the style, matted, image-file, library, permission, link and naming settings raw.
     static void parceMattedAlbumOptions(const QVariantMap &row, QVariantMap &record);
     /// Copies the two package settings raw.

@@ -1,5 +1,6 @@
 #include "AlbumSnapshot_p.h"
 
+#include <platform/Assert.h>
 #include <platform/Log.h>
 
 namespace {
@@ -9,38 +10,69 @@ qint32 typeOf(const TemplateLayoutPtr &layout)
     return layout ? layout->type() : -1;
 }
 
+TimelineElementFields fieldsOf(const TimelineElementPtr &element)
+{
+    TimelineElementFields fields;
+    if (!element)
+        return fields;
+    fields.uuid = element->uuid();
+    fields.realIndexInSpread = element->realIndexInSpread();
+    fields.imageUUID = element->imageUUID();
+    fields.layout = element->layout();
+    fields.layoutType = typeOf(fields.layout);
+    fields.isLandscape = element->storedIsLandscape();
+    fields.hasForcedOrientation = element->hasForcedOrientation();
+    fields.isCustom = element->isCustom();
+    fields.isPriority = element->isPriority();
+    fields.hasDivider = element->hasDivider();
+    fields.customSpreadImageUUID = element->customSpreadImageUUID();
+    fields.originX = element->originOffset().x();
+    fields.originY = element->originOffset().y();
+    fields.zoomScale = element->zoomScale();
+    fields.squareOriginX = element->originOffsetForSquare().x();
+    fields.squareOriginY = element->originOffsetForSquare().y();
+    fields.zoomScaleForSquare = element->zoomScaleForSquare();
+    fields.rotateAngle = element->rotateAngle();
+    fields.flipType = element->flipType();
+    fields.strokeColor = element->strokeColor();
+    fields.strokeType = element->strokeType();
+    fields.strokeWidth = element->strokeWidth();
+    fields.storedUnitType = element->storedUnitType();
+    fields.uniqueKeyInTimeline = element->uniqueKeyInTimeline();
+    fields.opacity = element->opacity();
+    return fields;
+}
+
 TimelineElementContent contentOf(const TimelineElementPtr &element)
 {
     TimelineElementContent content;
     content.element = element;
     if (!element)
         return content;
+    content.revision = element->contentRevision();
     content.uuid = element->uuid();
-    content.realIndexInSpread = element->realIndexInSpread();
-    content.imageUUID = element->imageUUID();
-    content.layout = element->layout();
-    content.layoutType = typeOf(content.layout);
-    content.isLandscape = element->storedIsLandscape();
-    content.hasForcedOrientation = element->hasForcedOrientation();
-    content.isCustom = element->isCustom();
-    content.isPriority = element->isPriority();
-    content.hasDivider = element->hasDivider();
-    content.customSpreadImageUUID = element->customSpreadImageUUID();
-    content.originX = element->originOffset().x();
-    content.originY = element->originOffset().y();
-    content.zoomScale = element->zoomScale();
-    content.squareOriginX = element->originOffsetForSquare().x();
-    content.squareOriginY = element->originOffsetForSquare().y();
-    content.zoomScaleForSquare = element->zoomScaleForSquare();
-    content.rotateAngle = element->rotateAngle();
-    content.flipType = element->flipType();
-    content.strokeColor = element->strokeColor();
-    content.strokeType = element->strokeType();
-    content.strokeWidth = element->strokeWidth();
-    content.storedUnitType = element->storedUnitType();
-    content.uniqueKeyInTimeline = element->uniqueKeyInTimeline();
-    content.opacity = element->opacity();
+    content.layoutType = typeOf(element->layout());
     return content;
+}
+
+bool s_checksElementRevisions = false;
+
+QList<TimelineElementFields> fieldsOfElements(const SpreadElement &spread)
+{
+    QList<TimelineElementFields> fields;
+    fields.reserve(spread.timelineElements().size());
+    for (const TimelineElementPtr &element : spread.timelineElements())
+        fields.append(fieldsOf(element));
+    return fields;
+}
+
+// The elements of a spread whose revisions say they are unchanged hold the fields they held.
+void checkElementRevisions(const SpreadElement &spread, const SpreadArchive &archive)
+{
+    if (!archive.checkedFields)
+        return;
+    FV_ASSERT(fieldsOfElements(spread) == *archive.checkedFields,
+              "A timeline element changed what it archives without counting the change.");
 }
 
 QList<qint64> elementPlacesOf(const SpreadElement &spread)
@@ -57,6 +89,11 @@ QList<qint64> elementPlacesOf(const SpreadElement &spread)
 } // namespace
 
 namespace AlbumSnapshots {
+
+void setChecksElementRevisions(bool checks)
+{
+    s_checksElementRevisions = checks;
+}
 
 SpreadContent contentOf(const SpreadElement &spread)
 {
@@ -94,27 +131,33 @@ SnapshotSpread snapshotOf(const SpreadElementPtr &spread)
     entry.reusable = spread->textFrames().isEmpty();
     if (!entry.reusable) {
         entry.archive = std::make_shared<SpreadArchive>(
-            SpreadArchive{SpreadContent(), KeyedArchiver::archivedData(*spread)});
+            SpreadArchive{SpreadContent(), KeyedArchiver::archivedData(*spread), std::nullopt});
         spread->setCachedArchive(nullptr);
         return entry;
     }
     SpreadContent content = contentOf(*spread);
     const std::shared_ptr<const SpreadArchive> &cached = spread->cachedArchive();
     if (cached && cached->content == content) {
+        if (s_checksElementRevisions)
+            checkElementRevisions(*spread, *cached);
         entry.archive = cached;
         return entry;
     }
     QByteArray bytes = KeyedArchiver::archivedData(*spread);
-    entry.archive =
-        std::make_shared<SpreadArchive>(SpreadArchive{std::move(content), std::move(bytes)});
+    entry.archive = std::make_shared<SpreadArchive>(SpreadArchive{
+        std::move(content), std::move(bytes),
+        s_checksElementRevisions ? std::optional(fieldsOfElements(*spread)) : std::nullopt});
     spread->setCachedArchive(entry.archive);
     return entry;
 }
 
 bool isUnchanged(const SnapshotSpread &entry)
 {
-    return entry.reusable && entry.spread && entry.spread->textFrames().isEmpty()
-           && contentOf(*entry.spread) == entry.archive->content;
+    const bool unchanged = entry.reusable && entry.spread && entry.spread->textFrames().isEmpty()
+                           && contentOf(*entry.spread) == entry.archive->content;
+    if (unchanged && s_checksElementRevisions)
+        checkElementRevisions(*entry.spread, *entry.archive);
+    return unchanged;
 }
 
 void placeAsInSnapshot(SpreadElement &spread, const SnapshotSpread &entry)

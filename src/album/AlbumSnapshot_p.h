@@ -12,12 +12,11 @@
 #include <memory>
 #include <optional>
 
-/// What one timeline element's archive says, apart from its places in the album (timeline and
-/// spread index), which a rebuild shifts without changing the element. Points are kept as
-/// their coordinates: QPointF compares fuzzily.
-struct TimelineElementContent
+/// Every field of a timeline element's archive apart from its places in the album (timeline
+/// and spread index), which a rebuild shifts without changing the element. Points are kept as
+/// their coordinates: QPointF compares fuzzily. Only the check of the revisions reads these.
+struct TimelineElementFields
 {
-    TimelineElementPtr element;
     QString uuid;
     qint64 realIndexInSpread = -1;
     QString imageUUID;
@@ -43,6 +42,19 @@ struct TimelineElementContent
     qint32 storedUnitType = 0;
     QString uniqueKeyInTimeline;
     double opacity = 0.0;
+    friend bool operator==(const TimelineElementFields &,
+                           const TimelineElementFields &) = default;
+};
+
+/// What one timeline element's archive says, apart from its places: the element, its content
+/// revision, and what changes without the revision (its identifier, its layout's type). Cheap
+/// to take, so that a snapshot of an album costs little where nothing changed.
+struct TimelineElementContent
+{
+    TimelineElementPtr element;
+    quint64 revision = 0;
+    QString uuid;
+    qint32 layoutType = -1;
     friend bool operator==(const TimelineElementContent &,
                            const TimelineElementContent &) = default;
 };
@@ -81,6 +93,8 @@ struct SpreadArchive
 {
     SpreadContent content;
     QByteArray bytes;
+    /// Each element's fields when written, kept only while the revisions are checked.
+    std::optional<QList<TimelineElementFields>> checkedFields;
 };
 
 /// One spread as a snapshot holds it: the object, its archive, and its places at the time.
@@ -106,6 +120,11 @@ struct AlbumSnapshot
 };
 
 namespace AlbumSnapshots {
+
+/// Off by default. On, every snapshot also compares each element's fields with those of the
+/// archive it reuses, and a difference under an unchanged revision is a broken invariant (a
+/// change that did not count itself). The album tests run with it on.
+void setChecksElementRevisions(bool checks);
 
 SpreadContent contentOf(const SpreadElement &spread);
 /// The spread as it stands, archived anew only when its content changed since its last archive.

@@ -35,14 +35,18 @@ namespace {
 const QString kCatalogueBaseName = QStringLiteral("print_album_properties");
 const QString kVersionPrefix = QStringLiteral("print_album_properties-");
 
-// The one query that turns the catalogue into the company tree: one row per album type, joined
-// with its company and its naming scheme.
-constexpr const char *kTreeQuery =
-    "select album_companies.name, album_types.name, album_types.album_company_id, "
-    "album_companies.*, album_types.*, file_naming_schemes.contents from album_types "
+// The tables of the query that turns the catalogue into the company tree: one row per album
+// type, joined with its company and its naming scheme.
+constexpr const char *kTreeQueryTables =
+    " from album_types "
     "left join album_companies on album_types.album_company_id = album_companies.id "
     "left join file_naming_schemes on file_naming_schemes.name = album_types.file_naming_scheme "
     "order by album_company_id";
+
+// A downloaded catalogue is data, not work: values beyond this length and tables beyond this
+// many rows are not a catalogue (the shipped one has a few hundred rows of short values).
+constexpr int kMaxValueBytes = 1 << 20;
+constexpr qint64 kMaxRowsPerTable = 20'000;
 
 // Names are compared whole (ignoring ASCII case, as the picker always did), never as patterns.
 constexpr const char *kSizesQuery =
@@ -146,7 +150,86 @@ Connection openInMemory()
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     return connection;
+}
+
+std::optional<qint64> integerResult(sqlite3 *db, const QByteArray &sql)
+{
+    const Statement statement = prepare(db, sql.constData());
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW)
+        return std::nullopt;
+    return qint64(sqlite3_column_int64(statement.get(), 0));
+}
+
+/// An identifier for SQL text: in double quotes, inner quotes doubled.
+QByteArray quotedName(const QString &name)
+{
+    QByteArray utf8 = name.toUtf8();
+    utf8.replace('"', "\"\"");
+    return '"' + utf8 + '"';
+}
+
+/// The columns of a table in declared order, with their kinds: 0 is an ordinary column, other
+/// values hidden (of a virtual table) or generated ones.
+QList<std::pair<QString, qint64>> tableColumns(sqlite3 *db, const QString &table)
+{
+    QList<std::pair<QString, qint64>> columns;
+    const Statement info = prepare(db, "select name, hidden from pragma_table_xinfo(?1)");
+    if (!info || !bindText(info.get(), 1, table))
+        return columns;
+    while (sqlite3_step(info.get()) == SQLITE_ROW)
+        columns.append(
+            {columnValue(info.get(), 0).toString(), qint64(sqlite3_column_int64(info.get(), 1))});
+    return columns;
+}
+
+/// Refuses tables whose columns are computed while they are read (generated columns, hidden
+/// columns of virtual tables) and tables of more rows than a catalogue holds.
+bool hasOnlyStoredData(sqlite3 *db, QString *problem)
+{
+    QStringList tables;
+    if (const Statement list = prepare(db, "select name from sqlite_schema where type = 'table'")) {
+        while (sqlite3_step(list.get()) == SQLITE_ROW)
+            tables.append(columnValue(list.get(), 0).toString());
+    }
+    for (const QString &table : std::as_const(tables)) {
+        const QList<std::pair<QString, qint64>> columns = tableColumns(db, table);
+        for (const auto &[name, hidden] : columns) {
+            if (hidden != 0) {
+                *problem =
+                    QStringLiteral("the column %1.%2 is generated or hidden").arg(table, name);
+                return false;
+            }
+        }
+    }
+    for (const RequiredTable &table : requiredTables()) {
+        const std::optional<qint64> rows = integerResult(
+            db, "select count(*) from " + quotedName(QString::fromLatin1(table.name)));
+        if (!rows || *rows > kMaxRowsPerTable) {
+            *problem = QStringLiteral("the table %1 has more than %2 rows")
+                           .arg(QString::fromLatin1(table.name))
+                           .arg(kMaxRowsPerTable);
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The tree query of this catalogue: the two names and the company identifier first, then the
+/// columns the specification reads that each table has (company columns before album-type
+/// columns, so that an album-type column wins a name both have), the naming scheme last.
+QByteArray treeQueryOf(sqlite3 *db)
+{
+    QByteArray sql = "select album_companies.name, album_types.name, album_types.album_company_id";
+    const QStringList &wanted = AlbumSpecification::databaseSetColumns();
+    for (const char *table : {"album_companies", "album_types"}) {
+        for (const auto &column : tableColumns(db, QString::fromLatin1(table))) {
+            if (wanted.contains(column.first, Qt::CaseInsensitive))
+                sql += ", " + QByteArray(table) + '.' + quotedName(column.first);
+        }
+    }
+    return sql + ", file_naming_schemes.contents" + kTreeQueryTables;
 }
 
 bool hasRequiredSchema(sqlite3 *db, QString *problem)
@@ -175,7 +258,18 @@ bool hasRequiredSchema(sqlite3 *db, QString *problem)
             }
         }
     }
-    if (!prepare(db, kTreeQuery)) {
+    return hasOnlyStoredData(db, problem);
+}
+
+/// Runs the tree query to its end, so that a value past the length limit refuses the catalogue
+/// here rather than cutting the tree short.
+bool readsToTheEnd(sqlite3 *db, const QByteArray &treeQuery, QString *problem)
+{
+    const Statement statement = prepare(db, treeQuery.constData());
+    int step = statement ? sqlite3_step(statement.get()) : SQLITE_ERROR;
+    while (step == SQLITE_ROW)
+        step = sqlite3_step(statement.get());
+    if (step != SQLITE_DONE) {
         *problem = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
@@ -196,19 +290,26 @@ std::optional<QByteArray> decryptCatalogue(const QByteArray &container, QString 
     return plain;
 }
 
-/// A read-only in-memory database of decrypted catalogue bytes with the expected schema.
-Connection openCatalogue(const QByteArray &plain, QString *problem)
+/// A read-only in-memory database of decrypted catalogue bytes with the expected schema, and its
+/// tree query.
+struct OpenedCatalogue
+{
+    Connection db;
+    QByteArray treeQuery;
+};
+
+OpenedCatalogue openCatalogue(const QByteArray &plain, QString *problem)
 {
     Connection db = openInMemory();
     if (!db) {
         *problem = QStringLiteral("SQLite could not open an in-memory database");
-        return nullptr;
+        return {};
     }
     const auto size = sqlite3_int64(plain.size());
     auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(size)));
     if (!buffer) {
         *problem = QStringLiteral("out of memory");
-        return nullptr;
+        return {};
     }
     std::memcpy(buffer, plain.constData(), size_t(size));
     // SQLite owns the buffer from here on, also when the call fails.
@@ -216,11 +317,14 @@ Connection openCatalogue(const QByteArray &plain, QString *problem)
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
         != SQLITE_OK) {
         *problem = QString::fromUtf8(sqlite3_errmsg(db.get()));
-        return nullptr;
+        return {};
     }
     if (!hasRequiredSchema(db.get(), problem))
-        return nullptr;
-    return db;
+        return {};
+    QByteArray treeQuery = treeQueryOf(db.get());
+    if (!readsToTheEnd(db.get(), treeQuery, problem))
+        return {};
+    return {std::move(db), std::move(treeQuery)};
 }
 
 void logDecryptionWarning()
@@ -285,6 +389,8 @@ struct AlbumSpecifications::Private
 {
     /// The catalogue in use: read-only, in memory.
     Connection albumSpecificationsDatabase;
+    /// Its tree query; empty without a usable catalogue.
+    QByteArray treeQuery;
 };
 
 AlbumSpecifications &AlbumSpecifications::sharedObject()
@@ -413,17 +519,36 @@ bool AlbumSpecifications::isUsableCatalogueData(const QByteArray &containerData)
 {
     QString problem;
     const std::optional<QByteArray> plain = decryptCatalogue(containerData, &problem);
-    return plain && openCatalogue(*plain, &problem) != nullptr;
+    return plain && openCatalogue(*plain, &problem).db != nullptr;
+}
+
+bool AlbumSpecifications::useCatalogueData(const QByteArray &plain, QString *problem)
+{
+    QString reason;
+    OpenedCatalogue opened = openCatalogue(plain, &reason);
+    if (!opened.db) {
+        if (problem)
+            *problem = reason;
+        return false;
+    }
+    closeAlbumSpecificationsDatabase();
+    d->albumSpecificationsDatabase = std::move(opened.db);
+    d->treeQuery = std::move(opened.treeQuery);
+    m_currentDataBase.clear();
+    readCompaniesProperties();
+    return true;
 }
 
 void AlbumSpecifications::closeAlbumSpecificationsDatabase()
 {
     d->albumSpecificationsDatabase.reset();
+    d->treeQuery.clear();
 }
 
 void AlbumSpecifications::copyDataBaseToImmemoryDataBase()
 {
     m_currentDataBase.clear();
+    d->treeQuery.clear();
     for (const QString &path : candidateDataBases()) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -438,13 +563,14 @@ void AlbumSpecifications::copyDataBaseToImmemoryDataBase()
             FV_LOG(QStringLiteral("%1: %2").arg(path, problem));
             continue;
         }
-        Connection db = openCatalogue(*plain, &problem);
-        if (!db) {
+        OpenedCatalogue opened = openCatalogue(*plain, &problem);
+        if (!opened.db) {
             FV_LOG(QStringLiteral("The album specifications file %1 is not a usable catalogue: %2")
                        .arg(path, problem));
             continue;
         }
-        d->albumSpecificationsDatabase = std::move(db);
+        d->albumSpecificationsDatabase = std::move(opened.db);
+        d->treeQuery = std::move(opened.treeQuery);
         m_currentDataBase = path;
         return;
     }
@@ -454,7 +580,11 @@ void AlbumSpecifications::copyDataBaseToImmemoryDataBase()
 void AlbumSpecifications::readCompaniesProperties()
 {
     auto tree = std::make_shared<CompanyTree>();
-    if (const Statement statement = prepare(d->albumSpecificationsDatabase.get(), kTreeQuery)) {
+    const Statement statement =
+        d->treeQuery.isEmpty()
+            ? nullptr
+            : prepare(d->albumSpecificationsDatabase.get(), d->treeQuery.constData());
+    if (statement) {
         qint64 currentCompanyId = std::numeric_limits<qint64>::max();
         while (sqlite3_step(statement.get()) == SQLITE_ROW) {
             const CatalogueRow row = rowOf(statement.get());

@@ -112,8 +112,13 @@ public:
     /// Every catalogue file worth trying, best first; the shipped file comes last.
     QStringList candidateDataBases() const;
 
-    /// The catalogue bytes decrypt, deserialise and hold the expected tables and columns.
+    /// The catalogue bytes decrypt, deserialise and hold the expected tables and columns, with
+    /// no computed columns, rows and values within the catalogue's limits.
     static bool isUsableCatalogueData(const QByteArray &containerData);
+    /// Loads decrypted catalogue bytes as the catalogue in use and rebuilds the tree, for a
+    /// reader that has them already (no file; `currentDataBase` becomes empty). False, with the
+    /// reason, and the catalogue unchanged when they are not usable.
+    bool useCatalogueData(const QByteArray &plain, QString *problem = nullptr);
 
     // The company tree
 

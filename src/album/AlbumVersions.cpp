@@ -1,7 +1,9 @@
 #include "AlbumVersions.h"
 
 #include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
 #include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
 #include <platform/PlistSupport.h>
 
@@ -24,16 +26,10 @@ bool failLogged(FVError *error, qint64 code, const QString &message)
     return failWith(error, AlbumVersions::kErrorDomain, code, message);
 }
 
-// The entries of an index file, or std::nullopt when it is no list of entries.
-std::optional<QList<QVariantMap>> readIndex(const QString &path, QString *problem)
+// The entries of an index, or std::nullopt when it is no list of entries.
+std::optional<QList<QVariantMap>> parseIndex(const QByteArray &bytes, QString *problem)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *problem = file.errorString();
-        return std::nullopt;
-    }
-    const std::optional<QVariant> root =
-        PlistSupport::variantFromData(file.readAll(), kMaxIndexDepth, problem);
+    const std::optional<QVariant> root = PlistSupport::variantFromData(bytes, kMaxIndexDepth, problem);
     if (!root)
         return std::nullopt;
     if (root->typeId() != QMetaType::QVariantList) {
@@ -49,6 +45,55 @@ std::optional<QList<QVariantMap>> readIndex(const QString &path, QString *proble
         entries.append(item.toMap());
     }
     return entries;
+}
+
+std::optional<QList<QVariantMap>> readIndex(const QString &path, QString *problem)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = file.errorString();
+        return std::nullopt;
+    }
+    return parseIndex(file.readAll(), problem);
+}
+
+// The end of an XML property list whose root is a non-empty array: the closing tags and the
+// white space the writer puts after them.
+qint64 rootArrayClose(const QByteArray &tail, qint64 tailOffset)
+{
+    static const QByteArray plistClose("</plist>");
+    static const QByteArray arrayClose("</array>");
+    qsizetype end = tail.size();
+    const auto skipSpace = [&tail](qsizetype at) {
+        while (at > 0 && QChar::isSpace(uchar(tail.at(at - 1))))
+            --at;
+        return at;
+    };
+    end = skipSpace(end);
+    if (end < plistClose.size() || tail.mid(end - plistClose.size(), plistClose.size()) != plistClose)
+        return -1;
+    end = skipSpace(end - plistClose.size());
+    if (end < arrayClose.size() || tail.mid(end - arrayClose.size(), arrayClose.size()) != arrayClose)
+        return -1;
+    return tailOffset + end - arrayClose.size();
+}
+
+// What follows the root array's opening tag in the XML of a one-entry list: the entry, then
+// the closing tags, as a write of any longer list ends.
+std::optional<QByteArray> entryAndClosingTags(const QVariantMap &entry)
+{
+    const PlistSupport::NodePtr node = PlistSupport::fromVariant(QVariantList{entry});
+    const QByteArray xml = node ? PlistSupport::toXml(node.get()) : QByteArray();
+    static const QByteArray arrayOpen("<array>\n");
+    const qsizetype open = xml.indexOf(arrayOpen);
+    if (open < 0 || rootArrayClose(xml, 0) < 0)
+        return std::nullopt;
+    return xml.mid(open + arrayOpen.size());
+}
+
+QString journalPathOf(const QString &indexPath)
+{
+    return indexPath + QLatin1String(AlbumVersions::kAppendJournalSuffix);
 }
 
 } // namespace
@@ -76,6 +121,9 @@ QList<QVariantMap> AlbumVersions::readAlbumVersions(const QString &projectFilePa
     const QString folder = versionsFolderPath(projectFilePath);
     if (folder.isEmpty())
         return *m_list;
+    const QString indexPath = QDir(folder).filePath(QString::fromLatin1(kIndexFileName));
+    mendInterruptedAppend(indexPath);
+    m_stamp.reset();
     QStringList paths;
     QDirIterator walk(folder, {QStringLiteral("*.ver")}, QDir::Files, QDirIterator::Subdirectories);
     while (walk.hasNext())
@@ -94,6 +142,7 @@ QList<QVariantMap> AlbumVersions::readAlbumVersions(const QString &projectFilePa
             break;
         }
         m_list = std::move(*entries);
+        m_stamp = path == indexPath ? stampOf(path) : std::nullopt;
     }
     return m_list.value_or(QList<QVariantMap>());
 }
@@ -129,23 +178,116 @@ bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
             error, ErrorDuplicateName,
             QStringLiteral("An album version named \"%1\" exists already.").arg(name));
 
-    QList<QVariantMap> list = *m_list;
-    list.append(QVariantMap{
+    const QVariantMap entry{
         {nameKey, name},
         {QString::fromLatin1(kDataKey), snapshot},
         {QString::fromLatin1(kProjectNameKey), projectFilePath},
-    });
-    QVariantList root;
-    for (const QVariantMap &entry : std::as_const(list))
-        root.append(entry);
-    const PlistSupport::NodePtr node = PlistSupport::fromVariant(root);
-    const QByteArray xml = node ? PlistSupport::toXml(node.get()) : QByteArray();
+    };
+    QList<QVariantMap> list = *m_list;
+    list.append(entry);
     const QString path = QDir(folder).filePath(QString::fromLatin1(kIndexFileName));
-    if (xml.isEmpty() || !writeToFileIfEnoughFreeDiskSpace(xml, path, true))
+    const bool appendable = !m_list->isEmpty() && m_stamp && m_stamp == stampOf(path);
+    if (!(appendable && appendToIndex(entry, path)) && !writeWholeIndex(list, path))
         return failLogged(error, ErrorWriteFailed,
                           QStringLiteral("The album versions file could not be written: ") + path);
     m_list = std::move(list);
+    m_stamp = stampOf(path);
     return true;
+}
+
+std::optional<AlbumVersions::IndexStamp> AlbumVersions::stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return IndexStamp{.path = path, .size = info.size(), .modified = info.lastModified()};
+}
+
+bool AlbumVersions::writeWholeIndex(const QList<QVariantMap> &list, const QString &path)
+{
+    QVariantList root;
+    for (const QVariantMap &entry : list)
+        root.append(entry);
+    const PlistSupport::NodePtr node = PlistSupport::fromVariant(root);
+    const QByteArray xml = node ? PlistSupport::toXml(node.get()) : QByteArray();
+    return !xml.isEmpty() && writeToFileIfEnoughFreeDiskSpace(xml, path, true);
+}
+
+bool AlbumVersions::appendToIndex(const QVariantMap &entry, const QString &path)
+{
+    constexpr qint64 kTailBytes = 256;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    const qint64 tailOffset = std::max<qint64>(0, size - kTailBytes);
+    if (!file.seek(tailOffset))
+        return false;
+    const QByteArray tail = file.read(size - tailOffset);
+    file.close();
+    const qint64 close = rootArrayClose(tail, tailOffset);
+    const std::optional<QByteArray> added = entryAndClosingTags(entry);
+    if (close < 0 || !added)
+        return false;
+
+    // The journal first: an append cut short by a crash or a full disk is taken back from it.
+    const QByteArray journal =
+        QByteArray::number(close) + '\n' + tail.mid(close - tailOffset);
+    const QString journalPath = journalPathOf(path);
+    if (!writeToFileIfEnoughFreeDiskSpace(journal, journalPath, true))
+        return false;
+    FVError error;
+    const bool written = FileWriting::replaceTail(
+        path, close, *added, {.reserveBytes = MIN_RESERVE_MEMMORY_SIZE}, &error);
+    if (!written) {
+        FV_LOG(QStringLiteral("An album version could not be appended (%1); the versions file is "
+                              "written whole.")
+                   .arg(error.message));
+        mendInterruptedAppend(path);
+        return false;
+    }
+    QFile::remove(journalPath);
+    return true;
+}
+
+void AlbumVersions::mendInterruptedAppend(const QString &path)
+{
+    const QString journalPath = journalPathOf(path);
+    QFile journal(journalPath);
+    if (!journal.exists() || !journal.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = journal.readAll();
+    journal.close();
+    const qsizetype newline = bytes.indexOf('\n');
+    bool isNumber = false;
+    const qint64 close = newline > 0 ? bytes.left(newline).toLongLong(&isNumber) : -1;
+    const QByteArray oldEnd = bytes.mid(newline + 1);
+    const auto leave = [&journalPath](const QString &why) {
+        FV_LOG(QStringLiteral("The album versions journal %1 is left as it is: %2")
+                   .arg(journalPath, why));
+    };
+    if (!isNumber || close < 0)
+        return leave(QStringLiteral("it is not one of ours"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return leave(file.errorString());
+    const QByteArray index = file.readAll();
+    file.close();
+    QString problem;
+    // An append that reached its end is kept.
+    if (parseIndex(index, &problem)) {
+        QFile::remove(journalPath);
+        return;
+    }
+    // One cut short gets its old end back, but only when that gives a list again: a file
+    // damaged some other way is never written over.
+    if (close > index.size() || !parseIndex(index.left(close) + oldEnd, &problem))
+        return leave(QStringLiteral("the versions file does not end as the journal says"));
+    FVError error;
+    if (!FileWriting::replaceTail(path, close, oldEnd, {}, &error))
+        return leave(error.message);
+    FV_LOG(QStringLiteral("An album version cut short was taken back out of ") + path);
+    QFile::remove(journalPath);
 }
 
 QByteArray AlbumVersions::snapshotOf(const QVariantMap &entry)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -12,6 +13,10 @@ struct FVError;
 /// "Versions" beside the project file, listed in its index "vesions.ver", an XML property list
 /// whose root is an array of entries {"name", "data", "projectName"} in the order they were
 /// added. Holds the list read last. Main thread.
+///
+/// Each version adds a whole-album snapshot (megabytes for a large album), so a new entry is
+/// written in place in front of the index's closing tags rather than with every earlier one
+/// again; the file's bytes are those a write of the whole list would give.
 class AlbumVersions final
 {
 public:
@@ -54,6 +59,29 @@ public:
     /// The snapshot of an entry; empty when it carries none.
     static QByteArray snapshotOf(const QVariantMap &entry);
 
+    /// Beside the index while an entry is being appended: where the old end began and its
+    /// bytes, so that an append cut short is taken back at the next read. Not a ".ver" file.
+    static constexpr const char *kAppendJournalSuffix = ".append";
+
 private:
+    /// The index file as this list last read or wrote it; an entry is appended to it in place
+    /// only while it is still that file.
+    struct IndexStamp
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        friend bool operator==(const IndexStamp &, const IndexStamp &) = default;
+    };
+    static std::optional<IndexStamp> stampOf(const QString &path);
+    /// Writes the whole list (the first entry, or an index that is not the one read last).
+    bool writeWholeIndex(const QList<QVariantMap> &list, const QString &path);
+    /// Writes `entry` in front of the index's closing tags; false, with the file as it was,
+    /// when the file does not end the way the writer ends it or the write fails.
+    bool appendToIndex(const QVariantMap &entry, const QString &path);
+    /// Takes back an append that was cut short (its journal is still there).
+    static void mendInterruptedAppend(const QString &path);
+
     std::optional<QList<QVariantMap>> m_list;
+    std::optional<IndexStamp> m_stamp;
 };

@@ -196,11 +196,13 @@ void SpreadElement::updateWithCashedTemplate(const TemplatePickingParams &params
     TemplatesManager *layouts = m_document ? m_document->layoutsManager() : nullptr;
     if (!layouts)
         return;
+    // The last-used key names one layout: it is looked up as it stands, not as a pattern.
     const std::optional<QString> key = layouts->lastUsedLayoutCodeForFramesCode(
         m_formattedCode, m_index, m_pageOrientation, params);
     const std::optional<LayoutContainer> container =
-        TemplatesManager::getPageBaseLayoutWithUniqueKey(
-            key, m_formattedCode, usedLibraryNames(), m_document->projectLibraryWrapper(), params);
+        TemplatesManager::getPageBaseLayoutWithUniqueKey(key, m_formattedCode, usedLibraryNames(),
+                                                         m_document->projectLibraryWrapper(),
+                                                         params, UniqueKeyMatch::Exact);
     if (container && !container->rearranges())
         m_originalLayout = container->layout();
 }

@@ -16,6 +16,7 @@
 #include <platform/NotificationCenter.h>
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 
@@ -170,7 +171,7 @@ void SpreadElement::encodeWithCoder(KeyedArchiver &coder) const
     coder.encodeInt64(keyOf("index"), m_index);
     if (m_originalLayout)
         coder.encodeObject(keyOf("layout"), m_originalLayout.get());
-    coder.encodeVariant(keyOf("uuids"), QVariant(m_arrayUUIDs));
+    coder.encodeVariant(keyOf("uuids"), QVariant(m_arrayUUIDs.list()));
     coder.encodeInt32(keyOf("page_orientation"), m_pageOrientation);
     coder.encodeBool(keyOf("update_layout"), m_updatesLayout);
     coder.encodeBool(keyOf("custom"), isCustom());
@@ -213,7 +214,7 @@ QList<ArchivablePtr> SpreadElement::pasteboardTextFrames() const
 QStringList SpreadElement::uuids() const
 {
     if (m_originalNonOriginalUUIDs.isEmpty())
-        return m_arrayUUIDs;
+        return m_arrayUUIDs.list();
     QStringList images;
     images.reserve(m_arrayUUIDs.size());
     for (const QString &entry : m_arrayUUIDs)
@@ -310,8 +311,9 @@ void SpreadElement::insertUUIDs(const QStringList &uuids, const QList<qint64> &i
 QStringList SpreadElement::convertToStoredUUIDs(const QStringList &uuids)
 {
     QStringList stored = uuids;
+    const QSet<QString> wanted(uuids.cbegin(), uuids.cend());
     for (auto it = m_originalNonOriginalUUIDs.begin(); it != m_originalNonOriginalUUIDs.end();) {
-        if (uuids.contains(it.value())) {
+        if (wanted.contains(it.value())) {
             stored.append(it.key());
             it = m_originalNonOriginalUUIDs.erase(it);
         } else {
@@ -325,7 +327,8 @@ void SpreadElement::removeUUIDs(const QStringList &uuids)
 {
     if (uuids.isEmpty())
         return;
-    const QStringList stored = convertToStoredUUIDs(uuids);
+    const QStringList storedList = convertToStoredUUIDs(uuids);
+    const QSet<QString> stored(storedList.cbegin(), storedList.cend());
     QList<qint64> positions;
     for (qsizetype i = 0; i < m_arrayUUIDs.size(); ++i) {
         if (stored.contains(m_arrayUUIDs.at(i)))
@@ -353,10 +356,13 @@ void SpreadElement::removeUUIDsAtIndexes(const QList<qint64> &indexes)
 
 void SpreadElement::removeUUIDsAndTimelineElementsAtIndexes(const QList<qint64> &indexes)
 {
-    QList<TimelineElementPtr> elements = m_timelineElements;
-    for (auto it = indexes.crbegin(); it != indexes.crend(); ++it) {
-        if (*it >= 0 && *it < elements.size())
-            elements.removeAt(*it);
+    // One pass, also for a spread of many images.
+    const QSet<qint64> leaving(indexes.cbegin(), indexes.cend());
+    QList<TimelineElementPtr> elements;
+    elements.reserve(m_timelineElements.size());
+    for (qsizetype i = 0; i < m_timelineElements.size(); ++i) {
+        if (!leaving.contains(i))
+            elements.append(m_timelineElements.at(i));
     }
     setTimelineElements(elements);
     removeUUIDsAtIndexes(indexes);
@@ -370,10 +376,9 @@ void SpreadElement::removeUUIDsAtIndexesWithoutUpdateLayout(const QList<qint64> 
         checkedIndexes(indexes, m_arrayUUIDs.size(), "removeUUIDsAtIndexesWithoutUpdateLayout");
     if (!checked)
         return;
-    for (auto it = checked->crbegin(); it != checked->crend(); ++it) {
-        m_originalNonOriginalUUIDs.remove(m_arrayUUIDs.at(*it));
-        m_arrayUUIDs.removeAt(*it);
-    }
+    for (const qint64 position : *checked)
+        m_originalNonOriginalUUIDs.remove(m_arrayUUIDs.at(position));
+    m_arrayUUIDs.removeAtPositions(*checked);
     m_wasChanged = true;
 }
 
@@ -396,7 +401,7 @@ void SpreadElement::exchangeUUIDAtIndex(qint64 index, const QString &uuid, bool 
             QString entry = uuid;
             if (shouldUpdateLayout && !m_originalNonOriginalUUIDs.contains(m_arrayUUIDs.at(index)))
                 entry = validateUUID(uuid);
-            m_arrayUUIDs[index] = entry;
+            m_arrayUUIDs.replace(index, entry);
             updateCashedOriginalUUIDs();
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "AlbumObject.h"
+#include "IdentifierList.h"
 #include "TimelineElement.h"
 
 #include <clipboard/SpreadElementInterface.h>
@@ -166,7 +167,7 @@ public:
     /// The images in frame order, derived identifiers replaced by their image.
     QStringList uuids() const;
     /// The stored list, derived identifiers included.
-    const QStringList &listOfUniqueIds() const { return m_arrayUUIDs; }
+    const QStringList &listOfUniqueIds() const { return m_arrayUUIDs.list(); }
     /// The identifier to store for one more occurrence of `uuid`.
     QString validateUUID(const QString &uuid);
     void addUUID(const QString &uuid);
@@ -344,10 +345,12 @@ public:
         m_cachedArchive = std::move(archive);
     }
 
+    /// What the spread's layout searches ask of the libraries: its album's picking settings.
+    TemplatePickingParams pickingParameters() const;
+
 private:
     SpreadElement();
     AlbumManager *album() const;
-    TemplatePickingParams pickingParameters() const;
     void recordAsLastUsed(const TemplateLayout &layout, const TemplatePickingParams &params);
     void applyContainer(const LayoutContainer &container);
     void restoreSavedTextLayers();
@@ -365,7 +368,7 @@ private:
 
     qint64 m_index = -1;
     TemplateLayoutPtr m_layout;
-    QStringList m_arrayUUIDs;
+    IdentifierList m_arrayUUIDs;
     qint32 m_pageOrientation = -1;
     SpreadElementDelegate *m_delegate = nullptr; // not owned
     QString m_formattedCode;

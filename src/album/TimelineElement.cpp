@@ -179,7 +179,7 @@ void TimelineElement::adjustCropParametersForSquareFrame()
     CropingUtilities::adjustCropParametersForImageResource(
         image, *frame, [this](const QPointF &offset) {
             m_defaultOriginOffsetForSquare = offset;
-            m_originOffsetForSquare = offset;
+            changeContent(m_originOffsetForSquare, offset);
         });
 }
 
@@ -200,21 +200,21 @@ void TimelineElement::calculateZoomForIndividualPrint()
     // A zoom the user raised above the required one stays.
     if (!(m_zoomScale > m_defaultZoomScaleValue) || m_defaultZoomScaleValue == 0.0) {
         m_defaultZoomScaleValue = required;
-        m_zoomScale = required;
+        changeContent(m_zoomScale, required);
     }
     if (!(m_zoomScaleForSquare > m_defaultSquareZoomScaleValue)
         || m_defaultSquareZoomScaleValue == 0.0) {
         m_defaultSquareZoomScaleValue = required;
-        m_zoomScaleForSquare = required;
+        changeContent(m_zoomScaleForSquare, required);
     }
 }
 
 void TimelineElement::resetScaleAndOffsetParameters()
 {
-    m_zoomScale = 1.0;
+    changeContent(m_zoomScale, 1.0);
     m_defaultZoomScaleValue = 1.0;
     m_defaultSquareZoomScaleValue = 1.0;
-    m_originOffset = QPointF(0, 0);
+    changeContent(m_originOffset, QPointF(0, 0));
 }
 
 QPointF TimelineElement::originOffsetForFrameType(qint32 frameType) const

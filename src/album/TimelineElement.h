@@ -52,12 +52,15 @@ public:
     void setIndex(qint64 value) { m_index = value; }
     /// Position in the spread's image list (frame order); -1 unset.
     qint64 realIndexInSpread() const override { return m_realIndexInSpread; }
-    void setRealIndexInSpread(qint64 value) { m_realIndexInSpread = value; }
+    void setRealIndexInSpread(qint64 value) { changeContent(m_realIndexInSpread, value); }
     QString imageUUID() const override { return m_imageUUID; }
-    void setImageUUID(const QString &value) { m_imageUUID = value; }
+    void setImageUUID(const QString &value) { changeContent(m_imageUUID, value); }
     /// The spread's key of this slot (the image identifier unless it is repeated there).
     QString uniqueKeyInTimeline() const { return m_uniqueKeyInTimeline; }
-    void setUniqueKeyInTimeline(const QString &value) { m_uniqueKeyInTimeline = value; }
+    void setUniqueKeyInTimeline(const QString &value)
+    {
+        changeContent(m_uniqueKeyInTimeline, value);
+    }
 
     // Flags
 
@@ -68,13 +71,13 @@ public:
     /// The stored orientation flag (archive and content hash only).
     bool storedIsLandscape() const { return m_isLandscape; }
     bool isCustom() const { return m_isCustom; }
-    void setIsCustom(bool value) { m_isCustom = value; }
+    void setIsCustom(bool value) { changeContent(m_isCustom, value); }
     bool isPriority() const { return m_isPriority; }
-    void setIsPriority(bool value) { m_isPriority = value; }
+    void setIsPriority(bool value) { changeContent(m_isPriority, value); }
     bool hasDivider() const { return m_hasDivider; }
-    void setHasDivider(bool value) { m_hasDivider = value; }
+    void setHasDivider(bool value) { changeContent(m_hasDivider, value); }
     bool hasForcedOrientation() const override { return m_hasForcedOrientation; }
-    void setHasForcedOrientation(bool value) { m_hasForcedOrientation = value; }
+    void setHasForcedOrientation(bool value) { changeContent(m_hasForcedOrientation, value); }
     /// For a custom element: the custom spread's image identifiers at the last rebuild.
     const std::optional<QStringList> &customSpreadImageUUID() const
     {
@@ -82,14 +85,14 @@ public:
     }
     void setCustomSpreadImageUUID(const std::optional<QStringList> &value)
     {
-        m_customSpreadImageUUID = value;
+        changeContent(m_customSpreadImageUUID, value);
     }
 
     // Layout and cell
 
     /// The holding spread's layout with bleed (output pixels); null on the ghost spread.
     TemplateLayoutPtr layout() const { return m_layout; }
-    void setLayout(const TemplateLayoutPtr &layout) { m_layout = layout; }
+    void setLayout(const TemplateLayoutPtr &layout) { changeContent(m_layout, layout); }
     /// The timeline cell; not owned (the cell unbinds itself).
     TimelineElementDelegate *delegate() const { return m_delegate; }
     void setDelegate(TimelineElementDelegate *delegate) { m_delegate = delegate; }
@@ -100,30 +103,33 @@ public:
     // Presentation
 
     qint32 flipType() const override { return m_flipType; }
-    void setFlipType(qint32 value) { m_flipType = value; }
+    void setFlipType(qint32 value) { changeContent(m_flipType, value); }
     /// Unit in which the border width is shown (0 in, 1 cm, 2 pt, 3 px); -1 unset.
     qint32 storedUnitType() const override { return m_storedUnitType; }
-    void setStoredUnitType(qint32 value) { m_storedUnitType = value; }
+    void setStoredUnitType(qint32 value) { changeContent(m_storedUnitType, value); }
     qint32 strokeType() const override { return m_strokeType; }
-    void setStrokeType(qint32 value) { m_strokeType = value; }
+    void setStrokeType(qint32 value) { changeContent(m_strokeType, value); }
     QColor strokeColor() const override { return m_strokeColor; }
-    void setStrokeColor(const QColor &value) { m_strokeColor = value; }
+    void setStrokeColor(const QColor &value) { changeContent(m_strokeColor, value); }
     /// Inches.
     double strokeWidth() const override { return m_strokeWidth; }
-    void setStrokeWidth(double value) { m_strokeWidth = value; }
+    void setStrokeWidth(double value) { changeContent(m_strokeWidth, value); }
     double opacity() const override { return m_opacity; }
-    void setOpacity(double value) { m_opacity = value; }
+    void setOpacity(double value) { changeContent(m_opacity, value); }
     double rotateAngle() const override { return m_rotateAngle; }
-    void setRotateAngle(double value) { m_rotateAngle = value; }
+    void setRotateAngle(double value) { changeContent(m_rotateAngle, value); }
     QPointF originOffset() const override { return m_originOffset; }
-    void setOriginOffset(const QPointF &value) { m_originOffset = value; }
+    void setOriginOffset(const QPointF &value) { changeContent(m_originOffset, value); }
     QPointF originOffsetForSquare() const override { return m_originOffsetForSquare; }
-    void setOriginOffsetForSquare(const QPointF &value) { m_originOffsetForSquare = value; }
+    void setOriginOffsetForSquare(const QPointF &value)
+    {
+        changeContent(m_originOffsetForSquare, value);
+    }
     QPointF defaultOriginOffsetForSquare() const { return m_defaultOriginOffsetForSquare; }
     double zoomScale() const override { return m_zoomScale; }
-    void setZoomScale(double value) { m_zoomScale = value; }
+    void setZoomScale(double value) { changeContent(m_zoomScale, value); }
     double zoomScaleForSquare() const override { return m_zoomScaleForSquare; }
-    void setZoomScaleForSquare(double value) { m_zoomScaleForSquare = value; }
+    void setZoomScaleForSquare(double value) { changeContent(m_zoomScaleForSquare, value); }
     double defaultZoomScaleValue() const { return m_defaultZoomScaleValue; }
     void setDefaultZoomScaleValue(double value) { m_defaultZoomScaleValue = value; }
     double defaultSquareZoomScaleValue() const { return m_defaultSquareZoomScaleValue; }
@@ -150,8 +156,37 @@ public:
     void encodeWithCoder(KeyedArchiver &coder) const override;
     static ArchiveFactory archiveFactory();
 
+    /// Counts the changes of what the element's archive says, apart from its identifier and
+    /// its places (`index`, `spreadIndex`), which undo snapshots record on their own: an element
+    /// whose count is the same holds what it held. Setting a field to its value is no change.
+    quint64 contentRevision() const { return m_contentRevision; }
+
 private:
     TimelineElement();
+    template <class T>
+    void changeContent(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        ++m_contentRevision;
+    }
+    // A null text is archived apart from an empty one.
+    void changeContent(QString &field, const QString &value)
+    {
+        if (field == value && field.isNull() == value.isNull())
+            return;
+        field = value;
+        ++m_contentRevision;
+    }
+    // Exact: QPointF compares with a tolerance.
+    void changeContent(QPointF &field, const QPointF &value)
+    {
+        if (field.x() == value.x() && field.y() == value.y())
+            return;
+        field = value;
+        ++m_contentRevision;
+    }
     const ImageResourceInterface *imageResource() const;
     /// The frame rectangle of this slot in the layout; std::nullopt when there is none.
     std::optional<QRectF> layoutFrameRect() const;
@@ -184,5 +219,6 @@ private:
     double m_opacity = 1.0;
     QPointF m_originOffset{0, 0};
     QPointF m_originOffsetForSquare{0, 0};
+    quint64 m_contentRevision = 0;
     mutable QList<ArchivablePtr> m_retainedForArchive;
 };

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWindowWidth = 480;
-constexpr int kWindowHeight = 300;
+constexpr int kAboutWindowWidth = 480;
+constexpr int kAboutWindowHeight = 300;
 
 /// A text field whose lines keep a fixed extra distance between them, centred.
 class SpacedTextLabel final : public QLabel
@@ -72,13 +72,13 @@ void AboutWindowController::windowDidLoad()
     m_window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::WindowCloseButtonHint
                                                       | Qt::WindowTitleHint);
     m_window->setObjectName(QStringLiteral("AboutWindow"));
-    m_window->setFixedSize(kWindowWidth, kWindowHeight);
+    m_window->setFixedSize(kAboutWindowWidth, kAboutWindowHeight);
     m_mainBackgroundImage = new PictureView(m_window.get());
     m_mainBackgroundImage->setObjectName(QStringLiteral("mainBackgroundImage"));
-    m_mainBackgroundImage->setGeometry(0, 0, kWindowWidth, kWindowHeight);
+    m_mainBackgroundImage->setGeometry(0, 0, kAboutWindowWidth, kAboutWindowHeight);
     m_versionLabel = new SpacedTextLabel(m_window.get());
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
-    m_versionLabel->setGeometry(24, kWindowHeight - 84, kWindowWidth - 48, 64);
+    m_versionLabel->setGeometry(24, kAboutWindowHeight - 84, kAboutWindowWidth - 48, 64);
     QFont font = m_versionLabel->font();
     font.setPixelSize(11);
     m_versionLabel->setFont(font);

@@ -1,4 +1,5 @@
 #include "AlbumSpecificationsView.h"
+#include "AppText_p.h"
 
 #include <album/AlbumSpecifications.h>
 #include <librarydb/TemplatesManager.h>
@@ -19,16 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-QString key(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 /// A page outline of the orientation's proportions, as the filter button's picture.
 QIcon orientationIcon(qint32 orientation)

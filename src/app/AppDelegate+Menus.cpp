@@ -11,6 +11,7 @@
 #include <ui/controls/WindowPlacement.h>
 
 #include <foundation/AlertService.h>
+#include <foundation/Utilities+Alerts.h>
 #include <foundation/ApplicationVersion.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -23,22 +24,12 @@
 #include <platform/Log.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QTimer>
-
-namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-} // namespace
 
 // State queries and switches
 
@@ -198,7 +189,7 @@ void AppDelegate::onMenuItemAboutFolvara()
 
 void AppDelegate::onMenuMattedAlbumHelp()
 {
-    QDesktopServices::openUrl(BrandedUrlManager::mattedAlbumsHelpURL());
+    Utilities::openURLInBrowser(BrandedUrlManager::mattedAlbumsHelpURL());
 }
 
 void AppDelegate::checkForUpdates()
@@ -215,12 +206,12 @@ void AppDelegate::saveDocument()
 
 void AppDelegate::onMenuItemOnlineSupport()
 {
-    QDesktopServices::openUrl(BrandedUrlManager::onlineURL());
+    Utilities::openURLInBrowser(BrandedUrlManager::onlineURL());
 }
 
 void AppDelegate::onMenuItemVideoTutorials()
 {
-    QDesktopServices::openUrl(BrandedUrlManager::tutorialUrl());
+    Utilities::openURLInBrowser(BrandedUrlManager::tutorialUrl());
 }
 
 void AppDelegate::onMenuItemSubmitFeedback()
@@ -277,7 +268,7 @@ void AppDelegate::callBrandedFeedbackURL()
 {
     const QUrl url = BrandedUrlManager::feedbackURL();
     if (!url.isEmpty())
-        QDesktopServices::openUrl(url);
+        Utilities::openURLInBrowser(url);
 }
 
 void AppDelegate::callFVFeedbackURL()

@@ -120,9 +120,19 @@ void AppDelegate::openMostRecentProject(const QStringList &projectAddresses)
 
 void AppDelegate::showEditAlbumAlertWhenNoModalWindow()
 {
+    if (m_editAlbumAlertPending)
+        return;
+    m_editAlbumAlertPending = true;
+    // Shown after the addresses already queued (a launch may hand over many at once): those
+    // that find no project add no alert of their own.
+    QTimer::singleShot(0, this, &AppDelegate::showEditAlbumAlertOnceNoModalWindow);
+}
+
+void AppDelegate::showEditAlbumAlertOnceNoModalWindow()
+{
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(kModalWaitMilliseconds, this,
-                           &AppDelegate::showEditAlbumAlertWhenNoModalWindow);
+                           &AppDelegate::showEditAlbumAlertOnceNoModalWindow);
         return;
     }
     AlertWithHelp::alertWithMessageText(
@@ -132,12 +142,33 @@ void AppDelegate::showEditAlbumAlertWhenNoModalWindow()
         LocalizedStrings::text(QStringLiteral("CurretProjectNotFound"))
             .arg(BrandedBuildManager::shortAppName()))
         .runModal();
+    m_editAlbumAlertPending = false;
+}
+
+void AppDelegate::openFilesWaitingForModalWindow()
+{
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(kOpenedFilesWaitMilliseconds, this,
+                           &AppDelegate::openFilesWaitingForModalWindow);
+        return;
+    }
+    applicationOpenFiles(std::exchange(m_filesWaitingForModalWindow, {}));
 }
 
 void AppDelegate::applicationOpenFiles(const QStringList &paths)
 {
-    if (QApplication::activeModalWidget())
+    if (paths.isEmpty())
         return;
+    if (QApplication::activeModalWidget()) {
+        const bool waiting = !m_filesWaitingForModalWindow.isEmpty();
+        m_filesWaitingForModalWindow += paths;
+        FV_LOG(QStringLiteral("%1 files handed over wait for the modal window to close")
+                   .arg(paths.size()));
+        if (!waiting)
+            QTimer::singleShot(kOpenedFilesWaitMilliseconds, this,
+                               &AppDelegate::openFilesWaitingForModalWindow);
+        return;
+    }
     QStringList projects;
     QStringList others;
     for (const QString &path : paths)

@@ -35,9 +35,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSysInfo>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -51,11 +53,6 @@ AppDelegate *s_shared = nullptr;
 
 constexpr const char *kSaveWithOldFormatArgument = "--save-with-old-format";
 constexpr const char *kDeprecatedApiNotification = "CloudProofingApiNotSuportedErrorNotification";
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
 
 /// The probe touches nothing but the settings store, so it can run on its own thread.
 void applyPointingDeviceProbe(const std::function<PointingDevices()> &detect)
@@ -83,6 +80,48 @@ public:
 
 private:
     QEventLoop *m_loop;
+};
+
+// Calls `drawn` once, at the next turn of the event loop after the window's first exposure
+// (when its first frame has been painted), or after a second at the latest; then goes.
+class FirstFrameWatcher final : public QObject
+{
+public:
+    FirstFrameWatcher(QWidget *window, std::function<void()> drawn)
+        : QObject(window)
+        , m_drawn(std::move(drawn))
+    {
+        window->winId();
+        m_window = window->windowHandle();
+        if (m_window)
+            m_window->installEventFilter(this);
+        QTimer::singleShot(kLongestWaitMilliseconds, this, [this] { done(); });
+        if (!m_window || m_window->isExposed())
+            QTimer::singleShot(0, this, [this] { done(); });
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            QTimer::singleShot(0, this, [this] { done(); });
+        return false;
+    }
+
+private:
+    static constexpr int kLongestWaitMilliseconds = 1000;
+    void done()
+    {
+        if (!m_drawn)
+            return;
+        if (m_window)
+            m_window->removeEventFilter(this);
+        const std::function<void()> drawn = std::move(m_drawn);
+        m_drawn = nullptr;
+        drawn();
+        deleteLater();
+    }
+
+    QPointer<QWindow> m_window;
+    std::function<void()> m_drawn;
 };
 
 } // namespace
@@ -145,16 +184,34 @@ int AppDelegate::run()
         FV_LOG(QStringLiteral("another launch of the program holds %1; files handed to this one "
                               "come only from its own arguments")
                    .arg(SingleInstance::serverName()));
+    // Only what the start window needs comes before it: its alerts, its menu titles and the
+    // launch flag. The launch phases follow in their own order once it is on the screen.
+    installAlertAndProgressServices();
+    updateMenuItemsTitle();
+    m_isLaunchingInProgress = true;
+    showStartupWindow();
+    QWidget *window = m_startupWindowController && m_startupWindowController->window()->isVisible()
+                          ? m_startupWindowController->window()
+                          : nullptr;
+    if (window)
+        new FirstFrameWatcher(window, [this] { finishLaunching(); });
+    else
+        QTimer::singleShot(0, this, [this] { finishLaunching(); });
+    return QApplication::exec();
+}
+
+void AppDelegate::finishLaunching()
+{
     applicationWillFinishLaunching();
     applicationDidFinishLaunching();
     if (m_terminationRequested) {
-        applicationWillTerminate();
-        return 0;
+        // Termination runs as the event loop ends.
+        QCoreApplication::exit(0);
+        return;
     }
     const LaunchRequest own = LaunchRequest::fromArguments(m_arguments, QDir::currentPath());
     if (!own.isEmpty())
         handleLaunchRequest(own);
-    return QApplication::exec();
 }
 
 void AppDelegate::installAlertAndProgressServices()

@@ -54,6 +54,7 @@ public:
     static bool handOverToRunningInstance(const QStringList &arguments);
 
     /// The rest of the launch, the event loop, and termination; the process's exit status.
+    /// The start window is drawn first; the launch phases run once it is on the screen.
     int run();
 
     // Launch and termination
@@ -109,6 +110,7 @@ public:
     /// the main queue.
     void handleGetURLEvent(const QString &urlText);
     /// Files handed to the program: projects open, everything else is imported into a project.
+    /// Files handed over while a modal window is up wait until it has closed.
     void applicationOpenFiles(const QStringList &paths);
     void startupWindowDidSelectToOpenRecentDocumentFromURL(const QUrl &url) override;
     /// A launch's request (this launch's own after launching, or one from a later launch).
@@ -250,6 +252,8 @@ public:
     static constexpr double kDeprecatedApiWarningInterval = 600.0;
     static constexpr int kDeprecatedApiRetryMilliseconds = 500;
     static constexpr int kModalWaitMilliseconds = 3000;
+    /// How often files waiting for a modal window look whether it has closed.
+    static constexpr int kOpenedFilesWaitMilliseconds = 250;
     static constexpr double kEditingTimeWindow = 60.0;
 
 Q_SIGNALS:
@@ -264,9 +268,14 @@ private:
     /// Makes the window on first use; false (logged) when this build has none.
     bool windowMadeOnce(std::unique_ptr<ShellWindowController> &controller,
                         const ShellWindowFactory &factory, const char *name);
+    /// One alert however many addresses find no project while it waits or shows.
     void showEditAlbumAlertWhenNoModalWindow();
+    void showEditAlbumAlertOnceNoModalWindow();
+    void openFilesWaitingForModalWindow();
     void installAlertAndProgressServices();
     void dispatchPendingLaunchRequests();
+    /// The launch phases and the launch's own files, once the first window is drawn.
+    void finishLaunching();
 
     AppServices m_services;
     QStringList m_arguments;
@@ -275,6 +284,8 @@ private:
     std::unique_ptr<ProgressWindowService> m_progressService;
     std::unique_ptr<SingleInstance> m_singleInstance;
     QList<LaunchRequest> m_pendingLaunchRequests;
+    QStringList m_filesWaitingForModalWindow;
+    bool m_editAlbumAlertPending = false;
 
     std::unique_ptr<ShellWindowController> m_settingsWindowController;
     std::unique_ptr<ShellWindowController> m_startupWindowController;

@@ -1,4 +1,5 @@
 #include "CustomAlbumSpecificationView.h"
+#include "AppText_p.h"
 
 #include <album/AlbumProductDefinition.h>
 #include <album/AlbumSpecifications.h>
@@ -8,11 +9,11 @@
 #include <foundation/AlertService.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,16 +29,6 @@
 #include <cmath>
 
 namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-QString key(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 double valueOf(const QVariantMap &preset, const char *name)
 {
@@ -100,22 +91,41 @@ float CustomAlbumSpecificationView::round3decimal(double value)
     return std::round(float(value) * 1000.0f) / 1000.0f;
 }
 
-double CustomAlbumSpecificationView::floor3decimal(double value)
+int CustomAlbumSpecificationView::decimalsOfUnit(qint64 unit)
 {
-    return std::floor(value * 1000.0) / 1000.0;
+    // What a person reads and types in each unit: hundredths of an inch, millimetres, pixels.
+    switch (unit) {
+    case Inches:
+        return 2;
+    case Centimetres:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
-double CustomAlbumSpecificationView::ceil3decimal(double value)
+double CustomAlbumSpecificationView::floorToDecimals(double value, int decimals)
 {
-    return std::ceil(value * 1000.0) / 1000.0;
+    // The slack keeps 2.56 (255.99999... hundredths in binary) at 2.56.
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(value * scale + 1e-9) / scale;
 }
 
-double CustomAlbumSpecificationView::clamp(double pixels, double low, double high, double k)
+double CustomAlbumSpecificationView::ceilToDecimals(double value, int decimals)
 {
+    const double scale = std::pow(10.0, decimals);
+    return std::ceil(value * scale - 1e-9) / scale;
+}
+
+double CustomAlbumSpecificationView::clamp(double pixels, double low, double high, double k,
+                                           int decimals)
+{
+    // A value brought into range lands on a number of the unit's precision that is itself
+    // inside the range.
     if (pixels < low)
-        return ceil3decimal(low * k);
+        return ceilToDecimals(low * k, decimals);
     if (pixels > high)
-        return floor3decimal(high * k);
+        return floorToDecimals(high * k, decimals);
     return pixels * k;
 }
 
@@ -240,7 +250,7 @@ CustomAlbumSpecificationView::CustomAlbumSpecificationView(QWidget *parent)
         QUrl url = BrandedUrlManager::onlineURL();
         url.setPath(QStringLiteral("/article/349-trim-in-folvara"));
         url.setQuery(QString());
-        QDesktopServices::openUrl(url);
+        Utilities::openURLInBrowser(url);
     });
 }
 
@@ -297,6 +307,7 @@ void CustomAlbumSpecificationView::customInit()
     m_selectedUnit = m_unitsPopUp->currentIndex();
     m_fullSpreadSupCheckBox->setToolTip(localized("NewProjectWindowIncludeFullSpreadTemplates"));
     writeFields();
+    takeTypedLengthsFromPreset();
     updateSaveAndDeleteButtonStatus();
 }
 
@@ -309,14 +320,17 @@ void CustomAlbumSpecificationView::fillPresetsPopUp()
     m_presetsPopUp->setCurrentIndex(m_selected);
 }
 
+QString CustomAlbumSpecificationView::lengthText(double value) const
+{
+    return QStringLiteral("%1 %2").arg(numberText(value), unitSymbol());
+}
+
 void CustomAlbumSpecificationView::writeFields()
 {
     m_writingFields = true;
     const QVariantMap &preset = selectedPreset();
-    const QString symbol = unitSymbol();
     for (const LengthField &length : lengthFields())
-        length.field->setText(
-            QStringLiteral("%1 %2").arg(numberText(valueOf(preset, length.key)), symbol));
+        length.field->setText(lengthText(valueOf(preset, length.key)));
     m_dpiTextField->setText(QString::number(qint64(valueOf(preset, "dpi"))));
     m_firstSpreadTypePopUp->setCurrentIndex(int(preset.value(key("firstSpreadType")).toLongLong()));
     m_lastSpreadTypePopUp->setCurrentIndex(int(preset.value(key("lastSpreadType")).toLongLong()));
@@ -345,27 +359,79 @@ void CustomAlbumSpecificationView::updateTextFieldAndModal(QLineEdit *field, dou
     if (field == m_dpiTextField) {
         field->setText(QString::number(qint64(stored)));
         preset.insert(key("dpi"), double(qint64(stored)));
+        // The lengths keep what they show in the current unit; a later change of unit converts
+        // them at the new resolution.
+        takeTypedLengthsFromPreset();
         return;
     }
-    field->setText(QStringLiteral("%1 %2").arg(numberText(stored), unitSymbol()));
+    field->setText(lengthText(stored));
+    const qint64 unit = preset.value(key("unit")).toLongLong();
     for (const LengthField &length : lengthFields()) {
-        if (length.field == field)
-            preset.insert(key(length.key), double(stored));
+        if (length.field != field)
+            continue;
+        preset.insert(key(length.key), double(stored));
+        m_typedLengths.insert(key(length.key), TypedLength{.value = double(stored), .unit = unit});
     }
+}
+
+void CustomAlbumSpecificationView::takeTypedLengthsFromPreset()
+{
+    const QVariantMap &preset = selectedPreset();
+    const qint64 unit = preset.value(key("unit")).toLongLong();
+    m_typedLengths.clear();
+    for (const LengthField &length : lengthFields())
+        m_typedLengths.insert(key(length.key),
+                              TypedLength{.value = valueOf(preset, length.key), .unit = unit});
+}
+
+double CustomAlbumSpecificationView::convertLength(double value, qint64 from, qint64 to,
+                                                   double dpi)
+{
+    if (from == to)
+        return value;
+    // Through pixels, in double precision: a length converts the same way every time.
+    const auto pixelsPerUnit = [dpi](qint64 unit) {
+        switch (unit) {
+        case Inches:
+            return dpi;
+        case Centimetres:
+            return dpi / 2.54;
+        default:
+            return 1.0;
+        }
+    };
+    const double perTarget = pixelsPerUnit(to);
+    return perTarget > 0 ? value * pixelsPerUnit(from) / perTarget : 0.0;
 }
 
 void CustomAlbumSpecificationView::textFieldEnterPressed(QLineEdit *field)
 {
-    if (m_writingFields)
+    // The alert takes the focus from the field, which ends its editing once more.
+    if (m_writingFields || m_handlingField)
         return;
+    m_handlingField = true;
+    const QVariantMap &preset = selectedPreset();
+    QString shown = field == m_dpiTextField ? QString::number(qint64(valueOf(preset, "dpi")))
+                                            : QString();
+    for (const LengthField &length : lengthFields()) {
+        if (length.field == field)
+            shown = lengthText(valueOf(preset, length.key));
+    }
     const std::optional<double> number = numberOfField(field);
     if (!number) {
+        // One alert, and the value typed before stays: a typo is no request for the minimum.
         showAlertWithText(localized("ErrorInvalidNumberValues"), QString());
-        updateTextFieldAndModal(field, 0.0);
-    } else {
-        updateTextFieldAndModal(field, *number);
+        m_writingFields = true;
+        field->setText(shown);
+        m_writingFields = false;
+        m_handlingField = false;
+        return;
     }
+    // Leaving a field unchanged types nothing: its value stays as exact as it was.
+    if (field->text().trimmed() != shown)
+        updateTextFieldAndModal(field, *number);
     updateContent(field);
+    m_handlingField = false;
 }
 
 void CustomAlbumSpecificationView::showAlertWithText(const QString &message,
@@ -382,15 +448,13 @@ void CustomAlbumSpecificationView::showAlertWithText(const QString &message,
 }
 
 QString CustomAlbumSpecificationView::rangeWarning(const char *formatKey, double lowPixels,
-                                                   double highPixels, double factor,
-                                                   const QString &symbol)
+                                                   double highPixels, double factor, qint64 unit)
 {
-    double low = lowPixels / factor;
-    double high = highPixels / factor;
-    if (factor != 1.0) {
-        low = floor3decimal(low);
-        high = floor3decimal(high);
-    }
+    // Limits a user can type: the nearest numbers of the unit's precision inside the range.
+    const int decimals = decimalsOfUnit(unit);
+    const double low = ceilToDecimals(lowPixels / factor, decimals);
+    const double high = floorToDecimals(highPixels / factor, decimals);
+    const QString symbol = symbolOfUnit(unit);
     const QLocale locale;
     return localized(formatKey).arg(locale.toString(low, 'g', 12), symbol,
                                     locale.toString(high, 'g', 12), symbol);
@@ -488,12 +552,12 @@ bool CustomAlbumSpecificationView::validateInputDataAndShowAlert(bool showAlert,
         } else if (!heightValid) {
             message = localized("ErrorInvalidOutputDimensions");
             informative = rangeWarning("ErrorInvalidHeightDimensionsInformativeText",
-                                       kMinimumHeight, kMaximumHeight, factor, symbol);
+                                       kMinimumHeight, kMaximumHeight, factor, unit);
             atFault = {m_spreadHeightTextField};
         } else if (!widthValid) {
             message = localized("ErrorInvalidOutputDimensions");
             informative = rangeWarning("ErrorInvalidWidthDimensionsInformativeText", kMinimumWidth,
-                                       kMaximumWidth, factor, symbol);
+                                       kMaximumWidth, factor, unit);
             atFault = {m_spreadWidthTextField};
         } else if (!bleedValid) {
             message = localized("ErrorInvalidBleedSize");
@@ -540,15 +604,16 @@ void CustomAlbumSpecificationView::normalizeCustomSpecificationParameters()
     if (!(f > 0))
         return;
     const double k = 1.0 / f;
+    const int decimals = decimalsOfUnit(preset.value(key("unit")).toLongLong());
     double H = valueOf(preset, "spreadHeight") * f;
     if (!(H >= kMinimumHeight && H <= kMaximumHeight)) {
-        const double value = clamp(H, kMinimumHeight, kMaximumHeight, k);
+        const double value = clamp(H, kMinimumHeight, kMaximumHeight, k, decimals);
         updateTextFieldAndModal(m_spreadHeightTextField, value);
         H = value * f;
     }
     double W = valueOf(preset, "spreadWidth") * f;
     if (!(W >= kMinimumWidth && W <= kMaximumWidth)) {
-        const double value = clamp(W, kMinimumWidth, kMaximumWidth, k);
+        const double value = clamp(W, kMinimumWidth, kMaximumWidth, k, decimals);
         updateTextFieldAndModal(m_spreadWidthTextField, value);
         W = value * f;
     }
@@ -556,7 +621,7 @@ void CustomAlbumSpecificationView::normalizeCustomSpecificationParameters()
         double bleed = valueOf(preset, name) * f;
         if (bleed > limit) {
             bleed = limit;
-            updateTextFieldAndModal(field, floor3decimal(bleed * k));
+            updateTextFieldAndModal(field, floorToDecimals(bleed * k, decimals));
         }
         return bleed;
     };
@@ -566,7 +631,7 @@ void CustomAlbumSpecificationView::normalizeCustomSpecificationParameters()
     const auto limitZone = [&](QLineEdit *field, const char *name, double low, double high) {
         const double zone = valueOf(preset, name) * f;
         if (zone > 0)
-            updateTextFieldAndModal(field, clamp(zone, low, high, k));
+            updateTextFieldAndModal(field, clamp(zone, low, high, k, decimals));
     };
     limitZone(m_safeZoneLRTextField, "safeZoneWidth", BL, W / 2 * 0.25);
     limitZone(m_safeZoneTBTextField, "safeZoneHeight", BT, H * 0.25);
@@ -583,23 +648,14 @@ void CustomAlbumSpecificationView::convertUnitsForPreset(QVariantMap &preset)
 {
     const qint64 from = m_selectedUnit;
     const qint64 to = m_unitsPopUp->currentIndex();
-    const float d = float(valueOf(preset, "dpi"));
-    float factor = 1.0f;
-    if (from == Inches && to == Centimetres)
-        factor = 2.54f;
-    else if (from == Inches && to == Pixels)
-        factor = d;
-    else if (from == Centimetres && to == Inches)
-        factor = 1.0f / 2.54f;
-    else if (from == Centimetres && to == Pixels)
-        factor = d / 2.54f;
-    else if (from == Pixels && to == Inches)
-        factor = d > 0 ? 1.0f / d : 0.0f;
-    else if (from == Pixels && to == Centimetres)
-        factor = d > 0 ? 2.54f / d : 0.0f;
+    const double d = valueOf(preset, "dpi");
+    // Each length is converted from the value it was given in, not from what the previous unit
+    // showed of it: going through the units and back gives the value back.
     QList<double> converted;
     for (const LengthField &length : lengthFields()) {
-        const double value = valueOf(preset, length.key) * double(factor);
+        const TypedLength typed = m_typedLengths.value(
+            key(length.key), TypedLength{.value = valueOf(preset, length.key), .unit = from});
+        const double value = convertLength(typed.value, typed.unit, to, d);
         converted.append(to == Pixels ? roundHalfAway(value) : double(round3decimal(value)));
     }
     resetCustomSpecificationParameterForPreset(preset);
@@ -700,6 +756,7 @@ void CustomAlbumSpecificationView::selectPresetsPopUpButton()
     m_selectedUnit = preset.value(key("unit")).toLongLong();
     m_unitsPopUp->setCurrentIndex(int(m_selectedUnit));
     writeFields();
+    takeTypedLengthsFromPreset();
     validateInputDataAndShowAlert(false);
     convertUnitsForPreset(preset);
     updateSaveAndDeleteButtonStatus();

@@ -1,6 +1,7 @@
 #pragma once
 #include <ui/controls/AddItemWithNameWindowControllerDelegate.h>
 
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 #include <QVariantMap>
@@ -84,9 +85,12 @@ public:
     void convertUnitsForPreset(QVariantMap &preset);
 
     static float round3decimal(double value);
-    static double floor3decimal(double value);
-    static double ceil3decimal(double value);
-    static double clamp(double pixels, double low, double high, double k);
+    /// Decimals a length of the unit is read and corrected to: 2 inches, 1 centimetres, 0 pixels.
+    static int decimalsOfUnit(qint64 unit);
+    static double floorToDecimals(double value, int decimals);
+    static double ceilToDecimals(double value, int decimals);
+    /// A pixel value in the unit (k = 1 / pixel factor), brought into [low, high] pixels.
+    static double clamp(double pixels, double low, double high, double k, int decimals);
     /// Pixels per unit at a resolution (single precision for centimetres).
     static double pixelFactor(qint64 unit, qint64 dpi);
 
@@ -114,8 +118,19 @@ private:
         QLineEdit *field;
         const char *key;
     };
+    /// A length in the unit it was given in (typed, read from a preset or corrected).
+    struct TypedLength
+    {
+        double value = 0;
+        qint64 unit = 0;
+    };
     QList<LengthField> lengthFields() const;
     QString unitSymbol() const;
+    /// A length as its field shows it in the current unit.
+    QString lengthText(double value) const;
+    /// The selected preset's lengths, in its unit, become the lengths given.
+    void takeTypedLengthsFromPreset();
+    static double convertLength(double value, qint64 from, qint64 to, double dpi);
     void writeFields();
     void updateTextFieldAndModal(QLineEdit *field, double value);
     /// The typed number of a field (its unit symbol allowed); none when it is no number.
@@ -127,7 +142,7 @@ private:
     /// The allowed range of a spread length in the unit: the localised format filled with the
     /// lower limit, the symbol, the upper limit and the symbol.
     static QString rangeWarning(const char *formatKey, double lowPixels, double highPixels,
-                                double factor, const QString &symbol);
+                                double factor, qint64 unit);
 
     AlbumSpecifications *m_albumSpecifications = nullptr; // not owned
     CustomAlbumSpecificationsDelegate *m_delegate = nullptr;
@@ -154,5 +169,7 @@ private:
     int m_selected = 0;
     qint64 m_selectedUnit = 0;
     QVariantMap m_detailSpecification;
+    QHash<QString, TypedLength> m_typedLengths;
     bool m_writingFields = false;
+    bool m_handlingField = false;
 };

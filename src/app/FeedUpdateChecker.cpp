@@ -15,15 +15,7 @@
 #include <QXmlStreamReader>
 
 #include <limits>
-
-namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-} // namespace
+#include <utility>
 
 FeedUpdateChecker::FeedUpdateChecker(QObject *parent)
     : QObject(parent)
@@ -71,6 +63,11 @@ bool FeedUpdateChecker::isAllowedFeedURL(const QUrl &url)
     return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
 }
 
+bool FeedUpdateChecker::isOpenablePage(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 void FeedUpdateChecker::fetch(bool userInitiated)
 {
     if (m_reply)
@@ -85,10 +82,17 @@ void FeedUpdateChecker::fetch(bool userInitiated)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     m_reply = m_network->get(request);
+    m_feed.clear();
+    m_tooLarge = false;
     QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > kMaxFeedBytes)
+    // Counted on what is read: the transfer may be compressed, and its progress counts the
+    // compressed bytes.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        m_feed += reply->read(kMaxFeedBytes + 1 - m_feed.size());
+        if (m_feed.size() > kMaxFeedBytes && !m_tooLarge) {
+            m_tooLarge = true;
             reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, userInitiated] { finished(reply, userInitiated); });
@@ -102,14 +106,17 @@ void FeedUpdateChecker::finished(QNetworkReply *reply, bool userInitiated)
         error = QStringLiteral("the feed address is not allowed");
     } else {
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
+        if (m_tooLarge) {
+            error = QStringLiteral("the feed is larger than %1 bytes").arg(kMaxFeedBytes);
+        } else if (reply->error() != QNetworkReply::NoError) {
             error = reply->errorString();
-        else {
+        } else {
             bool readable = false;
-            entry = newestEntry(reply->readAll(), &readable);
+            entry = newestEntry(std::exchange(m_feed, {}) + reply->readAll(), &readable);
             if (!readable)
                 error = QStringLiteral("the feed does not read");
         }
+        m_feed.clear();
     }
     if (m_checkFinished)
         m_checkFinished(entry, error);
@@ -151,7 +158,7 @@ void FeedUpdateChecker::showUpdateAvailable(const UpdateFeedEntry &entry)
             .runModal();
     if (choice != AlertFirstButtonReturn)
         return;
-    if (entry.page.scheme() != QLatin1String("https")) {
+    if (!isOpenablePage(entry.page)) {
         FV_LOG(QStringLiteral("download page refused: %1").arg(entry.page.toString()));
         return;
     }
@@ -184,6 +191,13 @@ std::optional<UpdateFeedEntry> FeedUpdateChecker::newestEntry(const QByteArray &
                               QUrl(attributes.value(QLatin1String("page")).toString())};
         if (QVersionNumber::fromString(entry.version).isNull())
             continue;
+        // Offering a version whose page will not open would leave the user nowhere to go.
+        if (!isOpenablePage(entry.page)) {
+            FV_LOG(QStringLiteral("update feed entry %1 passed over: its page is not an https "
+                                  "address")
+                       .arg(entry.version));
+            continue;
+        }
         if (!newest || isNewer(entry, newest->version, newest->build))
             newest = entry;
     }

@@ -43,14 +43,16 @@ public:
     /// version is offered.
     void checkForUpdatesInBackground();
 
-    /// The newest entry of a feed, none when it offers none; `readable` tells whether it read
-    /// at all (a DTD is refused).
+    /// The newest entry of a feed whose page can be opened, none when it offers none;
+    /// `readable` tells whether it read at all (a DTD is refused).
     static std::optional<UpdateFeedEntry> newestEntry(const QByteArray &feed,
                                                       bool *readable = nullptr);
     /// Whether the entry is newer than version `version` build `build`.
     static bool isNewer(const UpdateFeedEntry &entry, const QString &version, const QString &build);
     /// Feeds this checker reads from.
     static bool isAllowedFeedURL(const QUrl &url);
+    /// Download pages it opens (https with a host); an entry with another page is not offered.
+    static bool isOpenablePage(const QUrl &url);
 
     /// Called with every finished check (for the log and tests): found entry or none, and the
     /// error text of a failed one.
@@ -60,6 +62,7 @@ public:
         m_checkFinished = std::move(handler);
     }
 
+    /// The most a feed may hold, counted on the bytes read (after any transfer compression).
     static constexpr qint64 kMaxFeedBytes = 1 << 20;
 
 private:
@@ -70,6 +73,8 @@ private:
     QNetworkAccessManager *m_network = nullptr; // child
     QTimer *m_timer = nullptr;                  // child
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_feed; // what the running check has read
+    bool m_tooLarge = false;
     SoftwareUpdaterDelegate *m_delegate = nullptr; // not owned
     QUrl m_feedURL;
     double m_interval = 0.0;

@@ -13,11 +13,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 void minimizeWindows()
 {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();

@@ -1,4 +1,5 @@
 #include "NewProjectWindowController.h"
+#include "AppText_p.h"
 
 #include "NewProjectWindowDelegate.h"
 
@@ -43,16 +44,6 @@
 #include <cmath>
 
 namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-QString key(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 /// Room a volume needs for a new project: the save's margin and the small file itself.
 constexpr qint64 kRoomForNewProjectBytes = 6LL * 1024 * 1024;
@@ -528,15 +519,17 @@ void NewProjectWindowController::updatePublishingDestination()
 void NewProjectWindowController::filtrateLibraries()
 {
     const QVariantMap specification = m_albumSpecificationsView->detailSpecification();
+    const bool custom = isCustomTabSelected();
+    // A custom size is no product of the catalogue: the libraries the selected product names do
+    // not bind it.
     const std::optional<QStringList> allowed =
-        AlbumSpecification(specification).allowedLibraryName();
+        custom ? std::nullopt : AlbumSpecification(specification).allowedLibraryName();
     m_arrayLibraries.clear();
     if (m_iPadAlbumButton->isChecked()) {
         if (const auto digital = templates().allLibrariesForOrientation(0))
             m_arrayLibraries.append(*digital);
     }
     if (m_printAlbumButton->isChecked()) {
-        const bool custom = isCustomTabSelected();
         const QSizeF outputSize =
             custom ? m_customAlbumSpecificationsView->outputSize()
                    : AlbumSpecification::sizeOf(specification.value(key("output_size")));
@@ -794,6 +787,8 @@ void NewProjectWindowController::showAdjustmentAlertWithType(qint32 type)
         specification.createTitleForCompanyHints(), {localized("OkPopupAlertButton")},
         text ? localized(text) : QString());
     alert.request().parentWindow = m_window.get();
+    // Why a setting is locked by the product: a note, not an error.
+    alert.request().style = AlertStyle::Informational;
     alert.runModal();
 }
 

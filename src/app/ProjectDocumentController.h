@@ -21,6 +21,8 @@ public:
     /// Recent project files, the most recent first.
     virtual QList<QUrl> recentDocumentURLs() const = 0;
     virtual void clearRecentDocuments() = 0;
+    /// Takes a project that no longer exists out of the recent projects.
+    virtual void removeRecentDocumentURL(const QUrl &) {}
     /// Seconds between autosaves.
     virtual void setAutosavingDelay(double seconds) = 0;
     virtual double autosavingDelay() const = 0;

@@ -14,15 +14,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
-} // namespace
-
 OpenProjectDocument::OpenProjectDocument(std::unique_ptr<FVProjectDocument> document)
     : m_document(std::move(document))
 {
@@ -187,6 +178,10 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
                                             {localized("OkPopupAlertButton")}, QString(),
                                             localized("ProjectNotFoundInformativeText").arg(path))
             .runModal();
+        // A project that is gone stays out of the recent projects; one that only cannot be
+        // read now (a disk not mounted) keeps its place.
+        if (!QFileInfo::exists(path) && QFileInfo(QFileInfo(path).path()).isDir())
+            m_recent.removeRecentDocumentURL(url);
         return;
     }
     FV_LOG(QStringLiteral("opening %1").arg(path));

@@ -73,6 +73,10 @@ public:
     void openDocumentWithContentsOfURL(const QUrl &url, bool display) override;
     QList<QUrl> recentDocumentURLs() const override { return m_recent.recentDocumentURLs(); }
     void clearRecentDocuments() override { m_recent.clearRecentDocuments(); }
+    void removeRecentDocumentURL(const QUrl &url) override
+    {
+        m_recent.removeRecentDocumentURL(url);
+    }
     void setAutosavingDelay(double seconds) override { m_autosavingDelay = seconds; }
     double autosavingDelay() const override { return m_autosavingDelay; }
 

@@ -34,7 +34,7 @@ QString nullText()
     return QStringLiteral("(null)");
 }
 
-QString numberText(double value)
+QString debugNumberText(double value)
 {
     return QString::number(value);
 }
@@ -46,14 +46,14 @@ QString flagText(bool value)
 
 QString sizeText(const QSizeF &size)
 {
-    return QStringLiteral("{%1, %2}").arg(numberText(size.width()), numberText(size.height()));
+    return QStringLiteral("{%1, %2}").arg(debugNumberText(size.width()), debugNumberText(size.height()));
 }
 
 QString rectText(const QRectF &rect)
 {
     return QStringLiteral("{{%1, %2}, {%3, %4}}")
-        .arg(numberText(rect.x()), numberText(rect.y()), numberText(rect.width()),
-             numberText(rect.height()));
+        .arg(debugNumberText(rect.x()), debugNumberText(rect.y()), debugNumberText(rect.width()),
+             debugNumberText(rect.height()));
 }
 
 QString fieldLine(const QString &key, const QString &value)
@@ -317,11 +317,11 @@ QString ProjectFileDebuggerWindowController::propertyValue(const TemplateLibrary
     if (key == QLatin1String("_name"))
         return library.name();
     if (key == QLatin1String("_spreadWidth"))
-        return numberText(library.spreadWidth());
+        return debugNumberText(library.spreadWidth());
     if (key == QLatin1String("_spreadHeight"))
-        return numberText(library.spreadHeight());
+        return debugNumberText(library.spreadHeight());
     if (key == QLatin1String("_templateGapWidth"))
-        return numberText(library.templateGapWidth());
+        return debugNumberText(library.templateGapWidth());
     if (key == QLatin1String("_physicalSpreadSize"))
         return sizeText(library.physicalSpreadSize());
     if (key == QLatin1String("_hidden"))

@@ -68,6 +68,22 @@ void RecentDocuments::noteNewRecentDocumentURL(const QUrl &url)
     desktopList().addFile(url.toLocalFile(), QString::fromLatin1(kProjectMimeType));
 }
 
+void RecentDocuments::removeRecentDocumentURL(const QUrl &url)
+{
+    const QString text = storedText(url);
+    QStringList stored;
+    bool removed = false;
+    for (const QUrl &entry : recentDocumentURLs()) {
+        const QString entryText = storedText(entry);
+        if (entryText == text)
+            removed = true;
+        else
+            stored.append(entryText);
+    }
+    if (removed)
+        store().setValue(QString::fromLatin1(kSettingKey), stored);
+}
+
 void RecentDocuments::clearRecentDocuments()
 {
     store().removeValue(QString::fromLatin1(kSettingKey));

@@ -25,6 +25,9 @@ public:
     /// Puts the project at the front (once), drops entries past the limit, and notes it in the
     /// desktop's list. Addresses that are no local files are ignored.
     void noteNewRecentDocumentURL(const QUrl &url);
+    /// Takes the project out of the list (a file that is gone). The desktop's own list keeps
+    /// it: the desktop marks what no longer exists.
+    void removeRecentDocumentURL(const QUrl &url);
     /// Empties the list and takes the program's entries out of the desktop's list.
     void clearRecentDocuments();
 

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr const char *kBookmarkNamespace = "http://www.freedesktop.org/standards/desktop-bookmarks";
@@ -158,10 +161,13 @@ bool RecentlyUsedBookmarks::addFile(const QString &localPath, const QString &mim
         application.setAttribute(QStringLiteral("name"), m_applicationName);
         applications.appendChild(application);
     }
-    const int count = application.attribute(QStringLiteral("count")).toInt();
+    // Another program may have written any number: the count saturates where the desktop's
+    // readers (a C int) end.
+    const qint64 count = application.attribute(QStringLiteral("count")).toLongLong();
+    const qint64 next = std::clamp<qint64>(count, 0, std::numeric_limits<int>::max() - 1) + 1;
     application.setAttribute(QStringLiteral("exec"), m_exec);
     application.setAttribute(QStringLiteral("modified"), stamp);
-    application.setAttribute(QStringLiteral("count"), QString::number(qMax(count, 0) + 1));
+    application.setAttribute(QStringLiteral("count"), QString::number(next));
     return writeDocument(m_filePath, document);
 }
 

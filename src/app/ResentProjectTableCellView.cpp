@@ -239,7 +239,9 @@ void ResentProjectTableCellView::updateWithProjectPath(const QString &projectURL
 {
     const QString lastComponent = projectURLText.section(QLatin1Char('/'), -1);
     m_projectName = QFileInfo(QUrl::fromPercentEncoding(lastComponent.toUtf8())).completeBaseName();
-    m_projectNameTextField->setToolTip(m_projectName);
+    // The name alone does not tell two projects of one name apart: the tip gives the place.
+    const QUrl url(projectURLText);
+    m_projectNameTextField->setToolTip(url.isLocalFile() ? url.toLocalFile() : m_projectName);
     m_cloudProofingDictionary =
         m_services.cloudProofingManager
             ? m_services.cloudProofingManager->readProofingInfoForProjectWithPath(projectURLText)

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kWindowWidth = 560;
+constexpr int kSettingsWindowWidth = 560;
 constexpr int kHintPictureWidth = 320;
 constexpr int kHintPictureHeight = 200;
 
@@ -177,7 +177,7 @@ void SettingsWindowController::windowDidLoad()
     setWindowLocalizedStrings();
     m_optionKeyTitleTextField->setText(
         LocalizedStrings::text("SettingsWindowKeyWhenDroppingImages").arg(QStringLiteral("Alt")));
-    m_window->setFixedWidth(kWindowWidth);
+    m_window->setFixedWidth(kSettingsWindowWidth);
     adjustWindowHeightForTabWithIndex(0, false);
     m_tabView->removeTab(kRemovedTabIndex);
     loadExifFields();
@@ -188,7 +188,7 @@ void SettingsWindowController::windowDidLoad()
     if (BrandedBuildManager::isNeedToHideLegasyProofingPanel())
         m_legasyCheckButton->hide();
     FittedTabView::fitTabView(m_tabView);
-    m_window->setFixedWidth(qMax(kWindowWidth, m_tabView->width() + 28));
+    m_window->setFixedWidth(qMax(kSettingsWindowWidth, m_tabView->width() + 28));
 
     connect(m_tabView, &QTabWidget::currentChanged, this,
             [this](int index) { adjustWindowHeightForTabWithIndex(index, true); });

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -95,11 +96,36 @@ SingleInstance::SingleInstance(QObject *parent)
     // Only this user may hand the program files and addresses.
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this,
-                    [this, socket] { readRequest(socket); });
-        }
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            accept(socket);
+    });
+}
+
+void SingleInstance::accept(QLocalSocket *socket)
+{
+    if (m_connections >= m_limits.maxConnections) {
+        FV_LOG(QStringLiteral("launch request refused: %1 connections are open already")
+                   .arg(m_connections));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_connections;
+    connect(socket, &QObject::destroyed, this, [this] { --m_connections; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A connection that stops sending is closed; each arrival restarts the wait.
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(m_limits.idleMilliseconds);
+    connect(idle, &QTimer::timeout, socket, [socket] {
+        FV_LOG(QStringLiteral("launch request dropped: the connection went quiet"));
+        socket->abort();
+        socket->deleteLater();
+    });
+    idle->start();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
+        idle->start();
+        readRequest(socket);
     });
 }
 

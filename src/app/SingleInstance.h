@@ -30,12 +30,29 @@ struct LaunchRequest
 
 /// One running program per user and data folder: the first launch listens on a local socket
 /// that only its user may open; later launches hand their request to it and end.
+///
+/// A launch hands over one short message and waits for the answer, so the socket keeps few
+/// connections: past `maxConnections` at once a new one is closed at once, and one that has
+/// not sent its whole message within `idleMilliseconds` of its last bytes is closed.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
 public:
+    struct Limits
+    {
+        int maxConnections = 8;
+        int idleMilliseconds = 10'000;
+        friend bool operator==(const Limits &, const Limits &) = default;
+    };
+
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
+
+    Limits limits() const { return m_limits; }
+    /// For connections made after the call.
+    void setLimits(const Limits &limits) { m_limits = limits; }
+    /// Connections open now.
+    int connectionCount() const { return m_connections; }
 
     /// The socket name of this user and application-support folder.
     static QString serverName();
@@ -52,7 +69,10 @@ Q_SIGNALS:
     void requestReceived(const LaunchRequest &request);
 
 private:
+    void accept(QLocalSocket *socket);
     void readRequest(QLocalSocket *socket);
 
     QLocalServer *m_server = nullptr; // child
+    Limits m_limits;
+    int m_connections = 0;
 };

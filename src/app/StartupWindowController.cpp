@@ -16,6 +16,7 @@
 #include <webapi/FVWebAPI.h>
 
 #include <foundation/AlertService.h>
+#include <foundation/Utilities+Alerts.h>
 #include <foundation/ApplicationVersion.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -24,7 +25,6 @@
 #include <platform/NotificationCenter.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -400,7 +400,7 @@ void StartupWindowController::onBtnOpenProject()
 
 void StartupWindowController::onBtnViewTutorials()
 {
-    QDesktopServices::openUrl(BrandedUrlManager::tutorialUrl());
+    Utilities::openURLInBrowser(BrandedUrlManager::tutorialUrl());
 }
 
 void StartupWindowController::onBtnShowAboutWindow(QObject *sender)
@@ -450,6 +450,10 @@ void StartupWindowController::didSelectToOpenProject()
         LocalizedStrings::text("ProjectNotFoundInformativeText").arg(path));
     alert.request().parentWindow = m_window.get();
     alert.runModal();
+    // Gone for good when its folder is still there; a project on a disk that is not mounted
+    // keeps its place in the list.
+    if (m_services.documentController && QFileInfo(QFileInfo(path).path()).isDir())
+        m_services.documentController->removeRecentDocumentURL(url);
     updateWindow();
 }
 

@@ -26,19 +26,17 @@ int main(int argc, char *argv[])
     // The settings are read before anything asks for one.
     DefaultsCenter::sharedInstance();
 
-    // The template libraries: the global state file first, then every library, user libraries
-    // included (the first launch steps, before any window). At termination the libraries save
-    // their user data and the state file is written.
     AppDelegate appDelegate(AppServices::standard(), QCoreApplication::arguments());
-    appDelegate.applicationWillFinishLaunchingBeforeWindows();
-    TemplatesManager *templatesManager = TemplatesManager::globalManager();
 
-    // The caching run builds the index cache of every shipped library before any window; with
-    // the quit argument the program ends there, through the usual termination.
+    // The caching run builds the index cache of every shipped library before any window, after
+    // the first launch steps (the global state file, then every library, user libraries
+    // included); with the quit argument the program ends there, through the usual termination.
     // A cache that could not be written ends the run with status 1; what failed has been logged.
+    // Any other launch reads the libraries once its first window is drawn.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QLatin1String(TemplatesManager::kCacheTemplateLibrariesArgument))) {
-        const bool cached = templatesManager->buildCashedLibrary();
+        appDelegate.applicationWillFinishLaunchingBeforeWindows();
+        const bool cached = TemplatesManager::globalManager()->buildCashedLibrary();
         if (arguments.contains(QLatin1String(TemplatesManager::kQuitAfterCachingArgument))) {
             QTimer::singleShot(0, &application,
                                [cached] { QCoreApplication::exit(cached ? 0 : 1); });

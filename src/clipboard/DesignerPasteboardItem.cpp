@@ -1,18 +1,12 @@
 #include "DesignerPasteboardItem.h"
+#include "PasteboardArchiveSupport_p.h"
 
 #include "DesignerFrameInterface.h"
 #include "DesignerImageFrameInterface.h"
 
 #include <templates/LayoutFrame.h>
 
-namespace {
-
-double decodeFloat(const KeyedUnarchiver &coder, const QString &key)
-{
-    return static_cast<double>(coder.decodeFloat(key));
-}
-
-} // namespace
+using PasteboardArchiveSupport::decodeFloat;
 
 DesignerPasteboardItem::DesignerPasteboardItem(KeyedUnarchiver &coder)
     : ImagePateboardItem(coder)

@@ -1,4 +1,5 @@
 #include "ImagePateboardItem.h"
+#include "PasteboardArchiveSupport_p.h"
 
 #include "AlbumManagerInterface.h"
 #include "TimelineElementInterface.h"
@@ -6,17 +7,14 @@
 #include <foundation/ArchivedColor.h>
 #include <foundation/ImageResourceInterface.h>
 
+using PasteboardArchiveSupport::decodeFloat;
+
 namespace {
 
 void encodeText(KeyedArchiver &coder, const QString &key, const QString &value)
 {
     if (!value.isNull())
         coder.encodeString(key, value);
-}
-
-double decodeFloat(const KeyedUnarchiver &coder, const QString &key)
-{
-    return static_cast<double>(coder.decodeFloat(key));
 }
 
 } // namespace

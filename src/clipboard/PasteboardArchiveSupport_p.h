@@ -7,6 +7,12 @@
 
 namespace PasteboardArchiveSupport {
 
+/// A float of the archive, as the items keep it.
+inline double decodeFloat(const KeyedUnarchiver &coder, const QString &key)
+{
+    return static_cast<double>(coder.decodeFloat(key));
+}
+
 /// The objects of a list as the archiver takes them.
 template <class T>
 QList<const Archivable *> archivables(const QList<std::shared_ptr<T>> &objects)

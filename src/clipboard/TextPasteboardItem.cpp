@@ -1,17 +1,11 @@
 #include "TextPasteboardItem.h"
+#include "PasteboardArchiveSupport_p.h"
 
 #include <foundation/ArchivedColor.h>
 #include <foundation/ArchivedFont.h>
 #include <foundation/TextFrameInterface.h>
 
-namespace {
-
-double decodeFloat(const KeyedUnarchiver &coder, const QString &key)
-{
-    return static_cast<double>(coder.decodeFloat(key));
-}
-
-} // namespace
+using PasteboardArchiveSupport::decodeFloat;
 
 TextPasteboardItem::TextPasteboardItem(KeyedUnarchiver &coder)
 {

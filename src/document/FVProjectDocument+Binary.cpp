@@ -159,6 +159,7 @@ bool FVProjectDocument::unarchiveBinaryProjectWithData(const QVariantMap &root)
                 updateImageResourcesOf(current);
             } else if (const std::optional<XMLElement> xml = parseFileXML(root.value(kResources))) {
                 current->fromXMLElement(*xml);
+                startQueuedLoadOf(current);
             } else if (root.contains(kResourcesData)) {
                 throw std::runtime_error("the image library cannot be read");
             }

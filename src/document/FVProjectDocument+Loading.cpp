@@ -207,7 +207,20 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
     updateProofingPaths();
     updateProofingStatusAndShowLoginWindow(false, true, false);
     verifyFonts(fonts);
+    reportImageRecordRepairs();
     return true;
+}
+
+void FVProjectDocument::reportImageRecordRepairs()
+{
+    const QStringList repairs = m_imageRecordRepairs;
+    if (repairs.isEmpty())
+        return;
+    // After the progress window has gone, as the alerts of a finished load.
+    Dispatch::main(this, [this, repairs] {
+        updateChangeCount(ChangeReadOtherContents);
+        displayAlertWithRepairedImageRecordsString(documentName(), repairs);
+    });
 }
 
 void FVProjectDocument::updateImageResourcesOf(ImagesManager *images)
@@ -217,6 +230,18 @@ void FVProjectDocument::updateImageResourcesOf(ImagesManager *images)
     UndoManager *undo = undoManager();
     undo->disableUndoRegistration();
     images->updateImageResources();
+    undo->enableUndoRegistration();
+    startQueuedLoadOf(images);
+}
+
+void FVProjectDocument::startQueuedLoadOf(ImagesManager *images)
+{
+    // The versions found missing or stale are built before the album and the window show them.
+    if (images->loadQueue().isEmpty())
+        return;
+    UndoManager *undo = undoManager();
+    undo->disableUndoRegistration();
+    images->startQueuedLoad();
     undo->enableUndoRegistration();
 }
 

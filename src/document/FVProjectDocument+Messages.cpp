@@ -1,17 +1,19 @@
 #include "FVProjectDocument.h"
+#include "FVProjectDocument_p.h"
 
 #include <foundation/AlertService.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
+#include <foundation/PathsManager.h>
+#include <foundation/Utilities+Alerts.h>
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 
 #include <algorithm>
 
-namespace {
+using ProjectDocumentPrivate::text;
 
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
+namespace {
 
 // The platform's older alert answers 1 for its default button and 0 for its alternate one.
 constexpr qint64 kDefaultButtonResponse = 1;
@@ -28,10 +30,19 @@ QString versionWithoutBuild(const QString &version)
 
 } // namespace
 
+QString FVProjectDocument::couldNotOpenMessage() const
+{
+    // The alert may come long after the user chose the file: it says which one it was.
+    const QString name =
+        m_urlBeingRead.isEmpty() ? fileURL().fileName() : m_urlBeingRead.fileName();
+    return name.isEmpty() ? text("LoadingProjectErrorTitle")
+                          : text("ProjectCouldNotBeOpenedTitle").arg(name);
+}
+
 qint64 FVProjectDocument::displayAlertWithIncorrectProjectDocumentSchemeString()
 {
-    AlertWithHelp::plainAlertWithMessageText(text("LoadingProjectErrorTitle"),
-                                             {text("OkPopupAlertButton")}, QString())
+    AlertWithHelp::plainAlertWithMessageText(couldNotOpenMessage(), {text("OkPopupAlertButton")},
+                                             QString())
         .runModal();
     return kDefaultButtonResponse;
 }
@@ -63,19 +74,37 @@ qint64 FVProjectDocument::displayAlertWithCouldNotLoadProjectString()
     m_loadAborted = true;
     if (!m_loading)
         close();
-    AlertWithHelp::plainAlertWithMessageText(text("LoadingProjectErrorTitle"),
-                                             {text("OkPopupAlertButton")},
+    AlertWithHelp::plainAlertWithMessageText(couldNotOpenMessage(), {text("OkPopupAlertButton")},
                                              text("LoadingProjectErrorInformativeText"))
         .runModal();
     return kDefaultButtonResponse;
+}
+
+void FVProjectDocument::displayTemplateCacheNotWrittenAlert(const QString &folder,
+                                                             const FVError &failure)
+{
+    const FVError problem = FileWriting::writeProblemAt(folder);
+    if (problem.code == FileWriting::DiskFull) {
+        Utilities::displayNotEnoughFreeSpaceAlert(folder);
+        return;
+    }
+    const QString reason = problem.isNull() ? failure.message : problem.message;
+    AlertWithHelp::plainAlertWithMessageText(
+        text("TemplateCacheNotWrittenTitle"), {text("OkPopupAlertButton")},
+        text("TemplateCacheNotWrittenInformativeText")
+            .arg(FileWriting::diskName(folder), reason, BrandedBuildManager::shortAppName()))
+        .runModal();
 }
 
 qint64 FVProjectDocument::displayAlertWithLoadingProjectNotEnoughDiskSpaceString(double total,
                                                                                  double free)
 {
     Q_UNUSED(total);
-    const QString informative =
-        text("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(free / 1000.0);
+    // The sizes come in megabytes; the text gives them in units a person reads, with the disk.
+    const QString disk =
+        FileWriting::diskName(PathsManager::sharedManager().pathCachedProjectResources());
+    const QString informative = text("LoadingProjectNotEnoughDiskSpaceOnDiskInformativeText")
+                                    .arg(Utilities::readableByteCount(free * 1000000.0), disk);
     return AlertWithHelp::alertWithMessageText(
                text("LoadingProjectNotEnoughDisckSpaceTitle"),
                {text("CancelAlertButton"), text("ContinuePopupAlertButton")},
@@ -103,6 +132,18 @@ qint64 FVProjectDocument::displayAlertWithMissingFontsHaveBeenReplacedString(
                                          replacedNamesList(replacedFonts, "ExportMoreFontAlertText",
                                                            "ExportMoreFontsAlertText"));
     return AlertWithHelp::alertWithMessageText(text("MissingFontsHaveBeenReplaced"),
+                                               {text("OkPopupAlertButton")}, QString(), informative)
+        .runModal();
+}
+
+qint64 FVProjectDocument::displayAlertWithRepairedImageRecordsString(const QString &documentName,
+                                                                     const QStringList &repairs)
+{
+    const QString informative =
+        text("ProjectRepairedImageRecordsText")
+            .arg(documentName,
+                 replacedNamesList(repairs, "ProjectMoreRepairText", "ProjectMoreRepairsText"));
+    return AlertWithHelp::alertWithMessageText(text("ProjectRepairedImageRecordsTitle"),
                                                {text("OkPopupAlertButton")}, QString(), informative)
         .runModal();
 }

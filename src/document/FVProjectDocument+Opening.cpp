@@ -240,18 +240,21 @@ bool FVProjectDocument::loadCashedLibraryLayouts()
         FVError cacheError;
         if (!projectLibraryWrapper()->updateWithLibraryWithNames(arrayLibrariesNames(), true,
                                                                  &cacheError)) {
-            // The index in memory is whole; only its cache could not be kept.
+            // The index in memory is whole; only its cache could not be kept. The user learns
+            // which disk and what is wrong with it: full, read-only or not ours to write.
             FV_LOG_AND_REPORT(
                 QStringLiteral("Loading templates send exception: %1").arg(cacheError.message));
-            if (cacheError.code == FileWriting::DiskFull)
-                Utilities::displayNotEnoughFreeSpaceAlert();
+            const QString key = DBLibraryWrapper::getLibrariesNameHashString(arrayLibrariesNames());
+            displayTemplateCacheNotWrittenAlert(
+                QFileInfo(DBLibraryWrapper::cachedDatabasePath(key)).absolutePath(), cacheError);
         }
         return true;
     } catch (const std::exception &exception) {
         const QString what = QString::fromUtf8(exception.what());
         FV_LOG_AND_REPORT(QStringLiteral("Loading templates send exception: %1").arg(what));
         if (what == text("LoadingProjectNotEnoughDisckSpaceTitle"))
-            Utilities::displayNotEnoughFreeSpaceAlert();
+            Utilities::displayNotEnoughFreeSpaceAlert(
+                PathsManager::sharedManager().pathCachedProjectResources());
         else
             displayAlertWithCouldNotLoadProjectString();
         return false;

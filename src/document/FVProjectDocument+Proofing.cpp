@@ -1,5 +1,6 @@
 #include "FVProjectDocument.h"
 
+#include "ExportFolders.h"
 #include "ProjectDocumentWindow.h"
 #include "ProjectProofingManager.h"
 
@@ -158,17 +159,18 @@ void FVProjectDocument::updateExportPathes()
     if (fileURL().isEmpty())
         return;
     const QString projectFolder = QFileInfo(fileURL().toLocalFile()).absolutePath();
-    for (const QString &key : {QStringLiteral("stored_export_folder"),
-                               QStringLiteral("stored_export_proofing_folder")}) {
-        const QVariant value = m_exportOptions->value(key);
+    // Only an absolute folder that exists is kept; anything else the file holds is replaced by
+    // the project's own folder.
+    const auto needsRepair = [](const QVariant &value) {
         if (!value.isValid() || value.toString().isEmpty())
-            continue;
-        // Only an absolute folder that exists is kept; anything else the file holds is
-        // replaced by the project's own folder.
+            return false;
         const QFileInfo folder(value.toString());
-        if (!folder.isAbsolute() || !folder.exists())
-            m_exportOptions->insert(key, projectFolder);
-    }
+        return !folder.isAbsolute() || !folder.exists();
+    };
+    if (needsRepair(ExportFolders::printFolder(*m_exportOptions)))
+        ExportFolders::setPrintFolder(*m_exportOptions, projectFolder);
+    if (needsRepair(ExportFolders::proofingFolder(*m_exportOptions)))
+        ExportFolders::setProofingFolder(*m_exportOptions, projectFolder);
 }
 
 void FVProjectDocument::volumeDidMounted()

@@ -6,6 +6,7 @@
 #include "ProjectFolders.h"
 #include "ProjectProofingManager.h"
 
+#include <foundation/AlertService.h>
 #include <foundation/ApplicationVersion.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
@@ -15,6 +16,7 @@
 #include <foundation/ProgressService.h>
 #include <foundation/Utilities+Alerts.h>
 #include <foundation/Utilities+SystemQueries.h>
+#include <images/CategoriesManager.h>
 #include <images/ImagesManager.h>
 #include <platform/Dispatch.h>
 #include <platform/FVError.h>
@@ -57,9 +59,9 @@ bool copyFolder(const QString &source, const QString &target)
     return copied;
 }
 
-void scheduleNotEnoughFreeSpaceAlert()
+void scheduleNotEnoughFreeSpaceAlert(const QString &path)
 {
-    Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+    Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
 }
 
 } // namespace
@@ -67,8 +69,19 @@ void scheduleNotEnoughFreeSpaceAlert()
 std::optional<QByteArray> FVProjectDocument::archiveProject(FVError *error)
 {
     ProjectDocumentApplication *application = ProjectDocumentApplication::shared();
-    if (application && application->useBinaryDocumentFormat())
+    if (application && application->useBinaryDocumentFormat()) {
+        // The older form keeps the categories as XML, which cannot carry every character.
+        const QStringList refused = categoriesManager()->namesXMLCannotCarry();
+        if (!refused.isEmpty()) {
+            FV_LOG(QStringLiteral("The older project form cannot store %1 of the category "
+                                  "names; the save is refused")
+                       .arg(refused.size()));
+            return failWith<std::optional<QByteArray>>(
+                error, QStringLiteral("com.example.Folvara.ProjectFile"), 5,
+                text("OlderFormCategoryNameRefused").arg(refused.first()));
+        }
         return archiveProjectToBinary();
+    }
     return archiveProjectToUAF(error);
 }
 
@@ -120,7 +133,7 @@ bool FVProjectDocument::isEnoughtDiskSpaceToSaveFileTo(const QString &path)
     FVError error;
     const Utilities::PartitionSize size = Utilities::readPartitionSizeAtPath(path, &error);
     if (!error.isNull() || double(documentSize() + kFreeSpaceMarginBytes) > size.free * 1000000.0) {
-        scheduleNotEnoughFreeSpaceAlert();
+        scheduleNotEnoughFreeSpaceAlert(path);
         return false;
     }
     return true;
@@ -213,11 +226,14 @@ bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, Save
             window->saveDesignerChanges();
     }
     if (operation != SaveOperationSaveAs) {
-        const bool saved = Document::saveToURL(url, typeName, operation, error);
-        if (!saved && error && error->domain == QLatin1String(FileWriting::kErrorDomain)
-            && error->code == FileWriting::DiskFull)
-            scheduleNotEnoughFreeSpaceAlert();
-        return saved;
+        FVError failure;
+        const bool saved = Document::saveToURL(url, typeName, operation, &failure);
+        if (!saved) {
+            if (operation == SaveOperationSave)
+                scheduleNotSavedAlert(url.toLocalFile(), failure);
+            return failWith(error, failure);
+        }
+        return true;
     }
 
     const QString target = url.toLocalFile();
@@ -234,7 +250,11 @@ bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, Save
     if (QFileInfo::exists(target))
         removeResourcesOfOverridedProjectWithPath(target);
     prepareDataBeforSaveToFileWithURL(url, true);
-    if (!Document::saveToURL(url, typeName, operation, error)) {
+    FVError failure;
+    if (!Document::saveToURL(url, typeName, operation, &failure)) {
+        scheduleNotSavedAlert(target, failure);
+        if (error)
+            *error = failure;
         // The document stays the project it was: identity, folder and path as before.
         const QString cache = PathsManager::sharedManager().pathCachedProjectResources();
         if (resourcesPath() != previousResources)
@@ -250,6 +270,22 @@ bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, Save
             *this, QStringLiteral("Before remove cloud proofing information from project file"));
     removeProofingInfo();
     return true;
+}
+
+void FVProjectDocument::scheduleNotSavedAlert(const QString &path, const FVError &failure)
+{
+    // The user is told which file, on which disk, and why; the project stays edited, so
+    // nothing is lost while they make room or choose another place.
+    const QString name = QFileInfo(path).completeBaseName();
+    const QString disk = FileWriting::diskName(path);
+    const QString reason = failure.message.isEmpty() ? text("ProjectNotSavedUnknownReason")
+                                                     : failure.message;
+    Dispatch::main(nullptr, [name, path, disk, reason] {
+        AlertWithHelp::plainAlertWithMessageText(
+            text("ProjectNotSavedTitle").arg(name), {text("OkPopupAlertButton")},
+            text("ProjectNotSavedInformativeText").arg(path, disk, reason))
+            .runModal();
+    });
 }
 
 bool FVProjectDocument::saveDocument()
@@ -275,7 +311,7 @@ bool FVProjectDocument::saveDocumentToPath(const QString &path)
         return false;
     }
     if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
-        scheduleNotEnoughFreeSpaceAlert();
+        scheduleNotEnoughFreeSpaceAlert(path);
         return false;
     }
     FileWriting::Options options;

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr char kErrorDomain[] = "com.example.Folvara.ProjectFile";
+constexpr char kProjectFileErrorDomain[] = "com.example.Folvara.ProjectFile";
 
 enum ProjectFileError : qint64 {
     NotJSON = 1,      // the tree holds a value JSON cannot carry
@@ -85,7 +86,7 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
     }
     if (!text) {
         return failWith<std::optional<QByteArray>>(
-            error, kErrorDomain, NotJSON,
+            error, kProjectFileErrorDomain, NotJSON,
             QStringLiteral("The project could not be written as JSON."));
     }
     FVError containerError;
@@ -93,7 +94,7 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
         *text, BuiltInPasswords::password(PasswordRole::Project), &containerError);
     if (!container) {
         return failWith<std::optional<QByteArray>>(
-            error, kErrorDomain, NotEncrypted,
+            error, kProjectFileErrorDomain, NotEncrypted,
             QStringLiteral("The project could not be encrypted: %1").arg(containerError.message));
     }
     updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
@@ -203,14 +204,16 @@ bool FVProjectDocument::deserializeProject(const nlohmann::json &root, FVProject
     context.setFactory(
         UAFDeserializerFactoryCreator::factoryByUAFVersion(uafVersion(root).value_or(QString())));
     if (!context.factory()) {
-        return failWith(error, kErrorDomain, Unreadable,
+        return failWith(error, kProjectFileErrorDomain, Unreadable,
                         QStringLiteral("The file's format version has no readers."));
     }
     const auto reader = context.factory()->projectDeserializer(context, target, &root);
     if (reader)
         reader->deserializedObject();
+    if (target)
+        target->m_imageRecordRepairs = context.repairs();
     if (context.hasFailed()) {
-        return failWith(error, kErrorDomain, Unreadable, context.failure());
+        return failWith(error, kProjectFileErrorDomain, Unreadable, context.failure());
     }
     return true;
 }
@@ -221,7 +224,7 @@ bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
     if (!bytes)
         return false;
     if (!writeToFileIfEnoughFreeDiskSpace(*bytes, url.toLocalFile(), true)) {
-        return failWith(error, kErrorDomain, NotWritten,
+        return failWith(error, kProjectFileErrorDomain, NotWritten,
                         QStringLiteral("The project file could not be written."));
     }
     return true;
@@ -229,11 +232,14 @@ bool FVProjectDocument::writeToURL(const QUrl &url, FVError *error)
 
 bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
 {
+    // Alerts about the file name it while the document has no file yet.
+    m_urlBeingRead = url;
+    const auto readDone = qScopeGuard([this] { m_urlBeingRead = QUrl(); });
     QFile file(url.toLocalFile());
     const std::optional<nlohmann::json> root =
         file.open(QIODevice::ReadOnly) ? documentToDictionary(file.readAll()) : std::nullopt;
     if (!root) {
-        return failWith(error, kErrorDomain, Unreadable,
+        return failWith(error, kProjectFileErrorDomain, Unreadable,
                         QStringLiteral("The file is no project file that can be read."));
     }
     setFileURL(url);
@@ -254,5 +260,6 @@ bool FVProjectDocument::readFromURL(const QUrl &url, FVError *error)
             library->libraryUsedInProject(this);
     }
     updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
+    reportImageRecordRepairs();
     return true;
 }

@@ -256,9 +256,8 @@ bool FVProjectDocument::restoreProjectWithData(const QByteArray &data)
             m_exportOptions = other->exportOptions();
             albumManager()->restoreFromOtherVersionOfAlbumManager(*other->albumManager());
             layoutsManager()->resetLastUsedLayouts();
-            if (const std::optional<XMLElement> categories =
-                    XMLElement::parse(other->categoriesManager()->asXMLString()))
-                categoriesManager()->fromXMLElement(*categories);
+            restoreCategoriesFromXML(other->categoriesManager()->asXMLString(),
+                                     other->categoriesManager()->namesXMLCannotCarry());
             cashTemplatesMatches();
         }
         if (restored) {
@@ -309,11 +308,47 @@ bool FVProjectDocument::restoreFromBinaryRoot(const QVariantMap &root)
     const QString layouts = root.value(QStringLiteral("templates_manager")).toString();
     if (!layouts.isEmpty())
         layoutsManager()->fromXMLString(layouts);
-    if (const std::optional<XMLElement> categories =
-            XMLElement::parse(root.value(QStringLiteral("categories")).toString()))
-        categoriesManager()->fromXMLElement(*categories);
-    Dispatch::mainSync([this] { cashTemplatesMatches(); });
+    Dispatch::mainSync([this, xml = root.value(QStringLiteral("categories")).toString()] {
+        restoreCategoriesFromXML(xml, {});
+        cashTemplatesMatches();
+    });
     return true;
+}
+
+void FVProjectDocument::restoreCategoriesFromXML(const QString &xml, const QStringList &leftOut)
+{
+    const std::optional<XMLElement> categories = XMLElement::parse(xml);
+    if (categories)
+        categoriesManager()->fromXMLElement(*categories);
+    if (categories && leftOut.isEmpty())
+        return;
+    FV_LOG(categories ? QStringLiteral("%1 categories of the stored version were not restored")
+                            .arg(leftOut.size())
+                      : QStringLiteral("The categories of the stored version do not read; the "
+                                       "project keeps its own"));
+    displayCategoriesNotRestoredWarning(categories ? leftOut : QStringList());
+}
+
+void FVProjectDocument::displayCategoriesNotRestoredWarning(const QStringList &names)
+{
+    // Control characters and the like are shown as code points, not raw.
+    QStringList shown;
+    for (const QString &name : names) {
+        QString visible;
+        for (const QChar c : name)
+            visible += c.isPrint()
+                           ? QString(c)
+                           : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        shown.append(visible);
+    }
+    const QString informative = names.isEmpty()
+                                    ? text("RevertCategoriesNotReadText")
+                                    : text("RevertCategoriesNotRestoredText")
+                                          .arg(replacedNamesList(shown, "ProjectMoreCategoryText",
+                                                                 "ProjectMoreCategoriesText"));
+    AlertWithHelp::alertWithMessageText(text("RevertCategoriesNotRestoredTitle"),
+                                        {text("OkPopupAlertButton")}, QString(), informative)
+        .runModal();
 }
 
 void FVProjectDocument::displayRevertAlbumVersionPopupWithDate(const QDateTime &date)

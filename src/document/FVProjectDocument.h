@@ -263,6 +263,9 @@ public:
     bool restoreProjectWithData(const QByteArray &data);
     void displayRevertAlbumVersionPopupWithDate(const QDateTime &date);
     void displayMissingImagesWarning(const QStringList &originalPaths);
+    /// The revert could not restore these categories (none: the stored categories do not read
+    /// at all, and the project keeps its own).
+    void displayCategoriesNotRestoredWarning(const QStringList &names);
     void displayDeprecatedAlbumVersionWarning();
 
     // The project file of the current form (FVProjectDocument+UAF.cpp)
@@ -285,6 +288,9 @@ public:
     /// with the reason in `error`, when a node is malformed; the target is then not to be used.
     bool deserializeProject(const nlohmann::json &root, FVProjectDocument *target,
                             FVError *error = nullptr);
+    /// What the last read into this document repaired (image records kept under a new
+    /// identifier, repeated ones left out), as told to the user after the load.
+    QStringList imageRecordRepairs() const { return m_imageRecordRepairs; }
     /// Writes the project file to the address; nothing is written when its bytes cannot be
     /// made or the volume has no room for them.
     bool writeToURL(const QUrl &url, FVError *error = nullptr);
@@ -307,6 +313,8 @@ public:
     qint64 displayAlertWithMissingFontStylesHaveBeenReplacedString(
         const QString &documentName, const QStringList &replacedStyles);
     qint64 displayAlertWithCopyProjectString(const QString &version);
+    qint64 displayAlertWithRepairedImageRecordsString(const QString &documentName,
+                                                      const QStringList &repairs);
     /// "- name\n" for the first ten names, then the "more" text.
     static QString replacedNamesList(const QStringList &names, const char *singularKey,
                                      const char *pluralKey);
@@ -332,13 +340,26 @@ private:
     void reportFailedStage(const char *function, int line, const char *format, const QString &what);
     /// The image library brings its images up to date for this document, without undo steps.
     void updateImageResourcesOf(ImagesManager *images);
+    /// Builds the versions the image set queued while it was read (the opening thread).
+    void startQueuedLoadOf(ImagesManager *images);
+    /// The template cache of the project could not be kept in `folder`: why, and on which disk.
+    void displayTemplateCacheNotWrittenAlert(const QString &folder, const FVError &failure);
+    /// "The project could not be opened", naming the file.
+    QString couldNotOpenMessage() const;
+    /// Tells the user that the project could not be written to `path`, and why.
+    static void scheduleNotSavedAlert(const QString &path, const FVError &failure);
     /// Builds or restores the template index under its status; false when the load ended.
     bool runTemplateIndexStage(ProgressReporter &reporter, bool caching);
     /// Replaces the families the machine lacks in the album's text frames; what was replaced.
     QHash<QString, QSet<QString>> replaceMissingFonts();
     /// Reports the replaced fonts and styles after loading.
     void verifyFonts(const QHash<QString, QSet<QString>> &report);
+    /// Tells the user after loading what the read repaired; the document counts as changed, so
+    /// that closing it asks to save the repair.
+    void reportImageRecordRepairs();
     bool restoreFromBinaryRoot(const QVariantMap &root);
+    /// The revert's categories through their XML form; tells the user what it cannot restore.
+    void restoreCategoriesFromXML(const QString &xml, const QStringList &leftOut);
     bool restoreFromUAFBytes(const QByteArray &data);
 
     // The adapters come first: the managers they serve point at them until they go.
@@ -360,10 +381,12 @@ private:
     ProjectDocumentWindow *m_docwindow = nullptr; // not owned
     QPointer<QObject> m_docwindowObject;
     QUrl m_cloudProofingURL;
+    QUrl m_urlBeingRead; // the file of a read in progress
     bool m_validUserToken = false;
     bool m_isRevertingProcess = false;
     bool m_loadAborted = false; // set by the could-not-load alert while a load runs
     bool m_loading = false;
+    QStringList m_imageRecordRepairs;
     std::atomic<ProgressReporter *> m_progressReporter{nullptr}; // the running load's window
     mutable std::unique_ptr<ProjectVersionStore> m_versionStore;
     QStringList m_arrayLibrariesNames;

@@ -14,7 +14,8 @@ bool ProjectImageLookup::isBigImageAvailable(const QString &uuid) const
 {
     const ImagesManager *images = m_document.imagesManager();
     ImageResource *image = images ? images->imageResourceWithUUID(uuid) : nullptr;
-    return image && !image->bigImage().isNull();
+    // The file is enough: nothing is decoded to answer.
+    return image && image->hasVersionFile(ImageVersion::Big);
 }
 
 std::optional<QString> ProjectImageLookup::uuidForFullPathToImage(const QString &path) const

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr char kErrorDomain[] = "com.example.Folvara.VersionStore";
+constexpr char kVersionStoreErrorDomain[] = "com.example.Folvara.VersionStore";
 constexpr char kVersionExtension[] = ".fvproj";
 
 } // namespace
@@ -51,7 +51,7 @@ std::optional<ProjectVersionStore::Version> ProjectVersionStore::addVersionOfFil
     const QString folder = folderOfFile(filePath);
     if (!QDir().mkpath(folder)) {
         return failWith<std::optional<Version>>(
-            error, kErrorDomain, 1, QStringLiteral("The folder %1 could not be made.").arg(folder));
+            error, kVersionStoreErrorDomain, 1, QStringLiteral("The folder %1 could not be made.").arg(folder));
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     QString path;
@@ -62,7 +62,7 @@ std::optional<ProjectVersionStore::Version> ProjectVersionStore::addVersionOfFil
                                          .arg(QLatin1String(kVersionExtension)));
     if (!QFile::rename(contentsPath, path)) {
         return failWith<std::optional<Version>>(
-            error, kErrorDomain, 2,
+            error, kVersionStoreErrorDomain, 2,
             QStringLiteral("%1 could not be moved into the version store.").arg(contentsPath));
     }
     QFile stored(path);
@@ -80,7 +80,7 @@ bool ProjectVersionStore::removeOtherVersionsOfFile(const QString &filePath,
             continue;
         if (!QFile::remove(version.path)) {
             removed = false;
-            setError(error, QString::fromLatin1(kErrorDomain), 3,
+            setError(error, QString::fromLatin1(kVersionStoreErrorDomain), 3,
                      QStringLiteral("%1 could not be removed.").arg(version.path));
         }
     }
@@ -92,7 +92,7 @@ bool ProjectVersionStore::replaceFileWithVersion(const QString &filePath, const 
 {
     QFile stored(version.path);
     if (!stored.open(QIODevice::ReadOnly)) {
-        return failWith(error, kErrorDomain, 4,
+        return failWith(error, kVersionStoreErrorDomain, 4,
                         QStringLiteral("%1 could not be read.").arg(version.path));
     }
     return FileWriting::writeFile(stored.readAll(), filePath, {}, error);

@@ -24,6 +24,18 @@ void UAFDeserializerContext::setProjectDocument(FVProjectDocument *document)
     m_projectDocument = document;
 }
 
+void UAFDeserializerContext::noteRepair(const QString &logLine, const QString &userLine)
+{
+    FV_LOG(logLine);
+    m_repairs.append(userLine);
+}
+
+void UAFDeserializerContext::renameImageIdentifier(const QString &read, const QString &kept)
+{
+    if (!m_imageRenames.contains(read))
+        m_imageRenames.insert(read, kept);
+}
+
 void UAFDeserializerContext::failWithError(const QString &message)
 {
     FV_LOG(message);

@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,9 +35,21 @@ public:
     bool hasFailed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
 
+    /// A reader that keeps a damaged node in a repaired form records what it did: the log line,
+    /// and the line the document shows the user once the project is open.
+    void noteRepair(const QString &logLine, const QString &userLine);
+    QStringList repairs() const { return m_repairs; }
+    /// An image identifier of the file read as another (an empty one given a new identifier, a
+    /// repeated one taken as the image kept); placements read later follow it.
+    void renameImageIdentifier(const QString &read, const QString &kept);
+    /// The identifier to use for one read from the file.
+    QString imageIdentifier(const QString &read) const { return m_imageRenames.value(read, read); }
+
 private:
     std::unique_ptr<UAFDeserializerFactory> m_factory;
     QPointer<FVProjectDocument> m_projectDocument;
     AlbumManager *m_albumManager = nullptr; // not owned
     QString m_failure;
+    QStringList m_repairs;
+    QHash<QString, QString> m_imageRenames;
 };

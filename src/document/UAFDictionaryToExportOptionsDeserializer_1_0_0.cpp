@@ -1,5 +1,6 @@
 #include "UAFDictionaryToExportOptionsDeserializer_1_0_0.h"
 
+#include "ExportFolders.h"
 #include "UAFDictionaryToSizeDeserializer_1_0_0.h"
 #include "UAFNodeValues_p.h"
 
@@ -29,7 +30,7 @@ bool isEmptyText(Node value)
 QVariantMap printOptions(Node print, QVariantMap options)
 {
     copyMember(print, "version_state", options, "stored_export_print_version_state");
-    copyMember(print, "export_path", options, "stored_export_folder");
+    copyMember(print, "export_path", options, ExportFolders::kPrintFolderKey);
     copyMember(print, "file_type", options, "stored_export_print_file_type");
     copyMember(print, "color_profile", options, "stored_export_color_profile");
     copyMember(print, "inside_bleed_fill_state", options, "stored_inside_bleed_fill_state");
@@ -69,7 +70,7 @@ QVariantMap legacyProofingValues(Node legacy)
 {
     QVariantMap values;
     const std::pair<const char *, const char *> keys[] = {
-        {"export_path", "stored_export_proofing_folder"},
+        {"export_path", ExportFolders::kProofingFolderKey},
         {"version_state", "stored_export_proofing_state"},
         {"file_type", "stored_export_file_type"},
         {"gutter_line_state", "stored_export_gutter_line_state"},
@@ -106,7 +107,7 @@ std::optional<QVariantMap> UAFDictionaryToExportOptionsDeserializer_1_0_0::deser
         options.insert(QStringLiteral("stored_export_web_proofing_values"),
                        cloudProofingValues(cloud));
     if (const Node legacy = member(m_exportOptionsData, "legacy_proofing"); isObject(legacy))
-        options.insert(QStringLiteral("stored_export_proofing_values"),
+        options.insert(QString::fromLatin1(ExportFolders::kProofingValuesKey),
                        legacyProofingValues(legacy));
     return options;
 }

@@ -4,7 +4,10 @@
 #include "UAFDeserializerFactory.h"
 #include "UAFNodeValues_p.h"
 
+#include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
+
+#include <QFileInfo>
 
 ImagesManager *UAFDictionaryToImageManagerDeserializer_1_0_0::deserializedObject()
 {
@@ -14,6 +17,8 @@ ImagesManager *UAFDictionaryToImageManagerDeserializer_1_0_0::deserializedObject
     const UAFDeserializerFactory *factory = m_context->factory();
     QHash<QString, ImageResourcePtr> images;
     QStringList uuids;
+    // Identifiers match ignoring case: the first record of each identifier is kept.
+    QHash<QString, QString> keptByFolded;
     const Node nodes = member(m_resourcesData, "images");
     if (nodes && nodes->is_array()) {
         images.reserve(qsizetype(nodes->size()));
@@ -21,9 +26,35 @@ ImagesManager *UAFDictionaryToImageManagerDeserializer_1_0_0::deserializedObject
         for (const nlohmann::json &node : *nodes) {
             const auto reader = factory->imageResourceDeserializer(*m_context, &node);
             const ImageResourcePtr image = reader ? reader->deserializedObject() : nullptr;
-            // An image without an identifier cannot be filed; a repeated one is kept once.
-            if (!image || image->uuid().isEmpty() || images.contains(image->uuid()))
+            if (!image)
                 continue;
+            const QString read = image->uuid();
+            const QString original = image->pathToOriginalFile();
+            if (read.isEmpty()) {
+                // Kept under a new identifier; the placements of the identifier-less image go
+                // with the first such record.
+                image->setUuid(ImagesManager::newImageIdentifier());
+                m_context->renameImageIdentifier(read, image->uuid());
+                m_context->noteRepair(
+                    QStringLiteral("The image record of \"%1\" had no "
+                                   "identifier; it was given %2.")
+                        .arg(original, image->uuid()),
+                    LocalizedStrings::text(QStringLiteral("ProjectRepairImageWithoutIdentifier"))
+                        .arg(QFileInfo(original).fileName()));
+            } else if (const auto kept = keptByFolded.constFind(read.toCaseFolded());
+                       kept != keptByFolded.constEnd()) {
+                m_context->renameImageIdentifier(read, *kept);
+                const QString first = images.value(*kept)->pathToOriginalFile();
+                m_context->noteRepair(
+                    QStringLiteral("The image record of \"%1\" repeats the "
+                                   "identifier %2 of \"%3\"; only the first "
+                                   "record was kept.")
+                        .arg(original, read, first),
+                    LocalizedStrings::text(QStringLiteral("ProjectRepairRepeatedImageIdentifier"))
+                        .arg(QFileInfo(original).fileName(), QFileInfo(first).fileName()));
+                continue;
+            }
+            keptByFolded.insert(image->uuid().toCaseFolded(), image->uuid());
             images.insert(image->uuid(), image);
             uuids.append(image->uuid());
         }

@@ -1,6 +1,7 @@
 #include "UAFDictionaryToTimelineElementDeserializer_1_0_0.h"
 
 #include "UAFAlbumValues_p.h"
+#include "UAFDeserializerContext.h"
 #include "UAFDictionaryToPointDeserializer_1_0_0.h"
 #include "UAFNodeValues_p.h"
 
@@ -50,7 +51,7 @@ UAFDictionaryToTimelineElementDeserializer_1_0_0::deserializedObject()
                                                           UAFAlbumValues::outputResolution(album)));
     element->setOpacity(floatValue(member(data, "opacity")));
     if (const auto imageUUID = stringValue(member(data, "image_uuid")))
-        element->setImageUUID(*imageUUID);
+        element->setImageUUID(m_context->imageIdentifier(*imageUUID));
 
     const Node proofing = member(data, "cp_image_number");
     if (!isAbsent(proofing) && album) {

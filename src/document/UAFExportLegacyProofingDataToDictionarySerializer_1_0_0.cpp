@@ -1,5 +1,6 @@
 #include "UAFExportLegacyProofingDataToDictionarySerializer_1_0_0.h"
 
+#include "ExportFolders.h"
 #include "FVProjectDocument.h"
 #include "UAFExportValues_p.h"
 #include "UAFSizeToDictionarySerializer_1_0_0.h"
@@ -12,7 +13,7 @@ UAFExportLegacyProofingDataToDictionarySerializer_1_0_0::serializedObject()
     if (!m_projectDocument)
         return std::nullopt;
     const std::optional<QVariantMap> options = m_projectDocument->exportOptions();
-    const QString valuesKey = QStringLiteral("stored_export_proofing_values");
+    const QString valuesKey = QString::fromLatin1(ExportFolders::kProofingValuesKey);
     if (!options || !options->contains(valuesKey))
         return std::nullopt;
     using namespace UAFExportValues;
@@ -28,7 +29,7 @@ UAFExportLegacyProofingDataToDictionarySerializer_1_0_0::serializedObject()
         return text(source, QString::fromLatin1(key), nullptr);
     };
     return nlohmann::json{
-        {"export_path", textOf("stored_export_proofing_folder")},
+        {"export_path", textOf(ExportFolders::kProofingFolderKey)},
         {"version_state", flagOf("stored_export_proofing_state")},
         {"file_type", textOf("stored_export_file_type")},
         {"gutter_line_state", flagOf("stored_export_gutter_line_state")},

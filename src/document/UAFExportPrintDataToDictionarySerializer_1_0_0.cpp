@@ -1,5 +1,6 @@
 #include "UAFExportPrintDataToDictionarySerializer_1_0_0.h"
 
+#include "ExportFolders.h"
 #include "FVProjectDocument.h"
 #include "UAFExportValues_p.h"
 
@@ -8,14 +9,14 @@ std::optional<nlohmann::json> UAFExportPrintDataToDictionarySerializer_1_0_0::se
     if (!m_projectDocument)
         return std::nullopt;
     const std::optional<QVariantMap> options = m_projectDocument->exportOptions();
-    if (!options || !options->contains(QStringLiteral("stored_export_folder")))
+    if (!options || !options->contains(QString::fromLatin1(ExportFolders::kPrintFolderKey)))
         return std::nullopt;
     using namespace UAFExportValues;
     const QVariantMap &source = *options;
     return nlohmann::json{
         {"version_state",
          flag(source, QStringLiteral("stored_export_print_version_state"), nullptr)},
-        {"export_path", text(source, QStringLiteral("stored_export_folder"), nullptr)},
+        {"export_path", text(source, QString::fromLatin1(ExportFolders::kPrintFolderKey), nullptr)},
         {"file_type", text(source, QStringLiteral("stored_export_print_file_type"), "JPG")},
         {"color_profile", text(source, QStringLiteral("stored_export_color_profile"), "sRGB")},
         {"inside_bleed_fill_state",

@@ -10,7 +10,7 @@
 
 namespace {
 
-QAtomicPointer<AlertService> s_service;
+QAtomicPointer<AlertService> s_alertService;
 
 QStringList nonEmptyTitles(const QStringList &titles)
 {
@@ -43,12 +43,12 @@ AlertWithHelp makeAlert(AlertKind kind, const QString &messageText, const QStrin
 
 AlertService *AlertService::shared()
 {
-    return s_service.loadAcquire();
+    return s_alertService.loadAcquire();
 }
 
 void AlertService::setShared(AlertService *service)
 {
-    s_service.storeRelease(service);
+    s_alertService.storeRelease(service);
 }
 
 AlertWithHelp AlertWithHelp::alertWithMessageText(const QString &messageText,

@@ -18,6 +18,14 @@ enum class AlertKind {
     Plain, // the platform's standard alert
 };
 
+/// The icon of an alert. Errors and questions with consequences are warnings (the default);
+/// notes that report no failure are informational.
+enum class AlertStyle {
+    Warning,
+    Informational,
+    Critical,
+};
+
 /// One alert as model code asks for it. Every text is plain text and is shown exactly as it
 /// stands: never read as a format, never as markup.
 struct AlertRequest
@@ -34,6 +42,10 @@ struct AlertRequest
     QUrl helpUrl;
     /// Localised "ViewSolutionPopupAlertButton" whenever helpUrl is set.
     QString helpButtonTitle;
+    AlertStyle style = AlertStyle::Warning;
+    /// The button Return presses, by its place in buttonTitles: the first (the safe answer by
+    /// convention) unless a caller says otherwise. The help button never is.
+    int defaultButtonIndex = 0;
     bool showsSuppressionButton = false;
     QString suppressionButtonTitle;
     /// Window the alert belongs to (shown as its sheet), not owned; null for an app-modal alert.

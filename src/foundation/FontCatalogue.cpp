@@ -10,7 +10,7 @@ namespace {
 constexpr int kItalicTrait = 1;
 constexpr int kBoldTrait = 2;
 // Any size serves to ask the database for a member's slant.
-constexpr int kProbePointSize = 12;
+constexpr int kStyleProbePointSize = 12;
 
 class SystemFontCatalogue final : public FontCatalogue
 {
@@ -28,7 +28,7 @@ public:
     {
         // The database calls only true italics italic; an oblique face is slanted as well.
         return QFontDatabase::italic(family, style)
-               || QFontDatabase::font(family, style, kProbePointSize).style()
+               || QFontDatabase::font(family, style, kStyleProbePointSize).style()
                       == QFont::StyleOblique;
     }
 };

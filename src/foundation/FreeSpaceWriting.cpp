@@ -10,13 +10,13 @@
 
 namespace {
 
-void showNotEnoughFreeSpaceAlert()
+void showNotEnoughFreeSpaceAlert(const QString &path)
 {
     if (Dispatch::isMainThread()) {
-        Utilities::displayNotEnoughFreeSpaceAlert();
+        Utilities::displayNotEnoughFreeSpaceAlert(path);
         return;
     }
-    Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+    Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
 }
 
 bool write(const QByteArray &data, const QString &path, const FileWriting::Options &options,
@@ -26,7 +26,7 @@ bool write(const QByteArray &data, const QString &path, const FileWriting::Optio
     if (FileWriting::writeFile(data, path, options, &writeError))
         return true;
     if (writeError.code == FileWriting::DiskFull)
-        showNotEnoughFreeSpaceAlert();
+        showNotEnoughFreeSpaceAlert(path);
     return failWith(error, writeError);
 }
 
@@ -53,7 +53,7 @@ bool verifyFreeDiskSpaceToStoreFileAtPath(const QString &text, const QString &pa
 {
     if (FileWriting::hasRoomFor(text.size(), path))
         return true;
-    showNotEnoughFreeSpaceAlert();
+    showNotEnoughFreeSpaceAlert(path);
     return false;
 }
 
@@ -62,7 +62,7 @@ bool writeToFileIfEnoughFreeDiskSpace(const QString &text, const QString &path, 
 {
     // Text needs only its length in UTF-16 code units, whatever it takes once encoded.
     if (!FileWriting::hasRoomFor(text.size(), path, error)) {
-        showNotEnoughFreeSpaceAlert();
+        showNotEnoughFreeSpaceAlert(path);
         return false;
     }
     QStringEncoder encoder(encoding);

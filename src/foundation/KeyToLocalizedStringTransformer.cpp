@@ -8,15 +8,15 @@
 
 namespace {
 
-struct Registry
+struct TransformerRegistry
 {
     QMutex mutex;
     QHash<QString, const ValueTransformer *> transformers;
 };
 
-Registry &registry()
+TransformerRegistry &transformerRegistry()
 {
-    static Registry instance;
+    static TransformerRegistry instance;
     static const KeyToLocalizedStringTransformer keyTransformer;
     static const bool registered = [] {
         instance.transformers.insert(QString::fromLatin1(KeyToLocalizedStringTransformer::kName),
@@ -31,14 +31,14 @@ Registry &registry()
 
 const ValueTransformer *ValueTransformer::valueTransformerForName(const QString &name)
 {
-    Registry &r = registry();
+    TransformerRegistry &r = transformerRegistry();
     QMutexLocker lock(&r.mutex);
     return r.transformers.value(name);
 }
 
 void ValueTransformer::setValueTransformer(const ValueTransformer *transformer, const QString &name)
 {
-    Registry &r = registry();
+    TransformerRegistry &r = transformerRegistry();
     QMutexLocker lock(&r.mutex);
     if (transformer)
         r.transformers.insert(name, transformer);

@@ -8,3 +8,9 @@ QString text(const QString &key);
 /// Reloads the table (after the resource folder changed).
 void reload();
 } // namespace LocalizedStrings
+
+/// The text of a key written in the source.
+inline QString localized(const char *key)
+{
+    return LocalizedStrings::text(QString::fromLatin1(key));
+}

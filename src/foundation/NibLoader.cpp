@@ -9,15 +9,15 @@
 
 namespace {
 
-struct Registry
+struct NibRegistry
 {
     QMutex mutex;
     QHash<QString, NibLoader::NibBuilder> builders;
 };
 
-Registry &registry()
+NibRegistry &nibRegistry()
 {
-    static Registry instance;
+    static NibRegistry instance;
     return instance;
 }
 
@@ -25,14 +25,14 @@ Registry &registry()
 
 void NibLoader::registerNib(const QString &nibName, NibBuilder builder)
 {
-    Registry &r = registry();
+    NibRegistry &r = nibRegistry();
     const QMutexLocker locker(&r.mutex);
     r.builders.insert(nibName, std::move(builder));
 }
 
 void NibLoader::unregisterNib(const QString &nibName)
 {
-    Registry &r = registry();
+    NibRegistry &r = nibRegistry();
     const QMutexLocker locker(&r.mutex);
     r.builders.remove(nibName);
 }
@@ -41,7 +41,7 @@ QObject *NibLoader::loadNibWithName(const QString &nibName, const QMetaObject &o
 {
     NibBuilder builder;
     {
-        Registry &r = registry();
+        NibRegistry &r = nibRegistry();
         const QMutexLocker locker(&r.mutex);
         builder = r.builders.value(nibName);
     }

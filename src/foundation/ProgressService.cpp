@@ -4,7 +4,7 @@
 
 namespace {
 
-QAtomicPointer<ProgressService> s_service;
+QAtomicPointer<ProgressService> s_progressService;
 
 class SilentReporter final : public ProgressReporter
 {
@@ -20,12 +20,12 @@ public:
 
 ProgressService *ProgressService::shared()
 {
-    return s_service.loadAcquire();
+    return s_progressService.loadAcquire();
 }
 
 void ProgressService::setShared(ProgressService *service)
 {
-    s_service.storeRelease(service);
+    s_progressService.storeRelease(service);
 }
 
 void ProgressService::run(const ProgressTask &task,

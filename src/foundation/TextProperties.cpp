@@ -10,7 +10,7 @@
 namespace {
 
 // A font resolves to this many pixels per inch at 72 points.
-constexpr double kProbePointSize = 72.0;
+constexpr double kMetricsProbePointSize = 72.0;
 constexpr int kFallbackResolution = 96;
 
 // Wider than any page, and still inside the fixed-point range of the text engine.
@@ -90,7 +90,7 @@ QSizeF textSizeWithAttributes(const QString &text, const QFont &attributes)
 int defaultResolution()
 {
     QFont probe;
-    probe.setPointSizeF(kProbePointSize);
+    probe.setPointSizeF(kMetricsProbePointSize);
     const int resolution = QFontInfo(probe).pixelSize();
     return resolution > 0 ? resolution : kFallbackResolution;
 }

@@ -6,6 +6,17 @@
 #include "LocalizedStrings.h"
 #include "ProjectContext.h"
 
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
+#include <platform/Log.h>
+
+#include <QDesktopServices>
+#include <QLocale>
+#include <QUrl>
+
+#include <algorithm>
+#include <iterator>
+
 namespace Utilities {
 
 namespace {
@@ -122,6 +133,54 @@ void displayNotEnoughFreeSpaceAlert()
     runAlertWithoutHelp(
         "TitleDiskIsFull", {okButton()},
         text("ThereIsNoAvailableDiskSpace").arg(BrandedBuildManager::shortAppName()));
+}
+
+void displayNotEnoughFreeSpaceAlert(const QString &path)
+{
+    if (path.isEmpty()) {
+        displayNotEnoughFreeSpaceAlert();
+        return;
+    }
+    const QString disk = FileWriting::diskName(path);
+    // What failed may not be the room at all: a read-only disk or a folder without permission
+    // is told as what it is.
+    const FVError problem = FileWriting::writeProblemAt(path);
+    if (problem.code == FileWriting::ReadOnlyDisk || problem.code == FileWriting::NoPermission) {
+        runAlertWithoutHelp(
+            "TitleDiskNotWritable", {okButton()},
+            text("DiskNotWritableInformativeText")
+                .arg(BrandedBuildManager::shortAppName(), disk, problem.message));
+        return;
+    }
+    runAlertWithoutHelp(
+        "TitleDiskIsFull", {okButton()},
+        text("ThereIsNoAvailableDiskSpaceOnDisk").arg(BrandedBuildManager::shortAppName(), disk));
+}
+
+QString readableByteCount(double bytes)
+{
+    // Decimal units, as the desktop's file managers and disk tools show sizes; one decimal
+    // only while the number is small.
+    static const char *const units[] = {"bytes", "kB", "MB", "GB", "TB", "PB"};
+    double value = std::max(0.0, bytes);
+    int unit = 0;
+    while (value >= 999.95 && unit + 1 < int(std::size(units))) {
+        value /= 1000.0;
+        ++unit;
+    }
+    const int decimals = unit == 0 || value >= 9.95 ? 0 : 1;
+    return QStringLiteral("%1 %2").arg(QLocale().toString(value, 'f', decimals),
+                                       QString::fromLatin1(units[unit]));
+}
+
+bool openURLInBrowser(const QUrl &url)
+{
+    if (QDesktopServices::openUrl(url))
+        return true;
+    FV_LOG(QStringLiteral("No web browser could be started for %1").arg(url.toString()));
+    runAlertWithoutHelp("NoWebBrowserTitle", {okButton()},
+                        text("NoWebBrowserInformativeText").arg(url.toString()));
+    return false;
 }
 
 void displayCorruptedImageFiles(const QStringList &fileNames)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
+
 class ProjectContext;
 
 /// The alerts several subsystems raise with the same wording. Each runs modally on the main
@@ -27,6 +29,14 @@ void displayAlertWithImagesWhichAlreadyUploadedInfoString(const QString &infoStr
 int displayAlertWithDuplicatedImagesForExport(const QStringList &duplicatedItems);
 void displayAlertWithDuplicatedImagesForPackageUpload(const QStringList &duplicatedItems);
 void displayNotEnoughFreeSpaceAlert();
+/// The same, naming the disk that holds `path`. When that disk is not full but read-only, or
+/// the folder may not be written, the alert says that instead.
+void displayNotEnoughFreeSpaceAlert(const QString &path);
+/// A size for people: "8 kB", "512 MB", "3.2 GB".
+QString readableByteCount(double bytes);
+/// Opens the page in the web browser; without a browser to start, says so with the address
+/// (which the user can copy) and answers false.
+bool openURLInBrowser(const QUrl &url);
 void displayCorruptedImageFiles(const QStringList &fileNames);
 void displayOwnerMismatchProjects(const QList<ProjectContext *> &projects);
 

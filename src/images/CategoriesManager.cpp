@@ -195,7 +195,7 @@ QString CategoriesManager::asXMLString() const
     const QString unused = unusedCategoryText();
     QString xml = QStringLiteral("<%1>\n").arg(QStringLiteral("categories"));
     for (const QString &name : m_arrayCategories) {
-        if (name == all || name == unused)
+        if (name == all || name == unused || !XMLText::isCarriable(name))
             continue;
         QString escaped = name;
         xml += QStringLiteral("<category>") + xmlSimpleEscapeCategoryName(escaped)
@@ -203,6 +203,16 @@ QString CategoriesManager::asXMLString() const
     }
     xml += QStringLiteral("</%1>\n").arg(QStringLiteral("categories"));
     return xml;
+}
+
+QStringList CategoriesManager::namesXMLCannotCarry() const
+{
+    QStringList names;
+    for (const QString &name : m_arrayCategories) {
+        if (!XMLText::isCarriable(name))
+            names.append(name);
+    }
+    return names;
 }
 
 void CategoriesManager::fromXMLElement(const XMLElement &element)
@@ -226,6 +236,8 @@ QString &CategoriesManager::xmlSimpleEscapeCategoryName(QString &name)
         {QStringLiteral("'"), QStringLiteral("&#x27;")},
         {QStringLiteral(">"), QStringLiteral("&gt;")},
         {QStringLiteral("<"), QStringLiteral("&lt;")},
+        // A parser turns a raw carriage return into a line feed.
+        {QStringLiteral("\r"), QStringLiteral("&#13;")},
     };
     for (const auto &[from, to] : steps)
         name.replace(from, to, Qt::CaseSensitive);

@@ -42,7 +42,12 @@ public:
     QString currentCategoryName() const;
     QStringList categroiesWithUUIDs(const QStringList &uuids) const;
 
+    /// The categories as XML; names XML cannot carry at all are left out (see
+    /// namesXMLCannotCarry).
     QString asXMLString() const;
+    /// The user's category names that hold a character XML 1.0 cannot carry, so that a writer
+    /// of the XML can refuse them with a message.
+    QStringList namesXMLCannotCarry() const;
     void fromXMLElement(const XMLElement &element);
     static QString &xmlSimpleEscapeCategoryName(QString &name);
     static QString &xmlSimpleUnescapeCategoryName(QString &name);

@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -20,9 +21,55 @@ Profile openProfile(const QByteArray &iccProfile)
         cmsOpenProfileFromMem(iccProfile.constData(), cmsUInt32Number(iccProfile.size())));
 }
 
+bool near(double a, double b, double tolerance)
+{
+    return std::abs(a - b) <= tolerance;
+}
+
+bool sameColorant(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag)
+{
+    const auto *first = static_cast<const cmsCIEXYZ *>(cmsReadTag(a, tag));
+    const auto *second = static_cast<const cmsCIEXYZ *>(cmsReadTag(b, tag));
+    constexpr double kTolerance = 0.002;
+    return first && second && near(first->X, second->X, kTolerance)
+           && near(first->Y, second->Y, kTolerance) && near(first->Z, second->Z, kTolerance);
+}
+
+bool sameCurve(cmsHPROFILE a, cmsHPROFILE b, cmsTagSignature tag)
+{
+    const auto *first = static_cast<const cmsToneCurve *>(cmsReadTag(a, tag));
+    const auto *second = static_cast<const cmsToneCurve *>(cmsReadTag(b, tag));
+    if (!first || !second)
+        return false;
+    for (const float x : {0.02f, 0.1f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+        if (!near(cmsEvalToneCurveFloat(first, x), cmsEvalToneCurveFloat(second, x), 0.004))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace ColorProfiles {
+
+bool isSRGB(const QByteArray &iccProfile)
+{
+    const Profile profile = openProfile(iccProfile);
+    if (!profile || cmsGetColorSpace(profile.get()) != cmsSigRgbData
+        || !cmsIsMatrixShaper(profile.get()))
+        return false;
+    const Profile srgb(cmsCreate_sRGBProfile());
+    for (const cmsTagSignature tag : {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                      cmsSigBlueColorantTag}) {
+        if (!sameColorant(profile.get(), srgb.get(), tag))
+            return false;
+    }
+    for (const cmsTagSignature tag : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag}) {
+        if (!sameCurve(profile.get(), srgb.get(), tag))
+            return false;
+    }
+    return true;
+}
 
 ProfileSpace profileSpace(const QByteArray &iccProfile)
 {

@@ -11,6 +11,9 @@ enum class ProfileSpace { Invalid, Gray, RGB, CMYK, Other };
 ProfileSpace profileSpace(const QByteArray &iccProfile);
 /// The profile's English description; empty for an invalid profile or one without.
 QString profileDescription(const QByteArray &iccProfile);
+/// An RGB matrix profile with the sRGB primaries, white and tone curve (whatever its name says):
+/// its values need no conversion to be shown as sRGB.
+bool isSRGB(const QByteArray &iccProfile);
 /// Whether the profile can describe an image of that many colour bands (alpha not counted).
 bool profileFitsBands(const QByteArray &iccProfile, int colourBands);
 

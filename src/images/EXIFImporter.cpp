@@ -9,13 +9,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
 constexpr int kPollMilliseconds = 50;
+/// The longest file name (in bytes) the usual Linux file systems take.
+constexpr qsizetype kMaxFileNameBytes = 255;
 
 std::shared_ptr<const QString> &programPathSlot()
 {
@@ -28,19 +32,38 @@ QString absoluteCleanPath(const QString &path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-/// Where ExifTool writes an original's output for the pattern "./%d%f.%e.html": its directory
-/// below the working folder, its name without and then with the last extension.
-QString intermediateFilePath(const QString &batchFolder, const QString &originalPath)
+/// The objects of ExifTool's JSON output by the file each describes ("SourceFile", as the file
+/// was named on its command line).
+QHash<QString, nlohmann::json> objectsBySourceFile(const QByteArray &output)
 {
-    const QString path = absoluteCleanPath(originalPath);
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString directory = path.left(slash + 1);
-    const QString fileName = path.mid(slash + 1);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? fileName : fileName.left(dot);
-    const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
-    return QDir::cleanPath(batchFolder + QLatin1Char('/') + directory + base + QLatin1Char('.')
-                           + extension + QStringLiteral(".html"));
+    QHash<QString, nlohmann::json> objects;
+    const std::optional<nlohmann::json> json = FVJSON::jsonObjectFromData(output);
+    if (!json || !json->is_array())
+        return objects;
+    for (const nlohmann::json &object : *json) {
+        const auto source = object.is_object() ? object.find("SourceFile") : object.end();
+        if (object.is_object() && source != object.end() && source->is_string())
+            objects.insert(QString::fromStdString(source->get<std::string>()), object);
+    }
+    return objects;
+}
+
+/// The longest start of `text` whose UTF-8 form fits `bytes`, never cutting a character.
+QString fittingStart(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size()
+                          && text.at(end + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const qsizetype size = text.mid(end, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += length;
+    }
+    return text.left(end);
 }
 
 /// Runs the child to its end; kills it when `shouldStop` turns true first. The exit status is
@@ -121,12 +144,13 @@ void EXIFImporter::launchProcessWithArrayOfImages(const QList<ExifBatchItem> &im
 
 QStringList EXIFImporter::batchArguments(const QList<ExifBatchItem> &images)
 {
-    QStringList arguments = {QStringLiteral("-j"), QStringLiteral("-progress")};
+    // One JSON array on standard output, told apart by "SourceFile": output files named after
+    // the originals would fail for names near the file-name limit.
+    QStringList arguments = {QStringLiteral("-j")};
     for (const ExifBatchItem &image : images) {
         if (!image.pathToOriginalFile.isEmpty() && QFileInfo::exists(image.pathToOriginalFile))
             arguments.append(absoluteCleanPath(image.pathToOriginalFile));
     }
-    arguments << QStringLiteral("-w!") << QStringLiteral("./%d%f.%e.html");
     return arguments;
 }
 
@@ -139,28 +163,39 @@ void EXIFImporter::runProcessWithArrayOfImages(const QList<ExifBatchItem> &image
         exifFolder + QStringLiteral("/.batch-") + Utilities::randomStringWithLength(16);
 
     if (QDir().mkpath(batchFolder)) {
+        const QString outputFile = batchFolder + QStringLiteral("/output.json");
         QProcess process;
         process.setProgram(programPath());
         process.setArguments(batchArguments(images));
         process.setWorkingDirectory(batchFolder);
-        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(outputFile);
         process.setStandardErrorFile(QProcess::nullDevice());
         process.start(QIODevice::ReadOnly);
         const std::shared_ptr<const std::atomic_bool> cancel = m_cancel;
-        runToEnd(process, [this, generation, cancel] {
-            return m_generation.load() != generation || (cancel && cancel->load());
+        bool stopped = false;
+        runToEnd(process, [this, generation, cancel, &stopped] {
+            stopped = m_generation.load() != generation || (cancel && cancel->load());
+            return stopped;
         });
 
+        QFile output(outputFile);
+        const QHash<QString, nlohmann::json> objects = !stopped && output.open(QIODevice::ReadOnly)
+                                                           ? objectsBySourceFile(output.readAll())
+                                                           : QHash<QString, nlohmann::json>();
         for (const ExifBatchItem &image : images) {
             if (image.pathToOriginalFile.isEmpty())
                 continue;
-            const QString target = metadataFilePath(m_outputPath, image.name, image.uuid);
-            const QString intermediate =
-                intermediateFilePath(batchFolder, image.pathToOriginalFile);
-            if (!QFileInfo::exists(intermediate))
+            const auto found = objects.constFind(absoluteCleanPath(image.pathToOriginalFile));
+            if (found == objects.constEnd())
                 continue;
-            QFile::remove(target);
-            QFile::rename(intermediate, target);
+            const QString target = metadataFilePath(m_outputPath, image.name, image.uuid);
+            // The form ExifTool writes for one file: an array of its one object.
+            const QByteArray text =
+                QByteArray::fromStdString(nlohmann::json::array({*found}).dump(2)) + '\n';
+            QSaveFile file(target);
+            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
+                || !file.commit())
+                FV_LOG(QStringLiteral("The metadata file could not be written: %1").arg(target));
         }
         QDir(batchFolder).removeRecursively();
     } else {
@@ -211,7 +246,17 @@ QByteArray EXIFImporter::extractColorProfile(const QString &imagePath)
 QString EXIFImporter::metadataFilePath(const QString &resourcesPath, const QString &name,
                                        const QString &uuid)
 {
-    return resourcesPath + QStringLiteral("/EXIF/%1_%2.html").arg(name, uuid);
+    // The identifier makes the name unique; the original's name is kept one path component
+    // (a backslash or a separator from a project file becomes "_") and is shortened to what the
+    // file system takes (255 bytes for the whole name).
+    QString safe = name;
+    for (QChar &c : safe) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isNull())
+            c = QLatin1Char('_');
+    }
+    const QString tail = QStringLiteral("_%1.html").arg(uuid);
+    const QString start = fittingStart(safe, kMaxFileNameBytes - tail.toUtf8().size());
+    return resourcesPath + QStringLiteral("/EXIF/") + start + tail;
 }
 
 QString EXIFImporter::olderMetadataFilePath(const QString &resourcesPath, const QString &name)

@@ -72,7 +72,9 @@ public:
     /// The raw ICC profile embedded in the image as ExifTool extracts it; empty when none.
     static QByteArray extractColorProfile(const QString &imagePath);
 
-    /// "<resources>/EXIF/<name>_<uuid>.html" and the older "<resources>/EXIF/<name>.html".
+    /// "<resources>/EXIF/<name>_<uuid>.html" (the name's separators and backslashes as "_", the
+    /// name shortened so that the file's name fits 255 bytes) and the older
+    /// "<resources>/EXIF/<name>.html".
     static QString metadataFilePath(const QString &resourcesPath, const QString &name,
                                     const QString &uuid);
     static QString olderMetadataFilePath(const QString &resourcesPath, const QString &name);

@@ -1,5 +1,6 @@
 #include "FaceDetector.h"
 
+#include "DlibFaceDetection_p.h"
 #include "OpenCVFaceDetection_p.h"
 
 #include <platform/KeyedArchive.h>
@@ -12,8 +13,15 @@ FaceDetector &FaceDetector::sharedInstance()
     return detector;
 }
 
+std::shared_ptr<const FaceDetectionBackend> FaceDetector::makeBackend(FaceDetectorKind kind)
+{
+    if (kind == FaceDetectorKind::HaarCascade)
+        return std::make_shared<OpenCVFaceDetection>(QStringLiteral(FOLVARA_FACE_CASCADE));
+    return std::make_shared<DlibFaceDetection>();
+}
+
 FaceDetector::FaceDetector()
-    : m_backend(std::make_shared<OpenCVFaceDetection>(QStringLiteral(FOLVARA_FACE_CASCADE)))
+    : m_backend(makeBackend(FaceDetectorKind::FrontalHOG))
 {
 }
 
@@ -25,7 +33,7 @@ std::shared_ptr<const FaceDetectionBackend> FaceDetector::backend() const
 void FaceDetector::setBackend(std::shared_ptr<const FaceDetectionBackend> backend)
 {
     if (!backend)
-        backend = std::make_shared<OpenCVFaceDetection>(QStringLiteral(FOLVARA_FACE_CASCADE));
+        backend = makeBackend(FaceDetectorKind::FrontalHOG);
     std::atomic_store(&m_backend, std::move(backend));
 }
 
@@ -39,9 +47,28 @@ QStringList FaceDetector::detectFacesOnImage(const QImage &image) const
     return frames;
 }
 
+QStringList FaceDetector::detectFacesOnImage(const QImage &image, const QSizeF &units) const
+{
+    QStringList frames;
+    if (image.isNull() || units.isEmpty())
+        return frames;
+    const double sx = units.width() / double(image.width());
+    const double sy = units.height() / double(image.height());
+    for (const QRect &face : backend()->detectFaces(image))
+        frames.append(faceFrameText(
+            QRectF(face.x() * sx, face.y() * sy, face.width() * sx, face.height() * sy),
+            units.height()));
+    return frames;
+}
+
 QString FaceDetector::faceFrameText(const QRect &topLeftRect, int imageHeight)
 {
-    const double lowerLeftY = double(imageHeight) - double(topLeftRect.y() + topLeftRect.height());
+    return faceFrameText(QRectF(topLeftRect), double(imageHeight));
+}
+
+QString FaceDetector::faceFrameText(const QRectF &topLeftRect, double unitHeight)
+{
+    const double lowerLeftY = unitHeight - (topLeftRect.y() + topLeftRect.height());
     return GeometryText::fromRect(
         QRectF(topLeftRect.x(), lowerLeftY, topLeftRect.width(), topLeftRect.height()));
 }

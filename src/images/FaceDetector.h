@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSizeF>
 #include <QStringList>
 
 #include <memory>
@@ -15,21 +16,31 @@ public:
     virtual QList<QRect> detectFaces(const QImage &image) const = 0;
 };
 
+/// The detectors the program has: dlib's frontal-face HOG detector (the one it uses, far fewer
+/// false faces), and OpenCV's frontal-face Haar cascade (kept for comparison).
+enum class FaceDetectorKind { FrontalHOG, HaarCascade };
+
 /// The shared face detector of the image library. Its rectangles have their origin at the
 /// lower left of the analysed picture, y growing upwards, as the stored face frames do.
 class FaceDetector final
 {
 public:
     static FaceDetector &sharedInstance();
+    static std::shared_ptr<const FaceDetectionBackend> makeBackend(FaceDetectorKind kind);
 
     /// Rectangle texts "{{x, y}, {w, h}}"; empty for a null picture or when none was found.
     QStringList detectFacesOnImage(const QImage &image) const;
+    /// The same, in the units of a picture of `units` size that `image` is a scaled copy of
+    /// (faces are looked for in a small version and stored in the big version's units).
+    QStringList detectFacesOnImage(const QImage &image, const QSizeF &units) const;
 
-    /// Replaces the backend (tests install a fake); null restores the OpenCV cascade.
+    /// Replaces the backend (tests install a fake); null restores the default detector.
     void setBackend(std::shared_ptr<const FaceDetectionBackend> backend);
 
     /// A top-left-origin rectangle of an image `imageHeight` pixels high as stored text.
     static QString faceFrameText(const QRect &topLeftRect, int imageHeight);
+    /// The same for a rectangle in units of a picture `unitHeight` units high.
+    static QString faceFrameText(const QRectF &topLeftRect, double unitHeight);
 
 private:
     FaceDetector();

@@ -2,7 +2,6 @@
 
 #include "ColorProfiles.h"
 #include "EXIFImporter.h"
-#include "FaceDetector.h"
 #include "ImageMetadata.h"
 
 #include <foundation/FVJSON.h>
@@ -140,24 +139,22 @@ void ImageResource::replaceWithFile(const QString &path)
 
 void ImageResource::detectFaces()
 {
-    bigImage();
-    const QImage big = readVersion(ImageVersion::Big);
-    if (big.isNull())
-        return;
-    // A file holding more pixels than units was drawn for a high-density display: the middle
-    // version then has about as many pixels as the big one has units.
-    const QSizeF units =
-        QSizeF(ImageVersionBuilder::versionSize(m_originalImageSize, ImageVersion::Big));
-    const bool dense = units.width() > 0 && double(big.width()) > units.width() * 1.5;
-    const QImage analysed = dense ? readVersion(ImageVersion::Middle) : big;
-    m_faceFrames = FaceDetector::sharedInstance().detectFacesOnImage(analysed);
+    // The version that keeps the face evaluation's figures, in the big version's units.
+    if (const std::optional<QStringList> faces =
+            ImageVersionBuilder::detectFacesInVersion(versionJob(), m_originalImageSize))
+        m_faceFrames = *faces;
 }
 
 void ImageResource::readEXIFdata()
 {
     m_dictEXIF = readExifDictionaryFromFile();
-    if (!m_dictEXIF)
+    if (!m_dictEXIF) {
+        m_replacedMarker = ReplacedMarker::Unknown;
         return;
+    }
+    m_replacedMarker = m_dictEXIF->contains(QStringLiteral("replaced_image"))
+                           ? ReplacedMarker::Present
+                           : ReplacedMarker::Absent;
     const ImageMetadataFields fields = ImageMetadata::fieldsFromExif(*m_dictEXIF);
     m_labelColorType = fields.labelColorType;
     m_rating = fields.rating;
@@ -190,10 +187,16 @@ void ImageResource::fixPSDColorProfile()
 
 bool ImageResource::hasSafeFileNames() const
 {
-    // Names and identifiers come from project files: each must stay one path component, so
-    // that no file outside the project's cache is ever read, written or removed through them.
-    return !resourcesPath().isEmpty() && DBLibraryWrapper::isSinglePathComponent(m_uuid)
-           && DBLibraryWrapper::isSinglePathComponent(m_name);
+    // Identifiers come from project files: each must stay one path component, so that no file
+    // outside the project's cache is ever read, written or removed through them. The metadata
+    // file makes a name of its own from the image's (EXIFImporter::metadataFilePath).
+    return !resourcesPath().isEmpty() && DBLibraryWrapper::isSinglePathComponent(m_uuid);
+}
+
+bool ImageResource::hasSafeOlderExifFileName() const
+{
+    // The older metadata file is named by the image's name alone.
+    return hasSafeFileNames() && DBLibraryWrapper::isSinglePathComponent(m_name);
 }
 
 std::optional<QVariantMap> ImageResource::readExifDictionaryFromFile() const
@@ -204,7 +207,7 @@ std::optional<QVariantMap> ImageResource::readExifDictionaryFromFile() const
     if (QFileInfo(current).isFile())
         return EXIFImporter::exifAsDictionaryFromJSONFile(current);
     const QString older = pathToOlderExifFile();
-    if (QFileInfo(older).isFile())
+    if (hasSafeOlderExifFileName() && QFileInfo(older).isFile())
         return EXIFImporter::exifAsDictionaryFromJSONFile(older);
     return std::nullopt;
 }
@@ -225,17 +228,28 @@ void ImageResource::addedReloadKeyToExifDictionary(bool replaced)
     if (!exif)
         return;
     exif->insert(QStringLiteral("replaced_image"), replaced);
-    if (writeExifDictionary(*exif))
+    // A failed write may have left either file: the next save looks again.
+    m_replacedMarker = ReplacedMarker::Unknown;
+    if (writeExifDictionary(*exif)) {
+        m_replacedMarker = ReplacedMarker::Present;
         removeOldExifFile();
+    }
 }
 
 void ImageResource::removeReloadKeyFromExifDictionary()
 {
-    std::optional<QVariantMap> exif = readExifDictionaryFromFile();
-    if (!exif)
+    // Every save asks this of every image: a file known to lack the marker is not even read,
+    // and one that lacks it is never written again, so its bytes and time stay as they are.
+    // Only this class writes the marker, so what it last saw of the file still holds.
+    if (m_replacedMarker == ReplacedMarker::Absent)
         return;
-    exif->remove(QStringLiteral("replaced_image"));
-    writeExifDictionary(*exif);
+    std::optional<QVariantMap> exif = readExifDictionaryFromFile();
+    if (!exif) {
+        m_replacedMarker = ReplacedMarker::Unknown;
+        return;
+    }
+    if (exif->remove(QStringLiteral("replaced_image")) == 0 || writeExifDictionary(*exif))
+        m_replacedMarker = ReplacedMarker::Absent;
 }
 
 bool ImageResource::readReplacedKeyFromEXIF() const
@@ -248,7 +262,7 @@ bool ImageResource::readReplacedKeyFromEXIF() const
 
 void ImageResource::removeOldExifFile() const
 {
-    if (!hasSafeFileNames())
+    if (!hasSafeOlderExifFileName())
         return;
     const QString older = pathToOlderExifFile();
     if (QFileInfo(older).isFile())

@@ -1,6 +1,7 @@
 #include "ImageResource.h"
 
 #include "EXIFImporter.h"
+#include "ImageVersionLoader.h"
 #include "XMLElement.h"
 
 #include <foundation/Utilities.h>
@@ -95,8 +96,17 @@ QString ImageResource::pathToBigImage()
 
 QImage ImageResource::readVersion(ImageVersion version)
 {
-    QImageReader reader(pathToVersion(version));
-    return reader.read();
+    return ImageVersionLoader::readVersionFile(pathToVersion(version));
+}
+
+bool ImageResource::hasLoadedVersions() const
+{
+    return !m_smallImage.isNull() || !m_middleImage.isNull() || !m_bigImage.isNull();
+}
+
+bool ImageResource::hasVersionFile(ImageVersion version)
+{
+    return QFileInfo::exists(pathToVersion(version));
 }
 
 void ImageResource::readSmallImage()

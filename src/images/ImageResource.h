@@ -91,6 +91,10 @@ public:
     void readMiddleImage();
     void readBigImage();
     QSizeF bigImageSize() const override;
+    /// One of the pictures above is held in memory.
+    bool hasLoadedVersions() const;
+    /// The version's file exists (nothing is decoded).
+    bool hasVersionFile(ImageVersion version);
     QString pathToSmallImage();
     QString pathToMiddleImage();
     QString pathToBigImage();
@@ -149,15 +153,20 @@ public:
     void fixPSDColorProfile();
     std::optional<QVariantMap> readExifDictionaryFromFile() const;
     void addedReloadKeyToExifDictionary(bool replaced);
+    /// Rewrites the metadata file only when it holds the marker.
     void removeReloadKeyFromExifDictionary();
     bool readReplacedKeyFromEXIF() const;
     void removeOldExifFile() const;
 
 private:
+    /// What the metadata file last read or written says of the replacement marker.
+    enum class ReplacedMarker { Unknown, Absent, Present };
+
     QImage readVersion(ImageVersion version);
     void dropCachedImages();
     bool writeExifDictionary(const QVariantMap &exif) const;
     bool hasSafeFileNames() const;
+    bool hasSafeOlderExifFileName() const;
 
     QString m_thumbnailImageExtantion;
     QString m_uuid;
@@ -184,6 +193,7 @@ private:
     QStringList m_faceFrames;
     bool m_withoutColorProfile = false;
     bool m_isReplacedImage = true;
+    ReplacedMarker m_replacedMarker = ReplacedMarker::Unknown;
 };
 
 using ImageResourcePtr = std::shared_ptr<ImageResource>;

@@ -4,9 +4,14 @@
 #include "EXIFImporter.h"
 #include "FaceDetector.h"
 
-#include <foundation/FreeSpaceWriting.h>
+#include "ImageDecoding.h"
+#include "ImageVersionLoader.h"
+#include "VipsSupport_p.h"
+
 #include <foundation/Utilities+ColorImage.h>
 #include <platform/CrashReportClient.h>
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
 
 #include <QBuffer>
@@ -14,9 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
-
-#include <vips/vips.h>
 
 #include <array>
 #include <cmath>
@@ -24,172 +26,45 @@
 
 namespace {
 
+using VipsSupport::Image;
+using VipsSupport::takeVipsError;
+
 constexpr std::array<ImageVersion, 3> kVersions = {ImageVersion::Small, ImageVersion::Middle,
                                                    ImageVersion::Big};
 // The PNG encoder's compression factor 0.9, on libpng's scale of 0 to 9.
 constexpr int kPNGCompression = 8;
+// Free space a volume keeps beyond the versions written to it.
+constexpr qint64 kReserveBytes = 5 * 1024 * 1024;
 
-void ensureVips()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (vips_init("folvara") != 0)
-            FV_LOG(QStringLiteral("libvips failed to start: %1")
-                       .arg(QString::fromUtf8(vips_error_buffer())));
-        // Paths are reloaded after their files change: a cached operation would answer with
-        // the old picture.
-        vips_cache_set_max(0);
-        // One image per worker; parallelism comes from the worker pool.
-        if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY"))
-            vips_concurrency_set(1);
-    });
-}
-
-class Image
-{
-public:
-    Image() = default;
-    explicit Image(VipsImage *image)
-        : m_image(image)
-    {
-    }
-    ~Image() { reset(); }
-    Image(const Image &) = delete;
-    Image &operator=(const Image &) = delete;
-    Image(Image &&other) noexcept
-        : m_image(std::exchange(other.m_image, nullptr))
-    {
-    }
-    Image &operator=(Image &&other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_image = std::exchange(other.m_image, nullptr);
-        }
-        return *this;
-    }
-    void reset()
-    {
-        if (m_image)
-            g_object_unref(m_image);
-        m_image = nullptr;
-    }
-    VipsImage *get() const { return m_image; }
-    VipsImage **out()
-    {
-        reset();
-        return &m_image;
-    }
-    explicit operator bool() const { return m_image != nullptr; }
-    int width() const { return vips_image_get_width(m_image); }
-    int height() const { return vips_image_get_height(m_image); }
-
-private:
-    VipsImage *m_image = nullptr;
-};
-
-QString takeVipsError()
-{
-    const QString message = QString::fromUtf8(vips_error_buffer()).trimmed();
-    vips_error_clear();
-    return message;
-}
-
-bool startsWith(const QString &path, const QByteArray &magic)
+/// A JPEG whose header claims more pixels than its data could ever code: every 8 x 8 block of
+/// a Huffman-coded JPEG takes at least one bit, and no component is sampled at less than a
+/// quarter in either direction, so w * h / 8192 bytes is a floor no real file falls below. The
+/// decoder would invent grey for what is missing. Arithmetic-coded files are not judged.
+bool jpegCannotHoldItsSize(const QString &path, qint64 width, qint64 height)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
-}
-
-/// Only the decoders of the formats the program imports ever see a file; ImageMagick's only for
-/// Photoshop files. A name ending in "]" would be read by libvips as loader options.
-bool canDecode(const QString &path)
-{
-    if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray native = QFile::encodeName(path);
-    const char *loader = vips_foreign_find_load(native.constData());
-    if (!loader) {
-        vips_error_clear();
+    const QByteArray head = file.read(1 << 20);
+    if (!head.startsWith("\xff\xd8"))
         return false;
-    }
-    const QByteArray name(loader);
-    if (name.contains("Jpeg") || name.contains("Png") || name.contains("Tiff"))
-        return true;
-    return name.contains("Magick") && startsWith(path, QByteArrayLiteral("8BPS"));
-}
-
-Image openHeader(const QString &path)
-{
-    Image image;
-    if (!canDecode(path))
-        return image;
-    image = Image(vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
-                                           VIPS_ACCESS_SEQUENTIAL, nullptr));
-    if (!image)
-        FV_LOG(QStringLiteral("The original does not open: %1").arg(takeVipsError()));
-    return image;
-}
-
-QByteArray iccProfileOf(VipsImage *image)
-{
-    const void *data = nullptr;
-    size_t length = 0;
-    if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME)
-        || vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
-        vips_error_clear();
-        return {};
-    }
-    return QByteArray(static_cast<const char *>(data), qsizetype(length));
-}
-
-int colourBands(VipsImage *image)
-{
-    return vips_image_get_bands(image) - (vips_image_hasalpha(image) ? 1 : 0);
-}
-
-/// 8-bit RGB or grey with the original's profile kept (CMYK is converted to sRGB through its
-/// profile, or a generic CMYK profile when it has none that fits).
-bool normalizeColours(Image &image, const QByteArray &profileToAssign)
-{
-    Image converted;
-    if (vips_image_get_interpretation(image.get()) == VIPS_INTERPRETATION_CMYK
-        || (colourBands(image.get()) == 4
-            && vips_image_guess_interpretation(image.get()) == VIPS_INTERPRETATION_CMYK)) {
-        const bool embedded = ColorProfiles::profileFitsBands(iccProfileOf(image.get()), 4);
-        if (vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
-                               "embedded", embedded, "intent", VIPS_INTENT_PERCEPTUAL, nullptr)
-            != 0)
-            return false;
-        image = std::move(converted);
-    }
-    const VipsInterpretation type = vips_image_get_interpretation(image.get());
-    if (type == VIPS_INTERPRETATION_RGB16 || type == VIPS_INTERPRETATION_GREY16
-        || vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
-        const VipsInterpretation target =
-            colourBands(image.get()) == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
-        if (vips_colourspace(image.get(), converted.out(), target, nullptr) != 0)
-            return false;
-        image = std::move(converted);
-        if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
-            if (vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
-                return false;
-            image = std::move(converted);
+    qsizetype at = 2;
+    while (at + 4 <= head.size() && uchar(head.at(at)) == 0xff) {
+        const uchar marker = uchar(head.at(at + 1));
+        if (marker == 0xff) {
+            ++at; // fill byte
+            continue;
         }
+        const bool frame =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+        if (frame) {
+            const bool arithmetic = marker >= 0xc9;
+            return !arithmetic && file.size() * 8192 < width * height;
+        }
+        const int length = (uchar(head.at(at + 2)) << 8) | uchar(head.at(at + 3));
+        at += 2 + length;
     }
-    if (vips_copy(image.get(), converted.out(), nullptr) != 0)
-        return false;
-    image = std::move(converted);
-    // The versions carry no camera metadata: an orientation tag would turn them in viewers that
-    // honour it, while they follow the decoded picture as it comes.
-    for (const char *field : {VIPS_META_EXIF_NAME, VIPS_META_XMP_NAME, VIPS_META_IPTC_NAME,
-                              VIPS_META_PHOTOSHOP_NAME, VIPS_META_ORIENTATION})
-        vips_image_remove(image.get(), field);
-    if (!profileToAssign.isEmpty()
-        && ColorProfiles::profileFitsBands(profileToAssign, colourBands(image.get())))
-        vips_image_set_blob_copy(image.get(), VIPS_META_ICC_NAME, profileToAssign.constData(),
-                                 size_t(profileToAssign.size()));
-    return true;
+    return false;
 }
 
 QByteArray encode(VipsImage *image, const QString &extension)
@@ -210,49 +85,17 @@ QByteArray encode(VipsImage *image, const QString &extension)
 }
 
 /// A failed write leaves no file: a half-written version would be taken for a finished one.
+/// Versions can be rebuilt from their original, so they are not flushed to the disk one by one.
 bool writeVersion(const QByteArray &data, const QString &path)
 {
-    if (data.isEmpty() || !verifyFreeDiskSpaceAtPath(data, path))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        FV_LOG(QStringLiteral("A cached version could not be written: %1").arg(path));
+    FVError error;
+    if (data.isEmpty()
+        || !FileWriting::writeFile(
+            data, path, {.atomically = true, .checkFreeSpace = false, .durable = false}, &error)) {
+        FV_LOG(QStringLiteral("A cached version could not be written: %1").arg(error.message));
         return false;
     }
     return true;
-}
-
-QImage toQImage(VipsImage *source)
-{
-    Image image;
-    if (vips_copy(source, image.out(), nullptr) != 0)
-        return {};
-    Image converted;
-    if (vips_image_hasalpha(image.get())) {
-        if (vips_flatten(image.get(), converted.out(), nullptr) != 0)
-            return {};
-        image = std::move(converted);
-    }
-    const bool gray = colourBands(image.get()) == 1;
-    if (vips_colourspace(image.get(), converted.out(),
-                         gray ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB, nullptr)
-            != 0
-        || vips_cast_uchar(converted.get(), image.out(), nullptr) != 0)
-        return {};
-    size_t length = 0;
-    void *pixels = vips_image_write_to_memory(image.get(), &length);
-    if (!pixels)
-        return {};
-    const int width = image.width();
-    const int height = image.height();
-    const int bands = vips_image_get_bands(image.get());
-    QImage result;
-    if (bands == 1 || bands == 3)
-        result = QImage(static_cast<const uchar *>(pixels), width, height, width * bands,
-                        bands == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888)
-                     .copy();
-    g_free(pixels);
-    return result;
 }
 
 QSize pixelSize(const QSize &units, double scale)
@@ -300,9 +143,32 @@ QString versionFileName(const QString &uuid, ImageVersion version, const QString
         .arg(uuid, QLatin1String(letters[int(version) - 1]), extension);
 }
 
+ImageVersion faceAnalysisVersion(double backingScale)
+{
+    // The smallest version whose pixels reach the analysed size.
+    for (ImageVersion version : kVersions) {
+        if (longEdge(version) * std::max(1.0, backingScale) >= kFaceAnalysisLongEdge)
+            return version;
+    }
+    return ImageVersion::Big;
+}
+
+std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
+                                                const QSizeF &originalSize)
+{
+    const ImageVersion version = faceAnalysisVersion(job.backingScale);
+    const QImage analysed = ImageVersionLoader::readVersionFile(
+        job.resourceFolder + QLatin1Char('/')
+        + versionFileName(job.uuid, version, job.versionExtension));
+    if (analysed.isNull())
+        return std::nullopt;
+    return FaceDetector::sharedInstance().detectFacesOnImage(
+        analysed, QSizeF(versionSize(originalSize, ImageVersion::Big)));
+}
+
 ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *cancel)
 {
-    ensureVips();
+    VipsSupport::ensureVips();
     ImageVersionResult result;
     if (job.originalPath.isEmpty() || !QFileInfo::exists(job.originalPath)) {
         result.code = ImageResultCode::MissingOriginal;
@@ -319,26 +185,38 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
     }
 
     QByteArray profile = job.colorProfileToAssign;
-    const Image header = openHeader(job.originalPath);
-    if (job.lookForPSDProfile && profile.isEmpty() && header
-        && iccProfileOf(header.get()).isEmpty()) {
+    // The header is read and closed again before the pixels are decoded.
+    const VipsSupport::HeaderInfo header = VipsSupport::readHeader(job.originalPath);
+    if (job.lookForPSDProfile && profile.isEmpty() && header.opened && !header.hasProfile) {
         const QByteArray extracted = EXIFImporter::extractColorProfile(job.originalPath);
         if (ColorProfiles::profileSpace(extracted) != ColorProfiles::ProfileSpace::Invalid) {
             profile = extracted;
             result.colorProfileToAssign = extracted;
         }
     }
-    if (!header) {
+    if (!header.opened) {
         result.code = ImageResultCode::Undecodable;
         return result;
     }
-    result.originalSize = QSizeF(header.width(), header.height());
+    if (jpegCannotHoldItsSize(job.originalPath, header.storedSize.width(),
+                              header.storedSize.height())) {
+        FV_LOG(QStringLiteral("The original of %1 is damaged: its data cannot hold the %2 x %3 "
+                              "pixels its header claims")
+                   .arg(job.uuid)
+                   .arg(header.storedSize.width())
+                   .arg(header.storedSize.height()));
+        result.code = ImageResultCode::Undecodable;
+        return result;
+    }
+    // Sizes, orientation flags and versions follow the picture as it is seen: upright.
+    result.originalSize = QSizeF(header.orientedSize());
 
     struct Pending
     {
         ImageVersion version;
         QSize pixels;
         QString path;
+        QByteArray data;
     };
     std::vector<Pending> pending;
     qint32 sizeCode = ImageResultCode::Success;
@@ -357,7 +235,7 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             sizeCode = ImageResultCode::ZeroSide;
             break;
         }
-        pending.push_back({version, pixelSize(units, job.backingScale), path});
+        pending.push_back({version, pixelSize(units, job.backingScale), path, {}});
     }
 
     Image largest;
@@ -366,27 +244,19 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             result.code = ImageResultCode::Cancelled;
             return result;
         }
-        const QSize target = pending.back().pixels;
-        Image decoded;
-        if (vips_thumbnail(QFile::encodeName(job.originalPath).constData(), decoded.out(),
-                           target.width(), "height", target.height(), "size", VIPS_SIZE_FORCE,
-                           "no_rotate", TRUE, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
-                == 0
-            && normalizeColours(decoded, profile)) {
-            // Renders the pixels once: the decoder reads the file sequentially.
-            largest = Image(vips_image_copy_memory(decoded.get()));
-        }
+        largest =
+            VipsSupport::decodeUpright(job.originalPath, pending.back().pixels, true, profile);
         if (!largest) {
-            FV_LOG(QStringLiteral("The original does not decode: %1").arg(takeVipsError()));
             result.code = ImageResultCode::Undecodable;
             return result;
         }
     }
     result.decoded = true;
 
-    QDir().mkpath(job.resourceFolder);
+    const ImageVersion faceVersion = faceAnalysisVersion(job.backingScale);
     QImage analysed;
-    for (const Pending &version : pending) {
+    qint64 totalBytes = 0;
+    for (Pending &version : pending) {
         if (cancelled(cancel)) {
             result.code = ImageResultCode::Cancelled;
             return result;
@@ -394,9 +264,9 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         Image scaled;
         VipsImage *picture = largest.get();
         if (version.pixels != QSize(largest.width(), largest.height())) {
-            if (vips_thumbnail_image(largest.get(), scaled.out(), version.pixels.width(), "height",
-                                     version.pixels.height(), "size", VIPS_SIZE_FORCE, "no_rotate",
-                                     TRUE, nullptr)
+            if (vips_resize(largest.get(), scaled.out(),
+                            double(version.pixels.width()) / double(largest.width()), "vscale",
+                            double(version.pixels.height()) / double(largest.height()), nullptr)
                 != 0) {
                 FV_LOG(
                     QStringLiteral("A cached version could not be drawn: %1").arg(takeVipsError()));
@@ -405,14 +275,28 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             }
             picture = scaled.get();
         }
-        if (!writeVersion(encode(picture, job.versionExtension), version.path)) {
+        version.data = encode(picture, job.versionExtension);
+        totalBytes += version.data.size();
+        if (job.detectFaces && version.version == faceVersion)
+            analysed = VipsSupport::toQImage(picture);
+    }
+    if (!pending.empty()) {
+        // One look at the volume for all the versions of the image.
+        QDir().mkpath(job.resourceFolder);
+        if (!FileWriting::hasRoomFor(totalBytes + kReserveBytes, job.resourceFolder)) {
             result.code = ImageResultCode::NoRoom;
             return result;
         }
-        const bool analyse = job.backingScale >= 2.0 ? version.version == ImageVersion::Middle
-                                                     : version.version == ImageVersion::Big;
-        if (job.detectFaces && analyse)
-            analysed = toQImage(picture);
+    }
+    for (const Pending &version : pending) {
+        if (cancelled(cancel)) {
+            result.code = ImageResultCode::Cancelled;
+            return result;
+        }
+        if (!writeVersion(version.data, version.path)) {
+            result.code = ImageResultCode::NoRoom;
+            return result;
+        }
     }
     if (sizeCode != ImageResultCode::Success) {
         result.code = sizeCode;
@@ -420,32 +304,23 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
     }
 
     if (job.detectFaces) {
-        if (analysed.isNull()) {
-            const ImageVersion version =
-                job.backingScale >= 2.0 ? ImageVersion::Middle : ImageVersion::Big;
-            analysed = QImage(job.resourceFolder + QLatin1Char('/')
-                              + versionFileName(job.uuid, version, job.versionExtension));
-        }
-        if (!analysed.isNull())
-            result.faceFrames = FaceDetector::sharedInstance().detectFacesOnImage(analysed);
+        result.faceFrames =
+            analysed.isNull()
+                ? detectFacesInVersion(job, result.originalSize)
+                : std::optional<QStringList>(FaceDetector::sharedInstance().detectFacesOnImage(
+                    analysed, QSizeF(versionSize(result.originalSize, ImageVersion::Big))));
     }
     return result;
 }
 
 QSizeF sizeOfImageWithPath(const QString &path)
 {
-    ensureVips();
-    const Image header = openHeader(path);
-    if (!header)
-        return QSizeF(0, 0);
-    return QSizeF(header.width(), header.height());
+    return ImageDecoding::orientedPixelSize(path);
 }
 
 QByteArray embeddedColorProfile(const QString &path)
 {
-    ensureVips();
-    const Image header = openHeader(path);
-    return header ? iccProfileOf(header.get()) : QByteArray();
+    return VipsSupport::embeddedProfile(path);
 }
 
 QByteArray imageToPNGData(const QImage &image)

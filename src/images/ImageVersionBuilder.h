@@ -58,10 +58,22 @@ QSize versionSize(const QSizeF &originalSize, ImageVersion version);
 /// "<uuid>_s.<ext>", "_m", "_b".
 QString versionFileName(const QString &uuid, ImageVersion version, const QString &extension);
 
-/// Builds what is missing. `cancel` stops the build between steps (code 4).
+/// Builds what is missing, upright (EXIF orientation) and in sRGB. `cancel` stops the build
+/// between steps (code 4).
 ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *cancel = nullptr);
 
-/// Pixel width and height of the first image in the file; 0 x 0 when it does not open.
+/// Pixels on the long edge of the picture faces are looked for in: the smallest that keeps the
+/// face evaluation's figures (bench/FaceDetectionEvaluation).
+inline constexpr double kFaceAnalysisLongEdge = 1024.0;
+/// The version faces are looked for in, for versions drawn at that backing scale.
+ImageVersion faceAnalysisVersion(double backingScale);
+/// Faces in the image's built versions, in units of its big version (origin at the lower
+/// left); none when the version file does not decode. Any thread.
+std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
+                                                const QSizeF &originalSize);
+
+/// Pixel width and height of the first image in the file once turned upright; 0 x 0 when it
+/// does not open.
 QSizeF sizeOfImageWithPath(const QString &path);
 /// The ICC profile embedded in the image file (its first image); empty when none.
 QByteArray embeddedColorProfile(const QString &path);

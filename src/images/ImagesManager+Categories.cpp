@@ -112,8 +112,9 @@ void ImagesManager::undoForResetResourcesUnderCategoryWithUUIDs(const QStringLis
         undo->endUndoGrouping();
 }
 
-void ImagesManager::removeCategoriesAndImagesWithUUIDs(const QStringList &uuids)
+void ImagesManager::removeCategoriesAndImagesWithUUIDs(const QStringList &given)
 {
+    const QStringList uuids = storedUUIDsMatching(given);
     UndoManager *undo = undoManager();
     if (undo) {
         undo->beginUndoGrouping();

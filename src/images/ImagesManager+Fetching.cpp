@@ -23,22 +23,35 @@ bool isRated(const ImageResource &image)
     return image.rating() > 0 || image.labelColorType() != 0 || image.tagged();
 }
 
-/// Identifiers are lower-case hexadecimal; a caller's spelling does not decide a match.
-QStringList distinctLowerCase(const QStringList &uuids)
+} // namespace
+
+QStringList ImagesManager::storedUUIDsMatching(const QStringList &uuids) const
 {
+    // Identifiers are hexadecimal written by more than one program: a match ignores case. The
+    // folded index is made only when a spelling differs from the stored one.
+    QHash<QString, QString> folded;
     QStringList result;
     QSet<QString> seen;
     for (const QString &uuid : uuids) {
-        const QString lower = uuid.toLower();
-        if (!seen.contains(lower)) {
-            seen.insert(lower);
-            result.append(lower);
+        QString stored = uuid;
+        if (!m_dictImageResources.contains(uuid)) {
+            if (folded.isEmpty()) {
+                folded.reserve(m_dictImageResources.size());
+                for (auto it = m_dictImageResources.cbegin(); it != m_dictImageResources.cend();
+                     ++it)
+                    folded.insert(it.key().toCaseFolded(), it.key());
+            }
+            stored = folded.value(uuid.toCaseFolded());
+            if (stored.isEmpty())
+                continue;
+        }
+        if (!seen.contains(stored)) {
+            seen.insert(stored);
+            result.append(stored);
         }
     }
     return result;
 }
-
-} // namespace
 
 QStringList ImagesManager::unusedImageUUIDs() const
 {
@@ -267,23 +280,32 @@ QVariantMap ImagesManager::imageManagerInfo() const
 
 void ImagesManager::removeImagesWithUUIDs(const QStringList &uuids)
 {
-    for (const QString &uuid : distinctLowerCase(uuids)) {
+    // The lists are walked once for the whole removal, not once per image.
+    QSet<QString> leaving;
+    QSet<const ImageResource *> leavingImages;
+    for (const QString &uuid : storedUUIDsMatching(uuids)) {
         const ImageResourcePtr image = m_dictImageResources.value(uuid);
         if (!image || image->loadingInProcess())
             continue;
-        m_arrayUUIDs.removeAll(uuid);
+        leaving.insert(uuid);
+        leavingImages.insert(image.get());
         m_dictImageResources.remove(uuid);
-        m_loadQueue.removeAll(image);
         m_dictProjectImagesPaths.remove(image->pathToOriginalFile());
         m_dictRemovedImageResources.insert(uuid, image->archivedData());
     }
+    if (leaving.isEmpty())
+        return;
+    m_arrayUUIDs.removeIf([&leaving](const QString &uuid) { return leaving.contains(uuid); });
+    m_loadQueue.removeIf([&leavingImages](const ImageResourcePtr &image) {
+        return leavingImages.contains(image.get());
+    });
 }
 
 void ImagesManager::removeImagesForUndoWithUUIDs(const QStringList &uuids)
 {
     // Only images that actually leave come back on undo.
     QStringList leaving;
-    for (const QString &uuid : distinctLowerCase(uuids)) {
+    for (const QString &uuid : storedUUIDsMatching(uuids)) {
         const ImageResource *image = imageResourceWithUUID(uuid);
         if (image && !image->loadingInProcess())
             leaving.append(uuid);
@@ -320,8 +342,7 @@ void ImagesManager::removeSavedImagesFromResoureces()
         if (!image)
             continue;
         image->clearResources();
-        if (DBLibraryWrapper::isSinglePathComponent(image->name())
-            && DBLibraryWrapper::isSinglePathComponent(image->uuid()) && !resourcesPath().isEmpty())
+        if (DBLibraryWrapper::isSinglePathComponent(image->uuid()) && !resourcesPath().isEmpty())
             QFile::remove(
                 EXIFImporter::metadataFilePath(resourcesPath(), image->name(), image->uuid()));
     }

@@ -6,6 +6,7 @@
 #include "ImportBatch_p.h"
 
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
 #include <foundation/Utilities.h>
 #include <platform/Dispatch.h>
@@ -18,9 +19,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <vector>
+
+#include <cerrno>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -36,11 +42,6 @@ bool isImportableExtension(const QString &suffix)
     return extensions.contains(suffix.toLower());
 }
 
-QString newImageIdentifier()
-{
-    return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
-}
-
 void postImportNotification()
 {
     Dispatch::main(nullptr, [] {
@@ -50,6 +51,11 @@ void postImportNotification()
 }
 
 } // namespace
+
+QString ImagesManager::newImageIdentifier()
+{
+    return Utilities::generateStringUUID().remove(QLatin1Char('-')).toLower();
+}
 
 qsizetype ImportPipeline::metadataChunkSize(qsizetype imageCount, int workers)
 {
@@ -61,17 +67,83 @@ qsizetype ImportPipeline::metadataChunkSize(qsizetype imageCount, int workers)
 
 // Collecting files
 
+struct ImagesManager::FileCollection
+{
+    QStringList roots;            // canonical paths of the entries handed in
+    QSet<QString> visitedFolders; // canonical paths of the folders walked
+    int depth = 0;                // 0 while the entries handed in are looked at
+};
+
+ImagesManager::LinkRefusal ImagesManager::linkedFolderRefusal(const QString &target,
+                                                              const QStringList &roots)
+{
+    const auto isAtOrBelow = [](const QString &path, const QString &folder) {
+        return path == folder || path.startsWith(folder + QLatin1Char('/'));
+    };
+    if (target == QLatin1String("/"))
+        return LinkRefusal::SystemFolder;
+    for (const char *system : {"/proc", "/sys", "/dev", "/run"}) {
+        if (isAtOrBelow(target, QLatin1String(system))
+            && !isAtOrBelow(target, QStringLiteral("/run/media")))
+            return LinkRefusal::SystemFolder;
+    }
+    for (const QString &root : roots) {
+        if (isAtOrBelow(root, target))
+            return LinkRefusal::EnclosingFolder;
+    }
+    return LinkRefusal::None;
+}
+
+namespace {
+
+/// Entries of the folder whose names are not UTF-8: the folder listing leaves them out, and no
+/// name the program holds opens them. Shown with the bytes that do not read replaced.
+QStringList entriesWithUnreadableNames(const QString &folder)
+{
+    QStringList names;
+    DIR *directory = ::opendir(QFile::encodeName(folder).constData());
+    if (!directory)
+        return names;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray raw(entry->d_name);
+        if (raw.startsWith('.'))
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString decoded = decoder(raw);
+        if (decoder.hasError())
+            names.append(decoded);
+    }
+    ::closedir(directory);
+    return names;
+}
+
+} // namespace
+
+void ImagesManager::reportLeftOutEntry(const QString &name, const char *reasonKey)
+{
+    if (!m_invalidImportedNames)
+        m_invalidImportedNames = QStringList();
+    m_invalidImportedNames->append(
+        LocalizedStrings::text(QString::fromLatin1(reasonKey)).arg(name));
+}
+
 QStringList ImagesManager::findAllFilesInArrayOfPaths(const QStringList &paths,
                                                       const QString &rootFolder)
 {
     QStringList files;
-    QSet<QString> visitedFolders;
-    collectFiles(paths, rootFolder, files, visitedFolders);
+    FileCollection collection;
+    for (const QString &entry : paths) {
+        const QString full = rootFolder.isEmpty() ? entry : rootFolder + QLatin1Char('/') + entry;
+        const QString canonical = QFileInfo(full).canonicalFilePath();
+        if (!canonical.isEmpty())
+            collection.roots.append(canonical);
+    }
+    collectFiles(paths, rootFolder, files, collection);
     return files;
 }
 
 void ImagesManager::collectFiles(const QStringList &paths, const QString &rootFolder,
-                                 QStringList &files, QSet<QString> &visitedFolders)
+                                 QStringList &files, FileCollection &collection)
 {
     for (const QString &entry : paths) {
         const QString full = rootFolder.isEmpty() ? entry : rootFolder + QLatin1Char('/') + entry;
@@ -80,18 +152,53 @@ void ImagesManager::collectFiles(const QStringList &paths, const QString &rootFo
         if (info.fileName().startsWith(QLatin1Char('.'))
             || full.contains(QLatin1String(".DS_Store")))
             continue;
+        const bool listed = collection.depth > 0;
+        if (!info.exists() && (info.isSymLink() || listed)) {
+            // Listed by its folder but not reachable: a link to nothing, a link that loops, or a
+            // name the folder holds in bytes that are not UTF-8 (its decoded name opens nothing).
+            if (info.isSymLink()) {
+                struct stat status;
+                const bool loops =
+                    ::stat(QFile::encodeName(full).constData(), &status) != 0 && errno == ELOOP;
+                reportLeftOutEntry(info.fileName(),
+                                   loops ? "ImportLeftOutLoopingLink" : "ImportLeftOutBrokenLink");
+            } else {
+                reportLeftOutEntry(info.fileName(),
+                                   info.fileName().contains(QChar::ReplacementCharacter)
+                                       ? "ImportLeftOutUnreadableName"
+                                       : "ImportLeftOutVanishedFile");
+            }
+            continue;
+        }
         if (info.isDir()) {
-            // A linked folder is followed once; a folder already walked (a link back up the
-            // tree, or two links to one folder) is not walked again.
             const QString canonical = info.canonicalFilePath();
-            if (canonical.isEmpty() || visitedFolders.contains(canonical))
+            if (info.isSymLink()) {
+                // A linked folder in a folder being walked may not lead back up the tree; none
+                // may lead into the system's folders.
+                LinkRefusal refusal = linkedFolderRefusal(canonical, collection.roots);
+                if (!listed && refusal == LinkRefusal::EnclosingFolder)
+                    refusal = LinkRefusal::None;
+                if (refusal != LinkRefusal::None) {
+                    reportLeftOutEntry(info.fileName(), refusal == LinkRefusal::SystemFolder
+                                                            ? "ImportLeftOutLinkToSystemFolder"
+                                                            : "ImportLeftOutLinkToEnclosingFolder");
+                    continue;
+                }
+            }
+            // A folder already walked (two links to one folder, a folder and one inside it
+            // handed in together) is not walked again: its files are in the list already.
+            if (canonical.isEmpty() || collection.visitedFolders.contains(canonical))
                 continue;
-            visitedFolders.insert(canonical);
+            collection.visitedFolders.insert(canonical);
             m_dropedFilesPaths.append(full);
             const QStringList entries = QDir(full).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
                                                                  | QDir::Hidden | QDir::System,
                                                              QDir::NoSort);
-            collectFiles(entries, full, files, visitedFolders);
+            for (const QString &name : entriesWithUnreadableNames(full))
+                reportLeftOutEntry(name, "ImportLeftOutUnreadableName");
+            ++collection.depth;
+            collectFiles(entries, full, files, collection);
+            --collection.depth;
             continue;
         }
         if (isImportableExtension(info.suffix())) {
@@ -121,6 +228,7 @@ QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool co
     DefaultsCenter::sharedInstance().setFirstImagesDrop(false);
 
     auto batch = std::make_shared<ImportBatch>();
+    batch->dropedFilesPaths = m_dropedFilesPaths;
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path))
             continue;
@@ -136,9 +244,12 @@ QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool co
         batch->uuids.append(uuid);
         m_importingUUIDs.insert(uuid);
         image->beginVersionBuild();
+        ImageVersionJob job = image->versionJob();
+        // Faces come after the batch (scheduleFaceDetection), off its critical path.
+        job.detectFaces = false;
         batch->images.append(ImportBatchImage{
             .uuid = uuid,
-            .job = image->versionJob(),
+            .job = job,
             .exif = ExifBatchItem{uuid, image->name(), path},
         });
     }
@@ -167,9 +278,11 @@ void ImagesManager::reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
     for (ImageResource *image : *images) {
         const bool wasMissing = image->isMissing();
         image->beginVersionBuild();
+        ImageVersionJob job = image->versionJob();
+        job.detectFaces = false;
         batch->images.append(ImportBatchImage{
             .uuid = image->uuid(),
-            .job = image->versionJob(),
+            .job = job,
             .exif = ExifBatchItem{image->uuid(), image->name(), image->pathToOriginalFile()},
             .wasMissing = wasMissing,
         });
@@ -278,7 +391,10 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
             image->setIsMissing(true);
         } else {
             code = image->applyVersionResult(outcome.versions);
+            slot.originalSize = outcome.versions.originalSize;
+            slot.versionsBuilt = outcome.versions.decoded;
         }
+        versionsDidChange(slot.uuid);
         // Reloads do not act on the codes: the image keeps whatever it got.
         if (batch->kind == ImportBatch::Kind::Import
             && (code == ImageResultCode::NoRoom || code == ImageResultCode::Undecodable)) {
@@ -346,7 +462,8 @@ qint32 ImagesManager::startLoadExifDataWithImages(const QList<ExifBatchItem> &im
     const std::optional<std::pair<qint64, qint64>> sizes = FileWriting::volumeSize(folder, &error);
     // Unknown free space counts as enough: the writes report their own failures.
     if (sizes && qint64(images.size()) * kMetadataBytesPerImage > sizes->second) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        Dispatch::main(nullptr,
+                       [resourcesPath] { Utilities::displayNotEnoughFreeSpaceAlert(resourcesPath); });
         return ImageResultCode::NoRoom;
     }
     EXIFImporter importer;
@@ -387,8 +504,10 @@ void ImagesManager::runNextBatchEnd()
 void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
 {
     const QStringList uuids = checkCancelStatusWithUUIDs(batch.uuids);
+    // Images that failed or were cancelled have left: the observer watches what stays.
+    observeAllOriginals();
     if (batch.createCategories)
-        createCategoriesWithUUIDs(uuids);
+        createCategoriesWithUUIDs(uuids, batch.dropedFilesPaths);
     for (const ImportBatchImage &image : std::as_const(batch.images))
         m_importingUUIDs.remove(image.uuid);
     m_lastImportedImageUUIDs = uuids;
@@ -401,6 +520,35 @@ void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
     m_loadingIndex.store(0);
     m_loadingInProcess = false;
     postImportNotification();
+    scheduleFaceDetection(batch);
+}
+
+void ImagesManager::scheduleFaceDetection(const ImportBatch &batch)
+{
+    if (!m_faceQueue)
+        m_faceQueue = std::make_unique<OperationQueue>(
+            QStringLiteral("com.example.Folvara.ImagesManager.faces"), QThread::idealThreadCount());
+    QObject *context = m_mainThreadContext.get();
+    for (const ImportBatchImage &slot : batch.images) {
+        const ImageResource *image = imageResourceWithUUID(slot.uuid);
+        if (!image || slot.discarded || !slot.versionsBuilt)
+            continue;
+        ++m_pendingFaceJobs;
+        const QString folder = slot.job.resourceFolder;
+        m_faceQueue->addOperation(
+            [job = slot.job, size = slot.originalSize] {
+                return ImageVersionBuilder::detectFacesInVersion(job, size);
+            },
+            context,
+            [this, uuid = slot.uuid, folder](const std::optional<QStringList> &faces) {
+                --m_pendingFaceJobs;
+                ImageResource *image = imageResourceWithUUID(uuid);
+                // A record rebuilt or moved since keeps what its own build found.
+                if (faces && image && !image->loadingInProcess()
+                    && image->pathToResourceFolder() == folder)
+                    image->setFaceFrames(*faces);
+            });
+    }
 }
 
 void ImagesManager::endBatchAfterProgressWindow()
@@ -448,6 +596,12 @@ QStringList ImagesManager::checkCancelStatusWithUUIDs(const QStringList &uuids)
 
 void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids)
 {
+    createCategoriesWithUUIDs(uuids, m_dropedFilesPaths);
+}
+
+void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids,
+                                              const QStringList &droppedFolders)
+{
     CategoriesManager *categories = m_document ? m_document->categoriesManager() : nullptr;
     const bool automatic = DefaultsCenter::sharedInstance().automaticallyCreateCategories();
     for (const QString &uuid : uuids) {
@@ -456,7 +610,7 @@ void ImagesManager::createCategoriesWithUUIDs(const QStringList &uuids)
             continue;
         const QString original = image->pathToOriginalFile();
         const QString folder = QFileInfo(original).path();
-        if (automatic && m_dropedFilesPaths.contains(folder)) {
+        if (automatic && droppedFolders.contains(folder)) {
             const QStringList components = original.split(QLatin1Char('/'), Qt::SkipEmptyParts);
             if (components.size() > 1 && image->checkResources()) {
                 const QString name = components.at(components.size() - 2);
@@ -506,6 +660,7 @@ void ImagesManager::startQueuedLoad()
         const ImportImageOutcome &outcome = outcomes[size_t(index)];
         if (outcome.started && outcome.originalExisted) {
             image.applyVersionResult(outcome.versions);
+            versionsDidChange(image.uuid());
         } else {
             image.setLoadingInProcess(false);
             image.setIsMissing(!outcome.originalExisted);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 ImageResourcePtr ImagesManager::createImageReourceWithPath(const QString &path,
                                                            const QString &uuid) const
@@ -40,6 +41,7 @@ void ImagesManager::removeFromSet(const QString &uuid)
         return;
     m_loadQueue.removeAll(image);
     m_dictProjectImagesPaths.remove(image->pathToOriginalFile());
+    versionsDidChange(uuid);
 }
 
 void ImagesManager::handleImageResult(const QString &uuid, qint32 code)
@@ -66,7 +68,11 @@ void ImagesManager::handleImageResult(const QString &uuid, qint32 code)
 void ImagesManager::reportImportFailures()
 {
     if (m_loadImagesStatusCode == ImageResultCode::NoRoom) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        // The versions could not be written: the alert names the caches' disk and says whether
+        // it is full or cannot be written at all.
+        const QString resources = resourcesPath();
+        Dispatch::main(nullptr,
+                       [resources] { Utilities::displayNotEnoughFreeSpaceAlert(resources); });
         m_loadImagesStatusCode = ImageResultCode::Success;
     }
     if (m_imagesWithUnsupportedImageFormat && !m_imagesWithUnsupportedImageFormat->isEmpty()) {
@@ -98,9 +104,12 @@ void ImagesManager::restoreImagesResourcesWithUUIDs(const std::optional<QStringL
         restoreRemovedImagesWithUUIDs(*uuids);
         return;
     }
+    QSet<QString> kept;
+    for (const QString &uuid : *uuids)
+        kept.insert(uuid.toCaseFolded());
     QStringList leaving;
     for (const QString &uuid : m_arrayUUIDs) {
-        if (!uuids->contains(uuid))
+        if (!kept.contains(uuid.toCaseFolded()))
             leaving.append(uuid);
     }
     if (!leaving.isEmpty())
@@ -111,7 +120,7 @@ void ImagesManager::restoreRemovedImagesWithUUIDs(const QStringList &uuids)
 {
     CategoriesManager *categories = m_document ? m_document->categoriesManager() : nullptr;
     for (const QString &uuid : uuids) {
-        if (m_arrayUUIDs.contains(uuid) || !m_dictRemovedImageResources.contains(uuid))
+        if (m_dictImageResources.contains(uuid) || !m_dictRemovedImageResources.contains(uuid))
             continue;
         const ImageResourcePtr image =
             ImageResource::fromArchivedData(m_dictRemovedImageResources.value(uuid));

@@ -50,6 +50,7 @@ void ImagesManager::applyReload(const ImageReloadJob &job, const ImageReloadResu
     if (!image)
         return;
     image->applyVersionResult(result.versions);
+    versionsDidChange(job.uuid);
     if (image->isMissing() || !job.readMetadata)
         return;
     image->readEXIFdata();

@@ -1,5 +1,7 @@
 #include "ImagesManager.h"
 
+#include "ImageVersionLoader.h"
+
 #include "ImagesAlbumInterface.h"
 #include "ImagesDocumentInterface.h"
 #include "ImagesManagerDelegate.h"
@@ -54,10 +56,33 @@ ImagesManager::ImagesManager()
 
 ImagesManager::~ImagesManager()
 {
+    m_versionLoader.reset();
     // Import jobs hold copies only; the ones still queued are not started.
     m_loadImagesOperationQueue->cancelAllOperations();
     m_loadImagesOperationQueue->waitUntilAllOperationsAreFinished();
+    if (m_faceQueue) {
+        m_faceQueue->cancelAllOperations();
+        m_faceQueue->waitUntilAllOperationsAreFinished();
+    }
     m_loadingProgressDelegateSemaphore.release();
+}
+
+ImageVersionLoader &ImagesManager::versionLoader()
+{
+    if (!m_versionLoader)
+        m_versionLoader = std::make_unique<ImageVersionLoader>(this);
+    return *m_versionLoader;
+}
+
+void ImagesManager::versionsDidChange(const QString &uuid)
+{
+    // The queued load at open runs on the document's opening thread; the loader is the GUI's.
+    if (!Dispatch::isMainThread()) {
+        Dispatch::main(m_mainThreadContext.get(), [this, uuid] { versionsDidChange(uuid); });
+        return;
+    }
+    if (m_versionLoader)
+        m_versionLoader->invalidate(uuid);
 }
 
 ArchiveClassList ImagesManager::archiveClasses()
@@ -111,11 +136,10 @@ QList<AlbumSpreadImages> ImagesManager::currentSpreads() const
     return album ? album->spreadsForCurrentPublishingDestination() : QList<AlbumSpreadImages>();
 }
 
-void ImagesManager::readMetadataAndVersions(ImageResource &image)
+void ImagesManager::readMetadata(ImageResource &image)
 {
+    // Pictures are read only when a view asks the version loader for them.
     image.readEXIFdata();
-    image.readBigImage();
-    image.readMiddleImage();
 }
 
 QString ImagesManager::asXMLString() const
@@ -142,7 +166,7 @@ void ImagesManager::fromXMLElement(const XMLElement &element)
             image->setPathToResourceFolder(QDir(resourcesPath()).filePath(image->uuid()));
             if (!image->checkResources())
                 m_loadQueue.append(image);
-            readMetadataAndVersions(*image);
+            readMetadata(*image);
             m_dictImageResources.insert(image->uuid(), image);
         }
     }
@@ -200,8 +224,7 @@ void ImagesManager::updateImageResources()
         } else if (!image->checkResources()) {
             m_loadQueue.append(image);
         }
-        image->readBigImage();
-        image->readMiddleImage();
+        // No picture is decoded here: views ask the version loader for what they show.
     }
 }
 
@@ -243,7 +266,7 @@ QList<ImageResourcePtr> ImagesManager::restoreFromOtherImageManager(ImagesManage
             image = theirs;
             m_loadQueue.append(image);
         }
-        readMetadataAndVersions(*image);
+        readMetadata(*image);
         uuids.append(uuid);
         images.insert(uuid, image);
     }

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 
+class ImageVersionLoader;
 class ImagesDocumentInterface;
 class ImagesManagerDelegate;
 class OperationQueue;
@@ -157,6 +158,11 @@ public:
     }
     /// The import worker pool, as wide as the processor count.
     OperationQueue *loadImagesOperationQueue() const { return m_loadImagesOperationQueue.get(); }
+    /// The loader every view of this project reads its pictures through (made on first use, on
+    /// the GUI thread).
+    ImageVersionLoader &versionLoader();
+    /// Faces are still being looked for in images of ended imports.
+    bool hasPendingFaceDetection() const { return m_pendingFaceJobs > 0; }
 
     // XML form (older projects)
     QString asXMLString() const;
@@ -195,13 +201,40 @@ public:
 
     /// The picture shown while an image's versions are being built.
     static QImage imagePlaceholder();
+    /// A new image identifier: a UUID's 32 hexadecimal digits in lower case.
+    static QString newImageIdentifier();
+
+    // Handing in paths: drops and the import panel (the first three forms), pastes of files
+    // (the last). Each hand-in starts with empty reports, collects the importable files at or
+    // under the paths, imports them as one batch and has the file observer watch every
+    // original of the set. Main thread.
+    /// The identifiers of the new images (already imported files are not counted); none for an
+    /// empty list.
+    std::optional<QStringList> processPathsAddedToProject(const QStringList &paths);
+    /// The same; with `countDuplicates` files imported before give their own identifiers too.
+    std::optional<QStringList> processPathsAddedToProjectCountDuplicates(const QStringList &paths,
+                                                                         bool countDuplicates);
+    /// Drops on spreads and the timeline: a paste when duplicates are allowed, else an add.
+    std::optional<QStringList> processPathsAddedToProjectAllowDuplicates(const QStringList &paths,
+                                                                         bool allowDuplicates);
+    /// One identifier per pasted image file, in the order of the files, also for files imported
+    /// before (their existing images); empty when none.
+    QStringList processPathsPastedToProject(const QStringList &paths);
 
     // Import pipeline
     /// The importable files below the paths, in the order met; folders met are added to
     /// `dropedFilesPaths`, other files' names to `invalidImportedNames`. Hidden files are left
-    /// out without a report; a linked folder is followed once, never into a loop.
+    /// out without a report; a linked folder is followed once, never into a loop, nor to a
+    /// system folder or a folder holding one of the paths. Every other entry left out (such a
+    /// link, a link to nothing, a name that is not UTF-8) is named in `invalidImportedNames`
+    /// with the reason.
     QStringList findAllFilesInArrayOfPaths(const QStringList &paths,
                                            const QString &rootFolder = QString());
+    /// Why a linked folder is not walked: it leads to "/" or into /proc, /sys, /dev or /run
+    /// (removable media under /run/media excepted), or to one of the import's roots or a folder
+    /// above one. Paths are canonical.
+    enum class LinkRefusal { None, SystemFolder, EnclosingFolder };
+    static LinkRefusal linkedFolderRefusal(const QString &target, const QStringList &roots);
     /// Starts a batch for the files and returns its identifiers as they stand now (a copy:
     /// failed images leave the set later). Main thread.
     QStringList loadImagesFromPaths(const QStringList &paths, bool countingDuplicates);
@@ -214,6 +247,8 @@ public:
                                             bool shouldRemoveOldResources);
     QStringList checkCancelStatusWithUUIDs(const QStringList &uuids);
     void createCategoriesWithUUIDs(const QStringList &uuids);
+    /// Images whose folder is one of `droppedFolders` get that folder's category.
+    void createCategoriesWithUUIDs(const QStringList &uuids, const QStringList &droppedFolders);
     void cleanArrayOfAlreadyUploadedImages() { m_listOfAlreadyUploadedImages.clear(); }
     /// Batches started and not yet ended.
     bool hasRunningBatches() const;
@@ -291,6 +326,9 @@ public:
 
     // Removal
     void removeImagesWithUUIDs(const QStringList &uuids);
+    /// The identifiers of images of the set matching the given ones ignoring case, as stored,
+    /// each once, in the order given; identifiers of no image are left out.
+    QStringList storedUUIDsMatching(const QStringList &uuids) const;
     void removeImagesForUndoWithUUIDs(const QStringList &uuids);
     void addImagesWithUUIDs(const QStringList &uuids);
     void removeSavedImagesFromResoureces();
@@ -318,8 +356,13 @@ public:
 
 private:
     friend struct ImportBatch;
+    void beginHandIn();
+    void observeAllOriginals();
+    struct FileCollection;
     void collectFiles(const QStringList &paths, const QString &rootFolder, QStringList &files,
-                      QSet<QString> &visitedFolders);
+                      FileCollection &collection);
+    /// Names an entry left out of an import in `invalidImportedNames`, with the reason's text.
+    void reportLeftOutEntry(const QString &name, const char *reasonKey);
     void enqueueBatch(const std::shared_ptr<ImportBatch> &batch);
     void finishImage(const std::shared_ptr<ImportBatch> &batch, qsizetype index,
                      const ImportImageOutcome &outcome);
@@ -337,7 +380,12 @@ private:
     QString resourcesPath() const;
     QList<AlbumSpreadImages> currentSpreads() const;
     void removeFromSet(const QString &uuid);
-    void readMetadataAndVersions(ImageResource &image);
+    void readMetadata(ImageResource &image);
+    /// The image's versions were rebuilt or went: the loader forgets its pictures.
+    void versionsDidChange(const QString &uuid);
+    /// Looks for faces in the versions of the batch's images, after the batch, on a queue of
+    /// its own.
+    void scheduleFaceDetection(const ImportBatch &batch);
 
     ImagesDocumentInterface *m_document = nullptr; // not owned
     QList<ImageResourcePtr> m_loadQueue;
@@ -374,4 +422,8 @@ private:
     ImagesManagerDelegate *m_delegate = nullptr; // not owned
     QString m_lastUsedImportDirectory;
     ImagesManagerDelegate *m_progresDelegate = nullptr; // not owned
+    std::unique_ptr<OperationQueue> m_faceQueue;
+    int m_pendingFaceJobs = 0;
+    // Last: destroyed first, while the set it reads is still whole.
+    std::unique_ptr<ImageVersionLoader> m_versionLoader;
 };

@@ -22,6 +22,8 @@ struct ImportBatchImage
     ExifBatchItem exif;
     bool wasMissing = false;
     bool versionsFinished = false;
+    bool versionsBuilt = false; ///< the original decoded: its faces are looked for after the batch
+    QSizeF originalSize{};
     /// Left the set on a failure: what its workers still write afterwards goes too.
     bool discarded = false;
 };
@@ -34,6 +36,8 @@ struct ImportBatch
     Kind kind = Kind::Import;
     bool createCategories = true;
     bool clearFirst = false;
+    /// The folders its hand-in met, for the categories made at its end.
+    QStringList dropedFilesPaths;
     /// The identifiers of the batch: failed images leave it.
     QStringList uuids;
     QList<ImportBatchImage> images;

@@ -89,10 +89,31 @@ QString escaped(const QString &text)
             result += QLatin1String("&lt;");
         else if (c == QLatin1Char('>'))
             result += QLatin1String("&gt;");
+        else if (c == QLatin1Char('\r'))
+            result += QLatin1String("&#13;");
         else
             result += c;
     }
     return result;
+}
+
+bool isCarriable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xfffe || c == 0xffff)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QString element(const QString &name, const QString &text)

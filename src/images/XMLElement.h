@@ -24,8 +24,12 @@ struct XMLElement
 };
 
 namespace XMLText {
-/// Character data with "&", "<" and ">" escaped.
+/// Character data with "&", "<" and ">" escaped, and a carriage return as a character
+/// reference (a parser turns a raw one into a line feed).
 QString escaped(const QString &text);
+/// Whether XML 1.0 can carry the text at all: not control characters other than tab, line
+/// feed and carriage return, nor U+FFFE, U+FFFF or a half of a surrogate pair.
+bool isCarriable(const QString &text);
 /// `<name>escaped text</name>`.
 QString element(const QString &name, const QString &text);
 } // namespace XMLText

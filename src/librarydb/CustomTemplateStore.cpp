@@ -120,9 +120,9 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
-void showNotEnoughFreeSpaceAlertLater()
+void showNotEnoughFreeSpaceAlertLater(const QString &path)
 {
-    Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+    Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
 }
 
 void postLayoutNotification(const char *name, const TemplateLayoutPtr &layout)
@@ -427,7 +427,7 @@ bool CustomTemplateStore::saveCustomTemplateLayout(const TemplateLayoutPtr &aLay
         return false;
     }
     if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
-        showNotEnoughFreeSpaceAlertLater();
+        showNotEnoughFreeSpaceAlertLater(path);
         return false;
     }
 
@@ -519,7 +519,7 @@ bool CustomTemplateStore::updateCustomTemplateLayout(const TemplateLayoutPtr &la
     if (!bytes)
         return false;
     if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
-        showNotEnoughFreeSpaceAlertLater();
+        showNotEnoughFreeSpaceAlertLater(path);
         return false;
     }
 

@@ -399,11 +399,11 @@ public:
     {
         return m_search.getNonexactMatchTemplateForCode(code, content, params);
     }
-    std::optional<LayoutContainer> getTemplatesForCode(const QString &code, const QString &content,
-                                                       const QString &layoutUniqueKey,
-                                                       const TemplatePickingParams &params)
+    std::optional<LayoutContainer> getTemplatesForCode(
+        const QString &code, const QString &content, const QString &layoutUniqueKey,
+        const TemplatePickingParams &params, UniqueKeyMatch match = UniqueKeyMatch::Pattern)
     {
-        return m_search.getTemplatesForCode(code, content, layoutUniqueKey, params);
+        return m_search.getTemplatesForCode(code, content, layoutUniqueKey, params, match);
     }
     LayoutList searchTemplatesWithCodes(const QStringList &codes, const QString &content,
                                         qint32 matchType,

@@ -26,11 +26,6 @@ TemplateLayoutPtr newComposedLayout(const TemplateLayout &page, const QString &c
     return layout;
 }
 
-bool hasIdentity(const TemplateLayout &page)
-{
-    return !page.libraryUUID().isEmpty() && !page.spreadUUID().isEmpty();
-}
-
 bool hasMatIds(const TemplateLayout &page)
 {
     return page.matIds().has_value() && !page.matIds()->isEmpty();

@@ -1589,7 +1589,28 @@ void addRecord(const TemplateRecord &record, LibraryReadResult &result)
     result.insertTemplates.append(std::move(row));
 }
 
-// One frame of a layout from its contents row.
+// The frame properties of a contents row, parsed from the column's own UTF-8 bytes; a text
+// that does not parse so (not UTF-8) is read as QString makes it of them, as it always was.
+std::optional<nlohmann::json> frameProperties(const LibraryDatabase::Statement &statement,
+                                              int column)
+{
+    const auto *bytes = column < 0 ? nullptr
+                                   : reinterpret_cast<const char *>(
+                                         sqlite3_column_text(statement.get(), column));
+    if (!bytes)
+        return std::nullopt;
+    std::optional<nlohmann::json> json = FVJSON::jsonObjectFromData(
+        QByteArray::fromRawData(bytes, sqlite3_column_bytes(statement.get(), column)));
+    if (!json)
+        json = FVJSON::jsonObjectFromString(statement.text(column));
+    if (!json || !json->is_object())
+        return std::nullopt;
+    return json;
+}
+
+// One frame of a layout from its contents row. Every library frame passes here: of its
+// properties only the three it keeps are converted, each as the properties' dictionary
+// (`serializeLayoutProperties`) would hold it.
 std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &statement,
                                        const JoinedColumns &c)
 {
@@ -1597,12 +1618,17 @@ std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &stateme
     const auto orderNumber = statement.int64(c.orderNumber);
     frame->setOrdinalNumber(qint32(orderNumber));
     frame->setLayoutOrder(orderNumber);
-    const QVariantMap properties =
-        TemplateIndex::serializeLayoutProperties(statement.text(c.properties))
-            .value_or(QVariantMap());
-    frame->setFrame(TemplateIndex::readFrameFromLayoutProperties(properties));
-    frame->setConnections(TemplateIndex::readConnectionParameterFromLayoutProperties(properties));
-    const QVariant frameId = properties.value(QStringLiteral("frameID"));
+    const std::optional<nlohmann::json> properties = frameProperties(statement, c.properties);
+    const auto property = [&properties](const char *key) {
+        if (!properties)
+            return QVariant();
+        const auto found = properties->find(key);
+        return found == properties->end() ? QVariant() : FVJSON::variantFromJSON(*found);
+    };
+    const QVariant bounds = property("bounds");
+    frame->setFrame(bounds.isValid() ? GeometryText::rectFromString(bounds.toString()) : QRectF());
+    frame->setConnections(property("FrameConnection").toLongLong());
+    const QVariant frameId = property("frameID");
     if (frameId.isValid() && !frameId.isNull())
         frame->setFrameID(frameId.toString());
     return frame;

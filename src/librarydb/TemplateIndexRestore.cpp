@@ -43,11 +43,6 @@ private:
     QByteArrayView m_rest;
 };
 
-bool hasIdentity(const TemplateLayout &page)
-{
-    return !page.libraryUUID().isEmpty() && !page.spreadUUID().isEmpty();
-}
-
 } // namespace
 
 PageLookup::PageLookup(const QList<TemplateLayoutPtr> &pages)

@@ -3,6 +3,8 @@
 // custom-template store working on it; keeps sqlite3 out of the public headers.
 #include "TemplateIndex.h"
 
+#include <templates/TemplateLayout.h>
+
 #include <QHash>
 #include <QAtomicInteger>
 #include <QMutex>
@@ -155,3 +157,9 @@ QString spreadInsertStatement(const char *tableName);
 /// The INSERT statement of the 18 values for page_based_templates.
 QString pageInsertStatement();
 } // namespace TemplateIndexSchema
+
+/// A page that names both its library and its spread.
+inline bool hasIdentity(const TemplateLayout &page)
+{
+    return !page.libraryUUID().isEmpty() && !page.spreadUUID().isEmpty();
+}

@@ -2,16 +2,6 @@
 
 #include "TemplatesManager.h"
 
-namespace {
-
-bool holdsFrameLetter(const QString &code)
-{
-    return code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('v'))
-           || code.contains(QLatin1Char('s'));
-}
-
-} // namespace
-
 QString TemplateSearch::searchCacheKey(const QString &contentString,
                                        const TemplatePickingParams &params)
 {

@@ -25,7 +25,8 @@ LayoutList TemplateSearch::readCustomNonExactMatchTemplatesForCodeString(
 
 LayoutList TemplateSearch::readCustomTemplatesForCodeString(
     const QString &contents, const TemplatePickingParams &params, bool isExactMatchTemlate,
-    RearrangementList *rearanges, const std::optional<QString> &uniqueKeyContainKey)
+    RearrangementList *rearanges, const std::optional<QString> &uniqueKeyContainKey,
+    UniqueKeyMatch match)
 {
     // Every cached answer reads the custom matches again; they change only with the index, so
     // the answers are kept until any row or binding of the index changes.
@@ -44,7 +45,10 @@ LayoutList TemplateSearch::readCustomTemplatesForCodeString(
                  QString::number(params.useTemplatesWithoutSquareFrames),
                  QString::number(params.useFullBleedTemplates),
                  QString::number(params.innerBleedIsNonZero))
-            .arg(uniqueKeyContainKey ? QLatin1Char('+') + *uniqueKeyContainKey : QString());
+            .arg(uniqueKeyContainKey
+                     ? QLatin1Char(match == UniqueKeyMatch::Exact ? '=' : '+')
+                           + *uniqueKeyContainKey
+                     : QString());
     if (const auto known = d->customResults.constFind(key); known != d->customResults.constEnd()) {
         if (rearanges && !isExactMatchTemlate)
             rearanges->append(known->rearranges);
@@ -72,9 +76,9 @@ LayoutList TemplateSearch::readCustomTemplatesForCodeString(
         std::optional<SearchQuery> query =
             isExactMatchTemlate
                 ? buildSearchQuery(candidates, contents, kExactMatchType, uniqueKeyContainKey,
-                                   {0, 1}, params, kSearchRowLimit, true)
+                                   {0, 1}, params, kSearchRowLimit, true, match)
                 : buildSearchQuery(candidates, contents, kNearMatchType, uniqueKeyContainKey, {-1},
-                                   params, kSearchRowLimit, true);
+                                   params, kSearchRowLimit, true, match);
         if (d->customSearchQueries.size() >= kMaxRememberedQueries)
             d->customSearchQueries.clear();
         remembered = d->customSearchQueries.insert(key, std::move(query));

@@ -513,7 +513,8 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
                                             const std::optional<QString> &uniqueKeyContainKey,
                                             const QList<qint32> &categoriesType,
                                             const TemplatePickingParams &params,
-                                            qint64 maxTemplateCount, bool isCustom)
+                                            qint64 maxTemplateCount, bool isCustom,
+                                            UniqueKeyMatch match)
 {
     if (codes.isEmpty())
         return std::nullopt;
@@ -541,11 +542,16 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
     const auto horizontal = qint64(masks.horizontal);
     const auto vertical = qint64(masks.vertical);
     const bool hasKey = uniqueKeyContainKey && !uniqueKeyContainKey->isEmpty();
+    const bool exactKey = hasKey && match == UniqueKeyMatch::Exact;
 
     // Everything but the code condition; the order keys come last. `unmasked` holds the
     // same without the position test, where that test is one per arrangement.
     Query conditions = commonConditions(params, categoriesType, isCustom, supportFullSpread);
-    if (hasKey)
+    // A LIKE on a bound pattern makes SQLite prepare the statement again for every new
+    // pattern; an exact key is an equality, read through the index on the unique keys.
+    if (exactKey)
+        conditions.bind(" AND unique_key == ?", *uniqueKeyContainKey);
+    else if (hasKey)
         conditions.bind(" AND unique_key LIKE ?", *uniqueKeyContainKey);
     std::optional<Query> unmasked;
     if (exact) {
@@ -594,7 +600,10 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
     }
     const char *orderIndex = TemplateIndexSchema::searchOrderIndex(table, exact);
     const char *byArrangement = TemplateIndexSchema::arrangementIndex(table);
-    if (orderIndex && byArrangement && unmasked && distinctCodes.size() <= kMaxMergedCodes) {
+    // One key names at most one row: the forms that read the codes in order have nothing to
+    // gain there.
+    if (!exactKey && orderIndex && byArrangement && unmasked
+        && distinctCodes.size() <= kMaxMergedCodes) {
         ArrangedSearch arranged;
         arranged.codes = distinctCodes;
         arranged.horizontal = horizontal;
@@ -624,7 +633,7 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
         return result;
     }
     Query query;
-    if (!orderIndex || distinctCodes.size() > kMaxMergedCodes) {
+    if (exactKey || !orderIndex || distinctCodes.size() > kMaxMergedCodes) {
         query = selectFrom(table);
         query.text += conditions.text;
         query.values = conditions.values;
@@ -695,11 +704,11 @@ LayoutList TemplateSearch::searchTemplatesWithCodes(
     const QStringList &codes, const QString &content, qint32 matchType,
     const std::optional<QString> &uniqueKeyContainKey, const QList<qint32> &categoriesType,
     const TemplatePickingParams &params, RearrangementList *rearrangesList, qint64 maxTemplateCount,
-    bool isCustom)
+    bool isCustom, UniqueKeyMatch match)
 {
     const std::optional<SearchQuery> query =
         buildSearchQuery(codes, content, matchType, uniqueKeyContainKey, categoriesType, params,
-                         maxTemplateCount, isCustom);
+                         maxTemplateCount, isCustom, match);
     if (!query)
         return {};
     return d->runSearch(d->index, *query, rearrangesList);
@@ -881,31 +890,34 @@ std::optional<NonExactMatchTemplate> TemplateSearch::getNonexactMatchTemplateFor
 
 std::optional<LayoutContainer> TemplateSearch::getTemplatesForCode(
     const QString &code, const QString &content, const QString &layoutUniqueKey,
-    const TemplatePickingParams &params)
+    const TemplatePickingParams &params, UniqueKeyMatch match)
 {
     const QStringList candidates =
         TemplatePickingUtilities::generatePossibleTemplatesWithName(code);
     const std::optional<QString> pattern = layoutUniqueKey;
 
-    const LayoutList customExact = readCustomTemplatesForCodeString(content, params, pattern);
+    const LayoutList customExact =
+        readCustomTemplatesForCodeString(content, params, true, nullptr, pattern, match);
     if (!customExact.isEmpty() && customExact.constFirst()->likeState() != LikeState::Disliked)
         return LayoutContainer(customExact.constFirst());
 
     const LayoutList exact = searchTemplatesWithCodes(candidates, content, kExactMatchType, pattern,
                                                       {params.pageSide != PageSide::Both ? 1 : 0},
-                                                      params, nullptr, 1, false);
+                                                      params, nullptr, 1, false, match);
     if (!exact.isEmpty())
         return LayoutContainer(exact.constFirst());
 
     RearrangementList customRearranges;
     const LayoutList customNear =
-        readCustomTemplatesForCodeString(content, params, false, &customRearranges, pattern);
+        readCustomTemplatesForCodeString(content, params, false, &customRearranges, pattern,
+                                         match);
     if (!customNear.isEmpty() && customNear.constFirst()->likeState() != LikeState::Disliked)
         return LayoutContainer(customNear.constFirst(), customRearranges.value(0));
 
     RearrangementList rearranges;
     const LayoutList near = searchTemplatesWithCodes(candidates, content, kNearMatchType, pattern,
-                                                     kAnyCategory, params, &rearranges, 1, false);
+                                                     kAnyCategory, params, &rearranges, 1, false,
+                                                     match);
     if (!near.isEmpty())
         return LayoutContainer(near.constFirst(), rearranges.value(0));
     return std::nullopt;

@@ -50,20 +50,23 @@ public:
         const QString &code, const QString &content, const TemplatePickingParams &params);
     /// One layout whose unique key matches the LIKE pattern (custom exact, exact, custom near,
     /// near; disliked custom templates are passed over), bypassing the cache. An empty pattern
-    /// adds no key condition.
-    std::optional<LayoutContainer> getTemplatesForCode(const QString &code, const QString &content,
-                                                       const QString &layoutUniqueKey,
-                                                       const TemplatePickingParams &params);
+    /// adds no key condition. With `UniqueKeyMatch::Exact` the key is looked up as it stands,
+    /// through the index on the keys, with a statement that stays prepared across keys.
+    std::optional<LayoutContainer> getTemplatesForCode(
+        const QString &code, const QString &content, const QString &layoutUniqueKey,
+        const TemplatePickingParams &params, UniqueKeyMatch match = UniqueKeyMatch::Pattern);
     /// The query operation over candidate codes. `uniqueKeyContainKey` is a LIKE pattern (none
-    /// or empty: no condition). Categories: one entry n other than -1 adds "type == n". For a
-    /// near search one rearrangement result is appended to `rearrangesList` per layout.
+    /// or empty: no condition), or one key with `UniqueKeyMatch::Exact`. Categories: one entry n
+    /// other than -1 adds "type == n". For a near search one rearrangement result is appended
+    /// to `rearrangesList` per layout.
     LayoutList searchTemplatesWithCodes(const QStringList &codes, const QString &content,
                                         qint32 matchType,
                                         const std::optional<QString> &uniqueKeyContainKey,
                                         const QList<qint32> &categoriesType,
                                         const TemplatePickingParams &params,
                                         RearrangementList *rearrangesList, qint64 maxTemplateCount,
-                                        bool isCustom);
+                                        bool isCustom,
+                                        UniqueKeyMatch match = UniqueKeyMatch::Pattern);
     /// The single-code form, matching frame counts, one like state and (exact) the contents
     /// regular expression. No flow of the program uses it.
     LayoutList searchTemplatesWithCode(const QString &code, const QString &content,
@@ -120,7 +123,8 @@ public:
                                                 const TemplatePickingParams &params,
                                                 bool isExactMatchTemlate,
                                                 RearrangementList *rearanges,
-                                                const std::optional<QString> &uniqueKeyContainKey);
+                                                const std::optional<QString> &uniqueKeyContainKey,
+                                                UniqueKeyMatch match = UniqueKeyMatch::Pattern);
     /// Calls the block with the exact and near custom matches and their rearrangements (none
     /// when empty) before returning.
     void readCustomTemplatesForCodeString(const QString &contents,

@@ -24,6 +24,10 @@ using TemplateSearchCompletionBlock =
     std::function<void(const OptionalLayoutList &exact, const OptionalLayoutList &near,
                        const OptionalRearrangementList &rearranges)>;
 
+/// How a search reads its unique key: as a LIKE pattern ("%" any text, "_" any character,
+/// ASCII letters in either case), or as one key that must stand in the index as it is given.
+enum class UniqueKeyMatch { Pattern, Exact };
+
 /// The first near match of a spread and its image moves.
 struct NonExactMatchTemplate
 {

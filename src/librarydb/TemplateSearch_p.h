@@ -54,7 +54,8 @@ std::optional<SearchQuery> buildSearchQuery(const QStringList &codes, const QStr
                                             const std::optional<QString> &uniqueKeyContainKey,
                                             const QList<qint32> &categoriesType,
                                             const TemplatePickingParams &params,
-                                            qint64 maxTemplateCount, bool isCustom);
+                                            qint64 maxTemplateCount, bool isCustom,
+                                            UniqueKeyMatch match = UniqueKeyMatch::Pattern);
 
 struct TemplateSearch::Private
 {
@@ -109,3 +110,10 @@ struct TemplateSearch::Private
     QHash<QString, CustomSearchResult> customResults;
     IndexState customResultsState;
 };
+
+/// A frames code that names at least one frame.
+inline bool holdsFrameLetter(const QString &code)
+{
+    return code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('v'))
+           || code.contains(QLatin1Char('s'));
+}

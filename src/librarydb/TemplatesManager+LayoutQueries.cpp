@@ -1,4 +1,5 @@
 #include "TemplatesManager.h"
+#include "TemplateSearch_p.h"
 
 #include "DBLibraryWrapper.h"
 
@@ -35,12 +36,6 @@ bool exceedsFrameLimit(const QString &code, const SpreadCode &spread)
     return spread.content.isEmpty()
            && Utilities::framesCountFromTemplateName(code)
                   > qint64(TemplatesManager::kMaxSearchFramesCount);
-}
-
-bool holdsFrameLetter(const QString &code)
-{
-    return code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('v'))
-           || code.contains(QLatin1Char('s'));
 }
 
 // What the sort compares, read once per layout: the like state and the popularity ask the
@@ -123,13 +118,13 @@ std::optional<NonExactMatchTemplate> TemplatesManager::nonExactMatchLayoutForCod
 std::optional<LayoutContainer> TemplatesManager::getPageBaseLayoutWithUniqueKey(
     const std::optional<QString> &uniqueKey, const QString &code,
     const QStringList &forLibrariesWithNames, DBLibraryWrapper *projectLibrary,
-    const TemplatePickingParams &params)
+    const TemplatePickingParams &params, UniqueKeyMatch match)
 {
     Q_UNUSED(forLibrariesWithNames);
     if (!uniqueKey || !projectLibrary)
         return std::nullopt;
     const SpreadCode spread = spreadCode(code);
-    return projectLibrary->getTemplatesForCode(code, spread.content, *uniqueKey, params);
+    return projectLibrary->getTemplatesForCode(code, spread.content, *uniqueKey, params, match);
 }
 
 LayoutList TemplatesManager::sortTemplateByLikeStateLayouts(const LayoutList &layouts)

@@ -134,13 +134,15 @@ QList<TemplateLibraryPtr> TemplatesManager::allLibrariesWithOutputSize(
     const QSizeF &outputSize, bool isCustomSpecifications, bool includeHidden,
     bool isAlbumTypeDepended) const
 {
-    // Candidates: no tablet libraries, only those of the asked album-type kind. A library whose
-    // file could not be read (orientation -1, no size) is never offered.
+    // Candidates: no tablet libraries. A library made for particular album types is offered
+    // only when the album type names libraries (the caller then keeps the named ones); any other
+    // library is offered to every album. A library whose file could not be read (orientation
+    // -1, no size) is never offered.
     QList<TemplateLibraryPtr> candidates;
     for (const TemplateLibraryPtr &library : allLibraries()) {
         if (isTabletLibrary(*library))
             continue;
-        if (library->albumTypeDependent() != isAlbumTypeDepended)
+        if (library->albumTypeDependent() && !isAlbumTypeDepended)
             continue;
         if (library->pageOrientation() == LibraryPageOrientation::Unknown
             || !(library->spreadWidth() > 0) || !(library->spreadHeight() > 0))

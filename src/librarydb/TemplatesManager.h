@@ -100,12 +100,12 @@ public:
     /// The first near match and its moves; none for more than 24 frames.
     static std::optional<NonExactMatchTemplate> nonExactMatchLayoutForCode(
         const QString &code, DBLibraryWrapper *projectLibrary, const TemplatePickingParams &params);
-    /// One layout whose unique key matches the LIKE pattern; none without a pattern. No frame
-    /// limit.
+    /// One layout whose unique key matches the LIKE pattern (or, with `UniqueKeyMatch::Exact`,
+    /// is the key); none without a key. No frame limit.
     static std::optional<LayoutContainer> getPageBaseLayoutWithUniqueKey(
         const std::optional<QString> &uniqueKey, const QString &code,
         const QStringList &forLibrariesWithNames, DBLibraryWrapper *projectLibrary,
-        const TemplatePickingParams &params);
+        const TemplatePickingParams &params, UniqueKeyMatch match = UniqueKeyMatch::Pattern);
     /// Custom templates first (disliked ones last), then by like state, popularity (higher
     /// first), spread-based before page-based, fewer squares. Layouts that compare equal keep
     /// their order.
@@ -149,8 +149,10 @@ public:
     std::optional<QList<TemplateLibraryPtr>> librariesForOrientation(
         qint32 orientation, const QStringList &fromLibrariesWithNames) const;
     /// The libraries whose spread proportions are closest to the output size's (with the
-    /// tolerance check for custom sizes, the album-type rule and the hidden flag), sorted for
-    /// display: thin-named, thick-named, plain display names, then those without one.
+    /// tolerance check for custom sizes and the hidden flag), sorted for display: thin-named,
+    /// thick-named, plain display names, then those without one. Libraries made for particular
+    /// album types take part only with `isAlbumTypeDepended` (the album type names libraries);
+    /// the others always do.
     QList<TemplateLibraryPtr> allLibrariesWithOutputSize(const QSizeF &outputSize,
                                                          bool isCustomSpecifications,
                                                          bool includeHidden,

@@ -106,6 +106,10 @@ struct FileEventStream::Private
     int wakeFd = -1;
     QHash<int, QString> folders;          // watch descriptor -> folder
     QHash<QString, QStringList> watched;  // folder -> watched paths in it
+    // Watched folders that went away, and the existing folders above them watched until they
+    // come back (descriptor -> folder).
+    QSet<QString> lostFolders;
+    QHash<int, QString> ancestors;
     QHash<QString, FileState> lastStates; // for rescans
     // Pending events, in the order their paths first changed.
     QStringList pendingOrder;
@@ -167,10 +171,56 @@ struct FileEventStream::Private
         }
     }
 
+    /// Watches `folder` again when it exists; its files are compared with what was last seen
+    /// of them, so those made while it was gone are reported.
+    bool rewatch(const QString &folder)
+    {
+        const int wd =
+            ::inotify_add_watch(inotifyFd, QFile::encodeName(folder).constData(), kFolderMask);
+        if (wd < 0)
+            return false;
+        folders.insert(wd, folder);
+        lostFolders.remove(folder);
+        for (const QString &path : watched.value(folder)) {
+            const FileState now = stateOf(path);
+            if (now != lastStates.value(path))
+                add(path, flagsOfChange(lastStates.value(path), now));
+        }
+        return true;
+    }
+
+    /// Watches the nearest existing folder above each lost folder for the folder's return.
+    void watchAncestorsOfLostFolders()
+    {
+        for (auto it = ancestors.cbegin(); it != ancestors.cend(); ++it) {
+            if (!folders.contains(it.key()))
+                ::inotify_rm_watch(inotifyFd, it.key());
+        }
+        ancestors.clear();
+        const QStringList lost(lostFolders.cbegin(), lostFolders.cend());
+        for (const QString &folder : lost) {
+            if (rewatch(folder))
+                continue;
+            QString above = QFileInfo(folder).path();
+            while (!QFileInfo(above).isDir() && above != QFileInfo(above).path())
+                above = QFileInfo(above).path();
+            const int wd = ::inotify_add_watch(inotifyFd, QFile::encodeName(above).constData(),
+                                               kFolderMask);
+            if (wd >= 0)
+                ancestors.insert(wd, above);
+        }
+    }
+
     void handle(const struct inotify_event &event)
     {
         if (event.mask & IN_Q_OVERFLOW) {
             rescan();
+            return;
+        }
+        if (ancestors.contains(event.wd) && !folders.contains(event.wd)) {
+            // Something appeared (or vanished) above a lost folder: look again.
+            if (event.mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))
+                watchAncestorsOfLostFolders();
             return;
         }
         const QString folder = folders.value(event.wd);
@@ -179,11 +229,28 @@ struct FileEventStream::Private
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
             for (const QString &path : watched.value(folder))
                 add(path, FileEventFlag::RootChanged);
+            // A moved folder would still be followed at its new place under its old name.
+            if (event.mask & IN_MOVE_SELF)
+                ::inotify_rm_watch(inotifyFd, event.wd);
             return;
         }
         if (event.mask & IN_IGNORED) {
             folders.remove(event.wd);
+            // The folder was removed or moved away: it is watched again once it is back.
+            lostFolders.insert(folder);
+            watchAncestorsOfLostFolders();
             return;
+        }
+        if ((event.mask & (IN_CREATE | IN_MOVED_TO)) && (event.mask & IN_ISDIR) && event.len > 0
+            && !lostFolders.isEmpty()) {
+            // A watched folder may also be the folder above a lost one.
+            const QString made = folder + QLatin1Char('/') + QFile::decodeName(event.name);
+            for (const QString &lost : std::as_const(lostFolders)) {
+                if (lost == made || lost.startsWith(made + QLatin1Char('/'))) {
+                    watchAncestorsOfLostFolders();
+                    break;
+                }
+            }
         }
         if (event.len == 0)
             return;

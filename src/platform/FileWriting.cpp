@@ -110,7 +110,8 @@ bool isDiskFullErrno(int code)
     return code == ENOSPC || code == EDQUOT;
 }
 
-// The error of a failed system call on `file`; a full disk names the disk as well.
+// The error of a failed system call on `file`; a full disk, a read-only disk and a missing
+// permission name the disk as well.
 bool failWithErrno(int code, const QString &file, FVError *error)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(code));
@@ -120,12 +121,22 @@ bool failWithErrno(int code, const QString &file, FVError *error)
                                        "(%3).")
                             .arg(file, diskName(file), reason));
     }
+    if (code == EROFS) {
+        return failWith(error, kErrorDomain, ReadOnlyDisk,
+                        QStringLiteral("The disk %1 is read-only: %2 could not be written (%3).")
+                            .arg(diskName(file), file, reason));
+    }
+    if (code == EACCES || code == EPERM) {
+        return failWith(error, kErrorDomain, NoPermission,
+                        QStringLiteral("No permission to write %1 on the disk %2 (%3).")
+                            .arg(file, diskName(file), reason));
+    }
     return failWith(error, kErrorDomain, WriteFailed,
                     QStringLiteral("Could not write %1: %2").arg(file, reason));
 }
 
 // Writes everything, then flushes it to the disk: a full disk may only show at the flush.
-int writeAllAndSync(int fd, const QByteArray &data)
+int writeAllAndSync(int fd, const QByteArray &data, bool durable)
 {
     const char *at = data.constData();
     qsizetype left = data.size();
@@ -139,7 +150,7 @@ int writeAllAndSync(int fd, const QByteArray &data)
         at += written;
         left -= written;
     }
-    if (::fdatasync(fd) != 0 && errno != EINVAL)
+    if (durable && ::fdatasync(fd) != 0 && errno != EINVAL)
         return errno;
     return 0;
 }
@@ -159,13 +170,13 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
-bool writeInPlace(const QByteArray &data, const QString &target, FVError *error)
+bool writeInPlace(const QByteArray &data, const QString &target, bool durable, FVError *error)
 {
     const int fd = ::open(QFile::encodeName(target).constData(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return failWithErrno(errno, target, error);
-    const int writeError = writeAllAndSync(fd, data);
+    const int writeError = writeAllAndSync(fd, data, durable);
     const int closeError = closeDescriptor(fd);
     if (writeError != 0 || closeError != 0)
         return failWithErrno(writeError != 0 ? writeError : closeError, target, error);
@@ -186,7 +197,8 @@ void runBeforeRenameHook(const QString &temporary, const QString &target)
         hook(temporary, target);
 }
 
-bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FVError *error)
+bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, bool durable,
+                               FVError *error)
 {
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
@@ -209,7 +221,7 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
         ::fchmod(fd, existing.st_mode & 07777);
 
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    int code = writeAllAndSync(fd, data);
+    int code = writeAllAndSync(fd, data, durable);
     const int closeError = closeDescriptor(fd);
     if (code == 0)
         code = closeError;
@@ -222,7 +234,8 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, FV
         ::unlink(temporaryName.constData());
         return failWithErrno(code, target, error);
     }
-    syncFolder(folder);
+    if (durable)
+        syncFolder(folder);
     return true;
 }
 
@@ -279,17 +292,38 @@ bool hasRoomFor(qint64 bytes, const QString &path, FVError *error)
     }
     FVError queryError;
     const std::optional<std::pair<qint64, qint64>> size = volumeSize(folder, &queryError);
-    // Sizes that cannot be read count as no free space at all.
-    const qint64 freeBytes = size ? size->second : 0;
+    if (!size) {
+        // Sizes that cannot be read refuse the write, but they say nothing of a full disk.
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("The free space of the disk %1 cannot be read, so %2 is "
+                                       "not written: %3")
+                            .arg(diskName(folder), path, queryError.message));
+    }
+    const qint64 freeBytes = size->second;
     if (freeBytes >= bytes)
         return true;
-    const QString detail =
-        size ? QStringLiteral("%1 bytes needed, %2 free").arg(bytes).arg(freeBytes)
-             : QStringLiteral("its free space cannot be read: %1").arg(queryError.message);
     return failWith(error, kErrorDomain, DiskFull,
                     QStringLiteral("The disk is full: there is not enough free space on the disk "
-                                   "%1 to write %2 (%3).")
-                        .arg(diskName(folder), path, detail));
+                                   "%1 to write %2 (%3 bytes needed, %4 free).")
+                        .arg(diskName(folder), path)
+                        .arg(bytes)
+                        .arg(freeBytes));
+}
+
+FVError writeProblemAt(const QString &path, qint64 bytes)
+{
+    const QString folder = nearestExistingFolder(path);
+    if (folder.isEmpty())
+        return {};
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        FVError error;
+        failWithErrno(errno, path, &error);
+        return error;
+    }
+    FVError error;
+    if (!hasRoomFor(bytes, path, &error))
+        return error;
+    return {};
 }
 
 bool writeFile(const QByteArray &data, const QString &path, const Options &options, FVError *error)
@@ -311,8 +345,39 @@ bool writeFile(const QByteArray &data, const QString &path, const Options &optio
     removeStaleTemporaryFiles(targetInfo.absolutePath());
     // A device or pipe is written to, never replaced by a file.
     const bool special = targetInfo.exists() && !targetInfo.isFile();
-    return options.atomically && !special ? writeThroughTemporaryFile(data, target, error)
-                                          : writeInPlace(data, target, error);
+    return options.atomically && !special
+               ? writeThroughTemporaryFile(data, target, options.durable, error)
+               : writeInPlace(data, target, options.durable, error);
+}
+
+bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, const Options &options,
+                 FVError *error)
+{
+    const QString target = resolvedTarget(path);
+    const QFileInfo targetInfo(target);
+    if (!targetInfo.isFile() || offset < 0 || offset > targetInfo.size())
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not write %1 from byte %2: no such place in a file")
+                            .arg(target)
+                            .arg(offset));
+    if (options.checkFreeSpace
+        && !hasRoomFor(qint64(data.size()) + qMax<qint64>(options.reserveBytes, 0), target, error))
+        return false;
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failWithErrno(errno, target, error);
+    // Written first, cut after: the file is never shorter than before on the way.
+    int writeError = ::lseek(fd, off_t(offset), SEEK_SET) < 0 ? errno : 0;
+    if (writeError == 0)
+        writeError = writeAllAndSync(fd, data, false);
+    if (writeError == 0 && ::ftruncate(fd, off_t(offset + data.size())) != 0)
+        writeError = errno;
+    if (writeError == 0 && options.durable && ::fdatasync(fd) != 0 && errno != EINVAL)
+        writeError = errno;
+    const int closeError = closeDescriptor(fd);
+    if (writeError != 0 || closeError != 0)
+        return failWithErrno(writeError != 0 ? writeError : closeError, target, error);
+    return true;
 }
 
 bool isTemporaryFileName(const QString &fileName)

@@ -24,6 +24,8 @@ inline constexpr const char *kErrorDomain = "com.example.Folvara.FileWriting";
 enum Error : qint64 {
     WriteFailed = 1,
     DiskFull = 2,
+    ReadOnlyDisk = 3,
+    NoPermission = 4,
 };
 
 struct Options
@@ -35,6 +37,9 @@ struct Options
     qint64 reserveBytes = 0;
     /// Off only for a caller that has made its own free-space check.
     bool checkFreeSpace = true;
+    /// Flushed to the disk before it is renamed into place. Off only for files the program can
+    /// make again (caches): they are still renamed into place whole.
+    bool durable = true;
 };
 
 /// Total and free bytes of the volume holding an existing folder, or std::nullopt (with *error)
@@ -52,15 +57,28 @@ QString nearestExistingFolder(const QString &path);
 QString diskName(const QString &path);
 
 /// False, with a DiskFull error naming the disk and the file, when the volume of `path` has
-/// fewer free bytes than `bytes`; also when its sizes cannot be read. True (and logged) when no
-/// folder of the path exists: the write then fails or succeeds on its own.
+/// fewer free bytes than `bytes`; false with WriteFailed when its sizes cannot be read. True
+/// (and logged) when no folder of the path exists: the write then fails or succeeds on its own.
 bool hasRoomFor(qint64 bytes, const QString &path, FVError *error = nullptr);
+
+/// Why a file of `bytes` could not be written at `path` now: a read-only disk, a missing
+/// permission (both tested on the nearest existing folder) or a full disk; a null error when
+/// none of these holds. For telling a user what went wrong after a write failed.
+FVError writeProblemAt(const QString &path, qint64 bytes = 1);
 
 /// Writes `data` to `path` when the volume keeps `options.reserveBytes` free beyond it. The
 /// target's folder must exist. An existing target keeps its permissions; a link is followed and
 /// the file it names is replaced. Failures are not logged: the error says what failed.
 bool writeFile(const QByteArray &data, const QString &path, const Options &options = {},
                FVError *error = nullptr);
+
+/// Writes `data` over an existing regular file from `offset` on, in place, and cuts the file
+/// after it; the bytes in front of `offset` are neither read nor written. For files that grow
+/// at their end, where rewriting the whole file would cost what it holds: a write cut short
+/// leaves the file damaged from `offset` on, so the caller keeps what it needs to mend it.
+/// Checks room for `data` and `options.reserveBytes` (`atomically` is not used).
+bool replaceTail(const QString &path, qint64 offset, const QByteArray &data,
+                 const Options &options = {}, FVError *error = nullptr);
 
 /// Runs between a temporary file's last byte reaching the disk and its rename over the target
 /// (the temporary's path, the target); an empty function removes it. For tests that stop a

@@ -23,7 +23,7 @@ const char *const kClassKey = "$class";
 const char *const kArchiverName = "NSKeyedArchiver";
 constexpr uint64_t kArchiveVersion = 100000;
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of NSDate.
-constexpr double kReferenceDateOffset = 978307200.0;
+constexpr double kArchiveReferenceDateOffset = 978307200.0;
 // An archive is flat at the property-list level ($objects holds every object); anything nested
 // deeper than this is not an archive the platform writes.
 constexpr int kMaxPlistDepth = 32;
@@ -370,7 +370,7 @@ struct KeyedArchiver::Private
             const QDateTime date = value.toDateTime();
             if (!date.isValid())
                 return 0;
-            const double seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - kReferenceDateOffset;
+            const double seconds = double(date.toMSecsSinceEpoch()) / 1000.0 - kArchiveReferenceDateOffset;
             return plainObjectUid(
                 "NSDate", {{builder.string(QStringLiteral("NS.time")), builder.real(seconds)}});
         }
@@ -854,7 +854,7 @@ struct KeyedUnarchiver::Private
                                     ? std::fabs((seconds - double(qint64(seconds))) * 1000000.0)
                                     : 0.0;
         const qint64 microseconds = qint64(qint32(fraction));
-        const qint64 ms = (qint64(kReferenceDateOffset) + whole) * 1000 + microseconds / 1000;
+        const qint64 ms = (qint64(kArchiveReferenceDateOffset) + whole) * 1000 + microseconds / 1000;
         return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     }
 
@@ -952,7 +952,7 @@ struct KeyedUnarchiver::Private
                      QStringLiteral("An archived date has no time."));
                 return {};
             }
-            const double ms = std::round((seconds + kReferenceDateOffset) * 1000.0);
+            const double ms = std::round((seconds + kArchiveReferenceDateOffset) * 1000.0);
             if (!std::isfinite(ms) || std::fabs(ms) > 8.64e18) {
                 fail(KeyedArchiveError::WrongValue,
                      QStringLiteral("An archived date is out of range."));

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 namespace {
-QMutex s_mutex;
+QMutex s_logMutex;
 std::function<void(const QString &)> s_handler;
 } // namespace
 
@@ -20,7 +20,7 @@ QString formatLine(const char *function, int line, const QString &message)
 void write(const char *function, int line, const QString &message)
 {
     const QString text = formatLine(function, line, message);
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&s_logMutex);
     if (s_handler) {
         s_handler(text);
         return;
@@ -31,7 +31,7 @@ void write(const char *function, int line, const QString &message)
 
 void setHandler(std::function<void(const QString &)> handler)
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&s_logMutex);
     s_handler = std::move(handler);
 }
 

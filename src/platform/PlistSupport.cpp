@@ -18,7 +18,7 @@
 namespace {
 
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of property-list dates.
-constexpr qint64 kReferenceDateOffset = 978307200;
+constexpr qint64 kPlistReferenceDateOffset = 978307200;
 
 const QByteArray kBinaryMagic = QByteArrayLiteral("bplist00");
 
@@ -739,7 +739,7 @@ QVariant toVariant(const void *constNode)
         int32_t seconds = 0;
         int32_t microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        const qint64 ms = (kReferenceDateOffset + seconds) * 1000 + microseconds / 1000;
+        const qint64 ms = (kPlistReferenceDateOffset + seconds) * 1000 + microseconds / 1000;
         return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     }
     case PLIST_ARRAY: {
@@ -794,7 +794,7 @@ NodePtr fromVariant(const QVariant &value)
         const QDateTime date = value.toDateTime();
         if (!date.isValid())
             return nullptr;
-        const qint64 ms = date.toMSecsSinceEpoch() - kReferenceDateOffset * 1000;
+        const qint64 ms = date.toMSecsSinceEpoch() - kPlistReferenceDateOffset * 1000;
         qint64 seconds = ms / 1000;
         qint64 rest = ms % 1000;
         if (rest < 0) {

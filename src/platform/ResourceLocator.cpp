@@ -7,7 +7,7 @@
 #include <QMutexLocker>
 
 namespace {
-QMutex s_mutex;
+QMutex s_resourceMutex;
 QString s_override;
 
 QString defaultDirectory()
@@ -28,7 +28,7 @@ namespace ResourceLocator {
 
 QString resourceDirectory()
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&s_resourceMutex);
     return QDir::cleanPath(s_override.isEmpty() ? defaultDirectory() : s_override);
 }
 
@@ -43,7 +43,7 @@ QString pathForResource(const QString &name, const QString &type)
 
 void setResourceDirectory(const QString &directory)
 {
-    QMutexLocker lock(&s_mutex);
+    QMutexLocker lock(&s_resourceMutex);
     s_override = directory;
 }
 

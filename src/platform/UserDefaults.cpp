@@ -11,8 +11,12 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -52,8 +56,39 @@ double numberFromText(const QString &text)
 
 } // namespace
 
+/// The store's writer: it sleeps until a change is due and writes it then.
+struct UserDefaults::Autosave
+{
+    using Clock = std::chrono::steady_clock;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::thread thread;
+    std::chrono::milliseconds delay{0};
+    bool pending = false;
+    bool stopping = false;
+    Clock::time_point due;
+
+    void run(UserDefaults *store)
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return pending || stopping; });
+            if (stopping)
+                return;
+            if (!wake.wait_until(lock, due, [this] { return stopping; })) {
+                pending = false;
+                lock.unlock();
+                store->synchronize(nullptr);
+                lock.lock();
+            }
+        }
+    }
+};
+
 UserDefaults::UserDefaults(const QString &filePath)
     : m_filePath(filePath)
+    , m_autosave(std::make_unique<Autosave>())
 {
     QMutexLocker lock(&m_mutex);
     readFileLocked();
@@ -61,9 +96,54 @@ UserDefaults::UserDefaults(const QString &filePath)
 
 UserDefaults::~UserDefaults()
 {
+    stopAutosave();
     QMutexLocker lock(&m_mutex);
     if (m_dirty)
         writeFileLocked(nullptr);
+}
+
+void UserDefaults::stopAutosave()
+{
+    {
+        std::lock_guard lock(m_autosave->mutex);
+        m_autosave->stopping = true;
+    }
+    m_autosave->wake.notify_all();
+    if (m_autosave->thread.joinable())
+        m_autosave->thread.join();
+}
+
+void UserDefaults::setAutosaveDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard lock(m_autosave->mutex);
+    m_autosave->delay = std::max(std::chrono::milliseconds(0), delay);
+}
+
+std::chrono::milliseconds UserDefaults::autosaveDelay() const
+{
+    std::lock_guard lock(m_autosave->mutex);
+    return m_autosave->delay;
+}
+
+void UserDefaults::scheduleAutosave()
+{
+    {
+        std::lock_guard lock(m_autosave->mutex);
+        if (m_autosave->delay.count() == 0 || m_autosave->stopping || m_autosave->pending)
+            return;
+        // Counted from the first change not yet written: later ones join that write.
+        m_autosave->pending = true;
+        m_autosave->due = Autosave::Clock::now() + m_autosave->delay;
+        if (!m_autosave->thread.joinable())
+            m_autosave->thread = std::thread([this] { m_autosave->run(this); });
+    }
+    m_autosave->wake.notify_all();
+}
+
+qint64 UserDefaults::fileWriteCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_fileWrites;
 }
 
 QString UserDefaults::standardFileName()
@@ -85,6 +165,11 @@ std::atomic<UserDefaults *> standardStore{nullptr};
 UserDefaults &UserDefaults::standardUserDefaults()
 {
     static UserDefaults defaults(standardFilePath());
+    // Written soon after each change, not only at the end of the run.
+    [[maybe_unused]] static const bool autosaving = [] {
+        defaults.setAutosaveDelay(kStandardAutosaveDelay);
+        return true;
+    }();
     standardStore.store(&defaults, std::memory_order_release);
     return defaults;
 }
@@ -154,6 +239,7 @@ bool UserDefaults::writeFileLocked(FVError *error)
         return failWith(error, kUserDefaultsErrorDomain, 2, message);
     }
     m_dirty = false;
+    ++m_fileWrites;
     return true;
 }
 
@@ -220,19 +306,26 @@ void UserDefaults::setValue(const QString &key, const QVariant &value)
                    .arg(QString::fromLatin1(value.typeName()), key));
         return;
     }
-    QMutexLocker lock(&m_mutex);
-    auto it = m_stored.find(key);
-    if (it != m_stored.end() && it.value() == stored)
-        return;
-    m_stored.insert(key, stored);
-    m_dirty = true;
+    {
+        QMutexLocker lock(&m_mutex);
+        auto it = m_stored.find(key);
+        if (it != m_stored.end() && it.value() == stored)
+            return;
+        m_stored.insert(key, stored);
+        m_dirty = true;
+    }
+    scheduleAutosave();
 }
 
 void UserDefaults::removeValue(const QString &key)
 {
-    QMutexLocker lock(&m_mutex);
-    if (m_stored.remove(key) > 0)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_stored.remove(key) == 0)
+            return;
         m_dirty = true;
+    }
+    scheduleAutosave();
 }
 
 QString UserDefaults::stringForKey(const QString &key) const

@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QStringList>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 struct FVError;
@@ -18,7 +20,10 @@ struct FVError;
 /// Values are QVariant: QString, bool, qint64 (every integer), double, QByteArray, QDateTime,
 /// QVariantList and QVariantMap, nested freely. A lookup gives the stored value, else the
 /// registered default, else an invalid QVariant. Writes go to memory at once and to the file on
-/// `synchronize()` (atomically); the destructor synchronizes what is unsaved. Thread-safe.
+/// `synchronize()` (atomically); the destructor synchronizes what is unsaved. With an autosave
+/// delay set (the program's store has one) the store also writes itself that long after the
+/// first change not yet written, so that a crash loses nothing and a burst of changes is one
+/// write. Thread-safe.
 ///
 /// A file that cannot be read is logged and treated as empty; it is left on disk untouched until
 /// the next change is written.
@@ -83,6 +88,14 @@ public:
 
     /// Writes unsaved changes to the file (atomically); true when nothing needed writing.
     bool synchronize(FVError *error = nullptr);
+    /// Changes are written on their own this long after the first unsaved one, on a thread of
+    /// the store's own; zero (the default) writes only on synchronize() and at the end.
+    void setAutosaveDelay(std::chrono::milliseconds delay);
+    std::chrono::milliseconds autosaveDelay() const;
+    /// The delay of the program's store.
+    static constexpr std::chrono::milliseconds kStandardAutosaveDelay{500};
+    /// Writes of the file since the store was made.
+    qint64 fileWriteCount() const;
     /// Drops unsaved changes and reads the file again.
     void reload();
     /// The store has changes not yet written.
@@ -94,6 +107,10 @@ public:
                                                                  FVError *error = nullptr);
 
 private:
+    struct Autosave;
+    /// A change is in memory only: the autosave is due after the delay.
+    void scheduleAutosave();
+    void stopAutosave();
     void readFileLocked();
     bool writeFileLocked(FVError *error);
     /// The shared store follows FOLVARA_HOME: a new settings folder means a new file.
@@ -104,6 +121,8 @@ private:
     QVariantMap m_registered;
     QVariantMap m_stored;
     bool m_dirty = false;
+    qint64 m_fileWrites = 0;
+    std::unique_ptr<Autosave> m_autosave;
 };
 
 /// Error domain of the preference store.

@@ -1,4 +1,5 @@
 #include "TemplateLayout.h"
+#include "ArchivedText_p.h"
 #include "TemplateLayoutLibraryDelegate.h"
 #include "TemplatesJson_p.h"
 
@@ -55,7 +56,7 @@ std::atomic<TemplateLayoutLibraryDelegate *> s_libraryDelegate{nullptr};
 const QString kKeySeparator = QStringLiteral("---");
 // A frames code never describes more frames than a spread holds; a count far beyond that is
 // a broken code, and expanding it would only exhaust memory.
-constexpr qint64 kMaxExpandedFrames = 4096;
+constexpr qint64 kMaxExpandedLayoutFrames = 4096;
 
 QString magnitudeText(qint64 value)
 {
@@ -69,14 +70,6 @@ QString textOrEmpty(const QString &text)
 }
 
 // Text-valued archive entries are "objects": a null text is written as the null reference.
-void encodeText(KeyedArchiver &coder, const QString &key, const QString &text)
-{
-    if (text.isNull())
-        coder.encodeVariant(key, QVariant());
-    else
-        coder.encodeString(key, text);
-}
-
 QString decodeText(KeyedUnarchiver &coder, const QString &key)
 {
     if (!coder.containsValue(key))
@@ -374,7 +367,7 @@ QString TemplateLayout::templateNameToTemplateContent(const QString &templateNam
         if (starred && ++starredRuns == 2)
             return QString(QLatin1String(""));
         frames += count;
-        if (frames > kMaxExpandedFrames) {
+        if (frames > kMaxExpandedLayoutFrames) {
             FV_LOG(QStringLiteral("Frames code %1 describes too many frames.").arg(templateName));
             return QString(QLatin1String(""));
         }

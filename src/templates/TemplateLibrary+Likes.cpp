@@ -191,7 +191,7 @@ void TemplateLibrary::saveLikes()
             FV_REPORT(QStringLiteral("error"), message);
         }
     } else if (!failureReportedForThisChange) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
     }
 
     QMutexLocker locker(&m_likesMutex);

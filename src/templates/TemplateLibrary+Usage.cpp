@@ -184,7 +184,7 @@ void TemplateLibrary::savePopularity()
             FV_REPORT(QStringLiteral("error"), message);
         }
     } else if (!failureReportedForThisChange) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
     }
 
     QMutexLocker locker(&m_popularityMutex);

@@ -1,4 +1,5 @@
 #include "TemplateLibrary.h"
+#include "ArchivedText_p.h"
 #include "TemplateLibraryPopularity_p.h"
 
 #include <foundation/EncryptedContainer.h>
@@ -27,14 +28,6 @@ void releaseOnOwningThread(std::unique_ptr<T> &object)
 }
 
 // Absent texts are archived as the null object, as the platform writes a nil object.
-void encodeText(KeyedArchiver &coder, const QString &key, const QString &text)
-{
-    if (text.isNull())
-        coder.encodeVariant(key, QVariant());
-    else
-        coder.encodeString(key, text);
-}
-
 } // namespace
 
 TemplateLibrary::TemplateLibrary()

@@ -24,9 +24,12 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
+
+#include <utility>
 
 namespace {
 
@@ -79,6 +82,10 @@ struct FVWebAPI::PreparedRequest
     QByteArray body;
     CompletionBlock completion;
     bool issuedOnMainThread = false;
+    /// What has arrived of the reply body so far, read as it comes so that the limit counts it.
+    QByteArray received;
+    /// Why the client aborted the reply; empty while it has not.
+    QString abortReason;
 };
 
 FVWebAPI &FVWebAPI::sharedInstance()
@@ -265,6 +272,43 @@ void FVWebAPI::startRequest(const std::shared_ptr<PreparedRequest> &request)
         networkRequest.setRawHeader(name, value);
     networkRequest.setTransferTimeout(kRequestTimeout);
     QNetworkReply *reply = networkAccessManager()->post(networkRequest, request->body);
+    const ReplyLimits limits = m_replyLimits;
+    const auto abortReply = [reply, request](const QString &reason) {
+        if (!request->abortReason.isEmpty() || reply->isFinished())
+            return;
+        request->abortReason = reason;
+        reply->abort();
+    };
+
+    // A server that trickles its reply never trips the silence timeout; the deadline counts
+    // from the end of the upload, so a large upload does not use it up.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setInterval(limits.deadlineMilliseconds);
+    connect(deadline, &QTimer::timeout, reply, [abortReply, limits] {
+        abortReply(
+            QStringLiteral("no complete reply within %1 ms").arg(limits.deadlineMilliseconds));
+    });
+    connect(reply, &QNetworkReply::uploadProgress, deadline,
+            [deadline](qint64, qint64) { deadline->start(); });
+    deadline->start();
+
+    const auto tooLarge = [limits] {
+        return QStringLiteral("the reply is larger than %1 bytes").arg(limits.maxBytes);
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limits, abortReply, tooLarge] {
+        bool known = false;
+        const qint64 length =
+            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > limits.maxBytes)
+            abortReply(tooLarge());
+    });
+    connect(reply, &QNetworkReply::readyRead, reply,
+            [reply, request, limits, abortReply, tooLarge] {
+                request->received += reply->read(limits.maxBytes + 1 - request->received.size());
+                if (request->received.size() > limits.maxBytes)
+                    abortReply(tooLarge());
+            });
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, request] { replyFinished(reply, request); });
 }
@@ -276,8 +320,11 @@ void FVWebAPI::replyFinished(QNetworkReply *reply, const std::shared_ptr<Prepare
     const bool succeeded =
         reply->error() == QNetworkReply::NoError && httpStatus >= 200 && httpStatus <= 299;
     QByteArray body;
-    if (succeeded) {
-        body = reply->readAll();
+    if (!request->abortReason.isEmpty()) {
+        FV_LOG(
+            QStringLiteral("Request \"%1\" aborted: %2").arg(request->path, request->abortReason));
+    } else if (succeeded) {
+        body = std::exchange(request->received, {}) + reply->readAll();
     } else {
         // Path, status and error code only: addresses and bodies may carry tokens.
         FV_LOG(QStringLiteral("Request \"%1\" failed: HTTP status %2, network error %3")
@@ -286,7 +333,8 @@ void FVWebAPI::replyFinished(QNetworkReply *reply, const std::shared_ptr<Prepare
                    .arg(int(reply->error())));
     }
 
-    auto finish = [state = m_state, succeeded, body, completion = request->completion] {
+    const bool usable = succeeded && request->abortReason.isEmpty();
+    auto finish = [state = m_state, succeeded = usable, body, completion = request->completion] {
         const QVariantMap record =
             succeeded ? replyRecordFromBody(body) : FVWebAPIResponse::noConnectionResponse();
         {

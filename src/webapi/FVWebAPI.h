@@ -120,6 +120,19 @@ public:
     /// "fvmsgx/get_message" with "locale": the reply's "data" on status 1.
     void getFVMessagesListWithCompletionBlock(ValueCompletionBlock completion);
 
+    /// Bounds on every reply: a body longer than `maxBytes`, or a reply not complete
+    /// `deadlineMilliseconds` after its request went out (after the last of its upload), is
+    /// aborted and reaches its caller as the no-connection record.
+    struct ReplyLimits
+    {
+        qint64 maxBytes = 64LL * 1024 * 1024;
+        int deadlineMilliseconds = 120'000;
+        friend bool operator==(const ReplyLimits &, const ReplyLimits &) = default;
+    };
+    ReplyLimits replyLimits() const { return m_replyLimits; }
+    /// For requests started after the call.
+    void setReplyLimits(const ReplyLimits &limits) { m_replyLimits = limits; }
+
     /// The reply record most recently handed to a completion.
     QVariantMap lastResponse() const;
     void setLastResponse(const QVariantMap &response);
@@ -141,4 +154,5 @@ private:
     QNetworkAccessManager *m_manager = nullptr; // a child, made with the first request
     std::shared_ptr<SharedState> m_state;
     std::atomic<qint32> m_lastReachabilityStatus = -1;
+    ReplyLimits m_replyLimits;
 };

@@ -32,11 +32,6 @@ QVariantMap specification(const QVariantMap &values)
     return made;
 }
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 /// Restores the dismissed hints and the quality threshold the test changes.
 class SettingsGuard
 {

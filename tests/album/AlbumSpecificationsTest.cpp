@@ -2,6 +2,7 @@
 #include "CatalogueTestSupport.h"
 
 #include <album/AlbumProductDefinition.h>
+#include <album/CatalogueRow.h>
 
 #include <foundation/EncryptedContainer.h>
 #include <platform/CrashReportClient.h>
@@ -391,6 +392,96 @@ TEST_F(CatalogueTest, AnUnusableFileIsPassedOverForTheNextCandidate)
         EXPECT_EQ(catalogue->activeDataBaseName(), "print_album_properties");
         EXPECT_TRUE(catalogue->getCompanies().contains("Marlowe Press"));
     }
+}
+
+// A catalogue update is data: one that makes every start compute or read without bound is
+// refused, and the shipped file stays in use.
+TEST_F(CatalogueTest, AHostileCatalogueIsRefused)
+{
+    // 1.2 MB of text per row, computed each time a row is read.
+    const char *const kComputedText = "replace(hex(zeroblob(600000)), '00', 'xx')";
+    struct Case
+    {
+        const char *name;
+        QString sql;
+    };
+    const Case cases[] = {
+        {"a virtual generated column",
+         QStringLiteral("alter table album_types add column padding text generated always as "
+                        "(%1) virtual")
+             .arg(kComputedText)},
+        {"a stored generated column in a table of its own",
+         "create table extra (a integer, b integer generated always as (a * 2) stored)"},
+        {"a virtual table with hidden columns", "create virtual table notes using fts5(body)"},
+        {"more album companies than a catalogue holds",
+         "with recursive n(i) as (select 1 union all select i + 1 from n where i <= 20000) "
+         "insert into album_companies (id, name) select i + 100000, 'Company ' || i from n"},
+        {"a value past the length limit in a column the tree reads",
+         QStringLiteral("update album_types set style = %1 where id = (select min(id) from "
+                        "album_types)")
+             .arg(kComputedText)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray hostile = CatalogueFixtures::catalogueContainer(c.sql);
+        ASSERT_FALSE(hostile.isEmpty());
+        EXPECT_FALSE(AlbumSpecifications::isUsableCatalogueData(hostile));
+
+        QDir(downloadFolder()).removeRecursively();
+        ASSERT_TRUE(
+            CatalogueFixtures::writeFile(downloadPath("print_album_properties-30d.db"), hostile));
+        const auto catalogue = makeCatalogue();
+        EXPECT_EQ(catalogue->activeDataBaseName(), "print_album_properties");
+        EXPECT_TRUE(catalogue->getCompanies().contains("Marlowe Press"));
+    }
+}
+
+// Columns the specification does not read are not read at all: a large one does not count
+// against the length limit, and the tree is the one every column would give.
+TEST_F(CatalogueTest, OnlyTheColumnsTheSpecificationReadsAreRead)
+{
+    const QByteArray padded = CatalogueFixtures::catalogueContainer(
+        "alter table album_types add column attachment blob; "
+        "update album_types set attachment = zeroblob(1500000) "
+        "where id in (select id from album_types limit 2); "
+        "alter table album_companies add column logo blob; "
+        "update album_companies set logo = zeroblob(1500000) "
+        "where id = (select min(id) from album_companies)");
+    ASSERT_FALSE(padded.isEmpty());
+    EXPECT_TRUE(AlbumSpecifications::isUsableCatalogueData(padded));
+    ASSERT_TRUE(
+        CatalogueFixtures::writeFile(downloadPath("print_album_properties-30d.db"), padded));
+    const auto catalogue = makeCatalogue();
+    EXPECT_EQ(catalogue->activeDataBaseName(), "print_album_properties-30d");
+
+    // Every row of the shipped file with all its columns, as the tree query once read it.
+    const CatalogueFiles::Connection db =
+        CatalogueFiles::openCatalogue(CatalogueFixtures::shippedCatalogue());
+    ASSERT_TRUE(db);
+    const QString everyColumn =
+        "select album_companies.name, album_types.name, album_types.album_company_id, "
+        "album_companies.*, album_types.*, file_naming_schemes.contents from album_types "
+        "left join album_companies on album_types.album_company_id = album_companies.id "
+        "left join file_naming_schemes on file_naming_schemes.name = "
+        "album_types.file_naming_scheme order by album_company_id";
+    QStringList names = {"name", "name", "album_company_id"};
+    names += CatalogueFiles::columnNames(db.get(), "album_companies");
+    names += CatalogueFiles::columnNames(db.get(), "album_types");
+    names += "contents";
+    QList<QVariantMap> expected;
+    for (const QVariantList &values : CatalogueFiles::rows(db.get(), everyColumn)) {
+        CatalogueRow row;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            row.append(names.value(i), values.at(i));
+        expected.append(AlbumSpecifications::createAlbumSpesificationDictionary(row));
+    }
+    QList<QVariantMap> actual;
+    for (const AlbumSpecifications::CompanyEntry &company : catalogue->companies()) {
+        for (const AlbumSpecifications::AlbumTypeEntry &type : company.albumTypes)
+            actual.append(type.albumDetailSpecification);
+    }
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(actual, expected);
 }
 
 TEST_F(CatalogueTest, NoUsableFileGivesAnEmptyCatalogueAndTwoWarnings)

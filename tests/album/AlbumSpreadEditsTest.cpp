@@ -242,6 +242,35 @@ TEST_F(AlbumSpreadEditsTest, StrokeChangesBelowOneThousandthOrInAlphaRegisterNot
     }
 }
 
+TEST_F(AlbumSpreadEditsTest, StrokeWidthStepsOfOneThousandthCountAlikeAtAnyWidth)
+{
+    // A typed step of exactly 0.001 lands a hair above or below it in binary; it is no change
+    // at any width, as for the gap.
+    struct Case
+    {
+        const char *name;
+        double from;
+        double to;
+        bool registers;
+    };
+    const Case cases[] = {
+        {"0.25 to 0.251", 0.25, 0.251, false},
+        {"1.0 to 1.001", 1.0, 1.001, false},
+        {"0.251 to 0.25", 0.251, 0.25, false},
+        {"3.0 to 2.999", 3.0, 2.999, false},
+        {"0.25 to 0.2511", 0.25, 0.2511, true},
+        {"1.0 to 1.0015", 1.0, 1.0015, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        album().updateTimelineElementAtIndex(1, 1, c.from, QColor(10, 20, 30), 0, true);
+        undo().removeAllActions();
+        album().updateTimelineElementAtIndex(1, 1, c.to, QColor(10, 20, 30), 0, true);
+        EXPECT_EQ(undo().undoCount(), c.registers ? 1 : 0);
+        EXPECT_EQ(element(1)->strokeWidth(), c.to);
+    }
+}
+
 TEST_F(AlbumSpreadEditsTest, LiveCropIsOnlyShownAndTheFinalOneUndoesToTheStart)
 {
     const TimelineElementPtr e = element(0);

@@ -6,7 +6,20 @@
 
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 namespace {
+
+// Every album test checks that an element counted each change of what it archives: undo
+// snapshots rely on that count.
+class SnapshotRevisionCheck final : public ::testing::Environment
+{
+public:
+    void SetUp() override { AlbumManager::setChecksSnapshotRevisions(true); }
+    void TearDown() override { AlbumManager::setChecksSnapshotRevisions(false); }
+};
+[[maybe_unused]] ::testing::Environment *const kSnapshotRevisionCheck =
+    ::testing::AddGlobalTestEnvironment(new SnapshotRevisionCheck);
 
 // The root object of a hand-written archive.
 class RawObject final : public Archivable

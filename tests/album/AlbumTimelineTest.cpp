@@ -253,3 +253,84 @@ TEST_F(AlbumTimelineTest, InvalidDividerPositionIsIgnored)
     EXPECT_EQ(document.undo().undoCount(), undoSteps);
     EXPECT_TRUE(log.contains(QStringLiteral("is ignored")));
 }
+
+// The membership set is counted per spread: an image placed on two spreads stays in it until
+// both have let it go, and a custom spread's images are not in it.
+TEST_F(AlbumTimelineTest, MembershipFollowsEverySpreadThatHoldsAnImage)
+{
+    AlbumManager &album = *document.album;
+    const QString twice = images.at(0);
+    const QString customOnly = images.at(3);
+    const auto expectMembersAre = [&](const QSet<QString> &members) {
+        EXPECT_EQ(album.dictUUIDsInTimeline(), members);
+        for (const QString &uuid : images)
+            EXPECT_EQ(album.isUUIDinTimeline(uuid), members.contains(uuid))
+                << uuid.toStdString();
+    };
+    QSet<QString> members(images.cbegin(), images.cend());
+    members.remove(customOnly);
+    expectMembersAre(members);
+
+    // Placed again on the last spread, then taken off the first: still in the album.
+    album.spreadAtIndex(2)->addUUIDs({twice});
+    album.updateTimelineForPublishingDestination();
+    expectMembersAre(members);
+    album.removeTimelineElementsAtIndexes({0});
+    expectMembersAre(members);
+    qint64 second = -1;
+    for (const TimelineElementPtr &element : album.arrayTimelineElements()) {
+        if (element->imageUUID() == twice)
+            second = element->index();
+    }
+    ASSERT_GE(second, 0);
+    album.removeTimelineElementsAtIndexes({second});
+    members.remove(twice);
+    expectMembersAre(members);
+
+    // The designer's set, then the album's own again.
+    album.updateUsageOfUUIDs({twice}, album.spreadAtIndex(0).get());
+    EXPECT_TRUE(album.isUUIDinTimeline(twice));
+    EXPECT_TRUE(album.isUUIDinTimeline(customOnly)) << "the designer's set counts custom spreads";
+    album.updateUUIDsInTimeline();
+    expectMembersAre(members);
+
+    // A spread made ordinary brings its images in; one made custom takes them out.
+    album.spreadAtIndex(0)->setCustom(false);
+    album.spreadAtIndex(1)->setCustom(false);
+    album.updateTimelineForPublishingDestination();
+    members.insert(customOnly);
+    expectMembersAre(members);
+    album.spreadAtIndex(0)->setCustom(true);
+    album.updateTimelineForPublishingDestination();
+    for (const QString &uuid : album.spreadAtIndex(0)->uuids())
+        members.remove(uuid);
+    expectMembersAre(members);
+    expectConsistentTimeline(album);
+}
+
+// The rebuild reuses each slot's element by its key, also when the keys come in another order
+// or an image stands twice in a spread.
+TEST_F(AlbumTimelineTest, RebuildReusesElementsByKeyInAnyOrder)
+{
+    AlbumManager &album = *document.album;
+    const SpreadElementPtr spread = album.spreadAtIndex(2);
+    spread->addUUIDs({spread->uuids().first()});
+    album.updateTimelineForPublishingDestination();
+    QHash<QString, TimelineElementPtr> byKey;
+    for (const TimelineElementPtr &element : spread->timelineElements()) {
+        element->setRotateAngle(0.01 * double(byKey.size() + 1));
+        byKey.insert(element->uniqueKeyInTimeline(), element);
+    }
+    ASSERT_EQ(byKey.size(), 5) << "the repeated image has a key of its own";
+    spread->moveUUIDAtIndex(4, 0);
+    spread->moveUUIDAtIndex(3, 1);
+    album.updateTimelineForPublishingDestination();
+    const QStringList keys = spread->listOfUniqueIds();
+    ASSERT_EQ(spread->timelineElements().size(), keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(spread->timelineElements().at(i), byKey.value(keys.at(i)));
+        EXPECT_EQ(spread->timelineElements().at(i)->realIndexInSpread(), i);
+    }
+    expectConsistentTimeline(album);
+}

@@ -260,6 +260,78 @@ TEST_F(EditedAlbumTest, SpreadSnapshotRestoresOnlyItsSpreadsInTheirPlaces)
     EXPECT_EQ(album().dividerIndexes(), before.dividers);
 }
 
+// A spread restore changes only the restored spreads' stretches of the timeline; the elements
+// behind a stretch that got longer or shorter move. Whatever the restored spreads held, the
+// timeline, its positions, the dividers and the membership set come out as a full rebuild of
+// the same spreads gives them.
+struct RestoreCase
+{
+    const char *name;
+    QList<qint64> restored;
+    std::function<void(EditedAlbumTest &test)> change;
+};
+
+void PrintTo(const RestoreCase &restore, std::ostream *stream)
+{
+    *stream << restore.name;
+}
+
+class SpreadRestoreBookkeepingTest : public EditedAlbumTest,
+                                     public ::testing::WithParamInterface<RestoreCase>
+{
+};
+
+TEST_P(SpreadRestoreBookkeepingTest, TimelineAndSetsComeOutAsARebuildGivesThem)
+{
+    const AlbumState before = captureState(album());
+    const QSet<QString> membersBefore = album().dictUUIDsInTimeline();
+    const QList<qint64> restored = GetParam().restored;
+    const QByteArray snapshot = album().storeSpreadElementsAtIndexes(restored, false);
+    GetParam().change(*this);
+    ASSERT_EQ(album().currentSpreadsCount(), 3);
+    album().createSpreadElementsAtIndexes(restored, snapshot, false);
+
+    const AlbumState after = captureState(album());
+    for (const qint64 index : restored)
+        EXPECT_EQ(after.spreads.at(index), before.spreads.at(index));
+    const QList<TimelineElementPtr> &timeline = album().arrayTimelineElements();
+    for (qsizetype i = 0; i < timeline.size(); ++i)
+        EXPECT_EQ(timeline.at(i)->index(), i);
+    EXPECT_EQ(album().dictUUIDsInTimeline(), membersBefore) << "the added images went again";
+    const QList<qint64> dividers = album().dividerIndexes();
+    const QSet<QString> members = album().dictUUIDsInTimeline();
+
+    // The same spreads rebuilt from scratch.
+    album().updateTimelineForPublishingDestination();
+    EXPECT_EQ(album().dividerIndexes(), dividers);
+    EXPECT_EQ(album().dictUUIDsInTimeline(), members);
+    EXPECT_EQ(captureState(album()).timeline, after.timeline);
+}
+
+const RestoreCase kRestoreCases[] = {
+    {"first shorter, last longer", {0, 2},
+     [](EditedAlbumTest &t) {
+         t.album().removeTimelineElementsAtIndexes({0});
+         t.album().processUUIDsAddedToSpreadAtIndex(
+             t.document.images.addImages(QStringLiteral("hv")), 2, 0, 0, false);
+     }},
+    {"middle longer", {1},
+     [](EditedAlbumTest &t) {
+         t.album().processUUIDsAddedToSpreadAtIndex(
+             t.document.images.addImages(QStringLiteral("vvh")), 1, 0, 0, false);
+     }},
+    {"middle shorter", {1}, [](EditedAlbumTest &t) { t.album().removeTimelineElementsAtIndexes({3}); }},
+    {"same lengths", {0, 1},
+     [](EditedAlbumTest &t) {
+         t.album().spreadAtIndex(0)->moveUUIDAtIndex(0, 2);
+         t.album().arrayTimelineElements().at(4)->setZoomScale(1.4);
+         t.album().updateTimelineForPublishingDestination();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(AlbumSnapshots, SpreadRestoreBookkeepingTest,
+                         ::testing::ValuesIn(kRestoreCases), caseName<RestoreCase>);
+
 TEST_F(EditedAlbumTest, EachStepScrollsToTheSpreadActiveWhenItsOppositeWasRegistered)
 {
     window.activeSpread = 2;

@@ -7,6 +7,7 @@
 #include <platform/PlistSupport.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -140,6 +141,113 @@ TEST_F(AlbumVersionsTest, ReadingTakesTheLastListFileOfTheFolderTree)
     copy.write(one);
     copy.close();
     EXPECT_EQ(album().readAlbumVersions().size(), 1);
+}
+
+// The whole list as one write gives it: what an appended index must hold, byte for byte.
+QByteArray wholeIndexOf(const QList<QVariantMap> &entries)
+{
+    QVariantList root;
+    for (const QVariantMap &entry : entries)
+        root.append(entry);
+    const PlistSupport::NodePtr node = PlistSupport::fromVariant(root);
+    return node ? PlistSupport::toXml(node.get()) : QByteArray();
+}
+
+// Later versions go in front of the closing tags of the index, not with every earlier
+// snapshot again; the bytes are those of a write of the whole list.
+TEST_F(AlbumVersionsTest, AddedVersionsAreAppendedInPlaceAsAWholeWriteWouldGiveThem)
+{
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    const QByteArray first = readFile(indexPath());
+    for (int i = 1; i <= 3; ++i) {
+        album().removeTimelineElementsAtIndexes({0});
+        document.undo().removeAllActions();
+        ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_%1").arg(i)));
+    }
+    const QByteArray stored = readFile(indexPath());
+    EXPECT_TRUE(stored.startsWith(first.left(first.lastIndexOf("</array>"))))
+        << "the earlier entries are not written again";
+    EXPECT_EQ(stored, wholeIndexOf(album().albumVersions()));
+    EXPECT_FALSE(QFileInfo::exists(indexPath() + QLatin1String(".append")));
+
+    TestAlbumDocument reopened{{QStringLiteral("Square")}};
+    reopened.projectFilePath = document.projectFilePath;
+    const QList<QVariantMap> listed = reopened.album->albumVersions();
+    ASSERT_EQ(listed.size(), 4);
+    for (qsizetype i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed.at(i), album().albumVersions().at(i));
+    reopened.album->loadAlbumVersion(listed.at(2));
+    album().loadAlbumVersion(album().albumVersions().at(2));
+    EXPECT_EQ(spreadContents(*reopened.album), spreadContents(album()));
+}
+
+// A file changed since it was read (another copy of the program, a restored backup) is not
+// appended to: the list is written whole, as before.
+TEST_F(AlbumVersionsTest, AnIndexChangedSinceItWasReadIsWrittenWhole)
+{
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    const QList<QVariantMap> list = album().albumVersions();
+    // The same entry, written in another style: one line, no indentation.
+    const QByteArray other = QByteArray(wholeIndexOf(list)).replace("\n", "").replace("\t", "");
+    ASSERT_TRUE(writeFile(indexPath(), other));
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
+    EXPECT_EQ(readFile(indexPath()), wholeIndexOf(album().albumVersions()));
+}
+
+// An append cut short (a crash, a full disk) leaves its journal beside the index: the next
+// read takes the unfinished entry back out and finds the versions as they were.
+TEST_F(AlbumVersionsTest, AnAppendCutShortIsTakenBackAtTheNextRead)
+{
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
+    const QByteArray stored = readFile(indexPath());
+    const qsizetype close = stored.lastIndexOf("</array>");
+    ASSERT_GT(close, 0);
+
+    struct Case
+    {
+        const char *name;
+        QByteArray written; // what reached the index from the old end on
+        qsizetype expectedVersions;
+    };
+    const QByteArray entry = "\t<dict>\n\t\t<key>name</key>\n\t\t<string>version_2</string>\n";
+    const Case cases[] = {
+        {"cut inside the new entry", entry, 2},
+        {"cut before anything was written", QByteArray(), 2},
+        {"everything written, journal left", stored.mid(close), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(writeFile(indexPath(), stored.left(close) + c.written));
+        ASSERT_TRUE(writeFile(indexPath() + QLatin1String(".append"),
+                              QByteArray::number(close) + '\n' + stored.mid(close)));
+        FVError error;
+        const QList<QVariantMap> listed = album().readAlbumVersions(&error);
+        EXPECT_TRUE(error.isNull()) << error.message.toStdString();
+        EXPECT_EQ(listed.size(), c.expectedVersions);
+        EXPECT_EQ(readFile(indexPath()), stored);
+        EXPECT_FALSE(QFileInfo::exists(indexPath() + QLatin1String(".append")));
+    }
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_2")));
+    EXPECT_EQ(readFile(indexPath()), wholeIndexOf(album().albumVersions()));
+}
+
+// A journal never mends what it does not explain: a versions file damaged another way stays
+// as it is, and so does the journal.
+TEST_F(AlbumVersionsTest, AJournalLeavesAFileDamagedOtherwiseAlone)
+{
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    const QByteArray stored = readFile(indexPath());
+    const QByteArray journal =
+        QByteArray::number(stored.lastIndexOf("</array>")) + '\n' + "</array>\n</plist>\n";
+    const QByteArray damaged = "<?xml version=\"1.0\"?><plist><array><dict><key>na";
+    ASSERT_TRUE(writeFile(indexPath(), damaged));
+    ASSERT_TRUE(writeFile(indexPath() + QLatin1String(".append"), journal));
+    FVError error;
+    EXPECT_TRUE(album().readAlbumVersions(&error).isEmpty());
+    EXPECT_EQ(error.code, AlbumVersions::ErrorDamagedIndex);
+    EXPECT_EQ(readFile(indexPath()), damaged);
+    EXPECT_EQ(readFile(indexPath() + QLatin1String(".append")), journal);
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -21,9 +23,9 @@
 
 namespace {
 
-struct Shell
+struct MenusShell
 {
-    Shell()
+    MenusShell()
         : delegate(services.make(), {QStringLiteral("folvara")})
     {
     }
@@ -37,7 +39,7 @@ struct Shell
 
 TEST(AppDelegateMenusTest, QueriesFollowTheCurrentDocument)
 {
-    Shell shell;
+    MenusShell shell;
     EXPECT_FALSE(shell.delegate.isDocumentChanged());
     EXPECT_FALSE(shell.delegate.isEnableUndoButton());
     EXPECT_TRUE(shell.delegate.isExportEnable());
@@ -65,7 +67,7 @@ TEST(AppDelegateMenusTest, QueriesFollowTheCurrentDocument)
 
 TEST(AppDelegateMenusTest, OtherVersionNeedsPackageTokenAndStoredVersion)
 {
-    Shell shell;
+    MenusShell shell;
     EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion());
     FakeProjectDocument *document = shell.services.documents->add("/p/a.fvproj");
     document->validToken = true;
@@ -85,7 +87,7 @@ TEST(AppDelegateMenusTest, OtherVersionNeedsPackageTokenAndStoredVersion)
 
 TEST(AppDelegateMenusTest, DisplaySwitchesRefreshEveryProject)
 {
-    Shell shell;
+    MenusShell shell;
     FakeProjectDocument *plain = shell.services.documents->add("/p/a.fvproj");
     FakeProjectDocument *designing = shell.services.documents->add("/p/b.fvproj");
     designing->projectWindow->designerMode = true;
@@ -109,7 +111,7 @@ TEST(AppDelegateMenusTest, DisplaySwitchesRefreshEveryProject)
 
 TEST(AppDelegateMenusTest, ProjectCommandsGoToTheCurrentWindowAndDoNothingWithout)
 {
-    Shell shell;
+    MenusShell shell;
     for (const char *name : {"exportItem", "handToolItem", "arrowToolItem", "selectAllSpreadsItem",
                              "saveItem", "undoItem"})
         shell.delegate.mainMenu()->item(name)->trigger();
@@ -128,7 +130,7 @@ TEST(AppDelegateMenusTest, ProjectCommandsGoToTheCurrentWindowAndDoNothingWithou
 
 TEST(AppDelegateMenusTest, ItemsHaveTheirTagsAndShortcuts)
 {
-    Shell shell;
+    MenusShell shell;
     MainMenu *menu = shell.delegate.mainMenu();
     ASSERT_NE(menu->menuWithTag(100), nullptr);
     EXPECT_EQ(menu->topLevelMenus().first(), menu->menuWithTag(100));
@@ -157,7 +159,7 @@ TEST(AppDelegateMenusTest, ItemsHaveTheirTagsAndShortcuts)
 
 TEST(AppDelegateMenusTest, WebPagesOpenInTheBrowser)
 {
-    Shell shell;
+    MenusShell shell;
     UrlOpenRecorder https(QStringLiteral("https"));
     shell.delegate.onMenuMattedAlbumHelp();
     shell.delegate.onMenuItemOnlineSupport();
@@ -173,9 +175,35 @@ TEST(AppDelegateMenusTest, WebPagesOpenInTheBrowser)
     EXPECT_EQ(https.urls()[2], BrandedUrlManager::tutorialUrl());
 }
 
+TEST(AppDelegateMenusTest, WithoutABrowserHelpAndTutorialsSaySoWithTheAddress)
+{
+    // No browser can be started: none is configured and no program is found on the path.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray browser = qgetenv("BROWSER");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    qunsetenv("BROWSER");
+    MenusShell shell;
+    shell.delegate.onMenuItemOnlineSupport();
+    shell.delegate.onMenuItemVideoTutorials();
+    qputenv("PATH", path);
+    if (!browser.isNull())
+        qputenv("BROWSER", browser);
+    ASSERT_EQ(shell.alerts.alerts.size(), 2);
+    const QList<QUrl> pages{BrandedUrlManager::onlineURL(), BrandedUrlManager::tutorialUrl()};
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        const AlertRequest &alert = shell.alerts.alerts.at(i);
+        EXPECT_EQ(alert.messageText, LocalizedStrings::text(QStringLiteral("NoWebBrowserTitle")));
+        EXPECT_TRUE(alert.informativeText.contains(pages.at(i).toString()))
+            << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.style, AlertStyle::Warning);
+    }
+}
+
 TEST(AppDelegateMenusTest, FeedbackAsksFirstAndNoStillSendsTheMinimalState)
 {
-    Shell shell;
+    MenusShell shell;
     shell.alerts.responses = {{.buttonNumber = 1001, .suppressionButtonChecked = false}};
     shell.delegate.onMenuItemSubmitFeedback();
     ASSERT_EQ(shell.alerts.alerts.size(), 1);
@@ -216,7 +244,7 @@ TEST(AppDelegateMenusTest, FeedbackRunsTheProgressWindowUntilTheUploadEnds)
 
 TEST(AppDelegateMenusTest, LogoutDisablesItsCommandUntilTheServiceAnswers)
 {
-    Shell shell;
+    MenusShell shell;
     shell.delegate.setProofingLogoutButtonEnable(true);
     shell.delegate.mainMenu()->updateStates();
     EXPECT_TRUE(shell.delegate.mainMenu()->item("logoutItem")->isEnabled());
@@ -242,7 +270,7 @@ TEST(AppDelegateMenusTest, LogoutDisablesItsCommandUntilTheServiceAnswers)
 
 TEST(AppDelegateMenusTest, UpdateCheckNeedsFreeDiskSpace)
 {
-    Shell shell;
+    MenusShell shell;
     shell.services.freeMegabytes = 299;
     shell.delegate.checkForUpdates();
     EXPECT_EQ(shell.services.updater->checks, 0);
@@ -254,7 +282,7 @@ TEST(AppDelegateMenusTest, UpdateCheckNeedsFreeDiskSpace)
 
 TEST(AppDelegateMenusTest, StartWindowOnlyWhileNoProjectIsOpen)
 {
-    Shell shell;
+    MenusShell shell;
     shell.delegate.onMenuItemStartup();
     ASSERT_NE(shell.delegate.startupWindowController(), nullptr);
     QWidget *start = shell.delegate.startupWindowController()->window();
@@ -272,7 +300,7 @@ TEST(AppDelegateMenusTest, StartWindowOnlyWhileNoProjectIsOpen)
 
 TEST(AppDelegateMenusTest, NewProjectWithoutWizardBringsTheStartWindowBack)
 {
-    Shell shell;
+    MenusShell shell;
     shell.delegate.showStartupWindow();
     shell.delegate.onMenuItemNew();
     QWidget *start = shell.delegate.startupWindowController()->window();
@@ -312,7 +340,7 @@ TEST(AppDelegateMenusTest, PreferencesRunModallyAtTheirTabAndRefreshTheProject)
 
 TEST(AppDelegateMenusTest, OpenPanelOpensTheChosenProjectAndCancelNothing)
 {
-    Shell shell;
+    MenusShell shell;
     QTemporaryDir folder;
     const QString project = folder.filePath("Trip.fvproj");
     QFile(project).open(QIODevice::WriteOnly);
@@ -335,7 +363,7 @@ TEST(AppDelegateMenusTest, OpenPanelOpensTheChosenProjectAndCancelNothing)
 
 TEST(AppDelegateMenusTest, NewProjectFileOpensSavesAndShowsTheFirstHint)
 {
-    Shell shell;
+    MenusShell shell;
     shell.services.documents->opensDocuments = true;
     shell.delegate.newProjectWindowShouldStartDocAtPath(QStringLiteral("/no/such/file.fvproj"));
     EXPECT_TRUE(shell.services.documents->opened.isEmpty());

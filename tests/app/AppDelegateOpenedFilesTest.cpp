@@ -19,9 +19,9 @@
 
 namespace {
 
-struct Shell
+struct OpenedFilesShell
 {
-    Shell()
+    OpenedFilesShell()
         : delegate(services.make(), {QStringLiteral("folvara")})
     {
         delegate.applicationWillFinishLaunching();
@@ -49,7 +49,7 @@ QString touch(const QTemporaryDir &folder, const QString &name, qint64 modified 
 
 TEST(AppDelegateOpenedFilesTest, ProjectFilesOpenAndCapitalExtensionsDoNot)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     const QString project = touch(folder, "Trip.fvproj");
     const QString capital = touch(folder, "Old.FVPROJ");
@@ -60,7 +60,7 @@ TEST(AppDelegateOpenedFilesTest, ProjectFilesOpenAndCapitalExtensionsDoNot)
 
 TEST(AppDelegateOpenedFilesTest, ImagesGoIntoTheOnlyOpenProject)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     touch(folder, "shots/a.JPG");
     touch(folder, "shots/deep/b.png");
@@ -85,7 +85,7 @@ TEST(AppDelegateOpenedFilesTest, ImagesGoIntoTheOnlyOpenProject)
 
 TEST(AppDelegateOpenedFilesTest, TwoProjectsAskWhichOneWithTheImageCount)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     touch(folder, "shots/a.jpg");
     touch(folder, "shots/b.jpeg");
@@ -126,20 +126,29 @@ TEST(AppDelegateOpenedFilesTest, TwoProjectsAskWhichOneWithTheImageCount)
     EXPECT_TRUE(second->projectWindow->calls.isEmpty());
 }
 
-TEST(AppDelegateOpenedFilesTest, RequestsWhileAModalWindowIsUpAreDropped)
+TEST(AppDelegateOpenedFilesTest, FilesHandedOverWhileAModalWindowIsUpWaitForIt)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
+    const QString first = touch(folder, "Trip.fvproj");
+    const QString second = touch(folder, "Wedding.fvproj");
     QDialog modal;
     modal.setModal(true);
     modal.show();
-    shell.delegate.applicationOpenFiles({touch(folder, "Trip.fvproj")});
-    EXPECT_TRUE(shell.services.documents->opened.isEmpty());
+    shell.delegate.applicationOpenFiles({first});
+    shell.delegate.handleLaunchRequest({.paths = {second}, .urls = {}});
+    QTest::qWait(2 * AppDelegate::kOpenedFilesWaitMilliseconds);
+    EXPECT_TRUE(shell.services.documents->opened.isEmpty()) << "waits for the modal window";
+    modal.hide();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell.services.documents->opened.size() == 2; }, 5000));
+    EXPECT_EQ(shell.services.documents->opened,
+              (QList<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
 }
 
 TEST(AppDelegateOpenedFilesTest, EditAlbumOpensTheMostRecentlyChangedStoredProject)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QTemporaryDir folder;
     const QString older = touch(folder, "Older.fvproj", 1600000000);
     const QString newer = touch(folder, "Newer.fvproj", 1650000000);
@@ -156,7 +165,7 @@ TEST(AppDelegateOpenedFilesTest, EditAlbumOpensTheMostRecentlyChangedStoredProje
 
 TEST(AppDelegateOpenedFilesTest, EditAlbumWithoutProjectAlertsOnceNoModalWindowIsUp)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     QDialog modal;
     modal.setModal(true);
     modal.show();
@@ -172,9 +181,28 @@ TEST(AppDelegateOpenedFilesTest, EditAlbumWithoutProjectAlertsOnceNoModalWindowI
     EXPECT_TRUE(alert.informativeText.contains(QStringLiteral("Folvara")));
 }
 
+TEST(AppDelegateOpenedFilesTest, ManyEditAlbumAddressesWithoutProjectShowOneAlert)
+{
+    OpenedFilesShell shell;
+    LaunchRequest request;
+    for (int i = 0; i < 1000; ++i)
+        request.urls.append(
+            QStringLiteral("com-veltrane-folvara://edit_album/?package_id=unknown%1").arg(i));
+    shell.delegate.handleLaunchRequest(request);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell.services.cloud->askedPackages.size() == 1000; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shell.alerts.alerts.isEmpty(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_EQ(shell.alerts.alerts.size(), 1);
+
+    // A later address without a project gets its own alert.
+    shell.delegate.handleGetURLEvent("com-veltrane-folvara://edit_album/?package_id=later");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell.alerts.alerts.size() == 2; }, 5000));
+}
+
 TEST(AppDelegateOpenedFilesTest, OtherAddressesAreIgnoredAndLogged)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     LogCapture log;
     for (const char *address : {"com-veltrane-folvara://open_spread/?package_id=1",
                                 "https://edit_album/?package_id=1", "not an address"}) {

@@ -164,6 +164,7 @@ public:
         recent.clear();
         ++clearedRecent;
     }
+    void removeRecentDocumentURL(const QUrl &url) override { recent.removeAll(url); }
     void setAutosavingDelay(double seconds) override { delay = seconds; }
     double autosavingDelay() const override { return delay; }
 

@@ -9,7 +9,27 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 namespace {
+
+/// The bytes in gzip form, as a server sends a body with "Content-Encoding: gzip".
+QByteArray gzipped(const QByteArray &plain)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return {};
+    QByteArray out(int(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
 
 constexpr const char *kNewerFeed =
     R"(<updates><update version="2.1.12" page="https://dl.example/old"/>)"
@@ -30,13 +50,18 @@ struct FeedServer
     {
         server.route("/feed", [this] {
             ++requests;
-            return QHttpServerResponse("application/xml", feed);
+            if (!compressed)
+                return QHttpServerResponse("application/xml", feed);
+            QHttpServerResponse response("application/xml", gzipped(feed));
+            response.addHeader("Content-Encoding", "gzip");
+            return response;
         });
         port = server.listen(QHostAddress::LocalHost);
     }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(port)); }
     QHttpServer server;
     QByteArray feed = kNewerFeed;
+    bool compressed = false;
     int requests = 0;
     quint16 port = 0;
 };
@@ -177,4 +202,59 @@ TEST(FeedUpdateCheckerTest, IntervalStartsAutomaticChecks)
     ASSERT_TRUE(check.waitForFinish());
     check.checker.setUpdateCheckInterval(0);
     EXPECT_GE(server.requests, 1);
+}
+
+TEST(FeedUpdateCheckerTest, OnlyEntriesWhosePageOpensAreOffered)
+{
+    const char *const refused[] = {"file:///tmp/setup.run", "javascript:alert(1)",
+                                   "http://dl.example/3.0", "https:///3.0", ""};
+    for (const char *page : refused) {
+        SCOPED_TRACE(page);
+        const QByteArray feed =
+            QByteArray(R"(<updates><update version="2.1.12" page="https://dl.example/old"/>)")
+            + R"(<update version="3.0" page=")" + page + R"("/></updates>)";
+        bool readable = false;
+        const std::optional<UpdateFeedEntry> newest =
+            FeedUpdateChecker::newestEntry(feed, &readable);
+        EXPECT_TRUE(readable);
+        ASSERT_TRUE(newest);
+        EXPECT_EQ(newest->version, QStringLiteral("2.1.12"));
+    }
+
+    // Told of nothing new: the version on offer has no page the program would open.
+    FeedServer server;
+    server.feed =
+        R"feed(<updates><update version="3.0" page="javascript:alert(1)"/></updates>)feed";
+    Check check(server);
+    UrlOpenRecorder opened(QStringLiteral("https"));
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish());
+    EXPECT_FALSE(check.found);
+    ASSERT_EQ(check.alerts.alerts.size(), 1);
+    EXPECT_TRUE(check.alerts.alerts[0].messageText.contains(QStringLiteral("up to date")));
+    EXPECT_TRUE(opened.urls().isEmpty());
+}
+
+// A compressed transfer is small on the wire; the cap counts what the feed holds.
+TEST(FeedUpdateCheckerTest, TheCapCountsTheBytesOfACompressedFeed)
+{
+    FeedServer server;
+    server.compressed = true;
+    server.feed = QByteArray(R"(<updates><update version="3.0" page="https://dl.example/3"/>)")
+                  + "<!--" + QByteArray(3 << 20, 'x') + "--></updates>";
+    ASSERT_LT(gzipped(server.feed).size(), 64 * 1024);
+    Check check(server);
+    UrlOpenRecorder opened(QStringLiteral("https"));
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish());
+    EXPECT_FALSE(check.found);
+    EXPECT_TRUE(check.lastError.contains(QStringLiteral("larger")));
+
+    // The same feed below the cap reads.
+    server.feed = QByteArray(R"(<updates><update version="3.0" page="https://dl.example/3"/>)")
+                  + "<!--" + QByteArray(512 << 10, 'x') + "--></updates>";
+    check.checker.checkForUpdatesInBackground();
+    ASSERT_TRUE(check.waitForFinish(2));
+    ASSERT_TRUE(check.found);
+    EXPECT_EQ(check.found->version, QStringLiteral("3.0"));
 }

@@ -54,27 +54,52 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
+AppServices launchServices()
+{
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    return services;
+}
+
+/// The real program, launched for a user who has accepted the agreement, with a folder for
+/// projects in a private home.
+struct LaunchedProgram
+{
+    LaunchedProgram()
+        : projects(prepare(home))
+        , app(launchServices(), {QStringLiteral("folvara")})
+    {
+        app.applicationWillFinishLaunching();
+        app.applicationDidFinishLaunching();
+    }
+    static QString prepare(const ScopedAppHome &home)
+    {
+        // The panels are the program's own widgets, which the test can fill in.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+        const QString folder = home.filePath(QStringLiteral("Albums"));
+        QDir().mkpath(folder);
+        DefaultsCenter::sharedInstance().setDefaultProjectDirectory(folder);
+        return folder;
+    }
+
+    ScopedAppHome home;
+    // An alert would wait for a click no one gives; they are recorded and must not come.
+    RecordingAlertService alerts;
+    const QString projects;
+    AppDelegate app;
+};
+
 } // namespace
 
 TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgain)
 {
-    // The panels are the program's own widgets, which the test can fill in.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    ScopedAppHome home;
-    // An alert would wait for a click no one gives; they are recorded and must not come.
-    RecordingAlertService alerts;
-    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
-    const QString projects = home.filePath(QStringLiteral("Albums"));
-    ASSERT_TRUE(QDir().mkpath(projects));
-    DefaultsCenter::sharedInstance().setDefaultProjectDirectory(projects);
-    const QString projectPath = QDir(projects).filePath(QStringLiteral("Smith Wedding.fvproj"));
-
-    AppServices services = AppServices::standard();
-    services.redirectStandardError = {};
-    services.updater.reset();
-    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
-    app.applicationWillFinishLaunching();
-    app.applicationDidFinishLaunching();
+    LaunchedProgram program;
+    AppDelegate &app = program.app;
+    RecordingAlertService &alerts = program.alerts;
+    const QString projectPath =
+        QDir(program.projects).filePath(QStringLiteral("Smith Wedding.fvproj"));
     ASSERT_NE(app.startupWindowController(), nullptr);
     QWidget *start = app.startupWindowController()->window();
     expectDrawnAndKeep(start, QStringLiteral("0-start-window"));
@@ -175,4 +200,77 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
     EXPECT_EQ(app.documentController()->documents().first()->documentName(),
               QStringLiteral("Smith Wedding"));
     EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+TEST(NewProjectEndToEndTest, AProjectOfOneProductOfEveryCompany)
+{
+    LaunchedProgram program;
+    AppDelegate &app = program.app;
+    RecordingAlertService &alerts = program.alerts;
+    const QString &projects = program.projects;
+    ASSERT_NE(app.startupWindowController(), nullptr);
+    QWidget *start = app.startupWindowController()->window();
+    auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));
+    ASSERT_NE(newButton, nullptr);
+
+    int companies = 0;
+    for (int company = 0; company == 0 || company < companies; ++company) {
+        SCOPED_TRACE(company);
+        ASSERT_TRUE(waitFor([start] { return start->isVisible(); }));
+        QTest::mouseClick(newButton, Qt::LeftButton, {}, newButton->rect().center());
+        ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
+        auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
+        ASSERT_NE(wizard, nullptr);
+        QWidget *window = wizard->window();
+        AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+        companies = view->albumCompanyComboBox()->count();
+        ASSERT_GE(companies, 5);
+
+        // The company's first product, in the orientation the wizard opened with.
+        view->albumCompanyComboBox()->setCurrentIndex(company);
+        view->albumCompanyPressed();
+        for (const qint32 orientation : {2, 3, 1}) {
+            if (view->albumNameComboBox()->isEnabled())
+                break;
+            view->filtrateLibrariesPressed(orientation);
+        }
+        const QString name = view->selectedCompany();
+        ASSERT_TRUE(view->albumNameComboBox()->isEnabled()) << name.toStdString();
+        QPushButton *ok = wizard->albumSpecificationsOkButton();
+        ASSERT_TRUE(ok->isEnabled());
+        expectDrawnAndKeep(window, QStringLiteral("company-%1-product").arg(company + 1));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_EQ(wizard->currentStep(), 2)
+            << name.toStdString() << ": " << alerts.alerts.value(0).messageText.toStdString();
+        EXPECT_FALSE(wizard->arrayLibraries().isEmpty());
+        expectDrawnAndKeep(window, QStringLiteral("company-%1-library").arg(company + 1));
+
+        const QString projectPath =
+            QDir(projects).filePath(QStringLiteral("Company %1.fvproj").arg(company + 1));
+        QTimer panelWatch;
+        QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+            auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!panel)
+                return;
+            auto *field = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!field)
+                return;
+            field->setText(QFileInfo(projectPath).fileName());
+            QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+        });
+        panelWatch.start(50);
+        QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+        panelWatch.stop();
+
+        ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+        EXPECT_TRUE(QFileInfo::exists(projectPath)) << name.toStdString();
+        auto *opened = static_cast<ProjectDocumentsController *>(app.documentController())
+                           ->documentForURL(QUrl::fromLocalFile(projectPath));
+        ASSERT_NE(opened, nullptr) << name.toStdString();
+        ASSERT_NE(opened->standInWindow(), nullptr);
+        opened->standInWindow()->close();
+        ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    }
+    EXPECT_EQ(app.documentController()->recentDocumentURLs().size(), companies);
+    EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
 }

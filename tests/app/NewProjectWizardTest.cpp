@@ -2,6 +2,7 @@
 // chain with its remembered choice, the custom size page, the album step's checks and the
 // project the wizard writes, read back by a real document.
 #include "TestEnvironment.h"
+#include "CatalogueFiles.h"
 #include "WebAPITestSupport.h"
 
 #include <RecordingAlertService.h>
@@ -33,7 +34,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -42,11 +45,6 @@
 #include <cmath>
 
 namespace {
-
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
 
 QString key(const char *name)
 {
@@ -172,7 +170,7 @@ TEST_F(NewProjectWizardTest, OpensOnTheCatalogueWithTheSquareOrientationAndAProd
 {
     wizard = makeWizard();
     EXPECT_EQ(wizard->currentStep(), 1);
-    EXPECT_EQ(wizard->currentStepTitle(), text("Step2Title"));
+    EXPECT_EQ(wizard->currentStepTitle(), localized("Step2Title"));
     AlbumSpecificationsView *view = wizard->albumSpecificationsView();
     // Libraries of all three orientations are shipped: square comes first.
     EXPECT_TRUE(view->btnFilterSquare()->isChecked());
@@ -218,6 +216,117 @@ TEST_F(NewProjectWizardTest, ACatalogueProductBecomesAProjectThatReopens)
     // The reader derives the orientation from the album's size again; the wizard's code is what
     // the new document was given.
     EXPECT_EQ(built.libPageOrientations(), wizard->libPageOrientations());
+}
+
+TEST_F(NewProjectWizardTest, EveryProductOfTheShippedCatalogueBecomesAProjectThatOpens)
+{
+    // The products as the shipped catalogue holds them: one per company, orientation, size,
+    // album type with its subtype, and second subtype the user can pick.
+    const CatalogueFiles::Connection db =
+        CatalogueFiles::openCatalogue(testResourceDirectory() + "/print_album_properties.db");
+    ASSERT_TRUE(db);
+    const int products =
+        CatalogueFiles::rows(db.get(),
+                             QStringLiteral("select count(*) from (select distinct album_company_id,"
+                                            " orientation, size_width, size_height, name,"
+                                            " coalesce(subtype, ''), coalesce(subtype2, '')"
+                                            " from album_types)"))
+            .value(0)
+            .value(0)
+            .toInt();
+    ASSERT_GT(products, 20);
+
+    // Every choice the pickers offer, by the positions a user clicks.
+    struct Choice
+    {
+        int orientation, company, size, name, subtype;
+        QString label;
+    };
+    wizard = makeWizard();
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    QList<Choice> choices;
+    QSet<QString> labels;
+    const auto pick = [view](const Choice &c) {
+        view->filtrateLibrariesPressed(c.orientation);
+        view->albumCompanyComboBox()->setCurrentIndex(c.company);
+        view->albumCompanyPressed();
+        view->filtrateLibrariesPressed(c.orientation);
+        view->selectPrintAlbumPopUpButton()->setCurrentIndex(c.size);
+        view->selectPrintAlbumSizePopUpButtonPressed();
+        view->albumNameComboBox()->setCurrentIndex(c.name);
+        view->albumNamePressed();
+        if (view->albumSubtypeComboBox()->isEnabled()) {
+            view->albumSubtypeComboBox()->setCurrentIndex(c.subtype);
+            view->albumSubtypePressed();
+        }
+    };
+    for (int orientation = 1; orientation <= 3; ++orientation) {
+        for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
+            Choice c{orientation, company, 0, 0, 0, {}};
+            pick(c);
+            for (c.size = 0; c.size < view->selectPrintAlbumPopUpButton()->count(); ++c.size) {
+                pick(c);
+                if (!view->albumNameComboBox()->isEnabled())
+                    continue; // this company has no product of the orientation
+                for (c.name = 0; c.name < view->albumNameComboBox()->count(); ++c.name) {
+                    c.subtype = 0;
+                    pick(c);
+                    const int subtypes = view->albumSubtypeComboBox()->isEnabled()
+                                             ? view->albumSubtypeComboBox()->count()
+                                             : 1;
+                    for (c.subtype = 0; c.subtype < subtypes; ++c.subtype) {
+                        pick(c);
+                        c.label = QStringList{view->selectedCompany(),
+                                              view->getAlbumOrientationStringForSelectedButton(),
+                                              view->selectPrintAlbumPopUpButton()->currentText(),
+                                              view->albumNameComboBox()->currentText(),
+                                              subtypes > 1 || view->albumSubtypeComboBox()->isEnabled()
+                                                  ? view->albumSubtypeComboBox()->currentText()
+                                                  : QString()}
+                                      .join(QStringLiteral(" | "));
+                        if (!labels.contains(c.label)) {
+                            labels.insert(c.label);
+                            choices.append(c);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_EQ(choices.size(), products) << QStringList(labels.cbegin(), labels.cend())
+                                               .join(QStringLiteral("\n"))
+                                               .toStdString();
+
+    int made = 0;
+    for (const Choice &c : std::as_const(choices)) {
+        SCOPED_TRACE(c.label.toStdString());
+        wizard->updateWindow();
+        pick(c);
+        ASSERT_FALSE(view->detailSpecification().isEmpty());
+        alerts.alerts.clear();
+        wizard->okButtonPressed();
+        ASSERT_EQ(wizard->currentStep(), 2) << alertMessages(alerts).join(", ").toStdString();
+        ASSERT_FALSE(wizard->arrayLibraries().isEmpty());
+        ASSERT_EQ(wizard->arrayChosenLibraries().size(), 1);
+        EXPECT_TRUE(alerts.alerts.isEmpty()) << alertMessages(alerts).join(", ").toStdString();
+        // A library the product names, when it names any.
+        const std::optional<QStringList> allowed =
+            AlbumSpecification(view->detailSpecification()).allowedLibraryName();
+        const QString library = wizard->arrayChosenLibraries().first()->name();
+        if (allowed)
+            EXPECT_TRUE(allowed->contains(library)) << library.toStdString();
+
+        chosenPath = folder.filePath(QStringLiteral("Product %1.fvproj").arg(++made));
+        delegate.paths.clear();
+        wizard->onFinishButton();
+        ASSERT_TRUE(QFile::exists(*chosenPath)) << alertMessages(alerts).join(", ").toStdString();
+        EXPECT_EQ(delegate.paths, QStringList{*chosenPath});
+        const std::unique_ptr<FVProjectDocument> reopened = reopen(*chosenPath);
+        EXPECT_EQ(reopened->arrayLibrariesNames(), QStringList{library});
+        EXPECT_EQ(reopened->albumManager()->specificationsOptions().value(key("company_name")),
+                  view->selectedCompany());
+    }
+    EXPECT_EQ(made, products);
 }
 
 TEST_F(NewProjectWizardTest, BorderAndGapReachTheProjectInInches)
@@ -282,7 +391,7 @@ TEST_F(NewProjectWizardTest, CustomRatiosFromThreeQuartersToFivePointThreeTwoPas
             EXPECT_TRUE(alerts.alerts.isEmpty()) << c.width;
         } else {
             ASSERT_EQ(alerts.alerts.size(), 1);
-            EXPECT_EQ(alerts.alerts.first().messageText, text("LibraryNotFoundAlertTitle"));
+            EXPECT_EQ(alerts.alerts.first().messageText, localized("LibraryNotFoundAlertTitle"));
             // The spread of 5 x 10 inches.
             EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("5 in")))
                 << alerts.alerts.first().informativeText.toStdString();
@@ -344,7 +453,7 @@ TEST_F(NewProjectWizardTest, CustomValuesOutOfRangeAreExplainedAndBroughtIntoRan
         const char *after;
     } cases[] = {
         {custom->dpiTextField(), "49", "ErrorInvalidDpi", "50"},
-        {custom->spreadHeightTextField(), "1 in", "ErrorInvalidOutputDimensions", "1.707 in"},
+        {custom->spreadHeightTextField(), "1 in", "ErrorInvalidOutputDimensions", "1.71 in"},
         {custom->bleedLRTextField(), "3 in", "ErrorInvalidBleedSize", "2 in"},
     };
     for (const auto &c : cases) {
@@ -353,24 +462,118 @@ TEST_F(NewProjectWizardTest, CustomValuesOutOfRangeAreExplainedAndBroughtIntoRan
         c.field->setText(QString::fromLatin1(c.typed));
         custom->textFieldEnterPressed(c.field);
         ASSERT_FALSE(alerts.alerts.isEmpty()) << c.typed;
-        EXPECT_EQ(alerts.alerts.first().messageText, text(c.message)) << c.typed;
+        EXPECT_EQ(alerts.alerts.first().messageText, localized(c.message)) << c.typed;
         EXPECT_EQ(c.field->text(), QString::fromLatin1(c.after)) << c.typed;
     }
-    // The height's range text in inches at 300 ppi.
-    custom->selectPresetsPopUpButton();
-    alerts.alerts.clear();
-    custom->spreadHeightTextField()->setText(QStringLiteral("1 in"));
-    custom->textFieldEnterPressed(custom->spreadHeightTextField());
-    ASSERT_FALSE(alerts.alerts.isEmpty());
-    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("1.706")))
-        << alerts.alerts.first().informativeText.toStdString();
-    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("50")));
-    // Text that is no number.
-    alerts.alerts.clear();
-    custom->spreadWidthTextField()->setText(QStringLiteral("wide"));
+}
+
+TEST_F(NewProjectWizardTest, RangeTextsGiveLimitsOfTheUnitsOwnPrecision)
+{
+    wizard = makeWizard();
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    const auto number = [](double value) { return QLocale().toString(value, 'g', 12); };
+    // At 300 ppi; each limit lies inside the range (1.71 in is 513 px, 6.6 cm 780 px).
+    const struct
+    {
+        int unit;
+        QLineEdit *field;
+        const char *typed;
+        QString expected;
+        const char *correctedTo;
+    } cases[] = {
+        {0, custom->spreadHeightTextField(), "1", localized("ErrorInvalidHeightDimensionsInformativeText")
+                                                     .arg(number(1.71), QStringLiteral("in"),
+                                                          number(50), QStringLiteral("in")),
+         "1.71 in"},
+        {0, custom->spreadWidthTextField(), "100", localized("ErrorInvalidWidthDimensionsInformativeText")
+                                                      .arg(number(2.56), QStringLiteral("in"),
+                                                           number(66.66), QStringLiteral("in")),
+         "66.66 in"},
+        {1, custom->spreadWidthTextField(), "1", localized("ErrorInvalidWidthDimensionsInformativeText")
+                                                    .arg(number(6.6), QStringLiteral("cm"),
+                                                         number(169.3), QStringLiteral("cm")),
+         "6.6 cm"},
+        {2, custom->spreadHeightTextField(), "20000",
+         localized("ErrorInvalidHeightDimensionsInformativeText")
+             .arg(number(512), QStringLiteral("px"), number(15000),
+                  QStringLiteral("px")),
+         "15000 px"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        custom->selectPresetsPopUpButton();
+        custom->unitsPopUp()->setCurrentIndex(c.unit);
+        custom->selectUnitsPopUpButton();
+        alerts.alerts.clear();
+        c.field->setText(QString::fromLatin1(c.typed));
+        custom->textFieldEnterPressed(c.field);
+        ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
+        EXPECT_EQ(alerts.alerts.first().messageText, localized("ErrorInvalidOutputDimensions"));
+        EXPECT_EQ(alerts.alerts.first().informativeText, c.expected);
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.correctedTo));
+        EXPECT_TRUE(custom->validateInputDataAndShowAlert(false));
+    }
+}
+
+TEST_F(NewProjectWizardTest, ATypoGivesOneAlertAndKeepsTheValueBefore)
+{
+    wizard = makeWizard();
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    custom->spreadWidthTextField()->setText(QStringLiteral("24.5 in"));
     custom->textFieldEnterPressed(custom->spreadWidthTextField());
-    ASSERT_FALSE(alerts.alerts.isEmpty());
-    EXPECT_EQ(alerts.alerts.first().messageText, text("ErrorInvalidNumberValues"));
+    alerts.alerts.clear();
+    custom->spreadWidthTextField()->setText(QStringLiteral("24.5.6 in"));
+    custom->textFieldEnterPressed(custom->spreadWidthTextField());
+    ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
+    EXPECT_EQ(alerts.alerts.first().messageText, localized("ErrorInvalidNumberValues"));
+    EXPECT_EQ(custom->spreadWidthTextField()->text(), QStringLiteral("24.5 in"));
+    EXPECT_DOUBLE_EQ(custom->selectedPreset().value(key("spreadWidth")).toDouble(), 24.5);
+    EXPECT_TRUE(custom->validateInputDataAndShowAlert(false));
+    EXPECT_NEAR(custom->outputSize().width(), 24.5, 0.001);
+}
+
+TEST_F(NewProjectWizardTest, GoingThroughTheUnitsGivesTheTypedValuesBack)
+{
+    wizard = makeWizard();
+    wizard->albumSpecificationsTabView()->setCurrentIndex(1);
+    CustomAlbumSpecificationView *custom = wizard->customAlbumSpecificationsView();
+    struct Case
+    {
+        const char *name;
+        int typedIn;
+        const char *bleed;
+        const char *width;
+        QList<int> units; ///< visited in turn, ending where the values were typed
+    };
+    const Case cases[] = {
+        {"in, cm, px, in", 0, "0.125 in", "20.3 in", {1, 2, 0}},
+        {"in, px, cm, in", 0, "0.125 in", "20.3 in", {2, 1, 0}},
+        {"cm, in, px, cm", 1, "0.3 cm", "50.5 cm", {0, 2, 1}},
+        {"px, cm, in, px", 2, "37 px", "6001 px", {1, 0, 2}},
+        {"in, cm, in, cm, in", 0, "0.2 in", "19.9 in", {1, 0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        custom->selectPresetsPopUpButton();
+        custom->unitsPopUp()->setCurrentIndex(c.typedIn);
+        custom->selectUnitsPopUpButton();
+        custom->bleedLRTextField()->setText(QString::fromLatin1(c.bleed));
+        custom->textFieldEnterPressed(custom->bleedLRTextField());
+        custom->spreadWidthTextField()->setText(QString::fromLatin1(c.width));
+        custom->textFieldEnterPressed(custom->spreadWidthTextField());
+        alerts.alerts.clear();
+        for (const int unit : c.units) {
+            custom->unitsPopUp()->setCurrentIndex(unit);
+            custom->selectUnitsPopUpButton();
+            // Leaving a field without typing is no new value either.
+            custom->textFieldEnterPressed(custom->bleedLRTextField());
+        }
+        EXPECT_TRUE(alerts.alerts.isEmpty()) << alertMessages(alerts).join(", ").toStdString();
+        EXPECT_EQ(custom->bleedLRTextField()->text(), QString::fromLatin1(c.bleed));
+        EXPECT_EQ(custom->spreadWidthTextField()->text(), QString::fromLatin1(c.width));
+    }
 }
 
 TEST_F(NewProjectWizardTest, ChangingTheUnitConvertsEveryLength)
@@ -415,7 +618,7 @@ TEST_F(NewProjectWizardTest, APresetIsSavedMarkedWhenChangedAndDeleted)
     custom->spreadWidthTextField()->setText(QStringLiteral("21 in"));
     custom->textFieldEnterPressed(custom->spreadWidthTextField());
     EXPECT_EQ(custom->presetsPopUp()->currentText(),
-              QStringLiteral("Studio 12") + text("PresetModifiedText"));
+              QStringLiteral("Studio 12") + localized("PresetModifiedText"));
     EXPECT_TRUE(custom->saveButton()->isEnabled());
     custom->savePresetButton();
     EXPECT_EQ(custom->presetsPopUp()->currentText(), QStringLiteral("Studio 12"));
@@ -500,7 +703,7 @@ TEST_F(NewProjectWizardTest, AProjectThatCannotBeWrittenKeepsTheWizardAndItsChoi
     EXPECT_EQ(wizard->currentStep(), 2);
     EXPECT_EQ(wizard->albumSpecificationsView()->selectedCompany(), company);
     ASSERT_FALSE(alerts.alerts.isEmpty());
-    EXPECT_EQ(alerts.alerts.last().messageText, text("NewProjectNotWrittenTitle"));
+    EXPECT_EQ(alerts.alerts.last().messageText, localized("NewProjectNotWrittenTitle"));
 }
 
 TEST_F(NewProjectWizardTest, AFullDiskKeepsTheWizardWithTheFreeSpaceAlert)
@@ -521,7 +724,7 @@ TEST_F(NewProjectWizardTest, AFullDiskKeepsTheWizardWithTheFreeSpaceAlert)
     EXPECT_EQ(wizard->currentStep(), 2);
     // One alert, the document's, and not a second one of the wizard's.
     ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
-    EXPECT_NE(alerts.alerts.first().messageText, text("NewProjectNotWrittenTitle"));
+    EXPECT_NE(alerts.alerts.first().messageText, localized("NewProjectNotWrittenTitle"));
 }
 
 TEST_F(NewProjectWizardTest, ATabletAlbumStoresTheDigitalSpecificationAndAFiniteGap)
@@ -560,7 +763,7 @@ TEST_F(NewProjectWizardTest, LibraryTitlesNameTheKindWithoutADisplayName)
     library.setName(QStringLiteral("Classic"));
     library.setPageOrientation(1);
     EXPECT_EQ(NewProjectWindowController::libraryTitle(library, true),
-              text("LibraryTypeVertical") + QStringLiteral(" - Classic"));
+              localized("LibraryTypeVertical") + QStringLiteral(" - Classic"));
     library.setDisplayName(QStringLiteral("D"));
     library.setLibraryId(QStringLiteral("7"));
     EXPECT_EQ(NewProjectWindowController::libraryTitle(library, true), QStringLiteral("D"));

@@ -8,6 +8,7 @@
 
 #include <platform/UserDefaults.h>
 
+#include <TestEnvironment.h>
 #include <TestFiles.h>
 
 #include <QDir>
@@ -132,4 +133,24 @@ TEST(RecentDocumentsTest, AnUnreadableDesktopListIsLeftAlone)
         << "the program's own list still works";
     recent.clearRecentDocuments();
     EXPECT_EQ(readFile(xbel), damaged);
+}
+
+// Another program wrote the largest count a C int holds: one more use keeps it there, on
+// every open and every save.
+TEST(RecentDocumentsTest, AUseCountAtItsLimitStaysThere)
+{
+    ScopedAppHome home;
+    const QString xbel = QDir(home.path()).filePath(QStringLiteral("recently-used.xbel"));
+    ASSERT_TRUE(writeFile(
+        xbel, testFixture(QStringLiteral("app/recently-used-folvara-count-intmax.xbel"))));
+    RecentlyUsedBookmarks list(xbel, QStringLiteral("Folvara"), QStringLiteral("'folvara %u'"));
+    for (int use = 0; use < 2; ++use) {
+        ASSERT_TRUE(list.addFile(QStringLiteral("/home/u/Albums/Trip & more.fvproj"),
+                                 QStringLiteral("application/x-folvara-project")));
+        EXPECT_EQ(bookmarks(xbel), QStringList{"Trip & more.fvproj:Folvarax2147483647"});
+    }
+    ASSERT_TRUE(list.addFile(QStringLiteral("/home/u/Albums/New.fvproj"),
+                             QStringLiteral("application/x-folvara-project")));
+    EXPECT_EQ(bookmarks(xbel),
+              (QStringList{"Trip & more.fvproj:Folvarax2147483647", "New.fvproj:Folvarax1"}));
 }

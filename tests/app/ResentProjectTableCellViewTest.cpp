@@ -114,7 +114,9 @@ TEST_P(RowStateTest, ShowsTheStoredState)
     ResentProjectTableCellView &v = *row.view;
     EXPECT_EQ(shownNotes(row), QString::fromLatin1(c.notes));
     EXPECT_EQ(v.manageButtonImageName(), QString::fromLatin1(c.icon));
-    EXPECT_EQ(v.projectNameTextField()->toolTip(), QStringLiteral("Smith Wedding"));
+    // The tip tells projects of one name apart: it is the file's full path.
+    EXPECT_EQ(v.projectNameTextField()->toolTip(), QStringLiteral("/home/me/Albums/Smith Wedding"
+                                                                  ".fvproj"));
     expectPrioritiesFollowVisibility(v);
     // The name ends before whichever note is shown, with the left margin on the right too.
     const int nameRight = v.projectNameTextField()->x() + int(v.textWidthConstraint().constant);

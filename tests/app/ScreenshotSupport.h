@@ -29,8 +29,11 @@ inline void keep(const QImage &image, const QString &name)
 {
     const QString folder = QStringLiteral(FOLVARA_TEST_OUTPUT);
     QDir().mkpath(folder);
-    const QString path =
-        QStringLiteral("%1/%2-%3.png").arg(folder, name, QGuiApplication::platformName());
+    // Pictures taken at twice the density (QT_SCALE_FACTOR=2) are kept beside the others.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString density = ratio > 1.0 ? QStringLiteral("@%1x").arg(ratio) : QString();
+    const QString path = QStringLiteral("%1/%2-%3%4.png")
+                             .arg(folder, name, QGuiApplication::platformName(), density);
     EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 

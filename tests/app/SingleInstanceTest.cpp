@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -133,4 +135,65 @@ TEST(SingleInstanceTest, NameDependsOnTheDataFolder)
     ScopedFolvaraHome other;
     EXPECT_NE(SingleInstance::serverName(), first);
     EXPECT_TRUE(first.startsWith(QStringLiteral("folvara-")));
+}
+
+// A launch hands over one short message: the socket keeps only a few connections at once and
+// closes those that stop sending, so that no one can hold the program's memory with them.
+TEST(SingleInstanceTest, ConnectionsAreCappedAndQuietOnesAreClosed)
+{
+    const QString name = uniqueName();
+    SingleInstance instance;
+    EXPECT_EQ(instance.limits(),
+              (SingleInstance::Limits{.maxConnections = 8, .idleMilliseconds = 10'000}));
+    instance.setLimits({.maxConnections = 2, .idleMilliseconds = 300});
+    ASSERT_TRUE(instance.listen(name));
+    QSignalSpy received(&instance, &SingleInstance::requestReceived);
+
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<QLocalSocket>());
+        clients.back()->connectToServer(name);
+        ASSERT_TRUE(clients.back()->waitForConnected(1000));
+        // Half a message, and then nothing.
+        clients.back()->write(QByteArray(64 * 1024, ' '));
+        clients.back()->flush();
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return clients[2]->state() == QLocalSocket::UnconnectedState; }, 5000))
+        << "the third connection is closed at once";
+    EXPECT_EQ(instance.connectionCount(), 2);
+
+    // Quiet connections go; a launch after them gets through.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return instance.connectionCount() == 0; }, 5000));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return clients[i]->state() == QLocalSocket::UnconnectedState; }, 1000));
+    }
+    const LaunchRequest request{.paths = {"/p/Trip.fvproj"}, .urls = {}};
+    EXPECT_TRUE(sendFromAnotherThread(name, request));
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().first().value<LaunchRequest>(), request);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return instance.connectionCount() == 0; }, 5000))
+        << "the launch's connection closes with the launch";
+}
+
+TEST(SingleInstanceTest, AMessagePastTheSizeLimitClosesItsConnection)
+{
+    const QString name = uniqueName();
+    SingleInstance instance;
+    ASSERT_TRUE(instance.listen(name));
+    QSignalSpy received(&instance, &SingleInstance::requestReceived);
+    QLocalSocket client;
+    client.connectToServer(name);
+    ASSERT_TRUE(client.waitForConnected(1000));
+    const QByteArray chunk(256 * 1024, ' ');
+    for (qsizetype sent = 0; sent <= LaunchRequest::kMaxMessageBytes; sent += chunk.size()) {
+        client.write(chunk);
+        client.flush();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(instance.connectionCount(), 0);
+    EXPECT_TRUE(received.isEmpty());
 }

@@ -131,10 +131,11 @@ TEST(StartupWindowControllerTest, ColumnZeroGivesThePlainProjectName)
               QStringLiteral("Ünïcode name.v2"));
     EXPECT_FALSE(start.controller->tableViewObjectValueForTableColumn("1", 0).isValid());
     EXPECT_FALSE(start.controller->tableViewObjectValueForTableColumn("0", 2).isValid());
-    // The row shows the same name, unescaped, with its tool tip.
+    // The row shows the same name, unescaped, with the project's full path as its tip.
     ResentProjectTableCellView *row = start.controller->cellViewForRow(0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->projectNameTextField()->toolTip(), QStringLiteral("Smith Wedding"));
+    EXPECT_EQ(row->projectNameTextField()->toolTip(),
+              QDir(start.home.path()).filePath(QStringLiteral("Smith Wedding.fvproj")));
     EXPECT_EQ(row->identifier(), QStringLiteral("ResentProjectTableCellView"));
     // The proofing manager was asked with the percent-escaped address.
     ASSERT_FALSE(start.cloud.askedProofingInfo.isEmpty());
@@ -171,7 +172,19 @@ TEST(StartupWindowControllerTest, OpeningARecentProject)
     EXPECT_TRUE(start.alerts.alerts[0].informativeText.contains(missing));
     EXPECT_EQ(start.alerts.alerts[0].buttonTitles,
               QStringList{LocalizedStrings::text("OkPopupAlertButton")});
-    EXPECT_EQ(start.controller->numberOfRowsInTableView(), 2) << "the entry stays listed";
+    // A project that is gone leaves the list after its alert.
+    EXPECT_EQ(start.documents.recent, QList<QUrl>{QUrl::fromLocalFile(existing)});
+    EXPECT_EQ(start.controller->numberOfRowsInTableView(), 1);
+
+    // One on a disk that is not there now keeps its place: the disk may come back.
+    const QUrl unmounted = QUrl::fromLocalFile(QStringLiteral("/media/no-such-disk/Trip.fvproj"));
+    start.documents.recent.append(unmounted);
+    start.controller->updateWindow();
+    start.alerts.alerts.clear();
+    start.selectRow(1);
+    start.controller->didSelectToOpenProject();
+    EXPECT_EQ(start.alerts.alerts.size(), 1);
+    EXPECT_TRUE(start.documents.recent.contains(unmounted));
 }
 
 TEST(StartupWindowControllerTest, DoubleClickBelowTheLastRowOpensNothing)

@@ -307,7 +307,8 @@ TEST_F(ProjectFileAlbumTest, FilesDamagedInAnyAlbumNodeAreRefused)
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1);
         EXPECT_EQ(alerts.alerts.at(0).messageText,
-                  LocalizedStrings::text(QStringLiteral("LoadingProjectErrorTitle")));
+                  LocalizedStrings::text(QStringLiteral("ProjectCouldNotBeOpenedTitle"))
+                      .arg(QStringLiteral("damaged.fvproj")));
         EXPECT_TRUE(target.albumManager()->arrayPrintSpreads().isEmpty());
         EXPECT_TRUE(target.fileURL().isEmpty());
     }

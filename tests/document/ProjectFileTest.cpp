@@ -11,6 +11,7 @@
 #include <document/UIProjectWindowSettings.h>
 
 #include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
@@ -33,11 +34,6 @@ using nlohmann::json;
 using namespace DocumentTest;
 
 namespace {
-
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
 
 class ProjectFileTest : public ::testing::Test
 {
@@ -229,9 +225,10 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
                                         &error));
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1);
-        EXPECT_EQ(alerts.alerts.at(0).messageText, text("LoadingProjectErrorTitle"));
+        EXPECT_EQ(alerts.alerts.at(0).messageText,
+                  localized("ProjectCouldNotBeOpenedTitle").arg(QStringLiteral("bad.fvproj")));
         EXPECT_TRUE(alerts.alerts.at(0).informativeText.isEmpty());
-        EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{text("OkPopupAlertButton")});
+        EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{localized("OkPopupAlertButton")});
         EXPECT_FALSE(alerts.alerts.at(0).hasHelpButton());
         EXPECT_TRUE(target.projectUUID().isEmpty());
         EXPECT_TRUE(target.fileURL().isEmpty());
@@ -271,16 +268,17 @@ TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAn
         ASSERT_EQ(alerts.alerts.size(), 1);
         const AlertRequest &alert = alerts.alerts.at(0);
         if (c.outcome == Incorrect) {
-            EXPECT_EQ(alert.messageText, text("LoadingProjectErrorTitle"));
+            EXPECT_EQ(alert.messageText,
+                      localized("ProjectCouldNotBeOpenedTitle").arg(QFileInfo(path).fileName()));
             continue;
         }
-        EXPECT_EQ(alert.messageText, text("UnableToOpenProjectCreatedInFolvara")
+        EXPECT_EQ(alert.messageText, localized("UnableToOpenProjectCreatedInFolvara")
                                          .arg(BrandedBuildManager::shortAppName(),
                                               QStringLiteral("3.0.1"), QStringLiteral("Linux")));
-        EXPECT_EQ(alert.buttonTitles, QStringList{text("CancelAlertButton")});
+        EXPECT_EQ(alert.buttonTitles, QStringList{localized("CancelAlertButton")});
         EXPECT_EQ(
             alert.helpButtonTitle,
-            text("VisitVeltraneWebsiteAllertButton").arg(BrandedBuildManager::shortCompanyName()));
+            localized("VisitVeltraneWebsiteAllertButton").arg(BrandedBuildManager::shortCompanyName()));
     }
 }
 
@@ -445,4 +443,40 @@ TEST_F(ProjectFileTest, OpeningRecordsTheProjectWithItsLibraries)
     EXPECT_NE(QString::fromStdString(square->localTemporaryPopularityDictionary().dump())
                   .indexOf(QStringLiteral("1B2C3D4E-0000-4000-8000-00000000ABCD")),
               -1);
+}
+
+// The project trees fuzzing found faults with: each reads, writes a file that reads again, and
+// keeps what it holds (the text frames, and category names with a carriage return).
+TEST_F(ProjectFileTest, TheFuzzingReproducersReadAndWriteAgain)
+{
+    const struct
+    {
+        const char *fixture;
+        qsizetype textFrames;
+        qsizetype categories; // the user's, without the all-images entry
+    } cases[] = {
+        {"project/project-text-frames-at-exit-leak.json", 2, 3},
+        {"project/project-category-name-with-cr.json", 0, 1},
+        {"project/project-category-name-with-control-char.json", 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const json tree = json::parse(testFixture(QString::fromLatin1(c.fixture)).toStdString());
+        FVProjectDocument document;
+        FVError error;
+        ASSERT_TRUE(document.deserializeProject(tree, &document, &error))
+            << error.message.toStdString();
+        qsizetype frames = 0;
+        for (const SpreadElementPtr &spread : document.albumManager()->arrayPrintSpreads())
+            frames += spread->textFrames().size();
+        EXPECT_EQ(frames, c.textFrames);
+        EXPECT_EQ(document.categoriesManager()->arrayCategories().size(), c.categories + 1);
+
+        const std::optional<QByteArray> written = document.archiveProjectToUAF(&error);
+        ASSERT_TRUE(written) << error.message.toStdString();
+        FVProjectDocument reread;
+        const std::optional<json> root = reread.documentToDictionary(*written);
+        ASSERT_TRUE(root);
+        EXPECT_EQ((*root)["resources"]["categories"], tree["resources"]["categories"]);
+    }
 }

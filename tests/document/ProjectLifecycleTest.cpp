@@ -6,10 +6,13 @@
 #include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
+#include <document/ExportFolders.h>
 #include <document/ProjectFolders.h>
 #include <document/ProjectVersionStore.h>
 
 #include <album/AlbumManager.h>
+#include <foundation/AlertService.h>
+#include <album/SpreadElement.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
@@ -17,26 +20,28 @@
 #include <images/ImagesManager.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/KeyedArchive.h>
 #include <platform/UndoManager.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using nlohmann::json;
 using namespace DocumentTest;
 
 namespace {
-
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
 
 const QString kType = QStringLiteral("public.data");
 constexpr qint64 kPlentyOfBytes = 500LL * 1000 * 1000 * 1000;
@@ -119,16 +124,19 @@ TEST_F(ProjectLifecycleTest, OpeningGoesThroughTheStatusesInOrderAndEndsReady)
         << error.message.toStdString();
 
     ASSERT_EQ(progress.tasks().size(), 1);
-    EXPECT_EQ(progress.tasks().first().title, text("ProgressWindowTitleLoadingProject"));
-    EXPECT_EQ(progress.tasks().first().status, text("ProgressWindowStatusLoadCategories"));
-    // No cached template index for the project's libraries: they are cached while opening.
+    EXPECT_EQ(progress.tasks().first().title, localized("ProgressWindowTitleLoadingProject"));
+    EXPECT_EQ(progress.tasks().first().status, localized("ProgressWindowStatusLoadCategories"));
+    // The images' versions are built first (the originals of this project are gone, so that
+    // ends at once); no cached template index for the project's libraries: they are cached
+    // while opening.
     EXPECT_EQ(progress.eventsOf(QStringLiteral("status:")),
-              (QStringList{text("ProgressWindowStatusReadingImages"),
-                           text("ProgressWindowStatusCachingLibrary"),
-                           text("ProgressWindowStatusLoadingImages"),
-                           text("ProgressWindowStatusCashingTemplates")}));
+              (QStringList{localized("ProgressWindowStatusReadingImages"),
+                           localized("ProgressWindowStatusCashingTemplates"),
+                           localized("ProgressWindowStatusCachingLibrary"),
+                           localized("ProgressWindowStatusLoadingImages"),
+                           localized("ProgressWindowStatusCashingTemplates")}));
     EXPECT_TRUE(progress.eventsOf(QStringLiteral("title:"))
-                    .contains(text("ProgressWindowTitleCreatingProject")));
+                    .contains(localized("ProgressWindowTitleCreatingProject")));
     EXPECT_GT(application.closedStartupWindows, 0);
     EXPECT_TRUE(alerts.alerts.isEmpty()) << messageTexts(alerts).join(u'|').toStdString();
 
@@ -138,6 +146,106 @@ TEST_F(ProjectLifecycleTest, OpeningGoesThroughTheStatusesInOrderAndEndsReady)
     EXPECT_EQ(document.projectEditingTotalTime(), 3600);
     EXPECT_TRUE(QFileInfo(document.resourcesPath()).isDir());
     EXPECT_FALSE(document.isDocumentEdited());
+}
+
+// Image records another writer damaged: what can be kept is kept, the user is told once the
+// project is open, and the document counts as changed so that the repair is saved.
+TEST_F(ProjectLifecycleTest, DamagedImageRecordsAreRepairedAndTheUserIsTold)
+{
+    struct Case
+    {
+        const char *fixture;
+        qsizetype images;
+        QList<qsizetype> spreadSizes;
+        qsizetype repairs;
+        const char *logged;
+    };
+    const Case cases[] = {
+        // The only image of the first spread has an empty identifier: it gets a new one and
+        // its spread stays.
+        {"project/image-without-identifier.json", 6, {1, 2, 2}, 1, "had no identifier"},
+        // Two records share one identifier, two more differ only in case: the first of each
+        // pair is kept and the placements of the second show it.
+        {"project/repeated-image-identifiers.json", 4, {2, 2, 2}, 2, "repeats the identifier"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        alerts.alerts.clear();
+        json tree = json::parse(testFixture(QString::fromLatin1(c.fixture)).toStdString());
+        // No library: opening would cache it for the tests that follow.
+        tree["libraries"] = json::array();
+        ASSERT_TRUE(writeFile(projectPath, containerOf(tree)));
+        FVProjectDocument document;
+        LogCapture log;
+        FVError error;
+        ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+            << error.message.toStdString();
+        processQueuedCalls();
+
+        ImagesManager &images = *document.imagesManager();
+        EXPECT_EQ(images.arrayUUIDs().size(), c.images);
+        for (const QString &uuid : images.arrayUUIDs())
+            EXPECT_FALSE(uuid.isEmpty());
+        QList<qsizetype> sizes;
+        for (const SpreadElementPtr &spread : document.albumManager()->arrayPrintSpreads()) {
+            if (spread->uuids().isEmpty())
+                continue;
+            sizes.append(spread->uuids().size());
+            for (const QString &uuid : spread->uuids())
+                EXPECT_TRUE(images.imageResourceWithUUID(uuid)) << uuid.toStdString();
+        }
+        EXPECT_EQ(sizes, c.spreadSizes);
+
+        EXPECT_EQ(document.imageRecordRepairs().size(), c.repairs);
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)));
+        ASSERT_EQ(messageTexts(alerts), QStringList{localized("ProjectRepairedImageRecordsTitle")});
+        for (const QString &repair : document.imageRecordRepairs())
+            EXPECT_TRUE(alerts.alerts.first().informativeText.contains(repair));
+        EXPECT_TRUE(document.isDocumentEdited());
+    }
+}
+
+// Category names another writer stored with a carriage return or a control character: the
+// revert keeps the carriage return, and tells the user of the name it cannot restore; the
+// older project form refuses to store such a name, with a message.
+TEST_F(ProjectLifecycleTest, RevertKeepsOrNamesTheCategoriesXMLCannotCarry)
+{
+    struct Case
+    {
+        const char *fixture;
+        QStringList restored;
+        bool told;
+    };
+    const Case cases[] = {
+        {"project/project-category-name-with-cr.json", {QStringLiteral("Party\rNight")}, false},
+        {"project/project-category-name-with-control-char.json", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FVProjectDocument document;
+        makeProject(document, projectPath);
+        alerts.alerts.clear();
+        json tree = json::parse(testFixture(QString::fromLatin1(c.fixture)).toStdString());
+        tree["libraries"] = json::array();
+        const QByteArray stored = containerOf(tree);
+        ASSERT_TRUE(document.restoreProjectWithData(stored));
+        QStringList categories = document.categoriesManager()->arrayCategories();
+        categories.removeAll(CategoriesManager::allCategoryText());
+        EXPECT_EQ(categories, c.restored);
+        EXPECT_EQ(messageTexts(alerts).contains(localized("RevertCategoriesNotRestoredTitle")), c.told);
+    }
+
+    FVProjectDocument document;
+    makeProject(document, projectPath);
+    const QByteArray before = readFile(projectPath);
+    document.categoriesManager()->addCategoryWithName(QStringLiteral("Ceremony") + QChar(0x02));
+    application.binaryFormat = true;
+    FVError error;
+    EXPECT_FALSE(document.saveToURL(QUrl::fromLocalFile(projectPath), kType,
+                                    Document::SaveOperationSave, &error));
+    application.binaryFormat = false;
+    EXPECT_TRUE(error.message.contains(QStringLiteral("Ceremony"))) << error.message.toStdString();
+    EXPECT_EQ(readFile(projectPath), before) << "nothing written";
 }
 
 TEST_F(ProjectLifecycleTest, UnreadableFilesAreRefusedWithoutProgress)
@@ -158,7 +266,10 @@ TEST_F(ProjectLifecycleTest, UnreadableFilesAreRefusedWithoutProgress)
         FVProjectDocument document;
         EXPECT_FALSE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, nullptr));
         EXPECT_TRUE(progress.tasks().isEmpty());
-        EXPECT_EQ(messageTexts(alerts), QStringList{text("LoadingProjectErrorTitle")});
+        // The alert names the file the user chose.
+        EXPECT_EQ(messageTexts(alerts),
+                  QStringList{localized("ProjectCouldNotBeOpenedTitle")
+                                  .arg(QFileInfo(projectPath).fileName())});
     }
 }
 
@@ -187,6 +298,110 @@ TEST_F(ProjectLifecycleTest, SavesWriteTheFileAndOneBackupOfTheLastSave)
     EXPECT_EQ(readFile(backupPathOf(document)), file);
 }
 
+TEST_F(ProjectLifecycleTest, OpeningBuildsTheCachedVersionsTheImagesLack)
+{
+    const QString original = folder.filePath(QStringLiteral("Photos/IMG_0100.jpg"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(original).path()));
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(120, 90, 60));
+    ASSERT_TRUE(picture.save(original, "JPEG"));
+    {
+        FVProjectDocument saved;
+        saved.assignNewUUID();
+        saved.imagesManager()->addImportedImage(
+            makeImage(QStringLiteral("0d0d"), original, {600, 400}));
+        saved.setFileURL(QUrl::fromLocalFile(projectPath));
+        saved.setFullPathOnDisk(projectPath);
+        ASSERT_TRUE(saved.saveDocument());
+    }
+    FVProjectDocument document;
+    FVError error;
+    ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+        << error.message.toStdString();
+    ImageResource *image =
+        document.imagesManager()->imageResourceWithUUID(QStringLiteral("0d0d"));
+    ASSERT_NE(image, nullptr);
+    // The project has no cached versions yet: they are made while it opens.
+    EXPECT_TRUE(image->checkResources());
+    EXPECT_FALSE(image->isMissing());
+    EXPECT_FALSE(image->loadingInProcess());
+    EXPECT_FALSE(document.imagesManager()->loadingInProcess());
+    // Made without an undo step.
+    EXPECT_FALSE(document.undoManager()->canUndo());
+}
+
+// A save touches a metadata file only to take the replacement marker out of it: files without
+// the marker keep their bytes and their time, whether or not the project ever read them, and a
+// file the marker left is not written again by the next save.
+TEST_F(ProjectLifecycleTest, SavesRewriteOnlyMetadataFilesThatHoldTheMarker)
+{
+    FVProjectDocument document;
+    makeProject(document, projectPath);
+    ImagesManager *images = document.imagesManager();
+    const QByteArray plain = R"([{"Model": "Camera X", "Rating": 2}])";
+    const QByteArray marked = R"([{"Model": "Camera X", "replaced_image": false}])";
+    struct Case
+    {
+        const char *name;
+        QByteArray metadata;
+        bool readBeforeSave;
+        bool markedByReload;
+    };
+    const Case cases[] = {
+        {"never read", plain, false, false},
+        {"read at open", plain, true, false},
+        {"marker in the file", marked, true, false},
+        {"marker in a file never read", marked, false, false},
+        {"marker added by a reload", plain, true, true},
+    };
+    const QDateTime past = QDateTime::currentDateTime().addDays(-30);
+    const auto setTime = [](const QString &path, const QDateTime &time) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite)
+               && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QList<ImageResource *> placed;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString uuid = QStringLiteral("0123456789abcdef0123456789abcd%1").arg(i, 2, 10,
+                                                                                     QChar('0'));
+        const ImageResourcePtr image = images->createImageReourceWithPath(
+            folder.filePath(QStringLiteral("IMG_%1.jpg").arg(i)), uuid);
+        images->addImportedImage(image);
+        ASSERT_TRUE(writeFile(image->pathToExifFile(), cases[i].metadata));
+        if (cases[i].readBeforeSave)
+            image->readEXIFdata();
+        if (cases[i].markedByReload)
+            image->addedReloadKeyToExifDictionary(false);
+        ASSERT_TRUE(setTime(image->pathToExifFile(), past));
+        placed.append(image.get());
+    }
+
+    for (int save = 1; save <= 2; ++save) {
+        ASSERT_TRUE(document.saveDocument());
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(std::string(cases[i].name) + ", save " + std::to_string(save));
+            const QString path = placed.at(i)->pathToExifFile();
+            const QByteArray bytes = readFile(path);
+            const bool hadMarker = cases[i].metadata == marked || cases[i].markedByReload;
+            EXPECT_FALSE(bytes.contains("replaced_image"));
+            EXPECT_TRUE(bytes.contains("Camera X"));
+            EXPECT_TRUE(placed.at(i)->isReplacedImage());
+            if (!hadMarker) {
+                EXPECT_EQ(bytes, cases[i].metadata);
+            }
+            if (!hadMarker || save == 2) {
+                EXPECT_EQ(QFileInfo(path).lastModified(), past);
+            } else {
+                EXPECT_GT(QFileInfo(path).lastModified(), past);
+            }
+            // The second save must find each file as the first left it.
+            if (save == 1) {
+                ASSERT_TRUE(setTime(path, past));
+            }
+        }
+    }
+}
+
 TEST_F(ProjectLifecycleTest, AFullVolumeRefusesTheSaveAndLosesNothing)
 {
     FVProjectDocument document;
@@ -201,13 +416,61 @@ TEST_F(ProjectLifecycleTest, AFullVolumeRefusesTheSaveAndLosesNothing)
         EXPECT_FALSE(document.saveDocument());
         processQueuedCalls();
     }
-    EXPECT_TRUE(messageTexts(alerts).contains(text("TitleDiskIsFull")));
+    // One alert: the project, its disk and that the disk is full.
+    ASSERT_EQ(alerts.alerts.size(), 1) << messageTexts(alerts).join(u'|').toStdString();
+    EXPECT_EQ(alerts.alerts.first().messageText, localized("ProjectNotSavedTitle").arg("Wedding"));
+    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("disk is full")));
+    EXPECT_TRUE(alerts.alerts.first().informativeText.contains(FileWriting::diskName(projectPath)));
     EXPECT_EQ(readFile(projectPath), before);
     EXPECT_EQ(readFile(backupPathOf(document)), backupBefore);
     EXPECT_TRUE(document.isDocumentEdited());
     // Once there is room again the same document saves what it holds.
     ASSERT_TRUE(document.saveDocument());
     EXPECT_EQ(treeOf(readFile(projectPath))["resources"]["images"].size(), 3u);
+}
+
+TEST_F(ProjectLifecycleTest, EveryFailedSaveTellsTheFileTheDiskAndWhyAndStaysEdited)
+{
+    // A place nothing can be written to, whoever runs the test: a file where the project's
+    // folder should be.
+    const QString taken = folder.filePath(QStringLiteral("Taken"));
+    ASSERT_TRUE(writeFile(taken, "a file, not a folder"));
+    const QString unwritable = taken + QStringLiteral("/Wedding.fvproj");
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    struct Case
+    {
+        const char *name;
+        Document::SaveOperation operation;
+    };
+    const Case cases[] = {{"save", Document::SaveOperationSave},
+                          {"save as", Document::SaveOperationSaveAs}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FVProjectDocument document;
+        makeProject(document, projectPath);
+        const QString uuid = document.projectUUID();
+        if (c.operation == Document::SaveOperationSave)
+            document.setFileURL(QUrl::fromLocalFile(unwritable));
+        document.updateChangeCount(Document::ChangeDone);
+        alerts.alerts.clear();
+        FVError error;
+        EXPECT_FALSE(document.saveToURL(QUrl::fromLocalFile(unwritable), kType, c.operation,
+                                        &error));
+        processQueuedCalls();
+        EXPECT_FALSE(error.isNull());
+        ASSERT_EQ(alerts.alerts.size(), 1) << messageTexts(alerts).join(u'|').toStdString();
+        const AlertRequest &alert = alerts.alerts.first();
+        EXPECT_EQ(alert.messageText, localized("ProjectNotSavedTitle").arg("Wedding"));
+        EXPECT_EQ(alert.style, AlertStyle::Warning);
+        EXPECT_TRUE(alert.informativeText.contains(unwritable)) << alert.informativeText.toStdString();
+        EXPECT_TRUE(alert.informativeText.contains(FileWriting::diskName(unwritable)));
+        EXPECT_TRUE(alert.informativeText.contains(reason)) << alert.informativeText.toStdString();
+        EXPECT_TRUE(document.isDocumentEdited());
+        if (c.operation == Document::SaveOperationSaveAs) {
+            EXPECT_EQ(document.projectUUID(), uuid);
+            EXPECT_EQ(document.fileURL(), QUrl::fromLocalFile(projectPath));
+        }
+    }
 }
 
 TEST_F(ProjectLifecycleTest, SaveAsMovesTheProjectToANewIdentifierWithItsResources)
@@ -261,7 +524,7 @@ TEST_F(ProjectLifecycleTest, SaveAsWithoutRoomKeepsTheProjectAsItWas)
     }
     EXPECT_EQ(error.domain, QStringLiteral("Not enough free disk space"));
     EXPECT_EQ(error.code, 1001);
-    EXPECT_TRUE(messageTexts(alerts).contains(text("TitleDiskIsFull")));
+    EXPECT_TRUE(messageTexts(alerts).contains(localized("TitleDiskIsFull")));
     EXPECT_FALSE(QFileInfo::exists(copyPath));
     EXPECT_EQ(document.projectUUID(), uuid);
     EXPECT_EQ(document.resourcesPath(), resources);
@@ -310,7 +573,7 @@ TEST_F(ProjectLifecycleTest, TheOlderFormReadsBackEqual)
     EXPECT_EQ(reopened.projectEditingTotalTime(), document.projectEditingTotalTime());
     EXPECT_EQ(reopened.fileURL(), QUrl::fromLocalFile(projectPath));
     EXPECT_EQ(progress.eventsOf(QStringLiteral("status:")).first(),
-              text("ProgressWindowStatusReadingImages"));
+              localized("ProgressWindowStatusReadingImages"));
 }
 
 TEST_F(ProjectLifecycleTest, AnOldMajorFileOpensAsItsCopyWhenTheUserAgrees)
@@ -333,7 +596,7 @@ TEST_F(ProjectLifecycleTest, AnOldMajorFileOpensAsItsCopyWhenTheUserAgrees)
         FVProjectDocument refused;
         EXPECT_FALSE(refused.readFromURL(QUrl::fromLocalFile(projectPath), kType, nullptr));
         EXPECT_EQ(messageTexts(alerts),
-                  QStringList{text("OpeningProjectCreatedinFolvaraVersion")
+                  QStringList{localized("OpeningProjectCreatedinFolvaraVersion")
                                   .arg(QStringLiteral("Folvara"), QStringLiteral("1.9.5"))});
         EXPECT_FALSE(QFileInfo::exists(copyPath));
     }
@@ -387,12 +650,16 @@ TEST_F(ProjectLifecycleTest, TheDiskCheckCountsTheImagesOfTheFileBeingOpened)
     }
     ASSERT_EQ(alerts.alerts.size(), 1);
     const AlertRequest &alert = alerts.alerts.first();
-    EXPECT_EQ(alert.messageText, text("LoadingProjectNotEnoughDisckSpaceTitle"));
+    EXPECT_EQ(alert.messageText, localized("LoadingProjectNotEnoughDisckSpaceTitle"));
     EXPECT_EQ(alert.buttonTitles,
-              (QStringList{text("CancelAlertButton"), text("ContinuePopupAlertButton")}));
+              (QStringList{localized("CancelAlertButton"), localized("ContinuePopupAlertButton")}));
     EXPECT_EQ(alert.helpAnchor, QStringLiteral("warning_main_open_project_low_disk_space"));
+    // In units a person reads, with the disk that holds the caches.
     EXPECT_EQ(alert.informativeText,
-              text("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(0.179));
+              localized("LoadingProjectNotEnoughDiskSpaceOnDiskInformativeText")
+                  .arg(QStringLiteral("179 MB"),
+                       FileWriting::diskName(
+                           PathsManager::sharedManager().pathCachedProjectResources())));
     EXPECT_EQ(application.startupWindows, 1);
 
     // "Continue" lets the project open.
@@ -497,8 +764,8 @@ TEST(ProjectDocumentMessagesTest, ReplacedNamesListTenThenTheMoreText)
         int count;
         QString more;
     } cases[] = {{10, QString()},
-                 {11, text("ExportMoreFontAlertText").arg(1)},
-                 {12, text("ExportMoreFontsAlertText").arg(2)}};
+                 {11, localized("ExportMoreFontAlertText").arg(1)},
+                 {12, localized("ExportMoreFontsAlertText").arg(2)}};
     for (const auto &each : cases)
         EXPECT_EQ(FVProjectDocument::replacedNamesList(names(each.count), "ExportMoreFontAlertText",
                                                        "ExportMoreFontsAlertText"),
@@ -525,43 +792,47 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
         {"could not load",
          [&] { return document.displayAlertWithCouldNotLoadProjectString(); },
          {},
-         text("LoadingProjectErrorTitle"),
-         text("LoadingProjectErrorInformativeText"),
-         {text("OkPopupAlertButton")},
+         localized("LoadingProjectErrorTitle"),
+         localized("LoadingProjectErrorInformativeText"),
+         {localized("OkPopupAlertButton")},
          1},
         {"incorrect scheme",
          [&] { return document.displayAlertWithIncorrectProjectDocumentSchemeString(); },
          {},
-         text("LoadingProjectErrorTitle"),
+         localized("LoadingProjectErrorTitle"),
          QString(),
-         {text("OkPopupAlertButton")},
+         {localized("OkPopupAlertButton")},
          1},
         {"copy, made",
          [&] { return document.displayAlertWithCopyProjectString(QStringLiteral("2.0.5-1234")); },
          {AlertFirstButtonReturn},
-         text("OpeningProjectCreatedinFolvaraVersion")
+         localized("OpeningProjectCreatedinFolvaraVersion")
              .arg(QStringLiteral("Folvara"), QStringLiteral("2.0.5")),
-         text("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
+         localized("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
              .arg(QStringLiteral("Folvara"), QStringLiteral("2.0.5")),
-         {text("MakeaCopy"), text("DontOpen")},
+         {localized("MakeaCopy"), localized("DontOpen")},
          1},
         {"copy, refused",
          [&] { return document.displayAlertWithCopyProjectString(QStringLiteral("1.4")); },
          {AlertSecondButtonReturn},
-         text("OpeningProjectCreatedinFolvaraVersion")
+         localized("OpeningProjectCreatedinFolvaraVersion")
              .arg(QStringLiteral("Folvara"), QStringLiteral("1.4")),
-         text("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
+         localized("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened")
              .arg(QStringLiteral("Folvara"), QStringLiteral("1.4")),
-         {text("MakeaCopy"), text("DontOpen")},
+         {localized("MakeaCopy"), localized("DontOpen")},
          0},
         {"disk space",
          [&] {
-             return document.displayAlertWithLoadingProjectNotEnoughDiskSpaceString(5000, 1234.5);
+             // 8,192 bytes, which once read "Only 8.192e-06 GB are free".
+             return document.displayAlertWithLoadingProjectNotEnoughDiskSpaceString(5000,
+                                                                                    0.008192);
          },
          {AlertSecondButtonReturn},
-         text("LoadingProjectNotEnoughDisckSpaceTitle"),
-         text("LoadingProjectNotEnoughDisckSpaceInformativeText").arg(1.2345),
-         {text("CancelAlertButton"), text("ContinuePopupAlertButton")},
+         localized("LoadingProjectNotEnoughDisckSpaceTitle"),
+         localized("LoadingProjectNotEnoughDiskSpaceOnDiskInformativeText")
+             .arg(QLocale().toString(8.2, 'f', 1) + QStringLiteral(" kB"),
+                  FileWriting::diskName(PathsManager::sharedManager().pathCachedProjectResources())),
+         {localized("CancelAlertButton"), localized("ContinuePopupAlertButton")},
          1001},
         {"fonts",
          [&] {
@@ -569,11 +840,11 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
                  QStringLiteral("Wedding"), fonts);
          },
          {},
-         text("MissingFontsHaveBeenReplaced"),
-         text("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
+         localized("MissingFontsHaveBeenReplaced"),
+         localized("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
              .arg(QStringLiteral("Wedding"), QStringLiteral("Helvetica"),
                   QStringLiteral("- Didot %1\n")),
-         {text("OkPopupAlertButton")},
+         {localized("OkPopupAlertButton")},
          1000},
         {"font styles",
          [&] {
@@ -581,10 +852,10 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
                  QStringLiteral("Wedding"), {QStringLiteral("Bold")});
          },
          {},
-         text("MissingFontStylesHaveBeenReplaced"),
-         text("TheFollowingFontStylesContainedInProjectAreNotPresentInTheSystem")
+         localized("MissingFontStylesHaveBeenReplaced"),
+         localized("TheFollowingFontStylesContainedInProjectAreNotPresentInTheSystem")
              .arg(QStringLiteral("Wedding"), QStringLiteral("- Bold\n")),
-         {text("OkPopupAlertButton")},
+         {localized("OkPopupAlertButton")},
          1000},
     };
     for (const auto &each : cases) {
@@ -651,20 +922,20 @@ TEST_F(StoredVersionTest, RevertRestoresTheUploadedStateAndEmptiesUndo)
 
     // The file changed since the upload: the question came first, then the report.
     ASSERT_GE(alerts.alerts.size(), 2);
-    EXPECT_EQ(alerts.alerts.at(0).messageText, text("UnsavedChangesMessageTitle"));
-    EXPECT_EQ(alerts.alerts.at(1).messageText, text("RevertProjectAlertTitle"));
+    EXPECT_EQ(alerts.alerts.at(0).messageText, localized("UnsavedChangesMessageTitle"));
+    EXPECT_EQ(alerts.alerts.at(1).messageText, localized("RevertProjectAlertTitle"));
     EXPECT_EQ(document.imagesManager()->arrayUUIDs().size(), 2);
     EXPECT_EQ(treeOf(readFile(projectPath))["resources"]["images"],
               uploaded["resources"]["images"]);
     EXPECT_FALSE(document.undoManager()->canUndo());
     EXPECT_FALSE(document.isDocumentEdited());
     EXPECT_EQ(DefaultsCenter::sharedInstance().cloudProofingRevertCount(), reverts + 1);
-    EXPECT_EQ(progress.tasks().last().title, text("ProgressWindowTitleRevertProject"));
+    EXPECT_EQ(progress.tasks().last().title, localized("ProgressWindowTitleRevertProject"));
 
     // The file now equals the stored version: a second revert asks nothing.
     alerts.alerts.clear();
     ASSERT_TRUE(document.revertToPreviousVersion());
-    EXPECT_FALSE(messageTexts(alerts).contains(text("UnsavedChangesMessageTitle")));
+    EXPECT_FALSE(messageTexts(alerts).contains(localized("UnsavedChangesMessageTitle")));
 }
 
 TEST_F(StoredVersionTest, CancellingTheQuestionChangesNothing)
@@ -691,7 +962,8 @@ TEST_F(StoredVersionTest, ADamagedVersionIsRefusedAndTheFileIsUntouched)
     EXPECT_EQ(readFile(projectPath), before);
     EXPECT_EQ(document.imagesManager()->arrayUUIDs().size(), 3);
     EXPECT_EQ(DefaultsCenter::sharedInstance().cloudProofingRevertCount(), reverts);
-    EXPECT_TRUE(messageTexts(alerts).contains(text("LoadingProjectErrorTitle")));
+    EXPECT_TRUE(messageTexts(alerts).contains(
+        localized("ProjectCouldNotBeOpenedTitle").arg(QFileInfo(projectPath).fileName())));
 }
 
 TEST_F(StoredVersionTest, MissingImagesAfterARevertAreListedUpToTen)
@@ -707,8 +979,8 @@ TEST_F(StoredVersionTest, MissingImagesAfterARevertAreListedUpToTen)
         QStringList paths;
         QString more;
     } cases[] = {{paths(10), QString()},
-                 {paths(11), text("ExportMoreImageAlertText").arg(1)},
-                 {paths(25), text("ExportMoreImagesAlertText").arg(15)},
+                 {paths(11), localized("ExportMoreImageAlertText").arg(1)},
+                 {paths(25), localized("ExportMoreImagesAlertText").arg(15)},
                  {paths(10) + paths(1), QString()}};
     for (const auto &each : cases) {
         alerts.alerts.clear();
@@ -749,21 +1021,53 @@ TEST_F(ProjectLifecycleTest, ProofingIdentityReachesTheProofingManager)
     EXPECT_EQ(treeOf(readFile(projectPath)).dump().find("\"88\""), std::string::npos);
 }
 
-TEST_F(ProjectLifecycleTest, ExportFoldersThatAreGoneBecomeTheProjectFolder)
+TEST_F(ProjectLifecycleTest, ExportFoldersThatAreGoneBecomeTheProjectFolderWhenTheFileIsRead)
 {
-    FVProjectDocument document;
-    document.setFileURL(QUrl::fromLocalFile(projectPath));
+    // Both folders as the export windows keep them: the print folder at the top of the
+    // options, the proofing folder in the proofing export's values.
     const QString existing = folder.path();
-    document.setExportOptions(QVariantMap{
-        {QStringLiteral("stored_export_folder"), QStringLiteral("/media/unmounted/Exports")},
-        {QStringLiteral("stored_export_proofing_folder"), existing},
-    });
-    document.updateDocumentPathes();
-    EXPECT_EQ(document.exportOptions()->value(QStringLiteral("stored_export_folder")).toString(),
-              QFileInfo(projectPath).absolutePath());
-    EXPECT_EQ(
-        document.exportOptions()->value(QStringLiteral("stored_export_proofing_folder")).toString(),
-        existing);
+    const QString gone = QStringLiteral("/media/unmounted/Exports");
+    struct Case
+    {
+        const char *name;
+        QString printFolder;
+        QString proofingFolder;
+        QString expectedPrint;
+        QString expectedProofing;
+    };
+    const QString projectFolder = QFileInfo(projectPath).absolutePath();
+    const Case cases[] = {
+        {"both gone", gone, gone + QStringLiteral("/Proofs"), projectFolder, projectFolder},
+        {"print gone", gone, existing, projectFolder, existing},
+        {"proofing gone", existing, gone, existing, projectFolder},
+        {"relative proofing folder", existing, QStringLiteral("Proofs"), existing, projectFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            FVProjectDocument saved;
+            makeProject(saved, projectPath);
+            QVariantMap options = *saved.exportOptions();
+            ExportFolders::setPrintFolder(options, c.printFolder);
+            ExportFolders::setProofingFolder(options, c.proofingFolder);
+            saved.setExportOptions(options);
+            ASSERT_TRUE(saved.saveDocument());
+        }
+        FVProjectDocument document;
+        FVError error;
+        ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+            << error.message.toStdString();
+        ASSERT_TRUE(document.exportOptions());
+        EXPECT_EQ(ExportFolders::printFolder(*document.exportOptions()).toString(),
+                  c.expectedPrint);
+        EXPECT_EQ(ExportFolders::proofingFolder(*document.exportOptions()).toString(),
+                  c.expectedProofing);
+        // The file keeps the proofing folder where the reader finds it.
+        EXPECT_EQ(QString::fromStdString(treeOf(readFile(projectPath))["export_options"]
+                                                ["legacy_proofing"]["export_path"]
+                                                    .get<std::string>()),
+                  c.proofingFolder);
+    }
 }
 
 } // namespace

@@ -198,9 +198,14 @@ TEST_F(UAFResourcesNodeTest, ImagesComeBackInTheFilesOrder)
     ASSERT_EQ(resources.at("images").size(), 3u);
     EXPECT_EQ(resources.at("categories"), json::array());
     std::swap(resources["images"][0], resources["images"][2]);
-    // A node without an identifier, and one repeated, are not filed.
+    // A node without an identifier is kept under a new one; of records repeating an
+    // identifier (in any case) only the first is kept. Both are noted as repairs.
     resources["images"].push_back(json{{"original_file_path", "/p/lost.jpg"}});
     resources["images"].push_back(resources["images"][0]);
+    json shouting = resources["images"][1];
+    shouting["uuid"] = "A1";
+    shouting["original_file_path"] = "/p/other.jpg";
+    resources["images"].push_back(shouting);
 
     ImagesManager read;
     read.addImportedImage(
@@ -208,11 +213,21 @@ TEST_F(UAFResourcesNodeTest, ImagesComeBackInTheFilesOrder)
     EXPECT_EQ(UAFDictionaryToImageManagerDeserializer_1_0_0(reading, &read, &resources)
                   .deserializedObject(),
               &read);
-    EXPECT_EQ(read.arrayUUIDs(),
+    ASSERT_EQ(read.arrayUUIDs().size(), 4);
+    EXPECT_EQ(read.arrayUUIDs().mid(0, 3),
               (QStringList{QStringLiteral("b2"), QStringLiteral("a1"), QStringLiteral("c3")}));
-    EXPECT_EQ(read.dictImageResources().size(), 3);
+    const QString given = read.arrayUUIDs().at(3);
+    EXPECT_EQ(given.size(), 32);
+    EXPECT_EQ(read.imageResourceWithUUID(given)->pathToOriginalFile(),
+              QStringLiteral("/p/lost.jpg"));
+    EXPECT_EQ(read.dictImageResources().size(), 4);
     EXPECT_EQ(read.imageResourceWithUUID(QStringLiteral("a1"))->pathToOriginalFile(),
               QStringLiteral("/p/a1.jpg"));
+    EXPECT_EQ(reading.repairs().size(), 3);
+    // Placements read afterwards follow: the empty identifier to the new one, "A1" to "a1".
+    EXPECT_EQ(reading.imageIdentifier(QString()), given);
+    EXPECT_EQ(reading.imageIdentifier(QStringLiteral("A1")), QStringLiteral("a1"));
+    EXPECT_EQ(reading.imageIdentifier(QStringLiteral("c3")), QStringLiteral("c3"));
 
     const json noImages = {{"categories", json::array()}};
     UAFDictionaryToImageManagerDeserializer_1_0_0(reading, &read, &noImages).deserializedObject();

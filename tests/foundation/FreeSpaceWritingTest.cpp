@@ -2,7 +2,9 @@
 #include <RecordingAlertService.h>
 
 #include <foundation/FreeSpaceWriting.h>
+#include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
+#include <foundation/Utilities+Alerts.h>
 
 #include <platform/FVError.h>
 
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -185,4 +188,49 @@ TEST_F(FreeSpaceWritingTest, AFullDiskNamesTheDiskAndTheFileAndTellsTheUser)
                                                   true, QStringConverter::Utf8, &error));
     EXPECT_EQ(error.code, FileWriting::DiskFull);
     EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
+}
+
+TEST_F(FreeSpaceWritingTest, TheAlertNamesTheDiskAndSaysWhetherItIsFullOrReadOnly)
+{
+    const QString path = target(QStringLiteral("cache/versions.jpg"));
+    const QString disk = QStorageInfo(m_dir.path()).rootPath();
+    {
+        ScopedVolumeSize full(1000000000, 0);
+        Utilities::displayNotEnoughFreeSpaceAlert(path);
+    }
+    ASSERT_EQ(m_alerts.alerts.size(), 1);
+    EXPECT_EQ(m_alerts.alerts.first().messageText, localized("TitleDiskIsFull"));
+    EXPECT_TRUE(m_alerts.alerts.first().informativeText.contains(disk))
+        << m_alerts.alerts.first().informativeText.toStdString();
+
+    ScopedReadOnlyVolume readOnly({QStringLiteral("Caches")});
+    if (!readOnly.isMounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << readOnly.problem().toStdString();
+    m_alerts.alerts.clear();
+    // A read-only home with plenty of room: what fails is the writing, not the room.
+    Utilities::displayNotEnoughFreeSpaceAlert(readOnly.filePath(QStringLiteral("Caches/a.jpg")));
+    ASSERT_EQ(m_alerts.alerts.size(), 1);
+    EXPECT_EQ(m_alerts.alerts.first().messageText, localized("TitleDiskNotWritable"));
+    EXPECT_TRUE(m_alerts.alerts.first().informativeText.contains(
+        QStorageInfo(readOnly.filePath(QStringLiteral("Caches"))).rootPath()));
+    EXPECT_TRUE(m_alerts.alerts.first().informativeText.contains(QStringLiteral("read-only")));
+}
+
+TEST_F(FreeSpaceWritingTest, SizesForPeople)
+{
+    struct Case
+    {
+        double bytes;
+        const char *expected; ///< in the C locale
+    };
+    const Case cases[] = {
+        {0, "0 bytes"},        {512, "512 bytes"},   {8192, "8.2 kB"},   {179e6, "179 MB"},
+        {1234.5e6, "1.2 GB"},  {9.96e9, "10 GB"},    {3.2e12, "3.2 TB"},
+    };
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    for (const Case &c : cases)
+        EXPECT_EQ(Utilities::readableByteCount(c.bytes), QString::fromLatin1(c.expected))
+            << c.bytes;
+    QLocale::setDefault(previous);
 }

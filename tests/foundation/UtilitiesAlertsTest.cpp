@@ -140,7 +140,8 @@ TEST_F(UtilitiesAlertsTest, HelpAlertsCarryTheirSupportPage)
     };
     const Case cases[] = {
         {Utilities::displayAlertWithInvalidPath,
-         "Some files could not be imported because their format is not supported",
+         "Some files could not be imported. Files named without a reason have a format that is "
+         "not supported.",
          "error_main_import_incomatible_file_format_list"},
         {Utilities::displayAlertWithLowresImagesInfoString, "Some images have a low resolution",
          "warning_import_low_resolution_files_list"},

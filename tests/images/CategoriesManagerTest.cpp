@@ -123,6 +123,9 @@ TEST(CategoriesManagerTest, XMLRoundTripKeepsEveryName)
         {"&lt;", "<category>&amp;lt;</category>"},
         {"&amp;", "<category>&amp;amp;</category>"},
         {"&#x39;", "<category>&amp;#x39;</category>"},
+        // A raw carriage return would come back as a line feed.
+        {"Party\rNight", "<category>Party&#13;Night</category>"},
+        {"Two\nlines\tand a tab", "<category>Two\nlines\tand a tab</category>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +135,54 @@ TEST(CategoriesManagerTest, XMLRoundTripKeepsEveryName)
         EXPECT_EQ(xml, QStringLiteral("<categories>\n") + QString::fromUtf8(c.written)
                            + QStringLiteral("\n</categories>\n"));
         EXPECT_EQ(readBack(xml), withAll({QString::fromUtf8(c.name)}));
+    }
+}
+
+// What XML cannot carry at all is left out of the XML and named, so that its writers can
+// refuse it with a message; the reference a fixed writer makes for a carriage return reads.
+TEST(CategoriesManagerTest, NamesXMLCannotCarryAreLeftOutAndNamed)
+{
+    CategoriesManager categories;
+    const QString control = QStringLiteral("Ceremony") + QChar(0x02);
+    const QString loneSurrogate = QStringLiteral("Half ") + QChar(0xd83d);
+    for (const QString &name : {control, loneSurrogate, QStringLiteral("Party")})
+        categories.addCategoryWithName(name);
+    QStringList refused = categories.namesXMLCannotCarry();
+    refused.sort();
+    QStringList expected{control, loneSurrogate};
+    expected.sort();
+    EXPECT_EQ(refused, expected);
+    const QString xml = categories.asXMLString();
+    EXPECT_EQ(readBack(xml), withAll({QStringLiteral("Party")}));
+
+    EXPECT_EQ(readBack(QString::fromUtf8(testFixture("categories/categories-xml-cr-charref.xml"))),
+              withAll({QStringLiteral("Party\rNight")}));
+}
+
+TEST(XMLTextTest, WhatXMLCarries)
+{
+    const struct
+    {
+        QString text;
+        bool carriable;
+        QString escaped;
+    } cases[] = {
+        {QStringLiteral("plain"), true, QStringLiteral("plain")},
+        {QStringLiteral("a\tb\nc\rd"), true, QStringLiteral("a\tb\nc&#13;d")},
+        {QStringLiteral("<&>"), true, QStringLiteral("&lt;&amp;&gt;")},
+        {QString::fromUtf8("\xf0\x9f\x93\xb7 camera"), true,
+         QString::fromUtf8("\xf0\x9f\x93\xb7 camera")},
+        {QStringLiteral("bell") + QChar(0x07), false, {}},
+        {QStringLiteral("nul") + QChar(0x00), false, {}},
+        {QStringLiteral("nonchar") + QChar(0xfffe), false, {}},
+        {QChar(0xdc00) + QStringLiteral("low first"), false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(XMLText::isCarriable(c.text), c.carriable);
+        if (c.carriable) {
+            EXPECT_EQ(XMLText::escaped(c.text), c.escaped);
+        }
     }
 }
 
@@ -274,6 +325,7 @@ TEST(CategoriesManagerTest, SimpleEscapeStepsRunInOrder)
         {"<\"'>", "&lt;&quot;&#x27;&gt;", "<\"'>"},
         {"&amp;lt;", "&amp;amp;lt;", "<"},
         {"&#x39;&#x92;&#x96;", "&amp;#x39;&amp;#x92;&amp;#x96;", "'''"},
+        {"\r&", "&#13;&amp;", "\r&"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -72,6 +72,43 @@ TEST(EXIFImporterTest, BatchWritesOneFilePerImageUnderItsFinalName)
     EXPECT_EQ(delegate->calls.first(), batch);
 }
 
+// Names the file system takes for the original but not with a suffix added, and names with a
+// backslash, keep their metadata; the metadata file's name fits the file system.
+TEST(EXIFImporterTest, NamesAtTheFileNameLimitKeepTheirMetadata)
+{
+    struct Case
+    {
+        const char *name;
+        QString baseName;
+    };
+    const Case cases[] = {
+        {"a backslash", QStringLiteral("Party\\Night")},
+        {"250 bytes of ASCII", QString(246, QLatin1Char('n'))},
+        {"250 bytes of two-byte characters", QString(123, QChar(0x00e9)) + QStringLiteral("ab")},
+        {"four-byte characters at the limit", QString::fromUtf8("\xf0\x9f\x93\xb7").repeated(62)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFixture project;
+        const QString original = project.path(QStringLiteral("photos/") + c.baseName + ".jpg");
+        ASSERT_LE(QFileInfo(original).fileName().toUtf8().size(), 255);
+        ASSERT_TRUE(writeImage(original, QSize(40, 30)));
+        const ImageResourcePtr image =
+            project.images().createImageReourceWithPath(original, newImageUUID());
+        readMetadataWithExifTool(project, *image);
+        ASSERT_TRUE(image->dictEXIF());
+        EXPECT_EQ(image->dictEXIF()->value(QStringLiteral("ImageWidth")).toInt(), 40);
+        const QString metadata = image->pathToExifFile();
+        EXPECT_TRUE(QFileInfo(metadata).isFile()) << metadata.toStdString();
+        EXPECT_LE(QFileInfo(metadata).fileName().toUtf8().size(), 255);
+        EXPECT_TRUE(QFileInfo(metadata).fileName().endsWith(image->uuid() + ".html"));
+        EXPECT_FALSE(QFileInfo(metadata).fileName().contains(QLatin1Char('\\')));
+        EXPECT_TRUE(QString::fromUtf8(QFileInfo(metadata).fileName().toUtf8())
+                    == QFileInfo(metadata).fileName())
+            << "no character cut in half";
+    }
+}
+
 TEST(EXIFImporterTest, FolderNamesNeverActAsPatternCodes)
 {
     ProjectFixture project;
@@ -95,12 +132,8 @@ TEST(EXIFImporterTest, ArgumentsNameOnlyExistingOriginalsAsAbsolutePaths)
     const QList<ExifBatchItem> batch = {
         itemFor(project.path(QStringLiteral("gone.jpg")), QStringLiteral("u1")),
         itemFor(original, QStringLiteral("u2"))};
-    EXPECT_EQ(EXIFImporter::batchArguments(batch),
-              (QStringList{QStringLiteral("-j"), QStringLiteral("-progress"), original,
-                           QStringLiteral("-w!"), QStringLiteral("./%d%f.%e.html")}));
-    EXPECT_EQ(EXIFImporter::batchArguments({batch.first()}),
-              (QStringList{QStringLiteral("-j"), QStringLiteral("-progress"), QStringLiteral("-w!"),
-                           QStringLiteral("./%d%f.%e.html")}));
+    EXPECT_EQ(EXIFImporter::batchArguments(batch), (QStringList{QStringLiteral("-j"), original}));
+    EXPECT_EQ(EXIFImporter::batchArguments({batch.first()}), QStringList{QStringLiteral("-j")});
 }
 
 TEST(EXIFImporterTest, MissingOriginalsAndEmptyBatches)

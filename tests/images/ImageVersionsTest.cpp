@@ -3,7 +3,9 @@
 #include <images/ColorProfiles.h>
 #include <images/FaceDetector.h>
 #include <images/ImageResource.h>
+#include <images/ImageVersionBuilder.h>
 #include <images/ImagesManager.h>
+#include <platform/KeyedArchive.h>
 
 #include <foundation/Utilities+SystemQueries.h>
 #include <platform/CrashReportClient.h>
@@ -178,6 +180,44 @@ TEST_F(VersionsFixture, BrokenOriginalsGetTheirCodes)
     }
 }
 
+// A JPEG whose header claims 65500 x 65500 pixels but whose data holds a small picture, with
+// or without its end marker: the decoder would make up grey for nearly all of it. It is
+// damaged, and quickly so.
+TEST_F(VersionsFixture, AHeaderClaimingMoreThanTheDataHoldsIsDamaged)
+{
+    const QString whole = project.path(QStringLiteral("photos/whole.jpg"));
+    ASSERT_TRUE(writeImage(whole, QSize(800, 600)));
+    QByteArray bytes = readFile(whole);
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    ASSERT_GT(frame, 0) << "a baseline JPEG";
+    for (const int offset : {5, 7}) {
+        bytes[frame + offset] = char(0xff);
+        bytes[frame + offset + 1] = char(0xdc);
+    }
+    const qsizetype scan = bytes.indexOf("\xff\xda");
+    ASSERT_GT(scan, frame);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"all the small picture's data and its end marker", bytes},
+        {"cut inside the data, then an end marker", bytes.left(scan + 200) + "\xff\xd9"},
+        {"cut inside the data", bytes.left(scan + 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = project.path(QStringLiteral("photos/claims-65500.jpg"));
+        ASSERT_TRUE(writeFile(path, c.bytes));
+        EXPECT_EQ(ImageVersionBuilder::sizeOfImageWithPath(path), QSizeF(65500, 65500));
+        const ImageResourcePtr image = imageFor(path);
+        EXPECT_EQ(image->createResources(), ImageResultCode::Undecodable);
+        EXPECT_FALSE(image->checkResources());
+        EXPECT_FALSE(QFileInfo::exists(image->pathToBigImage())) << "no grey version";
+    }
+}
+
 TEST_F(VersionsFixture, BrokenOriginalsReachTheCorruptedFilesReport)
 {
     const QString empty = project.path(QStringLiteral("photos/empty.jpg"));
@@ -240,21 +280,6 @@ TEST_F(VersionsFixture, AFailedWriteIsNotReportedAsSuccess)
     EXPECT_FALSE(image->checkResources());
 }
 
-TEST_F(VersionsFixture, OrientationTagsAreNotApplied)
-{
-    const QString original = project.path(QStringLiteral("photos/turned.jpg"));
-    ASSERT_TRUE(writeImage(original, QSize(600, 400)));
-    ASSERT_TRUE(runExifTool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"),
-                             QStringLiteral("-Orientation=6"), original}));
-    const ImageResourcePtr image = imageFor(original);
-    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
-    EXPECT_TRUE(image->isLandscape());
-    QImageReader reader(image->pathToBigImage());
-    EXPECT_EQ(reader.size(), QSize(1024, 683));
-    EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone)
-        << "the versions carry no orientation tag";
-}
-
 TEST_F(VersionsFixture, CMYKOriginalsBecomeRGBVersions)
 {
     const QString original = project.path(QStringLiteral("photos/press.jpg"));
@@ -271,7 +296,7 @@ TEST_F(VersionsFixture, CMYKOriginalsBecomeRGBVersions)
     EXPECT_LT(centre.blue(), 110);
 }
 
-TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
+TEST_F(VersionsFixture, ProfilesOtherThanSRGBAreConvertedForTheVersions)
 {
     const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
     ASSERT_FALSE(adobe.isEmpty());
@@ -280,8 +305,8 @@ TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
     const ImageResourcePtr image = imageFor(withProfile);
     ASSERT_EQ(image->createResources(), ImageResultCode::Success);
     EXPECT_TRUE(image->colorProfileToAssign().isEmpty()) << "its own profile is left alone";
-    const QImage big(image->pathToBigImage());
-    EXPECT_EQ(big.colorSpace(), QColorSpace::fromIccProfile(adobe));
+    EXPECT_FALSE(QImage(image->pathToBigImage()).colorSpace().isValid())
+        << "the versions hold sRGB values, untagged";
 
     const QString plain = project.path(QStringLiteral("photos/plain.psd"));
     ASSERT_TRUE(writePSD(plain, QSize(90, 60)));
@@ -292,15 +317,23 @@ TEST_F(VersionsFixture, EmbeddedProfilesAreKeptInTheVersions)
     EXPECT_FALSE(QImage(unprofiled->pathToBigImage()).colorSpace().isValid());
 }
 
-TEST_F(VersionsFixture, AnAssignedProfileIsAttachedToTheVersions)
+TEST_F(VersionsFixture, AnAssignedProfileConvertsTheVersions)
 {
-    const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
+    const QByteArray proPhoto = colordProfile(QStringLiteral("ProPhotoRGB.icc"));
+    ASSERT_FALSE(proPhoto.isEmpty());
     const QString original = project.path(QStringLiteral("photos/plain.psd"));
     ASSERT_TRUE(writePSD(original, QSize(90, 60)));
-    const ImageResourcePtr image = imageFor(original);
-    image->setColorProfileToAssign(adobe);
-    ASSERT_EQ(image->createResources(), ImageResultCode::Success);
-    EXPECT_EQ(QImage(image->pathToBigImage()).colorSpace(), QColorSpace::fromIccProfile(adobe));
+    const ImageResourcePtr plain = imageFor(original);
+    ASSERT_EQ(plain->createResources(), ImageResultCode::Success);
+    const QColor asStored = QImage(plain->pathToBigImage()).pixelColor(512, 340);
+
+    ASSERT_TRUE(plain->clearResources());
+    plain->setColorProfileToAssign(proPhoto);
+    ASSERT_EQ(plain->createResources(), ImageResultCode::Success);
+    const QColor converted = QImage(plain->pathToBigImage()).pixelColor(512, 340);
+    // The fixture's blue-grey is far more saturated in ProPhoto RGB than in sRGB.
+    EXPECT_GT(std::abs(converted.blue() - asStored.blue()) + std::abs(converted.red() - asStored.red()),
+              30);
 }
 
 TEST_F(VersionsFixture, FacesAreStoredWithALowerLeftOrigin)
@@ -309,7 +342,9 @@ TEST_F(VersionsFixture, FacesAreStoredWithALowerLeftOrigin)
     ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
     const ImageResourcePtr image = imageFor(original);
     ASSERT_EQ(image->createResources(), ImageResultCode::Success);
-    // 683 high: y = 683 - (20 + 40).
+    // Looked for in the big version (1024 x 683), the smallest that keeps the evaluation's
+    // figures; y = 683 - (20 + 40).
+    EXPECT_EQ(m_faces->lastSize, QSize(1024, 683));
     EXPECT_EQ(image->faceFrames(), QStringList{QStringLiteral("{{10, 623}, {30, 40}}")});
 
     image->setFaceFrames({});

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ImagesTest;
@@ -34,7 +36,7 @@ private:
 };
 
 /// Versions of distinct sizes, so that the chosen one can be told apart.
-void writeVersions(ImageResource &image)
+void writeFetchingVersions(ImageResource &image)
 {
     writeImage(image.pathToSmallImage(), QSize(256, 171));
     writeImage(image.pathToMiddleImage(), QSize(512, 341));
@@ -47,7 +49,7 @@ TEST(ImagesFetchingTest, ViewSizeChoosesTheVersionAtItsBorders)
 {
     ProjectFixture project;
     const QString uuid = project.addImages({QStringLiteral("a.jpg")}).first();
-    writeVersions(*project.images().imageResourceWithUUID(uuid));
+    writeFetchingVersions(*project.images().imageResourceWithUUID(uuid));
     const HighResSetting setting(true);
     struct Case
     {
@@ -71,7 +73,7 @@ TEST(ImagesFetchingTest, WithoutTheSettingTheScreenDecides)
 {
     ProjectFixture project;
     const QString uuid = project.addImages({QStringLiteral("a.jpg")}).first();
-    writeVersions(*project.images().imageResourceWithUUID(uuid));
+    writeFetchingVersions(*project.images().imageResourceWithUUID(uuid));
     const HighResSetting setting(false);
     EXPECT_EQ(project.images().loadImageWithUUID(uuid, {2000, 2000}, 2.0).width(), 512);
     EXPECT_EQ(project.images().loadImageWithUUID(uuid, {2000, 2000}, 1.0).width(), 256);
@@ -209,6 +211,60 @@ TEST(ImagesFetchingTest, RemovingAndUndoingRestoresOrderAndTimeline)
     undo.redo();
     EXPECT_EQ(project.images().arrayUUIDs(), (QStringList{uuids[0], uuids[3]}));
     EXPECT_EQ(album.spreads[0].uuids, QStringList{uuids[0]});
+}
+
+// Another program may write identifiers in capitals: every removal finds them whatever the
+// case it is given, and the undo brings back the identifiers as they were stored.
+TEST(ImagesFetchingTest, IdentifiersWrittenInCapitalsAreRemovedEverywhere)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(ImagesManager &, const QStringList &)> remove;
+        bool undoable;
+    };
+    const Case cases[] = {
+        {"without undo",
+         [](ImagesManager &images, const QStringList &uuids) {
+             images.removeImagesWithUUIDs(uuids);
+         },
+         false},
+        {"with undo",
+         [](ImagesManager &images, const QStringList &uuids) {
+             images.removeImagesForUndoWithUUIDs(uuids);
+         },
+         true},
+        {"with their categories",
+         [](ImagesManager &images, const QStringList &uuids) {
+             images.removeCategoriesAndImagesWithUUIDs(uuids);
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFixture project;
+        QStringList stored;
+        for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+            const QString original = project.path(QStringLiteral("photos/") + name);
+            ASSERT_TRUE(writeImage(original, QSize(60, 40)));
+            const ImageResourcePtr image =
+                project.images().createImageReourceWithPath(original, newImageUUID().toUpper());
+            project.images().addImportedImage(image);
+            stored.append(image->uuid());
+        }
+        project.document().album().addSpread(QStringLiteral("s1"), stored);
+
+        c.remove(project.images(), {stored[0].toLower(), stored[2]});
+        EXPECT_EQ(project.images().arrayUUIDs(), QStringList{stored[1]});
+        EXPECT_FALSE(project.images().imageResourceWithUUID(stored[0]));
+        EXPECT_EQ(project.images().dictRemovedImageResources().size(), 2);
+        if (c.undoable) {
+            EXPECT_EQ(project.document().album().spreads[0].uuids, QStringList{stored[1]});
+            project.document().undo().undo();
+            EXPECT_EQ(project.images().arrayUUIDs(),
+                      (QStringList{stored[1], stored[0], stored[2]}));
+        }
+    }
 }
 
 TEST(ImagesFetchingTest, ImagesStillBeingMadeStay)

@@ -26,7 +26,7 @@ void writeMetadata(const ImageResource &image, const QByteArray &json)
     ASSERT_TRUE(writeFile(image.pathToExifFile(), json));
 }
 
-void writeVersions(ImageResource &image)
+void writeManagerVersions(ImageResource &image)
 {
     for (ImageVersion version : {ImageVersion::Small, ImageVersion::Middle, ImageVersion::Big})
         ASSERT_TRUE(writeImage(image.pathToVersion(version), QSize(16, 16)));
@@ -58,7 +58,7 @@ TEST(ImagesManagerTest, XMLFormRoundTripsAndQueuesIncompleteImages)
     ProjectFixture project;
     const QStringList uuids = project.addImages({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     ImageResource *complete = project.images().imageResourceWithUUID(uuids[0]);
-    writeVersions(*complete);
+    writeManagerVersions(*complete);
     const QString xml = project.images().asXMLString();
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<resources>\n<image_resources>\n<image>\n")));
     EXPECT_TRUE(xml.contains(
@@ -140,7 +140,7 @@ TEST(ImagesManagerTest, OpeningRebuildsStaleVersions)
         ImageResource *image = images.imageResourceWithUUID(uuid);
         ASSERT_TRUE(setModificationTime(image->pathToOriginalFile(), known));
         writeMetadata(*image, metadata);
-        writeVersions(*image);
+        writeManagerVersions(*image);
     }
     images.imageResourceWithUUID(uuids[1])->setIsReplacedImage(false);
     writeMetadata(*images.imageResourceWithUUID(uuids[2]),
@@ -180,8 +180,8 @@ TEST(ImagesManagerTest, MissingOriginalWithADateLosesItsVersionsAtOpen)
     ProjectFixture project;
     ImageResourcePtr dated = project.addImage(project.path(QStringLiteral("gone/dated.jpg")));
     ImageResourcePtr undated = project.addImage(project.path(QStringLiteral("gone/undated.jpg")));
-    writeVersions(*dated);
-    writeVersions(*undated);
+    writeManagerVersions(*dated);
+    writeManagerVersions(*undated);
     writeMetadata(*dated, R"([{"FileModifyDate": "2022:03:04 05:06:07+00:00"}])");
     project.images().updateImageResources();
     EXPECT_FALSE(QFileInfo::exists(dated->pathToResourceFolder()));

@@ -3,6 +3,7 @@
 #include "TestFiles.h"
 
 #include <images/CategoriesManager.h>
+#include <images/FaceDetector.h>
 #include <images/ImagesAlbumInterface.h>
 #include <images/ImagesDocumentInterface.h>
 #include <images/ImagesManager.h>
@@ -35,6 +36,13 @@ QByteArray colordProfile(const QString &fileName);
 /// Runs ExifTool with the arguments on the file (tags written in place); true when it worked.
 bool runExifTool(const QStringList &arguments);
 bool setModificationTime(const QString &path, const QDateTime &time);
+
+/// A face detector that finds nothing: tests of versions and loading stay independent of it.
+class NoFaceDetection final : public FaceDetectionBackend
+{
+public:
+    QList<QRect> detectFaces(const QImage &) const override { return {}; }
+};
 
 /// The timeline and spreads of an album, with removal by identifier and its undo.
 class FakeAlbum final : public ImagesAlbumInterface

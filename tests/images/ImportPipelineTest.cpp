@@ -3,6 +3,7 @@
 #include <RecordingAlertService.h>
 
 #include <images/CategoriesManager.h>
+#include <images/FaceDetector.h>
 #include <images/ImagesManagerDelegate.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -10,6 +11,7 @@
 #include <foundation/Utilities+SystemQueries.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Dispatch.h>
+#include <platform/KeyedArchive.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,9 @@
 #include <QObject>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace ImagesTest;
 
@@ -59,6 +64,12 @@ public:
 private:
     qint64 m_cancelAt;
 };
+
+/// The report's line for an entry left out for that reason.
+QString leftOut(const char *reasonKey, const QString &name)
+{
+    return LocalizedStrings::text(QString::fromLatin1(reasonKey)).arg(name);
+}
 
 bool hasAlert(const RecordingAlertService &alerts, const char *titleKey)
 {
@@ -132,8 +143,10 @@ TEST_F(ImportPipelineTest, AFolderTreeImportsItsImagesAndReportsTheRest)
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("broken.jpg"),
                                   QStringLiteral("c.png"), QStringLiteral("d.JPG")}));
-    EXPECT_EQ(images().invalidImportedNames().value_or(QStringList()),
-              QStringList{QStringLiteral("notes.txt")});
+    QStringList reported = images().invalidImportedNames().value_or(QStringList());
+    reported.sort();
+    EXPECT_EQ(reported, (QStringList{leftOut("ImportLeftOutLinkToEnclosingFolder", "loop"),
+                                     QStringLiteral("notes.txt")}));
     EXPECT_TRUE(images().dropedFilesPaths().contains(root + QStringLiteral("/trip/sub")));
     EXPECT_TRUE(images().dropedFilesPaths().contains(root + QStringLiteral("/linked")));
 
@@ -178,6 +191,92 @@ TEST_F(ImportPipelineTest, AFolderTreeImportsItsImagesAndReportsTheRest)
     EXPECT_TRUE(images().allImageUUIDs().isEmpty());
     undo.redo();
     EXPECT_EQ(images().allImageUUIDs().size(), 3);
+}
+
+// A dropped folder holding links out of it: a link to "/" or into the system's folders, and a
+// link to a folder above the drop, are not followed (never walked) and are reported; links to
+// nothing, links that loop and names that are not UTF-8 are reported; an ordinary linked
+// folder is still walked.
+TEST_F(ImportPipelineTest, LinksOutOfTheDropAreNotFollowedAndEveryEntryLeftOutIsReported)
+{
+    const QString above = project.path(QStringLiteral("shoot"));
+    const QString root = above + QStringLiteral("/day1/drop");
+    ASSERT_TRUE(writeImage(root + QStringLiteral("/a.jpg"), QSize(20, 10)));
+    ASSERT_TRUE(writeImage(above + QStringLiteral("/outtake.jpg"), QSize(20, 10)));
+    ASSERT_TRUE(writeImage(project.path(QStringLiteral("elsewhere/d.jpg")), QSize(20, 10)));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/"), root + QStringLiteral("/whole-disk")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self"), root + QStringLiteral("/process")));
+    ASSERT_TRUE(QFile::link(above, root + QStringLiteral("/up")));
+    ASSERT_TRUE(
+        QFile::link(project.path(QStringLiteral("elsewhere")), root + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(project.path(QStringLiteral("gone.jpg")),
+                            root + QStringLiteral("/dangling.jpg")));
+    ASSERT_TRUE(
+        QFile::link(root + QStringLiteral("/loop.jpg"), root + QStringLiteral("/loop.jpg")));
+    // A name in Latin-1 bytes, as an older system or a camera card may have written it.
+    const QByteArray latin1Name = QFile::encodeName(root) + "/caf\xe9.jpg";
+    const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const QStringList files = images().findAllFilesInArrayOfPaths({root});
+    QStringList found;
+    for (const QString &file : files)
+        found.append(QFileInfo(file).fileName());
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("d.jpg")}));
+    for (const QString &folder : images().dropedFilesPaths())
+        EXPECT_TRUE(folder.startsWith(root)) << folder.toStdString();
+    EXPECT_EQ(images().dropedFilesPaths().size(), 2) << "the drop and the ordinary linked folder";
+
+    QStringList reported = images().invalidImportedNames().value_or(QStringList());
+    reported.sort();
+    QStringList expected{
+        leftOut("ImportLeftOutLinkToSystemFolder", QStringLiteral("whole-disk")),
+        leftOut("ImportLeftOutLinkToSystemFolder", QStringLiteral("process")),
+        leftOut("ImportLeftOutLinkToEnclosingFolder", QStringLiteral("up")),
+        leftOut("ImportLeftOutBrokenLink", QStringLiteral("dangling.jpg")),
+        leftOut("ImportLeftOutLoopingLink", QStringLiteral("loop.jpg")),
+        leftOut("ImportLeftOutUnreadableName", QStringLiteral("caf\uFFFD.jpg")),
+    };
+    expected.sort();
+    EXPECT_EQ(reported, expected);
+    // The report the spreads list shows after the import holds every line.
+    const std::optional<QString> report = images().getInvalidImportedNames();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->contains(QStringLiteral("whole-disk")));
+    EXPECT_TRUE(report->contains(QStringLiteral("loop.jpg")));
+}
+
+TEST(ImportFolderWalkTest, LinkedFoldersLeadingUpOrIntoTheSystemAreRefused)
+{
+    using Refusal = ImagesManager::LinkRefusal;
+    const QStringList roots{QStringLiteral("/home/ann/Pictures/2024/wedding")};
+    const struct
+    {
+        const char *target;
+        Refusal refusal;
+    } cases[] = {
+        {"/", Refusal::SystemFolder},
+        {"/proc", Refusal::SystemFolder},
+        {"/proc/self/root", Refusal::SystemFolder},
+        {"/sys/kernel", Refusal::SystemFolder},
+        {"/dev", Refusal::SystemFolder},
+        {"/run/user/1000", Refusal::SystemFolder},
+        {"/run/media/ann/CARD/DCIM", Refusal::None},
+        {"/processed", Refusal::None},
+        {"/home", Refusal::EnclosingFolder},
+        {"/home/ann/Pictures", Refusal::EnclosingFolder},
+        {"/home/ann/Pictures/2024/wedding", Refusal::EnclosingFolder},
+        {"/home/ann/Pictures/2024/wedding/raw", Refusal::None},
+        {"/home/ann/Pictures/2024/wed", Refusal::None},
+        {"/mnt/archive/2023", Refusal::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(ImagesManager::linkedFolderRefusal(QString::fromLatin1(c.target), roots),
+                  c.refusal);
+    }
 }
 
 TEST_F(ImportPipelineTest, OriginalsAlreadyImportedAreCountedOnlyWhenAsked)
@@ -322,4 +421,42 @@ TEST_F(ImportPipelineTest, ReloadingSelectedImagesRebuildsThemFromTheirOriginals
     EXPECT_EQ(image->originalImageSize(), QSizeF(40, 90));
     EXPECT_FALSE(image->isLandscape());
     EXPECT_TRUE(image->checkResources());
+}
+
+namespace {
+
+/// Finds one face in every picture and remembers what it was given.
+class RecordingFaces final : public FaceDetectionBackend
+{
+public:
+    QList<QRect> detectFaces(const QImage &image) const override
+    {
+        sizes.append(image.size());
+        return {QRect(0, 0, image.width() / 4, image.height() / 4)};
+    }
+    mutable QList<QSize> sizes;
+};
+
+} // namespace
+
+TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
+{
+    auto faces = std::make_shared<RecordingFaces>();
+    FaceDetector::sharedInstance().setBackend(faces);
+    const QString original = project.path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
+    const QStringList uuids = images().loadImagesFromPaths({original}, false);
+    ASSERT_EQ(uuids.size(), 1);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
+    FaceDetector::sharedInstance().setBackend(nullptr);
+
+    EXPECT_EQ(faces->sizes, QList<QSize>{QSize(1024, 683)}) << "once, in the big version";
+    const QStringList frames = images().imageResourceWithUUID(uuids.first())->faceFrames();
+    ASSERT_EQ(frames.size(), 1);
+    // The top-left quarter of the picture, in the big version's units with a lower-left origin.
+    const QRectF frame = GeometryText::rectFromString(frames.first());
+    EXPECT_NEAR(frame.x(), 0.0, 1e-6);
+    EXPECT_NEAR(frame.width(), 256.0, 1e-6);
+    EXPECT_NEAR(frame.y() + frame.height(), 683.0, 1e-6);
 }

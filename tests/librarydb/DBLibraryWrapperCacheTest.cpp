@@ -19,7 +19,7 @@
 
 namespace {
 
-IndexSnapshot snapshot(const DBLibraryWrapper &index)
+IndexSnapshot cacheSnapshot(const DBLibraryWrapper &index)
 {
     return IndexSnapshot(index.serializedInmemoryDatabase().value_or(QByteArray()));
 }
@@ -33,7 +33,7 @@ struct IndexContents
     QStringList pageKeys;
 };
 
-QStringList keysOf(const QList<TemplateLayoutPtr> &layouts)
+QStringList cacheKeysOf(const QList<TemplateLayoutPtr> &layouts)
 {
     QStringList keys;
     for (const TemplateLayoutPtr &layout : layouts)
@@ -44,22 +44,22 @@ QStringList keysOf(const QList<TemplateLayoutPtr> &layouts)
 IndexContents contentsOf(const DBLibraryWrapper &index)
 {
     IndexContents contents;
-    const IndexSnapshot rows = snapshot(index);
+    const IndexSnapshot rows = cacheSnapshot(index);
     for (const char *table : {"templates_index", "templates_background", "page_based_templates"}) {
         contents.rows += rows.rows(
             QStringLiteral("SELECT '%1' AS t, id, unique_key, like_state FROM %1 ORDER BY id")
                 .arg(table));
     }
-    contents.spreadKeys = keysOf(index.spreadBaseTemplates());
-    contents.backgroundKeys = keysOf(index.spreadBaseTemplatesWithBackground());
-    contents.pageKeys = keysOf(index.pageBaseTemplates());
+    contents.spreadKeys = cacheKeysOf(index.spreadBaseTemplates());
+    contents.backgroundKeys = cacheKeysOf(index.spreadBaseTemplatesWithBackground());
+    contents.pageKeys = cacheKeysOf(index.pageBaseTemplates());
     return contents;
 }
 
 // Every row of the index leads to a layout (its binding was made or rebuilt).
 void expectEveryRowHasALayout(const DBLibraryWrapper &index)
 {
-    const IndexSnapshot rows = snapshot(index);
+    const IndexSnapshot rows = cacheSnapshot(index);
     const struct
     {
         TemplateTableKind kind;

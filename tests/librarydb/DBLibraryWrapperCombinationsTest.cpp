@@ -7,7 +7,7 @@
 
 namespace {
 
-struct PageFixture
+struct CombinationPageFixture
 {
     qint64 id;
     const char *contents;
@@ -15,7 +15,7 @@ struct PageFixture
     bool is3to2 = false;
 };
 
-TemplateRecord pageRecord(const PageFixture &page, const QString &library = QStringLiteral("Lib"))
+TemplateRecord pageRecord(const CombinationPageFixture &page, const QString &library = QStringLiteral("Lib"))
 {
     auto layout = std::make_shared<TemplateLayout>();
     const QString contents = QString::fromLatin1(page.contents);
@@ -40,11 +40,11 @@ TemplateRecord pageRecord(const PageFixture &page, const QString &library = QStr
 }
 
 // 26 category lists with the given records in "A", "B", ...
-QList<QList<TemplateRecord>> categories(const QHash<char, QList<PageFixture>> &byLetter)
+QList<QList<TemplateRecord>> categories(const QHash<char, QList<CombinationPageFixture>> &byLetter)
 {
     QList<QList<TemplateRecord>> lists = DBLibraryWrapper::categoriesArray();
     for (auto it = byLetter.constBegin(); it != byLetter.constEnd(); ++it) {
-        for (const PageFixture &page : it.value())
+        for (const CombinationPageFixture &page : it.value())
             lists[it.key() - 'A'].append(pageRecord(page));
     }
     return lists;
@@ -126,7 +126,7 @@ TEST(DBLibraryWrapperCombinationsTest, FullBleedAndRatioOfAPair)
     struct Case
     {
         const char *name;
-        PageFixture left, right;
+        CombinationPageFixture left, right;
         int fullBleed, ratio;
     };
     const Case cases[] = {

@@ -64,7 +64,7 @@ QList<QVariantMap> customRows(const DBLibraryWrapper &index)
                                         "ORDER BY id"));
 }
 
-QStringList keysOf(const LayoutList &layouts)
+QStringList customKeysOf(const LayoutList &layouts)
 {
     QStringList keys;
     for (const TemplateLayoutPtr &layout : layouts)
@@ -286,7 +286,7 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, LoadingSkipsInvalidFilesAndOrdersByC
     LogCapture log;
     DBLibraryWrapper loaded;
     loaded.updateWithLibraryWithNames({"Search"}, true);
-    EXPECT_EQ(keysOf(loaded.customTemplates()),
+    EXPECT_EQ(customKeysOf(loaded.customTemplates()),
               (QStringList{first->uniqueKey(), second->uniqueKey(), third->uniqueKey()}));
     const QList<QVariantMap> rows = customRows(loaded);
     ASSERT_EQ(rows.size(), 3);
@@ -352,7 +352,7 @@ TEST_F(DBLibraryWrapperCustomTemplatesTest, FailedLoadLeavesTableAndListEmptyTog
     const QList<QVariantMap> rows = customRows(loaded);
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows.at(0).value("id").toLongLong(), 1) << "the rolled-back ids are given again";
-    EXPECT_EQ(keysOf(loaded.customTemplates()),
+    EXPECT_EQ(customKeysOf(loaded.customTemplates()),
               (QStringList{a->uniqueKey(), b->uniqueKey(), c->uniqueKey()}));
     // Loading the same folder again adds nothing: its keys are already there.
     loaded.readCustomTemplatesFromFolder(customFolder());

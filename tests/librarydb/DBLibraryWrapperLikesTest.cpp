@@ -10,7 +10,7 @@
 
 namespace {
 
-IndexSnapshot snapshot(const DBLibraryWrapper &index)
+IndexSnapshot likesSnapshot(const DBLibraryWrapper &index)
 {
     return IndexSnapshot(index.serializedInmemoryDatabase().value_or(QByteArray()));
 }
@@ -20,7 +20,7 @@ QMap<QString, qint64> likeStates(const DBLibraryWrapper &index, const char *tabl
 {
     QMap<QString, qint64> states;
     for (const QVariantMap &row :
-         snapshot(index).rows(QStringLiteral("SELECT unique_key, like_state FROM %1").arg(table)))
+         likesSnapshot(index).rows(QStringLiteral("SELECT unique_key, like_state FROM %1").arg(table)))
         states.insert(row.value("unique_key").toString(), row.value("like_state").toLongLong());
     return states;
 }

@@ -29,7 +29,7 @@ TemplatePickingParams withFlags(bool fullSpread, bool ratio3to2, bool noSquares,
     return params;
 }
 
-QStringList keysOf(const OptionalLayoutList &layouts)
+QStringList searchKeysOf(const OptionalLayoutList &layouts)
 {
     QStringList keys;
     for (const TemplateLayoutPtr &layout : layouts.value_or(LayoutList()))
@@ -208,7 +208,7 @@ TEST_F(DBLibraryWrapperSearchTest, BackgroundAndPageSideChooseTheTable)
     TemplatePickingParams singlePage;
     singlePage.pageSide = PageSide::LastSinglePage;
     const FullSearch page = fullQuery(index, "1h", singlePage);
-    const QStringList keys = keysOf(page.exact);
+    const QStringList keys = searchKeysOf(page.exact);
     ASSERT_EQ(keys.size(), 1);
     EXPECT_TRUE(keys.first().contains("uuid-20")) << keys.first().toStdString();
     EXPECT_TRUE(page.exact->first()->isSinglePageTemplate());

@@ -16,7 +16,7 @@ TemplateLibraryPtr libraryOf(const QString &name, qint32 orientation,
     return library;
 }
 
-QStringList namesOf(const QList<TemplateLibraryPtr> &libraries)
+QStringList filteringNamesOf(const QList<TemplateLibraryPtr> &libraries)
 {
     QStringList names;
     for (const TemplateLibraryPtr &library : libraries)
@@ -24,9 +24,9 @@ QStringList namesOf(const QList<TemplateLibraryPtr> &libraries)
     return names;
 }
 
-QStringList namesOf(const std::optional<QList<TemplateLibraryPtr>> &libraries)
+QStringList filteringNamesOf(const std::optional<QList<TemplateLibraryPtr>> &libraries)
 {
-    return libraries ? namesOf(*libraries) : QStringList{QStringLiteral("<none>")};
+    return libraries ? filteringNamesOf(*libraries) : QStringList{QStringLiteral("<none>")};
 }
 
 struct NamedFixture
@@ -95,7 +95,7 @@ TEST(LibraryFilteringTest, OrientationCodes)
     TemplatesManager manager;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(namesOf(manager.librariesForOrientation(c.code, libraries)), c.expected);
+        EXPECT_EQ(filteringNamesOf(manager.librariesForOrientation(c.code, libraries)), c.expected);
     }
     EXPECT_FALSE(manager.librariesForOrientation(2, QList<TemplateLibraryPtr>{}));
     // Nothing chosen is none as well, not an empty list.
@@ -114,17 +114,17 @@ TEST(LibraryFilteringTest, OrientationByNamesKeepsTheNamesOrder)
                   {"Beta", {.spreadSize = {2400, 900}}},
                   {"Gamma", {.spreadSize = {2400, 900}}}});
     EXPECT_EQ(
-        namesOf(manager.librariesForOrientation(LibraryPageOrientation::Landscape,
+        filteringNamesOf(manager.librariesForOrientation(LibraryPageOrientation::Landscape,
                                                 QStringList{"Gamma", "Missing", "Alpha", "Beta"})),
         (QStringList{"Gamma", "Beta"}));
-    EXPECT_EQ(namesOf(manager.librariesForOrientation(LibraryPageOrientation::Square,
+    EXPECT_EQ(filteringNamesOf(manager.librariesForOrientation(LibraryPageOrientation::Square,
                                                       QStringList{"Alpha"})),
               (QStringList{"Alpha"}));
     EXPECT_FALSE(manager.librariesForOrientation(LibraryPageOrientation::Portrait,
                                                  QStringList{"Alpha", "Beta"}));
     EXPECT_FALSE(
         manager.librariesForOrientation(LibraryPageOrientation::Square, QStringList{"Missing"}));
-    EXPECT_EQ(namesOf(manager.allLibrariesForOrientation(LibraryPageOrientation::Landscape)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesForOrientation(LibraryPageOrientation::Landscape)),
               (QStringList{"Beta", "Gamma"}));
 }
 
@@ -168,7 +168,14 @@ TEST(LibraryFilteringTest, OutputSizeOffersTheClosestProportionGroupSortedForDis
          true,
          false,
          {"B150", "D150", "C150", "F150", "E150"}},
-        {"album-type libraries", {3000, 2000}, false, false, true, {"G150"}},
+        // An album type that names libraries is offered the libraries made for album types
+        // as well as the general ones; the caller keeps the named ones.
+        {"album-type libraries",
+         {3000, 2000},
+         false,
+         false,
+         true,
+         {"B150", "D150", "C150", "G150", "E150"}},
         // 1.51 is not 1.5: 0.010000000000000009 apart.
         {"1.51", {1510, 1000}, false, false, false, {"H151"}},
         // 1333 / 1000 rounds up to 1.34, closest to 1.33; the tablet library is left out.
@@ -189,7 +196,7 @@ TEST(LibraryFilteringTest, OutputSizeOffersTheClosestProportionGroupSortedForDis
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(
-            namesOf(manager.allLibrariesWithOutputSize(c.output, c.custom, c.hidden, c.typed)),
+            filteringNamesOf(manager.allLibrariesWithOutputSize(c.output, c.custom, c.hidden, c.typed)),
             c.expected);
     }
 }
@@ -203,18 +210,18 @@ TEST(LibraryFilteringTest, CustomToleranceAndTiesBetweenEqualDistances)
                  {{"P100", ratio(1.0, "One")},
                   {"Q140", ratio(1.4, "Fourteen")},
                   {"R150", ratio(1.5, "Fifteen")}});
-    EXPECT_EQ(namesOf(manager.allLibrariesWithOutputSize({1700, 1000}, true, false, false)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesWithOutputSize({1700, 1000}, true, false, false)),
               QStringList{});
-    EXPECT_EQ(namesOf(manager.allLibrariesWithOutputSize({1600, 1000}, true, false, false)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesWithOutputSize({1600, 1000}, true, false, false)),
               QStringList{"R150"});
-    EXPECT_EQ(namesOf(manager.allLibrariesWithOutputSize({1700, 1000}, false, false, false)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesWithOutputSize({1700, 1000}, false, false, false)),
               QStringList{"R150"});
-    EXPECT_EQ(namesOf(manager.allLibrariesWithOutputSize({890, 1000}, true, false, false)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesWithOutputSize({890, 1000}, true, false, false)),
               QStringList{});
-    EXPECT_EQ(namesOf(manager.allLibrariesWithOutputSize({910, 1000}, true, false, false)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesWithOutputSize({910, 1000}, true, false, false)),
               QStringList{"P100"});
     // 1.45 is as far from 1.4 as from 1.5: the first in map order (by name) sets the group.
-    EXPECT_EQ(namesOf(manager.allLibrariesWithOutputSize({1450, 1000}, false, false, false)),
+    EXPECT_EQ(filteringNamesOf(manager.allLibrariesWithOutputSize({1450, 1000}, false, false, false)),
               QStringList{"Q140"});
 }
 
@@ -241,6 +248,6 @@ TEST(LibraryFilteringTest, DisplaySort)
         libraryOf(QStringLiteral("B-none"), 2),
     };
     TemplatesManager::sortLibrariesForDisplay(libraries);
-    EXPECT_EQ(namesOf(libraries), (QStringList{"thin2", "thin", "both", "thick", "plain2",
+    EXPECT_EQ(filteringNamesOf(libraries), (QStringList{"thin2", "thin", "both", "thick", "plain2",
                                                "classic", "a-none", "B-none", "z-none"}));
 }

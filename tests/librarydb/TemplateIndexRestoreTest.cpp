@@ -9,7 +9,7 @@
 
 namespace {
 
-struct PageFixture
+struct RestorePageFixture
 {
     qint64 templateId;
     QString libraryName;
@@ -18,7 +18,7 @@ struct PageFixture
     QString spreadUUID;
 };
 
-TemplateLayoutPtr page(const PageFixture &fixture)
+TemplateLayoutPtr page(const RestorePageFixture &fixture)
 {
     auto layout = std::make_shared<TemplateLayout>();
     layout->setTemplateId(fixture.templateId);
@@ -32,14 +32,14 @@ TemplateLayoutPtr page(const PageFixture &fixture)
 // Pages with and without an identity, with names and ids a format slip would show on.
 QList<TemplateLayoutPtr> mixedPages()
 {
-    const PageFixture fixtures[] = {
+    const RestorePageFixture fixtures[] = {
         {3, "Classic", "classic-id", 1, "L-uuid"}, {8, "Classic", "classic-id", 2, "R-uuid"},
         {3, "Mod€rn %1", "modern-id", -7, "ü|x"},  {8, "Mod€rn %1", "", 5, "no-library"},
         {12, QString(), "plain", 0, QString()},    {-4, "Neg", "neg-id", 9, ""},
         {40, "", "zz", 1234567890123, "---"},
     };
     QList<TemplateLayoutPtr> pages;
-    for (const PageFixture &fixture : fixtures)
+    for (const RestorePageFixture &fixture : fixtures)
         pages.append(page(fixture));
     return pages;
 }

@@ -24,7 +24,7 @@ TemplateLayoutPtr layout(const QString &name, bool custom, LikeState likeState,
     return result;
 }
 
-QStringList namesOf(const LayoutList &layouts)
+QStringList queryNamesOf(const LayoutList &layouts)
 {
     QStringList names;
     for (const TemplateLayoutPtr &l : layouts)
@@ -59,7 +59,7 @@ TEST_F(TemplatesManagerLayoutQueriesTest, CustomTemplatesFirstUnlessDisliked)
                               make("customDisliked", true, LikeState::Disliked),
                               make("customNeutral", true, LikeState::Neutral),
                               make("libraryDisliked", false, LikeState::Disliked)};
-    EXPECT_EQ(namesOf(TemplatesManager::sortTemplateByLikeStateLayouts(input)),
+    EXPECT_EQ(queryNamesOf(TemplatesManager::sortTemplateByLikeStateLayouts(input)),
               (QStringList{"customNeutral", "libraryLiked", "libraryDisliked", "customDisliked"}));
 }
 
@@ -84,7 +84,7 @@ TEST_F(TemplatesManagerLayoutQueriesTest, UsageThenSpreadBasedThenFewerSquares)
 
     const LayoutList sorted = TemplatesManager::sortTemplateByLikeStateLayouts(
         {squares, page, rare, plain, popular, liked});
-    EXPECT_EQ(namesOf(sorted),
+    EXPECT_EQ(queryNamesOf(sorted),
               (QStringList{"liked", "popular", "rare", "plain", "squares", "page"}));
     library->updatePopularityWithGlobalTemplaesUsage(std::nullopt);
 }

@@ -21,7 +21,7 @@ QString libraryFile(const QString &root, const QString &folder, const QString &f
     return root + QLatin1Char('/') + folder + QLatin1Char('/') + file;
 }
 
-QStringList namesOf(const QList<TemplateLibraryPtr> &libraries)
+QStringList managerNamesOf(const QList<TemplateLibraryPtr> &libraries)
 {
     QStringList names;
     for (const TemplateLibraryPtr &library : libraries)
@@ -60,7 +60,7 @@ TEST(TemplatesManagerTest, UserLibraryReplacesShippedLibraryOfTheSameName)
 
     TemplatesManager manager;
     manager.loadLibraries(true);
-    EXPECT_EQ(namesOf(manager.allLibraries()), (QStringList{"Classic", "Mine", "Square"}));
+    EXPECT_EQ(managerNamesOf(manager.allLibraries()), (QStringList{"Classic", "Mine", "Square"}));
     const TemplateLibraryPtr classic = manager.libraryWithName(QStringLiteral("Classic"));
     ASSERT_TRUE(classic);
     EXPECT_TRUE(classic->isUsers());
@@ -71,7 +71,7 @@ TEST(TemplatesManagerTest, UserLibraryReplacesShippedLibraryOfTheSameName)
 
     // Without user libraries the shipped copy is back, and a fresh object replaces the old one.
     manager.loadLibraries(false);
-    EXPECT_EQ(namesOf(manager.allLibraries()), (QStringList{"Classic", "Square"}));
+    EXPECT_EQ(managerNamesOf(manager.allLibraries()), (QStringList{"Classic", "Square"}));
     const TemplateLibraryPtr shipped = manager.libraryWithName(QStringLiteral("Classic"));
     ASSERT_TRUE(shipped);
     EXPECT_NE(shipped, classic);
@@ -99,7 +99,7 @@ TEST(TemplatesManagerTest, OnlyLowerCaseDbFilesInsideFoldersAreRead)
     TemplatesManager manager;
     manager.loadLibraries(false);
     // The library is named after its file, not its folder.
-    EXPECT_EQ(namesOf(manager.allLibraries()), (QStringList{"Inner", "Mixed"}));
+    EXPECT_EQ(managerNamesOf(manager.allLibraries()), (QStringList{"Inner", "Mixed"}));
     EXPECT_EQ(manager.spreadSizeForLibraryWithName(QStringLiteral("Mixed")), QSizeF(2000, 1000));
 }
 
@@ -147,13 +147,13 @@ TEST(TemplatesManagerTest, UnreadableLibraryIsKeptButNeverOffered)
 
     for (qint32 code = 0; code <= 6; ++code) {
         const auto offered = manager.allLibrariesForOrientation(code);
-        const QStringList names = offered ? namesOf(*offered) : QStringList();
+        const QStringList names = offered ? managerNamesOf(*offered) : QStringList();
         EXPECT_FALSE(names.contains(QStringLiteral("Broken"))) << code;
         EXPECT_FALSE(names.contains(QStringLiteral("Locked"))) << code;
     }
     for (const QSizeF &output : {QSizeF(2000, 1000), QSizeF(1, 1), QSizeF(1000, 2000)}) {
         const QStringList names =
-            namesOf(manager.allLibrariesWithOutputSize(output, false, true, false));
+            managerNamesOf(manager.allLibrariesWithOutputSize(output, false, true, false));
         EXPECT_FALSE(names.contains(QStringLiteral("Broken")));
         EXPECT_FALSE(names.contains(QStringLiteral("Locked")));
     }
@@ -407,7 +407,7 @@ TEST(TemplatesManagerTest, KeyedArchiveKeepsLastUsedLayoutsAndLoadsLibraries)
     EXPECT_EQ(decoded->dictLastUsedLayoutsPrint(), manager.dictLastUsedLayoutsPrint());
     EXPECT_EQ(decoded->dictLastUsedLayoutsIPad(), manager.dictLastUsedLayoutsIPad());
     EXPECT_EQ(decoded->dictLastUsedPageLayouts(), manager.dictLastUsedPageLayouts());
-    EXPECT_EQ(namesOf(decoded->allLibraries()), (QStringList{"Classic", "Mine"}));
+    EXPECT_EQ(managerNamesOf(decoded->allLibraries()), (QStringList{"Classic", "Mine"}));
 }
 
 TEST(TemplatesManagerTest, LayoutsReachTheirLibraryThroughTheManager)

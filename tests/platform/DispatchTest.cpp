@@ -1,5 +1,7 @@
 #include <platform/Dispatch.h>
 
+#include "TestEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSemaphore>
@@ -14,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Runs the main event loop until `done` holds; the deadline only keeps a broken build from
-// hanging the suite.
-bool processEventsUntil(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace
 

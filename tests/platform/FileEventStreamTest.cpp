@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,4 +177,53 @@ TEST_F(FileEventStreamTest, NoWatchableFolderIsAnError)
         FileEventStream::create({path(QStringLiteral("gone/a.jpg"))}, 3.0, &delegate, &error);
     EXPECT_FALSE(stream);
     EXPECT_FALSE(error.message.isEmpty());
+}
+
+TEST_F(FileEventStreamTest, AFolderRemovedAndMadeAgainIsWatchedAgain)
+{
+    struct Case
+    {
+        const char *name;
+        const char *watchedFile; ///< below the temporary folder
+        const char *removed;     ///< the folder taken away
+        bool writeBeforeLooking; ///< the file is back before the stream reads its events
+    };
+    const Case cases[] = {
+        {"file back at once", "shoot/a.jpg", "shoot", true},
+        {"file back later", "shoot/a.jpg", "shoot", false},
+        {"a folder above removed", "card/day/a.jpg", "card", true},
+        {"a folder above removed, file later", "card/day/a.jpg", "card", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.watchedFile));
+        ASSERT_TRUE(writeFile(file, "first"));
+        RecordingDelegate recorder;
+        FVError error;
+        auto stream = FileEventStream::create({file}, 60.0, &recorder, &error);
+        ASSERT_TRUE(stream) << error.message.toStdString();
+
+        ASSERT_TRUE(QDir(path(QString::fromLatin1(c.removed))).removeRecursively());
+        stream->flushSync();
+        ASSERT_FALSE(recorder.events().isEmpty());
+        const qsizetype before = recorder.events().size();
+
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        if (!c.writeBeforeLooking)
+            stream->flushSync();
+        ASSERT_TRUE(writeFile(file, "second"));
+        stream->flushSync();
+        const QList<FileEvent> events = recorder.events();
+        ASSERT_GT(events.size(), before);
+        EXPECT_EQ(events.last().path, file);
+        EXPECT_TRUE(events.last().flags & FileEventFlag::ItemIsFile) << events.last().flags;
+        EXPECT_TRUE(events.last().flags & FileEventFlag::ItemChangeMask) << events.last().flags;
+
+        // And it stays watched: a later change is seen too.
+        ASSERT_TRUE(writeFile(file, "third"));
+        stream->flushSync();
+        EXPECT_GT(recorder.events().size(), events.size());
+        ASSERT_TRUE(QDir(path(QString::fromLatin1(c.removed))).removeRecursively());
+        stream.reset();
+    }
 }

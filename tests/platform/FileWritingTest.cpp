@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,7 +121,6 @@ TEST(FileWritingTest, AFullDiskIsNamedWithTheFile)
         {"one byte short", 10 + 100 - 1, 100, false},
         {"no reserve", 10, 0, true},
         {"nothing free", 0, 0, false},
-        {"free space cannot be read", std::nullopt, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,9 +142,98 @@ TEST(FileWritingTest, AFullDiskIsNamedWithTheFile)
         EXPECT_TRUE(error.message.contains(disk)) << error.message.toStdString();
     }
 
+    // Sizes that cannot be read refuse the write without calling the disk full.
+    {
+        ScopedVolumeSize volume(qint64(1) << 40, std::nullopt);
+        FVError error;
+        EXPECT_FALSE(FileWriting::writeFile("data", path, {}, &error));
+        EXPECT_EQ(error.code, FileWriting::WriteFailed);
+        EXPECT_FALSE(error.message.contains("disk is full")) << error.message.toStdString();
+        EXPECT_TRUE(error.message.contains(disk)) << error.message.toStdString();
+        EXPECT_EQ(readFile(path), QByteArray("old"));
+    }
+
     // Without any existing folder the check cannot be made; the write then fails on its own.
     ScopedVolumeSize volume(0, 0);
     EXPECT_TRUE(FileWriting::hasRoomFor(1, QStringLiteral("no/such/place/file")));
+}
+
+TEST(FileWritingTest, AWriteThatCannotHappenSaysWhyAndNamesTheFile)
+{
+    QTemporaryDir dir;
+    ScopedVolumeSize volume(qint64(1) << 40, qint64(1) << 40);
+    // A file where a folder should be: nothing can be written below it, whoever runs this.
+    createFile(dir.filePath("taken"), "a file");
+    const QString below = dir.filePath("taken/Album.fvproj");
+    FVError error;
+    EXPECT_FALSE(FileWriting::writeFile("data", below, {}, &error));
+    EXPECT_EQ(error.code, FileWriting::WriteFailed);
+    EXPECT_TRUE(error.message.contains(below)) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+        << error.message.toStdString();
+    EXPECT_TRUE(FileWriting::writeProblemAt(dir.filePath("fine.txt")).isNull());
+
+    // A full disk is told apart from the rest.
+    ScopedVolumeSize full(qint64(1) << 40, 0);
+    EXPECT_EQ(FileWriting::writeProblemAt(dir.filePath("fine.txt")).code, FileWriting::DiskFull);
+}
+
+TEST(FileWritingTest, AReadOnlyDiskIsNotAFullOne)
+{
+    ScopedReadOnlyVolume volume;
+    if (!volume.isMounted())
+        GTEST_SKIP() << "no file system can be mounted here: " << volume.problem().toStdString();
+    const QString path = volume.filePath(QStringLiteral("cache.db"));
+    FVError error;
+    EXPECT_FALSE(FileWriting::writeFile("data", path, {}, &error));
+    EXPECT_EQ(error.code, FileWriting::ReadOnlyDisk) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(QStringLiteral("read-only"))) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(path)) << error.message.toStdString();
+    EXPECT_FALSE(error.message.contains(QStringLiteral("full"))) << error.message.toStdString();
+    EXPECT_EQ(FileWriting::writeProblemAt(path).code, FileWriting::ReadOnlyDisk);
+}
+
+// A file that grows at its end gets its new end in place: what lies in front stays, the
+// file ends after the new bytes (shorter or longer than the old end), and a place that is not
+// in the file, a folder or a volume without room refuse the write with the file unchanged.
+TEST(FileWritingTest, ATailIsReplacedInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("versions.ver");
+    struct Case
+    {
+        const char *name;
+        qint64 offset;
+        QByteArray data;
+        std::optional<qint64> freeBytes;
+        std::optional<QByteArray> expected; // none: refused
+    };
+    const Case cases[] = {
+        {"longer end", 6, "0123456789</end>", qint64(1) << 30, "<head>0123456789</end>"},
+        {"shorter end", 3, "x", qint64(1) << 30, "<hex"},
+        {"at the very end", 12, "+", qint64(1) << 30, "<head></end>+"},
+        {"nothing after the front", 0, "", qint64(1) << 30, ""},
+        {"past the end", 13, "x", qint64(1) << 30, std::nullopt},
+        {"before the start", -1, "x", qint64(1) << 30, std::nullopt},
+        {"no room", 6, QByteArray(64, 'x'), 63, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        createFile(path, "<head></end>");
+        ScopedVolumeSize volume(qint64(1) << 40, c.freeBytes);
+        FVError error;
+        EXPECT_EQ(FileWriting::replaceTail(path, c.offset, c.data, {}, &error),
+                  c.expected.has_value());
+        EXPECT_EQ(readFile(path), c.expected.value_or("<head></end>"));
+        if (!c.expected)
+            EXPECT_FALSE(error.message.isEmpty());
+    }
+    ScopedVolumeSize volume(qint64(1) << 40, qint64(1) << 40);
+    FVError error;
+    EXPECT_FALSE(FileWriting::replaceTail(dir.path(), 0, "x", {}, &error));
+    EXPECT_TRUE(error.message.contains(dir.path())) << error.message.toStdString();
+    EXPECT_FALSE(FileWriting::replaceTail(dir.filePath("none"), 0, "x"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("none")));
 }
 
 TEST(FileWritingTest, ADiskThatFillsDuringTheWriteIsNamed)

@@ -221,3 +221,63 @@ TEST(UserDefaultsTest, ConcurrentUseKeepsEveryValue)
     EXPECT_EQ(reread.storedValues().size(), 800);
     EXPECT_EQ(reread.integerForKey(QStringLiteral("t3-199")), 199);
 }
+
+TEST(UserDefaultsTest, ChangesReachTheFileSoonAfterwardsInOneWrite)
+{
+    ScopedFolvaraHome home;
+    const QString path = home.filePath(QStringLiteral("prefs.plist"));
+    UserDefaults defaults(path);
+    defaults.setAutosaveDelay(std::chrono::milliseconds(200));
+    // A burst, as dragging a slider gives: one write once it is over.
+    for (int i = 0; i <= 100; ++i)
+        defaults.setInteger(QStringLiteral("zoomLevel"), i);
+    defaults.setBool(QStringLiteral("horizontalScrolling"), true);
+    const auto written = [&path] {
+        // Another store reads the file as a program started after a crash would.
+        UserDefaults reader(path);
+        return reader.integerForKey(QStringLiteral("zoomLevel")) == 100
+               && reader.boolForKey(QStringLiteral("horizontalScrolling"));
+    };
+    for (int i = 0; i < 500 && !written(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(written());
+    EXPECT_FALSE(defaults.hasUnsavedChanges());
+    EXPECT_EQ(defaults.fileWriteCount(), 1);
+
+    // A later change is written again; one that stores the same value is none.
+    defaults.setInteger(QStringLiteral("zoomLevel"), 100);
+    defaults.removeValue(QStringLiteral("horizontalScrolling"));
+    for (int i = 0; i < 500 && defaults.fileWriteCount() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(defaults.fileWriteCount(), 2);
+    EXPECT_FALSE(UserDefaults(path).hasStoredValue(QStringLiteral("horizontalScrolling")));
+}
+
+TEST(UserDefaultsTest, WithoutADelayTheFileWaitsForSynchronize)
+{
+    ScopedFolvaraHome home;
+    const QString path = home.filePath(QStringLiteral("prefs.plist"));
+    UserDefaults defaults(path);
+    defaults.setInteger(QStringLiteral("zoomLevel"), 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(defaults.hasUnsavedChanges());
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(path).integerForKey(QStringLiteral("zoomLevel")), 3);
+}
+
+TEST(UserDefaultsTest, TheProgramsStoreWritesItselfSoon)
+{
+    ScopedFolvaraHome home;
+    UserDefaults &store = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(store.autosaveDelay(), UserDefaults::kStandardAutosaveDelay);
+    store.setValue(QStringLiteral("lastUsedTestValue"), QStringLiteral("kept"));
+    const QString path = store.filePath();
+    const auto written = [&path] {
+        return UserDefaults(path).stringForKey(QStringLiteral("lastUsedTestValue"))
+               == QLatin1String("kept");
+    };
+    for (int i = 0; i < 500 && !written(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(written());
+}

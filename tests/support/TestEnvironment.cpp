@@ -10,10 +10,16 @@
 #include <platform/UserDefaults.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 
 ScopedFolvaraHome::ScopedFolvaraHome()
 {
@@ -115,6 +121,36 @@ ScopedVolumeSize::ScopedVolumeSize(std::optional<qint64> totalBytes,
 ScopedVolumeSize::~ScopedVolumeSize()
 {
     FileWriting::setVolumeSizeQuery({});
+}
+
+ScopedReadOnlyVolume::ScopedReadOnlyVolume(const QStringList &folders)
+    : m_mountPoint(m_dir.filePath(QStringLiteral("volume")))
+{
+    QDir().mkpath(m_mountPoint);
+    const QByteArray point = QFile::encodeName(m_mountPoint);
+    if (::mount("tmpfs", point.constData(), "tmpfs", 0, "size=1m") != 0) {
+        m_problem = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    for (const QString &folder : folders)
+        QDir().mkpath(filePath(folder));
+    if (::mount("tmpfs", point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=1m") != 0) {
+        m_problem = QString::fromLocal8Bit(std::strerror(errno));
+        ::umount(point.constData());
+        return;
+    }
+    m_mounted = true;
+}
+
+ScopedReadOnlyVolume::~ScopedReadOnlyVolume()
+{
+    if (m_mounted)
+        ::umount(QFile::encodeName(m_mountPoint).constData());
+}
+
+QString ScopedReadOnlyVolume::filePath(const QString &relative) const
+{
+    return m_mountPoint + QLatin1Char('/') + relative;
 }
 
 bool processEventsUntil(const std::function<bool()> &condition)

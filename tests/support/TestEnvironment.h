@@ -71,6 +71,29 @@ public:
     QString askedFolder;
 };
 
+/// A small disk of its own that cannot be written: a memory file system with the given folders,
+/// mounted read-only under a temporary folder while it lives. Only where the tests may mount
+/// one (root on a machine that allows it); `isMounted()` says whether it is there.
+class ScopedReadOnlyVolume
+{
+public:
+    explicit ScopedReadOnlyVolume(const QStringList &folders = {});
+    ~ScopedReadOnlyVolume();
+    ScopedReadOnlyVolume(const ScopedReadOnlyVolume &) = delete;
+    ScopedReadOnlyVolume &operator=(const ScopedReadOnlyVolume &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    /// Why it could not be mounted.
+    QString problem() const { return m_problem; }
+    QString filePath(const QString &relative) const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_mountPoint;
+    QString m_problem;
+    bool m_mounted = false;
+};
+
 /// Turns the event loop until the condition holds; false when it still fails after two minutes
 /// (a hang, not a timing).
 bool processEventsUntil(const std::function<bool()> &condition);

@@ -13,14 +13,14 @@ constexpr qint64 kRight = LayoutFrame::ConnectionRight;
 constexpr qint64 kBottom = LayoutFrame::ConnectionBottom;
 
 // Layouts here have no library, so copies never ask one for a like state.
-struct NoLibraries
+struct ConnectionsNoLibraries
 {
-    NoLibraries()
+    ConnectionsNoLibraries()
         : previous(TemplateLayout::libraryDelegate())
     {
         TemplateLayout::setLibraryDelegate(nullptr);
     }
-    ~NoLibraries() { TemplateLayout::setLibraryDelegate(previous); }
+    ~ConnectionsNoLibraries() { TemplateLayout::setLibraryDelegate(previous); }
     TemplateLayoutLibraryDelegate *previous;
 };
 
@@ -30,7 +30,7 @@ struct FrameSpec
     qint64 connections = 1;
 };
 
-TemplateLayoutPtr makeLayout(const QList<FrameSpec> &frames,
+TemplateLayoutPtr connectionsLayout(const QList<FrameSpec> &frames,
                              QSizeF physicalSize = QSizeF(2048, 1024))
 {
     auto layout = std::make_shared<TemplateLayout>();
@@ -92,7 +92,7 @@ TEST(FrameConnectionsTest, GapTests)
 
 TEST(FrameConnectionsTest, ConnectionsOfTwoFramesSideBySide)
 {
-    NoLibraries noLibraries;
+    ConnectionsNoLibraries noLibraries;
     // Gap 0.05 at 300 dpi over equal template and physical widths: 15 units, 15.5 with the flag.
     struct Case
     {
@@ -109,7 +109,7 @@ TEST(FrameConnectionsTest, ConnectionsOfTwoFramesSideBySide)
         SCOPED_TRACE(testing::Message()
                      << c.distance << (c.lessMax ? " with" : " without") << " the flag");
         TemplateLayoutPtr layout =
-            makeLayout({{{0, 0, 100, 100}}, {{100 + c.distance, 0, 100, 100}}}, QSizeF(2048, 1024));
+            connectionsLayout({{{0, 0, 100, 100}}, {{100 + c.distance, 0, 100, 100}}}, QSizeF(2048, 1024));
         TTU::findConnectionsForTemplateLayout(*layout, 0.05, c.lessMax, 300);
         EXPECT_EQ(bitsAt(*layout, 0), c.connected ? 1 | kRight : 1);
         EXPECT_EQ(bitsAt(*layout, 1), c.connected ? 1 | kLeft : 1);
@@ -118,10 +118,10 @@ TEST(FrameConnectionsTest, ConnectionsOfTwoFramesSideBySide)
 
 TEST(FrameConnectionsTest, ConnectionsCoverEveryPairAndOnlyEdgeDistances)
 {
-    NoLibraries noLibraries;
+    ConnectionsNoLibraries noLibraries;
     // A 2 x 2 grid with gaps of 10, plus a frame far below whose left edge lies one gap to the
     // right of the grid's right edge: edge distance alone decides.
-    TemplateLayoutPtr layout = makeLayout({{{0, 0, 100, 100}},
+    TemplateLayoutPtr layout = connectionsLayout({{{0, 0, 100, 100}},
                                            {{110, 0, 100, 100}},
                                            {{0, 110, 100, 100}},
                                            {{110, 110, 100, 100}},
@@ -161,8 +161,8 @@ TEST(FrameConnectionsTest, InnerFrameBitsGuardTheTest)
 
 TEST(FrameConnectionsTest, ZeroPhysicalWidthMeansNoGapToFind)
 {
-    NoLibraries noLibraries;
-    TemplateLayoutPtr layout = makeLayout({{{0, 0, 100, 100}}, {{110, 0, 100, 100}}}, QSizeF(0, 0));
+    ConnectionsNoLibraries noLibraries;
+    TemplateLayoutPtr layout = connectionsLayout({{{0, 0, 100, 100}}, {{110, 0, 100, 100}}}, QSizeF(0, 0));
     EXPECT_FALSE(TTU::gapDistanceInTemplateUnits(0.05, 300, *layout).has_value());
     EXPECT_EQ(TTU::gapDistanceInTemplateUnits(0, 300, *layout), 0.0);
     TTU::findConnectionsForTemplateLayout(*layout, 0.05, true, 300);
@@ -174,15 +174,15 @@ TEST(FrameConnectionsTest, ZeroPhysicalWidthMeansNoGapToFind)
     EXPECT_EQ(rectAt(*changed, 0), QRectF(0, 0, 100, 100));
     EXPECT_EQ(rectAt(*changed, 1), QRectF(110, 0, 100, 100));
 
-    const TemplateLayoutPtr scaled = makeLayout({}, QSizeF(24, 12));
+    const TemplateLayoutPtr scaled = connectionsLayout({}, QSizeF(24, 12));
     EXPECT_DOUBLE_EQ(*TTU::gapDistanceInTemplateUnits(0.05, 300, *scaled), 1280.0);
 }
 
 TEST(FrameConnectionsTest, DesignerZeroGapLayouts)
 {
-    NoLibraries noLibraries;
+    ConnectionsNoLibraries noLibraries;
     {
-        TemplateLayoutPtr single = makeLayout({{{0, 0, 100, 100}}});
+        TemplateLayoutPtr single = connectionsLayout({{{0, 0, 100, 100}}});
         bool flag = true;
         TTU::findConnectionsForDesignerTemplateLayout(*single, 0, &flag);
         EXPECT_TRUE(flag) << "one frame leaves the flag alone";
@@ -223,7 +223,7 @@ TEST(FrameConnectionsTest, DesignerZeroGapLayouts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // No physical width either: a zero gap needs none.
-        TemplateLayoutPtr layout = makeLayout(c.frames, QSizeF(0, 0));
+        TemplateLayoutPtr layout = connectionsLayout(c.frames, QSizeF(0, 0));
         if (c.bleedAtFold) {
             layout->arrayFrames()[0]->setHasBleedOnLeft(true);
             layout->arrayFrames()[1]->setHasBleedOnRight(true);
@@ -234,15 +234,15 @@ TEST(FrameConnectionsTest, DesignerZeroGapLayouts)
         EXPECT_EQ(bitsAt(*layout, 0), c.firstBits);
         EXPECT_EQ(bitsAt(*layout, 1), c.secondBits);
     }
-    TemplateLayoutPtr noFlag = makeLayout({{{0, 0, 100, 100}}, {{100, 0, 100, 100}}});
+    TemplateLayoutPtr noFlag = connectionsLayout({{{0, 0, 100, 100}}, {{100, 0, 100, 100}}});
     TTU::findConnectionsForDesignerTemplateLayout(*noFlag, 0);
     EXPECT_EQ(bitsAt(*noFlag, 0), 1 | kRight);
 }
 
 TEST(FrameConnectionsTest, GapChangeMovesOnlyConnectedSides)
 {
-    NoLibraries noLibraries;
-    TemplateLayoutPtr layout = makeLayout({{{0, 0, 100, 100}, 1 | kRight | kBottom},
+    ConnectionsNoLibraries noLibraries;
+    TemplateLayoutPtr layout = connectionsLayout({{{0, 0, 100, 100}, 1 | kRight | kBottom},
                                            {{110, 0, 100, 100}, 1 | kLeft},
                                            {{0, 110, 100, 100}, 1 | kTop},
                                            {{500, 500, 50, 50}, 1}});
@@ -285,7 +285,7 @@ TEST(FrameConnectionsTest, RestoreAndAdjustGapInPlace)
 
 TEST(FrameConnectionsTest, PrintAlignmentSetsTheRequiredGap)
 {
-    NoLibraries noLibraries;
+    ConnectionsNoLibraries noLibraries;
     const QPointF sideBySide(110, 0);
     const QPointF stacked(0, 110);
     struct Case
@@ -351,9 +351,9 @@ TEST(FrameConnectionsTest, PrintAlignmentSetsTheRequiredGap)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const TemplateLayoutPtr fitted = makeLayout(c.fitted);
+        const TemplateLayoutPtr fitted = connectionsLayout(c.fitted);
         const TemplateLayoutPtr original =
-            makeLayout({{{0, 0, 100, 100}}, {{c.templateStep.x(), c.templateStep.y(), 100, 100}}});
+            connectionsLayout({{{0, 0, 100, 100}}, {{c.templateStep.x(), c.templateStep.y(), 100, 100}}});
         const TemplateLayoutPtr aligned =
             TTU::translateAndAlignTemplateLayout(*fitted, *original, c.scale, c.requiredGap, 15.5);
         EXPECT_EQ(rectAt(*aligned, 0), c.expectedFirst);
@@ -364,7 +364,7 @@ TEST(FrameConnectionsTest, PrintAlignmentSetsTheRequiredGap)
 
 TEST(FrameConnectionsTest, EdgeSnapping)
 {
-    NoLibraries noLibraries;
+    ConnectionsNoLibraries noLibraries;
     struct Case
     {
         const char *name;
@@ -385,10 +385,10 @@ TEST(FrameConnectionsTest, EdgeSnapping)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TemplateLayoutPtr layout = makeLayout({{{0, 0, 100, 100}}, {c.second}});
+        TemplateLayoutPtr layout = connectionsLayout({{{0, 0, 100, 100}}, {c.second}});
         const TemplateLayoutPtr original =
-            c.connectedInTemplate ? makeLayout({{{0, 0, 100, 100}}, {{110, 0, 100, 100}}})
-                                  : makeLayout({{{0, 0, 10, 10}}, {{500, 500, 10, 10}}});
+            c.connectedInTemplate ? connectionsLayout({{{0, 0, 100, 100}}, {{110, 0, 100, 100}}})
+                                  : connectionsLayout({{{0, 0, 10, 10}}, {{500, 500, 10, 10}}});
         TTU::alignFrameInTemplateLayout(*layout, *original, 15.5);
         EXPECT_EQ(rectAt(*layout, 0), QRectF(0, 0, 100, 100));
         EXPECT_EQ(rectAt(*layout, 1), c.expected);
@@ -414,14 +414,14 @@ TEST(FrameConnectionsTest, ConnectionChecksMisalignmentAndBoxes)
               QRectF(0, 0, 100, 100));
     EXPECT_EQ(TTU::alignFrame(QRectF(5, 2, 90, 90), QRectF(0, 0, 100, 100)), QRectF(5, 2, 90, 90));
 
-    NoLibraries noLibraries;
-    const QRectF empty = TTU::getBoundingBoxOfTemplateLayout(*makeLayout({}));
+    ConnectionsNoLibraries noLibraries;
+    const QRectF empty = TTU::getBoundingBoxOfTemplateLayout(*connectionsLayout({}));
     EXPECT_EQ(empty.x(), 2147483647.0);
     EXPECT_EQ(empty.y(), 2147483647.0);
     EXPECT_EQ(empty.width(), 0.0);
     EXPECT_EQ(empty.height(), 0.0);
     const QRectF box =
-        TTU::getBoundingBoxOfTemplateLayout(*makeLayout({{{10, 20, 100, 50}}, {{200, 5, 30, 30}}}));
+        TTU::getBoundingBoxOfTemplateLayout(*connectionsLayout({{{10, 20, 100, 50}}, {{200, 5, 30, 30}}}));
     // Origin and far edges, not a width and height.
     EXPECT_EQ(box.x(), 10.0);
     EXPECT_EQ(box.y(), 5.0);

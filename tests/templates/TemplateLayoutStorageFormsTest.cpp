@@ -18,14 +18,14 @@ namespace {
 constexpr qint64 kNone = std::numeric_limits<qint64>::max();
 
 // Stands for the loaded libraries being away, so like states stay as read.
-struct NoLibraries
+struct StorageNoLibraries
 {
-    NoLibraries()
+    StorageNoLibraries()
         : previous(TemplateLayout::libraryDelegate())
     {
         TemplateLayout::setLibraryDelegate(nullptr);
     }
-    ~NoLibraries() { TemplateLayout::setLibraryDelegate(previous); }
+    ~StorageNoLibraries() { TemplateLayout::setLibraryDelegate(previous); }
     TemplateLayoutLibraryDelegate *previous;
 };
 
@@ -180,7 +180,7 @@ bool schemaAccepts(const nlohmann::json &document, QStringList *messages = nullp
 
 TEST(TemplateLayoutStorageFormsTest, JsonRoundTripKeepsTheDocumentFields)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     const TemplateLayoutPtr source = fullLayout();
     const TemplateLayoutPtr read = throughJsonFile(*source);
 
@@ -229,7 +229,7 @@ TEST(TemplateLayoutStorageFormsTest, JsonRoundTripKeepsTheDocumentFields)
 
 TEST(TemplateLayoutStorageFormsTest, JsonDocumentKeys)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     const nlohmann::json document = fullLayout()->jsonObject();
     for (const char *key :
          {"spread_size", "physical_spread_size", "type", "frames", "library_name", "unique_key",
@@ -259,7 +259,7 @@ TEST(TemplateLayoutStorageFormsTest, JsonDocumentKeys)
 
 TEST(TemplateLayoutStorageFormsTest, DividerStaysExactInJson)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     TemplateLayout layout;
     const std::optional<QByteArray> text = FVJSON::JSONDataRepresentation(layout.jsonObject());
     ASSERT_TRUE(text.has_value());
@@ -323,7 +323,7 @@ TEST(TemplateLayoutStorageFormsTest, JsonThatIsNoObjectIsABrokenCaller)
 
 TEST(TemplateLayoutStorageFormsTest, SchemaAcceptsWhatJsonObjectWrites)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     ASSERT_FALSE(schemaPath().isEmpty()) << "schema resource missing";
     TemplateLayout noFrames;
     const TemplateLayoutPtr derived = TemplateLayout::initWithTemplate(*fullLayout());
@@ -347,7 +347,7 @@ TEST(TemplateLayoutStorageFormsTest, SchemaAcceptsWhatJsonObjectWrites)
 
 TEST(TemplateLayoutStorageFormsTest, SchemaRejectsBrokenDocuments)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     const nlohmann::json good = fullLayout()->jsonObject();
     const struct
     {
@@ -379,7 +379,7 @@ TEST(TemplateLayoutStorageFormsTest, SchemaRejectsBrokenDocuments)
 
 TEST(TemplateLayoutStorageFormsTest, ArchiveRoundTripKeepsEverythingButTheLikeState)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     const TemplateLayoutPtr source = fullLayout();
     const TemplateLayoutPtr read = throughArchive(*source);
     ASSERT_TRUE(read);
@@ -426,7 +426,7 @@ TEST(TemplateLayoutStorageFormsTest, ArchiveRoundTripKeepsEverythingButTheLikeSt
 
 TEST(TemplateLayoutStorageFormsTest, OlderArchiveSpellingsAreRead)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     struct Case
     {
         const char *name;
@@ -544,7 +544,7 @@ TEST(TemplateLayoutStorageFormsTest, ArchiveWithForeignObjectsIsRefused)
 
 TEST(TemplateLayoutStorageFormsTest, CheckerObjectDescribesEveryFrame)
 {
-    NoLibraries noLibraries;
+    StorageNoLibraries noLibraries;
     const nlohmann::json checker = fullLayout()->templateCheckerObject();
     EXPECT_EQ(checker["background_alignment"], 2);
     // Background 2048 x 1024 (h), 800.35 x 600 (h), 600 x 800 (v).

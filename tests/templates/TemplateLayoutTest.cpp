@@ -9,7 +9,7 @@
 
 namespace {
 
-TemplateLayoutPtr makeLayout(const QList<QRectF> &rects, const QString &contents = QString(),
+TemplateLayoutPtr layoutUnderTest(const QList<QRectF> &rects, const QString &contents = QString(),
                              qint32 backgroundAlignment = 0)
 {
     auto layout = std::make_shared<TemplateLayout>();
@@ -139,7 +139,7 @@ TEST(TemplateLayoutTest, RestoreFramePropertiesFromContents)
 {
     // Background frame first; the contents describe the two image frames only.
     TemplateLayoutPtr layout =
-        makeLayout({{0, 0, 2048, 1024}, {100, 100, 400, 600}, {600, 100, 600, 400}},
+        layoutUnderTest({{0, 0, 2048, 1024}, {100, 100, 400, 600}, {600, 100, 600, 400}},
                    QStringLiteral("v h*"), 3);
     layout->arrayFrames()[0]->setOrdinalNumber(9);
     layout->restoreFrameProperties();
@@ -155,7 +155,7 @@ TEST(TemplateLayoutTest, RestoreFramePropertiesFromContents)
 
     // Letters other than lower-case h and v count as squares.
     TemplateLayoutPtr upper =
-        makeLayout({{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}}, QStringLiteral("H s v "));
+        layoutUnderTest({{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}}, QStringLiteral("H s v "));
     upper->restoreFrameProperties();
     EXPECT_EQ(upper->numSquares(), 2u);
     EXPECT_EQ(upper->numVerticals(), 1u);
@@ -163,7 +163,7 @@ TEST(TemplateLayoutTest, RestoreFramePropertiesFromContents)
 
     // Contents that do not describe every frame leave counts at 0 and the frames as they are.
     TemplateLayoutPtr mismatched =
-        makeLayout({{0, 0, 10, 10}, {20, 0, 10, 10}}, QStringLiteral("h "));
+        layoutUnderTest({{0, 0, 10, 10}, {20, 0, 10, 10}}, QStringLiteral("h "));
     mismatched->arrayFrames()[1]->setOrdinalNumber(5);
     mismatched->arrayFrames()[1]->setIsPriority(true);
     mismatched->setNumHorizontals(4);
@@ -197,7 +197,7 @@ TEST(TemplateLayoutTest, LayerOrdersAreRenumberedOnlyWhenUnusable)
             rects.append(QRectF(100.0 * i, 0, 90, 60));
             contents += QStringLiteral("h ");
         }
-        TemplateLayoutPtr layout = makeLayout(rects, contents);
+        TemplateLayoutPtr layout = layoutUnderTest(rects, contents);
         for (qsizetype i = 0; i < c.orders.size(); ++i)
             layout->arrayFrames()[i]->setLayoutOrder(c.orders[i]);
         layout->restoreFrameProperties();
@@ -303,7 +303,7 @@ TEST(TemplateLayoutTest, ContentDividerFromGeometry)
         QList<QRectF> rects;
         for (double x : c.xs)
             rects.append(QRectF(x, 0, 300, 200));
-        TemplateLayoutPtr layout = makeLayout(rects);
+        TemplateLayoutPtr layout = layoutUnderTest(rects);
         layout->setUniqueKey(c.key ? QString::fromLatin1(c.key) : QString());
         layout->setPageBaseContentDivider(0);
         layout->readContentDivider();
@@ -314,7 +314,7 @@ TEST(TemplateLayoutTest, ContentDividerFromGeometry)
 TEST(TemplateLayoutTest, ContentsFromGeometry)
 {
     TemplateLayoutPtr layout =
-        makeLayout({{0, 0, 1200, 800}, {0, 0, 800, 1200}, {0, 0, 1000, 1000}, {0, 0, 1000, 1050}});
+        layoutUnderTest({{0, 0, 1200, 800}, {0, 0, 800, 1200}, {0, 0, 1000, 1000}, {0, 0, 1000, 1050}});
     layout->createContentExpanded();
     EXPECT_EQ(layout->contentExpanded(), QStringLiteral("h v s s "));
     layout->setBackgroundFrameAlignment(1);
@@ -326,7 +326,7 @@ TEST(TemplateLayoutTest, ContentHashAndCustomKey)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
     TemplateLayoutPtr layout =
-        makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50.5}}, QStringLiteral("h h "));
+        layoutUnderTest({{0, 0, 100, 50}, {110, 0, 100, 50.5}}, QStringLiteral("h h "));
     layout->setUniqueKey(QStringLiteral("Classic---_17"));
     const QString rects = QStringLiteral("{{0, 0}, {100, 50}}{{110, 0}, {100, 50.5}}");
     EXPECT_EQ(layout->contentHash(), md5(rects.toUtf8()));
@@ -334,11 +334,11 @@ TEST(TemplateLayoutTest, ContentHashAndCustomKey)
               md5((rects + QStringLiteral("salt")).toUtf8()));
 
     // The digest ignores everything but the rectangles in order.
-    TemplateLayoutPtr other = makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50.5}});
+    TemplateLayoutPtr other = layoutUnderTest({{0, 0, 100, 50}, {110, 0, 100, 50.5}});
     other->setLibraryName(QStringLiteral("Modern"));
     other->setFullBleedLayout(true);
     EXPECT_EQ(other->contentHash(), layout->contentHash());
-    TemplateLayoutPtr swapped = makeLayout({{110, 0, 100, 50.5}, {0, 0, 100, 50}});
+    TemplateLayoutPtr swapped = layoutUnderTest({{110, 0, 100, 50.5}, {0, 0, 100, 50}});
     EXPECT_NE(swapped->contentHash(), layout->contentHash());
 
     TemplateLayoutPtr custom = layout->copyAsCustomLayout();
@@ -357,7 +357,7 @@ TEST(TemplateLayoutTest, ContentHashAndCustomKey)
     EXPECT_NE(salted->uniqueKey(), custom->uniqueKey());
     EXPECT_TRUE(salted->uniqueKey().endsWith(QStringLiteral("---_17")));
 
-    TemplateLayoutPtr single = makeLayout({{0, 0, 100, 50}});
+    TemplateLayoutPtr single = layoutUnderTest({{0, 0, 100, 50}});
     single->setUniqueKey(QStringLiteral("plainkey"));
     single->updateCustomTemplateUniqueKey(QString());
     EXPECT_EQ(single->uniqueKey(), QStringLiteral("Classic") + single->contentHash());
@@ -391,7 +391,7 @@ TEST(TemplateLayoutTest, CopyIsDeepAndLeavesOutTheSourceIdentifiers)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
     TemplateLayoutPtr source =
-        makeLayout({{0, 0, 100, 50}, {110, 0, 100, 50}}, QStringLiteral("h*h "));
+        layoutUnderTest({{0, 0, 100, 50}, {110, 0, 100, 50}}, QStringLiteral("h*h "));
     source->restoreFrameProperties();
     source->setCreatedBy(QStringLiteral("designer"));
     source->setType(4);
@@ -467,7 +467,7 @@ TEST(TemplateLayoutTest, LikeStateAndPopularityComeFromTheLibrary)
     shelf.popularity.insert(QStringLiteral("Classic---_4"), 52);
     ScopedLibraryDelegate libraries(&shelf);
 
-    TemplateLayoutPtr layout = makeLayout({{0, 0, 10, 10}});
+    TemplateLayoutPtr layout = layoutUnderTest({{0, 0, 10, 10}});
     layout->setUniqueKey(QStringLiteral("Classic---_4"));
     EXPECT_EQ(layout->likeState(), LikeState::Disliked);
     EXPECT_EQ(layout->likeState(), LikeState::Disliked);
@@ -485,14 +485,14 @@ TEST(TemplateLayoutTest, LikeStateAndPopularityComeFromTheLibrary)
     EXPECT_EQ(shelf.recorded.first(), qMakePair(QStringLiteral("Classic---_4"), LikeState::Liked));
     EXPECT_EQ(layout->likeState(), LikeState::Liked);
 
-    TemplateLayoutPtr single = makeLayout({{0, 0, 10, 10}});
+    TemplateLayoutPtr single = layoutUnderTest({{0, 0, 10, 10}});
     single->setUniqueKey(QStringLiteral("Classic---_4---page_side_0"));
     shelf.singlePageFlags.clear();
     EXPECT_EQ(single->likeState(), LikeState::Neutral);
     ASSERT_EQ(shelf.singlePageFlags.size(), 1);
     EXPECT_TRUE(shelf.singlePageFlags.first());
 
-    TemplateLayoutPtr elsewhere = makeLayout({{0, 0, 10, 10}});
+    TemplateLayoutPtr elsewhere = layoutUnderTest({{0, 0, 10, 10}});
     elsewhere->setLibraryName(QStringLiteral("Modern"));
     EXPECT_EQ(elsewhere->likeState(), LikeState::Liked);
     EXPECT_EQ(elsewhere->getPopularity(), 0);
@@ -502,7 +502,7 @@ TEST(TemplateLayoutTest, DebugInfoDictionary)
 {
     ScopedLibraryDelegate noLibraries(nullptr);
     TemplateLayoutPtr layout =
-        makeLayout({{0, 0, 100, 50}, {0, 0, 50, 100}}, QStringLiteral("h v "));
+        layoutUnderTest({{0, 0, 100, 50}, {0, 0, 50, 100}}, QStringLiteral("h v "));
     layout->restoreFrameProperties();
     layout->setUniqueKey(QStringLiteral("Classic---_1"));
     const QVariantMap info = layout->debugInfoDictionary();

@@ -18,7 +18,7 @@ constexpr double kTemplateHeight = 1024;
 constexpr double kPhysicalWidth = 12288;
 constexpr double kMarginUnitsPerValue = 300 * kTemplateWidth / kPhysicalWidth; // 50
 
-TemplateLayoutPtr makeLayout(const QList<QRectF> &frames, const QString &libraryName = "Classic",
+TemplateLayoutPtr translationLayout(const QList<QRectF> &frames, const QString &libraryName = "Classic",
                              const QString &uniqueKey = "Classic---_17")
 {
     auto layout = std::make_shared<TemplateLayout>();
@@ -81,7 +81,7 @@ struct LaunchArgumentsGuard
 
 TEST(TemplateTranslationUtilitiesTest, FrameOnTheLeftEdgeRunsIntoTheBleed)
 {
-    const TemplateLayoutPtr layout = makeLayout({QRectF(0, 100, 500, 400)});
+    const TemplateLayoutPtr layout = translationLayout({QRectF(0, 100, 500, 400)});
     const Fit result = fit(layout, QSizeF(2048, 1024), QSizeF(20, 20), 0);
     ASSERT_TRUE(result.translated && result.withBleed);
 
@@ -127,7 +127,7 @@ TEST(TemplateTranslationUtilitiesTest, EdgesWithinOneTenthTouchTheBleed)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // An empty margin list keeps the margin rule out of the way.
-        const Fit result = fit(makeLayout({c.frame}), output, bleed, 0, 0, QList<double>());
+        const Fit result = fit(translationLayout({c.frame}), output, bleed, 0, 0, QList<double>());
         const LayoutFramePtr frame = result.translated->arrayFrames().at(0);
         EXPECT_EQ(frame->hasBleedOnLeft(), c.left);
         EXPECT_EQ(frame->hasBleedOnTop(), c.top);
@@ -147,7 +147,7 @@ TEST(TemplateTranslationUtilitiesTest, EdgesWithinOneTenthTouchTheBleed)
             EXPECT_NEAR(bottomEdge(rect), 1004 + 10, kTolerance);
         }
     }
-    const Fit whole = fit(makeLayout({QRectF(0, 0, 2048, 1024)}), output, bleed, 0);
+    const Fit whole = fit(translationLayout({QRectF(0, 0, 2048, 1024)}), output, bleed, 0);
     EXPECT_EQ(whole.withBleed->arrayFrames().at(0)->frame(), QRectF(0, 0, 2048, 1024));
 }
 
@@ -184,7 +184,7 @@ TEST(TemplateTranslationUtilitiesTest, InnerBleedAtTheFold)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Fit result = fit(makeLayout({c.frame}), output, bleed, innerBleed);
+        const Fit result = fit(translationLayout({c.frame}), output, bleed, innerBleed);
         const LayoutFramePtr fitted = result.translated->arrayFrames().at(0);
         EXPECT_EQ(fitted->hasInnerBleedOnLeft(), c.innerLeft);
         EXPECT_EQ(fitted->hasInnerBleedOnRight(), c.innerRight);
@@ -199,7 +199,7 @@ TEST(TemplateTranslationUtilitiesTest, InnerBleedAtTheFold)
 TEST(TemplateTranslationUtilitiesTest, InnerBleedIsTakenBackForDisplay)
 {
     const double scale = 1988.0 / kTemplateWidth;
-    const Fit result = fit(makeLayout({QRectF(1024, 100, 500, 400), QRectF(500, 100, 524, 400)}),
+    const Fit result = fit(translationLayout({QRectF(1024, 100, 500, 400), QRectF(500, 100, 524, 400)}),
                            QSizeF(2048, 1024), QSizeF(20, 20), 10);
     const LayoutFramePtr onFold = result.translated->arrayFrames().at(0);
     const LayoutFramePtr toFold = result.translated->arrayFrames().at(1);
@@ -259,7 +259,7 @@ TEST(TemplateTranslationUtilitiesTest, EdgeMarginsKeepTheDistanceToTheEdge)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Fit result = fit(makeLayout({c.frame}), kTallOutput, QSizeF(0, 0), 0, 0, c.margins);
+        const Fit result = fit(translationLayout({c.frame}), kTallOutput, QSizeF(0, 0), 0, 0, c.margins);
         const VerticalEdges edges = verticalEdges(result);
         EXPECT_NEAR(edges.top, c.expected.top, kTolerance);
         EXPECT_NEAR(edges.bottom, c.expected.bottom, kTolerance);
@@ -275,7 +275,7 @@ TEST(TemplateTranslationUtilitiesTest, EdgeMarginsScaleWithTheOutput)
 {
     // Half the size: a frame 40 units from the left starts 40 * k from the edge and ends where
     // scaling puts it; one 40 short of the right ends 40 * k before the scaled spread's side.
-    const Fit result = fit(makeLayout({QRectF(40, 312, 400, 400), QRectF(1608, 312, 400, 400)}),
+    const Fit result = fit(translationLayout({QRectF(40, 312, 400, 400), QRectF(1608, 312, 400, 400)}),
                            QSizeF(1024, 512), QSizeF(0, 0), 0);
     const double scale = 1024.0 / kTemplateWidth;
     const QRectF left = result.translated->arrayFrames().at(0)->frame();
@@ -307,7 +307,7 @@ TEST(TemplateTranslationUtilitiesTest, IsEdgedistanceMatchRoundsHalvesAwayFromZe
 TEST(TemplateTranslationUtilitiesTest, ZeroPhysicalWidthMeansNoMarginRule)
 {
     const TemplateLayoutPtr layout =
-        makeLayout({QRectF(300, 30, 400, 400), QRectF(0, 0, 100, 100)});
+        translationLayout({QRectF(300, 30, 400, 400), QRectF(0, 0, 100, 100)});
     layout->setPhysicalSpreadSize(QSizeF(0, 0));
     const Fit result = fit(layout, kTallOutput, QSizeF(20, 10), 0);
     const QRectF rect = result.translated->arrayFrames().at(0)->frame();
@@ -345,7 +345,7 @@ TEST(TemplateTranslationUtilitiesTest, MarginRuleDependsOnTheTemplateKindAndLaun
         LaunchArgumentsGuard arguments(c.disableArgument
                                            ? QStringList{"folvara", "-disableEdgeTranslation"}
                                            : QStringList{"folvara", "-disableEdgeTranslationX"});
-        const TemplateLayoutPtr layout = makeLayout(
+        const TemplateLayoutPtr layout = translationLayout(
             {QRectF(300, 30, 400, 400), QRectF(0, 300, 100, 100)}, "Classic", c.uniqueKey);
         layout->setFormatVersion(c.formatVersion);
         EXPECT_EQ(TTU::isDisabledEdgeTranslation(), c.disableArgument);
@@ -362,9 +362,9 @@ TEST(TemplateTranslationUtilitiesTest, PageSideOneShiftsByHalfTheTemplate)
 {
     const QSizeF output(2048, 1024);
     const QSizeF bleed(20, 20);
-    const Fit leftPage = fit(makeLayout({QRectF(100, 100, 400, 400)}), output, bleed, 0, 0);
-    const Fit rightPage = fit(makeLayout({QRectF(1124, 100, 400, 400)}), output, bleed, 0, 1);
-    const Fit sideTwo = fit(makeLayout({QRectF(1124, 100, 400, 400)}), output, bleed, 0, 2);
+    const Fit leftPage = fit(translationLayout({QRectF(100, 100, 400, 400)}), output, bleed, 0, 0);
+    const Fit rightPage = fit(translationLayout({QRectF(1124, 100, 400, 400)}), output, bleed, 0, 1);
+    const Fit sideTwo = fit(translationLayout({QRectF(1124, 100, 400, 400)}), output, bleed, 0, 2);
     const double scale = 2008.0 / kTemplateWidth;
 
     const QRectF expected = leftPage.translated->arrayFrames().at(0)->frame();
@@ -391,7 +391,7 @@ TEST(TemplateTranslationUtilitiesTest, FittingBackwardsRestoresTheTemplate)
         QRectF(1600, 600, 448, 424), // bottom right corner
         QRectF(1030, 30, 40, 40),    // within the margin of the top
     };
-    const TemplateLayoutPtr layout = makeLayout(frames);
+    const TemplateLayoutPtr layout = translationLayout(frames);
     const QSizeF bleed(20, 10);
     const Fit result = fit(layout, QSizeF(2048 + 40, 1024 + 20), bleed, 0);
     const TemplateLayoutPtr back = TTU::createOriginalTemplateLayoutFromTranslated(
@@ -429,17 +429,17 @@ TEST(TemplateTranslationUtilitiesTest, NullLayoutsAndBlocks)
         });
     EXPECT_TRUE(called);
 
-    const TemplateLayoutPtr layout = makeLayout({QRectF(0, 0, 10, 10)});
+    const TemplateLayoutPtr layout = translationLayout({QRectF(0, 0, 10, 10)});
     EXPECT_NO_THROW(TTU::translateTemplateLayout(layout, QSizeF(100, 50), QSizeF(1, 1), 0, 300,
                                                  PageSide::Both, std::nullopt, nullptr));
-    const Fit empty = fit(makeLayout({}), QSizeF(100, 50), QSizeF(1, 1), 0);
+    const Fit empty = fit(translationLayout({}), QSizeF(100, 50), QSizeF(1, 1), 0);
     ASSERT_TRUE(empty.translated && empty.withBleed);
     EXPECT_TRUE(empty.translated->arrayFrames().isEmpty());
 }
 
 TEST(TemplateTranslationUtilitiesTest, ZeroOutputSizeIsABrokenInvariant)
 {
-    const TemplateLayoutPtr layout = makeLayout({QRectF(0, 0, 10, 10)});
+    const TemplateLayoutPtr layout = translationLayout({QRectF(0, 0, 10, 10)});
     try {
         TTU::translateTemplateLayout(layout, QSizeF(0, 0), QSizeF(1, 1), 0, 300, PageSide::Both,
                                      std::nullopt,

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -139,4 +140,81 @@ TEST(AlertWithHelpDialogTest, ServiceShowsRequestsWithTheirHelpAndSuppressionBox
     EXPECT_EQ(known.runModal(), 1000);
     EXPECT_EQ(opened.urls(), QList<QUrl>{knownPage});
     AlertService::setShared(previous);
+}
+
+TEST(AlertWithHelpDialogTest, ReturnPressesTheSafeButtonAndNeverOpensThePage)
+{
+    // The custom-size alert's shape: OK and a help page; and a question whose caller makes the
+    // second answer the default.
+    struct Case
+    {
+        const char *name;
+        QStringList titles;
+        int defaultIndex;
+        bool focusHelpFirst;
+        int expected;
+    };
+    const Case cases[] = {
+        {"OK and help", {"OK"}, 0, false, 1000},
+        {"OK and help, help focused", {"OK"}, 0, true, 1000},
+        {"Cancel first", {"Cancel", "Continue"}, 0, true, 1000},
+        {"second made default", {"Cancel", "Continue"}, 1, false, 1001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UrlOpenRecorder opened(QStringLiteral("https"));
+        AlertRequest request;
+        request.messageText = QStringLiteral("Invalid output dimensions");
+        request.buttonTitles = c.titles;
+        request.helpUrl = kHelpPage;
+        request.helpButtonTitle = QStringLiteral("View Solution");
+        request.defaultButtonIndex = c.defaultIndex;
+        auto alert = AlertWithHelpDialog::alertForRequest(request);
+        ASSERT_NE(alert->helpButton(), nullptr);
+        QTimer::singleShot(0, alert.get(), [&] {
+            if (c.focusHelpFirst)
+                alert->helpButton()->setFocus();
+            // The key goes where the alert's own focus is, as a user's key press would.
+            QWidget *focus = alert->focusWidget() ? alert->focusWidget() : alert.get();
+            QTest::keyClick(focus, Qt::Key_Return);
+            // A help click leaves the alert up: end it so the test cannot hang.
+            QTimer::singleShot(100, alert.get(), [&] {
+                if (alert->isVisible())
+                    alert->reject();
+            });
+        });
+        EXPECT_EQ(alert->runModal(), c.expected);
+        EXPECT_TRUE(opened.urls().isEmpty());
+    }
+}
+
+TEST(AlertWithHelpDialogTest, ErrorsCarryTheWarningIconWhateverTheirKind)
+{
+    struct Case
+    {
+        const char *name;
+        AlertKind kind;
+        AlertStyle style;
+        QMessageBox::Icon icon;
+    };
+    const Case cases[] = {
+        {"plain error", AlertKind::Plain, AlertStyle::Warning, QMessageBox::Warning},
+        {"alert with help", AlertKind::Help, AlertStyle::Warning, QMessageBox::Warning},
+        {"a note", AlertKind::Plain, AlertStyle::Informational, QMessageBox::Information},
+        {"critical", AlertKind::Help, AlertStyle::Critical, QMessageBox::Critical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertRequest request;
+        request.kind = c.kind;
+        request.style = c.style;
+        request.messageText = QStringLiteral("The project could not be saved.");
+        request.buttonTitles = {QStringLiteral("OK")};
+        EXPECT_EQ(AlertWithHelpDialog::alertForRequest(request)->icon(), c.icon);
+    }
+    // Made through the model's own factories, an alert is a warning unless told otherwise.
+    EXPECT_EQ(AlertWithHelp::plainAlertWithMessageText(QStringLiteral("m"), {"OK"}, QString())
+                  .request()
+                  .style,
+              AlertStyle::Warning);
 }

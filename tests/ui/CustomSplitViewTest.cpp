@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Owner : CustomSplitViewDelegate, SplitViewLimitsDelegate
+struct SplitOwner : CustomSplitViewDelegate, SplitViewLimitsDelegate
 {
     std::optional<bool> allow;
     std::optional<qreal> maximum;
@@ -83,7 +83,7 @@ struct StackedPanes
 
     QWidget window;
     CustomSplitView *split = new CustomSplitView(Qt::Vertical, &window);
-    Owner owner;
+    SplitOwner owner;
 };
 
 } // namespace

@@ -78,9 +78,9 @@ bool waitUntil(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 5000);
 }
 
-struct Owner
+struct HintOwner
 {
-    Owner()
+    HintOwner()
     {
         window.resize(400, 300);
         anchor = new QWidget(&window);
@@ -180,7 +180,7 @@ TEST(HintPopupViewControllerTest, ShowsAgainstTheViewOrAPointInIt)
     } cases[] = {{{0, 40}, false}, {{10, 40}, true}, {{-5, 40}, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position.x());
-        Owner owner;
+        HintOwner owner;
         owner.controller->setHintPopupType(1);
         owner.controller->setPopupPosition(c.position);
         owner.controller->showHintForActionName(QStringLiteral("GapWidthTextFieldEntered"),
@@ -213,7 +213,7 @@ TEST(HintPopupViewControllerTest, ShowsAgainstTheViewOrAPointInIt)
 TEST(HintPopupViewControllerTest, SecondShowClosesTheFirstThenShowsAgain)
 {
     HintTable table;
-    Owner owner;
+    HintOwner owner;
     EXPECT_FALSE(owner.controller->popoverIsOpenedForAction("SpreadSelected"));
     owner.controller->setHintPopupType(0);
     owner.controller->showHintForActionName("SpreadSelected", owner.anchor, Popover::MaxYEdge);
@@ -238,7 +238,7 @@ TEST(HintPopupViewControllerTest, ClickInsideClosesAndClickOutsideOnlyWithTransi
     HintTable table;
     for (int behaviour : {0, 1}) {
         SCOPED_TRACE(behaviour);
-        Owner owner;
+        HintOwner owner;
         owner.controller->setPopoverBehavior(behaviour);
         owner.controller->setHintPopupType(1);
         owner.controller->showHintForActionName("SpreadSelected", owner.anchor, Popover::MaxYEdge);
@@ -256,7 +256,7 @@ TEST(HintPopupViewControllerTest, ClickInsideClosesAndClickOutsideOnlyWithTransi
 TEST(HintPopupViewControllerTest, KeysGoToTheDelegate)
 {
     HintTable table;
-    Owner owner;
+    HintOwner owner;
     owner.controller->setHintPopupType(0);
     QTest::keyClick(owner.controller->view(), Qt::Key_A);
     EXPECT_EQ(owner.delegate.events, QStringList{QStringLiteral("key:%1").arg(Qt::Key_A)});

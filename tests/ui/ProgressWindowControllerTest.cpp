@@ -24,11 +24,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 class CancelRecorder final : public ProgressWindowControllerDelegate
 {
 public:

@@ -2,9 +2,9 @@
 
 #include <foundation/AlertService.h>
 #include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -46,8 +46,20 @@ std::unique_ptr<AlertWithHelpDialog> AlertWithHelpDialog::alertForRequest(
     auto alert =
         alertWithMessageText(request.messageText, request.buttonTitles, request.helpButtonTitle,
                              request.helpUrl, request.informativeText, parent);
-    if (request.kind == AlertKind::Plain)
+    switch (request.style) {
+    case AlertStyle::Informational:
         alert->setIcon(QMessageBox::Information);
+        break;
+    case AlertStyle::Critical:
+        alert->setIcon(QMessageBox::Critical);
+        break;
+    case AlertStyle::Warning:
+        alert->setIcon(QMessageBox::Warning);
+        break;
+    }
+    if (request.defaultButtonIndex > 0 && request.defaultButtonIndex < alert->m_alertButtons.size())
+        alert->setDefaultButton(
+            qobject_cast<QPushButton *>(alert->m_alertButtons.at(request.defaultButtonIndex)));
     if (request.showsSuppressionButton) {
         const QString title =
             request.suppressionButtonTitle.isEmpty()
@@ -72,6 +84,10 @@ void AlertWithHelpDialog::addHelpButton(const QString &title, const QUrl &url)
 {
     m_helpUrl = url;
     QPushButton *button = addButton(title, QMessageBox::HelpRole);
+    // Return must never open a web page: the help button is pressed on purpose only, and it
+    // does not become the default when it has the focus.
+    button->setAutoDefault(false);
+    button->setDefault(false);
     // The message box ends on every button of its button box; the help button's clicks are
     // taken away from it so that the alert stays up.
     if (auto *box = findChild<QDialogButtonBox *>())
@@ -82,7 +98,7 @@ void AlertWithHelpDialog::addHelpButton(const QString &title, const QUrl &url)
 
 bool AlertWithHelpDialog::helpButtonDidClick()
 {
-    QDesktopServices::openUrl(m_helpUrl);
+    Utilities::openURLInBrowser(m_helpUrl);
     return false;
 }
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 /// The progress window: the user cannot close it; only its work does.
 class ProgressWindow final : public QDialog
 {

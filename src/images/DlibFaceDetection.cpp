@@ -1,0 +1,58 @@
+#include "DlibFaceDetection_p.h"
+
+#include <platform/Log.h>
+
+#include <dlib/image_processing/frontal_face_detector.h>
+#include <dlib/image_transforms/interpolation.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+dlib::frontal_face_detector &detectorForThread()
+{
+    thread_local std::unique_ptr<dlib::frontal_face_detector> detector;
+    if (!detector)
+        detector = std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector());
+    return *detector;
+}
+
+} // namespace
+
+DlibFaceDetection::DlibFaceDetection(int upsampling, double threshold)
+    : m_upsampling(std::max(0, upsampling))
+    , m_threshold(threshold)
+{
+}
+
+QList<QRect> DlibFaceDetection::detectFaces(const QImage &image) const
+{
+    if (image.isNull())
+        return {};
+    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+    QList<QRect> faces;
+    try {
+        dlib::array2d<unsigned char> pixels(gray.height(), gray.width());
+        for (int y = 0; y < gray.height(); ++y)
+            std::memcpy(&pixels[y][0], gray.constScanLine(y), size_t(gray.width()));
+        double scale = 1.0;
+        for (int i = 0; i < m_upsampling; ++i) {
+            dlib::pyramid_up(pixels);
+            scale *= 2.0;
+        }
+        const std::vector<dlib::rectangle> found = detectorForThread()(pixels, m_threshold);
+        faces.reserve(qsizetype(found.size()));
+        for (const dlib::rectangle &rect : found) {
+            // Back to the picture's pixels, kept inside it.
+            const QRect face(int(rect.left() / scale), int(rect.top() / scale),
+                             int(rect.width() / scale), int(rect.height() / scale));
+            faces.append(face.intersected(gray.rect()));
+        }
+    } catch (const std::exception &exception) {
+        FV_LOG(
+            QStringLiteral("Face detection failed: %1").arg(QString::fromUtf8(exception.what())));
+        return {};
+    }
+    return faces;
+}

@@ -1,0 +1,245 @@
+#include "VipsSupport_p.h"
+
+#include "ColorProfiles.h"
+
+#include <platform/Log.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+bool startsWith(const QString &path, const QByteArray &magic)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
+}
+
+/// Only the decoders of the formats the program imports ever see a file; ImageMagick's only for
+/// Photoshop files. A name ending in "]" would be read by libvips as loader options.
+bool canDecode(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const char *loader = vips_foreign_find_load(native.constData());
+    if (!loader) {
+        vips_error_clear();
+        return false;
+    }
+    const QByteArray name(loader);
+    if (name.contains("Jpeg") || name.contains("Png") || name.contains("Tiff"))
+        return true;
+    return name.contains("Magick") && startsWith(path, QByteArrayLiteral("8BPS"));
+}
+
+VipsSupport::Image openHeader(const QString &path)
+{
+    VipsSupport::Image image;
+    if (!canDecode(path))
+        return image;
+    image = VipsSupport::Image(vips_image_new_from_file(QFile::encodeName(path).constData(),
+                                                        "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    if (!image)
+        FV_LOG(QStringLiteral("The original does not open: %1").arg(VipsSupport::takeVipsError()));
+    return image;
+}
+
+QByteArray iccProfileOf(VipsImage *image)
+{
+    const void *data = nullptr;
+    size_t length = 0;
+    if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME)
+        || vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
+        vips_error_clear();
+        return {};
+    }
+    return QByteArray(static_cast<const char *>(data), qsizetype(length));
+}
+
+int colourBands(VipsImage *image)
+{
+    return vips_image_get_bands(image) - (vips_image_hasalpha(image) ? 1 : 0);
+}
+
+bool isCMYK(VipsImage *image)
+{
+    return vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK
+           || (colourBands(image) == 4
+               && vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK);
+}
+
+} // namespace
+
+namespace VipsSupport {
+
+void ensureVips()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (vips_init("folvara") != 0)
+            FV_LOG(QStringLiteral("libvips failed to start: %1")
+                       .arg(QString::fromUtf8(vips_error_buffer())));
+        // Paths are reloaded after their files change: a cached operation would answer with
+        // the old picture.
+        vips_cache_set_max(0);
+        // One image per worker; parallelism comes from the worker pool.
+        if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY"))
+            vips_concurrency_set(1);
+    });
+}
+
+QString takeVipsError()
+{
+    const QString message = QString::fromUtf8(vips_error_buffer()).trimmed();
+    vips_error_clear();
+    return message;
+}
+
+QSize HeaderInfo::orientedSize() const
+{
+    return orientation >= 5 && orientation <= 8 ? storedSize.transposed() : storedSize;
+}
+
+HeaderInfo readHeader(const QString &path)
+{
+    ensureVips();
+    HeaderInfo info;
+    const Image header = openHeader(path);
+    if (!header)
+        return info;
+    info.opened = true;
+    info.storedSize = QSize(header.width(), header.height());
+    info.orientation = std::clamp(vips_image_get_orientation(header.get()), 1, 8);
+    info.hasProfile = vips_image_get_typeof(header.get(), VIPS_META_ICC_NAME) != 0;
+    return info;
+}
+
+QByteArray embeddedProfile(const QString &path)
+{
+    ensureVips();
+    const Image header = openHeader(path);
+    return header ? iccProfileOf(header.get()) : QByteArray();
+}
+
+Image decodeUpright(const QString &path, const QSize &target, bool exact,
+                    const QByteArray &profileToAssign)
+{
+    ensureVips();
+    Image decoded;
+    if (!canDecode(path))
+        return decoded;
+    const QByteArray native = QFile::encodeName(path);
+    bool made = false;
+    if (target.isEmpty()) {
+        Image whole(vips_image_new_from_file(native.constData(), "access", VIPS_ACCESS_SEQUENTIAL,
+                                             "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr));
+        made = whole && vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
+    } else {
+        // The thumbnail turns the picture upright first, so the target is the upright size.
+        made = vips_thumbnail(native.constData(), decoded.out(), target.width(), "height",
+                              target.height(), "size", exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN,
+                              "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+               == 0;
+    }
+    Image rendered;
+    if (made && normalizeColours(decoded, profileToAssign))
+        rendered = Image(vips_image_copy_memory(decoded.get()));
+    if (!rendered)
+        FV_LOG(QStringLiteral("The original does not decode: %1").arg(takeVipsError()));
+    return rendered;
+}
+
+bool normalizeColours(Image &image, const QByteArray &profileToAssign)
+{
+    Image converted;
+    if (isCMYK(image.get())) {
+        const bool embedded = ColorProfiles::profileFitsBands(iccProfileOf(image.get()), 4);
+        if (vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
+                               "embedded", embedded, "intent", VIPS_INTENT_PERCEPTUAL, nullptr)
+            != 0)
+            return false;
+        image = std::move(converted);
+    } else {
+        if (!profileToAssign.isEmpty() && iccProfileOf(image.get()).isEmpty()
+            && ColorProfiles::profileFitsBands(profileToAssign, colourBands(image.get())))
+            vips_image_set_blob_copy(image.get(), VIPS_META_ICC_NAME, profileToAssign.constData(),
+                                     size_t(profileToAssign.size()));
+        const QByteArray profile = iccProfileOf(image.get());
+        // Wide-gamut originals (Adobe RGB, Display P3, ProPhoto) keep their look only when their
+        // values are mapped to sRGB; the versions are then plain sRGB.
+        if (colourBands(image.get()) == 3 && ColorProfiles::profileFitsBands(profile, 3)
+            && !ColorProfiles::isSRGB(profile)) {
+            if (vips_icc_transform(image.get(), converted.out(), "srgb", "embedded", TRUE,
+                                   "intent", VIPS_INTENT_RELATIVE, "black_point_compensation",
+                                   TRUE, "depth", 8, nullptr)
+                != 0)
+                return false;
+            image = std::move(converted);
+            vips_image_remove(image.get(), VIPS_META_ICC_NAME);
+        }
+    }
+    const VipsInterpretation type = vips_image_get_interpretation(image.get());
+    if (type == VIPS_INTERPRETATION_RGB16 || type == VIPS_INTERPRETATION_GREY16
+        || vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        const VipsInterpretation target =
+            colourBands(image.get()) == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
+        if (vips_colourspace(image.get(), converted.out(), target, nullptr) != 0)
+            return false;
+        image = std::move(converted);
+        if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+            if (vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
+                return false;
+            image = std::move(converted);
+        }
+    }
+    if (vips_copy(image.get(), converted.out(), nullptr) != 0)
+        return false;
+    image = std::move(converted);
+    // The pixels are upright already: an orientation tag left in a version would turn it again
+    // in viewers that honour it.
+    for (const char *field : {VIPS_META_EXIF_NAME, VIPS_META_XMP_NAME, VIPS_META_IPTC_NAME,
+                              VIPS_META_PHOTOSHOP_NAME, VIPS_META_ORIENTATION})
+        vips_image_remove(image.get(), field);
+    return true;
+}
+
+QImage toQImage(VipsImage *source)
+{
+    Image image;
+    if (vips_copy(source, image.out(), nullptr) != 0)
+        return {};
+    Image converted;
+    if (vips_image_hasalpha(image.get())) {
+        if (vips_flatten(image.get(), converted.out(), nullptr) != 0)
+            return {};
+        image = std::move(converted);
+    }
+    const bool gray = colourBands(image.get()) == 1;
+    if (vips_colourspace(image.get(), converted.out(),
+                         gray ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB, nullptr)
+            != 0
+        || vips_cast_uchar(converted.get(), image.out(), nullptr) != 0)
+        return {};
+    const int width = image.width();
+    const int height = image.height();
+    const int bands = vips_image_get_bands(image.get());
+    if (bands != 1 && bands != 3)
+        return {};
+    QImage result(width, height, bands == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const size_t rowBytes = size_t(width) * size_t(bands);
+    void *pixels = vips_image_write_to_memory(image.get(), nullptr);
+    if (!pixels)
+        return {};
+    for (int y = 0; y < height; ++y)
+        std::memcpy(result.scanLine(y), static_cast<const uchar *>(pixels) + size_t(y) * rowBytes,
+                    rowBytes);
+    g_free(pixels);
+    return result;
+}
+
+} // namespace VipsSupport

@@ -1,0 +1,152 @@
+#include "WebAPITestSupport.h"
+
+#include <webapi/FVWebAPIResponse.h>
+
+#include <TestEnvironment.h>
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+/// A server on 127.0.0.1 that answers every request with a reply that never ends on time:
+/// either one byte at a time (`Trickle`) or a chunked body without end, as fast as the client
+/// takes it (`Flood`). It counts what it sent.
+class EndlessReplyServer final : public QObject
+{
+public:
+    enum class Mode { Trickle, Flood };
+
+    explicit EndlessReplyServer(Mode mode)
+        : m_mode(mode)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                serve(socket);
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
+    qint64 bytesSent() const { return m_sent; }
+    bool clientClosed() const { return m_closed; }
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_closed = true;
+            socket->deleteLater();
+        });
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+            // The request itself does not matter: the reply starts once its head has come.
+            const QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+            socket->setProperty("head", head);
+            if (!head.contains("\r\n\r\n") || socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            if (m_mode == Mode::Trickle) {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Content-Length: 100000\r\n\r\n{");
+                auto *timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket,
+                        [this, socket] { m_sent += socket->write(" "); });
+                timer->start(20);
+            } else {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Transfer-Encoding: chunked\r\n\r\n");
+                floodMore(socket);
+                connect(socket, &QTcpSocket::bytesWritten, socket,
+                        [this, socket] { floodMore(socket); });
+            }
+        });
+    }
+    void floodMore(QTcpSocket *socket)
+    {
+        // Keeps a little queued, so that the client decides how fast it goes.
+        static const QByteArray chunk =
+            QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
+        while (socket->bytesToWrite() < 4 * chunk.size())
+            m_sent += socket->write(chunk);
+    }
+
+    Mode m_mode;
+    QTcpServer m_server;
+    qint64 m_sent = 0;
+    bool m_closed = false;
+};
+
+/// The client of the test fixture, pointed at an endless server instead of the scripted one.
+class FVWebAPIReplyLimitsTest : public WebAPIClientTest
+{
+protected:
+    QVariantMap sendTo(EndlessReplyServer &server)
+    {
+        FVWebAPI::setServiceHosts(server.address(), server.address());
+        return send(QStringLiteral("print_companies/check_db_file_update"),
+                    {{"db_file_name", "print_album_properties.db"}});
+    }
+};
+
+QVariantMap noConnection()
+{
+    return FVWebAPIResponse::noConnectionResponse();
+}
+
+} // namespace
+
+TEST_F(FVWebAPIReplyLimitsTest, ReplyStillTricklingAtTheDeadlineIsAborted)
+{
+    EXPECT_EQ(client->replyLimits().deadlineMilliseconds, 120'000);
+    client->setReplyLimits({.maxBytes = 1 << 20, .deadlineMilliseconds = 400});
+    EndlessReplyServer server(EndlessReplyServer::Mode::Trickle);
+    ASSERT_TRUE(server.listen());
+    QElapsedTimer clock;
+    clock.start();
+    LogCapture log;
+    EXPECT_EQ(sendTo(server), noConnection());
+    // The silence timeout (60 s) never trips on a byte every 20 ms: the deadline ended it.
+    EXPECT_LT(clock.elapsed(), 30'000);
+    EXPECT_GT(server.bytesSent(), 0);
+    EXPECT_TRUE(log.contains("no complete reply within 400 ms"));
+    EXPECT_EQ(client->lastResponse(), noConnection());
+    EXPECT_TRUE(waitUntil([&] { return server.clientClosed(); }));
+}
+
+TEST_F(FVWebAPIReplyLimitsTest, ReplyPastTheByteLimitIsAbortedAsItArrives)
+{
+    EXPECT_EQ(client->replyLimits().maxBytes, 64LL * 1024 * 1024);
+    const qint64 limit = 256 * 1024;
+    client->setReplyLimits({.maxBytes = limit, .deadlineMilliseconds = 60'000});
+    EndlessReplyServer server(EndlessReplyServer::Mode::Flood);
+    ASSERT_TRUE(server.listen());
+    LogCapture log;
+    // The body never ends: a reply at all means the client stopped reading it.
+    EXPECT_EQ(sendTo(server), noConnection());
+    EXPECT_TRUE(log.contains("larger than 262144 bytes"));
+    EXPECT_TRUE(waitUntil([&] { return server.clientClosed(); }));
+    EXPECT_GT(server.bytesSent(), limit);
+}
+
+TEST_F(FVWebAPIReplyLimitsTest, AnnouncedLengthPastTheLimitIsRefusedAndSmallerRepliesRead)
+{
+    client->setReplyLimits({.maxBytes = 1024, .deadlineMilliseconds = 60'000});
+    const QByteArray large = R"({"status":1,"data":")" + QByteArray(4096, 'a') + R"("})";
+    general.setResponse(ScriptedResponse::json(large));
+    EXPECT_EQ(send(QStringLiteral("logs/submit_metrics"), {}), noConnection());
+
+    const QByteArray fits = R"({"status":1,"data":")" + QByteArray(900, 'a') + R"("})";
+    general.setResponse(ScriptedResponse::json(fits));
+    const QVariantMap reply = send(QStringLiteral("logs/submit_metrics"), {});
+    EXPECT_EQ(reply.value("status").toInt(), 1);
+    EXPECT_EQ(reply.value("data").toString().size(), 900);
+}
