@@ -44,11 +44,6 @@ namespace {
 
 ProjectWindowApplication *s_application = nullptr;
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 /// The window's content: it paints the window's pattern behind the panels and tells its owner
 /// when its size changed. Its children are placed by the window, not by a layout.
 class ContentView final : public QWidget

@@ -25,11 +25,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 constexpr qint32 kSummaryState = 0;
 constexpr qint32 kPickerClosedState = 1;
 constexpr qint32 kPickerResultState = 2;
