@@ -1,7 +1,7 @@
 #pragma once
 #include "AlbumObject.h"
 #include "AlbumVersions.h"
-#include "LeftRightIndexes.h"
+#include <foundation/LeftRightIndexes.h>
 #include "ProofingImageNumbersManager.h"
 #include "SpreadElement.h"
 #include "TimelineElement.h"
