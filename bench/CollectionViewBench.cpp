@@ -1,6 +1,7 @@
 // The animated grid against Qt's QListView in icon mode over the same thumbnails, offscreen:
 // building the view, painting one page into a QImage, 200 scroll steps of one row painted each,
 // and the cell views and resident memory left after scrolling through 5,000 and 50,000 items.
+// The first page is timed apart from a page painted again (fonts, first pixmaps).
 // Each measurement runs in a process of its own, so resident sizes do not mix.
 //
 //   folvara_bench_collection                        all four runs and the comparison
@@ -144,6 +145,7 @@ private:
 struct Result
 {
     double buildMs = 0;
+    double firstPageMs = 0;
     double pageMs = 0;
     double medianFrameMs = 0;
     double p95FrameMs = 0;
@@ -157,6 +159,9 @@ void measureFrames(QWidget *view, StepFunction step, Result &result)
     QImage page(kViewSize, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer clock;
     clock.start();
+    view->render(&page);
+    result.firstPageMs = double(clock.nsecsElapsed()) / 1e6;
+    clock.restart();
     view->render(&page);
     result.pageMs = double(clock.nsecsElapsed()) / 1e6;
     std::vector<double> frames;
@@ -227,7 +232,7 @@ Result runList(qint64 count)
     view.setGridSize(kThumbnailSize + QSize(12, 28));
     view.setResizeMode(QListView::Adjust);
     view.setMovement(QListView::Static);
-    ThumbnailModel model(int(count));
+    ThumbnailModel model{int(count)};
     view.setModel(&model);
     view.doItemsLayout();
     QCoreApplication::processEvents();
@@ -245,8 +250,9 @@ Result runList(qint64 count)
 
 void printLine(const Result &r)
 {
-    std::printf("%.3f %.3f %.3f %.3f %lld %.2f\n", r.buildMs, r.pageMs, r.medianFrameMs,
-                r.p95FrameMs, static_cast<long long>(r.liveViews), r.residentGrowthMb);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %lld %.2f\n", r.buildMs, r.firstPageMs, r.pageMs,
+                r.medianFrameMs, r.p95FrameMs, static_cast<long long>(r.liveViews),
+                r.residentGrowthMb);
 }
 
 bool readLine(const QString &executable, const QString &kind, qint64 count, Result &result)
@@ -257,9 +263,9 @@ bool readLine(const QString &executable, const QString &kind, qint64 count, Resu
         return false;
     long long views = 0;
     const QByteArray line = process.readAllStandardOutput().trimmed().split('\n').last();
-    return std::sscanf(line.constData(), "%lf %lf %lf %lf %lld %lf", &result.buildMs,
-                       &result.pageMs, &result.medianFrameMs, &result.p95FrameMs, &views,
-                       &result.residentGrowthMb) == 6
+    return std::sscanf(line.constData(), "%lf %lf %lf %lf %lf %lld %lf", &result.buildMs,
+                       &result.firstPageMs, &result.pageMs, &result.medianFrameMs,
+                       &result.p95FrameMs, &views, &result.residentGrowthMb) == 7
            && ((result.liveViews = views), true);
 }
 
@@ -273,6 +279,8 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--run")) {
         const qint64 count = arguments.at(3).toLongLong();
+        // The pictures are decoded before the view comes (the shared loader's work).
+        thumbnails();
         printLine(arguments.at(2) == QLatin1String("grid") ? runGrid(count) : runList(count));
         return 0;
     }
@@ -281,8 +289,8 @@ int main(int argc, char **argv)
     std::printf("Grid of thumbnails (%dx%d cells) in a %dx%d view, offscreen; %d one-row steps.\n",
                 kThumbnailSize.width(), kThumbnailSize.height(), kViewSize.width(),
                 kViewSize.height(), kScrollSteps);
-    std::printf("%-22s %7s %9s %9s %9s %8s %10s %10s\n", "view", "items", "build ms",
-                "page ms", "median ms", "p95 ms", "live views", "RSS +MB");
+    std::printf("%-22s %7s %9s %10s %9s %9s %8s %10s %8s\n", "view", "items", "build ms",
+                "1st page", "page ms", "median ms", "p95 ms", "live views", "RSS +MB");
     Result grid[2];
     Result list[2];
     const qint64 counts[2] = {5000, 50000};
@@ -292,9 +300,10 @@ int main(int argc, char **argv)
         ok = readLine(executable, QStringLiteral("list"), counts[i], list[i]) && ok;
         for (const auto &[name, r] : {std::pair<const char *, const Result &>{"AnimatedTableView", grid[i]},
                                       {"QListView (anchor)", list[i]}})
-            std::printf("%-22s %7lld %9.2f %9.2f %9.3f %8.3f %10lld %10.2f\n", name,
-                        static_cast<long long>(counts[i]), r.buildMs, r.pageMs, r.medianFrameMs,
-                        r.p95FrameMs, static_cast<long long>(r.liveViews), r.residentGrowthMb);
+            std::printf("%-22s %7lld %9.2f %10.2f %9.2f %9.3f %8.3f %10lld %8.2f\n", name,
+                        static_cast<long long>(counts[i]), r.buildMs, r.firstPageMs, r.pageMs,
+                        r.medianFrameMs, r.p95FrameMs, static_cast<long long>(r.liveViews),
+                        r.residentGrowthMb);
     }
     if (!ok) {
         std::printf("a run failed\n");

@@ -55,7 +55,10 @@ void AnimatedTableView::Overlay::paintEvent(QPaintEvent *)
         const int layers = int(std::min<qint64>(m_table->m_dropPileCount, 3));
         painter.setOpacity(0.7);
         for (int i = layers - 1; i >= 0; --i) {
-            const QPointF origin = m_table->m_dropPilePoint + QPointF(4.0 * i, 4.0 * i);
+            // Centred on the pointer, each layer a little lower and further right.
+            const QPointF origin = m_table->m_dropPilePoint
+                                   - QPointF(size.width() / 2, size.height() / 2)
+                                   + QPointF(4.0 * i, 4.0 * i);
             painter.drawImage(QRectF(origin, size), m_table->m_dragImage);
         }
     }
