@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ namespace {
 constexpr QSize kViewSize(1280, 800);
 constexpr QSize kThumbnailSize(160, 120);
 constexpr int kScrollSteps = 200;
-constexpr int kThumbnailPool = 64;
+constexpr int kThumbnailPool = 256;
 
 double residentMegabytes()
 {
@@ -45,19 +46,42 @@ double residentMegabytes()
     return fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Decoded thumbnails as the shared loader hands them over: a pool the items share.
+// Decoded thumbnails as the shared loader hands them over: distinct pictures with detail (a
+// gradient under a few hundred soft shapes and grain), which the items share round-robin.
 const std::vector<QPixmap> &thumbnails()
 {
     static const std::vector<QPixmap> pool = [] {
         std::vector<QPixmap> made;
+        QRandomGenerator random(20240601);
         for (int i = 0; i < kThumbnailPool; ++i) {
             QImage image(kThumbnailSize, QImage::Format_RGB32);
             QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
             QLinearGradient gradient(0, 0, kThumbnailSize.width(), kThumbnailSize.height());
             gradient.setColorAt(0, QColor::fromHsv((i * 37) % 360, 160, 230));
             gradient.setColorAt(1, QColor::fromHsv((i * 37 + 90) % 360, 200, 120));
             painter.fillRect(image.rect(), gradient);
+            for (int shape = 0; shape < 300; ++shape) {
+                QColor color = QColor::fromHsv(random.bounded(360), random.bounded(256),
+                                               random.bounded(256));
+                color.setAlpha(40 + random.bounded(120));
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(color);
+                painter.drawEllipse(QPointF(random.bounded(kThumbnailSize.width()),
+                                            random.bounded(kThumbnailSize.height())),
+                                    1.0 + random.bounded(14), 1.0 + random.bounded(10));
+            }
             painter.end();
+            for (int y = 0; y < image.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const int grain = random.bounded(25) - 12;
+                    const QRgb p = line[x];
+                    line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255),
+                                   std::clamp(qGreen(p) + grain, 0, 255),
+                                   std::clamp(qBlue(p) + grain, 0, 255));
+                }
+            }
             made.push_back(QPixmap::fromImage(image));
         }
         return made;

@@ -13,6 +13,7 @@
 
 #include <QDrag>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -40,6 +41,12 @@ void AnimatedTableView::startDraggingSessionWithEvent(const TableMouseEvent &eve
     QTimer::singleShot(0, this, [this, text] {
         if (!m_draggingSessionStarted)
             return;
+        // The button came up before the session could begin: the release ended the drag.
+        if (!m_dragSessionRunner && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            m_draggingSessionStarted = false;
+            m_dragImage = QImage();
+            return;
+        }
         auto *drag = new QDrag(this);
         QMimeData *mimeData = DragPasteboard::mimeDataWithText(text);
         m_sessionMimeData = mimeData;
@@ -62,8 +69,8 @@ void AnimatedTableView::startDraggingSessionWithEvent(const TableMouseEvent &eve
 
 QPoint AnimatedTableView::dragHotSpot(const QSizeF &pictureSize) const
 {
-    // The picture's left edge lies the press's distance left of the pointer, and its lower edge
-    // half the press's height above the cell's lower edge below it (the cell counts y upwards).
+    // Where the platform hung the picture: its left edge the press's x left of the pointer, its
+    // bottom edge below the pointer by half the press's height over the cell's bottom.
     const qreal fromBottom = m_sizeOfCell.height() - m_tapedPointInCell.y();
     const qreal x = std::clamp(m_tapedPointInCell.x(), 0.0, pictureSize.width());
     const qreal y = std::clamp(pictureSize.height() - fromBottom / 2, 0.0, pictureSize.height());

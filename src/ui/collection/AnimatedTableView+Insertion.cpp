@@ -7,6 +7,7 @@
 #include "AnimatedTableViewDelegate.h"
 #include "AnimatedTableViewDragDelegate.h"
 #include "AnimatedTableView_p.h"
+#include "CellGeometry.h"
 
 #include <clipboard/NamedPasteboard.h>
 
@@ -47,7 +48,7 @@ QPropertyAnimation *frameAnimation(QWidget *cell, const QRectF &to, int millisec
 {
     auto *animation = new QPropertyAnimation(cell, "geometry", parent);
     animation->setDuration(milliseconds);
-    animation->setEndValue(AnimatedTableViewPrivate::pixelRect(to));
+    animation->setEndValue(CellGeometry::pixelRect(to));
     return animation;
 }
 
@@ -69,7 +70,7 @@ void AnimatedTableView::addCellAtIndexAnimated(qint64 index, bool animated)
     if (newCell) {
         if (newCell->parentWidget() != this)
             newCell->setParent(this);
-        newCell->setGeometry(AnimatedTableViewPrivate::pixelRect(newRect));
+        newCell->setGeometry(CellGeometry::pixelRect(newRect));
         newCell->setDelegate(this);
         newCell->setIndex(index);
         newCell->show();
@@ -144,7 +145,7 @@ void AnimatedTableView::addCellsAtIndexesAnimated(const IndexSet &indexes, bool 
             continue;
         if (cell->parentWidget() != this)
             cell->setParent(this);
-        cell->setGeometry(AnimatedTableViewPrivate::pixelRect(centreSquare(rectForCellAtIndex(index))));
+        cell->setGeometry(CellGeometry::pixelRect(centreSquare(rectForCellAtIndex(index))));
         cell->setDelegate(this);
         cell->setIndex(index);
         cell->show();

@@ -4,6 +4,7 @@
 #include "AnimatedTableViewCell.h"
 #include "AnimatedTableViewDataSource.h"
 #include "AnimatedTableView_p.h"
+#include "CellGeometry.h"
 
 AnimatedTableViewCell *AnimatedTableView::dequeueReusableCellWithIdentifier(const QString &identifier)
 {
@@ -73,7 +74,7 @@ void AnimatedTableView::addMissingCells()
         cell->setIndex(index);
         if (cell->parentWidget() != this)
             cell->setParent(this);
-        cell->setGeometry(AnimatedTableViewPrivate::pixelRect(rectForCellAtIndex(index)));
+        cell->setGeometry(CellGeometry::pixelRect(rectForCellAtIndex(index)));
         cell->raise();
         cell->show();
         // A cell shown under an index another cell held replaces it.

@@ -3,6 +3,7 @@
 #include "AnimatedTableViewCell.h"
 #include "AnimatedTableViewDataSource.h"
 #include "AnimatedTableView_p.h"
+#include "CellGeometry.h"
 
 #include <QAbstractAnimation>
 #include <QAbstractScrollArea>
@@ -21,16 +22,6 @@ const QColor kBackgroundColor(85, 85, 85);       // dark grey
 const QColor kForeignDragColor(255, 128, 0);      // orange
 
 } // namespace
-
-QRect AnimatedTableViewPrivate::pixelRect(const QRectF &rect)
-{
-    // Edges round on their own, so neighbouring cells meet without gaps or overlaps.
-    const int left = int(std::lround(rect.left()));
-    const int top = int(std::lround(rect.top()));
-    const int right = int(std::lround(rect.left() + rect.width()));
-    const int bottom = int(std::lround(rect.top() + rect.height()));
-    return QRect(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
-}
 
 AnimatedTableView::Overlay::Overlay(AnimatedTableView *table) : QWidget(table), m_table(table)
 {
@@ -138,12 +129,7 @@ void AnimatedTableView::customInit()
 
 QAbstractScrollArea *AnimatedTableView::enclosingScrollView() const
 {
-    // The table sits in its scroll area's viewport.
-    QWidget *viewport = parentWidget();
-    if (!viewport)
-        return nullptr;
-    auto *area = qobject_cast<QAbstractScrollArea *>(viewport->parentWidget());
-    return area && area->viewport() == viewport ? area : nullptr;
+    return CellGeometry::enclosingScrollArea(this);
 }
 
 QSizeF AnimatedTableView::scrollViewSize() const
@@ -230,7 +216,7 @@ void AnimatedTableView::reloadDataAnimated(bool animated)
             for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it) {
                 auto *move = new QPropertyAnimation(it.value(), "geometry", group);
                 move->setDuration(kReloadAnimationMilliseconds);
-                move->setEndValue(AnimatedTableViewPrivate::pixelRect(rectForCellAtIndex(it.key())));
+                move->setEndValue(CellGeometry::pixelRect(rectForCellAtIndex(it.key())));
                 group->addAnimation(move);
             }
             runAnimation(group);
@@ -344,7 +330,7 @@ void AnimatedTableView::stopRunningAnimation()
 void AnimatedTableView::placeVisibleCells()
 {
     for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it)
-        it.value()->setGeometry(AnimatedTableViewPrivate::pixelRect(rectForCellAtIndex(it.key())));
+        it.value()->setGeometry(CellGeometry::pixelRect(rectForCellAtIndex(it.key())));
 }
 
 void AnimatedTableView::detachAnimationsOf(QObject *cell)

@@ -135,29 +135,23 @@ void AnimatedTableViewCell::stopCellUpdateTimer()
 
 void AnimatedTableViewCell::fadeIn()
 {
-    auto *effect = new QGraphicsOpacityEffect(this);
-    setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", this);
-    animation->setDuration(kFadeMilliseconds);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    // Afterwards the cell draws as it did before: the effect only lives for the fade.
-    connect(animation, &QPropertyAnimation::finished, this, [this, effect] {
-        if (graphicsEffect() == effect)
-            setGraphicsEffect(nullptr);
-    });
-    m_fadeAnimation = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    fade(0.0, 1.0);
 }
 
 void AnimatedTableViewCell::fadeOut()
+{
+    fade(1.0, 0.0);
+}
+
+void AnimatedTableViewCell::fade(qreal from, qreal to)
 {
     auto *effect = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(effect);
     auto *animation = new QPropertyAnimation(effect, "opacity", this);
     animation->setDuration(kFadeMilliseconds);
-    animation->setStartValue(1.0);
-    animation->setEndValue(0.0);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    // Afterwards the cell draws as it did before: the effect only lives for the fade.
     connect(animation, &QPropertyAnimation::finished, this, [this, effect] {
         if (graphicsEffect() == effect)
             setGraphicsEffect(nullptr);

@@ -137,6 +137,7 @@ protected:
 
 private:
     void setUpCell();
+    void fade(qreal from, qreal to);
     bool isInKeyWindow() const;
     void placeDeleteButton();
     QPointF pointInTable(const QPointF &position) const;

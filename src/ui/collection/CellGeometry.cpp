@@ -1,6 +1,10 @@
 #include "CellGeometry.h"
 
+#include <QAbstractScrollArea>
+#include <QWidget>
+
 #include <algorithm>
+#include <cmath>
 
 namespace CellGeometry {
 
@@ -24,6 +28,24 @@ bool rectsIntersect(const QRectF &a, const QRectF &b)
     const qreal top = std::max(ra.top(), rb.top());
     const qreal bottom = std::min(ra.top() + ra.height(), rb.top() + rb.height());
     return right > left && bottom > top;
+}
+
+QRect pixelRect(const QRectF &rect)
+{
+    const int left = int(std::lround(rect.left()));
+    const int top = int(std::lround(rect.top()));
+    const int right = int(std::lround(rect.left() + rect.width()));
+    const int bottom = int(std::lround(rect.top() + rect.height()));
+    return QRect(left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+}
+
+QAbstractScrollArea *enclosingScrollArea(const QWidget *view)
+{
+    QWidget *viewport = view ? view->parentWidget() : nullptr;
+    if (!viewport)
+        return nullptr;
+    auto *area = qobject_cast<QAbstractScrollArea *>(viewport->parentWidget());
+    return area && area->viewport() == viewport ? area : nullptr;
 }
 
 } // namespace CellGeometry

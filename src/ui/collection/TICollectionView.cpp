@@ -21,18 +21,6 @@
 
 #include <cmath>
 
-namespace {
-
-QRect pixelRect(const QRectF &rect)
-{
-    const int left = int(std::lround(rect.left()));
-    const int top = int(std::lround(rect.top()));
-    return QRect(left, top, std::max(0, int(std::lround(rect.left() + rect.width())) - left),
-                 std::max(0, int(std::lround(rect.top() + rect.height())) - top));
-}
-
-} // namespace
-
 TICollectionView::TICollectionView(QWidget *parent) : QWidget(parent)
 {
     setupCollectionView();
@@ -72,11 +60,7 @@ void TICollectionView::setupCollectionView()
 
 QAbstractScrollArea *TICollectionView::enclosingScrollView() const
 {
-    QWidget *viewport = parentWidget();
-    if (!viewport)
-        return nullptr;
-    auto *area = qobject_cast<QAbstractScrollArea *>(viewport->parentWidget());
-    return area && area->viewport() == viewport ? area : nullptr;
+    return CellGeometry::enclosingScrollArea(this);
 }
 
 void TICollectionView::observeScrollView()
@@ -285,14 +269,14 @@ void TICollectionView::reorderCellsAnimated(bool animated)
 {
     if (!animated) {
         for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it)
-            it.value()->setGeometry(pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
+            it.value()->setGeometry(CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
         return;
     }
     auto *group = new QParallelAnimationGroup(this);
     for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it) {
         auto *move = new QPropertyAnimation(it.value(), "geometry", group);
         move->setDuration(kReorderMilliseconds);
-        move->setEndValue(pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
+        move->setEndValue(CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
         group->addAnimation(move);
     }
     connect(group, &QAbstractAnimation::finished, this, [this] {
@@ -495,7 +479,7 @@ void TICollectionView::addMissingCells()
         cell->setIndex(qint64(index));
         if (cell->parentWidget() != this)
             cell->setParent(this);
-        cell->setGeometry(pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(index)))));
+        cell->setGeometry(CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(index)))));
         cell->show();
         cell->raise();
         m_visibleCells.insert(index, cell);

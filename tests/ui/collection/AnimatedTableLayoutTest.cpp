@@ -160,8 +160,9 @@ TEST(AnimatedTableLayoutTest, VisibleRangeKeepsTheMarginsOfEachLayout)
         SCOPED_TRACE(c.name);
         const IndexRange range = visibleRange(c.parameters, c.layout, c.visible, c.count);
         EXPECT_EQ(range.length, c.expected.length);
-        if (c.expected.length > 0)
+        if (c.expected.length > 0) {
             EXPECT_EQ(range.location, c.expected.location);
+        }
     }
 }
 

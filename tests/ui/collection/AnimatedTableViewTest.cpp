@@ -254,8 +254,9 @@ TEST(AnimatedTableViewTest, InsertionsShiftTheShownCells)
     const QList<AnimatedTableViewCell *> children =
         table.findChildren<AnimatedTableViewCell *>(Qt::FindDirectChildrenOnly);
     for (AnimatedTableViewCell *cell : children) {
-        if (cell->isVisible())
+        if (cell->isVisible()) {
             EXPECT_EQ(table.cellAtIndex(cell->index()), cell) << "no orphaned cell on screen";
+        }
     }
 
     // Without animation only a reload happens.

@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,7 +110,7 @@ public:
         QWidget::show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
         activateWindow();
-        QTest::qWaitForWindowActive(this);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(this));
     }
     void click(const QPoint &at, Qt::KeyboardModifiers modifiers = {},
                Qt::MouseButton button = Qt::LeftButton)
@@ -276,8 +275,9 @@ TEST(CollectionHarnessTest, ClicksWithModifiersReachTheDelegate)
         SCOPED_TRACE(step.name);
         window.click(window.centreOf(step.cell), step.modifiers, step.button);
         EXPECT_EQ(table.selection(), step.expected);
-        if (step.anchor >= 0)
+        if (step.anchor >= 0) {
             EXPECT_EQ(table.anchorSelectedIndex(), step.anchor);
+        }
         ASSERT_FALSE(window.panel.selections.isEmpty());
         EXPECT_EQ(window.panel.selections.last(), step.expected);
         for (AnimatedTableViewCell *cell : table.visibleCells())
@@ -568,7 +568,13 @@ struct TISource : TICollectionViewDataSource
 
 TEST(SpreadGridHarnessTest, TheOlderCollectionViewShowsItsCells)
 {
-    QScrollArea area;
+    // Floating scrollers, as the panels host it: a plain scroll area's bars would take room
+    // from the width the view lays out for.
+    AnimatedTableScrollView area;
+    area.customInit();
+    area.setAllowHorizontalScroll(false);
+    area.setAllowVerticalScroll(true);
+    area.setHiddenVerticalScroller(false);
     area.setFrameShape(QFrame::NoFrame);
     area.resize(600, 420);
     auto *view = new TICollectionView;
