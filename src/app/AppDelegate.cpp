@@ -7,6 +7,7 @@
 #include "ProjectWindowInterface.h"
 #include "ShellWindowController.h"
 
+#include <document/ProofingProjectKey.h>
 #include <ui/controls/AlertWithHelpService.h>
 #include <ui/controls/DebugHintWindow.h>
 #include <ui/controls/DebugWindow.h>
@@ -251,7 +252,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                 return;
                             const QList<ProjectDocumentInterface *> documents = openDocuments();
                             for (ProjectDocumentInterface *document : documents) {
-                                if (refreshed->contains(document->cloudProofingURL().toString()))
+                                if (refreshed->contains(proofingProjectKey(document->cloudProofingURL())))
                                     document->updateProofingUserTokenWithStatus(true);
                             }
                         });

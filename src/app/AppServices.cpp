@@ -2,11 +2,10 @@
 
 #include "AboutWindowController.h"
 #include "AppDelegate.h"
-#include "CloudProofingManagerInterface.h"
+#include "CloudProofingManagerAdapter.h"
 #include "FeedUpdateChecker.h"
 #include "LicenseAgreementWindowController.h"
 #include "NewProjectWindowController.h"
-#include "OfflineCloudProofingManager.h"
 #include "ProjectDocumentController.h"
 #include "SettingsWindowController.h"
 #include "ShellWindowController.h"
@@ -14,6 +13,8 @@
 #include "ProjectDocumentsController.h"
 
 #include <album/AlbumSpecifications.h>
+#include <cloud/CloudProofingLogger.h>
+#include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -53,7 +54,10 @@ AppServices AppServices::standard()
 {
     AppServices services;
     services.documentController = std::make_unique<ProjectDocumentsController>();
-    services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
+    FVCloudProofingManager &proofing = FVCloudProofingManager::sharedManager();
+    CloudProofingManagerAdapter::installInApplication(proofing);
+    services.cloudProofingManager = std::make_unique<CloudProofingManagerAdapter>(proofing);
+    services.closeCloudProofingLog = [] { CloudProofingLogger::shared().closeStream(); };
     services.updater = std::make_unique<FeedUpdateChecker>();
     services.startupWindow = [](AppDelegate &delegate) {
         return StartupWindowController::forApplication(delegate);
