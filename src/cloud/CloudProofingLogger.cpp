@@ -8,6 +8,7 @@
 #include <foundation/PathsManager.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
+#include <platform/UserDefaults.h>
 
 #include <QDir>
 #include <QFile>

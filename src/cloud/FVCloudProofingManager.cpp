@@ -20,6 +20,9 @@
 #include <QHostAddress>
 #include <QPointer>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString kProjectIdKey = QStringLiteral("fv_project_id");
@@ -291,8 +294,8 @@ void FVCloudProofingManager::handleTokenReply(const QVariantMap &response,
     }
     setLogoutButtonEnable(status == kWebAPIStatusSuccess);
     if (done)
-        done(int(qBound<qint64>(std::numeric_limits<int>::min(), status,
-                                std::numeric_limits<int>::max())));
+        done(int(std::clamp<qint64>(status, std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max())));
 }
 
 void FVCloudProofingManager::loginWithNewAccount()

@@ -47,6 +47,19 @@ QVariantMap draftValues(const QString &packageId, const QString &accessToken, qi
     return values;
 }
 
+/// The steps that report on a draft of an upload: they check and send the same values.
+void sendDraftReport(FVWebAPI &api, const QString &path, const QString &packageId,
+                     const QString &accessToken, qint64 draftNumber,
+                     const std::optional<QString> &projectId,
+                     FVWebAPI::CompletionBlock completion)
+{
+    requirePackageId(packageId);
+    requireAccessToken(accessToken);
+    requireDraftNumber(draftNumber);
+    api.performRequestWithPath(path, draftValues(packageId, accessToken, draftNumber, projectId),
+                               FVWebAPI::ProofingRequestType, std::move(completion));
+}
+
 } // namespace
 
 void FVWebAPI::retrieveCloudProofingUploadUrlForAlbumPackageId(
@@ -92,12 +105,8 @@ void FVWebAPI::reportUploadStartedWithPackageId(const QString &packageId,
                                                 const std::optional<QString> &projectId,
                                                 CompletionBlock completion)
 {
-    requirePackageId(packageId);
-    requireAccessToken(accessToken);
-    requireDraftNumber(draftNumber);
-    performRequestWithPath(QStringLiteral("uploads/report_upload_start"),
-                           draftValues(packageId, accessToken, draftNumber, projectId),
-                           ProofingRequestType, std::move(completion));
+    sendDraftReport(*this, QStringLiteral("uploads/report_upload_start"), packageId, accessToken,
+                    draftNumber, projectId, std::move(completion));
 }
 
 void FVWebAPI::uploadAlbumXml(const QByteArray &albumXml, const QString &packageId,
@@ -121,12 +130,8 @@ void FVWebAPI::reportUploadFinishedWithPackageId(const QString &packageId,
                                                  const std::optional<QString> &projectId,
                                                  CompletionBlock completion)
 {
-    requirePackageId(packageId);
-    requireAccessToken(accessToken);
-    requireDraftNumber(draftNumber);
-    performRequestWithPath(QStringLiteral("uploads/report_upload_end"),
-                           draftValues(packageId, accessToken, draftNumber, projectId),
-                           ProofingRequestType, std::move(completion));
+    sendDraftReport(*this, QStringLiteral("uploads/report_upload_end"), packageId, accessToken,
+                    draftNumber, projectId, std::move(completion));
 }
 
 void FVWebAPI::reportUploadCanceledWithPackageId(const QString &packageId, const QString &salt,

@@ -3,8 +3,10 @@
 // real logout command ends a login kept across launches. Runs on the offscreen platform by the
 // test discovery and on a virtual X server at 1x and 2x by its own test entries; the pictures
 // are kept in build/test-output/cloud-proofing-client/.
-#include "AppTestSupport.h"
+// First: its printers of texts must be known before any test code prints one.
 #include "CloudTestSupport.h"
+
+#include "AppTestSupport.h"
 #include "ScreenshotSupport.h"
 
 #include <RecordingAlertService.h>
@@ -17,7 +19,9 @@
 #include <foundation/HTTPCookieStorage.h>
 #include <webapi/FVWebAPI.h>
 
+#include <QCursor>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +105,9 @@ TEST_F(CloudProofingClientTest, StartWindowShowsTheManagersStatesAndLogsInFromIt
     };
     StartupWindowController controller(std::move(services));
     QWidget *window = controller.window();
+    // The pointer away from the window: a row under it shows its hover state.
+    window->move(40, 40);
+    QCursor::setPos(window->screen()->geometry().bottomRight() - QPoint(5, 5));
     window->show();
     controller.windowDidBecomeKey();
     processQueuedCalls();

@@ -22,6 +22,16 @@ class FVProjectDocument;
 class FVWebAPI;
 class ServiceCookieVault;
 
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
 /// The desktop's secret store as a map in memory. Each operation reports from the event loop,
 /// as the desktop's does; with `available` off every operation reports Unavailable.
 class FakeSecretStore final : public SecretStore

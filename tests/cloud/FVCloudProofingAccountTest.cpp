@@ -7,6 +7,7 @@
 #include <platform/NotificationCenter.h>
 #include <webapi/FVWebAPI.h>
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <thread>
@@ -90,10 +91,12 @@ TEST_F(FVCloudProofingAccountTest, TokenFetchFollowsTheReplyStatus)
         manager->setUserToken(QStringLiteral("earlier"));
 
         EXPECT_EQ(fetchToken(*manager, c.showLoginWindow), c.status);
-        if (c.status == 1)
+        if (c.status == 1) {
             EXPECT_EQ(manager->userToken(), server.loginTokenOf("alice"));
-        if (c.keepsEarlierToken)
+        }
+        if (c.keepsEarlierToken) {
             EXPECT_EQ(manager->userToken(), QStringLiteral("earlier"));
+        }
         // The logout command follows the last fetch.
         ASSERT_FALSE(logoutStates.isEmpty());
         EXPECT_EQ(logoutStates.last(), c.status == 1);
@@ -160,14 +163,16 @@ TEST_F(FVCloudProofingAccountTest, LoginWithAnotherAccount)
         const QString token = manager->userToken();
         presenter.clear();
         const qsizetype before = server.requests().size();
+        const qsizetype fetchesBefore = server.requestsTo("users/get_login_token").size();
 
+        logoutStates.clear();
         manager->loginWithNewAccount();
+        // The fetch's reply has been handled once the logout command was told its state.
         ASSERT_TRUE(waitUntil([&] {
-            return server.requestsTo("users/get_login_token").size()
-                   > (c.loggedIn ? 1 : 0);
+            QMutexLocker lock(&logoutMutex);
+            return server.requestsTo("users/get_login_token").size() > fetchesBefore
+                   && !logoutStates.isEmpty() && presenter.calls().size() >= c.presenter.size();
         }));
-        processQueuedCalls();
-        ASSERT_TRUE(waitUntil([&] { return presenter.calls().size() >= c.presenter.size(); }));
         processQueuedCalls();
 
         EXPECT_EQ(server.paths().mid(before), c.paths);
@@ -179,8 +184,9 @@ TEST_F(FVCloudProofingAccountTest, LoginWithAnotherAccount)
             EXPECT_FALSE(document->isValidUserToken());
         }
         EXPECT_EQ(!manager->userToken().isEmpty(), c.tokenAfter);
-        if (c.tokenAfter)
+        if (c.tokenAfter) {
             EXPECT_EQ(manager->userToken(), server.loginTokenOf("alice"));
+        }
     }
 }
 
@@ -207,8 +213,9 @@ TEST_F(FVCloudProofingAccountTest, LogoutConfirmedAndRefused)
         std::unique_ptr<FVCloudProofingManager> manager = makeManager();
         std::unique_ptr<FVProjectDocument> first = makeDocument("First.fvproj", "pkg-1", "p1");
         std::unique_ptr<FVProjectDocument> second = makeDocument("Second.fvproj");
-        if (c.holdsToken)
+        if (c.holdsToken) {
             ASSERT_EQ(fetchToken(*manager), 1);
+        }
         first->updateProofingUserTokenWithStatus(true);
         second->updateProofingUserTokenWithStatus(true);
         const QString token = manager->userToken();

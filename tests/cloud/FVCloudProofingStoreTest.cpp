@@ -11,6 +11,7 @@
 #include <platform/NotificationCenter.h>
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <thread>

@@ -140,14 +140,14 @@ public:
 private:
     struct Session
     {
-        QString user;
-        QString loginToken;
+        QString user = {};
+        QString loginToken = {};
     };
     struct Switch
     {
-        std::optional<qint64> status;
-        std::optional<QVariantMap> reply;
-        std::optional<Fault> fault;
+        std::optional<qint64> status = std::nullopt;
+        std::optional<QVariantMap> reply = std::nullopt;
+        std::optional<Fault> fault = std::nullopt;
         int times = -1;
     };
 
