@@ -27,7 +27,8 @@ void readSavedCookies(const QByteArray &entry)
     if (again.size() != cookies.size())
         Fuzz::fail("saved cookies do not read back", QString::number(cookies.size()));
     for (qsizetype i = 0; i < cookies.size(); ++i) {
-        if (!again.at(i).hasSameIdentifier(cookies.at(i)) || again.at(i).value() != cookies.at(i).value())
+        if (!again.at(i).hasSameIdentifier(cookies.at(i))
+            || again.at(i).value() != cookies.at(i).value())
             Fuzz::fail("a saved cookie changed on the way back");
     }
 }
@@ -37,8 +38,9 @@ bool holdsSecret(const QVariant &value)
     if (value.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = value.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            const bool secretKey = it.key().compare(QLatin1String("login_token"), Qt::CaseInsensitive) == 0
-                                   || it.key().compare(QLatin1String("album_manage_url"), Qt::CaseInsensitive) == 0;
+            const bool secretKey =
+                it.key().compare(QLatin1String("login_token"), Qt::CaseInsensitive) == 0
+                || it.key().compare(QLatin1String("album_manage_url"), Qt::CaseInsensitive) == 0;
             if ((secretKey && it.value() != QVariant(QStringLiteral("<masked>")))
                 || holdsSecret(it.value()))
                 return true;
@@ -91,13 +93,17 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
     session.setPath(QStringLiteral("/"));
     seeds.add(QStringLiteral("cookies"),
               "\x00" + ServiceCookieVault::serializedCookies({session, QNetworkCookie("a", "b")}));
-    seeds.add(QStringLiteral("token"),
-              "\x01" R"({"status": 100, "data": {"login_url": "https://proofing.folvara.example/login"}})");
+    seeds.add(
+        QStringLiteral("token"),
+        "\x01"
+        R"({"status": 100, "data": {"login_url": "https://proofing.folvara.example/login"}})");
     seeds.add(QStringLiteral("properties"),
-              "\x01" R"({"status": 1, "data": {"pkg-1": {"proofing_status": 3, "is_outdated": "1",
+              "\x01"
+              R"({"status": 1, "data": {"pkg-1": {"proofing_status": 3, "is_outdated": "1",
               "album_manage_url": "https://m/1", "last_feedback_timestamp": 1.7e9}}})");
     seeds.add(QStringLiteral("upload"),
-              "\x01" R"({"status": 1, "data": {"hash": "ab", "package_id": "pkg", "draft_number": 2}})");
+              "\x01"
+              R"({"status": 1, "data": {"hash": "ab", "package_id": "pkg", "draft_number": 2}})");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

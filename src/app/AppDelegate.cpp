@@ -252,7 +252,8 @@ void AppDelegate::applicationDidFinishLaunching()
                                 return;
                             const QList<ProjectDocumentInterface *> documents = openDocuments();
                             for (ProjectDocumentInterface *document : documents) {
-                                if (refreshed->contains(proofingProjectKey(document->cloudProofingURL())))
+                                const QUrl url = document->cloudProofingURL();
+                                if (refreshed->contains(proofingProjectKey(url)))
                                     document->updateProofingUserTokenWithStatus(true);
                             }
                         });

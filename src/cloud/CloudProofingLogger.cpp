@@ -31,9 +31,10 @@ const QString kMasked = QStringLiteral("<masked>");
 bool isSecretKey(const QString &key)
 {
     static const QStringList secrets = {
-        QStringLiteral("login_token"), QStringLiteral("token"),     QStringLiteral("access_token"),
-        QStringLiteral("hash"),        QStringLiteral("salt"),      QStringLiteral("cookie"),
-        QStringLiteral("cookies"),     QStringLiteral("album_manage_url")};
+        QStringLiteral("login_token"),  QStringLiteral("token"),
+        QStringLiteral("access_token"), QStringLiteral("hash"),
+        QStringLiteral("salt"),         QStringLiteral("cookie"),
+        QStringLiteral("cookies"),      QStringLiteral("album_manage_url")};
     return secrets.contains(key, Qt::CaseInsensitive);
 }
 
@@ -143,15 +144,14 @@ void CloudProofingLogger::logCloudProofingStateFromProject(const FVProjectDocume
     state["StackTrace"] = std::move(stack);
 
     saveToHistory(QStringLiteral("%1\n%2\n%3\n\n %4\n%5\n\n")
-                      .arg(date, message, documentPath, compact(state),
-                           QLatin1String(kRule)));
+                      .arg(date, message, documentPath, compact(state), QLatin1String(kRule)));
 }
 
 void CloudProofingLogger::log(const QString &message)
 {
     sendStringToSentry(message);
-    saveToHistory(QStringLiteral("%1\n%2\n\n%3\n\n").arg(currentDate(), message,
-                                                          QLatin1String(kRule)));
+    saveToHistory(
+        QStringLiteral("%1\n%2\n\n%3\n\n").arg(currentDate(), message, QLatin1String(kRule)));
 }
 
 void CloudProofingLogger::closeStream()
@@ -171,8 +171,8 @@ bool CloudProofingLogger::openStream()
     initLogFolder();
     const QByteArray path = QFile::encodeName(logFilePath());
     // Made owner-readable from the start: the entries name projects and proofing addresses.
-    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                                  0600);
+    const int descriptor =
+        ::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (descriptor < 0)
         return false;
     auto file = std::make_unique<QFile>();
@@ -217,9 +217,10 @@ QString CloudProofingLogger::dateText(const QDateTime &moment, Qt::DayOfWeek fir
     const QDate date = moment.date();
     const int year = weekBasedYear(date, firstDayOfWeek, minimalDaysInFirstWeek(firstDayOfWeek));
     return QStringLiteral("%1-%2 %3")
-        .arg(year, 4, 10, QLatin1Char('0'))
-        .arg(moment.toString(QStringLiteral("MM-dd")), moment.toString(QStringLiteral("HH:mm:ss")))
-        + offsetText(moment.offsetFromUtc());
+               .arg(year, 4, 10, QLatin1Char('0'))
+               .arg(moment.toString(QStringLiteral("MM-dd")),
+                    moment.toString(QStringLiteral("HH:mm:ss")))
+           + offsetText(moment.offsetFromUtc());
 }
 
 int CloudProofingLogger::weekBasedYear(const QDate &date, Qt::DayOfWeek firstDayOfWeek,

@@ -10,7 +10,6 @@
 #include <platform/Crypto.h>
 #include <webapi/WebRequestFraming.h>
 
-
 namespace {
 
 /// The platform's reference date, 1 January 2001 00:00:00 UTC, in seconds since 1970.
@@ -84,8 +83,7 @@ QString CloudProofingRequestSigner::requestSalt()
 
 QString CloudProofingRequestSigner::requestTimeText(const QDateTime &moment)
 {
-    const qint64 milliseconds =
-        moment.toMSecsSinceEpoch() - kReferenceDateSeconds * qint64(1000);
+    const qint64 milliseconds = moment.toMSecsSinceEpoch() - kReferenceDateSeconds * qint64(1000);
     return QString::asprintf("%f", double(milliseconds) / 1000.0);
 }
 

@@ -277,7 +277,8 @@ void FVCloudProofingManager::handleTokenReply(const QVariantMap &response,
         setLogoutButtonEnable(true);
         m_userToken = textValue(data.value(QStringLiteral("login_token")));
     } else if (status == kWebAPIStatusLoginRequired) {
-        const std::optional<QUrl> loginUrl = acceptedLoginUrl(data.value(QStringLiteral("login_url")));
+        const std::optional<QUrl> loginUrl =
+            acceptedLoginUrl(data.value(QStringLiteral("login_url")));
         if (!loginUrl)
             FV_LOG(QStringLiteral("the login-token reply names no login page of the proofing "
                                   "service; none is shown"));
@@ -375,8 +376,8 @@ QVariantMap FVCloudProofingManager::cloudProofingAlbumProperties() const
     return m_proofingAlbumProperties;
 }
 
-std::optional<QVariantMap>
-FVCloudProofingManager::readProofingInfoForProjectWithPath(const QString &projectKey) const
+std::optional<QVariantMap> FVCloudProofingManager::readProofingInfoForProjectWithPath(
+    const QString &projectKey) const
 {
     QVariant value;
     {
@@ -393,8 +394,8 @@ FVCloudProofingManager::readProofingInfoForProjectWithPath(const QString &projec
     return record.toMap();
 }
 
-std::optional<QString>
-FVCloudProofingManager::readPackageIdForProjectWithPath(const QString &projectKey) const
+std::optional<QString> FVCloudProofingManager::readPackageIdForProjectWithPath(
+    const QString &projectKey) const
 {
     QVariant value;
     {
@@ -489,16 +490,15 @@ void FVCloudProofingManager::updateProofingInfoForProjectWithPath(const QString 
 {
     FV_ASSERT(!packageId.isEmpty(), QStringLiteral("Package ID could not be nil."));
     const std::optional<QVariantMap> record = readProofingInfoForProjectWithPath(projectKey);
-    if (record && !projectId.isEmpty()
-        && textValue(record->value(kProjectIdKey)) == projectId)
+    if (record && !projectId.isEmpty() && textValue(record->value(kProjectIdKey)) == projectId)
         return;
     {
         std::lock_guard lock(m_lock);
         // The earlier properties go; the next refresh brings them back.
         m_proofingAlbumProperties.insert(
-            projectKey, onePair(packageId, projectId.isEmpty()
-                                               ? QVariantMap()
-                                               : QVariantMap{{kProjectIdKey, projectId}}));
+            projectKey,
+            onePair(packageId,
+                    projectId.isEmpty() ? QVariantMap() : QVariantMap{{kProjectIdKey, projectId}}));
     }
     if (Dispatch::isMainThread()) {
         publishProofingStore();
@@ -560,8 +560,7 @@ void FVCloudProofingManager::updateProjectId(const QString &projectId, const QSt
         done(true);
 }
 
-void FVCloudProofingManager::removeProofingAlbumPropertiesWithProjectPath(
-    const QString &projectKey)
+void FVCloudProofingManager::removeProofingAlbumPropertiesWithProjectPath(const QString &projectKey)
 {
     std::lock_guard lock(m_lock);
     const bool persisted = defaults().webApiGlobalUrls().contains(projectKey);
@@ -571,8 +570,7 @@ void FVCloudProofingManager::removeProofingAlbumPropertiesWithProjectPath(
     defaults().setWebApiGlobalUrls(m_proofingAlbumProperties);
 }
 
-void FVCloudProofingManager::removeProofingInfoAfterLogoutWithProjectPath(
-    const QString &projectKey)
+void FVCloudProofingManager::removeProofingInfoAfterLogoutWithProjectPath(const QString &projectKey)
 {
     if (!readProofingInfoForProjectWithPath(projectKey))
         return;
@@ -596,8 +594,8 @@ bool FVCloudProofingManager::removeAndUpdateOnMainThread(const QString &projectK
     if (!document)
         return false;
     CloudProofingLogger &logger = CloudProofingLogger::shared();
-    logger.logCloudProofingStateFromProject(document, this,
-                                            QStringLiteral("Before remove cloud proofing information"));
+    logger.logCloudProofingStateFromProject(
+        document, this, QStringLiteral("Before remove cloud proofing information"));
     // Refused while the document's window uploads to cloud proofing.
     const bool removed = document->removeProofingInfo();
     if (removed)
@@ -635,8 +633,7 @@ bool FVCloudProofingManager::removeProofingAlbumPropertiesAndUpdateProjectWithPr
 void FVCloudProofingManager::updateProofingAlbumPropertiesWithProjectPath(
     const QString &projectKey, std::function<void(bool validToken, const QUrl &loginUrl)> done)
 {
-    stateRefresh().updateProofingAlbumPropertiesWithProjectPath(*this, projectKey,
-                                                                std::move(done));
+    stateRefresh().updateProofingAlbumPropertiesWithProjectPath(*this, projectKey, std::move(done));
 }
 
 void FVCloudProofingManager::showLoginWindow(const QUrl &loginUrl)

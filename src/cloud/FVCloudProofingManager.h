@@ -56,8 +56,8 @@ public:
     /// What the manager reaches outside itself; empty members take the program's own.
     struct Services
     {
-        FVWebAPI *webAPI = nullptr;          // not owned; FVWebAPI::sharedInstance() when null
-        DefaultsCenter *defaults = nullptr;  // not owned; the shared settings when null
+        FVWebAPI *webAPI = nullptr;         // not owned; FVWebAPI::sharedInstance() when null
+        DefaultsCenter *defaults = nullptr; // not owned; the shared settings when null
         /// The open project documents in the order they were opened (main thread).
         std::function<QList<FVProjectDocument *>()> openDocuments;
         /// Runs the call once the saved service cookies are back in the jar; at once when
@@ -177,7 +177,7 @@ public:
     /// The same; when it worked and the project is outdated, the document shows its
     /// outdated-copy warning and saves.
     bool removeProofingAlbumPropertiesAndUpdateProjectWithProjectPath(const QString &projectKey,
-                                                                     bool isProjectOutdate);
+                                                                      bool isProjectOutdate);
 
     /// The publish step: the whole store to the setting, then
     /// CloudProofingReportUpdateGlobalUrlDidChanged. Main thread.
@@ -194,8 +194,7 @@ public:
         const QString &projectKey,
         std::function<void(bool validToken, const QUrl &loginUrl)> done) override;
     void showLoginWindow(const QUrl &loginUrl) override;
-    void logCloudProofingState(const FVProjectDocument &document,
-                               const QString &message) override;
+    void logCloudProofingState(const FVProjectDocument &document, const QString &message) override;
     void logCloudProofingMessage(const QString &message) override;
 
     /// The login page address of a reply, when it may be shown: an address of the

@@ -46,8 +46,7 @@ bool sameCookies(QList<QNetworkCookie> a, QList<QNetworkCookie> b)
 } // namespace
 
 ServiceCookieVault::ServiceCookieVault(SecretStore *store,
-                                       std::function<QStringList()> serviceHosts,
-                                       QObject *parent)
+                                       std::function<QStringList()> serviceHosts, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_serviceHosts(std::move(serviceHosts))
@@ -209,8 +208,7 @@ void ServiceCookieVault::save()
     if (cookies.isEmpty())
         m_store->deleteSecret(QString::fromLatin1(kSecretKey), finished);
     else
-        m_store->writeSecret(QString::fromLatin1(kSecretKey), serializedCookies(cookies),
-                             finished);
+        m_store->writeSecret(QString::fromLatin1(kSecretKey), serializedCookies(cookies), finished);
 }
 
 void ServiceCookieVault::saveFinished(SecretStore::Result result)

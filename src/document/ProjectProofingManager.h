@@ -7,9 +7,9 @@
 class FVProjectDocument;
 
 /// What a project document asks of the cloud-proofing manager: the proofing state it keeps per
-/// project key (ProofingProjectKey.h), the login token and the history log. The proofing subsystem installs the
-/// real one; without one the document keeps its proofing values to itself. Completions may
-/// come on any thread. Not owned.
+/// project key (ProofingProjectKey.h), the login token and the history log. The proofing
+/// subsystem installs the real one; without one the document keeps its proofing values to
+/// itself. Completions may come on any thread. Not owned.
 class ProjectProofingManager
 {
 public:

@@ -40,9 +40,8 @@ void insertProjectId(QVariantMap &values, const std::optional<QString> &projectI
 QVariantMap draftValues(const QString &packageId, const QString &accessToken, qint64 draftNumber,
                         const std::optional<QString> &projectId)
 {
-    QVariantMap values{{kPackageId, packageId},
-                       {kAccessToken, accessToken},
-                       {kDraftNumber, draftNumber}};
+    QVariantMap values{
+        {kPackageId, packageId}, {kAccessToken, accessToken}, {kDraftNumber, draftNumber}};
     insertProjectId(values, projectId);
     return values;
 }
@@ -50,8 +49,7 @@ QVariantMap draftValues(const QString &packageId, const QString &accessToken, qi
 /// The steps that report on a draft of an upload: they check and send the same values.
 void sendDraftReport(FVWebAPI &api, const QString &path, const QString &packageId,
                      const QString &accessToken, qint64 draftNumber,
-                     const std::optional<QString> &projectId,
-                     FVWebAPI::CompletionBlock completion)
+                     const std::optional<QString> &projectId, FVWebAPI::CompletionBlock completion)
 {
     requirePackageId(packageId);
     requireAccessToken(accessToken);
@@ -96,8 +94,8 @@ void FVWebAPI::retrieveUploadParametersWithPackageId(const QString &packageId,
     requireAccessToken(accessToken);
     QVariantMap values{{kPackageId, packageId}, {kAccessToken, accessToken}};
     insertProjectId(values, projectId);
-    performRequestWithPath(QStringLiteral("uploads/get_upload_params"), values,
-                           ProofingRequestType, std::move(completion));
+    performRequestWithPath(QStringLiteral("uploads/get_upload_params"), values, ProofingRequestType,
+                           std::move(completion));
 }
 
 void FVWebAPI::reportUploadStartedWithPackageId(const QString &packageId,
@@ -118,11 +116,10 @@ void FVWebAPI::uploadAlbumXml(const QByteArray &albumXml, const QString &package
     requirePackageId(packageId);
     requireAccessToken(accessToken);
     requireDraftNumber(draftNumber);
-    performRequestWithPath(QStringLiteral("uploads/upload_album_xml"),
-                           draftValues(packageId, accessToken, draftNumber, projectId),
-                           ProofingRequestType,
-                           FVWebAPIFileUpload::defaultFileUploadDictionaryWithFile(albumXml),
-                           std::move(completion));
+    performRequestWithPath(
+        QStringLiteral("uploads/upload_album_xml"),
+        draftValues(packageId, accessToken, draftNumber, projectId), ProofingRequestType,
+        FVWebAPIFileUpload::defaultFileUploadDictionaryWithFile(albumXml), std::move(completion));
 }
 
 void FVWebAPI::reportUploadFinishedWithPackageId(const QString &packageId,

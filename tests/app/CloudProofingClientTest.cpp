@@ -47,9 +47,9 @@ void keepPicture(QWidget *window, const QString &name)
     const QString folder = QStringLiteral(FOLVARA_TEST_OUTPUT "/cloud-proofing-client");
     QDir().mkpath(folder);
     const qreal scale = window->devicePixelRatioF();
-    const QString path = QStringLiteral("%1/%2-%3x-%4.png")
-                             .arg(folder, name, QString::number(scale),
-                                  QGuiApplication::platformName());
+    const QString path =
+        QStringLiteral("%1/%2-%3x-%4.png")
+            .arg(folder, name, QString::number(scale), QGuiApplication::platformName());
     EXPECT_TRUE(image.save(path)) << path.toStdString();
 }
 
@@ -117,8 +117,7 @@ TEST_F(CloudProofingClientTest, StartWindowShowsTheManagersStatesAndLogsInFromIt
     EXPECT_EQ(cell(0)->cloudProofingStateTextField()->text(), QStringLiteral("2 new comments"));
     EXPECT_TRUE(cell(0)->cloudProofingStateTextField()->isVisibleTo(window));
     EXPECT_EQ(cell(0)->manageButtonImageName(), QStringLiteral("alert_icon"));
-    EXPECT_EQ(cell(1)->cloudProofingStateTextField()->text(),
-              QStringLiteral("Approved by client"));
+    EXPECT_EQ(cell(1)->cloudProofingStateTextField()->text(), QStringLiteral("Approved by client"));
     EXPECT_EQ(cell(1)->manageButtonImageName(), QStringLiteral("check_icon"));
     // Status 0: the project waits for a login.
     EXPECT_TRUE(cell(2)->cloudProofingLoginRequired()->isVisibleTo(window));
@@ -144,7 +143,8 @@ TEST_F(CloudProofingClientTest, StartWindowShowsTheManagersStatesAndLogsInFromIt
     presenter.clear();
     QTest::mouseClick(cell(2)->cloudProofingLoginRequired(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return presenter.calls().contains(QStringLiteral("show")); }));
-    EXPECT_EQ(presenter.calls(), (QStringList{"shouldUse:1", "load:" + server.loginPageUrl(), "show"}));
+    EXPECT_EQ(presenter.calls(),
+              (QStringList{"shouldUse:1", "load:" + server.loginPageUrl(), "show"}));
     EXPECT_EQ(server.paths().mid(server.paths().size() - 2),
               (QStringList{"2.0/users/logout", "2.0/users/get_login_token"}));
     EXPECT_FALSE(server.isLoggedIn("alice"));

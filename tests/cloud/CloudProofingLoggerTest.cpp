@@ -24,7 +24,8 @@ using CloudProofingLoggerTest = ProofingClientTest;
 
 namespace {
 
-const QString kDate = QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)");
+const QString kDate =
+    QStringLiteral("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)");
 const QString kRule = QString(29, QLatin1Char('='));
 
 QString historyText()
@@ -56,21 +57,23 @@ TEST_F(CloudProofingLoggerTest, MessageEntriesStartTheFileAndFollowTheFormat)
     logger.log(QStringLiteral("Outdated Copy (Cloud Proofing)"));
     EXPECT_TRUE(logger.isFileStreamOpened());
     const QString first = historyText();
-    const QRegularExpression entry(QStringLiteral("\\A%1\\nOutdated Copy \\(Cloud Proofing\\)\\n\\n%2\\n\\n\\z")
-                                       .arg(kDate, kRule));
+    const QRegularExpression entry(
+        QStringLiteral("\\A%1\\nOutdated Copy \\(Cloud Proofing\\)\\n\\n%2\\n\\n\\z")
+            .arg(kDate, kRule));
     EXPECT_TRUE(entry.match(first).hasMatch()) << first.toStdString();
     // Only its owner may read it: entries name projects and proofing addresses.
     const QFile::Permissions permissions = QFileInfo(logger.logFilePath()).permissions();
     EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-                                | QFile::WriteOther));
+    EXPECT_FALSE(permissions
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
 
     // Closed, the next entry opens the file again and goes to its end.
     EXPECT_FALSE(logger.isFileStreamOpened());
     logger.log(QStringLiteral("Cloud Proofing Upload Conflict"));
     const QString both = historyText();
     EXPECT_TRUE(both.startsWith(first));
-    EXPECT_TRUE(both.mid(first.size()).contains(QStringLiteral("\nCloud Proofing Upload Conflict\n")));
+    EXPECT_TRUE(
+        both.mid(first.size()).contains(QStringLiteral("\nCloud Proofing Upload Conflict\n")));
 
     // An open stream stays as it is.
     EXPECT_TRUE(logger.openStream());
@@ -87,12 +90,13 @@ TEST_F(CloudProofingLoggerTest, StateEntriesHoldTheProjectAndBothStores)
     CloudProofingLogger &logger = CloudProofingLogger::shared();
 
     // No stored proofing values and no persisted store.
-    logger.logCloudProofingStateFromProject(plain.get(), manager.get(),
-                                            QStringLiteral("Before remove cloud proofing information"));
+    logger.logCloudProofingStateFromProject(
+        plain.get(), manager.get(), QStringLiteral("Before remove cloud proofing information"));
     const QString first = historyText();
     const QStringList lines = first.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 8) << first.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A%1\\z").arg(kDate)).match(lines.at(0)).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("\\A%1\\z").arg(kDate)).match(lines.at(0)).hasMatch());
     EXPECT_EQ(lines.at(1), QStringLiteral("Before remove cloud proofing information"));
     EXPECT_EQ(lines.at(2), plain->documentPath());
     EXPECT_EQ(lines.at(3), QString());
@@ -108,17 +112,20 @@ TEST_F(CloudProofingLoggerTest, StateEntriesHoldTheProjectAndBothStores)
     EXPECT_EQ(state.value("CloudProofingMessage").toString(), lines.at(1));
     EXPECT_FALSE(state.value("StackTrace").toArray().isEmpty());
     // The keys in the order the entry is built.
-    EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral(" {\"ProjectDocument\":null,\"ProjectDocumentPath\":")));
+    EXPECT_TRUE(lines.at(4).startsWith(
+        QStringLiteral(" {\"ProjectDocument\":null,\"ProjectDocumentPath\":")));
 
     // With proofing values and a published store.
     std::unique_ptr<FVProjectDocument> uploaded = makeDocument("Uploaded.fvproj", "pkg-1", "p-1");
     const QString key = proofingProjectKey(uploaded->cloudProofingURL());
     manager->updateProofingInfoForProjectWithPath(key, "pkg-1", "p-1");
-    logger.logCloudProofingStateFromProject(uploaded.get(), manager.get(), QStringLiteral("Checked"));
+    logger.logCloudProofingStateFromProject(uploaded.get(), manager.get(),
+                                            QStringLiteral("Checked"));
     const QString second = historyText().mid(first.size());
     const QJsonObject filled = stateOf(second);
-    EXPECT_EQ(filled.value("ProjectDocument").toObject().value(
-                  "stored_export_web_proofing_album_package_id"),
+    EXPECT_EQ(filled.value("ProjectDocument")
+                  .toObject()
+                  .value("stored_export_web_proofing_album_package_id"),
               QJsonValue("pkg-1"));
     const QJsonObject store{{key, QJsonObject{{"pkg-1", QJsonObject{{"fv_project_id", "p-1"}}}}}};
     EXPECT_EQ(filled.value("UserDafaults").toObject(), store);
@@ -151,20 +158,23 @@ TEST_F(CloudProofingLoggerTest, TheErrorReportHoldsNoSecretTheFileKeeps)
     // As the removal writes it, from a reply's queue.
     std::thread worker([&] {
         CloudProofingLogger::shared().logCloudProofingStateFromProject(
-            document.get(), manager.get(), QStringLiteral("Before remove cloud proofing information"));
+            document.get(), manager.get(),
+            QStringLiteral("Before remove cloud proofing information"));
     });
     worker.join();
 
     const QList<CrashReportEntry> reports = CrashReportClient::shared().entries();
     ASSERT_EQ(reports.size(), 1);
     const CrashReportEntry &report = reports.first();
-    EXPECT_TRUE(report.text.startsWith(QStringLiteral("Before remove cloud proofing information : {")));
+    EXPECT_TRUE(
+        report.text.startsWith(QStringLiteral("Before remove cloud proofing information : {")));
     EXPECT_TRUE(report.text.contains(QStringLiteral("https://proofing.example/preview/1")));
     EXPECT_TRUE(report.function.contains(QStringLiteral("sendStringToSentry")));
     EXPECT_EQ(report.level, QStringLiteral("debug"));
     // The report was made before the message and the stack joined the state.
     EXPECT_FALSE(report.text.contains(QStringLiteral("StackTrace")));
-    for (const QString &secret : {QStringLiteral("k7Xq2-manage-secret"), QStringLiteral("tok-4f9e-secret")}) {
+    for (const QString &secret :
+         {QStringLiteral("k7Xq2-manage-secret"), QStringLiteral("tok-4f9e-secret")}) {
         EXPECT_FALSE(report.text.contains(secret)) << secret.toStdString();
         EXPECT_FALSE(log.lines().join('\n').contains(secret)) << secret.toStdString();
         EXPECT_TRUE(historyText().contains(secret)) << secret.toStdString();
@@ -238,8 +248,7 @@ TEST(CloudProofingLoggerMaskTest, SecretsAreMaskedAtAnyDepth)
         {"access_token", "a"},
         {"cookies", QVariantList{"c=1"}}};
     const QVariantMap masked = CloudProofingLogger::maskedSecrets(value).toMap();
-    const QVariantMap record =
-        masked.value("file:///a.fvproj").toMap().value("pkg").toMap();
+    const QVariantMap record = masked.value("file:///a.fvproj").toMap().value("pkg").toMap();
     EXPECT_EQ(record.value("album_manage_url"), QVariant("<masked>"));
     EXPECT_EQ(record.value("album_preview_url"), QVariant("https://p/1"));
     EXPECT_EQ(record.value("list").toList().first().toMap().value("Token"), QVariant("<masked>"));

@@ -27,8 +27,8 @@ TEST(CloudProofingRequestSignerTest, SigningValuesAreThoseOfTheBuild)
         EXPECT_FALSE(words.requestSalt.contains(word));
     }
     // Four different words: a reply hash is never a request hash of other values.
-    EXPECT_EQ(QSet<QString>({words.requestPrefix, words.requestSuffix, words.replyPrefix,
-                             words.replySuffix})
+    EXPECT_EQ(QSet<QString>(
+                  {words.requestPrefix, words.requestSuffix, words.replyPrefix, words.replySuffix})
                   .size(),
               4);
 }
@@ -72,7 +72,8 @@ TEST(CloudProofingRequestSignerTest, HashesAreTheServicesOwn)
         QString time;
     };
     const Case cases[] = {
-        {"a user id token", QStringLiteral("eyJhbGciOi.user-42"), QStringLiteral("725846400.125000")},
+        {"a user id token", QStringLiteral("eyJhbGciOi.user-42"),
+         QStringLiteral("725846400.125000")},
         // An empty token joins as nothing.
         {"an empty token", QString(), QStringLiteral("1.000000")},
         {"a token outside ASCII", QStringLiteral("usér-ß"), QStringLiteral("2.500000")},
@@ -89,8 +90,8 @@ TEST(CloudProofingRequestSignerTest, HashesAreTheServicesOwn)
         EXPECT_NE(reply, request);
     }
     // The inner digest is of the request hash's text, not of its raw bytes.
-    const QString request =
-        Signer::cloudProofingHashWithUserIdToken(QStringLiteral("t"), QStringLiteral("3.0"), versions);
+    const QString request = Signer::cloudProofingHashWithUserIdToken(
+        QStringLiteral("t"), QStringLiteral("3.0"), versions);
     const QString rawInner = QString::fromLatin1(
         QCryptographicHash::hash(QByteArray::fromHex(request.toLatin1()), QCryptographicHash::Md5)
             .toHex());
@@ -118,10 +119,9 @@ TEST(CloudProofingRequestSignerTest, TheBrandSuffixChangesBothHashes)
     const QString plainRequest = Signer::cloudProofingHashWithUserIdToken(token, time, plain);
     const QString brandedRequest = Signer::cloudProofingHashWithUserIdToken(token, time, branded);
     EXPECT_NE(plainRequest, brandedRequest);
-    EXPECT_NE(Signer::validateCloudProofingHashWithUserIdToken(token, time, plain, salt,
-                                                               plainRequest),
-              Signer::validateCloudProofingHashWithUserIdToken(token, time, branded, salt,
-                                                               plainRequest));
+    EXPECT_NE(
+        Signer::validateCloudProofingHashWithUserIdToken(token, time, plain, salt, plainRequest),
+        Signer::validateCloudProofingHashWithUserIdToken(token, time, branded, salt, plainRequest));
     EXPECT_EQ(Signer::applicationVersionsText(),
               WebRequestFraming::userAgent(ApplicationVersion::shortVersionString(),
                                            BrandedBuildManager::brandedBuildUserAgent()));
@@ -166,7 +166,8 @@ TEST_F(CloudProofingSigningRoundTripTest, TheServiceAcceptsTheRequestAndItsReply
     };
 
     const auto [reply, expected] = request(idToken, Signer::requestSalt());
-    ASSERT_TRUE(FVWebAPIResponse::hasStatus(reply, 1)) << reply.value("error").toMap().value("message").toString().toStdString();
+    ASSERT_TRUE(FVWebAPIResponse::hasStatus(reply, 1))
+        << reply.value("error").toMap().value("message").toString().toStdString();
     EXPECT_EQ(server.signingFailures(), 0);
     const QVariantMap data = FVWebAPIResponse::dataObject(reply).toMap();
     EXPECT_TRUE(Signer::isAcceptedUploadUrlReply(data, expected, packageId));
@@ -191,7 +192,9 @@ TEST_F(CloudProofingSigningRoundTripTest, TheServiceAcceptsTheRequestAndItsReply
     EXPECT_FALSE(Signer::isAcceptedUploadUrlReply(numeric, expected, packageId));
 
     // The service refuses a token it never issued and a salt that is not the shared one.
-    EXPECT_FALSE(FVWebAPIResponse::hasStatus(request(QStringLiteral("forged"), Signer::requestSalt()).first, 1));
-    EXPECT_FALSE(FVWebAPIResponse::hasStatus(request(idToken, QString(64, QLatin1Char('x'))).first, 1));
+    EXPECT_FALSE(FVWebAPIResponse::hasStatus(
+        request(QStringLiteral("forged"), Signer::requestSalt()).first, 1));
+    EXPECT_FALSE(
+        FVWebAPIResponse::hasStatus(request(idToken, QString(64, QLatin1Char('x'))).first, 1));
     EXPECT_EQ(server.signingFailures(), 2);
 }

@@ -19,7 +19,7 @@
 void FakeSecretStore::readSecret(const QString &key, ReadCompletion done)
 {
     calls << QStringLiteral("read:") + key;
-    const Result result = !available           ? Result::Unavailable
+    const Result result = !available              ? Result::Unavailable
                           : entries.contains(key) ? Result::Ok
                                                   : Result::NotFound;
     const QByteArray data = entries.value(key);
@@ -38,7 +38,7 @@ void FakeSecretStore::writeSecret(const QString &key, const QByteArray &data, Co
 void FakeSecretStore::deleteSecret(const QString &key, Completion done)
 {
     calls << QStringLiteral("delete:") + key;
-    const Result result = !available ? Result::Unavailable
+    const Result result = !available            ? Result::Unavailable
                           : entries.remove(key) ? Result::Ok
                                                 : Result::NotFound;
     QTimer::singleShot(0, [done, result] { done(result); });
@@ -96,16 +96,18 @@ void RecordingStateRefresh::updateRecentProjectsProofingAlbumPropertiesWithCompl
         done(refreshedKeys);
 }
 
-void RecordingStateRefresh::updateProofingAlbumPropertiesWithProjectPath(
-    FVCloudProofingManager &, const QString &projectKey, ProjectCompletion)
+void RecordingStateRefresh::updateProofingAlbumPropertiesWithProjectPath(FVCloudProofingManager &,
+                                                                         const QString &projectKey,
+                                                                         ProjectCompletion)
 {
     QMutexLocker lock(&m_mutex);
     m_calls << QStringLiteral("project:") + projectKey;
 }
 
-void RecordingStateRefresh::updateProofingAlbumPropertiesWithPackageId(
-    FVCloudProofingManager &, const QString &packageId, const QString &projectKey,
-    ProjectCompletion)
+void RecordingStateRefresh::updateProofingAlbumPropertiesWithPackageId(FVCloudProofingManager &,
+                                                                       const QString &packageId,
+                                                                       const QString &projectKey,
+                                                                       ProjectCompletion)
 {
     QMutexLocker lock(&m_mutex);
     m_calls << QStringLiteral("package:%1:%2").arg(packageId, projectKey);
@@ -201,20 +203,20 @@ void ProofingClientTest::logInOnServicePage(const QString &user)
 }
 
 std::unique_ptr<FVProjectDocument> ProofingClientTest::makeDocument(const QString &fileName,
-                                                                   const QString &packageId,
-                                                                   const QString &projectId)
+                                                                    const QString &packageId,
+                                                                    const QString &projectId)
 {
     auto document = std::make_unique<FVProjectDocument>();
     document->assignNewUUID();
     QVariantMap options{{QStringLiteral("stored_export_print_version_state"), 1}};
     if (!packageId.isEmpty()) {
-        options.insert(QStringLiteral("stored_export_web_proofing_values"),
-                       QVariantMap{{QStringLiteral("stored_export_web_proofing_album_name"),
-                                    QStringLiteral("Album of ") + fileName},
-                                   {QStringLiteral("stored_export_web_proofing_album_package_id"),
-                                    packageId},
-                                   {QStringLiteral("stored_export_web_proofing_album_project_id"),
-                                    projectId}});
+        options.insert(
+            QStringLiteral("stored_export_web_proofing_values"),
+            QVariantMap{
+                {QStringLiteral("stored_export_web_proofing_album_name"),
+                 QStringLiteral("Album of ") + fileName},
+                {QStringLiteral("stored_export_web_proofing_album_package_id"), packageId},
+                {QStringLiteral("stored_export_web_proofing_album_project_id"), projectId}});
     }
     document->setExportOptions(options);
     const QString path = home.filePath(fileName);

@@ -45,10 +45,13 @@ TEST_F(FVCloudProofingAccountTest, TokenFetchFollowsTheReplyStatus)
         QStringList presenter;
     };
     const Case cases[] = {
-        {"issued to the user of the login page", [&] { logInOnServicePage("alice"); }, true, 1,
-         false, {}},
-        {"login required, the window may show", [] {}, true, 100, true,
-         {"load:" + login, "show"}},
+        {"issued to the user of the login page",
+         [&] { logInOnServicePage("alice"); },
+         true,
+         1,
+         false,
+         {}},
+        {"login required, the window may show", [] {}, true, 100, true, {"load:" + login, "show"}},
         {"login required, the window may not show", [] {}, false, 100, true, {}},
         {"login required at an address off the service",
          [&] {
@@ -56,28 +59,58 @@ TEST_F(FVCloudProofingAccountTest, TokenFetchFollowsTheReplyStatus)
                              {{"status", 100},
                               {"data", QVariantMap{{"login_url", "https://login.example/in"}}}});
          },
-         true, 100, true, {}},
+         true,
+         100,
+         true,
+         {}},
         {"login required at a plain-http address of another port",
          [&] {
              server.setReply("users/get_login_token",
                              {{"status", 100},
                               {"data", QVariantMap{{"login_url", "http://127.0.0.1:1/login"}}}});
          },
-         true, 100, true, {}},
-        {"login required without an address",
-         [&] { server.setReply("users/get_login_token", {{"status", 100}}); }, true, 100, true,
+         true,
+         100,
+         true,
          {}},
-        {"version no longer supported", [&] { server.setStatus("users/get_login_token", 220); },
-         true, 220, true, {}},
-        {"no connection", [&] { server.setFault("users/get_login_token", Fault::DropConnection); },
-         true, 1000, true, {}},
+        {"login required without an address",
+         [&] {
+             server.setReply("users/get_login_token", {{"status", 100}});
+         },
+         true,
+         100,
+         true,
+         {}},
+        {"version no longer supported",
+         [&] { server.setStatus("users/get_login_token", 220); },
+         true,
+         220,
+         true,
+         {}},
+        {"no connection",
+         [&] { server.setFault("users/get_login_token", Fault::DropConnection); },
+         true,
+         1000,
+         true,
+         {}},
         {"connection dropped in the body",
-         [&] { server.setFault("users/get_login_token", Fault::DropInsideBody); }, true, 1000,
-         true, {}},
-        {"HTTP failure", [&] { server.setFault("users/get_login_token", Fault::HttpFailure); },
-         true, 1000, true, {}},
-        {"no JSON", [&] { server.setFault("users/get_login_token", Fault::NotJSON); }, true, 0,
-         true, {}},
+         [&] { server.setFault("users/get_login_token", Fault::DropInsideBody); },
+         true,
+         1000,
+         true,
+         {}},
+        {"HTTP failure",
+         [&] { server.setFault("users/get_login_token", Fault::HttpFailure); },
+         true,
+         1000,
+         true,
+         {}},
+        {"no JSON",
+         [&] { server.setFault("users/get_login_token", Fault::NotJSON); },
+         true,
+         0,
+         true,
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,10 +165,10 @@ TEST_F(FVCloudProofingAccountTest, LoginWithAnotherAccount)
     struct Case
     {
         const char *name;
-        bool loggedIn;      // the manager holds the service's token for alice
-        QStringList paths;  // what the service receives
+        bool loggedIn;     // the manager holds the service's token for alice
+        QStringList paths; // what the service receives
         QStringList presenter;
-        bool tokenAfter;    // a token for alice is held afterwards
+        bool tokenAfter; // a token for alice is held afterwards
     };
     const QString login = server.loginPageUrl();
     const Case cases[] = {

@@ -135,8 +135,7 @@ TEST_F(FVCloudProofingStoreTest, UpdatesFromTheDocumentArePublishedAsWholeCopies
 
     // Without a project id the package is known with no properties yet.
     manager->updateProofingInfoForProjectWithPath(first, "pkg-1", QString());
-    EXPECT_EQ(manager->cloudProofingAlbumProperties().value(first).toMap(),
-              pair("pkg-1", {}));
+    EXPECT_EQ(manager->cloudProofingAlbumProperties().value(first).toMap(), pair("pkg-1", {}));
     EXPECT_EQ(notices.onMainThread, QList<bool>{true});
     manager->updateProofingInfoForProjectWithPath(second, "pkg-2", "p-2");
     EXPECT_EQ(notices.onMainThread.size(), 2);
@@ -317,7 +316,8 @@ TEST_F(FVCloudProofingStoreTest, RemovalDuringAnUploadKeepsTheEntryAndLogsBothSt
         if (c.fromWorker) {
             std::atomic<bool> done = false;
             std::thread worker([&] {
-                removed = manager->removeProofingAlbumPropertiesAndUpdateProjectWithProjectPath(key);
+                removed =
+                    manager->removeProofingAlbumPropertiesAndUpdateProjectWithProjectPath(key);
                 done = true;
             });
             ASSERT_TRUE(waitUntil([&] { return done.load(); }));
@@ -332,12 +332,12 @@ TEST_F(FVCloudProofingStoreTest, RemovalDuringAnUploadKeepsTheEntryAndLogsBothSt
     }
     const QString history = historyText();
     EXPECT_EQ(history.count(QStringLiteral("\nBefore remove cloud proofing information\n")), 3);
-    EXPECT_EQ(history.count(
-                  QStringLiteral("\nAfter remove cloud proofing information . Status : NO\n")),
-              2);
-    EXPECT_EQ(history.count(
-                  QStringLiteral("\nAfter remove cloud proofing information . Status : YES\n")),
-              1);
+    EXPECT_EQ(
+        history.count(QStringLiteral("\nAfter remove cloud proofing information . Status : NO\n")),
+        2);
+    EXPECT_EQ(
+        history.count(QStringLiteral("\nAfter remove cloud proofing information . Status : YES\n")),
+        1);
     EXPECT_LT(history.indexOf("Status : NO"), history.indexOf("Status : YES"));
     EXPECT_TRUE(window.calls().contains("updateProofingContextViews"));
 
@@ -358,7 +358,8 @@ TEST_F(FVCloudProofingStoreTest, WorkersWritingWhileTheMainThreadReads)
     for (int w = 0; w < kWorkers; ++w) {
         workers.emplace_back([&manager, &finished, w] {
             for (int i = 0; i < kRounds; ++i) {
-                const QString key = QStringLiteral("file:///albums/w%1-%2.fvproj").arg(w).arg(i % 10);
+                const QString key =
+                    QStringLiteral("file:///albums/w%1-%2.fvproj").arg(w).arg(i % 10);
                 const QString package = QStringLiteral("pkg-%1").arg(i % 3);
                 manager->updateProofingInfoForProjectWithPath(key, package,
                                                               QStringLiteral("p-%1").arg(i));

@@ -72,9 +72,8 @@ TEST_F(ServiceCookieVaultTest, ALoginOnTheServicePageSurvivesARestartUntilLogout
     manager.reset();
     vault.reset();
     forgetJarWithoutLoggingOut();
-    auto relaunched = std::make_unique<ServiceCookieVault>(&secrets, [] {
-        return QStringList{FVWebAPI::proofingUrlHost()};
-    });
+    auto relaunched = std::make_unique<ServiceCookieVault>(
+        &secrets, [] { return QStringList{FVWebAPI::proofingUrlHost()}; });
     manager = makeManager(relaunched.get());
     auto status = std::make_shared<std::optional<int>>();
     manager->updateUserLoginTokenWithCompletionBlock([status](int s) { *status = s; }, false);
@@ -130,7 +129,8 @@ TEST_F(ServiceCookieVaultTest, OnlyTheServiceHostsCookiesAreKept)
         inJar.append(QString::fromUtf8(each.name()));
     EXPECT_EQ(inJar, QStringList{"service"});
     // The entry is written again without what was left out.
-    ASSERT_TRUE(waitUntil([&] { return namesIn(secrets.entries.value(kKey)) == QStringList{"service"}; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return namesIn(secrets.entries.value(kKey)) == QStringList{"service"}; }));
 }
 
 TEST_F(ServiceCookieVaultTest, WithoutASecretStoreTheLoginLastsForTheRun)

@@ -17,7 +17,8 @@ const QString kError = QStringLiteral("error");
 QVariantMap error(qint64 status, qint64 code, const QString &message)
 {
     return {{kStatus, status},
-            {kError, QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
+            {kError,
+             QVariantMap{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}};
 }
 
 QVariantMap success(const QVariant &data = QVariant())
@@ -223,8 +224,8 @@ QByteArray ProofingTestServer::unpacked(const QString &text)
 {
     QString base64 = text;
     base64.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? gunzip(*decoded) : QByteArray();
 }
 
@@ -365,9 +366,9 @@ ScriptedResponse ProofingTestServer::loginPage(const RecordedRequest &request)
                     + "';</script>Unknown user</body></html>");
     }
     const QString session = startSession(user);
-    ScriptedResponse response = html("<html><body><script>window.location = '"
-                                     + hookUrl("user_login")
-                                     + "';</script>Logged in</body></html>");
+    ScriptedResponse response =
+        html("<html><body><script>window.location = '" + hookUrl("user_login")
+             + "';</script>Logged in</body></html>");
     response.headers.append(
         {"Set-Cookie", QByteArray(kSessionCookie) + "=" + session.toUtf8() + "; Path=/; HttpOnly"});
     return response;
@@ -489,9 +490,10 @@ ScriptedResponse ProofingTestServer::proofingRequest(const QString &path,
         return reply(success(QVariantMap{
             {QStringLiteral("url"), storageUrl()},
             {QStringLiteral("params"),
-             QVariantMap{{QStringLiteral("key"), QStringLiteral("albums/%1/${filename}").arg(packageId)},
-                         {QStringLiteral("policy"), QStringLiteral("test-policy")},
-                         {QStringLiteral("signature"), QStringLiteral("test-signature")}}}}));
+             QVariantMap{
+                 {QStringLiteral("key"), QStringLiteral("albums/%1/${filename}").arg(packageId)},
+                 {QStringLiteral("policy"), QStringLiteral("test-policy")},
+                 {QStringLiteral("signature"), QStringLiteral("test-signature")}}}}));
     }
     if (path == QLatin1String("uploads/report_upload_start"))
         return reply(success());
@@ -500,8 +502,8 @@ ScriptedResponse ProofingTestServer::proofingRequest(const QString &path,
             if (part.name == "album_xml")
                 m_albumXml = part.body;
         }
-        return reply(success(
-            QVariantMap{{QStringLiteral("new_resources"), QVariant(m_newResources)}}));
+        return reply(
+            success(QVariantMap{{QStringLiteral("new_resources"), QVariant(m_newResources)}}));
     }
     if (path == QLatin1String("uploads/report_upload_end")) {
         const QString album = address() + QStringLiteral("/albums/") + packageId;
@@ -540,10 +542,10 @@ ScriptedResponse ProofingTestServer::uploadUrl(const RecordedRequest &request,
     QString projectId = form.value(QStringLiteral("fv_project_id"));
     if (projectId.isEmpty())
         projectId = QStringLiteral("project-") + newToken(8);
-    return reply(success(QVariantMap{
-        {QStringLiteral("hash"), replyHash(signer, versions, time, hash)},
-        {QStringLiteral("package_id"), packageId},
-        {QStringLiteral("draft_number"), ++m_drafts[packageId]},
-        {QStringLiteral("login_token"), m_sessions.value(session).loginToken},
-        {QStringLiteral("fv_project_id"), projectId}}));
+    return reply(
+        success(QVariantMap{{QStringLiteral("hash"), replyHash(signer, versions, time, hash)},
+                            {QStringLiteral("package_id"), packageId},
+                            {QStringLiteral("draft_number"), ++m_drafts[packageId]},
+                            {QStringLiteral("login_token"), m_sessions.value(session).loginToken},
+                            {QStringLiteral("fv_project_id"), projectId}}));
 }

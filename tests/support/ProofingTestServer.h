@@ -166,7 +166,7 @@ private:
 
     LocalHttpServer m_http;
     QHash<QString, Switch> m_switches;
-    QHash<QString, Session> m_sessions; // by session id
+    QHash<QString, Session> m_sessions;                       // by session id
     QHash<QString, std::pair<QString, QVariantMap>> m_albums; // package id -> owner, record
     QHash<QString, qint64> m_drafts;
     QStringList m_accessTokens;

@@ -66,7 +66,8 @@ TEST_F(FVWebAPIProofingRequestsTest, EachRequestCarriesItsFieldsByteForByte)
              api.retrieveUploadParametersWithPackageId(QStringLiteral("pkg-1"),
                                                        QStringLiteral("acc"), project, done);
          },
-         "/2.0/uploads/get_upload_params", "access_token=acc&fv_project_id=prj%2F7&package_id=pkg-1"},
+         "/2.0/uploads/get_upload_params",
+         "access_token=acc&fv_project_id=prj%2F7&package_id=pkg-1"},
         {"upload parameters without a project",
          [&](auto done) {
              api.retrieveUploadParametersWithPackageId(QStringLiteral("pkg-1"),
@@ -75,8 +76,8 @@ TEST_F(FVWebAPIProofingRequestsTest, EachRequestCarriesItsFieldsByteForByte)
          "/2.0/uploads/get_upload_params", "access_token=acc&package_id=pkg-1"},
         {"upload started",
          [&](auto done) {
-             api.reportUploadStartedWithPackageId(QStringLiteral("pkg-1"), QStringLiteral("acc"),
-                                                  4, none, done);
+             api.reportUploadStartedWithPackageId(QStringLiteral("pkg-1"), QStringLiteral("acc"), 4,
+                                                  none, done);
          },
          "/2.0/uploads/report_upload_start", "access_token=acc&draft_number=4&package_id=pkg-1"},
         {"upload finished",
@@ -94,8 +95,7 @@ TEST_F(FVWebAPIProofingRequestsTest, EachRequestCarriesItsFieldsByteForByte)
          "/2.0/uploads/cancel_upload", "draft_number=1&package_id=pkg-1&salt=s%2Ba%2Fl%3Dt"},
         {"cancel of draft 4",
          [&](auto done) {
-             api.reportUploadCanceledWithPackageId(QStringLiteral("pkg-1"), salt, 4, project,
-                                                   done);
+             api.reportUploadCanceledWithPackageId(QStringLiteral("pkg-1"), salt, 4, project, done);
          },
          "/2.0/uploads/cancel_upload",
          "draft_number=4&fv_project_id=prj%2F7&package_id=pkg-1&salt=s%2Ba%2Fl%3Dt"},
@@ -210,7 +210,9 @@ TEST_F(FVWebAPIProofingRequestsTest, BrokenPreconditionsSendNothing)
         {"cancel without salt",
          [&] { api.reportUploadCanceledWithPackageId("pkg", QString(), 1, none, ignore); }},
         {"cancel with an empty album",
-         [&] { api.reportUploadCanceledWithPackageId(QStringLiteral(""), "salt", 1, none, ignore); }},
+         [&] {
+             api.reportUploadCanceledWithPackageId(QStringLiteral(""), "salt", 1, none, ignore);
+         }},
         {"properties of no album",
          [&] { api.getProofingPropertiesPackagesData({}, QStringLiteral("log"), ignore); }},
         {"properties with an empty login token",
