@@ -38,7 +38,7 @@ bool isSecretKey(const QString &key)
     return secrets.contains(key, Qt::CaseInsensitive);
 }
 
-nlohmann::ordered_json jsonOf(const QVariant &value)
+nlohmann::ordered_json loggedJsonOf(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
         return nullptr;
@@ -48,7 +48,7 @@ nlohmann::ordered_json jsonOf(const QVariant &value)
     return nlohmann::ordered_json(*json);
 }
 
-QString compact(const nlohmann::ordered_json &json)
+QString compactLogJson(const nlohmann::ordered_json &json)
 {
     try {
         const std::string text = json.dump();
@@ -129,13 +129,13 @@ void CloudProofingLogger::logCloudProofingStateFromProject(const FVProjectDocume
 
     // The report carries the same state with its secrets masked.
     nlohmann::ordered_json report = state;
-    state["ProjectDocument"] = jsonOf(documentValues);
-    report["ProjectDocument"] = jsonOf(maskedSecrets(documentValues));
-    state["CloudProofingManager"] = jsonOf(managerStore);
-    report["CloudProofingManager"] = jsonOf(maskedSecrets(managerStore));
-    state["UserDafaults"] = jsonOf(settingsStore);
-    report["UserDafaults"] = jsonOf(maskedSecrets(settingsStore));
-    sendStringToSentry(QStringLiteral("%1 : %2").arg(message, compact(report)));
+    state["ProjectDocument"] = loggedJsonOf(documentValues);
+    report["ProjectDocument"] = loggedJsonOf(maskedSecrets(documentValues));
+    state["CloudProofingManager"] = loggedJsonOf(managerStore);
+    report["CloudProofingManager"] = loggedJsonOf(maskedSecrets(managerStore));
+    state["UserDafaults"] = loggedJsonOf(settingsStore);
+    report["UserDafaults"] = loggedJsonOf(maskedSecrets(settingsStore));
+    sendStringToSentry(QStringLiteral("%1 : %2").arg(message, compactLogJson(report)));
 
     state["CloudProofingMessage"] = message.toStdString();
     nlohmann::ordered_json stack = nlohmann::ordered_json::array();
@@ -143,8 +143,9 @@ void CloudProofingLogger::logCloudProofingStateFromProject(const FVProjectDocume
         stack.push_back(symbol.toStdString());
     state["StackTrace"] = std::move(stack);
 
-    saveToHistory(QStringLiteral("%1\n%2\n%3\n\n %4\n%5\n\n")
-                      .arg(date, message, documentPath, compact(state), QLatin1String(kRule)));
+    saveToHistory(
+        QStringLiteral("%1\n%2\n%3\n\n %4\n%5\n\n")
+            .arg(date, message, documentPath, compactLogJson(state), QLatin1String(kRule)));
 }
 
 void CloudProofingLogger::log(const QString &message)

@@ -15,7 +15,7 @@ namespace {
 /// The platform's reference date, 1 January 2001 00:00:00 UTC, in seconds since 1970.
 constexpr qint64 kReferenceDateSeconds = 978'307'200;
 
-QString decoded(CloudProofingSigningBlocks::Value value)
+QString decodedSigningValue(CloudProofingSigningBlocks::Value value)
 {
     const CloudProofingSigningBlocks::Block &block = CloudProofingSigningBlocks::blocks[value];
     QByteArray bytes =
@@ -30,11 +30,11 @@ QString decoded(CloudProofingSigningBlocks::Value value)
 CloudProofingSigningWords CloudProofingSigningWords::current()
 {
     using namespace CloudProofingSigningBlocks;
-    return {.requestPrefix = decoded(RequestPrefix),
-            .requestSuffix = decoded(RequestSuffix),
-            .replyPrefix = decoded(ReplyPrefix),
-            .replySuffix = decoded(ReplySuffix),
-            .requestSalt = decoded(RequestSalt)};
+    return {.requestPrefix = decodedSigningValue(RequestPrefix),
+            .requestSuffix = decodedSigningValue(RequestSuffix),
+            .replyPrefix = decodedSigningValue(ReplyPrefix),
+            .replySuffix = decodedSigningValue(ReplySuffix),
+            .requestSalt = decodedSigningValue(RequestSalt)};
 }
 
 QString CloudProofingRequestSigner::cloudProofingHashWithUserIdToken(
@@ -78,7 +78,7 @@ bool CloudProofingRequestSigner::isAcceptedUploadUrlReply(const QVariantMap &rep
 
 QString CloudProofingRequestSigner::requestSalt()
 {
-    return decoded(CloudProofingSigningBlocks::RequestSalt);
+    return decodedSigningValue(CloudProofingSigningBlocks::RequestSalt);
 }
 
 QString CloudProofingRequestSigner::requestTimeText(const QDateTime &moment)

@@ -35,17 +35,17 @@ QString firstPackageId(const QVariant &value)
     return pair.isEmpty() ? QString() : pair.cbegin().key();
 }
 
-QVariantMap onePair(const QString &packageId, const QVariantMap &record)
+QVariantMap proofingOnePair(const QString &packageId, const QVariantMap &record)
 {
     return QVariantMap{{packageId, record}};
 }
 
-QString textValue(const QVariant &value)
+QString proofingTextValue(const QVariant &value)
 {
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
-int defaultPort(const QString &scheme)
+int loginUrlDefaultPort(const QString &scheme)
 {
     return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
 }
@@ -275,7 +275,7 @@ void FVCloudProofingManager::handleTokenReply(const QVariantMap &response,
     if (status == kWebAPIStatusSuccess) {
         std::lock_guard lock(m_lock);
         setLogoutButtonEnable(true);
-        m_userToken = textValue(data.value(QStringLiteral("login_token")));
+        m_userToken = proofingTextValue(data.value(QStringLiteral("login_token")));
     } else if (status == kWebAPIStatusLoginRequired) {
         const std::optional<QUrl> loginUrl =
             acceptedLoginUrl(data.value(QStringLiteral("login_url")));
@@ -359,7 +359,7 @@ std::optional<QUrl> FVCloudProofingManager::acceptedLoginUrl(const QVariant &val
     const QString scheme = url.scheme().toLower();
     if (scheme != service.scheme().toLower()
         || url.host().compare(service.host(), Qt::CaseInsensitive) != 0
-        || url.port(defaultPort(scheme)) != service.port(defaultPort(scheme)))
+        || url.port(loginUrlDefaultPort(scheme)) != service.port(loginUrlDefaultPort(scheme)))
         return std::nullopt;
     // Plain http only reaches a service on this computer (the tests' server).
     const bool local = QHostAddress(service.host()).isLoopback();
@@ -490,15 +490,16 @@ void FVCloudProofingManager::updateProofingInfoForProjectWithPath(const QString 
 {
     FV_ASSERT(!packageId.isEmpty(), QStringLiteral("Package ID could not be nil."));
     const std::optional<QVariantMap> record = readProofingInfoForProjectWithPath(projectKey);
-    if (record && !projectId.isEmpty() && textValue(record->value(kProjectIdKey)) == projectId)
+    if (record && !projectId.isEmpty()
+        && proofingTextValue(record->value(kProjectIdKey)) == projectId)
         return;
     {
         std::lock_guard lock(m_lock);
         // The earlier properties go; the next refresh brings them back.
         m_proofingAlbumProperties.insert(
-            projectKey,
-            onePair(packageId,
-                    projectId.isEmpty() ? QVariantMap() : QVariantMap{{kProjectIdKey, projectId}}));
+            projectKey, proofingOnePair(packageId, projectId.isEmpty()
+                                                       ? QVariantMap()
+                                                       : QVariantMap{{kProjectIdKey, projectId}}));
     }
     if (Dispatch::isMainThread()) {
         publishProofingStore();
@@ -521,7 +522,7 @@ void FVCloudProofingManager::updateCloudProofingInfo(const QVariantMap &record,
         const QString packageId = firstPackageId(m_proofingAlbumProperties.value(projectKey));
         if (packageId.isEmpty())
             return;
-        m_proofingAlbumProperties.insert(projectKey, onePair(packageId, record));
+        m_proofingAlbumProperties.insert(projectKey, proofingOnePair(packageId, record));
     }
     if (Dispatch::isMainThread())
         writeProofingStore();
@@ -554,7 +555,7 @@ void FVCloudProofingManager::updateProjectId(const QString &projectId, const QSt
                           QVariantMap{{kPackageIdKey, packageId}, {kProjectIdKey, projectId}});
         defaults().setWebApiGlobalProjectIds(projectIds);
         m_proofingAlbumProperties.insert(projectKey,
-                                         onePair(packageId, {{kProjectIdKey, projectId}}));
+                                         proofingOnePair(packageId, {{kProjectIdKey, projectId}}));
     }
     if (done)
         done(true);
@@ -577,7 +578,7 @@ void FVCloudProofingManager::removeProofingInfoAfterLogoutWithProjectPath(const 
     std::lock_guard lock(m_lock);
     const QString packageId = firstPackageId(m_proofingAlbumProperties.value(projectKey));
     if (!packageId.isEmpty())
-        m_proofingAlbumProperties.insert(projectKey, onePair(packageId, {}));
+        m_proofingAlbumProperties.insert(projectKey, proofingOnePair(packageId, {}));
 }
 
 bool FVCloudProofingManager::removeProofingAlbumPropertiesAndUpdateProjectWithProjectPath(

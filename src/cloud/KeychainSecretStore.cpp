@@ -4,7 +4,7 @@
 
 namespace {
 
-SecretStore::Result resultOf(const QKeychain::Job &job)
+SecretStore::Result keychainResultOf(const QKeychain::Job &job)
 {
     switch (job.error()) {
     case QKeychain::NoError:
@@ -21,7 +21,7 @@ SecretStore::Result resultOf(const QKeychain::Job &job)
 
 /// A job that deletes itself once it has reported; nothing falls back to a plain file.
 template <class Job>
-Job *newJob(const QString &key)
+Job *newKeychainJob(const QString &key)
 {
     auto *job = new Job(QString::fromLatin1(KeychainSecretStore::kServiceName));
     job->setAutoDelete(true);
@@ -34,9 +34,9 @@ Job *newJob(const QString &key)
 
 void KeychainSecretStore::readSecret(const QString &key, ReadCompletion done)
 {
-    auto *job = newJob<QKeychain::ReadPasswordJob>(key);
+    auto *job = newKeychainJob<QKeychain::ReadPasswordJob>(key);
     QObject::connect(job, &QKeychain::Job::finished, job, [job, done](QKeychain::Job *) {
-        const Result result = resultOf(*job);
+        const Result result = keychainResultOf(*job);
         if (done)
             done(result, result == Result::Ok ? job->binaryData() : QByteArray());
     });
@@ -45,21 +45,21 @@ void KeychainSecretStore::readSecret(const QString &key, ReadCompletion done)
 
 void KeychainSecretStore::writeSecret(const QString &key, const QByteArray &data, Completion done)
 {
-    auto *job = newJob<QKeychain::WritePasswordJob>(key);
+    auto *job = newKeychainJob<QKeychain::WritePasswordJob>(key);
     job->setBinaryData(data);
     QObject::connect(job, &QKeychain::Job::finished, job, [job, done](QKeychain::Job *) {
         if (done)
-            done(resultOf(*job));
+            done(keychainResultOf(*job));
     });
     job->start();
 }
 
 void KeychainSecretStore::deleteSecret(const QString &key, Completion done)
 {
-    auto *job = newJob<QKeychain::DeletePasswordJob>(key);
+    auto *job = newKeychainJob<QKeychain::DeletePasswordJob>(key);
     QObject::connect(job, &QKeychain::Job::finished, job, [job, done](QKeychain::Job *) {
         if (done)
-            done(resultOf(*job));
+            done(keychainResultOf(*job));
     });
     job->start();
 }

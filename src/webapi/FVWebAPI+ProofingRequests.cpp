@@ -6,12 +6,12 @@
 
 namespace {
 
-const QString kPackageId = QStringLiteral("package_id");
-const QString kProjectId = QStringLiteral("fv_project_id");
-const QString kAccessToken = QStringLiteral("access_token");
-const QString kLoginToken = QStringLiteral("login_token");
-const QString kDraftNumber = QStringLiteral("draft_number");
-const QString kSalt = QStringLiteral("salt");
+const QString kProofingPackageIdKey = QStringLiteral("package_id");
+const QString kProofingProjectIdKey = QStringLiteral("fv_project_id");
+const QString kProofingAccessTokenKey = QStringLiteral("access_token");
+const QString kProofingLoginTokenKey = QStringLiteral("login_token");
+const QString kProofingDraftNumberKey = QStringLiteral("draft_number");
+const QString kProofingSaltKey = QStringLiteral("salt");
 
 void requirePackageId(const QString &packageId)
 {
@@ -33,15 +33,16 @@ void requireDraftNumber(qint64 draftNumber)
 void insertProjectId(QVariantMap &values, const std::optional<QString> &projectId)
 {
     if (projectId)
-        values.insert(kProjectId, *projectId);
+        values.insert(kProofingProjectIdKey, *projectId);
 }
 
 /// The values of the three upload steps that name an access token and a draft.
 QVariantMap draftValues(const QString &packageId, const QString &accessToken, qint64 draftNumber,
                         const std::optional<QString> &projectId)
 {
-    QVariantMap values{
-        {kPackageId, packageId}, {kAccessToken, accessToken}, {kDraftNumber, draftNumber}};
+    QVariantMap values{{kProofingPackageIdKey, packageId},
+                       {kProofingAccessTokenKey, accessToken},
+                       {kProofingDraftNumberKey, draftNumber}};
     insertProjectId(values, projectId);
     return values;
 }
@@ -66,8 +67,8 @@ void FVWebAPI::retrieveCloudProofingUploadUrlForAlbumPackageId(
     CompletionBlock completion)
 {
     requirePackageId(packageId);
-    QVariantMap values{{kSalt, salt},
-                       {kPackageId, packageId},
+    QVariantMap values{{kProofingSaltKey, salt},
+                       {kProofingPackageIdKey, packageId},
                        {QStringLiteral("hash"), hash},
                        {QStringLiteral("time"), time},
                        {QStringLiteral("upload_to_existent"), isUploadIntoExistingAlbum ? 1 : 0}};
@@ -81,8 +82,9 @@ void FVWebAPI::retrieveCloudProofingUploadTokenWithLoginToken(const QString &log
 {
     FV_ASSERT(!loginToken.isNull(), QStringLiteral("Login token could not be nil."));
     FV_ASSERT(!loginToken.isEmpty(), QStringLiteral("Login token could not be empty."));
-    performRequestWithPath(QStringLiteral("uploads/get_upload_token"), {{kLoginToken, loginToken}},
-                           ProofingRequestType, std::move(completion));
+    performRequestWithPath(QStringLiteral("uploads/get_upload_token"),
+                           {{kProofingLoginTokenKey, loginToken}}, ProofingRequestType,
+                           std::move(completion));
 }
 
 void FVWebAPI::retrieveUploadParametersWithPackageId(const QString &packageId,
@@ -92,7 +94,7 @@ void FVWebAPI::retrieveUploadParametersWithPackageId(const QString &packageId,
 {
     requirePackageId(packageId);
     requireAccessToken(accessToken);
-    QVariantMap values{{kPackageId, packageId}, {kAccessToken, accessToken}};
+    QVariantMap values{{kProofingPackageIdKey, packageId}, {kProofingAccessTokenKey, accessToken}};
     insertProjectId(values, projectId);
     performRequestWithPath(QStringLiteral("uploads/get_upload_params"), values, ProofingRequestType,
                            std::move(completion));
@@ -142,7 +144,9 @@ void FVWebAPI::reportUploadCanceledWithPackageId(const QString &packageId, const
     FV_ASSERT(!salt.isEmpty(), QStringLiteral("Salt could not be empty."));
     // An upload cancelled before the service named its draft cancels the first one.
     const qint64 draft = draftNumber == kDraftNumberNotFound ? 1 : draftNumber;
-    QVariantMap values{{kPackageId, packageId}, {kSalt, salt}, {kDraftNumber, draft}};
+    QVariantMap values{{kProofingPackageIdKey, packageId},
+                       {kProofingSaltKey, salt},
+                       {kProofingDraftNumberKey, draft}};
     insertProjectId(values, projectId);
     performRequestWithPath(QStringLiteral("uploads/cancel_upload"), values, ProofingRequestType,
                            std::move(completion));
@@ -160,9 +164,9 @@ void FVWebAPI::logoutUserWithCloudProofingToken(const std::optional<QString> &lo
 {
     QVariantMap values;
     if (loginToken)
-        values.insert(kLoginToken, *loginToken);
+        values.insert(kProofingLoginTokenKey, *loginToken);
     if (accessToken)
-        values.insert(kAccessToken, *accessToken);
+        values.insert(kProofingAccessTokenKey, *accessToken);
     performRequestWithPath(QStringLiteral("users/logout"), values, ProofingRequestType,
                            std::move(completion));
 }
@@ -175,7 +179,7 @@ void FVWebAPI::getProofingPropertiesPackagesData(const QVariantList &packagesDat
               QStringLiteral("List of package objects could not be empty."));
     FV_ASSERT(!loginToken.isNull(), QStringLiteral("Login Token could not be nil."));
     FV_ASSERT(!loginToken.isEmpty(), QStringLiteral("Login Token could not be empty."));
-    const QVariantMap values{{kLoginToken, loginToken},
+    const QVariantMap values{{kProofingLoginTokenKey, loginToken},
                              {QStringLiteral("packages_data"), packagesData}};
     performRequestWithPath(QStringLiteral("albums/get_proofing_properties"), values,
                            ProofingRequestType, std::move(completion));
