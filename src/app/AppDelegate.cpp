@@ -7,6 +7,7 @@
 #include "ProjectWindowInterface.h"
 #include "ShellWindowController.h"
 
+#include <document/ProofingProjectKey.h>
 #include <ui/controls/AlertWithHelpService.h>
 #include <ui/controls/DebugHintWindow.h>
 #include <ui/controls/DebugWindow.h>
@@ -311,7 +312,8 @@ void AppDelegate::applicationDidFinishLaunching()
                                 return;
                             const QList<ProjectDocumentInterface *> documents = openDocuments();
                             for (ProjectDocumentInterface *document : documents) {
-                                if (refreshed->contains(document->cloudProofingURL().toString()))
+                                const QUrl url = document->cloudProofingURL();
+                                if (refreshed->contains(proofingProjectKey(url)))
                                     document->updateProofingUserTokenWithStatus(true);
                             }
                         });

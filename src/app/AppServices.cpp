@@ -2,12 +2,11 @@
 
 #include "AboutWindowController.h"
 #include "AppDelegate.h"
-#include "CloudProofingManagerInterface.h"
+#include "CloudProofingManagerAdapter.h"
 #include "FeedUpdateChecker.h"
 #include "LicenseAgreementWindowController.h"
 #include "MainMenu.h"
 #include "NewProjectWindowController.h"
-#include "OfflineCloudProofingManager.h"
 #include "ProjectDocumentController.h"
 #include "SettingsWindowController.h"
 #include "ShellWindowController.h"
@@ -17,6 +16,8 @@
 
 #include <album/AlbumSpecifications.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <cloud/CloudProofingLogger.h>
+#include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -64,7 +65,10 @@ AppServices AppServices::standard()
         return std::make_unique<ProjectWindowAdapter>(std::move(window));
     });
     services.documentController = std::move(documents);
-    services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
+    FVCloudProofingManager &proofing = FVCloudProofingManager::sharedManager();
+    CloudProofingManagerAdapter::installInApplication(proofing);
+    services.cloudProofingManager = std::make_unique<CloudProofingManagerAdapter>(proofing);
+    services.closeCloudProofingLog = [] { CloudProofingLogger::shared().closeStream(); };
     services.updater = std::make_unique<FeedUpdateChecker>();
     services.startupWindow = [](AppDelegate &delegate) {
         return StartupWindowController::forApplication(delegate);
