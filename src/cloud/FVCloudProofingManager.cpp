@@ -669,3 +669,8 @@ void FVCloudProofingManager::logCloudProofingMessage(const QString &message)
 {
     CloudProofingLogger::shared().log(message);
 }
+
+void FVCloudProofingManager::updateRecentProjectsProofingAlbumProperties()
+{
+    stateRefresh().updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(*this, {});
+}

@@ -196,6 +196,7 @@ public:
     void showLoginWindow(const QUrl &loginUrl) override;
     void logCloudProofingState(const FVProjectDocument &document, const QString &message) override;
     void logCloudProofingMessage(const QString &message) override;
+    void updateRecentProjectsProofingAlbumProperties() override;
 
     /// The login page address of a reply, when it may be shown: an address of the
     /// cloud-proofing host, over https (http only when that host is this computer).
