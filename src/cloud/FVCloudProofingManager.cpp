@@ -345,7 +345,8 @@ void FVCloudProofingManager::recivedInvalidLoginToken()
             document->updateProofingUserTokenWithStatus(false);
     });
     setLogoutButtonEnable(false);
-    stateRefresh().updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(*this, {});
+    stateRefresh().updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(
+        *this, [](const std::optional<QStringList> &) {});
 }
 
 std::optional<QUrl> FVCloudProofingManager::acceptedLoginUrl(const QVariant &value)
@@ -672,5 +673,6 @@ void FVCloudProofingManager::logCloudProofingMessage(const QString &message)
 
 void FVCloudProofingManager::updateRecentProjectsProofingAlbumProperties()
 {
-    stateRefresh().updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(*this, {});
+    stateRefresh().updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(
+        *this, [](const std::optional<QStringList> &) {});
 }
