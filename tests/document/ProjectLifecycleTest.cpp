@@ -3,6 +3,8 @@
 // stored proofing version with revert.
 #include "DocumentTestSupport.h"
 #include "LifecycleTestSupport.h"
+
+#include <document/ProofingProjectKey.h>
 #include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
@@ -1001,7 +1003,7 @@ TEST_F(ProjectLifecycleTest, ProofingIdentityReachesTheProofingManager)
     document.setDocwindow(&window);
     makeProject(document, projectPath);
     document.initCloudProofingURL();
-    const QString key = QUrl::fromLocalFile(projectPath).toString();
+    const QString key = proofingProjectKey(QUrl::fromLocalFile(projectPath));
     document.updateProofingPaths();
     EXPECT_EQ(proofing.calls.last(), QStringLiteral("remove %1").arg(key));
     document.setProofingProjectIdIntoDictionary(QStringLiteral("77"), QStringLiteral("88"));

@@ -1,6 +1,7 @@
 #include "LocalHttpServer.h"
 
 #include <QDeadlineTimer>
+#include <QUrlQuery>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -45,6 +46,87 @@ QString RecordedRequest::formValue(const QString &name) const
     for (const auto &[key, value] : formPairs()) {
         if (key == name)
             return value;
+    }
+    return {};
+}
+
+QList<MultipartPart> RecordedRequest::multipartParts() const
+{
+    QList<MultipartPart> parts;
+    const QByteArray type = header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (!type.startsWith("multipart/form-data") || at < 0)
+        return parts;
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"') && boundary.endsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype position = body.indexOf(delimiter);
+    while (position >= 0) {
+        position += delimiter.size();
+        if (body.mid(position, 2) == "--")
+            break;
+        position += 2; // CR LF after the delimiter
+        const qsizetype next = body.indexOf("\r\n" + delimiter, position);
+        if (next < 0)
+            break;
+        const QByteArray part = body.mid(position, next - position);
+        const qsizetype headerEnd = part.indexOf("\r\n\r\n");
+        MultipartPart parsed;
+        const QByteArray headers = headerEnd < 0 ? QByteArray() : part.left(headerEnd);
+        parsed.body = headerEnd < 0 ? QByteArray() : part.mid(headerEnd + 4);
+        for (const QByteArray &line : headers.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.startsWith("Content-Type:")) {
+                parsed.contentType = trimmed.mid(13).trimmed();
+                continue;
+            }
+            if (!trimmed.startsWith("Content-Disposition:"))
+                continue;
+            const auto quoted = [&trimmed](const QByteArray &key) {
+                const qsizetype start = trimmed.indexOf(key + "=\"");
+                if (start < 0)
+                    return QByteArray();
+                const qsizetype from = start + key.size() + 2;
+                return trimmed.mid(from, trimmed.indexOf('"', from) - from);
+            };
+            parsed.name = quoted(" name");
+            parsed.fileName = quoted("filename");
+        }
+        parts.append(parsed);
+        position = next + 2;
+    }
+    return parts;
+}
+
+QByteArray RecordedRequest::path() const
+{
+    const qsizetype query = target.indexOf('?');
+    return query < 0 ? target : target.left(query);
+}
+
+QList<std::pair<QString, QString>> RecordedRequest::queryItems() const
+{
+    QList<std::pair<QString, QString>> items;
+    const qsizetype query = target.indexOf('?');
+    if (query < 0)
+        return items;
+    const QUrlQuery parsed(QString::fromUtf8(target.mid(query + 1)));
+    for (const auto &[name, value] : parsed.queryItems(QUrl::FullyDecoded))
+        items.append({name, value});
+    return items;
+}
+
+QByteArray RecordedRequest::cookie(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare("Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray &pair : value.split(';')) {
+            const QByteArray trimmed = pair.trimmed();
+            if (trimmed.startsWith(name + "="))
+                return trimmed.mid(name.size() + 1);
+        }
     }
     return {};
 }

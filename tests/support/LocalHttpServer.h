@@ -11,6 +11,15 @@
 class QTcpServer;
 class QTcpSocket;
 
+/// One part of a multipart/form-data body.
+struct MultipartPart
+{
+    QByteArray name;        // the Content-Disposition "name"
+    QByteArray fileName;    // its "filename"; empty for a plain field
+    QByteArray contentType; // empty when the part names none
+    QByteArray body;
+};
+
 /// One request as it reached the server, byte for byte.
 struct RecordedRequest
 {
@@ -26,6 +35,14 @@ struct RecordedRequest
     /// texts, in order).
     QList<std::pair<QString, QString>> formPairs() const;
     QString formValue(const QString &name) const;
+    /// The parts of a multipart/form-data body, in order; empty for any other body.
+    QList<MultipartPart> multipartParts() const;
+    /// The path of the target without its query ("/2.0/users/logout").
+    QByteArray path() const;
+    /// The decoded query items of the target.
+    QList<std::pair<QString, QString>> queryItems() const;
+    /// The value of the cookie of that name in the Cookie header; empty when absent.
+    QByteArray cookie(const QByteArray &name) const;
 };
 
 /// What the server answers, and how the answer ends.
