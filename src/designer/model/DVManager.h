@@ -3,6 +3,8 @@
 #include "DVTemplateLayout.h"
 #include "DVTools.h"
 
+#include <platform/UndoManager.h>
+
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
@@ -15,7 +17,6 @@
 class DVDropManager;
 class DVManagerDelegate;
 class DVPasteboardManager;
-class UndoManager;
 struct FVError;
 
 /// The content scale stays between this fraction of the one-to-one scale and twice that scale.
