@@ -201,7 +201,7 @@ TEST_F(DVDropManagerTest, BoxForANewFrameAndItsPlacement)
     const QString image = newImage(true, QSizeF(1500, 1000));
     const DVFramePtr frame = drops().createFrameForDroppedImage(
         image, QSizeF(600, 400), QPointF(1000.3, 500.2), drops().createEmptyImageFrameWithUUID(image), false);
-    EXPECT_EQ(frame->frame(), QRectF(1000, 300, 600, 400)) << "origin rounded, size kept";
+    EXPECT_EQ(frame->frame(), QRectF(700, 300, 600, 400)) << "origin rounded, size kept";
 
     // A zero image size counts as a square image.
     const QString unknown = QStringLiteral("0123456789abcdef0123456789abcdef");

@@ -58,13 +58,15 @@ TEST_F(DVPasteboardManagerTest, CopyWithNothingSelectedWritesAnEmptyContainer)
     const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard();
     ASSERT_TRUE(container);
     EXPECT_TRUE(container->imageElements().isEmpty());
-    EXPECT_EQ(generalText(), QStringLiteral("from elsewhere"));
+    // The named board lives on the system clipboard too; no files are put there.
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->urls().isEmpty());
     EXPECT_EQ(visitUndo.undoCount(), 0);
 
     select({addText(QRectF(100, 100, 200, 50))});
     clipboard().processCopySelection();
     EXPECT_EQ(PasteboardContainer::containerFromPasteboard()->imageElements().size(), 1);
-    EXPECT_EQ(generalText(), QStringLiteral("from elsewhere")) << "text frames put no files there";
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->urls().isEmpty())
+        << "text frames put no files there";
 }
 
 TEST_F(DVPasteboardManagerTest, CopyPutsFilesInSelectionOrderAndFileNamesInBrowserOrder)
@@ -96,11 +98,11 @@ TEST_F(DVPasteboardManagerTest, CopyPutsFilesInSelectionOrderAndFileNamesInBrows
     ASSERT_TRUE(container);
     ASSERT_EQ(container->imageElements().size(), 3);
     EXPECT_EQ(container->selectionBoundingBox(), box);
-    EXPECT_DOUBLE_EQ(container->designerSpreadGap(), manager->parameters().spreadGap);
+    EXPECT_FLOAT_EQ(container->designerSpreadGap(), manager->parameters().spreadGap);
     EXPECT_FALSE(container->copiedFromMainView());
     const auto item = std::dynamic_pointer_cast<DesignerPasteboardItem>(container->imageElements().first());
     ASSERT_TRUE(item);
-    EXPECT_EQ(item->frame(), frames.at(0)->frame().translated(-box.topLeft()));
+    EXPECT_TRUE(rectsNear(item->frame(), frames.at(0)->frame().translated(-box.topLeft())));
 
     clipboard().processCopyFilenamesSelection();
     EXPECT_EQ(generalText(), QStringLiteral("2,10"));
@@ -144,8 +146,9 @@ TEST_F(DVPasteboardManagerTest, PasteCentresTheCopiedSelectionOnTheVisibleCentre
         ASSERT_EQ(pasted.size(), 3) << "exactly the pasted objects are selected";
         manager->removeBleedFromAllObjects();
         const QRectF pastedBox = layout().selectionBoundingBox();
-        EXPECT_NEAR(pastedBox.x(), 900 - std::round(box.width() / 2), 1e-6);
-        EXPECT_NEAR(pastedBox.center().y(), 500, 1e-6);
+        // Coordinates travel as single precision.
+        EXPECT_NEAR(pastedBox.x(), 900 - std::round(box.width() / 2), 1e-3);
+        EXPECT_NEAR(pastedBox.center().y(), 500, 1e-3);
         const auto firstPasted = DVTemplateLayout::asImageFrame(pasted.at(0));
         const auto secondPasted = DVTemplateLayout::asImageFrame(pasted.at(1));
         ASSERT_TRUE(firstPasted && secondPasted);

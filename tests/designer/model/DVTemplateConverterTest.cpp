@@ -22,7 +22,7 @@ protected:
         specification.insert(QStringLiteral("double_page_inside_bleed_width"), 0.25);
         specification.insert(QStringLiteral("single_page_inside_bleed_width"), 0.125);
         album().setSpecificationsOptions(specification);
-        placed = place({2, 4});
+        placed = place({1, 4});
         ASSERT_EQ(album().spreadsForCurrentPublishingDestination().size(), 2);
     }
     QString contentsCode(const TemplateLayout &layout, bool skipFirst)
@@ -127,6 +127,8 @@ TEST_F(DVTemplateConverterTest, SpreadOpensWithItsElementsCropsTextFramesAndGuid
 TEST_F(DVTemplateConverterTest, AVisitThatWritesNothingBackLeavesTheAlbumBytesAlone)
 {
     spread(1)->setTextFrames({textFrame(QStringLiteral("T1"), 9)});
+    ASSERT_TRUE(spread(0)->layout() && spread(1)->layout());
+    ASSERT_GT(spread(0)->layout()->arrayFrames().size(), 0);
     const AlbumState before = captureState(album());
     for (int visit = 0; visit < 2; ++visit) {
         SCOPED_TRACE(visit);
@@ -145,6 +147,7 @@ TEST_F(DVTemplateConverterTest, SinglePageSpreadOpensOnItsOwnPage)
     open(0);
     EXPECT_EQ(manager->parameters().spreadPageSide, 2);
     EXPECT_DOUBLE_EQ(manager->parameters().insideBleed, 0.125 * 300);
+    ASSERT_EQ(imageFrames().size(), 1);
     for (const DVFramePtr &frame : imageFrames())
         EXPECT_GE(frame->frame().x(), layout().spreadSize().width() / 2 - 1) << "right page only";
 }
@@ -210,11 +213,14 @@ TEST_F(DVTemplateConverterTest, GapsGoBackToTheLibrarysGap)
         DVParameters &inputs = manager->parameters();
         inputs.spreadGap = 0.1;
         if (c.zeroGaps) {
-            // Two frames side by side with no gap at all.
+            // Two frames side by side with no gap at all, and no others.
             const QList<DVFramePtr> frames = imageFrames();
             manager->removeBleedFromAllObjects();
-            const QRectF left = frames.at(0)->frame();
-            frames.at(1)->setFrame(QRectF(left.right(), left.y(), 100, left.height()));
+            for (qsizetype i = 2; i < frames.size(); ++i)
+                layout().removeFrame(frames.at(i));
+            frames.at(0)->setFrame(QRectF(100, 100, 400, 300));
+            frames.at(1)->setFrame(QRectF(500, 100, 400, 300));
+            manager->updateTemplateLayoutFramesAfterOperation();
         }
         const TemplateLayoutPtr custom = manager->createOriginalTemplateLayoutWithRearragne(false, c.isForSave);
         ASSERT_TRUE(custom);
@@ -230,9 +236,11 @@ TEST_F(DVTemplateConverterTest, ThinLibrariesBecomeClean)
     const Case cases[] = {
         {"both", QStringLiteral("Square Thin"), QStringLiteral("Square Thin---x"),
          QStringLiteral("Square Clean"), QStringLiteral("Square Clean")},
-        {"more letters follow", QStringLiteral("Square Thinner"), QStringLiteral("k"),
+        {"more letters follow", QStringLiteral("Square Thinner"), QStringLiteral("Square Thinner---7"),
          QStringLiteral("Square Cleanner"), QStringLiteral("Square Cleanner")},
-        {"neither", QStringLiteral("Square"), QStringLiteral("k"), QStringLiteral("Square"),
+        {"only the custom key", QStringLiteral("Square"), QStringLiteral("My Thin---2"),
+         QStringLiteral("Square"), QStringLiteral("My Clean---2")},
+        {"neither", QStringLiteral("Square"), QStringLiteral("Square---7"), QStringLiteral("Square"),
          QStringLiteral("Square")},
     };
     for (const Case &c : cases) {
@@ -264,7 +272,7 @@ TEST(DVBackgroundFrameTest, AlignmentAndCandidates)
         SCOPED_TRACE(c.name);
         TemplateLayout layout;
         layout.setSpreadSize(spread);
-        const LayoutFramePtr small = converterTestFrame(QRectF(200, 200, 300, 300), 1);
+        const LayoutFramePtr small = converterTestFrame(QRectF(900, 200, 300, 300), 1);
         const LayoutFramePtr candidate = converterTestFrame(c.candidate, c.candidateOrder);
         layout.setArrayFrames({small, candidate});
         DVTemplateConverter::validateBackgroundFrames(layout, nullptr);

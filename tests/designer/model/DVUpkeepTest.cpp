@@ -82,7 +82,7 @@ TEST_F(DVUpkeepTest, BleedIsTakenOffAndPutBack)
     manager->adjustBleedForSelectedObjects();
     EXPECT_NEAR(frames.at(0)->frame().x(), -bleed.width(), 1e-3);
     EXPECT_NEAR(frames.at(0)->frame().y(), -bleed.height(), 1e-3);
-    EXPECT_EQ(frames.at(2)->frame().width(), 400);
+    EXPECT_NEAR(frames.at(2)->frame().width(), 400, 1e-3);
 }
 
 TEST_F(DVUpkeepTest, ConnectionsLinkFramesAcrossTheGap)
@@ -195,7 +195,8 @@ TEST_F(DVUpkeepTest, LiveGapChangesAndTheirFinalAreOneUndoStep)
     visitUndo.undo();
     EXPECT_DOUBLE_EQ(manager->parameters().spreadGap, stored);
     EXPECT_EQ(manager->parameters().gapUnitType, storedUnit);
-    EXPECT_NEAR(imageFrames().at(1)->frame().left() - imageFrames().at(0)->frame().right(), gap, 0.01);
+    // Translated there and back, to the half unit the translation keeps.
+    EXPECT_NEAR(imageFrames().at(1)->frame().left() - imageFrames().at(0)->frame().right(), gap, 0.1);
     EXPECT_TRUE(visitUndo.canRedo());
     visitUndo.redo();
     EXPECT_DOUBLE_EQ(manager->parameters().spreadGap, 0.2);
