@@ -239,10 +239,10 @@ void DVPasteboardManager::processPaste()
     DVManagerDelegate *delegate = m_designerManager->delegate();
     if (!delegate)
         return;
-    DVManager *manager = m_designerManager;
-    delegate->designerManagerVerifyPasteboardContainer(container, [this, manager, container] {
-        // The window may call back after the designer has closed on another manager.
-        if (m_designerManager != manager)
+    const std::weak_ptr<int> alive = m_lifetime;
+    delegate->designerManagerVerifyPasteboardContainer(container, [this, alive, container] {
+        // The window may finish importing after the designer has closed.
+        if (alive.expired())
             return;
         pasteVerifiedContainer(*container);
     });

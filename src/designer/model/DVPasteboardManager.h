@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 
 class DVManager;
@@ -60,4 +61,6 @@ private:
     void pasteVerifiedContainer(const PasteboardContainer &container);
 
     DVManager *m_designerManager = nullptr; // not owned
+    // Lets a verification that finishes after the designer closed find this manager gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

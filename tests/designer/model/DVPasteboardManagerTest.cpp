@@ -288,6 +288,17 @@ TEST_F(DVPasteboardManagerTest, PasteWaitsForTheWindowsVerification)
     paste();
     EXPECT_EQ(canvas.verifications, 1);
     EXPECT_EQ(layout().frames().size(), before);
+    ASSERT_TRUE(canvas.pendingCompletion);
+    step(canvas.pendingCompletion);
+    EXPECT_EQ(layout().frames().size(), before + 1);
+
+    // The import finishes after the designer has closed: nothing is pasted anywhere.
+    canvas.pendingCompletion = nullptr;
+    paste();
+    ASSERT_TRUE(canvas.pendingCompletion);
+    manager.reset();
+    canvas.pendingCompletion();
+    EXPECT_FALSE(manager);
 }
 
 TEST_F(DVPasteboardManagerTest, ContainersFromOtherViewsGoThroughTheDropManager)

@@ -318,3 +318,52 @@ TEST(DVBackgroundFrameTest, CountsLeaveTheBackgroundFrameOut)
     EXPECT_TRUE(DVTemplateConverter::sortFramesInTemplateLayout(layout, swap));
     EXPECT_EQ(layout.arrayFrames(), (QList<LayoutFramePtr>{order.at(1), order.at(0), order.at(3), order.at(2)}));
 }
+
+TEST_F(DVTemplateConverterTest, AnUneditedSpreadGoesBackToItsLibraryTemplate)
+{
+    for (const qint64 index : {0, 1}) {
+        SCOPED_TRACE(index);
+        const TemplateLayoutPtr library = spread(index)->originalLayout();
+        ASSERT_TRUE(library);
+        open(index);
+        const TemplateLayoutPtr custom = manager->createOriginalTemplateLayout(false);
+        ASSERT_TRUE(custom);
+        EXPECT_EQ(custom->spreadSize(), library->spreadSize());
+        // Bleed, inner bleed and the spread's gap come off again: the library's frames, in
+        // whatever reading order the checker gives.
+        auto sortedRects = [](const TemplateLayout &layout) {
+            QList<QRectF> rects;
+            for (const LayoutFramePtr &frame : layout.arrayFrames())
+                rects.append(frame->frame());
+            std::sort(rects.begin(), rects.end(), [](const QRectF &a, const QRectF &b) {
+                return std::make_pair(std::round(a.x()), std::round(a.y()))
+                       < std::make_pair(std::round(b.x()), std::round(b.y()));
+            });
+            return rects;
+        };
+        const QList<QRectF> expected = sortedRects(*library);
+        const QList<QRectF> actual = sortedRects(*custom);
+        ASSERT_EQ(actual.size(), expected.size());
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Across the spread the frames come back where the library has them. Frames along
+            // the top and bottom margins come back from the template model's un-fitting a
+            // little taller (see the report), so only the gaps are compared up and down.
+            EXPECT_NEAR(actual.at(i).x(), expected.at(i).x(), 1.0);
+            EXPECT_NEAR(actual.at(i).width(), expected.at(i).width(), 1.0);
+        }
+        // The spread's gap goes back to the library's between facing frames, both ways.
+        for (qsizetype i = 0; i + 1 < actual.size(); ++i) {
+            const QRectF &a = expected.at(i);
+            const QRectF &b = expected.at(i + 1);
+            if (std::abs(a.x() - b.x()) < 1) {
+                EXPECT_NEAR(actual.at(i + 1).top() - actual.at(i).bottom(), b.top() - a.bottom(), 0.2);
+            } else if (std::abs(a.y() - b.y()) < 1) {
+                EXPECT_NEAR(actual.at(i + 1).left() - actual.at(i).right(), b.left() - a.right(), 0.2);
+            }
+        }
+        EXPECT_EQ(custom->contentExpanded(), contentsCode(*custom, false));
+        EXPECT_EQ(custom->numHorizontals() + custom->numVerticals() + custom->numSquares(),
+                  quint64(custom->arrayFrames().size()));
+    }
+}

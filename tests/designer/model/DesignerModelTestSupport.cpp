@@ -42,6 +42,8 @@ void RecordingCanvas::designerManagerVerifyPasteboardContainer(
     ++verifications;
     if (verifyAnswers && completion)
         completion();
+    else
+        pendingCompletion = completion;
 }
 
 LayoutFramePtr RecordingCanvas::layoutFrameForElementWithIndex(qint64 index, qint64 spreadIndex)

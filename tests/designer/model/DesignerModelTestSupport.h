@@ -94,7 +94,9 @@ public:
     QSizeF dropManagerOriginalImageSize(DVDropManager *, const QString &imageUUID) override;
 
     bool allowDrop = true;
+    /// Off: the completion waits in `pendingCompletion`, as behind an import.
     bool verifyAnswers = true;
+    std::function<void()> pendingCompletion;
     std::optional<QPointF> viewPortCenter;
     /// Spreads of another album for `layoutFrameForElementWithIndex` (default: this album's).
     std::function<LayoutFramePtr(qint64, qint64)> sourceFrames;
