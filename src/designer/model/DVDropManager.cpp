@@ -2,6 +2,7 @@
 
 #include "DVManager.h"
 #include "DVManagerDelegate.h"
+#include "DVUndoGroup_p.h"
 
 #include <album/AlbumDocument.h>
 #include <album/AlbumManager.h>
@@ -34,28 +35,6 @@ bool rectHoldsPoint(const QRectF &rect, const QPointF &point)
     return rect.x() <= point.x() && point.x() < rect.x() + rect.width() && rect.y() <= point.y()
            && point.y() < rect.y() + rect.height();
 }
-
-// Brackets one drop or paste as one undo step.
-class DropUndoGroup
-{
-public:
-    explicit DropUndoGroup(UndoManager *undoManager)
-        : m_undoManager(undoManager)
-    {
-        if (m_undoManager)
-            m_undoManager->beginUndoGrouping();
-    }
-    ~DropUndoGroup()
-    {
-        if (m_undoManager)
-            m_undoManager->endUndoGrouping();
-    }
-    DropUndoGroup(const DropUndoGroup &) = delete;
-    DropUndoGroup &operator=(const DropUndoGroup &) = delete;
-
-private:
-    UndoManager *m_undoManager;
-};
 
 } // namespace
 
@@ -165,7 +144,7 @@ void DVDropManager::updateImageFrameForDropPasteboard(const QStringList &dragged
     if (!delegate || !delegate->checkDuplicatedDropImages(images))
         return;
 
-    const DropUndoGroup group(m_manager->undoManager());
+    const DVUndoGroup group(m_manager->undoManager());
     const DVFramePtr target = DVTemplateLayout::asImageFrame(frameWhereFilesDropped(dropPoint));
     if (!option && target && images.size() == 1) {
         if (target->imageFrame())
@@ -203,7 +182,7 @@ void DVDropManager::createImageFromUUIDsList(const QStringList &uuids, const QPo
     const QStringList images = projectImagesOf(uuids);
     if (images.isEmpty() || !layout().preprocessAddingNewFramesWithCount(images.size()))
         return;
-    const DropUndoGroup group(m_manager->undoManager());
+    const DVUndoGroup group(m_manager->undoManager());
     const QPointF step = cascadeStep();
     QPointF point = detectIfDVframesExistInThisSpread() ? dropPoint
                                                         : rectForFirstFrameInSpread().center();
@@ -321,7 +300,7 @@ void DVDropManager::createImageFramesFromPasteboardContainer(const PasteboardCon
         point = first.center();
     }
 
-    const DropUndoGroup group(m_manager->undoManager());
+    const DVUndoGroup group(m_manager->undoManager());
     for (const ImagePateboardItemPtr &item : items) {
         auto imageFrame = std::make_shared<DVImageFrame>();
         imageFrame->setUuid(item->imageUuid());

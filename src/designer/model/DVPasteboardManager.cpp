@@ -3,6 +3,7 @@
 #include "DVDropManager.h"
 #include "DVManager.h"
 #include "DVManagerDelegate.h"
+#include "DVUndoGroup_p.h"
 #include "DVTemplateLayout.h"
 
 #include <clipboard/NamedPasteboard.h>
@@ -73,28 +74,6 @@ void sortFilenamesAsFileBrowser(QStringList &names)
         return collator.compare(a, b) < 0;
     });
 }
-
-// Brackets a paste as one undo step.
-class PasteUndoGroup
-{
-public:
-    explicit PasteUndoGroup(UndoManager *undoManager)
-        : m_undoManager(undoManager)
-    {
-        if (m_undoManager)
-            m_undoManager->beginUndoGrouping();
-    }
-    ~PasteUndoGroup()
-    {
-        if (m_undoManager)
-            m_undoManager->endUndoGrouping();
-    }
-    PasteUndoGroup(const PasteUndoGroup &) = delete;
-    PasteUndoGroup &operator=(const PasteUndoGroup &) = delete;
-
-private:
-    UndoManager *m_undoManager;
-};
 
 } // namespace
 
@@ -300,7 +279,7 @@ std::optional<QList<DVObjectPtr>> DVPasteboardManager::createFramesWithPasteboar
     const qint64 dpi = manager.parameters().dpi;
     QList<DVObjectPtr> created;
     {
-        const PasteUndoGroup group(manager.undoManager());
+        const DVUndoGroup group(manager.undoManager());
         for (const ArchivablePtr &element : elements) {
             if (const auto item = std::dynamic_pointer_cast<DesignerPasteboardItem>(element)) {
                 // A copied image that is not (or no longer) one of this project's is left out;
