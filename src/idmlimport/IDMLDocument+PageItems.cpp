@@ -32,9 +32,11 @@ qint32 idmlTransformType(const QRectF &rect)
     return 0;
 }
 
+// GCC 12 at -O2 can drop a plain double(float(value)) round trip; the volatile keeps it.
 double idmlSinglePrecision(double value)
 {
-    return double(float(value));
+    const volatile float rounded = float(value);
+    return double(rounded);
 }
 
 } // namespace
