@@ -98,8 +98,9 @@ TEST(IDMLDocumentTest, SwatchesBecomeRGBOrCMYKColours)
         SCOPED_TRACE(c.self);
         const QString name = QString::fromLatin1(c.name);
         ASSERT_EQ(palette.contains(name), c.expected.has_value());
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(palette.value(name), *c.expected);
+        }
     }
     // The D50 white is not adapted, and red is not clamped.
     const IDMLColor light = palette.value(QStringLiteral("Light"));
@@ -299,8 +300,9 @@ TEST(IDMLDocumentTest, FillStrokeCornersImagesAndTags)
             EXPECT_EQ(record.value(it.key()).toString(), it.value().toString()) << qPrintable(it.key());
         for (const QString &key : c.absentKeys)
             EXPECT_FALSE(record.contains(key)) << qPrintable(key);
-        if (QLatin1String(c.self) != QLatin1String("tagged"))
+        if (QLatin1String(c.self) != QLatin1String("tagged")) {
             EXPECT_EQ(record.value("Tag").toLongLong(), -1);
+        }
     }
     const QVariantMap image = records.value("image");
     EXPECT_EQ(image.value("imageURI").toString(), "file:///a.jpg");

@@ -310,10 +310,12 @@ TEST(IDMLImporterTest, LibraryFilesBesideThePackagesDecideOrFailTheBuild)
         QTemporaryDir folder;
         const QString path = folder.filePath("Album_A.idml");
         ASSERT_TRUE(IDMLFixture::writePackage(path, IDMLFixture::syntheticAlbum(2, true, false)));
-        if (c.properties)
+        if (c.properties) {
             ASSERT_TRUE(writeText(folder.filePath("library_properties.json"), *c.properties));
-        if (c.ruleset)
+        }
+        if (c.ruleset) {
             ASSERT_TRUE(writeText(folder.filePath("library_ruleset.json"), *c.ruleset));
+        }
         IDMLImporter importer;
         FVError error;
         const std::optional<QVariantMap> library =
