@@ -123,6 +123,15 @@ bool IDMLPackage::isAcceptableEntryName(const QString &name)
     return true;
 }
 
+IDMLPackage IDMLPackage::withParts(const QHash<QString, QByteArray> &parts)
+{
+    IDMLPackage package;
+    package.m_parts = parts;
+    for (const QByteArray &bytes : parts)
+        package.m_totalBytes += bytes.size();
+    return package;
+}
+
 const QByteArray *IDMLPackage::part(const QString &name) const
 {
     const auto it = m_parts.constFind(name);

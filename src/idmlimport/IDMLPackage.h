@@ -43,6 +43,9 @@ public:
                                                FVError *error = nullptr,
                                                const IDMLPackageLimits &limits = {});
 
+    /// A package of parts the caller made itself (their names are taken as they are).
+    static IDMLPackage withParts(const QHash<QString, QByteArray> &parts);
+
     bool contains(const QString &name) const { return m_parts.contains(name); }
     /// The bytes of the part, or nullptr when the package has none of that name.
     const QByteArray *part(const QString &name) const;
