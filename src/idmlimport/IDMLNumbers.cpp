@@ -11,7 +11,7 @@ namespace IDMLNumbers {
 
 namespace {
 
-locale_t cLocale()
+locale_t idmlCLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     return locale;
@@ -27,7 +27,7 @@ std::optional<QList<double>> scanNumbers(const QString &text, qsizetype count)
     numbers.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         char *end = nullptr;
-        const double value = strtod_l(cursor, &end, cLocale());
+        const double value = strtod_l(cursor, &end, idmlCLocale());
         // Infinities and NaN are no lengths: the text counts as holding too few numbers.
         if (end == cursor || !std::isfinite(value))
             return std::nullopt;
@@ -41,7 +41,7 @@ float floatValue(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
     char *end = nullptr;
-    const float value = strtof_l(bytes.constData(), &end, cLocale());
+    const float value = strtof_l(bytes.constData(), &end, idmlCLocale());
     return end == bytes.constData() || !std::isfinite(value) ? 0.0f : value;
 }
 

@@ -12,10 +12,10 @@ struct FVError;
 /// checked against the bytes actually inflated, not against what the archive claims.
 struct IDMLPackageLimits
 {
-    qint64 maxPackageBytes = 512LL * 1024 * 1024;
+    qint64 maxPackageBytes = 256LL * 1024 * 1024;
     qint64 maxEntries = 20000;
     qint64 maxEntryBytes = 64LL * 1024 * 1024;
-    qint64 maxTotalBytes = 512LL * 1024 * 1024;
+    qint64 maxTotalBytes = 256LL * 1024 * 1024;
     /// Inflated bytes per compressed byte, checked once an entry has inflated past
     /// `ratioCheckFloor` bytes (small parts of repeated markup compress very well).
     qint64 maxCompressionRatio = 200;

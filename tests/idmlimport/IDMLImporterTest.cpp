@@ -22,21 +22,6 @@ bool writeText(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-// A facing-pages spread of two 600 x 800 pages with frames in top-left spread coordinates.
-Spread facingSpread(const QString &self, qint64 firstPage,
-                    const QList<std::pair<QString, QRectF>> &frames)
-{
-    Spread spread;
-    spread.self = self;
-    spread.pages = {{QStringLiteral("p%1").arg(firstPage), QStringLiteral("0 -600 800 0"),
-                     firstPage, QStringLiteral("mA")},
-                    {QStringLiteral("p%1").arg(firstPage + 1), QStringLiteral("0 0 800 600"),
-                     firstPage + 1, QStringLiteral("mA")}};
-    for (const auto &[id, rect] : frames)
-        spread.rectangles.append(Frame::onSpread(id, rect, QSizeF(1200, 800)));
-    return spread;
-}
-
 QString md5(const QString &text)
 {
     return QString::fromLatin1(
@@ -85,19 +70,21 @@ struct ClassicFolder
                         {"template-right-side-only", QStringLiteral("F2")},
                         {"template-page-compatible", QStringLiteral("G1")},
                         {"template-right-side-only", QStringLiteral("G2")}};
-        Spread first = facingSpread("s1", 1,
+        Spread first = IDMLTest::facingSpread("s1", 1,
                                     {{"F1", {0, 0, 600, 800}},
                                      {"F2", {640, 60, 480, 300}},
                                      {"F3", {640, 365, 480, 300}},
-                                     {"F4", {100, 100, 50, 50}}});
+                                     {"F4", {100, 100, 50, 50}}},
+                                    QStringLiteral("mA"));
         first.rectangles[3].with(QStringLiteral("FillColor"), QStringLiteral("Color/Black"));
         first.textFrames = {
             Frame::onSpread("label", {642, 62, 60, 20}, {1200, 800})
                 .with(QStringLiteral("ParentStory"), QStringLiteral("label")),
             Frame::onSpread("mat", {20, 760, 100, 20}, {1200, 800})
                 .with(QStringLiteral("ParentStory"), QStringLiteral("mat"))};
-        const Spread second = facingSpread(
-            "s2", 3, {{"G1", {0, 0, 600, 800}}, {"G2", {645, 60, 480, 300}}, {"G3", {645, 365, 480, 300}}});
+        const Spread second = IDMLTest::facingSpread(
+            "s2", 3, {{"G1", {0, 0, 600, 800}}, {"G2", {645, 60, 480, 300}}, {"G3", {645, 365, 480, 300}}},
+            QStringLiteral("mA"));
         package.spreads = {second, first};
         package.stories = {{"label", {{{QStringLiteral("Frame")}}, {{QStringLiteral("A1")}}}},
                            {"mat", {{{QStringLiteral("Mat ID: 42")}}}}};

@@ -52,6 +52,23 @@ inline Frame boxWithTransform(const QString &self, const QString &transform)
     return frame;
 }
 
+/// A facing-pages spread of two 600 x 800 pages ("p<n>", "p<n+1>") with frames given in
+/// top-left spread coordinates.
+inline Spread facingSpread(const QString &self, qint64 firstPage,
+                           const QList<std::pair<QString, QRectF>> &frames,
+                           const std::optional<QString> &master = std::nullopt)
+{
+    Spread spread;
+    spread.self = self;
+    spread.pages = {{QStringLiteral("p%1").arg(firstPage), QStringLiteral("0 -600 800 0"),
+                     firstPage, master},
+                    {QStringLiteral("p%1").arg(firstPage + 1), QStringLiteral("0 0 800 600"),
+                     firstPage + 1, master}};
+    for (const auto &[id, rect] : frames)
+        spread.rectangles.append(Frame::onSpread(id, rect, QSizeF(1200, 800)));
+    return spread;
+}
+
 inline QVariantMap firstRectangle(const IDMLDocument &document)
 {
     if (document.spreads().isEmpty())

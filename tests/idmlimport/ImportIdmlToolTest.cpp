@@ -54,18 +54,6 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-Spread toolSpread(const QString &self, qint64 firstPage,
-                  const QList<std::pair<QString, QRectF>> &frames)
-{
-    Spread spread;
-    spread.self = self;
-    spread.pages = {{self + "a", QStringLiteral("0 -600 800 0"), firstPage, {}},
-                    {self + "b", QStringLiteral("0 0 800 600"), firstPage + 1, {}}};
-    for (const auto &[id, rect] : frames)
-        spread.rectangles.append(Frame::onSpread(id, rect, QSizeF(1200, 800)));
-    return spread;
-}
-
 // Classic_A: one spread with a page-compatible frame on the left page and a right-only frame
 // on the right; Extras: a facing package without a category letter.
 void writeToolFolder(const QString &folder)
@@ -74,7 +62,7 @@ void writeToolFolder(const QString &folder)
     classic.facingPages = QStringLiteral("true");
     classic.tags = {{"template-page-compatible", QStringLiteral("F1")},
                     {"template-right-side-only", QStringLiteral("F2")}};
-    classic.spreads = {toolSpread("s1", 1,
+    classic.spreads = {IDMLTest::facingSpread("s1", 1,
                                   {{"F1", {0, 0, 600, 800}},
                                    {"F2", {640, 60, 480, 300}},
                                    {"F3", {640, 365, 480, 300}}})};
@@ -82,7 +70,7 @@ void writeToolFolder(const QString &folder)
     Package extras;
     extras.facingPages = QStringLiteral("true");
     extras.tags = {{"template-page-compatible", QStringLiteral("E1")}};
-    extras.spreads = {toolSpread("e1", 1, {{"E1", {20, 20, 500, 700}}})};
+    extras.spreads = {IDMLTest::facingSpread("e1", 1, {{"E1", {20, 20, 500, 700}}})};
     ASSERT_TRUE(IDMLFixture::writePackage(folder + "/Extras.idml", extras));
     ASSERT_TRUE(writeBytes(folder + "/library_properties.json",
                            "{\"gap_width\": 0.1, \"library_id\": \"classic\", "
