@@ -166,17 +166,8 @@ QImage JpegSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEl
     if (!context)
         return {};
     QRectF rect = adjustLayoutFrame(layoutFrame);
-    const double trim = printTrimValue();
-    QImage picture;
-    const auto prepared = m_preparedPictures.find(&layoutFrame);
-    if (prepared != m_preparedPictures.end()) {
-        picture = std::move(prepared.value());
-        m_preparedPictures.erase(prepared);
-    } else {
-        const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
-            (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
-        picture = drawImageInFrame(layoutFrame, timelineElement, frameType, useOriginalImage, trim);
-    }
+    QImage picture =
+        pictureOfFrame(timelineElement, layoutFrame, originalLayoutFrame, useOriginalImage);
     if (picture.isNull())
         return {};
     cutInnerBleedAreaFromImage(picture, layoutFrame, rect);
@@ -184,6 +175,23 @@ QImage JpegSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEl
         rect = putInsidePrintTrimValueIntoImageWithRect(rect);
     context->drawImage(rect, picture, timelineElement.opacity());
     return {};
+}
+
+QImage JpegSpreadRenderer::pictureOfFrame(const TimelineElement &timelineElement,
+                                          const LayoutFrame &layoutFrame,
+                                          const LayoutFrame *originalLayoutFrame,
+                                          bool useOriginalImage)
+{
+    const auto prepared = m_preparedPictures.find(&layoutFrame);
+    if (prepared != m_preparedPictures.end()) {
+        QImage picture = std::move(prepared.value());
+        m_preparedPictures.erase(prepared);
+        return picture;
+    }
+    const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
+        (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
+    return drawImageInFrame(layoutFrame, timelineElement, frameType, useOriginalImage,
+                            printTrimValue());
 }
 
 void JpegSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)

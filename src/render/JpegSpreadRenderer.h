@@ -66,6 +66,9 @@ protected:
 
     /// The individual bleed or trim the picture of a frame is made with.
     double printTrimValue() const;
+    /// The picture of a frame: the one made ahead for the page, else made now.
+    QImage pictureOfFrame(const TimelineElement &timelineElement, const LayoutFrame &layoutFrame,
+                          const LayoutFrame *originalLayoutFrame, bool useOriginalImage);
 
 private:
     bool m_concurrently = true;
