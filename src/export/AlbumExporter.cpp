@@ -186,7 +186,8 @@ bool AlbumExporter::checkCancelStatusForOperationQueue(OperationQueue *queue)
 
 QString AlbumExporter::numberFormatForCount(qint64 count)
 {
-    return QStringLiteral("%0%1i").arg(QString::number(std::max<qint64>(count, 0)).size());
+    const qsizetype digits = QString::number(std::max<qint64>(count, 0)).size();
+    return QLatin1String("%0") + QString::number(digits) + QLatin1Char('i');
 }
 
 qint64 AlbumExporter::numberedItemsCount(const QList<SpreadElementPtr> &albumSpreads, bool asPages)
@@ -247,6 +248,16 @@ bool AlbumExporter::firstSpreadIsRightPage() const
            && m_proofingExportedSpread.first()->pageSide() == PageSide::FirstSinglePage;
 }
 
+int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize)
+{
+    // A spread in flight holds its page bitmap, its frames' pictures and the encoded file:
+    // about three times the page's pixels.
+    constexpr double kBudgetBytes = 1.5e9;
+    const double perSpread = std::max(1.0, exportSize.width() * exportSize.height() * 4.0 * 3.0);
+    const int byMemory = int(kBudgetBytes / perSpread);
+    return std::clamp(byMemory, 1, std::max(1, QThread::idealThreadCount()));
+}
+
 void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -282,8 +293,9 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
         return;
     }
 
-    // One renderer per spread; the spreads are copies, so several may render at once.
-    OperationQueue queue(QStringLiteral("Print export"), QThread::idealThreadCount());
+    // One renderer per spread; the spreads are copies, so several may render at once, as many
+    // as the cores and the memory budget allow.
+    OperationQueue queue(QStringLiteral("Print export"), concurrentSpreadsFor(exportSize));
     const double dpi = double(m_options.printDpi);
     for (const SpreadElementPtr &spread : std::as_const(m_exportedSpread)) {
         queue.addOperation([this, spread, &queue, format, firstAsPage, fit, exportSize, profile,

@@ -151,6 +151,9 @@ public:
     static double fitScaleCoefficient(const QSizeF &exportSize, const QSizeF &maxOutput,
                                       qint64 exportFileType, bool individualImages);
     static QSizeF normalizeExportSize(const QSizeF &size, double fitCoefficient);
+    /// How many print spreads of the size render at once: the cores, fewer when their pictures
+    /// would not fit the memory budget.
+    static int concurrentSpreadsFor(const QSizeF &exportSize);
     /// A spread without empty text frames (a copy when it had any).
     static SpreadElementPtr withoutEmptyTextFrames(const SpreadElementPtr &spread);
 

@@ -12,11 +12,13 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QRandomGenerator>
 #include <QUrl>
 
 #include <libxml/tree.h>
+#include <vips/vips.h>
+
+#include <mutex>
 
 #include <cmath>
 
@@ -57,6 +59,27 @@ QString idmlTransformText(const IDMLTransformUtilities::ItemTransform &t)
     return QStringLiteral("%1 %2 %3 %4 %5 %6")
         .arg(idmlLength(t[0]), idmlLength(t[1]), idmlLength(t[2]), idmlLength(t[3]),
              idmlLength(t[4]), idmlLength(t[5]));
+}
+
+/// Pixels per inch the file's header declares, 72 where it declares none. Only the header is
+/// read.
+QSizeF idmlDeclaredResolution(const QString &path)
+{
+    static std::once_flag started;
+    std::call_once(started, [] { VIPS_INIT("folvara"); });
+    QSizeF perInch(72.0, 72.0);
+    VipsImage *image = vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr);
+    if (!image) {
+        vips_error_clear();
+        return perInch;
+    }
+    // vips keeps pixels per millimetre; a file without a density reads as 1.
+    const double x = vips_image_get_xres(image) * 25.4;
+    const double y = vips_image_get_yres(image) * 25.4;
+    if (x > 25.5 && y > 25.5)
+        perInch = QSizeF(x, y);
+    g_object_unref(image);
+    return perInch;
 }
 
 } // namespace
@@ -521,12 +544,9 @@ IDMLSpreadRenderer::Node IDMLSpreadRenderer::generateRectangleElement(const Time
     if (source) {
         pixels = OriginalImageDecoder::uprightSize(source->path);
         // The resolution the file declares (72 when it declares none).
-        QImageReader reader(source->path);
-        reader.setScaledSize(QSize(8, 8));
-        const QImage sample = reader.read();
-        const double perInchX = sample.dotsPerMeterX() > 0 ? sample.dotsPerMeterX() * 0.0254 : 72.0;
-        const double perInchY = sample.dotsPerMeterY() > 0 ? sample.dotsPerMeterY() * 0.0254 : 72.0;
-        declared = QSizeF(pixels.width() * 72.0 / perInchX, pixels.height() * 72.0 / perInchY);
+        const QSizeF perInch = idmlDeclaredResolution(source->path);
+        declared = QSizeF(pixels.width() * 72.0 / perInch.width(),
+                          pixels.height() * 72.0 / perInch.height());
     }
     if (pixels.isEmpty()) {
         pixels = QSize(int(a.width()), int(a.height()));

@@ -53,7 +53,7 @@ void addPdfX3Entries(QPDF &pdf, QPDFObjectHandle &info, const PdfFinishingReques
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     for (size_t i = 0; i < pages.size(); ++i) {
         QPDFObjectHandle page = pages[i].getObjectHandle();
-        const QPDFObjectHandle media = pages[i].getMediaBox(true);
+        QPDFObjectHandle media = pages[i].getMediaBox(true);
         page.replaceKey("/BleedBox", media.shallowCopy());
         if (qsizetype(i) < request.trimBoxes.size())
             page.replaceKey("/TrimBox", pdfFinishingRect(request.trimBoxes.at(qsizetype(i))));

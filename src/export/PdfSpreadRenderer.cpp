@@ -29,6 +29,11 @@ double pdfRound(double value)
 
 } // namespace
 
+PdfSpreadRenderer::PdfSpreadRenderer(double dpi, bool isCloudProofingVersion)
+    : JpegSpreadRenderer(dpi, isCloudProofingVersion)
+{
+}
+
 PdfSpreadRenderer::~PdfSpreadRenderer()
 {
     closeDocument();
@@ -200,6 +205,11 @@ void PdfSpreadRenderer::compressAndDraw(const QRectF &rect, const QImage &pictur
     QImage compressed = compressBitmapRep(picture, isPng ? "PNG" : "JPEG", level);
     if (compressed.isNull())
         compressed = picture;
+    else if (!isPng && picture.hasAlphaChannel()) {
+        // JPEG keeps no transparency: the picture's own goes back with the compressed colours.
+        compressed = compressed.convertToFormat(QImage::Format_ARGB32);
+        compressed.setAlphaChannel(picture.convertToFormat(QImage::Format_Alpha8));
+    }
     compressed.setColorSpace(settings().colorProfile);
     QPainter *painter = currentContext()->painter();
     const bool lossless = painter->testRenderHint(QPainter::LosslessImageRendering);

@@ -20,7 +20,7 @@ struct PdfFinishingRequest;
 class PdfSpreadRenderer : public JpegSpreadRenderer
 {
 public:
-    using JpegSpreadRenderer::JpegSpreadRenderer;
+    PdfSpreadRenderer(double dpi, bool isCloudProofingVersion);
     ~PdfSpreadRenderer() override;
 
     /// Sets up the document for spreads of the export size (pixels).

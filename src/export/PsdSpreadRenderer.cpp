@@ -285,8 +285,7 @@ void PsdSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageS
                          attributes);
     }
     // Top-left based position, away from the fold by the inner bleed, then less the pad.
-    double y = double(spreadTemplate()->spreadSize().height()) * renderedScaleCoefficient()
-               - rect.y() - rect.height();
+    double y = exportedSize().height() - rect.y() - rect.height();
     double x = rect.x();
     const double b = scaledInnerBleedWidth();
     const double half = exportedSize().width() / 2.0;

@@ -194,13 +194,22 @@ TEST_F(AlbumExporterTest, CloudProofingFolderHoldsTheDescriptionAndItsResources)
     const QDir resources(QDir(folder).filePath(QStringLiteral("Resources")));
     static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{32}$"));
     const QStringList folders = resources.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_FALSE(folders.isEmpty());
+    int digested = 0;
     for (const QString &name : folders) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(digest.match(name).hasMatch());
-        EXPECT_TRUE(QFileInfo::exists(resources.filePath(name + QStringLiteral("/original_2048x2048.jpg"))));
+        const bool rendered =
+            QFileInfo::exists(resources.filePath(name + QStringLiteral("/original_2048x2048.jpg")));
+        if (!digest.match(name).hasMatch()) {
+            // A folder without its largest version keeps its name and is not referenced.
+            EXPECT_FALSE(rendered);
+            continue;
+        }
+        ++digested;
+        EXPECT_TRUE(rendered);
         EXPECT_TRUE(text.contains(QStringLiteral("resourceID=\"%1\"").arg(name)));
     }
+    // Three spreads and at least the images of the first two.
+    EXPECT_GE(digested, 3 + 4);
     QDir(folder).removeRecursively();
 }
 

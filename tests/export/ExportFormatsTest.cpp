@@ -269,8 +269,8 @@ guides = resources.get_data(1032)
 result = {
     "size": [psd.width, psd.height],
     "layers": [walk(layer) for layer in psd],
-    "resolution": resolution.horizontal if resolution is not None else None,
-    "guides": [[g.direction, g.location / 32.0] for g in guides.data] if guides is not None else [],
+    "resolution": resolution.horizontal / 65536.0 if resolution is not None else None,
+    "guides": [list(g) if isinstance(g, tuple) else [g.location, g.direction] for g in guides.data] if guides is not None else [],
     "profile": resources.get_data(1039) is not None,
 }
 if len(sys.argv) > 2:
@@ -294,7 +294,7 @@ QJsonObject readPsd(const QString &path, const QString &reference = QString())
     QStringList arguments{script, path};
     if (!reference.isEmpty())
         arguments.append(reference);
-    const int status = runProgram(QStringLiteral("python3"), arguments, &output, &errors);
+    const int status = runProgram(QStringLiteral("/usr/bin/python3"), arguments, &output, &errors);
     EXPECT_EQ(status, 0) << errors.toStdString();
     return QJsonDocument::fromJson(output).object();
 }
@@ -333,6 +333,7 @@ TEST_F(ExportFormatsTest, PsdFilesCarryGroupsLayersGuidesResolutionAndProfile)
     jpeg->startExporting();
     const QString reference = jpegFixture.output.filePath(QStringLiteral("My_Album_2.jpg"));
     ASSERT_TRUE(QFileInfo::exists(reference));
+    keepTestOutput(jpegFixture.output.filePath(QStringLiteral("My_Album_3.jpg")), QStringLiteral("last-page.jpg"));
 
     const QString spreadFile = fixture.output.filePath(QStringLiteral("My_Album_2.psd"));
     keepTestOutput(spreadFile, QStringLiteral("spread.psd"));

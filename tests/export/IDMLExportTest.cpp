@@ -130,9 +130,13 @@ TEST_F(IDMLExportTest, PackageOpensInUnzipAndEveryPartIsWellFormed)
     EXPECT_EQ(entries.first(), QStringLiteral("mimetype"));
     ASSERT_EQ(runProgram(QStringLiteral("unzip"), {QStringLiteral("-Z"), QStringLiteral("-v"), package}, &output), 0);
     const QString verbose = QString::fromUtf8(output);
-    const qsizetype mimetypeAt = verbose.indexOf(QStringLiteral("filename: mimetype"));
-    ASSERT_GE(mimetypeAt, 0);
-    EXPECT_TRUE(verbose.mid(mimetypeAt, 1200).contains(QStringLiteral("compression method: none (stored)")));
+    const qsizetype firstEntry = verbose.indexOf(QStringLiteral("Central directory entry #1:"));
+    const qsizetype secondEntry = verbose.indexOf(QStringLiteral("Central directory entry #2:"));
+    ASSERT_GE(firstEntry, 0);
+    const QString first = verbose.mid(firstEntry, secondEntry - firstEntry).simplified();
+    EXPECT_TRUE(first.contains(QStringLiteral("mimetype"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("compression method: none (stored)")));
+    EXPECT_TRUE(first.contains(QStringLiteral("length of extra field: 0 bytes")));
 
     QTemporaryDir unpacked;
     ASSERT_EQ(runProgram(QStringLiteral("unzip"), {QStringLiteral("-q"), package, QStringLiteral("-d"), unpacked.path()}), 0);
