@@ -10,6 +10,8 @@
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
 #include <export/AlbumExporter.h>
+#include <platform/FVError.h>
+#include <render/FVSpreadRendererDelegate.h>
 #include <templates/TemplateLayout.h>
 
 #include <QDir>
@@ -115,6 +117,18 @@ void addExportBenchSpread(ExportBenchDocument &document, qint64 index)
     document.spreads.append(spread);
 }
 
+/// Prints what failed, so that a figure never stands for a run that wrote nothing.
+class ExportBenchDelegate final : public FVSpreadRendererDelegate
+{
+public:
+    void imageRenderingFinished(FVSpreadRenderer *) override {}
+    void finishExporting() override {}
+    void renderFailed(FVSpreadRenderer *, const FVError &error) override
+    {
+        std::fprintf(stderr, "render failed: %s\n", qPrintable(error.message));
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -166,6 +180,8 @@ int main(int argc, char **argv)
         options.jpegQuality = 0.9;
         options.projectName = QStringLiteral("Bench");
         exporter.setImageLibrary(library);
+        ExportBenchDelegate delegate;
+        exporter.setDelegate(&delegate);
         exportBenchResetPeak();
         QElapsedTimer timer;
         timer.start();

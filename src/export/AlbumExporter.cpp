@@ -248,12 +248,14 @@ bool AlbumExporter::firstSpreadIsRightPage() const
            && m_proofingExportedSpread.first()->pageSide() == PageSide::FirstSinglePage;
 }
 
-int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize)
+int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportFileType)
 {
-    // A spread in flight holds its page bitmap, its frames' pictures and the encoded file:
-    // about three times the page's pixels.
+    // A JPEG spread in flight holds its page bitmap, its frames' pictures and the encoded
+    // file: about three times the page's pixels; a layered document its layers, its merged
+    // image and its bytes: about six.
     constexpr double kBudgetBytes = 1.5e9;
-    const double perSpread = std::max(1.0, exportSize.width() * exportSize.height() * 4.0 * 3.0);
+    const double copies = exportFileType == FVSpreadRenderer::ExportFileTypePSD ? 6.0 : 3.0;
+    const double perSpread = std::max(1.0, exportSize.width() * exportSize.height() * 4.0 * copies);
     const int byMemory = int(kBudgetBytes / perSpread);
     return std::clamp(byMemory, 1, std::max(1, QThread::idealThreadCount()));
 }
@@ -295,7 +297,7 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
 
     // One renderer per spread; the spreads are copies, so several may render at once, as many
     // as the cores and the memory budget allow.
-    OperationQueue queue(QStringLiteral("Print export"), concurrentSpreadsFor(exportSize));
+    OperationQueue queue(QStringLiteral("Print export"), concurrentSpreadsFor(exportSize, m_options.exportFileType));
     const double dpi = double(m_options.printDpi);
     for (const SpreadElementPtr &spread : std::as_const(m_exportedSpread)) {
         queue.addOperation([this, spread, &queue, format, firstAsPage, fit, exportSize, profile,

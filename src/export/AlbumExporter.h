@@ -153,7 +153,7 @@ public:
     static QSizeF normalizeExportSize(const QSizeF &size, double fitCoefficient);
     /// How many print spreads of the size render at once: the cores, fewer when their pictures
     /// would not fit the memory budget.
-    static int concurrentSpreadsFor(const QSizeF &exportSize);
+    static int concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportFileType);
     /// A spread without empty text frames (a copy when it had any).
     static SpreadElementPtr withoutEmptyTextFrames(const SpreadElementPtr &spread);
 

@@ -5,6 +5,7 @@
 #include <foundation/ApplicationVersion.h>
 #include <platform/FVError.h>
 #include <platform/FileWriting.h>
+#include <platform/Log.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -164,8 +165,10 @@ QByteArray IDMLSpreadRenderer::intermediateDocumentText() const
 void IDMLSpreadRenderer::saveGeneratedXml()
 {
     const QString destination = exportedFileNames().value(0);
-    if (destination.isEmpty() || m_spreadUUIDs.value(QStringLiteral("Spreads")).isEmpty())
-        return; // nothing was rendered: no package
+    if (destination.isEmpty() || m_spreadUUIDs.value(QStringLiteral("Spreads")).isEmpty()) {
+        FV_LOG(QStringLiteral("No spread was rendered: no IDML package."));
+        return;
+    }
     const QString working = m_workingFolder.isEmpty()
                                 ? QDir(QDir::tempPath()).filePath(QStringLiteral("IDML Output"))
                                 : m_workingFolder;

@@ -172,49 +172,63 @@ QImage PdfSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEle
     if (!currentContext())
         return {};
     const QRectF rect = adjustLayoutFrame(layoutFrame);
+    // Compressed already (finishedPicture), on the pool when made ahead.
     QImage picture =
         pictureOfFrame(timelineElement, layoutFrame, originalLayoutFrame, useOriginalImage);
     if (picture.isNull())
         return {};
+    const bool lossless = isPngOriginal(timelineElement);
+    if (frameUnderTheInnerBleedGutter(rect, layoutFrame)) {
+        drawInnerBleedImage(picture, rect, lossless, timelineElement.opacity());
+        return {};
+    }
+    cutInnerBleedAreaFromImage(picture, layoutFrame, rect);
+    drawCompressed(rect, picture, lossless, timelineElement.opacity());
+    return {};
+}
+
+bool PdfSpreadRenderer::isPngOriginal(const TimelineElement &timelineElement) const
+{
     const RenderImageEntry *entry = settings().imageLibrary
                                         ? settings().imageLibrary->imageResourceWithUUID(
                                               timelineElement.imageUUID())
                                         : nullptr;
-    const bool isPng =
-        entry && entry->originalExtension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    return entry
+           && entry->originalExtension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
+
+QImage PdfSpreadRenderer::finishedPicture(QImage picture, const TimelineElement &timelineElement) const
+{
+    if (picture.isNull())
+        return picture;
     const double scale = settings().displayScale;
     if (scale > 1.0 && !settings().shouldExportProofingVersion)
         picture = picture.scaled((QSizeF(picture.size()) / scale).toSize(), Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
-    if (frameUnderTheInnerBleedGutter(rect, layoutFrame)) {
-        drawInnerBleedImage(picture, rect, isPng, timelineElement.opacity());
-        return {};
-    }
-    cutInnerBleedAreaFromImage(picture, layoutFrame, rect);
-    compressAndDraw(rect, picture, isPng, timelineElement.opacity());
-    return {};
-}
-
-void PdfSpreadRenderer::compressAndDraw(const QRectF &rect, const QImage &picture, bool isPng,
-                                        double opacity)
-{
-    if (picture.isNull() || rect.isEmpty())
-        return;
+    const bool isPng = isPngOriginal(timelineElement);
     const double level = settings().shouldExportProofingVersion ? kPdfProofingQuality
                                                                 : settings().jpegQuality;
     QImage compressed = compressBitmapRep(picture, isPng ? "PNG" : "JPEG", level);
     if (compressed.isNull())
-        compressed = picture;
-    else if (!isPng && picture.hasAlphaChannel()) {
+        return picture;
+    if (!isPng && picture.hasAlphaChannel()) {
         // JPEG keeps no transparency: the picture's own goes back with the compressed colours.
         compressed = compressed.convertToFormat(QImage::Format_ARGB32);
         compressed.setAlphaChannel(picture.convertToFormat(QImage::Format_Alpha8));
     }
     compressed.setColorSpace(settings().colorProfile);
+    return compressed;
+}
+
+void PdfSpreadRenderer::drawCompressed(const QRectF &rect, const QImage &picture, bool isPng,
+                                       double opacity)
+{
+    if (picture.isNull() || rect.isEmpty())
+        return;
     QPainter *painter = currentContext()->painter();
     const bool lossless = painter->testRenderHint(QPainter::LosslessImageRendering);
     painter->setRenderHint(QPainter::LosslessImageRendering, isPng);
-    currentContext()->drawImage(rect, compressed, opacity);
+    currentContext()->drawImage(rect, picture, opacity);
     painter->setRenderHint(QPainter::LosslessImageRendering, lossless);
 }
 
@@ -233,14 +247,14 @@ void PdfSpreadRenderer::drawInnerBleedImage(const QImage &picture, const QRectF 
     if (leftWidth > 0.0 && toPixels > 0.0) {
         const QImage left = picture.copy(0, 0, int(std::lround(std::min(leftWidth, w) * toPixels)),
                                          picture.height());
-        compressAndDraw(QRectF(x, rect.y(), std::min(leftWidth, w), rect.height()), left, isPng,
-                        opacity);
+        drawCompressed(QRectF(x, rect.y(), std::min(leftWidth, w), rect.height()), left, isPng,
+                       opacity);
     }
     if (rightWidth > 0.0 && toPixels > 0.0) {
         const int pixels = int(std::lround(std::min(rightWidth, w) * toPixels));
         const QImage right = picture.copy(picture.width() - pixels, 0, pixels, picture.height());
-        compressAndDraw(QRectF(half, rect.y(), std::min(rightWidth, w), rect.height()), right,
-                        isPng, opacity);
+        drawCompressed(QRectF(half, rect.y(), std::min(rightWidth, w), rect.height()), right,
+                       isPng, opacity);
     }
 }
 

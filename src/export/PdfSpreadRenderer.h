@@ -65,7 +65,10 @@ protected:
     const QList<QRectF> &trimBoxes() const { return m_trimBoxes; }
 
 private:
-    void compressAndDraw(const QRectF &rect, const QImage &picture, bool isPng, double opacity);
+    /// Pictures are compressed as the JPEG quality says (PNG originals losslessly).
+    QImage finishedPicture(QImage picture, const TimelineElement &timelineElement) const override;
+    bool isPngOriginal(const TimelineElement &timelineElement) const;
+    void drawCompressed(const QRectF &rect, const QImage &picture, bool isPng, double opacity);
     void drawInnerBleedImage(const QImage &picture, const QRectF &rect, bool isPng, double opacity);
     void closeDocument();
 

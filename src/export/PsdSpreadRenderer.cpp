@@ -353,13 +353,16 @@ void PsdSpreadRenderer::saveRenderedImageToFile(const QString &path)
 {
     if (!m_writer || path.isEmpty())
         return;
-    m_lastDocument = m_writer->documentData();
+    QByteArray document = m_writer->documentData();
     m_writer.reset();
     QFile::remove(path);
     FVError error;
-    if (m_lastDocument.isEmpty()
-        || !writeToFileIfEnoughFreeDiskSpace(m_lastDocument, path, true, &error)) {
-        if (m_lastDocument.isEmpty())
+    const bool written =
+        !document.isEmpty() && writeToFileIfEnoughFreeDiskSpace(document, path, true, &error);
+    const bool empty = document.isEmpty();
+    document = QByteArray();
+    if (!written) {
+        if (empty)
             error = FVError{QString::fromLatin1(kErrorDomain), WriteFailed,
                             QStringLiteral("The PSD document of %1 is empty.").arg(path)};
         reportRenderFailed(WriteFailed, error.message);

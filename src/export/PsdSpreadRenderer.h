@@ -28,8 +28,6 @@ public:
     static QString normalizeLayerName(const QString &text);
     /// The document being built (between the start and the save of a page).
     const PsdWriter *writer() const { return m_writer.get(); }
-    /// The bytes of the last document written.
-    const QByteArray &lastDocumentData() const { return m_lastDocument; }
 
     void drawInfoOnImage(const QRectF &rect, const QString &text, bool isSpreadLabel,
                          qint32 pageSide, bool isTruncate) override;
@@ -53,5 +51,4 @@ private:
     std::unique_ptr<PsdWriter> m_writer;
     QSizeF m_pageSize;
     qint32 m_pageSide = 0;
-    QByteArray m_lastDocument;
 };

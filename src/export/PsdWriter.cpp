@@ -184,12 +184,13 @@ QByteArray PsdWriter::imageResources() const
     return resources;
 }
 
-QByteArray PsdWriter::layerSection() const
+void PsdWriter::appendLayerSection(QByteArray &out) const
 {
     // Records run from the bottom layer up, as the layers were drawn. A group is written as
     // its hidden end divider (at the bottom), its layers, then the group record itself.
     QByteArray recordBytes;
-    QByteArray channelBytes;
+    // Channel data by layer, appended to the document one block at a time.
+    QList<QByteArray> channelBlocks;
     int count = 0;
     struct Record
     {
@@ -224,6 +225,7 @@ QByteArray PsdWriter::layerSection() const
         psdPut16(recordBytes, 4);
         const qint16 ids[4] = {-1, 0, 1, 2};
         const int channelOf[4] = {3, 0, 1, 2};
+        channelBlocks.append(QByteArray());
         for (int c = 0; c < 4; ++c) {
             QByteArray data;
             if (pixels) {
@@ -233,13 +235,14 @@ QByteArray PsdWriter::layerSection() const
             }
             psdPut16(recordBytes, quint16(ids[c]));
             psdPut32(recordBytes, quint32(data.size()));
-            channelBytes.append(data);
+            channelBlocks.last().append(data);
         }
         recordBytes.append("8BIM");
         recordBytes.append(record.sectionType == 1 ? "pass" : "norm");
         recordBytes.append(char(quint8(std::lround(entry.opacity * 255.0))));
         recordBytes.append('\0');                                 // clipping: base
-        recordBytes.append(char(record.sectionType == 3 ? 0x1A : 0x18)); // visible; dividers hidden
+        // Visible; groups and dividers carry no pixels of their own.
+        recordBytes.append(char(record.sectionType == 0 ? 0x08 : 0x18));
         recordBytes.append('\0');
 
         QByteArray extra;
@@ -260,17 +263,25 @@ QByteArray PsdWriter::layerSection() const
         recordBytes.append(extra);
     }
 
-    QByteArray layerInfo;
-    psdPut16(layerInfo, quint16(qint16(count)));
-    layerInfo.append(recordBytes);
-    layerInfo.append(channelBytes);
-    psdPadTo(layerInfo, 0, 2);
-
-    QByteArray section;
-    psdPut32(section, quint32(layerInfo.size()));
-    section.append(layerInfo);
-    psdPut32(section, 0); // no global layer mask
-    return section;
+    qint64 channelBytes = 0;
+    for (const QByteArray &block : std::as_const(channelBlocks))
+        channelBytes += block.size();
+    qint64 layerInfoLength = 2 + recordBytes.size() + channelBytes;
+    const bool pad = layerInfoLength % 2 != 0;
+    if (pad)
+        ++layerInfoLength;
+    psdPut32(out, quint32(4 + layerInfoLength + 4)); // layer and mask section
+    psdPut32(out, quint32(layerInfoLength));
+    psdPut16(out, quint16(qint16(count)));
+    out.append(recordBytes);
+    recordBytes.clear();
+    for (QByteArray &block : channelBlocks) {
+        out.append(block);
+        block = QByteArray();
+    }
+    if (pad)
+        out.append('\0');
+    psdPut32(out, 0); // no global layer mask
 }
 
 QImage PsdWriter::compositeImage() const
@@ -293,6 +304,10 @@ QByteArray PsdWriter::documentData() const
     if (m_size.width() <= 0 || m_size.height() <= 0 || m_openGroups != 0)
         return {};
     QByteArray out;
+    qint64 estimate = 0;
+    for (const Entry &entry : m_entries)
+        estimate += qint64(entry.image.sizeInBytes());
+    out.reserve(qsizetype(std::min<qint64>(estimate + qint64(m_size.width()) * m_size.height() * 3, qint64(1) << 31)));
     out.append("8BPS");
     psdPut16(out, 1);
     out.append(6, '\0');
@@ -307,9 +322,7 @@ QByteArray PsdWriter::documentData() const
     psdPut32(out, quint32(resources.size()));
     out.append(resources);
 
-    const QByteArray layers = layerSection();
-    psdPut32(out, quint32(layers.size()));
-    out.append(layers);
+    appendLayerSection(out);
 
     // Merged image: one compression tag, then every channel's row counts, then the rows.
     const QImage composite = compositeImage();

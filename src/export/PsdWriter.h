@@ -55,7 +55,7 @@ private:
     };
 
     QByteArray imageResources() const;
-    QByteArray layerSection() const;
+    void appendLayerSection(QByteArray &out) const;
 
     QSize m_size;
     double m_resolution = 72.0;

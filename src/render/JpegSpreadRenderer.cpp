@@ -151,7 +151,9 @@ void JpegSpreadRenderer::prepareRenderObjects(
     // drawImageInFrame reads only settings and the image library copy: safe on any thread.
     Dispatch::concurrentApply(qsizetype(jobs.size()), [&](qsizetype i) {
         Job &job = jobs[size_t(i)];
-        job.picture = drawImageInFrame(*job.frame, *job.element, job.frameType, original_, trim);
+        job.picture = finishedPicture(
+            drawImageInFrame(*job.frame, *job.element, job.frameType, original_, trim),
+            *job.element);
     });
     for (Job &job : jobs)
         m_preparedPictures.insert(job.frame, std::move(job.picture));
@@ -190,8 +192,15 @@ QImage JpegSpreadRenderer::pictureOfFrame(const TimelineElement &timelineElement
     }
     const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
         (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
-    return drawImageInFrame(layoutFrame, timelineElement, frameType, useOriginalImage,
-                            printTrimValue());
+    return finishedPicture(drawImageInFrame(layoutFrame, timelineElement, frameType,
+                                            useOriginalImage, printTrimValue()),
+                           timelineElement);
+}
+
+QImage JpegSpreadRenderer::finishedPicture(QImage picture, const TimelineElement &timelineElement) const
+{
+    Q_UNUSED(timelineElement)
+    return picture;
 }
 
 void JpegSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)
