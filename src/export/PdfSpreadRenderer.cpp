@@ -148,6 +148,15 @@ void PdfSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
         completionBlock(none);
 }
 
+void PdfSpreadRenderer::drawInfoOnImage(const QRectF &rect, const QString &text,
+                                        bool isSpreadLabel, qint32 pageSide, bool isTruncate)
+{
+    if (isSpreadLabel && settings().cutSpreadToPages && spreadElement()
+        && spreadElement()->pageSide() == PageSide::Both && m_activePageSide != PageSideRight)
+        return;
+    JpegSpreadRenderer::drawInfoOnImage(rect, text, isSpreadLabel, pageSide, isTruncate);
+}
+
 void PdfSpreadRenderer::drawProofingComponentsOnRenderedImage(QImage &bitmap, qint32 pageSide)
 {
     Q_UNUSED(bitmap)

@@ -39,6 +39,10 @@ public:
     QRectF pageRect() const;
     qint64 pageCount() const { return m_pageCount; }
 
+    /// The base's labels, except a spread label on the left page of a cut spread (it has no
+    /// place there).
+    void drawInfoOnImage(const QRectF &rect, const QString &text, bool isSpreadLabel,
+                         qint32 pageSide, bool isTruncate) override;
     /// Overlays are drawn into each page before it ends (in `beginPageDrawing`).
     void drawProofingComponentsOnRenderedImage(QImage &bitmap, qint32 pageSide) override;
 

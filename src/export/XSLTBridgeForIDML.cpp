@@ -61,6 +61,12 @@ int xsltDenyAccess(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char *)
     return 0;
 }
 
+/// Counts the transformation's errors (a refused read or write among them).
+void xsltCountError(void *counter, const char *, ...)
+{
+    ++*static_cast<int *>(counter);
+}
+
 } // namespace
 
 XSLTBridgeForIDML::XSLTBridgeForIDML(QString stylesheetPath)
@@ -150,8 +156,10 @@ bool XSLTBridgeForIDML::generateIDMLDocument(const QString &xmlTemplatePath,
     QString folder = packageFolder;
     context->_private = &folder;
     xsltSetCtxtSecurityPrefs(prefs, context);
+    int errors = 0;
+    xsltSetTransformErrorFunc(context, &errors, xsltCountError);
     xmlDocPtr result = xsltApplyStylesheetUser(style, input, nullptr, nullptr, nullptr, context);
-    const bool failed = !result || context->state == XSLT_STATE_ERROR
+    const bool failed = !result || errors > 0 || context->state == XSLT_STATE_ERROR
                         || context->state == XSLT_STATE_STOPPED;
     if (result)
         xmlFreeDoc(result);

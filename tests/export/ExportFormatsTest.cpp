@@ -208,6 +208,34 @@ TEST_F(ExportFormatsTest, PdfExportReplacesAnOldFileAndACancelKeepsThePagesDrawn
     EXPECT_EQ(pdfPages(qpdfJson(file)).size(), 1) << "the spread rendered before the cancel";
 }
 
+TEST_F(ExportFormatsTest, PdfProofingHasPagesInDisplayPointsWithTheOverlays)
+{
+    auto exporter = fixture.printExporter(FVSpreadRenderer::ExportFileTypeJPEG);
+    exporter->options().exportPrintVersion = false;
+    exporter->options().shouldExportProofingVersion = true;
+    exporter->options().proofingExportFileType = FVSpreadRenderer::ExportFileTypePDF;
+    exporter->options().exportProofingFolder = fixture.output.path();
+    exporter->options().exportProofingSize = QSizeF(800, 394);
+    exporter->options().shouldDrawSpreadNumbers = true;
+    exporter->options().shouldDrawGutterLine = true;
+    exporter->setDelegate(&delegate);
+    exporter->startExporting();
+    EXPECT_TRUE(delegate.failures.isEmpty());
+    EXPECT_EQ(delegate.finished, 3);
+    const QStringList files = exportFilesBelow(fixture.output.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().contains(QStringLiteral("PROOFING"))) << files.first().toStdString();
+    const QString file = fixture.output.filePath(files.first());
+    keepTestOutput(file, QStringLiteral("proofing.pdf"));
+    expectQpdfCheckPasses(file);
+    expectGhostscriptRenders(file);
+    const QList<PdfPageBoxes> pages = pdfPages(qpdfJson(file));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_NEAR(pages.at(0).media.width(), 400.0, 0.01);
+    EXPECT_NEAR(pages.at(1).media.width(), 800.0, 0.01);
+    EXPECT_NEAR(pages.at(1).media.height(), 394.0, 0.01);
+}
+
 TEST_F(ExportFormatsTest, PdfOnAFullVolumeLeavesNoFileAndReportsTheFailure)
 {
     for (const qint64 type : {FVSpreadRenderer::ExportFileTypePDF, FVSpreadRenderer::ExportFileTypePDFX3}) {

@@ -5,12 +5,15 @@
 #include "TestEnvironment.h"
 
 #include <export/IDMLSpreadRenderer.h>
+#include <foundation/BuiltInPasswords.h>
+#include <foundation/EncryptedContainer.h>
 #include <export/IDMLTransformUtilities.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -246,6 +249,55 @@ TEST_F(IDMLExportTest, BrokenStylesheetOrFullVolumeGiveAFailureAndNoPackage)
     second->verifyRendering();
     EXPECT_EQ(full.failures.size(), 1);
     EXPECT_EQ(exportFilesBelow(fixture.output.path()), QStringList());
+}
+
+TEST_F(IDMLExportTest, TheStylesheetWritesOnlyBelowThePackageFolderAndReadsNothing)
+{
+    const QString outside = working.filePath(QStringLiteral("outside.xml"));
+    const QString secret = working.filePath(QStringLiteral("secret.xml"));
+    QFile secretFile(secret);
+    ASSERT_TRUE(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write("<secret>words</secret>");
+    secretFile.close();
+    const struct
+    {
+        const char *name;
+        QString body;
+    } cases[] = {
+        {"write outside",
+         QStringLiteral("<exsl:document href=\"%1\"><x/></exsl:document>").arg(outside)},
+        {"write above",
+         QStringLiteral("<exsl:document href=\"{/Album/Destination}../../escaped.xml\"><x/></exsl:document>")},
+        {"read a file",
+         QStringLiteral("<exsl:document href=\"{/Album/Destination}designmap.xml\">"
+                        "<x><xsl:value-of select=\"document('%1')\"/></x></exsl:document>")
+             .arg(QUrl::fromLocalFile(secret).toString())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stylesheet =
+            QStringLiteral("<?xml version=\"1.0\"?><xsl:stylesheet version=\"1.0\" "
+                           "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\" "
+                           "xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
+                           "<xsl:template match=\"/\">%1</xsl:template></xsl:stylesheet>")
+                .arg(c.body)
+                .toUtf8();
+        const std::optional<QByteArray> sealed = EncryptedContainer::containerFromData(
+            stylesheet, BuiltInPasswords::password(PasswordRole::Stylesheet));
+        ASSERT_TRUE(sealed);
+        const QString path = working.filePath(QStringLiteral("hostile.xsl"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(*sealed);
+        file.close();
+        delegate.failures.clear();
+        auto renderer = renderAll(path);
+        renderer->verifyRendering();
+        EXPECT_EQ(delegate.failures.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        EXPECT_FALSE(QFileInfo::exists(working.filePath(QStringLiteral("escaped.xml"))));
+        EXPECT_EQ(exportFilesBelow(fixture.output.path()), QStringList());
+    }
 }
 
 } // namespace
