@@ -27,7 +27,10 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -225,22 +228,136 @@ double vipsPipeline(const QStringList &files, const QList<QRect> &frames, const 
     return seconds(timer);
 }
 
-/// Renders `count` spreads on `threads` workers, one spread per worker at a time.
-double renderOnWorkers(int count, int threads, const std::function<void(int)> &render)
+/// The calling thread's time on a CPU and time spent runnable but waiting for one, in seconds.
+struct BenchThreadSchedule {
+    double running = 0;
+    double waiting = 0;
+};
+
+BenchThreadSchedule threadSchedule()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    if (fields.size() < 2)
+        return {};
+    return {fields.at(0).toDouble() / 1e9, fields.at(1).toDouble() / 1e9};
+}
+
+/// CPU time of the process and of its ended children (ExifTool, vips threads included), in
+/// seconds, and the process's context switches: voluntary ones grow when threads block on each
+/// other, involuntary ones when the machine has no CPU free for them.
+struct BenchProcessUsage {
+    double cpu = 0;
+    long blocked = 0;
+    long preempted = 0;
+};
+
+BenchProcessUsage processUsage()
+{
+    BenchProcessUsage total;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        if (getrusage(who, &usage) != 0)
+            continue;
+        total.cpu += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                     + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        if (who == RUSAGE_SELF) {
+            total.blocked = usage.ru_nvcsw;
+            total.preempted = usage.ru_nivcsw;
+        }
+    }
+    return total;
+}
+
+/// The machine's one-minute load average.
+double loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').first().toDouble() : 0;
+}
+
+struct WorkersRun {
+    double wall = 0;
+    double cpu = 0;              // the whole process and its children
+    long blocked = 0;            // voluntary context switches of the process
+    long preempted = 0;          // involuntary ones
+    double loadAtStart = 0;
+    BenchThreadSchedule workers; // summed over the workers
+};
+
+/// Renders `count` spreads on `threads` workers, one spread per worker at a time. The workers'
+/// scheduler figures tell a shared, overloaded machine from work that does not spread out.
+WorkersRun renderOnWorkers(int count, int threads, const std::function<void(int)> &render)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
     std::atomic_int next{0};
+    std::mutex sumLock;
+    WorkersRun run;
+    run.loadAtStart = loadAverage();
+    const BenchProcessUsage usageBefore = processUsage();
     QElapsedTimer timer;
     timer.start();
     for (int t = 0; t < threads; ++t) {
         pool.start([&] {
+            const BenchThreadSchedule before = threadSchedule();
             for (int i = next++; i < count; i = next++)
                 render(i);
+            const BenchThreadSchedule after = threadSchedule();
+            const std::lock_guard<std::mutex> guard(sumLock);
+            run.workers.running += after.running - before.running;
+            run.workers.waiting += after.waiting - before.waiting;
         });
     }
     pool.waitForDone();
-    return seconds(timer);
+    run.wall = seconds(timer);
+    const BenchProcessUsage usageAfter = processUsage();
+    run.cpu = usageAfter.cpu - usageBefore.cpu;
+    run.blocked = usageAfter.blocked - usageBefore.blocked;
+    run.preempted = usageAfter.preempted - usageBefore.preempted;
+    return run;
+}
+
+void printWorkersRun(const char *label, const WorkersRun &run)
+{
+    std::printf("%s %.3f s, CPU %.1f s = %.1f cores busy (load average %.1f at the start; the "
+                "workers' own threads ran %.1f s and waited %.1f s for a CPU; context switches "
+                "%ld voluntary, %ld involuntary)\n",
+                label, run.wall, run.cpu, run.cpu / run.wall, run.loadAtStart, run.workers.running,
+                run.workers.waiting, run.blocked, run.preempted);
+}
+
+/// 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread.
+void runScaling(const QStringList &images, const QStringList &files, const QString &folder,
+                int cores)
+{
+    BenchDocument small(100);
+    std::vector<SpreadElementPtr> spreads;
+    for (int i = 0; i < kSpreadsForScaling; ++i)
+        spreads.push_back(makeSpread(small, i, images));
+    const FVSpreadRendererSettings smallSettings = settingsFor(small, libraryOf(files));
+    const QSizeF smallSize = small.album->outputSizeInInches(false);
+    const auto renderInto = [&](const QString &into) {
+        QDir().mkpath(into);
+        return [&, into](int i) {
+            JpegSpreadRenderer renderer(100, false);
+            renderer.setSettings(smallSettings);
+            renderer.setMakesFramePicturesConcurrently(false);
+            renderer.renderSpreadElement(spreads.at(size_t(i)), smallSize, into);
+        };
+    };
+    const WorkersRun one =
+        renderOnWorkers(kSpreadsForScaling, 1, renderInto(folder + QStringLiteral("/one")));
+    const WorkersRun all =
+        renderOnWorkers(kSpreadsForScaling, cores, renderInto(folder + QStringLiteral("/all")));
+    std::printf("%d spreads of %.0f x %.0f:\n", kSpreadsForScaling, smallSize.width(),
+                smallSize.height());
+    printWorkersRun("  on one worker: ", one);
+    const QByteArray label = QStringLiteral("  on %1 workers:").arg(cores, -3).toUtf8();
+    printWorkersRun(label.constData(), all);
+    std::printf("SCALING (goal >= 5): %.2f\n", one.wall / all.wall);
 }
 
 } // namespace
@@ -297,6 +414,12 @@ int main(int argc, char **argv)
             renderer.renderSpreadElement(spread, exportSize, dir.path());
             std::printf("render %.3f s\n", seconds(timer));
         }
+        return 0;
+    }
+
+    // "--scaling-only": only the 100 spreads on one worker and on every core.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--scaling-only"))) {
+        runScaling(images, files, dir.path(), cores);
         return 0;
     }
 
@@ -367,28 +490,6 @@ int main(int argc, char **argv)
                 "(largest %.0f MB)\n\n",
                 median(peaks), *std::max_element(peaks.begin(), peaks.end()));
 
-    // 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread.
-    BenchDocument small(100);
-    std::vector<SpreadElementPtr> spreads;
-    for (int i = 0; i < kSpreadsForScaling; ++i)
-        spreads.push_back(makeSpread(small, i, images));
-    const FVSpreadRendererSettings smallSettings = settingsFor(small, libraryOf(files));
-    const QSizeF smallSize = small.album->outputSizeInInches(false);
-    const auto renderInto = [&](const QString &folder) {
-        QDir().mkpath(folder);
-        return [&, folder](int i) {
-            JpegSpreadRenderer renderer(100, false);
-            renderer.setSettings(smallSettings);
-            renderer.setMakesFramePicturesConcurrently(false);
-            renderer.renderSpreadElement(spreads.at(size_t(i)), smallSize, folder);
-        };
-    };
-    const double one = renderOnWorkers(kSpreadsForScaling, 1, renderInto(dir.filePath(QStringLiteral("one"))));
-    const double all =
-        renderOnWorkers(kSpreadsForScaling, cores, renderInto(dir.filePath(QStringLiteral("all"))));
-    std::printf("%d spreads of %.0f x %.0f on one worker:  %.3f s\n", kSpreadsForScaling,
-                smallSize.width(), smallSize.height(), one);
-    std::printf("%d spreads on %d workers:              %.3f s\n", kSpreadsForScaling, cores, all);
-    std::printf("SCALING (goal >= 5): %.2f\n", one / all);
+    runScaling(images, files, dir.path(), cores);
     return 0;
 }

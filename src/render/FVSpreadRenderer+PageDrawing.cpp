@@ -225,9 +225,13 @@ FVSpreadRenderer::renderObjectsForPageWithSide(qint32 pageSide, qint64 index) co
             continue;
         objects.push_back(std::make_unique<FVLayoutFrameRenderObject>(translated.at(i), i));
     }
-    for (const DVTextFramePtr &textFrame : spread.textFrames()) {
-        if (textFrame)
-            objects.push_back(std::make_unique<FVTextFrameRenderObject>(textFrame));
+    // A frame drawn alone (an individual image) takes no text: the spread's text boxes would
+    // land on the frame's own bitmap at their spread position.
+    if (index == kAllFrames) {
+        for (const DVTextFramePtr &textFrame : spread.textFrames()) {
+            if (textFrame)
+                objects.push_back(std::make_unique<FVTextFrameRenderObject>(textFrame));
+        }
     }
     std::stable_sort(objects.begin(), objects.end(),
                      [](const std::unique_ptr<FVRenderObject> &a,

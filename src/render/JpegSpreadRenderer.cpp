@@ -52,10 +52,13 @@ void JpegSpreadRenderer::innerBleedModeDrawing()
 {
     const QSizeF size = exportedSize();
     const double half = RenderRounding::round(size.width() / 2.0);
-    const QImage left = drawSpreadWithSize(QSizeF(half, size.height()), PageSideLeft, kAllFrames);
-    const QImage right = drawSpreadWithSize(QSizeF(half, size.height()), PageSideRight, kAllFrames);
+    QImage left = drawSpreadWithSize(QSizeF(half, size.height()), PageSideLeft, kAllFrames);
+    QImage right = drawSpreadWithSize(QSizeF(half, size.height()), PageSideRight, kAllFrames);
     clearRenderedImage();
     QImage joined = drawSingleimageWithLeftPageImage(left, right);
+    // One spread's worth of pixels at a time from here on.
+    left = QImage();
+    right = QImage();
     drawProofingComponentsOnRenderedImage(joined, PageSideSpread);
     setRenderedImage(joined);
     joined = QImage();

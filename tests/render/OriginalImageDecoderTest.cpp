@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,23 @@ TEST_F(OriginalImageDecoderTest, TransparencyIsKeptAndNonPicturesRefused)
     EXPECT_TRUE(OriginalImageDecoder::uprightSize(path(QStringLiteral("absent.jpg"))).isEmpty());
     ASSERT_TRUE(QFile::copy(path(QStringLiteral("half.png")), path(QStringLiteral("odd[0]"))));
     EXPECT_FALSE(OriginalImageDecoder::canDecode(path(QStringLiteral("odd[0]"))));
+}
+
+TEST_F(OriginalImageDecoderTest, PhotoshopFilesDecodeThroughImageMagick)
+{
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("grid.png")), QSize(200, 100)));
+    QProcess convert;
+    convert.start(QStringLiteral("vips"), {QStringLiteral("magicksave"), path(QStringLiteral("grid.png")),
+                                           path(QStringLiteral("grid.psd")), QStringLiteral("--format"),
+                                           QStringLiteral("psd")});
+    ASSERT_TRUE(convert.waitForFinished(60'000));
+    ASSERT_EQ(convert.exitCode(), 0);
+    ASSERT_TRUE(OriginalImageDecoder::canDecode(path(QStringLiteral("grid.psd"))));
+    const QImage picture = OriginalImageDecoder::decode(
+        OriginalImageDecoder::Source::file(path(QStringLiteral("grid.psd"))), QSize(), sRGB);
+    ASSERT_EQ(picture.size(), QSize(200, 100));
+    EXPECT_EQ(nearestColor(probe(picture, 25, 25), GridPicture::cellColors(), 8), 0);
+    EXPECT_EQ(nearestColor(probe(picture, 175, 75), GridPicture::cellColors(), 8), 7);
 }
 
 TEST(RenderImageLibraryTest, SnapshotCopiesWhatTheRenderersRead)

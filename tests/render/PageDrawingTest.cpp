@@ -216,7 +216,8 @@ TEST_F(PageDrawingTest, RenderObjectsFollowLayerOrderAndTextGoesToBothPages)
     EXPECT_EQ(orders(renderer.renderObjectsForPageWithSide(0, -1)), (QList<qint64>{3, 1, 2, -10, 0}));
     EXPECT_EQ(orders(renderer.renderObjectsForPageWithSide(1, -1)), (QList<qint64>{3, 1, -10, 0}));
     EXPECT_EQ(orders(renderer.renderObjectsForPageWithSide(2, -1)), (QList<qint64>{1, 2, -10}));
-    EXPECT_EQ(orders(renderer.renderObjectsForPageWithSide(0, 2)), (QList<qint64>{2, -10}));
+    EXPECT_EQ(orders(renderer.renderObjectsForPageWithSide(0, 2)), (QList<qint64>{2}))
+        << "a frame drawn alone takes no text";
 
     // A frame without a placed image makes no object.
     QList<TimelineElementPtr> elements = spread->timelineElements();
