@@ -260,6 +260,23 @@ int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportF
     return std::clamp(byMemory, 1, std::max(1, QThread::idealThreadCount()));
 }
 
+void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
+                                        const QList<SpreadElementPtr> &spreads,
+                                        const QSizeF &exportSize, const QString &folder)
+{
+    if (auto *pdf = dynamic_cast<PdfSpreadRenderer *>(&renderer))
+        pdf->createPdfContextAndInitializePdfDataWithExportSize(exportSize);
+    for (const SpreadElementPtr &spread : spreads) {
+        if (checkCancelStatusForOperationQueue(nullptr))
+            break;
+        renderer.renderSpreadElement(spread, exportSize, folder);
+    }
+    // Also after a cancel: the document holds the spreads rendered so far.
+    renderer.verifyRendering();
+    addWrittenFiles(renderer.writtenFileNames());
+    updateModifyDateForImages(writtenFiles());
+}
+
 void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -282,16 +299,7 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
         settings.filenameScheme = m_filenameScheme;
         settings.isNeedToCreateTemporaryFolder = true;
         settings.colorProfile = profile;
-        if (auto *pdf = dynamic_cast<PdfSpreadRenderer *>(renderer.get()))
-            pdf->createPdfContextAndInitializePdfDataWithExportSize(exportSize);
-        for (const SpreadElementPtr &spread : std::as_const(m_exportedSpread)) {
-            if (checkCancelStatusForOperationQueue(nullptr))
-                break;
-            renderer->renderSpreadElement(spread, exportSize, folder);
-        }
-        renderer->verifyRendering();
-        addWrittenFiles(renderer->writtenFileNames());
-        updateModifyDateForImages(writtenFiles());
+        renderAsOneDocument(*renderer, m_exportedSpread, exportSize, folder);
         return;
     }
 
@@ -340,16 +348,7 @@ void AlbumExporter::exportProofingToFolder(const QString &folder)
             return;
         renderer->settings().ignoreFirstLastPageType = m_options.shouldExportPagabaseLayoutAsSpread;
         renderer->settings().colorProfile = srgb;
-        if (auto *pdf = dynamic_cast<PdfSpreadRenderer *>(renderer.get()))
-            pdf->createPdfContextAndInitializePdfDataWithExportSize(size);
-        for (const SpreadElementPtr &spread : std::as_const(m_proofingExportedSpread)) {
-            if (checkCancelStatusForOperationQueue(nullptr))
-                break;
-            renderer->renderSpreadElement(spread, size, folder);
-        }
-        renderer->verifyRendering();
-        addWrittenFiles(renderer->writtenFileNames());
-        updateModifyDateForImages(writtenFiles());
+        renderAsOneDocument(*renderer, m_proofingExportedSpread, size, folder);
         return;
     }
     OperationQueue queue(QStringLiteral("Proofing export"), QThread::idealThreadCount());

@@ -161,6 +161,10 @@ private:
     TemplateLayoutPtr renderedLayout(const SpreadElement &spread, const QSizeF &size) const;
     /// Clips the frames to the fitted size and centres them on the canvas; the margins.
     QSizeF setMarginsToTemplate(TemplateLayout &layout, const QSizeF &size) const;
+    /// One renderer for the whole part (PDF, PDF/X-3, IDML), the spreads in order on this
+    /// thread, then the document.
+    void renderAsOneDocument(FVSpreadRenderer &renderer, const QList<SpreadElementPtr> &spreads,
+                             const QSizeF &exportSize, const QString &folder);
     void exportPrintVersionToFolder(const QString &folder);
     void exportProofingToFolder(const QString &folder);
     void exportCloudProofingVersionToFolder(const QString &folder);
