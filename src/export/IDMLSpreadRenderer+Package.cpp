@@ -4,11 +4,13 @@
 
 #include <foundation/ApplicationVersion.h>
 #include <platform/FVError.h>
+#include <foundation/Utilities.h>
 #include <platform/FileWriting.h>
 #include <platform/Log.h>
 
 #include <QDateTime>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QUrl>
 
@@ -169,9 +171,18 @@ void IDMLSpreadRenderer::saveGeneratedXml()
         FV_LOG(QStringLiteral("No spread was rendered: no IDML package."));
         return;
     }
+    // A folder of its own for each export, so that two exports at once never share files.
+    const QString runFolder = m_workingFolder.isEmpty()
+                                  ? QDir(QDir::tempPath()).filePath(Utilities::generateStringUUID())
+                                  : QString();
     const QString working = m_workingFolder.isEmpty()
-                                ? QDir(QDir::tempPath()).filePath(QStringLiteral("IDML Output"))
+                                ? QDir(runFolder).filePath(QStringLiteral("IDML Output"))
                                 : m_workingFolder;
+    const auto cleanUp = qScopeGuard([&] {
+        QDir(working).removeRecursively();
+        if (!runFolder.isEmpty())
+            QDir(runFolder).removeRecursively();
+    });
     QDir(working).removeRecursively();
     QDir().mkpath(working);
     const QString packageFolder = QDir(working).filePath(QStringLiteral("IDML Document"));
@@ -197,5 +208,4 @@ void IDMLSpreadRenderer::saveGeneratedXml()
     } else {
         noteWrittenFile(destination);
     }
-    QDir(working).removeRecursively();
 }

@@ -34,7 +34,7 @@ public:
     void verifyRendering() override;
 
     /// The stylesheet container (the program's resource unless set) and the working folder
-    /// ("IDML Output" in the temporary folder unless set).
+    /// ("IDML Output" in a new folder of the temporary folder unless set; removed after).
     void setStylesheetPath(const QString &path) { m_stylesheetPath = path; }
     void setWorkingFolder(const QString &path) { m_workingFolder = path; }
     /// The intermediate document as text (header line and document), for the tests.
