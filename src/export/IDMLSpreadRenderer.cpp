@@ -655,7 +655,9 @@ qsizetype IDMLSpreadRenderer::generateStoryForTextFrame(const DVTextFrame &textF
             }
             xmlAddChild(child, idmlTextNode(key, value));
         };
-        set(QStringLiteral("PointSize"), QString::asprintf("%f", font.pointSizeF() > 0 ? font.pointSizeF() : 12.0));
+        const double size = textFrame.textFontSize() > 0.0 ? textFrame.textFontSize()
+                                                            : std::max(font.pointSizeF(), 1.0);
+        set(QStringLiteral("PointSize"), QString::asprintf("%f", size));
         set(QStringLiteral("Tracking"), QString::number(qint64(textFrame.textFontKerling())));
         set(QStringLiteral("KerningValue"), QStringLiteral("0"));
         set(QStringLiteral("Underline"), font.underline() ? QStringLiteral("true") : QStringLiteral("false"));

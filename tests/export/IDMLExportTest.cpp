@@ -167,6 +167,15 @@ TEST_F(IDMLExportTest, PackageOpensInUnzipAndEveryPartIsWellFormed)
     const QByteArray map = designmap.readAll();
     EXPECT_EQ(map.count("<idPkg:Spread "), 3);
     EXPECT_TRUE(map.contains("Length=\"4\"")) << map.toStdString();
+    // The story carries the designer frame's text and font.
+    const QStringList stories = files.filter(QStringLiteral("Stories/Story_"));
+    ASSERT_EQ(stories.size(), 1);
+    QFile story(unpacked.filePath(stories.first()));
+    ASSERT_TRUE(story.open(QIODevice::ReadOnly));
+    const QByteArray storyText = story.readAll();
+    EXPECT_TRUE(storyText.contains("<Content>Folvara Album, summer</Content>")) << storyText.toStdString();
+    EXPECT_TRUE(storyText.contains("PointSize=\"20.000000\""));
+    EXPECT_TRUE(storyText.contains("AppliedFont=\"DejaVu Sans\""));
 }
 
 TEST_F(IDMLExportTest, IntermediateDocumentFollowsTheAlbum)
