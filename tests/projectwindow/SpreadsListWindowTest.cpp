@@ -8,9 +8,11 @@
 #include <album/TimelineElement.h>
 #include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
+#include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
+#include <platform/KeyedArchive.h>
 #include <platform/NotificationCenter.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/FVProjectWindow.h>
@@ -201,8 +203,9 @@ TEST_F(SpreadsListWindowTest, EverySpreadIsAMiniatureInTheAlbumsProportions)
         EXPECT_EQ(cell->spreadElement(), spreads.at(i)) << i;
         EXPECT_EQ(spreads.at(i)->delegate(), cell) << i;
         EXPECT_EQ(cell->spreadBar()->spreadNumberTextField()->text(), QString::number(i + 1));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(cell->geometry().y(), cellAt(0)->geometry().y());
+        }
         const QSizeF content(cell->contentView()->size());
         EXPECT_NEAR(content.width() / content.height(), 24.0 / 9.0, 0.1) << i;
     }

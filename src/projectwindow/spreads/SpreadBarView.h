@@ -1,4 +1,5 @@
 #pragma once
+#include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/HintPopupViewControllerDelegate.h>
 
 #include <QAbstractButton>
@@ -8,7 +9,6 @@
 #include <QWidget>
 #include <functional>
 
-class HintPopupViewController;
 class IconButton;
 
 /// What the spread bar asks of its cell.

@@ -74,6 +74,11 @@ void SpreadContentView::setTextureImageName(const std::optional<QString> &name)
     update();
 }
 
+QWidget *SpreadContentView::pageBackgroundView() const
+{
+    return m_pageBackgroundView;
+}
+
 void SpreadContentView::updatePageCover()
 {
     const SpreadElementPtr spread = m_spreadView->spreadElement();

@@ -23,7 +23,7 @@ public:
     /// Raises the single-page cover above every frame view (when it is due).
     void movePageBackgroundToTop();
     /// The cover of the absent page, null until first needed.
-    QWidget *pageBackgroundView() const { return m_pageBackgroundView; }
+    QWidget *pageBackgroundView() const;
 
     /// The notices' text attributes: bold 11 points, calibrated white 201/255.
     static QFont noticeFont();

@@ -286,7 +286,7 @@ QList<QWidget *> SpreadView::viewArray()
             if (!view) {
                 view = new SpreadImageView(m_contentView);
                 view->setGeometry(centre);
-                QPointer<SpreadsView> panel = m_bossView;
+                SpreadsView *panel = m_bossView; // outlives its cells and their views
                 view->setPictureSource([panel](const QString &uuid) {
                     return panel ? panel->pictureForUUID(uuid) : QImage();
                 });

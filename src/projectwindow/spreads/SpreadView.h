@@ -166,7 +166,7 @@ private:
     SpreadBarView *m_spreadBar = nullptr;
     std::function<void()> m_cellsDidFinishUpdateCallback;
     FVProjectDocument *m_document = nullptr;           // not owned
-    QPointer<SpreadsView> m_bossView;                  // not owned
+    SpreadsView *m_bossView = nullptr;                 // not owned; outlives its cells
     SpreadViewDelegate *m_optionsDelegate = nullptr;   // not owned
     SpreadViewDataDelegate *m_dataDelegate = nullptr;  // not owned
 };

@@ -4,6 +4,7 @@
 #include "GhostSpreadView.h"
 #include "SpreadBarView.h"
 #include "SpreadContentView.h"
+#include "SpreadImageView.h"
 #include "SpreadView.h"
 #include "SpreadsGeometry.h"
 
@@ -331,7 +332,7 @@ void SpreadsView::requestDesignerForSpread(qint64 spreadIndex)
 
 void SpreadsView::showHintWithType(qint32 hintType, QWidget *anchor)
 {
-    emit hintRequested(hintType);
+    Q_EMIT hintRequested(hintType);
     HintPopupViewController *controller = HintPopupViewController::instance(this);
     controller->setHintPopupType(hintType);
     controller->showHintForActionName(QStringLiteral("DesignerNotAvailable"), anchor,

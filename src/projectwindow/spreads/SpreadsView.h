@@ -1,4 +1,5 @@
 #pragma once
+#include "ForceDropHintView.h"
 #include "SpreadViewDelegate.h"
 #include "SpreadsCollectionView.h"
 #include "SpreadsViewInterface.h"
@@ -14,7 +15,6 @@
 
 class AlbumManager;
 class FVProjectDocument;
-class ForceDropHintView;
 class HintPopupViewController;
 class SpliterResizer;
 
@@ -136,7 +136,7 @@ public:
     bool syncIsCellShownAtIndex(qint64 index) const override;
     double syncTotalCellWidth() const override;
 
-signals:
+Q_SIGNALS:
     /// The designer-not-allowed hint (or another window hint) is due.
     void hintRequested(qint32 hintType);
 
