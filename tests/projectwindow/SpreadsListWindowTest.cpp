@@ -236,6 +236,9 @@ TEST_F(SpreadsListWindowTest, EverySpreadIsAMiniatureInTheAlbumsProportions)
     EXPECT_TRUE(cellAt(kLimitSpread)->arrayImageViews().isEmpty());
     // Single pages: the absent half is covered above the frames.
     for (qint64 index : {qint64(0), qint64(spreads.size() - 1)}) {
+        // A cell out of view makes its cover when it first paints.
+        cellAt(index)->getSpreadScreenshot();
+        QCoreApplication::processEvents();
         QWidget *cover = cellAt(index)->contentView()->pageBackgroundView();
         ASSERT_NE(cover, nullptr) << index;
         EXPECT_TRUE(cover->isVisibleTo(cellAt(index)));
@@ -269,12 +272,16 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
     ASSERT_EQ(cell->arrayTextViews().size(), 2);
     ASSERT_EQ(cell->totalLayerObjectCount(), frames.size() + 2);
     // The content view's children, bottom first, follow the layer orders.
+    // (The spread lifts its text boxes above new frames, so their orders are read back.)
+    const QList<qint64> textOrder = cell->sortedTextLayerIndexes();
     QList<qint64> stacked;
     for (QObject *child : cell->contentView()->children()) {
-        if (auto *image = qobject_cast<SpreadImageView *>(child))
+        if (auto *image = qobject_cast<SpreadImageView *>(child)) {
             stacked.append(image->zViewPosition());
-        else if (auto *text = qobject_cast<SpreadTextView *>(child))
-            stacked.append(text->text() == QStringLiteral("Summer 2026") ? 1 : 100);
+        } else if (auto *text = qobject_cast<SpreadTextView *>(child)) {
+            const qsizetype j = cell->arrayTextViews().indexOf(text);
+            stacked.append(spread->textFrames().at(textOrder.at(j))->index());
+        }
     }
     QList<qint64> sorted = stacked;
     std::sort(sorted.begin(), sorted.end());
@@ -283,6 +290,20 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
     for (qsizetype i = 0; i < frames.size(); ++i)
         EXPECT_EQ(cell->arrayImageViews().at(i)->zViewPosition(), frames.at(i)->layoutOrder());
     EXPECT_EQ(cell->arrayTextViews().last()->text(), QStringLiteral("The lake"));
+    EXPECT_GT(spread->textFrames().at(1)->index(), spread->textFrames().at(0)->index());
+
+    // Moving the lower text below every frame puts its view at the bottom.
+    textFrames.first()->setIndex(-1);
+    cell->observedSpreadElementDidChangeItself();
+    QObject *bottom = nullptr;
+    for (QObject *child : cell->contentView()->children()) {
+        if (qobject_cast<SpreadImageView *>(child) || qobject_cast<SpreadTextView *>(child)) {
+            bottom = child;
+            break;
+        }
+    }
+    EXPECT_EQ(qobject_cast<SpreadTextView *>(bottom), cell->arrayTextViews().first());
+    EXPECT_EQ(cell->arrayTextViews().first()->text(), QStringLiteral("Summer 2026"));
 
     // Moving the text above every frame rebuilds the stacking; the views are reused.
     const QList<SpreadImageView *> before = cell->zArrayImageViews();

@@ -13,6 +13,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 /// The cover of the absent half of a single-page spread: its picture stretched on both axes.
 class SpreadContentView::PageCover final : public QWidget
@@ -82,8 +83,11 @@ QWidget *SpreadContentView::pageBackgroundView() const
 void SpreadContentView::updatePageCover()
 {
     const SpreadElementPtr spread = m_spreadView->spreadElement();
-    if (!m_pageBackgroundView)
+    if (!m_pageBackgroundView) {
         m_pageBackgroundView = new PageCover(this);
+        // Shown at once rather than at the cell's next rearrangement.
+        QTimer::singleShot(0, this, &SpreadContentView::movePageBackgroundToTop);
+    }
     const QSizeF viewSize(size());
     m_pageBackgroundView->setGeometry(SpreadsGeometry::toYDown(
         SpreadsGeometry::singlePageCoverRect(viewSize, m_drawnPageSide), viewSize.height())
