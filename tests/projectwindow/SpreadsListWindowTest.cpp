@@ -157,7 +157,7 @@ protected:
         }
     }
 
-    void openWindow(const QSize &size = QSize(1400, 820))
+    void openWindow(const QSize &size = QSize(1560, 640))
     {
         ProjectWindowPanels panels;
         panels.spreadsView = &SpreadsView::makePanel;

@@ -82,7 +82,6 @@ QWidget *SpreadContentView::pageBackgroundView() const
 
 void SpreadContentView::updatePageCover()
 {
-    const SpreadElementPtr spread = m_spreadView->spreadElement();
     if (!m_pageBackgroundView) {
         m_pageBackgroundView = new PageCover(this);
         // Shown at once rather than at the cell's next rearrangement.
@@ -94,7 +93,6 @@ void SpreadContentView::updatePageCover()
                                           .toRect());
     m_pageBackgroundView->setImageName(m_drawnPageSide == 2 ? QStringLiteral("bg_single_page_right")
                                                             : QStringLiteral("bg_single_page_left"));
-    (void)spread;
 }
 
 void SpreadContentView::movePageBackgroundToTop()

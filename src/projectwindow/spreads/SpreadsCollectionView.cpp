@@ -186,9 +186,11 @@ void SpreadsCollectionView::resetDrawingOfDropPlace()
 
 void SpreadsCollectionView::paintEvent(QPaintEvent *)
 {
+    QPainter painter(this);
+    if (m_backgroundPainter)
+        m_backgroundPainter(painter, visibleRect());
     if (!m_drawsDragPlace || m_dropCircleImage.isNull())
         return;
-    QPainter painter(this);
     for (const QRectF &dot :
          SpreadsGeometry::dropPlaceDots(m_draggingItems, m_centerOfDragPlace, height()))
         painter.drawPixmap(dot, m_dropCircleImage, QRectF(m_dropCircleImage.rect()));

@@ -4,11 +4,13 @@
 #include <ui/collection/AnimatedTableView.h>
 
 #include <QPixmap>
+#include <functional>
 #include <QPointer>
 
 class FVProjectWindow;
 class GhostSpreadView;
 class OverlayView;
+class QPainter;
 class SpreadView;
 
 /// What the spreads list reports to its panel. Every operation is optional.
@@ -56,6 +58,10 @@ public:
     void resetDrawingOfDropPlace();
     bool drawsDragPlace() const { return m_drawsDragPlace; }
     QList<SpreadView *> spreadCells() const;
+    /// Paints the panel's background under the list's visible part (the list covers the
+    /// panel's viewport); `visible` is in the list's coordinates.
+    using BackgroundPainter = std::function<void(QPainter &painter, const QRectF &visible)>;
+    void setBackgroundPainter(BackgroundPainter painter) { m_backgroundPainter = std::move(painter); }
 
     void adjustLayoutForCellsCount(qint64 count) override;
     void removeInvisibleCells() override;
@@ -81,6 +87,7 @@ private:
     qint64 m_draggingItems = 0;
     double m_centerOfDragPlace = 0;
     bool m_hideBottomArrow = false;
+    BackgroundPainter m_backgroundPainter;
     FVProjectWindow *m_parentWindow = nullptr;                 // not owned
     SpreadsCollectionViewDelegate *m_spreadsDelegate = nullptr; // not owned
 };

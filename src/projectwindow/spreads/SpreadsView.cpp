@@ -87,6 +87,13 @@ void SpreadsView::customInit()
     m_spreadsTable->setAllowSameSelection(false);
     m_spreadsTable->setSupportQuickLook(false);
     m_spreadsTable->ghostSpreadView()->setBossView(this);
+    m_spreadsTable->setBackgroundPainter([this](QPainter &painter, const QRectF &visible) {
+        // In the viewport's coordinates, where the panel draws its background.
+        painter.save();
+        painter.translate(visible.topLeft());
+        paintBackground(painter, QRectF(QPointF(0, 0), visible.size()));
+        painter.restore();
+    });
     m_gradientTopImage = SkinImages::imageNamed(QStringLiteral("flat_spread_view_top_gradient"), 2);
     m_gradientSolidImage =
         SkinImages::imageNamed(QStringLiteral("flat_spread_view_solid_gradient"), 2);
@@ -163,7 +170,12 @@ void SpreadsView::resizeEvent(QResizeEvent *event)
 void SpreadsView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), QColor::fromRgbF(175.0 / 255, 175.0 / 255, 175.0 / 255));
+    paintBackground(painter, QRectF(event->rect()));
+}
+
+void SpreadsView::paintBackground(QPainter &painter, const QRectF &dirty) const
+{
+    painter.fillRect(dirty, QColor::fromRgbF(175.0 / 255, 175.0 / 255, 175.0 / 255));
     const double w = viewport()->width();
     const double h = viewport()->height();
     const auto three = [&painter](const QPixmap &image, const QRectF &rect) {

@@ -16,6 +16,7 @@
 class AlbumManager;
 class FVProjectDocument;
 class HintPopupViewController;
+class QPainter;
 class SpliterResizer;
 
 /// The spreads panel: the scrolling row of spread cells in the project window, the list's data
@@ -148,6 +149,7 @@ protected:
 private:
     bool isOwnTable(const AnimatedTableView *tableView) const { return tableView == m_spreadsTable; }
     void showHintWithType(qint32 hintType, QWidget *anchor);
+    void paintBackground(QPainter &painter, const QRectF &dirty) const;
     QSizeF albumOutputSize() const;
 
     SpreadsCollectionView *m_spreadsTable = nullptr; // child
