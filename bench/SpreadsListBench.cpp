@@ -61,6 +61,14 @@ int main(int argc, char **argv)
 
     FVProjectDocument document;
     fillProject(document);
+    // The shipped landscape library's proportions: 12 by 9 inch pages.
+    document.albumManager()->setSpecificationsOptions({
+        {QStringLiteral("album_size"), QStringLiteral("{24, 9}")},
+        {QStringLiteral("output_size"), QStringLiteral("{24.25, 9.25}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("dpi"), qint64(300)},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+    });
     document.setArrayLibrariesNames({QStringLiteral("Landscape")});
     document.loadCashedLibraryLayouts();
     for (const SpreadElementPtr &spread :
@@ -139,6 +147,11 @@ int main(int argc, char **argv)
         &drawn);
 
     const qsizetype widgets = freshWidgets;
+    qsizetype withLayout = 0;
+    for (const SpreadElementPtr &spread :
+         document.albumManager()->spreadsForCurrentPublishingDestination())
+        withLayout += spread->layout() ? 1 : 0;
+    std::printf("  spreads with a layout: %lld\n", static_cast<long long>(withLayout));
     const double ratio = anchor > 0 ? firstPaint / anchor : 0;
     std::printf("spreads list, %d images in %lld spreads, 1680 x 1050, medians of %d runs:\n",
                 kImages,
