@@ -138,6 +138,7 @@ protected:
         for (int t = 0; t < 2; ++t) {
             auto text = std::make_shared<DVTextFrame>();
             text->setText(t == 0 ? QStringLiteral("Summer 2026") : QStringLiteral("The lake"));
+            text->setFontName(QStringLiteral("DejaVu Sans"));
             text->setTextFontSize(t == 0 ? 60 : 40);
             text->setColorOfText(Qt::white);
             text->setFrame(QRectF(100 + t * 1100, 80 + t * 500, 700, 140));
