@@ -134,7 +134,7 @@ public:
     /// Clears every visible cell's hover and makes the cells of the visible range that are
     /// missing.
     void addMissingCells();
-    AnimatedTableLayout::IndexRange visibleRange() const;
+    virtual AnimatedTableLayout::IndexRange visibleRange() const;
     /// The scroll area scrolled or resized: refills the visible range and redraws.
     void scrollViewDidScroll();
     /// Cells waiting for reuse under an identifier.
