@@ -258,7 +258,7 @@ TEST(ImageViewsHarnessTest, PhotosInFramesAsTheyWillPrint)
     const qreal ratio = spreadPicture.devicePixelRatio();
     const QColor leftEdge = spreadPicture.pixelColor(QPoint(1, 150) * ratio);
     EXPECT_GT(leftEdge.red() + leftEdge.green() + leftEdge.blue(), 120) << "photo, not stroke";
-    const QColor rightStroke = spreadPicture.pixelColor(QPoint(287, 150) * ratio);
+    const QColor rightStroke = spreadPicture.pixelColor(QPoint(284, 150) * ratio);
     EXPECT_LT(rightStroke.red() + rightStroke.green() + rightStroke.blue(), 60) << "black stroke";
     keepHarnessScreenshot(&window, QStringLiteral("image-views-spread"));
 
