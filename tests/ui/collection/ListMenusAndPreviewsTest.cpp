@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 /// A table that offers a menu on the right-button release and previews its items' files.
@@ -62,7 +64,7 @@ public:
 
     explicit PreviewHarness(int count) : panel(count)
     {
-        resize(700, 200);
+        resize(1900, 200);
         scrollView = new AnimatedTableScrollView(this);
         scrollView->setGeometry(rect());
         scrollView->customInit();
@@ -87,19 +89,22 @@ public:
     }
 };
 
-/// Runs `act` on the menu once it is open.
+/// Runs `act` on the menu once it is open, looking for it without blocking the event loop.
 void whenMenuOpens(const std::function<void(QMenu *)> &act)
 {
-    QTimer::singleShot(0, [act]() {
-        QMenu *menu = nullptr;
-        for (int attempt = 0; attempt < 200 && !menu; ++attempt) {
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                QTest::qWait(10);
-        }
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    auto attempts = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, attempts]() {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu && ++*attempts < 250)
+            return;
+        poll->stop();
+        poll->deleteLater();
         ASSERT_NE(menu, nullptr);
         act(menu);
     });
+    poll->start();
 }
 
 QList<QAction *> menuItems(QMenu *menu)
@@ -197,6 +202,8 @@ TEST(ListPreviewsTest, SpaceOpensThePreviewInSelectionOrderAndArrowsPage)
 
     window.click(3);
     window.click(8, Qt::ControlModifier);
+    ASSERT_EQ(window.table->selection().toList(), (QList<qint64>{3, 8}))
+        << window.centreOf(8).x() << " " << window.table->width();
     EXPECT_EQ(window.table->recentlySelectedIndexes(), (QList<qint64>{8, 3}));
     window.table->setFocus();
     QTest::keyClick(window.table, Qt::Key_Space);
