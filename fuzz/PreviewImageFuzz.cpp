@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QDir(qEnvironmentVariable("FOLVARA_HOME")).filePath(QStringLiteral("preview"));
     Fuzz::writeFile(file, Fuzz::bytes(data, size));
     const QImage picture = PreviewPanel::readPreviewImage(file, QSize(200, 150));
-    if (!picture.isNull() && (picture.width() > 200 || picture.height() > 150) &&
-        picture.width() * picture.height() > 200 * 150)
+    if (!picture.isNull() && (picture.width() > 200 || picture.height() > 150))
         Fuzz::fail("a preview larger than the window asked for");
     return 0;
 }

@@ -99,6 +99,10 @@ QImage PreviewPanel::readPreviewImage(const QString &localPath, const QSize &max
     QImage image = reader.read();
     if (image.isNull())
         return {};
+    // Readers that cannot tell their size beforehand are scaled after the decode.
+    if (maximumSize.isValid() &&
+        (image.width() > maximumSize.width() || image.height() > maximumSize.height()))
+        image = image.scaled(maximumSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
