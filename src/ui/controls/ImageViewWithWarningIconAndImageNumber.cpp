@@ -43,7 +43,9 @@ void ImageViewWithWarningIconAndImageNumber::initWarninIcon()
         m_warningIconEffect = new QGraphicsOpacityEffect(m_warningIcon);
         m_warningIconEffect->setOpacity(1.0);
         m_warningIcon->setGraphicsEffect(m_warningIconEffect);
-        m_warningIcon->show();
+        // Never a window of its own: it shows only inside a superview.
+        if (parentWidget())
+            m_warningIcon->show();
         rearrangeWarningIconsViews();
     }
     const qreal ratio = devicePixelRatioF();
@@ -59,7 +61,8 @@ void ImageViewWithWarningIconAndImageNumber::showWarningIcon(const QString &tool
     makeWarningIconIfNeeded();
     m_warningIcon->setToolTip(toolTip);
     updateWarninIconPosition();
-    m_warningIcon->show();
+    if (m_warningIcon->parentWidget())
+        m_warningIcon->show();
     m_warningIconShown = true;
 }
 
@@ -237,7 +240,8 @@ QLabel *ImageViewWithWarningIconAndImageNumber::textField()
 
 void ImageViewWithWarningIconAndImageNumber::setHiddenImageNumber(bool hidden)
 {
-    if (m_caption)
+    m_imageNumberHidden = hidden;
+    if (m_caption && m_caption->parentWidget())
         m_caption->setVisible(!hidden);
 }
 
@@ -247,8 +251,6 @@ void ImageViewWithWarningIconAndImageNumber::updateImageNumberCaption(const QStr
         m_caption = textField();
         m_captionEffect = new QGraphicsOpacityEffect(m_caption);
         m_caption->setGraphicsEffect(m_captionEffect);
-        m_caption->setParent(parentWidget());
-        m_caption->show();
         rearrangeImageNumbersViews();
     }
     if (text != m_caption->text()) {
@@ -296,11 +298,10 @@ void ImageViewWithWarningIconAndImageNumber::rearrangeImageNumbersViews()
 {
     if (!m_caption)
         return;
-    const bool visible = !m_caption->isHidden();
     m_caption->setParent(parentWidget());
     if (parentWidget()) {
         m_caption->raise();
-        m_caption->setVisible(visible);
+        m_caption->setVisible(!m_imageNumberHidden);
     }
 }
 

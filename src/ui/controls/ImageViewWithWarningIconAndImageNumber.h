@@ -96,5 +96,6 @@ private:
     qreal m_captionAlpha = 1.0;
     bool m_usesSmallImage = false;
     bool m_hasShownImage = false;
+    bool m_imageNumberHidden = false;
     SpreadView *m_spreadView = nullptr;
 };
