@@ -8,13 +8,6 @@
 
 namespace {
 
-QColor projectWindowRgb(int hex, qreal alpha = 1.0)
-{
-    QColor color((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 constexpr qreal kToolbarHeight = 46;
 constexpr qreal kFieldHeight = 26;
 constexpr qreal kFieldCap = 10;
@@ -23,19 +16,19 @@ constexpr qreal kFieldCentre = 2;
 void drawPattern(QPainter &painter)
 {
     // A quiet weave: two shades of dark grey in a 6-point tile.
-    painter.fillRect(QRectF(0, 0, 6, 6), projectWindowRgb(0x2d2d2d));
-    painter.fillRect(QRectF(0, 0, 3, 3), projectWindowRgb(0x303030));
-    painter.fillRect(QRectF(3, 3, 3, 3), projectWindowRgb(0x303030));
+    painter.fillRect(QRectF(0, 0, 6, 6), rgb(0x2d2d2d));
+    painter.fillRect(QRectF(0, 0, 3, 3), rgb(0x303030));
+    painter.fillRect(QRectF(3, 3, 3, 3), rgb(0x303030));
 }
 
 void drawToolbar(QPainter &painter)
 {
     QLinearGradient fill(0, 0, 0, kToolbarHeight);
-    fill.setColorAt(0, projectWindowRgb(0x505050));
-    fill.setColorAt(1, projectWindowRgb(0x383838));
+    fill.setColorAt(0, rgb(0x505050));
+    fill.setColorAt(1, rgb(0x383838));
     painter.fillRect(QRectF(0, 0, 4, kToolbarHeight), fill);
-    painter.fillRect(QRectF(0, 0, 4, 1), projectWindowRgb(0xffffff, 0.12));
-    painter.fillRect(QRectF(0, kToolbarHeight - 1, 4, 1), projectWindowRgb(0x000000, 0.55));
+    painter.fillRect(QRectF(0, 0, 4, 1), rgb(0xffffff, 0.12));
+    painter.fillRect(QRectF(0, kToolbarHeight - 1, 4, 1), rgb(0x000000, 0.55));
 }
 
 // The whole field, drawn once and cut into caps and centre so that they join without seams.
@@ -45,12 +38,12 @@ void drawField(QPainter &painter, qreal width)
     QPainterPath path;
     path.addRoundedRect(rect, 6, 6);
     QLinearGradient fill(0, 0, 0, kFieldHeight);
-    fill.setColorAt(0, projectWindowRgb(0x1c1c1c));
-    fill.setColorAt(1, projectWindowRgb(0x2a2a2a));
+    fill.setColorAt(0, rgb(0x1c1c1c));
+    fill.setColorAt(1, rgb(0x2a2a2a));
     painter.fillPath(path, fill);
-    painter.setPen(QPen(projectWindowRgb(0x000000, 0.7), 1));
+    painter.setPen(QPen(rgb(0x000000, 0.7), 1));
     painter.drawPath(path);
-    painter.setPen(QPen(projectWindowRgb(0xffffff, 0.14), 1));
+    painter.setPen(QPen(rgb(0xffffff, 0.14), 1));
     painter.drawLine(QPointF(6, kFieldHeight - 0.5), QPointF(width - 6, kFieldHeight - 0.5));
 }
 
@@ -85,8 +78,8 @@ void drawArrowTool(QPainter &painter)
     arrow.lineTo(9.4, 9.8);
     arrow.lineTo(13.2, 9.8);
     arrow.closeSubpath();
-    painter.setPen(QPen(projectWindowRgb(0x1a1a1a), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(projectWindowRgb(0xf0f0f0));
+    painter.setPen(QPen(rgb(0x1a1a1a), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(rgb(0xf0f0f0));
     painter.drawPath(arrow);
 }
 
@@ -110,8 +103,8 @@ void drawHandTool(QPainter &painter)
     tilt.rotate(38);
     tilt.translate(-4.2, -9.3);
     hand = hand.united(tilt.map(thumb));
-    painter.setPen(QPen(projectWindowRgb(0x1a1a1a), 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(projectWindowRgb(0xf0f0f0));
+    painter.setPen(QPen(rgb(0x1a1a1a), 0.9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(rgb(0xf0f0f0));
     painter.drawPath(hand.simplified());
 }
 
