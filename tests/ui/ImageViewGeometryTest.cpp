@@ -6,7 +6,7 @@
 #include <ui/controls/ImageViewWithWarningIconAndImageNumber.h>
 #include <ui/controls/OpenPageImageGeometry.h>
 #include <ui/controls/OpenPageImageOverlayView.h>
-#include <ui/controls/SpreadView.h>
+#include <ui/controls/SpreadViewStacking.h>
 #include <ui/controls/WarningIcon.h>
 
 #include <QImage>
@@ -218,7 +218,7 @@ TEST(ImageViewFramesTest, WarningIconAndCaptionPlacement)
 
 namespace {
 
-class StackOfViews : public SpreadView
+class StackOfViews : public SpreadViewStacking
 {
 public:
     QList<CustomImageView *> views;

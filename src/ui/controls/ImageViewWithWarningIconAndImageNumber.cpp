@@ -1,7 +1,7 @@
 #include "ImageViewWithWarningIconAndImageNumber.h"
 
 #include "SkinImages.h"
-#include "SpreadView.h"
+#include "SpreadViewStacking.h"
 
 #include <images/ImageLabel.h>
 

@@ -7,7 +7,7 @@
 
 class QGraphicsOpacityEffect;
 class QLabel;
-class SpreadView;
+class SpreadViewStacking;
 
 /// The image view of an image frame in a spread cell. It adds a warning icon with a tool tip
 /// and an image-number caption; both live beside it in the spread cell, lie above every image
@@ -65,8 +65,8 @@ public:
     QRectF imageNumberFrame() const;
 
     /// The spread cell; not owned, its owner clears it before it goes.
-    SpreadView *spreadView() const { return m_spreadView; }
-    void setSpreadView(SpreadView *view) { m_spreadView = view; }
+    SpreadViewStacking *spreadView() const { return m_spreadView; }
+    void setSpreadView(SpreadViewStacking *view) { m_spreadView = view; }
 
     /// A new caption label as the spread cells show it.
     static QLabel *textField();
@@ -97,5 +97,5 @@ private:
     bool m_usesSmallImage = false;
     bool m_hasShownImage = false;
     bool m_imageNumberHidden = false;
-    SpreadView *m_spreadView = nullptr;
+    SpreadViewStacking *m_spreadView = nullptr;
 };

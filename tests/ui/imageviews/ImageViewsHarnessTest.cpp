@@ -13,7 +13,7 @@
 #include <ui/controls/ImageViewWithWarningIconAndImageNumber.h>
 #include <ui/controls/OpenPageImageOverlayView.h>
 #include <ui/controls/OpenPageImageView.h>
-#include <ui/controls/SpreadView.h>
+#include <ui/controls/SpreadViewStacking.h>
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +91,7 @@ QString writeFixturePhoto(const QString &path, QSize size, QColor tint)
     return path;
 }
 
-class SpreadCanvas : public QWidget, public SpreadView
+class SpreadCanvas : public QWidget, public SpreadViewStacking
 {
 public:
     QList<CustomImageView *> stack;

@@ -5,9 +5,9 @@ class CustomImageView;
 
 /// A spread cell as its image views see it: the stacking order of its image views, lowest
 /// first. The spreads list's cell implements it.
-class SpreadView
+class SpreadViewStacking
 {
 public:
-    virtual ~SpreadView() = default;
+    virtual ~SpreadViewStacking() = default;
     virtual QList<CustomImageView *> zArrayImageViews() const = 0;
 };
