@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QTimer;
 class SGDCollectionDrawDelegate;
 class SGDCollectionItemViewCustom;
 class SGDCustomCollectionViewDelegate;
@@ -231,6 +232,6 @@ private:
     qint64 m_columns = 0;
     std::optional<bool> m_updatingContent;
     int m_pendingClickCount = 1;
-    class QTimer *m_autoscrollTimer = nullptr;
+    QTimer *m_autoscrollTimer = nullptr;
     QPointF m_lastDragPoint;
 };

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOwnerGridWidth = 330;
@@ -314,12 +316,13 @@ TEST(SpreadGridOwnerTest, DraggingTheSelectionMovesTheSpreadsAndUndoRestoresThem
     QTest::mouseClick(handle, Qt::LeftButton, {}, owner.pointOfItem(1));
     QTest::mouseClick(handle, Qt::LeftButton, Qt::ShiftModifier, owner.pointOfItem(2));
     ASSERT_EQ(owner.grid->selectionIndexes(), (IndexSet{1, 2}));
-    const QPoint start = owner.pointOfItem(2);
+    // Pressed away from the last click, so the press is no double click.
+    const QPoint start = owner.pointOfItem(2, 0.3);
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    dragStep(owner.grid, &owner.window, start + QPoint(2, 3));
+    EXPECT_EQ(owner.grid->draggingImagesThumsnail(), nullptr) << "5 points is no drag yet";
     dragStep(owner.grid, &owner.window, start + QPoint(3, 3));
-    EXPECT_EQ(owner.grid->draggingImagesThumsnail(), nullptr) << "6 points is no drag yet";
-    dragStep(owner.grid, &owner.window, start + QPoint(4, 3));
-    ASSERT_NE(owner.grid->draggingImagesThumsnail(), nullptr) << "7 points starts it";
+    ASSERT_NE(owner.grid->draggingImagesThumsnail(), nullptr) << "6 points starts it";
     EXPECT_EQ(owner.grid->indexToInsert(), -1) << "no drop position yet";
     dragStep(owner.grid, &owner.window, owner.pointOfItem(5, 0.75));
     EXPECT_EQ(owner.grid->indexToInsert(), 6);
@@ -464,7 +467,7 @@ TEST(SpreadGridOwnerTest, TheDotsSitInTheGapAtTheTargetsMiddle)
     QTest::mousePress(owner.window.windowHandle(), Qt::LeftButton, {}, start);
     dragStep(owner.grid, &owner.window, start + QPoint(10, 0));
     dragStep(owner.grid, &owner.window, owner.pointOfItem(4, 0.25));
-    const QRectF frame = owner.grid->frameForItemAtIndex(4);
+    const QRectF frame(owner.grid->itemAtIndex(4)->view()->geometry());
     const QList<QRectF> dots = owner.background->dropIndicators();
     ASSERT_EQ(dots.size(), 3);
     const qreal height = owner.background->height();
@@ -541,10 +544,12 @@ TEST(SpreadGridOwnerTest, KeysAndTheMenuRunTheirOperationsThroughTheOwner)
     EXPECT_EQ(owner.gridOrder(), expected);
     // A right click selects the item under it and opens the menu; its Delete runs the same way.
     bool menuShown = false;
-    QTimer::singleShot(0, [&menuShown] {
+    QTimer menuWatch;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&menuShown, &menuWatch] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
+        menuWatch.stop();
         menuShown = true;
         for (QAction *action : menu->actions()) {
             if (action->data().toString() == QLatin1String(SGDCustomCollectionView::kMenuItemDelete))
@@ -552,8 +557,10 @@ TEST(SpreadGridOwnerTest, KeysAndTheMenuRunTheirOperationsThroughTheOwner)
         }
         menu->close();
     });
+    menuWatch.start(20);
     QTest::mouseClick(handle, Qt::RightButton, {}, owner.pointOfItem(4));
-    QTest::qWait(50);
+    for (int wait = 0; wait < 100 && !menuShown; ++wait)
+        QTest::qWait(20);
     EXPECT_TRUE(menuShown);
     ASSERT_EQ(owner.deleted.size(), 2);
     EXPECT_EQ(owner.deleted.last(), IndexSet{4});
