@@ -190,6 +190,8 @@ public:
     /// volume has less than 300 MB free.
     bool isEnoughFreeDiskSpaceForUpdate();
     static constexpr double kMinimumFreeMegabytesForUpdate = 300.0;
+    /// Trims the colour picker's "System" list; no step of the launch calls it.
+    void initialiseCustomSystemPanel();
 
     // Version strings (AppDelegate+ApplicationVersion.cpp)
 
