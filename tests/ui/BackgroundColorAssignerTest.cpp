@@ -53,6 +53,8 @@ struct AssignerWindow
         assigner->setEnable(true);
         assigner->setGeometry(20, 20, width, 50);
         window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     ~AssignerWindow()
@@ -96,9 +98,13 @@ TEST(BackgroundColorAssignerTest, HitAreasAndPaintedHalvesFollowTheWidth)
 {
     BackgroundColorAssigner assigner;
     assigner.resize(101, 40);
+    assigner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&assigner));
     EXPECT_EQ(assigner.leftHalfWidth(), 51);
     EXPECT_EQ(assigner.separatorStart(), 50);
+    EXPECT_NEAR(assigner.middleAreaFrame().x(), 40.4, 1e-5);
     assigner.resize(200, 40);
+    QCoreApplication::processEvents();
     struct Case
     {
         qreal x;

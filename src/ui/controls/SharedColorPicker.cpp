@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -46,19 +47,22 @@ SharedColorPicker::ColorList sharedPickerSystemList()
 } // namespace
 
 /// The popup window; hiding it by any road (a click outside, Escape, close) ends the showing.
-class SharedColorPicker::Popup : public QWidget
+class SharedColorPicker::Popup : public QFrame
 {
 public:
     explicit Popup(SharedColorPicker *owner)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_owner(owner)
+        : QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_owner(owner)
     {
         setObjectName(QStringLiteral("sharedColorPicker"));
+        // A popover's edge: the popup stands out from the window it covers.
+        setFrameShape(QFrame::Box);
+        setLineWidth(1);
     }
 
 protected:
     void hideEvent(QHideEvent *event) override
     {
-        QWidget::hideEvent(event);
+        QFrame::hideEvent(event);
         m_owner->popupHidden();
     }
 
