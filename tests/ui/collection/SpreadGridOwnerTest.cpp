@@ -83,8 +83,8 @@ struct SpreadGridOwner : SGDCustomCollectionViewDelegate
         grid->setCollectionDelegate(this);
         grid->setDrawDelegate(background);
         controller.setSpreadGridArrayController(grid);
-        layOut(10000);
         refill();
+        layOut(10000);
     }
 
     /// The grid shows at most `visibleHeight` of its rows.
@@ -100,6 +100,7 @@ struct SpreadGridOwner : SGDCustomCollectionViewDelegate
         scroll->setGeometry(11, 11, kOwnerGridWidth, shown);
         background->setGeometry(0, 0, kOwnerGridWidth + 22, shown + 22);
         window.resize(kOwnerGridWidth + 22, shown + 22);
+        grid->updateItems();
     }
 
     /// One record per spread, as the spreads list builds them; the changed flags are then
@@ -168,8 +169,8 @@ struct SpreadGridOwner : SGDCustomCollectionViewDelegate
     }
     void updateContentDidFinish() override
     {
-        layOut(10000);
         refill();
+        layOut(10000);
     }
 };
 
@@ -302,6 +303,7 @@ TEST(SpreadGridOwnerTest, ARefillWithOneChangedRecordRemakesOnlyThatItem)
     // A changed count rebuilds the grid.
     owner.document.album->removeSpreadFromCurrentSpreadsAtIndex(9);
     owner.refill();
+    owner.layOut(10000);
     EXPECT_EQ(owner.grid->itemCount(), 9);
     EXPECT_EQ(owner.gridOrder(), owner.order());
 }
@@ -383,8 +385,9 @@ TEST(SpreadGridOwnerTest, DropsThatKeepTheOrderCancelOrEndWithoutAMove)
         EXPECT_EQ(owner.grid->draggingImagesThumsnail(), nullptr);
         EXPECT_TRUE(owner.background->dropIndicators().isEmpty());
         EXPECT_EQ(owner.grid->selectionIndexes() == IndexSet::fromList(c.selection), c.selectionStays);
-        if (c.moves)
+        if (c.moves) {
             EXPECT_EQ(owner.order().last(), original.first());
+        }
     }
 }
 
@@ -411,7 +414,8 @@ TEST(SpreadGridOwnerTest, AReleaseBeforeADropPositionCancelsTheDrag)
     QTest::mousePress(handle, Qt::LeftButton, {}, start);
     dragStep(owner.grid, &owner.window, start + QPoint(10, 0));
     ASSERT_NE(owner.grid->draggingImagesThumsnail(), nullptr);
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(10, 0));
+    // Released where the test's pointer was pressed: no further move reaches the grid first.
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start);
     EXPECT_EQ(owner.order(), original) << "the stale position must not move anything";
     EXPECT_EQ(owner.grid->draggingImagesThumsnail(), nullptr);
     EXPECT_EQ(owner.grid->selectionIndexes(), IndexSet{1});
@@ -552,9 +556,12 @@ TEST(SpreadGridOwnerTest, KeysAndTheMenuRunTheirOperationsThroughTheOwner)
             return;
         menuWatch.stop();
         menuShown = true;
+        // The user clicks the menu's Delete.
         for (QAction *action : menu->actions()) {
-            if (action->data().toString() == QLatin1String(SGDCustomCollectionView::kMenuItemDelete))
-                action->trigger();
+            if (action->data().toString() == QLatin1String(SGDCustomCollectionView::kMenuItemDelete)) {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
         }
         menu->close();
     });
