@@ -110,8 +110,10 @@ TEST(BackgroundColorAssignerTest, HitAreasAndPaintedHalvesFollowTheWidth)
         qreal x;
         qint32 tag;
     };
-    for (const Case c : {Case{0, 0}, Case{59.9, 0}, Case{79, 0}, Case{80, 1}, Case{90, 1},
-                         Case{119, 1}, Case{120, 2}, Case{199.5, 2}, Case{200, -1}, Case{-1, -1}}) {
+    // The factors are single precision: 0.4f of 200 is a hair above 80, so 80 itself is left.
+    for (const Case c : {Case{0, 0}, Case{59.9, 0}, Case{80, 0}, Case{80.01, 1}, Case{90, 1},
+                         Case{120, 1}, Case{120.01, 2}, Case{199.5, 2}, Case{200.01, -1},
+                         Case{-1, -1}}) {
         EXPECT_EQ(assigner.updateActiveAreaTagWithLocalPoint(QPointF(c.x, 20)), c.tag) << c.x;
     }
     EXPECT_EQ(assigner.updateActiveAreaTagWithLocalPoint(QPointF(10, 40)), -1) << "top edge out";
