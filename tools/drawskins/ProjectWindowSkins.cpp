@@ -8,13 +8,6 @@
 
 namespace {
 
-QColor rgb(int hex, qreal alpha = 1.0)
-{
-    QColor color((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 constexpr qreal kToolbarHeight = 46;
 constexpr qreal kFieldHeight = 26;
 constexpr qreal kFieldCap = 10;
