@@ -4,6 +4,7 @@
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageLabel.h>
 #include <ui/collection/TICollectionViewDataSource.h>
+#include <ui/collection/TICollectionViewDelegate.h>
 
 #include <QTest>
 
