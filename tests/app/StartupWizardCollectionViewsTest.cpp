@@ -3,6 +3,7 @@
 #include <app/StartupWizardCollectionViews.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageLabel.h>
+#include <ui/collection/AnimatedTableScrollView.h>
 #include <ui/collection/TICollectionViewDataSource.h>
 #include <ui/collection/TICollectionViewDelegate.h>
 
@@ -100,15 +101,22 @@ TEST(StartupWizardCollectionViewsTest, ALibraryCardPlacesItsMarkTextAndSelection
 
 TEST(StartupWizardCollectionViewsTest, RecentProjectCellsIgnoreClicksAndReportDoubleClicks)
 {
-    StartupWindowRecentProjectsCollectionView view;
-    view.resize(280, 200);
+    // Hosted as the panels host the older view: in a scroll area with floating scrollers.
+    AnimatedTableScrollView area;
+    area.customInit();
+    area.setFrameShape(QFrame::NoFrame);
+    area.resize(280, 200);
+    auto *owned = new StartupWindowRecentProjectsCollectionView;
+    StartupWindowRecentProjectsCollectionView &view = *owned;
     RecentProjectsSource source;
     DoubleClicks delegate;
     view.setDataSource(&source);
     view.setDelegate(&delegate);
+    area.setWidget(owned);
+    view.resize(280, 200);
     view.reloadData();
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     auto *cell = qobject_cast<StartupWindowRecentProjectsCollectionViewCell *>(view.cellAtIndex(1));
     ASSERT_NE(cell, nullptr);
     EXPECT_FALSE(cell->image().isNull()) << "the program's icon";
