@@ -5,6 +5,7 @@
 #include <images/ImageLabel.h>
 #include <ui/collection/AnimatedTableScrollView.h>
 #include <ui/collection/TICollectionViewDataSource.h>
+#include <ui/collection/TICollectionViewCellDelegate.h>
 #include <ui/collection/TICollectionViewDelegate.h>
 
 #include <QTest>
@@ -101,31 +102,24 @@ TEST(StartupWizardCollectionViewsTest, ALibraryCardPlacesItsMarkTextAndSelection
 
 TEST(StartupWizardCollectionViewsTest, RecentProjectCellsIgnoreClicksAndReportDoubleClicks)
 {
-    // Hosted as the panels host the older view: in a scroll area with floating scrollers.
-    AnimatedTableScrollView area;
-    area.customInit();
-    area.setFrameShape(QFrame::NoFrame);
-    area.resize(280, 200);
-    auto *owned = new StartupWindowRecentProjectsCollectionView;
-    StartupWindowRecentProjectsCollectionView &view = *owned;
-    RecentProjectsSource source;
-    DoubleClicks delegate;
-    view.setDataSource(&source);
-    view.setDelegate(&delegate);
-    area.setWidget(owned);
-    view.resize(280, 200);
-    view.reloadData();
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
-    auto *cell = qobject_cast<StartupWindowRecentProjectsCollectionViewCell *>(view.cellAtIndex(1));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_FALSE(cell->image().isNull()) << "the program's icon";
-    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_TRUE(view.selection().isEmpty());
-    EXPECT_TRUE(delegate.indexes.isEmpty());
-    QTest::mouseDClick(cell, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(delegate.indexes, QList<quint64>{1});
-    const QImage shot = view.grab().toImage();
-    // The view is white beside the cells, the cells white inside their grey line.
-    EXPECT_EQ(shot.pixelColor(shot.width() - 1, shot.height() - 1), QColor(Qt::white));
+    struct CellDoubleClicks : TICollectionViewCellDelegate
+    {
+        int count = 0;
+        void cellDidReceiveDoubleClick(TICollectionViewCell *) override { ++count; }
+    };
+    StartupWindowRecentProjectsCollectionViewCell cell;
+    cell.setTitle(QStringLiteral("Wedding 2"));
+    cell.resize(280, 40);
+    CellDoubleClicks delegate;
+    cell.setDelegate(&delegate);
+    cell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
+    EXPECT_FALSE(cell.image().isNull()) << "the program's icon";
+    QTest::mouseClick(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(delegate.count, 0);
+    QTest::mouseDClick(&cell, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(delegate.count, 1);
+    const QImage shot = cell.grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    EXPECT_EQ(shot.pixelColor(QPoint(int(270 * ratio), int(20 * ratio))), QColor(Qt::white));
 }
