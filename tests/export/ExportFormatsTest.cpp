@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -361,7 +364,16 @@ TEST_F(ExportFormatsTest, PsdFilesCarryGroupsLayersGuidesResolutionAndProfile)
     jpeg->startExporting();
     const QString reference = jpegFixture.output.filePath(QStringLiteral("My_Album_2.jpg"));
     ASSERT_TRUE(QFileInfo::exists(reference));
-    keepTestOutput(jpegFixture.output.filePath(QStringLiteral("My_Album_3.jpg")), QStringLiteral("last-page.jpg"));
+    const QString lastPageFile = jpegFixture.output.filePath(QStringLiteral("My_Album_3.jpg"));
+    keepTestOutput(lastPageFile, QStringLiteral("last-page.jpg"));
+    // The last single page shows its photo, not only the page colour.
+    const QImage lastPage(lastPageFile);
+    ASSERT_FALSE(lastPage.isNull());
+    const QColor middle = lastPage.pixelColor(lastPage.width() / 2, lastPage.height() / 2);
+    EXPECT_GT(std::abs(middle.red() - 250) + std::abs(middle.green() - 240)
+                  + std::abs(middle.blue() - 200),
+              60)
+        << qPrintable(middle.name());
 
     const QString spreadFile = fixture.output.filePath(QStringLiteral("My_Album_2.psd"));
     keepTestOutput(spreadFile, QStringLiteral("spread.psd"));

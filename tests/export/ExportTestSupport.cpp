@@ -66,8 +66,10 @@ ExportFixture::ExportFixture()
     empty->setIndex(10);
     empty->setFrame(QRectF(100, 900, 200, 60));
     twoPages->setTextFrames({text, empty});
+    // A single page's template holds its frames on the right half, as the libraries' do; the
+    // last page's translation moves them onto the left page.
     lastPage = document.addSpread(2, PageSide::LastSinglePage,
-                                  {{QRectF(100, 100, 1000, 1000), 0, QStringLiteral("L0")}},
+                                  {{QRectF(1300, 100, 1000, 1000), 0, QStringLiteral("L0")}},
                                   {QStringLiteral("land")});
     lastPage->setLeftPageColor(QColor(250, 240, 200));
 }
