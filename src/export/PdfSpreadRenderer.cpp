@@ -138,6 +138,13 @@ void PdfSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.scale(box.width() / size.width(), box.height() / size.height());
     FVRenderContext context(&painter, size);
+    // PDF/X-3 is PDF 1.3, which has no transparency.
+    if (settings().exportFileType == ExportFileTypePDFX3) {
+        const bool spread = pageSide == PageSideSpread;
+        context.setFlattensTransparency(
+            true, pageColorOfPageSide(spread ? PageSideLeft : pageSide),
+            pageColorOfPageSide(spread ? PageSideRight : pageSide), size.width() / 2.0);
+    }
     beginDrawingOnContext(context, [&] {
         drawingBlock();
         if (settings().shouldExportProofingVersion)

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,11 +54,68 @@ QTransform FVRenderContext::yUpTransform() const
     return QTransform(1, 0, 0, -1, 0, m_size.height());
 }
 
+void FVRenderContext::setFlattensTransparency(bool flattens, const QColor &leftPaper,
+                                              const QColor &rightPaper, double fold)
+{
+    m_flattensTransparency = flattens;
+    m_leftPaper = leftPaper.isValid() ? flattenedColor(leftPaper) : QColor(Qt::white);
+    m_rightPaper = rightPaper.isValid() ? flattenedColor(rightPaper) : QColor(Qt::white);
+    m_fold = fold;
+}
+
+QColor FVRenderContext::flattenedColor(const QColor &color, const QColor &paper)
+{
+    if (!color.isValid() || color.alpha() == 255)
+        return color;
+    const QColor rgb = color.toRgb();
+    const QColor under = paper.toRgb();
+    const double a = rgb.alphaF();
+    const auto over = [a](double c, double u) { return std::clamp(c * a + u * (1.0 - a), 0.0, 1.0); };
+    return QColor::fromRgbF(float(over(rgb.redF(), under.redF())),
+                            float(over(rgb.greenF(), under.greenF())),
+                            float(over(rgb.blueF(), under.blueF())));
+}
+
+QImage FVRenderContext::flattenedImage(const QImage &image, double opacity, const QColor &paper)
+{
+    if (image.isNull() || (!image.hasAlphaChannel() && opacity >= 1.0))
+        return image;
+    QImage flat(image.size(), QImage::Format_RGB32);
+    if (flat.isNull())
+        return {};
+    flat.setColorSpace(image.colorSpace());
+    flat.setDotsPerMeterX(image.dotsPerMeterX());
+    flat.setDotsPerMeterY(image.dotsPerMeterY());
+    flat.fill(paper.isValid() ? paper : QColor(Qt::white));
+    QPainter painter(&flat);
+    painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return flat;
+}
+
+QColor FVRenderContext::paperAt(const QRectF &where) const
+{
+    return where.isValid() && where.center().x() >= m_fold ? m_rightPaper : m_leftPaper;
+}
+
+QColor FVRenderContext::drawnColor(const QColor &color, const QRectF &where) const
+{
+    return m_flattensTransparency ? flattenedColor(color, paperAt(where)) : color;
+}
+
 void FVRenderContext::fillRect(const QRectF &rect, const QColor &color,
                                QPainter::CompositionMode mode)
 {
     if (!m_painter)
         return;
+    if (m_flattensTransparency) {
+        // Clearing has no meaning on paper; anything else is drawn opaque.
+        if (color.alpha() == 0)
+            return;
+        m_painter->fillRect(toDevice(rect), flattenedColor(color, paperAt(rect)));
+        return;
+    }
     const QPainter::CompositionMode previous = m_painter->compositionMode();
     m_painter->setCompositionMode(mode);
     m_painter->fillRect(toDevice(rect), color);
@@ -69,6 +127,12 @@ void FVRenderContext::fillPath(const QPainterPath &path, const QColor &color,
 {
     if (!m_painter)
         return;
+    if (m_flattensTransparency) {
+        if (color.alpha() != 0)
+            m_painter->fillPath(yUpTransform().map(path),
+                                flattenedColor(color, paperAt(path.boundingRect())));
+        return;
+    }
     const QPainter::CompositionMode previous = m_painter->compositionMode();
     m_painter->setCompositionMode(mode);
     m_painter->fillPath(yUpTransform().map(path), color);
@@ -77,15 +141,22 @@ void FVRenderContext::fillPath(const QPainterPath &path, const QColor &color,
 
 void FVRenderContext::fillPath(const QPainterPath &path, const QBrush &brush)
 {
-    if (m_painter)
-        m_painter->fillPath(yUpTransform().map(path), brush);
+    if (!m_painter)
+        return;
+    if (m_flattensTransparency && brush.style() == Qt::SolidPattern) {
+        QBrush opaque(brush);
+        opaque.setColor(flattenedColor(brush.color(), paperAt(path.boundingRect())));
+        m_painter->fillPath(yUpTransform().map(path), opaque);
+        return;
+    }
+    m_painter->fillPath(yUpTransform().map(path), brush);
 }
 
 void FVRenderContext::strokePath(const QPainterPath &path, const QColor &color, double lineWidth)
 {
     if (!m_painter || !(lineWidth > 0.0))
         return;
-    QPen pen(color);
+    QPen pen(drawnColor(color, path.boundingRect()));
     pen.setWidthF(lineWidth);
     pen.setJoinStyle(Qt::MiterJoin);
     m_painter->strokePath(yUpTransform().map(path), pen);
@@ -97,6 +168,13 @@ void FVRenderContext::drawImage(const QRectF &rect, const QImage &image, double 
     if (!m_painter || image.isNull() || rect.isEmpty())
         return;
     m_painter->save();
+    if (m_flattensTransparency) {
+        const QImage flat = flattenedImage(image, opacity, paperAt(rect));
+        m_painter->setOpacity(1.0);
+        m_painter->drawImage(toDevice(rect), flat);
+        m_painter->restore();
+        return;
+    }
     m_painter->setCompositionMode(mode);
     m_painter->setOpacity(std::clamp(opacity, 0.0, 1.0));
     m_painter->drawImage(toDevice(rect), image);
@@ -113,7 +191,7 @@ void FVRenderContext::drawText(const QRectF &rect, const QString &text,
     if (attributes.clips || attributes.truncatesMiddle)
         m_painter->setClipRect(device, Qt::IntersectClip);
     m_painter->setFont(attributes.font);
-    m_painter->setPen(attributes.color);
+    m_painter->setPen(drawnColor(attributes.color, rect));
     QString shown = text;
     if (attributes.truncatesMiddle) {
         const QFontMetricsF metrics(attributes.font, m_painter->device());

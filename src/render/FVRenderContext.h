@@ -36,6 +36,19 @@ public:
     QPainter *painter() const { return m_painter; }
     QSizeF size() const { return m_size; }
 
+    /// For formats that forbid transparency (PDF/X-3): every colour, image and opacity is
+    /// flattened over the page's paper colour before it is drawn, so nothing written needs a
+    /// soft mask or a constant alpha. The paper left and right of `fold` (x of the drawing
+    /// space) may differ, as a spread's two pages do.
+    void setFlattensTransparency(bool flattens, const QColor &leftPaper = Qt::white,
+                                 const QColor &rightPaper = Qt::white, double fold = 0.0);
+    bool flattensTransparency() const { return m_flattensTransparency; }
+    /// The colour as it shows over the paper, opaque.
+    static QColor flattenedColor(const QColor &color, const QColor &paper = Qt::white);
+    /// The image at the opacity over the paper, without an alpha channel.
+    static QImage flattenedImage(const QImage &image, double opacity,
+                                 const QColor &paper = Qt::white);
+
     /// A rectangle of the y-up drawing space in the painter's coordinates.
     QRectF toDevice(const QRectF &rect) const;
     QPointF toDevice(const QPointF &point) const;
@@ -74,6 +87,13 @@ public:
     static QSizeF boundingSize(const QString &text, const QFont &font, const QSizeF &bound);
 
 private:
+    QColor drawnColor(const QColor &color, const QRectF &where = {}) const;
+    QColor paperAt(const QRectF &where) const;
+
     QPainter *m_painter = nullptr; // not owned
     QSizeF m_size;
+    bool m_flattensTransparency = false;
+    QColor m_leftPaper = Qt::white;
+    QColor m_rightPaper = Qt::white;
+    double m_fold = 0.0;
 };

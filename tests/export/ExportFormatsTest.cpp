@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PdfCase> &info) {
         return QString::fromLatin1(info.param.name).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
     });
+
+namespace {
+
+/// Soft masks and constant alphas below one in the file, as qpdf writes it uncompressed.
+QStringList pdfTransparency(const QString &file)
+{
+    QTemporaryDir folder;
+    const QString plain = folder.filePath(QStringLiteral("plain.pdf"));
+    EXPECT_EQ(runProgram(QStringLiteral("qpdf"),
+                         {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                          QStringLiteral("--stream-data=uncompress"), file, plain}),
+              0);
+    QFile read(plain);
+    if (!read.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    QStringList found;
+    const QRegularExpression keys(QStringLiteral(R"(/(SMask|ca|CA)\s+([^\s/>]+(\s+0\s+R)?))"));
+    QRegularExpressionMatchIterator it = keys.globalMatch(QString::fromLatin1(read.readAll()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString value = m.captured(2);
+        const bool opaque = m.captured(1) == QLatin1String("SMask")
+                                ? value == QLatin1String("None")
+                                : value.toDouble() >= 1.0;
+        if (!opaque)
+            found.append(m.captured(0));
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(ExportFormatsTest, PdfX3FlattensTransparentPicturesOverTheirPage)
+{
+    // The first page's PNG gets a transparent half and the spread's fold picture half opacity.
+    QTemporaryDir originals;
+    QImage clear(800, 800, QImage::Format_ARGB32);
+    clear.fill(QColor(20, 160, 20));
+    for (int y = 0; y < 800; ++y)
+        for (int x = 400; x < 800; ++x)
+            clear.setPixelColor(x, y, QColor(20, 160, 20, 60));
+    const QString path = originals.filePath(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(path));
+    QHash<QString, RenderImageEntry> entries = exportOriginals().entries;
+    entries.insert(QStringLiteral("square"), imageEntry(QStringLiteral("square"), path));
+    fixture.library = std::make_shared<const RenderImageLibrary>(entries);
+
+    for (const qint64 type : {FVSpreadRenderer::ExportFileTypePDF, FVSpreadRenderer::ExportFileTypePDFX3}) {
+        SCOPED_TRACE(type);
+        QDir(fixture.output.path()).removeRecursively();
+        QDir().mkpath(fixture.output.path());
+        auto exporter = fixture.printExporter(type);
+        exporter->startExporting();
+        const QString file = fixture.output.filePath(QStringLiteral("My_Album.pdf"));
+        ASSERT_TRUE(QFileInfo::exists(file));
+        expectQpdfCheckPasses(file);
+        expectGhostscriptRenders(file);
+        const QStringList transparency = pdfTransparency(file);
+        if (type == FVSpreadRenderer::ExportFileTypePDFX3) {
+            keepTestOutput(file, QStringLiteral("pdfx3-flattened.pdf"));
+            EXPECT_TRUE(transparency.isEmpty()) << qPrintable(transparency.join(u' '));
+        } else {
+            // The plain PDF keeps the picture's transparency: the case does reach it.
+            EXPECT_FALSE(transparency.isEmpty());
+        }
+    }
+}
 
 TEST_F(ExportFormatsTest, PdfExportReplacesAnOldFileAndACancelKeepsThePagesDrawn)
 {

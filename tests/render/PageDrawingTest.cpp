@@ -287,3 +287,38 @@ TEST(RoundedRectanglePathTest, ZeroRadiiGiveSharpCorners)
 }
 
 } // namespace
+
+// Formats without transparency get every colour and picture as it shows over the page.
+TEST(RenderContextFlatteningTest, ColoursAndPicturesShowAsOverTheirPaper)
+{
+    struct Case
+    {
+        QColor color;
+        QColor paper;
+        QColor shown;
+    };
+    const Case cases[] = {
+        {QColor(255, 0, 0, 128), Qt::white, QColor(255, 127, 127)},
+        {QColor(0, 0, 255, 128), QColor(255, 255, 0), QColor(127, 127, 128)},
+        {QColor(10, 20, 30), QColor(255, 255, 0), QColor(10, 20, 30)},
+        {QColor(10, 20, 30, 0), QColor(40, 50, 60), QColor(40, 50, 60)},
+    };
+    for (const Case &c : cases) {
+        const QColor shown = FVRenderContext::flattenedColor(c.color, c.paper);
+        SCOPED_TRACE(c.color.name(QColor::HexArgb).toStdString());
+        EXPECT_EQ(shown.alpha(), 255);
+        EXPECT_NEAR(shown.red(), c.shown.red(), 1);
+        EXPECT_NEAR(shown.green(), c.shown.green(), 1);
+        EXPECT_NEAR(shown.blue(), c.shown.blue(), 1);
+    }
+
+    QImage picture(4, 2, QImage::Format_ARGB32);
+    picture.fill(QColor(0, 0, 0, 0));
+    picture.setPixelColor(0, 0, QColor(0, 0, 0));
+    const QImage flat = FVRenderContext::flattenedImage(picture, 0.5, QColor(200, 100, 0));
+    ASSERT_FALSE(flat.isNull());
+    EXPECT_FALSE(flat.hasAlphaChannel());
+    EXPECT_EQ(flat.pixelColor(3, 1), QColor(200, 100, 0)); // clear pixels show the paper
+    EXPECT_NEAR(flat.pixelColor(0, 0).red(), 100, 2);     // black at half opacity
+    EXPECT_NEAR(flat.pixelColor(0, 0).green(), 50, 2);
+}
