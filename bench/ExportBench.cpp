@@ -166,8 +166,13 @@ int main(int argc, char **argv)
         const char *name;
         qint64 type;
     } formats[] = {{"JPEG", 0}, {"PDF", 1}, {"PDF/X-3", 2}, {"PSD", 3}, {"IDML", 4}};
+    // FOLVARA_BENCH_FORMATS="PDF,PSD" times only those (for profiling one format).
+    const QStringList only = qEnvironmentVariable("FOLVARA_BENCH_FORMATS")
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     double anchor = 0.0;
     for (const auto &format : formats) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(format.name)))
+            continue;
         const QString folder = dir.filePath(QString::fromLatin1(format.name).remove(QLatin1Char('/')));
         AlbumExporter exporter(&document, document.spreads, indexes);
         AlbumExportOptions &options = exporter.options();
