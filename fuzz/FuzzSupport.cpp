@@ -96,7 +96,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("FOLVARA_HOME", home.path().toUtf8());
     static int qtArgc = 1;
     static char *qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(qtArgc, qtArgv);
+    // Never destroyed: Qt keeps per-thread caches (FreeType faces) in the main thread's data,
+    // which the application's end would cut loose just before the exit leak check.
+    static QGuiApplication *const application = new QGuiApplication(qtArgc, qtArgv);
+    (void)application;
     // Schemas and defaults from the sources; no shipped library is loaded.
     ResourceLocator::setResourceDirectory(sourcePath(QStringLiteral("resources")));
     Log::setHandler([](const QString &) {});
