@@ -78,7 +78,9 @@ void writeSeeds(const QString &folder)
     const Fuzz::QuietStandardError quiet;
     std::fprintf(stderr, "this line is quiet\n");
     if (mode == "sanitizer") {
-        char *bytes = static_cast<char *>(std::malloc(8));
+        // Through a volatile pointer the undefined-behaviour checker cannot see the block's
+        // size, so the read reaches the address checker, whose report this check looks for.
+        char *volatile bytes = static_cast<char *>(std::malloc(8));
         const volatile char past = bytes[std::strlen("eight ch")];
         Q_UNUSED(past);
         std::free(bytes);
