@@ -78,7 +78,9 @@ void writeSeeds(const QString &folder)
     const Fuzz::QuietStandardError quiet;
     std::fprintf(stderr, "this line is quiet\n");
     if (mode == "sanitizer") {
-        char *bytes = static_cast<char *>(std::malloc(8));
+        // Through a volatile pointer the undefined-behaviour checker cannot see the block's
+        // size, so the read reaches the address checker, whose report this check looks for.
+        char *volatile bytes = static_cast<char *>(std::malloc(8));
         const volatile char past = bytes[std::strlen("eight ch")];
         Q_UNUSED(past);
         std::free(bytes);
@@ -96,7 +98,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("FOLVARA_HOME", home.path().toUtf8());
     static int qtArgc = 1;
     static char *qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication application(qtArgc, qtArgv);
+    // Never destroyed: Qt keeps per-thread caches (FreeType faces) in the main thread's data,
+    // which the application's end would cut loose just before the exit leak check.
+    static QGuiApplication *const application = new QGuiApplication(qtArgc, qtArgv);
+    (void)application;
     // Schemas and defaults from the sources; no shipped library is loaded.
     ResourceLocator::setResourceDirectory(sourcePath(QStringLiteral("resources")));
     Log::setHandler([](const QString &) {});
