@@ -3,6 +3,7 @@
 #include "SpreadViewDelegate.h"
 #include "SpreadsCollectionView.h"
 #include "SpreadsViewInterface.h"
+#include "TemplatePickerView.h"
 
 #include <album/AlbumManagerSpreadsViewDelegate.h>
 #include <projectwindow/ScrollSyncStrip.h>
@@ -29,7 +30,8 @@ class SpreadsView final : public AnimatedTableScrollView,
                           public AlbumManagerSpreadsViewDelegate,
                           public SpreadViewDataDelegate,
                           public SpreadsCollectionViewDelegate,
-                          public ScrollSyncStrip
+                          public ScrollSyncStrip,
+                          public TemplatePickerViewDelegate
 {
     Q_OBJECT
 public:
@@ -68,6 +70,16 @@ public:
     bool isImageAvailable(const QString &uuid) const;
     void addHintPopupViewController(HintPopupViewController *controller);
     void removeHintPopupViewController(HintPopupViewController *controller);
+
+    // The template picker (SpreadsView+TemplatePicker.cpp)
+    /// The window's picker when it is the real one; null otherwise.
+    TemplatePickerView *templatePickerView() const;
+    /// Opens the picker for the cell with its candidates, or shows the button's hint.
+    void showTemplatePickerForSpreadView(SpreadView *cell);
+    void hideTemplatePickerView();
+    void pickerViewDidSelectLayout(TemplatePickerView *picker,
+                                   const TemplateLayoutPtr &layout) override;
+    void tableViewCellDidClickCenterOptionButton(AnimatedTableView *, SpreadView *cell) override;
 
     // SpreadsViewInterface
     QWidget *panelWidget() override { return this; }
