@@ -9,6 +9,7 @@
 #include <projectwindow/ScrollSyncStrip.h>
 #include <ui/collection/AnimatedTableScrollView.h>
 #include <ui/collection/AnimatedTableViewDataSource.h>
+#include <ui/collection/AnimatedTableViewMouseDragDelegate.h>
 
 #include <QPixmap>
 #include <QPointer>
@@ -31,7 +32,8 @@ class SpreadsView final : public AnimatedTableScrollView,
                           public SpreadViewDataDelegate,
                           public SpreadsCollectionViewDelegate,
                           public ScrollSyncStrip,
-                          public TemplatePickerViewDelegate
+                          public TemplatePickerViewDelegate,
+                          public AnimatedTableViewMouseDragDelegate
 {
     Q_OBJECT
 public:
@@ -80,6 +82,18 @@ public:
     void pickerViewDidSelectLayout(TemplatePickerView *picker,
                                    const TemplateLayoutPtr &layout) override;
     void tableViewCellDidClickCenterOptionButton(AnimatedTableView *, SpreadView *cell) override;
+
+    // The list's commands and drags (SpreadsView+ListCommands.cpp)
+    SelectedImageRecords draggingItemsList() override;
+    void tableViewShouldRemoveTimelineElements(AnimatedTableView *,
+                                               const QList<qint64> &timelineIndexes) override;
+    QImage draggingItemsImageWithSelectedIndex(qint64 timelineIndex) override;
+    void tableViewFinishDragingAtPoint(AnimatedTableView *, const QPoint &globalPoint,
+                                       const QList<qint64> &timelineIndexes) override;
+    void tableViewShouldPaste(AnimatedTableView *) override;
+    void tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,
+                                                     const IndexSet &indexes,
+                                                     const IndexSet &toIndexes) override;
 
     // SpreadsViewInterface
     QWidget *panelWidget() override { return this; }

@@ -107,7 +107,7 @@ void TemplateLayoutView::mouseMoveEvent(QMouseEvent *event)
 {
     // Hover is set here only; the base would re-set it on every move.
     event->ignore();
-    if (isInKeyWindow())
+    if (window() && window()->isActiveWindow())
         updateHoveringStatusWithPoint(event->position());
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "ShadowView.h"
+
 #include <templates/TemplateLayout.h>
 #include <ui/collection/AnimatedTableViewCell.h>
 #include <ui/controls/CustomButton.h>
