@@ -32,7 +32,7 @@ TEST(TemplatePickerGeometryTest, RowsTitlesArrowAndShadowFollowThePickersSize)
     // Titles are placed from the bottom edge: near at y-up 45, exact at y-up 139.
     EXPECT_EQ(TPG::nearTitleCentreY(200), 155);
     EXPECT_EQ(TPG::exactTitleCentreY(200), 61);
-    EXPECT_EQ(TPG::separatorY(200), 106);
+    EXPECT_EQ(TPG::separatorY(200), 105); // y-up round(92.5) = 93, 2 high
 }
 
 TEST(TemplatePickerGeometryTest, RowThumbnailsArrowsAndScrolling)

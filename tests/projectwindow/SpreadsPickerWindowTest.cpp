@@ -11,6 +11,7 @@
 #include <platform/UndoManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/MainProgressView.h>
+#include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/spreads/LayoutsView.h>
 #include <projectwindow/spreads/SpreadBarView.h>
 #include <projectwindow/spreads/SpreadView.h>
@@ -94,16 +95,22 @@ protected:
             auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (!menu)
                 return;
+            QAction *wanted = nullptr;
             for (QAction *action : menu->actions()) {
                 if (keysShown)
                     keysShown->append(action->isSeparator() ? QStringLiteral("-")
                                                             : action->data().toString());
-                if (action->data().toString() == QLatin1String(key) && action->isEnabled()) {
-                    chosen = true;
-                    action->trigger();
-                }
+                if (action->data().toString() == QLatin1String(key) && action->isEnabled())
+                    wanted = action;
             }
-            menu->close();
+            if (!wanted) {
+                menu->close();
+                return;
+            }
+            // Chosen as a user does: highlighted, then Return.
+            chosen = true;
+            menu->setActiveAction(wanted);
+            QTest::keyClick(menu, Qt::Key_Return);
         });
         open();
         return chosen;
@@ -257,7 +264,8 @@ TEST_F(SpreadsPickerWindowTest, LikesToggleFromTheStarAndTheMenuAndSurviveAReope
     EXPECT_TRUE(again->showsLikedStar());
     EXPECT_TRUE(again->likeButton()->isVisible());
 
-    // The menu: Like is disabled for a liked layout; Dislike twice returns it to neutral.
+    // The menu: Like is disabled for a liked layout, Dislike for a disliked one; the dislike
+    // command twice returns it to neutral.
     LayoutsView *owner = qobject_cast<LayoutsView *>(again->parentWidget()->parentWidget()->parentWidget());
     ASSERT_NE(owner, nullptr);
     const QPoint at = again->mapTo(owner->layoutsTable(), again->rect().center());
@@ -269,8 +277,11 @@ TEST_F(SpreadsPickerWindowTest, LikesToggleFromTheStarAndTheMenuAndSurviveAReope
     EXPECT_EQ(shown, (QStringList{"MenuItemLike", "MenuItemDislike"})) << "no delete for a library layout";
     EXPECT_TRUE(chooseFromMenu(rightClick, LayoutsView::kMenuItemDislikeKey));
     EXPECT_EQ(again->layout()->likeState(), LikeState::Disliked);
-    EXPECT_TRUE(chooseFromMenu(rightClick, LayoutsView::kMenuItemDislikeKey));
+    EXPECT_FALSE(chooseFromMenu(rightClick, LayoutsView::kMenuItemDislikeKey));
+    again->onBtnDislike();
     EXPECT_EQ(again->layout()->likeState(), LikeState::Neutral);
+    EXPECT_TRUE(chooseFromMenu(rightClick, LayoutsView::kMenuItemLikeKey));
+    EXPECT_EQ(again->layout()->likeState(), LikeState::Liked);
     // A right click beside the thumbnails opens nothing.
     const auto besides = [&] {
         QTest::mouseClick(owner->layoutsTable(), Qt::RightButton, {}, QPoint(2, 2));
@@ -326,8 +337,9 @@ TEST_F(SpreadsPickerWindowTest, DeletingACustomTemplateRemovesItsFileAndIndexRow
     EXPECT_EQ(library->customTemplateCount(), before - 1);
     EXPECT_EQ(removedKey, custom->uniqueKey());
     EXPECT_EQ(row->layouts().size(), count - 1);
-    if (rearranges > position)
+    if (rearranges > position) {
         EXPECT_EQ(row->rearranges().size(), rearranges - 1);
+    }
     for (const TemplateLayoutPtr &layout : row->layouts())
         EXPECT_NE(layout->uniqueKey(), custom->uniqueKey());
 }

@@ -75,6 +75,7 @@ SpreadsTestProject::SpreadsTestProject(const QList<int> &spreadImageCounts,
         EXPECT_TRUE(spreadsProjectPhoto(i, size).save(path));
         image->setPathToOriginalFile(path);
         image->setOriginalImageSize(QSizeF(size) * 10);
+        image->setIsLandscape(size.width() > size.height());
         image->setPathToResourceFolder(folder);
         EXPECT_TRUE(spreadsProjectPhoto(i, size / 2).save(image->pathToSmallImage()));
         images->addImportedImage(image);

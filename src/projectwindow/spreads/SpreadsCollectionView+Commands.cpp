@@ -243,18 +243,19 @@ void SpreadsCollectionView::copySelectedItemsLocally()
         writeToLocalPasteboardFromattedData(container->archivedData());
 }
 
+// The program clipboard is mirrored onto the system clipboard, replacing what it holds, while
+// the general write keeps the program's own formats: so the program's half goes first.
 void SpreadsCollectionView::copy()
 {
-    copySelectedItemsGlobally();
     copySelectedItemsLocally();
+    copySelectedItemsGlobally();
 }
 
 void SpreadsCollectionView::cut()
 {
     if (workingRecords().isEmpty())
         return;
-    copySelectedItemsGlobally();
-    copySelectedItemsLocally();
+    copy();
     if (!m_selection.isEmpty())
         removeSelectedSpreads();
     else if (m_parentWindow)

@@ -142,6 +142,9 @@ void SpreadsCollectionView::mouseUp(const TableMouseEvent &event)
             pressed->spreadBar()->setIsDragging(false);
         m_allowsDraggingOfCells = false;
     }
+    // A press on a bar has chosen the spreads already; the release does not choose again.
+    if (onBar && !dragging)
+        m_tapedCell = nullptr;
     if (!(handTool && !onBar && !dragging) && !onImage && !colourPicking)
         AnimatedTableView::mouseUp(event);
     else
@@ -256,8 +259,13 @@ void SpreadsCollectionView::resetSpreadBarHighliting()
 
 void SpreadsCollectionView::cellDidMoveSpreadOptionButton(SpreadView *cell)
 {
-    if (cell && cell->spreadBar())
-        m_allowsDraggingOfCells = cell->spreadBar()->isDragging();
+    if (!cell || !cell->spreadBar())
+        return;
+    // The dragged spread follows the pointer, so its release nearly always lands on its own
+    // bar: that release must not end the reordering before the list commits it.
+    if (isDragingElements() && !cell->spreadBar()->isDragging())
+        return;
+    m_allowsDraggingOfCells = cell->spreadBar()->isDragging();
 }
 
 void SpreadsCollectionView::setCellOpacity(QWidget *cell, double opacity)
