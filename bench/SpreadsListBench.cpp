@@ -172,16 +172,19 @@ int main(int argc, char **argv)
     // Dragging a spread's bar across the visible row: 200 pointer moves, each handled and the
     // visible row repainted. Anchor: the same repaint without a move.
     SpreadsCollectionView *list = panel->spreadsTable();
-    panel->horizontalScrollBar()->setValue(0);
-    QCoreApplication::processEvents();
+    auto *dragged = qobject_cast<SpreadView *>(list->cellAtIndex(1));
+    if (dragged) {
+        // The bar of spread 1 near the left edge of the view, the row ahead of it.
+        dragged->spreadBar()->setBarHidden(false);
+        const QPoint bar = dragged->spreadBar()->mapTo(list, dragged->spreadBar()->rect().center());
+        panel->horizontalScrollBar()->setValue(bar.x() - panel->viewport()->width() / 10);
+        QCoreApplication::processEvents();
+    }
     const QRectF shown = list->visibleRect();
-    SpreadView *dragged = nullptr;
-    for (SpreadView *cell : list->spreadCells())
-        if (shown.contains(QRectF(cell->geometry()).center()) && (!dragged || cell->index() < dragged->index()))
-            dragged = cell;
     constexpr int kDragSteps = 200;
     std::vector<double> stepTimes;
     std::vector<double> repaintTimes;
+    std::vector<double> handlingTimes;
     QImage frame(visible, QImage::Format_ARGB32_Premultiplied);
     if (dragged) {
         dragged->spreadBar()->setBarHidden(false);
@@ -195,6 +198,7 @@ int main(int argc, char **argv)
             const QPoint to = start + QPoint(int(span * step / kDragSteps), 0);
             timer.start();
             QTest::mouseMove(bar, bar->mapFrom(list, to));
+            handlingTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
             frame.fill(Qt::transparent);
             panel->viewport()->render(&frame);
             stepTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -221,6 +225,7 @@ int main(int argc, char **argv)
                 dragged ? "" : " (no spread in view)");
     std::printf("  step (move handled, row repainted): median %.2f ms, 95th centile %.2f ms\n",
                 stepMedian, stepP95);
+    std::printf("  of which the move's handling: median %.2f ms\n", centile(handlingTimes, 0.5));
     std::printf("  anchor (plain repaint of the row): median %.2f ms, 95th centile %.2f ms\n",
                 repaintMedian, centile(repaintTimes, 0.95));
     std::printf("  ratio %.2f (goal: median step under 16 ms: %s)\n",

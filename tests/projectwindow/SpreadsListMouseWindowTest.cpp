@@ -28,6 +28,7 @@
 #include <QDrag>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -184,9 +185,13 @@ TEST_F(SpreadsListMouseWindowTest, DraggingABarMovesTheSpreadAndUndoPutsItBack)
         for (int i = 1; i <= steps; ++i)
             moveTo(from + (to - from) * i / steps);
         EXPECT_TRUE(list()->isDragingElements() || from == to);
-        if (from != to)
-            EXPECT_TRUE(project.cell(c.from)->graphicsEffect() != nullptr) << "drawn faded";
+        if (from != to) {
+            ASSERT_NE(list()->draggedSpreadPicture(), nullptr) << "drawn faded";
+            EXPECT_TRUE(list()->draggedSpreadPicture()->isVisible());
+            EXPECT_FALSE(project.cell(c.from)->isVisible());
+        }
         release(to);
+        EXPECT_EQ(list()->draggedSpreadPicture(), nullptr);
         QList<int> order;
         for (const SpreadElementPtr &spread : spreads())
             order.append(int(before.indexOf(spread)));
@@ -272,6 +277,48 @@ TEST_F(SpreadsListMouseWindowTest, ImagesDraggedOutOfTheAlbumLeaveItAsOneUndoSte
     undo->undo();
     EXPECT_TRUE(project.spreadUUIDs(2).contains(dragged));
     EXPECT_EQ(album()->arrayTimelineElements().size(), placedBefore);
+}
+
+TEST_F(SpreadsListMouseWindowTest, DropPlacesFallBeforeOrAfterTheSpreadUnderThePoint)
+{
+    SpreadsCollectionView *spreadsList = list();
+    const qint64 count = spreadsList->cellsCount();
+    ASSERT_EQ(count, 5);
+    const auto cellRect = [spreadsList](qint64 index) {
+        return QRectF(spreadsList->cellAtIndex(index)->geometry());
+    };
+    const double y = cellRect(2).center().y();
+    struct Case { const char *name; QPointF point; qint64 newIndex; double marker; };
+    const Case cases[] = {
+        {"left of the first spread", {cellRect(0).left() - 3, y}, 0, cellRect(0).left()},
+        {"over the left half of spread 2", {cellRect(2).left() + 10, y}, 2, cellRect(2).left()},
+        {"at the exact middle of spread 2", {cellRect(2).center().x(), y}, 2, cellRect(2).left()},
+        {"over the right half of spread 2", {cellRect(2).right() - 10, y}, 3,
+         cellRect(2).left() + cellRect(2).width() + 30},
+        {"in the gap after spread 2", {(cellRect(2).right() + cellRect(3).left()) / 2, y}, 3,
+         -1},
+        {"right of the last spread", {cellRect(count - 1).right() + 40, y}, count,
+         cellRect(count - 1).left() + cellRect(count - 1).width() + 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(spreadsList->getIndexOfNewSpreadAtPoint(c.point), c.newIndex);
+        spreadsList->displayDropPlaceAtPoint(c.point, 2);
+        EXPECT_TRUE(spreadsList->drawsDragPlace());
+        spreadsList->resetDrawingOfDropPlace();
+        EXPECT_FALSE(spreadsList->drawsDragPlace());
+    }
+    for (const Case &c : cases) {
+        if (c.marker < 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        const SpreadsCollectionView::SpreadAtPoint found = spreadsList->getSpreadAtIndexAtPoint(c.point);
+        ASSERT_NE(found.cell, nullptr);
+        const double marker = found.side == SpreadsCollectionView::DropSideAfter
+                                  ? found.cell->geometry().x() + found.cell->width() + 30
+                                  : found.cell->geometry().x();
+        EXPECT_EQ(marker, c.marker);
+    }
 }
 
 TEST_F(SpreadsListMouseWindowTest, TheContextMenuFollowsWhatWasClickedAndItsCommandsRun)

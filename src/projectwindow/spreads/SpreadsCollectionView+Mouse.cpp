@@ -21,6 +21,8 @@
 
 #include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -58,11 +60,19 @@ void SpreadsCollectionView::mouseMoveEvent(QMouseEvent *event)
     AnimatedTableView::mouseMoveEvent(event);
 }
 
+void SpreadsCollectionView::enterEvent(QEnterEvent *event)
+{
+    AnimatedTableView::enterEvent(event);
+    if (m_parentWindow && m_parentWindow->isHandToolActive() && !m_isDragActive)
+        setCursor(Qt::OpenHandCursor);
+}
+
 void SpreadsCollectionView::leaveEvent(QEvent *event)
 {
     AnimatedTableView::leaveEvent(event);
     if (!(m_parentWindow && m_parentWindow->isDesignerViewMode()))
         unsetCursor();
+    resetSpreadBarHighliting();
 }
 
 void SpreadsCollectionView::mouseDown(const TableMouseEvent &event)
@@ -286,15 +296,27 @@ void SpreadsCollectionView::setCellOpacity(QWidget *cell, double opacity)
 
 void SpreadsCollectionView::moveCellAnimated(QWidget *cell, const QPointF &origin)
 {
-    if (!cell || QPointF(cell->pos()) == origin)
+    if (!cell)
+        return;
+    const QPoint target = origin.toPoint();
+    QPointer<QPropertyAnimation> &running = m_cellMoves[cell];
+    // A cell already on its way there keeps its animation: the pointer moves many times a
+    // second and most moves change no cell's slot.
+    if (running && running->state() == QAbstractAnimation::Running
+        && running->endValue().toPoint() == target)
+        return;
+    if (running)
+        running->stop();
+    if (cell->pos() == target)
         return;
     if (!m_usesAnimation) {
-        cell->move(origin.toPoint());
+        cell->move(target);
         return;
     }
     auto *move = new QPropertyAnimation(cell, "pos", cell);
     move->setDuration(kGroupAnimationMilliseconds);
-    move->setEndValue(origin.toPoint());
+    move->setEndValue(target);
+    running = move;
     move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -305,8 +327,26 @@ void SpreadsCollectionView::gatherDraggedCellsToGroup()
         return;
     m_indexesOfDraggedCells.removeAllIndexes();
     m_indexesOfDraggedCells.addIndex(cell->index());
-    cell->raise();
-    setCellOpacity(cell, kDraggedSpreadOpacity);
+    // The spread travels as a faded picture of itself, taken once: drawing the live cell
+    // through an opacity effect at every pointer move would cost a second repaint of it.
+    const QPixmap picture = cell->grab();
+    QPixmap faded(picture.size());
+    faded.setDevicePixelRatio(picture.devicePixelRatio());
+    faded.fill(Qt::transparent);
+    {
+        QPainter painter(&faded);
+        painter.setOpacity(kDraggedSpreadOpacity);
+        painter.drawPixmap(0, 0, picture);
+    }
+    delete m_draggedSpreadPicture;
+    m_draggedSpreadPicture = new QLabel(this);
+    m_draggedSpreadPicture->setObjectName(QStringLiteral("draggedSpreadPicture"));
+    m_draggedSpreadPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_draggedSpreadPicture->setPixmap(faded);
+    m_draggedSpreadPicture->setGeometry(cell->geometry());
+    m_draggedSpreadPicture->show();
+    m_draggedSpreadPicture->raise();
+    cell->hide();
     m_cellsGatheredToDrop = true;
 }
 
@@ -326,6 +366,8 @@ void SpreadsCollectionView::processDraggingOfCellsWithLocalPointXDiffYDiff(const
         if (m_cellsLayoutType != AnimatedTableLayout::OneRow)
             origin.ry() += qRound(yDiff);
         cell->move(origin);
+        if (m_draggedSpreadPicture)
+            m_draggedSpreadPicture->move(origin);
         if (cell->selected())
             cell->setSelected(false);
     }
@@ -359,8 +401,9 @@ void SpreadsCollectionView::finishDragging()
             qobject_cast<SpreadView *>(m_visibleCells.value(m_indexesOfDraggedCells.firstIndex()));
         if (dragged) {
             dragged->spreadBar()->setIsDragging(false);
-            setCellOpacity(dragged, 1.0);
+            dragged->show();
         }
+        delete m_draggedSpreadPicture;
         const qint64 end = m_endDraggingIndex;
         if (!dragged || end == kNotFound || end < 0 || end == m_startDraggingIndex) {
             reorderCellsAnimated(true);
@@ -394,6 +437,7 @@ void SpreadsCollectionView::finishDragging()
     }
     m_indexesOfDraggedCells.removeAllIndexes();
     m_tapedCell = nullptr;
+    m_cellMoves.clear();
 }
 
 void SpreadsCollectionView::moveCellAtIndexesToIndex(const IndexSet &indexes, qint64 index)

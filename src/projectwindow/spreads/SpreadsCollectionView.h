@@ -22,6 +22,8 @@ using PasteboardContainerPtr = std::shared_ptr<PasteboardContainer>;
 using TimelineElementPtr = std::shared_ptr<TimelineElement>;
 class GhostSpreadView;
 class OverlayView;
+class QLabel;
+class QPropertyAnimation;
 class QPainter;
 class SpreadView;
 
@@ -125,6 +127,8 @@ public:
     void updateSpreadBarForSpread(SpreadView *cell, const QPointF &point, bool dragging);
     void resetSpreadBarHighliting();
     SpreadView *highlitedSpredView() const { return m_highlitedSpredView; }
+    /// The faded picture of the spread being dragged by its bar; null otherwise.
+    QLabel *draggedSpreadPicture() const { return m_draggedSpreadPicture; }
     SpreadView *spreadCellAtPoint(const QPointF &point) const;
     /// The opacity a dragged spread is drawn at, 1 for the others.
     static constexpr double kDraggedSpreadOpacity = 0.35;
@@ -198,6 +202,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -235,6 +240,10 @@ private:
     BackgroundPainter m_backgroundPainter;
     bool m_isDragActive = false;
     QPointer<SpreadView> m_highlitedSpredView;
+    /// The running slide of each cell that makes room for a dragged spread.
+    QHash<QWidget *, QPointer<QPropertyAnimation>> m_cellMoves;
+    /// The faded picture a dragged spread travels as; null while no spread is dragged.
+    QPointer<QLabel> m_draggedSpreadPicture;
     QPointF m_handToolLastPoint;
     bool m_imageDraggingSessionStarted = false;
     ImageDragRunner m_imageDragRunner;

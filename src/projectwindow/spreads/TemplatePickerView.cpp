@@ -213,10 +213,8 @@ void TemplatePickerView::drawTitleText(QPainter &painter, const QString &text,
 
 void TemplatePickerView::paintEvent(QPaintEvent *)
 {
+    // Nothing is filled first: what the picker leaves out shows the window beneath.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!m_isVisible)
         return;
     const double w = width();
