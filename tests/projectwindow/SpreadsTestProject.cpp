@@ -110,22 +110,31 @@ QString SpreadsTestProject::photoPath(int number) const
         .arg(number, 4, 10, QLatin1Char('0'));
 }
 
-void SpreadsTestProject::openWindow(const QSize &size)
+std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &document,
+                                                          const QSize &size, bool withPicker)
 {
     ProjectWindowPanels panels;
     panels.spreadsView = &SpreadsView::makePanel;
-    panels.templatePicker = &TemplatePickerView::makePicker;
-    window = std::make_unique<FVProjectWindow>(std::move(panels));
+    if (withPicker)
+        panels.templatePicker = &TemplatePickerView::makePicker;
+    auto window = std::make_unique<FVProjectWindow>(std::move(panels));
     document.setDocwindow(window.get());
     window->setDocument(&document);
     window->customInit();
     window->resize(size);
     window->show();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->windowDidEndLiveResize();
     window->updateSubviews();
     QCoreApplication::processEvents();
+    return window;
+}
+
+void SpreadsTestProject::openWindow(const QSize &size)
+{
+    window = openSpreadsProjectWindow(document, size, true);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
     picker = dynamic_cast<TemplatePickerView *>(window->templatePickerView());
     ASSERT_NE(panel, nullptr);

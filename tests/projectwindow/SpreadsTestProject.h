@@ -45,5 +45,10 @@ private:
     QString m_photoPrefix;
 };
 
+/// A shown, laid-out project window for the document with the real spreads panel (and, when
+/// asked, the real template picker).
+std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &document,
+                                                          const QSize &size, bool withPicker);
+
 /// Saves a screenshot under test-output/<folder>/ with the density in its name.
 void keepSpreadsScreenshot(const QImage &image, const QString &folder, const QString &name);
