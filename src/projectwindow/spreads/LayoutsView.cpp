@@ -91,6 +91,16 @@ void LayoutsView::customInit()
     showHideArrows();
 }
 
+void LayoutsView::setSpreadView(SpreadView *cell)
+{
+    m_spreadView = cell;
+}
+
+SpreadView *LayoutsView::spreadView() const
+{
+    return m_spreadView;
+}
+
 void LayoutsView::setIsNonExactMatchesTable(bool value)
 {
     m_isNonExactMatchesTable = value;

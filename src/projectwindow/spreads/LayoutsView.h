@@ -50,8 +50,8 @@ public:
     const RearrangementList &rearranges() const { return m_arrayLayoutRearranges; }
     bool isNonExactMatchesTable() const { return m_isNonExactMatchesTable; }
     void setIsNonExactMatchesTable(bool value);
-    void setSpreadView(SpreadView *cell) { m_spreadView = cell; }
-    SpreadView *spreadView() const { return m_spreadView; }
+    void setSpreadView(SpreadView *cell);
+    SpreadView *spreadView() const;
     void setDelegate(LayoutsViewDelegate *delegate) { m_delegate = delegate; }
     void setParentWindow(FVProjectWindow *window) { m_parentWindow = window; }
     void setTemplatePicker(TemplatePickerView *picker) { m_templatePicker = picker; }

@@ -45,6 +45,16 @@ bool spreadsImageUnderPoint(const SpreadView *cell, const QPointF &pointInList)
 
 } // namespace
 
+SpreadView *SpreadsCollectionView::highlitedSpredView() const
+{
+    return m_highlitedSpredView;
+}
+
+QLabel *SpreadsCollectionView::draggedSpreadPicture() const
+{
+    return m_draggedSpreadPicture;
+}
+
 SpreadView *SpreadsCollectionView::spreadCellAtPoint(const QPointF &point) const
 {
     return qobject_cast<SpreadView *>(cellAtPoint(point));

@@ -126,9 +126,9 @@ public:
     /// Shows, fades or hides the bar of the cell under the pointer (list coordinates).
     void updateSpreadBarForSpread(SpreadView *cell, const QPointF &point, bool dragging);
     void resetSpreadBarHighliting();
-    SpreadView *highlitedSpredView() const { return m_highlitedSpredView; }
+    SpreadView *highlitedSpredView() const;
     /// The faded picture of the spread being dragged by its bar; null otherwise.
-    QLabel *draggedSpreadPicture() const { return m_draggedSpreadPicture; }
+    QLabel *draggedSpreadPicture() const;
     SpreadView *spreadCellAtPoint(const QPointF &point) const;
     /// The opacity a dragged spread is drawn at, 1 for the others.
     static constexpr double kDraggedSpreadOpacity = 0.35;

@@ -70,6 +70,11 @@ qint64 TemplatePickerView::spreadIndex() const
     return m_spreadView ? m_spreadView->index() : -1;
 }
 
+SpreadView *TemplatePickerView::spreadView() const
+{
+    return m_spreadView;
+}
+
 void TemplatePickerView::setSpreadView(SpreadView *cell)
 {
     m_spreadView = cell;

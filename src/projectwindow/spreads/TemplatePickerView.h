@@ -49,7 +49,7 @@ public:
     void setDelegate(TemplatePickerViewDelegate *delegate) { m_delegate = delegate; }
     TemplatePickerViewDelegate *delegate() const { return m_delegate; }
     void setSpreadView(SpreadView *cell);
-    SpreadView *spreadView() const { return m_spreadView; }
+    SpreadView *spreadView() const;
     bool isFitMode() const { return m_isFitMode; }
     ShadowView *shadowView() const { return m_shadowView; }
 
