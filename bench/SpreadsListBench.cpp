@@ -11,7 +11,9 @@
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/spreads/SpreadBarView.h>
 #include <projectwindow/spreads/SpreadImageView.h>
+#include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 
@@ -20,8 +22,12 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -162,6 +168,69 @@ int main(int argc, char **argv)
                 placed.size(), anchor);
     std::printf("  ratio %.2f, widgets in the panel %lld (goal: first paint under 150 ms)\n",
                 ratio, static_cast<long long>(widgets));
+
+    // Dragging a spread's bar across the visible row: 200 pointer moves, each handled and the
+    // visible row repainted. Anchor: the same repaint without a move.
+    SpreadsCollectionView *list = panel->spreadsTable();
+    auto *dragged = qobject_cast<SpreadView *>(list->cellAtIndex(1));
+    if (dragged) {
+        // The bar of spread 1 near the left edge of the view, the row ahead of it.
+        dragged->spreadBar()->setBarHidden(false);
+        const QPoint bar = dragged->spreadBar()->mapTo(list, dragged->spreadBar()->rect().center());
+        panel->horizontalScrollBar()->setValue(bar.x() - panel->viewport()->width() / 10);
+        QCoreApplication::processEvents();
+    }
+    const QRectF shown = list->visibleRect();
+    constexpr int kDragSteps = 200;
+    std::vector<double> stepTimes;
+    std::vector<double> repaintTimes;
+    std::vector<double> handlingTimes;
+    QImage frame(visible, QImage::Format_ARGB32_Premultiplied);
+    if (dragged) {
+        dragged->spreadBar()->setBarHidden(false);
+        QWidget *bar = dragged->spreadBar();
+        const QPoint grip = bar->rect().center();
+        const QPoint start = bar->mapTo(list, grip);
+        QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+        const double span = shown.width() * 0.8;
+        QElapsedTimer timer;
+        for (int step = 1; step <= kDragSteps; ++step) {
+            const QPoint to = start + QPoint(int(span * step / kDragSteps), 0);
+            timer.start();
+            QTest::mouseMove(bar, bar->mapFrom(list, to));
+            handlingTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            frame.fill(Qt::transparent);
+            panel->viewport()->render(&frame);
+            stepTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFrom(list, start));
+        QCoreApplication::processEvents();
+        for (int run = 0; run < kDragSteps; ++run) {
+            timer.start();
+            frame.fill(Qt::transparent);
+            panel->viewport()->render(&frame);
+            repaintTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const auto centile = [](std::vector<double> values, double q) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5))];
+    };
+    const double stepMedian = centile(stepTimes, 0.5);
+    const double stepP95 = centile(stepTimes, 0.95);
+    const double repaintMedian = centile(repaintTimes, 0.5);
+    std::printf("spread bar drag across the visible row, %d steps%s:\n", kDragSteps,
+                dragged ? "" : " (no spread in view)");
+    std::printf("  step (move handled, row repainted): median %.2f ms, 95th centile %.2f ms\n",
+                stepMedian, stepP95);
+    std::printf("  of which the move's handling: median %.2f ms\n", centile(handlingTimes, 0.5));
+    std::printf("  anchor (plain repaint of the row): median %.2f ms, 95th centile %.2f ms\n",
+                repaintMedian, centile(repaintTimes, 0.95));
+    std::printf("  ratio %.2f (goal: median step under 16 ms: %s)\n",
+                repaintMedian > 0 ? stepMedian / repaintMedian : 0.0,
+                stepMedian < 16 ? "met" : "NOT met");
     window.hide();
-    return painted && drawn ? 0 : 1;
+    return painted && drawn && dragged ? 0 : 1;
 }

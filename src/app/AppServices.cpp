@@ -18,6 +18,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <projectwindow/spreads/TemplatePickerView.h>
 #include <cloud/CloudProofingLogger.h>
 #include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -63,6 +64,7 @@ AppServices AppServices::standard()
     documents->setWindowFactory([](FVProjectDocument &) {
         ProjectWindowPanels panels;
         panels.spreadsView = &SpreadsView::makePanel;
+        panels.templatePicker = &TemplatePickerView::makePicker;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

@@ -73,6 +73,7 @@ void SpreadsView::customInit()
     m_spreadsTable->setCellsLayoutType(AnimatedTableLayout::OneRow);
     m_spreadsTable->setDataSource(this);
     m_spreadsTable->setSpreadsDelegate(this);
+    m_spreadsTable->setMouseDragDelegate(this);
     m_spreadsTable->setHasDifferentCellsWidth(false);
     m_spreadsTable->setEditable(false);
     m_spreadsTable->setSelectable(true);

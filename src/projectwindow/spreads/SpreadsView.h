@@ -3,11 +3,13 @@
 #include "SpreadViewDelegate.h"
 #include "SpreadsCollectionView.h"
 #include "SpreadsViewInterface.h"
+#include "TemplatePickerView.h"
 
 #include <album/AlbumManagerSpreadsViewDelegate.h>
 #include <projectwindow/ScrollSyncStrip.h>
 #include <ui/collection/AnimatedTableScrollView.h>
 #include <ui/collection/AnimatedTableViewDataSource.h>
+#include <ui/collection/AnimatedTableViewMouseDragDelegate.h>
 
 #include <QPixmap>
 #include <QPointer>
@@ -29,7 +31,9 @@ class SpreadsView final : public AnimatedTableScrollView,
                           public AlbumManagerSpreadsViewDelegate,
                           public SpreadViewDataDelegate,
                           public SpreadsCollectionViewDelegate,
-                          public ScrollSyncStrip
+                          public ScrollSyncStrip,
+                          public TemplatePickerViewDelegate,
+                          public AnimatedTableViewMouseDragDelegate
 {
     Q_OBJECT
 public:
@@ -68,6 +72,28 @@ public:
     bool isImageAvailable(const QString &uuid) const;
     void addHintPopupViewController(HintPopupViewController *controller);
     void removeHintPopupViewController(HintPopupViewController *controller);
+
+    // The template picker (SpreadsView+TemplatePicker.cpp)
+    /// The window's picker when it is the real one; null otherwise.
+    TemplatePickerView *templatePickerView() const;
+    /// Opens the picker for the cell with its candidates, or shows the button's hint.
+    void showTemplatePickerForSpreadView(SpreadView *cell);
+    void hideTemplatePickerView();
+    void pickerViewDidSelectLayout(TemplatePickerView *picker,
+                                   const TemplateLayoutPtr &layout) override;
+    void tableViewCellDidClickCenterOptionButton(AnimatedTableView *, SpreadView *cell) override;
+
+    // The list's commands and drags (SpreadsView+ListCommands.cpp)
+    SelectedImageRecords draggingItemsList() override;
+    void tableViewShouldRemoveTimelineElements(AnimatedTableView *,
+                                               const QList<qint64> &timelineIndexes) override;
+    QImage draggingItemsImageWithSelectedIndex(qint64 timelineIndex) override;
+    void tableViewFinishDragingAtPoint(AnimatedTableView *, const QPoint &globalPoint,
+                                       const QList<qint64> &timelineIndexes) override;
+    void tableViewShouldPaste(AnimatedTableView *) override;
+    void tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,
+                                                     const IndexSet &indexes,
+                                                     const IndexSet &toIndexes) override;
 
     // SpreadsViewInterface
     QWidget *panelWidget() override { return this; }

@@ -1,0 +1,120 @@
+// The spreads panel's answers to its list's commands and drags: the selected-image records,
+// removals, the drag picture, images dragged out of the album, the paste and spread moves.
+#include "SpreadsView.h"
+
+#include "SpreadView.h"
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <clipboard/PasteboardContainer.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/LeftRightIndexes.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/timeline/TimelineViewInterface.h>
+
+
+namespace {
+
+constexpr int kSpreadsDragPictureSide = 160;
+
+} // namespace
+
+SelectedImageRecords SpreadsView::draggingItemsList()
+{
+    return SpreadImageRecords::recordsOfSelectedImageViews(m_spreadsTable->spreadCells());
+}
+
+void SpreadsView::tableViewShouldRemoveTimelineElements(AnimatedTableView *,
+                                                        const QList<qint64> &timelineIndexes)
+{
+    AlbumManager *album = albumManager();
+    if (!album || timelineIndexes.isEmpty())
+        return;
+    deselectAllImagesAndShouldDeselectTimelineElement(true, false);
+    album->removeTimelineElementsAtIndexes(timelineIndexes);
+    if (m_parentWindow) {
+        m_parentWindow->updateTimelineView();
+        m_parentWindow->updateSpreadsView();
+        m_parentWindow->updateImagesBrowser();
+        m_parentWindow->updateStatusArea();
+    }
+}
+
+QImage SpreadsView::draggingItemsImageWithSelectedIndex(qint64 timelineIndex)
+{
+    const AlbumManager *album = albumManager();
+    if (!album)
+        return {};
+    const QList<TimelineElementPtr> &timeline = album->arrayTimelineElements();
+    if (timelineIndex < 0 || timelineIndex >= timeline.size() || !timeline.at(timelineIndex))
+        return {};
+    const QImage picture = pictureForUUID(timeline.at(timelineIndex)->imageUUID());
+    if (picture.isNull())
+        return {};
+    const qreal ratio = devicePixelRatioF();
+    QImage scaled = picture.scaled(QSize(kSpreadsDragPictureSide, kSpreadsDragPictureSide) * ratio,
+                                   Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+void SpreadsView::tableViewFinishDragingAtPoint(AnimatedTableView *, const QPoint &globalPoint,
+                                                const QList<qint64> &timelineIndexes)
+{
+    const auto contains = [&globalPoint](const QWidget *widget) {
+        return widget && widget->isVisible()
+               && QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).contains(globalPoint);
+    };
+    if (contains(this))
+        return;
+    if (m_timelineView && contains(m_timelineView->panelWidget()))
+        return;
+    // Released outside both strips: the images leave the album, as one undo step.
+    tableViewShouldRemoveTimelineElements(m_spreadsTable, timelineIndexes);
+}
+
+void SpreadsView::tableViewShouldPaste(AnimatedTableView *)
+{
+    AlbumManager *album = albumManager();
+    const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard();
+    if (!album || !container)
+        return;
+    // Into the selected spread, after its last image; without one, into a new last spread.
+    const QList<qint64> selected = selectedSpreadIndexes();
+    const QList<SpreadElementPtr> &spreads = album->spreadsForCurrentPublishingDestination();
+    const qint64 timelineCount = album->arrayTimelineElements().size();
+    qint64 anchor = -1;
+    if (!selected.isEmpty() && selected.last() < spreads.size()) {
+        const QList<TimelineElementPtr> &elements = spreads.at(selected.last())->timelineElements();
+        if (!elements.isEmpty() && elements.last())
+            anchor = elements.last()->index();
+    }
+    if (anchor >= 0)
+        album->pasteboardContainerAddedToTimelineCellAtIndex(*container, anchor, false, true);
+    else
+        album->pasteboardContainerAddedToTimelineBetweenIndexes(
+            *container, LeftRightIndexes{.left = timelineCount - 1, .right = timelineCount}, true,
+            false);
+    if (m_parentWindow) {
+        m_parentWindow->updateTimelineView();
+        m_parentWindow->updateSpreadsView();
+        m_parentWindow->updateImagesBrowser();
+        m_parentWindow->updateStatusArea();
+    }
+}
+
+void SpreadsView::tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,
+                                                              const IndexSet &indexes,
+                                                              const IndexSet &toIndexes)
+{
+    AlbumManager *album = albumManager();
+    if (!isOwnTable(tableView) || !album || indexes.isEmpty() || toIndexes.isEmpty())
+        return;
+    album->moveSpreadAtIndex(indexes.firstIndex(), toIndexes.firstIndex());
+    if (m_parentWindow) {
+        m_parentWindow->updateTimelineView();
+        m_parentWindow->updateSpreadsView();
+        m_parentWindow->updateStatusArea();
+    }
+}
