@@ -13,11 +13,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 // The open-tasks entry's data: it is told apart from the operations by it.
 constexpr const char *kJumpToTasksData = "MenuItemIncompleteTasks";
 
