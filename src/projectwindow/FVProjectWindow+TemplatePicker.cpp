@@ -174,6 +174,7 @@ void FVProjectWindow::handButtonSelected()
     m_handButton->setSelected(true);
     m_mouseButton->setSelected(false);
     m_isHandToolActive = true;
+    logHandToolSelectedAction();
 }
 
 // Status refreshes

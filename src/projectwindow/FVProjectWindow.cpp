@@ -302,6 +302,7 @@ void FVProjectWindow::customInit()
 
     // 4.-6. Hints, the status field as the image library's delegate, the synchroniser.
     m_hintsPopupViewControllers.clear();
+    registerLoggedActions();
     if (m_document) {
         if (ImagesManager *images = m_document->imagesManager())
             images->setDelegate(m_mainProgressView);
@@ -744,6 +745,8 @@ void FVProjectWindow::didClickOutsideActiveArea(TrackingEventView *)
 
 bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (filterWindowEvent(watched, event))
+        return true;
     // The program-wide filter sees a split view's resize before the split view does: which
     // panes take a share of the change is the window's rule.
     if (event->type() == QEvent::Resize
@@ -808,7 +811,8 @@ void FVProjectWindow::addHintPopupViewController(HintPopupViewController *contro
     if (!controller)
         return;
     controller->setDelegate(this);
-    m_hintsPopupViewControllers.append(controller);
+    if (!m_hintsPopupViewControllers.contains(controller))
+        m_hintsPopupViewControllers.append(controller);
 }
 
 void FVProjectWindow::hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event)

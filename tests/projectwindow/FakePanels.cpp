@@ -325,6 +325,12 @@ void FakeTimelineView::setHorizontalScrollerHidden(bool hidden)
     calls->add(QStringLiteral("timeline:setHorizontalScrollerHidden:") + flag(hidden));
 }
 
+void FakeTimelineView::cancelDraging()
+{
+    dragging = false;
+    calls->add(QStringLiteral("timeline:cancelDraging"));
+}
+
 void FakeTimelineView::setResponderTimelineCollection()
 {
     calls->add(QStringLiteral("timeline:setResponderTimelineCollection"));
@@ -379,9 +385,46 @@ FakeImageBrowserView::FakeImageBrowserView(QWidget *parent, PanelCalls *recorder
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void FakeImageBrowserView::setParentWindow(FVProjectWindow *)
+void FakeImageBrowserView::setParentWindow(FVProjectWindow *parentWindow)
 {
+    window = parentWindow;
     calls->add(QStringLiteral("browser:setParentWindow"));
+}
+
+void FakeImageBrowserView::selectImageWithUUID(const QString &uuid)
+{
+    calls->add(QStringLiteral("browser:selectImageWithUUID:") + uuid);
+}
+
+void FakeImageBrowserView::removeSelectedItems()
+{
+    calls->add(QStringLiteral("browser:removeSelectedItems"));
+}
+
+bool FakeImageBrowserView::selectCellWithKeyboardKeyId(qint64 keyCode)
+{
+    calls->add(QStringLiteral("browser:selectCellWithKeyboardKeyId:%1").arg(keyCode));
+    return false;
+}
+
+bool FakeImageBrowserView::selectGeneralCategories(qint64 newCategory)
+{
+    calls->add(QStringLiteral("browser:selectGeneralCategories:%1").arg(newCategory));
+    const bool already = category == newCategory;
+    category = newCategory;
+    return already;
+}
+
+void FakeImageBrowserView::reloadTableUsingFilters()
+{
+    calls->add(QStringLiteral("browser:reloadTableUsingFilters"));
+}
+
+void FakeImageBrowserView::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
+{
+    calls->add(QStringLiteral("browser:didReceiveDrop:%1").arg(paths.size()));
+    if (window)
+        window->didReceiveDropOnImageTableWithPaths(paths);
 }
 
 void FakeImageBrowserView::customInit()
