@@ -358,9 +358,9 @@ bool FVProjectWindow::performMenuAction(QAction *item)
 
 void FVProjectWindow::removeUnusedSeparator(QAction *item)
 {
-    const QList<QWidget *> menus = item ? item->associatedWidgets() : QList<QWidget *>();
-    for (QWidget *widget : menus) {
-        const auto *menu = qobject_cast<QMenu *>(widget);
+    const QList<QObject *> menus = item ? item->associatedObjects() : QList<QObject *>();
+    for (QObject *object : menus) {
+        const auto *menu = qobject_cast<QMenu *>(object);
         if (!menu)
             continue;
         for (QAction *action : menu->actions()) {

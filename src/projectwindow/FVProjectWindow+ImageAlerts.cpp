@@ -62,7 +62,7 @@ int FVProjectWindow::showUpscaledImageWarnings()
             QStringLiteral("warning_export_spread_with_upscaled_images"), description)
             .runModal();
     if (answer == AlertSecondButtonReturn && !spreads.empty())
-        m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(*spreads.begin(), true);
+        scrollSpreadsViewToSpreadIndex(*spreads.begin(), true);
     return answer;
 }
 
@@ -131,7 +131,7 @@ void FVProjectWindow::showHintWithType(qint32 type)
     QString text = *hint;
     std::optional<QUrl> link;
     if (type <= AlbumManager::HintDesigner || type == AlbumManager::HintDesignerDisallowed) {
-        if (const std::optional<QString> found = findFirstUrl(text)) {
+        if (const std::optional<QString> found = TextProperties::findFirstUrl(text)) {
             text.remove(*found);
             // A catalogue text is outside input: only a web page with a host becomes a link.
             const QUrl url(found->trimmed());

@@ -9,6 +9,7 @@
 #include <album/AlbumManager.h>
 #include <album/AlbumProductDefinition.h>
 #include <document/FVProjectDocument.h>
+#include <foundation/AlertService.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
@@ -234,7 +235,7 @@ void FVProjectWindow::exportAlbumAtRange(const std::optional<QString> &range,
             if (answer == AlertSecondButtonReturn) {
                 const QList<qint64> spreads = album->spreadIndexesWhichContainsDuplicateImages();
                 if (!spreads.isEmpty())
-                    m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(spreads.first(), true);
+                    scrollSpreadsViewToSpreadIndex(spreads.first(), true);
             }
         }
     }

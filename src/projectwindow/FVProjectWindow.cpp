@@ -29,6 +29,7 @@
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/ToggleButton.h>
 
+#include <QFileDialog>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,10 +296,9 @@ TEST(ProjectWindowCommandsTest, ExportChecksWarnInTurn)
     // Upscaled placements, one image shown twice, and a page count off the increment.
     const auto prepare = [](CommandsFixture &f) {
         DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(false);
-        const QList<TimelineElementPtr> &elements = f.album().arrayTimelineElements();
-        elements.at(4)->setOutputImageScaleFactor(50.0);
         f.album().spreadAtIndex(2)->addUUIDs({QStringLiteral("image-0")});
         f.album().updateTimelineForPublishingDestination();
+        f.album().arrayTimelineElements().at(4)->setOutputImageScaleFactor(50.0);
         QVariantMap options = f.album().specificationsOptions();
         options.insert(QStringLiteral("pages_count_increment"), qint64(5));
         f.album().setSpecificationsOptions(options);
