@@ -438,12 +438,6 @@ bool FVProjectWindow::isKeyWindow() const
     return isActiveWindow();
 }
 
-void FVProjectWindow::updateMainMenu()
-{
-    if (ProjectWindowApplication *application = ProjectWindowApplication::shared())
-        application->updateMainMenu();
-}
-
 // Layout of the window's content
 
 void FVProjectWindow::layoutContent()

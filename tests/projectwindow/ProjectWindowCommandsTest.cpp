@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,13 +46,13 @@ struct CommandsFixture
     {
         switch (where) {
         case CommandsFocus::Spreads:
-            window().makeFirstResponder(fixture.panels.spreads);
+            window().makeFirstResponder(fixture.panels.spreads->collectionView());
             break;
         case CommandsFocus::Timeline:
-            window().makeFirstResponder(fixture.panels.timeline);
+            window().makeFirstResponder(fixture.panels.timeline->collectionView());
             break;
         case CommandsFocus::Browser:
-            window().makeFirstResponder(fixture.panels.browser);
+            window().makeFirstResponder(fixture.panels.browser->collectionView());
             break;
         case CommandsFocus::Window:
             window().makeFirstResponder(nullptr);
@@ -220,9 +221,14 @@ TEST(ProjectWindowCommandsTest, MenuItemsFollowTheWindowsMode)
         EXPECT_EQ(f.window().validateMenuItem(&item), std::optional<bool>(entry.normal))
             << entry.selector;
         f.window().showTemplatePickerView();
+        if (f.window().slideAnimation())
+            f.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        ASSERT_TRUE(f.window().isPickingTemplateMode());
         EXPECT_EQ(f.window().validateMenuItem(&item), std::optional<bool>(entry.picking))
             << entry.selector;
         f.window().hideTemplatePickerView();
+        if (f.window().slideAnimation())
+            f.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
         f.window().setIsDesignerViewMode(true);
         EXPECT_EQ(f.window().validateMenuItem(&item), std::optional<bool>(entry.designer))
             << entry.selector;
@@ -356,7 +362,7 @@ TEST(ProjectWindowCommandsTest, APackageNameStaysOneFileName)
     } cases[] = {
         // An unsaved project has no name yet.
         {"<projectName>_<companyName>.zip", QStringLiteral("_A_B")},
-        {"../../<projectName>x", QStringLiteral(".._.._x")},
+        {"../sub/<companyName>.zip", QStringLiteral(".._sub_A_B")},
         {"..", std::nullopt},
     };
     for (const auto &entry : cases) {
