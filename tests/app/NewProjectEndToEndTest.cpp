@@ -267,8 +267,8 @@ TEST(NewProjectEndToEndTest, AProjectOfOneProductOfEveryCompany)
         auto *opened = static_cast<ProjectDocumentsController *>(app.documentController())
                            ->documentForURL(QUrl::fromLocalFile(projectPath));
         ASSERT_NE(opened, nullptr) << name.toStdString();
-        ASSERT_NE(opened->standInWindow(), nullptr);
-        opened->standInWindow()->close();
+        ASSERT_NE(opened->window(), nullptr);
+        opened->window()->projectWindow()->close();
         ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
     }
     EXPECT_EQ(app.documentController()->recentDocumentURLs().size(), companies);

@@ -116,7 +116,7 @@ public:
     void updateStatusArea() override {}
     void updateTimelineView() override {}
     void updateSpreadsView() override { record(QStringLiteral("updateSpreadsView")); }
-    void deselectAllTimelineElements() override {}
+    bool deselectAllTimelineElements() override { return false; }
     qint64 activeSpreadIndex() const override { return 0; }
     void scrollSpreadsViewToSpreadIndex(qint64, bool) override {}
     bool isDesignerViewMode() const override { return false; }

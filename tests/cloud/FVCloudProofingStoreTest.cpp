@@ -56,7 +56,7 @@ QVariantMap pair(const QString &packageId, const QVariantMap &record)
     return {{packageId, record}};
 }
 
-QString historyText()
+QString storeHistoryText()
 {
     CloudProofingLogger::shared().closeStream();
     QFile file(CloudProofingLogger::shared().logFilePath());
@@ -330,7 +330,7 @@ TEST_F(FVCloudProofingStoreTest, RemovalDuringAnUploadKeepsTheEntryAndLogsBothSt
         EXPECT_EQ(manager->readPackageIdForProjectWithPath(key).has_value(), !c.removed);
         EXPECT_EQ(document->proofingPackageId().has_value(), !c.removed);
     }
-    const QString history = historyText();
+    const QString history = storeHistoryText();
     EXPECT_EQ(history.count(QStringLiteral("\nBefore remove cloud proofing information\n")), 3);
     EXPECT_EQ(
         history.count(QStringLiteral("\nAfter remove cloud proofing information . Status : NO\n")),
@@ -344,7 +344,7 @@ TEST_F(FVCloudProofingStoreTest, RemovalDuringAnUploadKeepsTheEntryAndLogsBothSt
     // No open document with the key: nothing is logged.
     EXPECT_FALSE(manager->removeProofingAlbumPropertiesAndUpdateProjectWithProjectPath(
         QStringLiteral("file:///closed.fvproj")));
-    EXPECT_EQ(historyText(), history);
+    EXPECT_EQ(storeHistoryText(), history);
     document->setDocwindow(nullptr);
 }
 

@@ -139,7 +139,7 @@ protected:
     }
 };
 
-QList<qint64> rangeIndexes(const AnimatedTableLayout::IndexRange &range)
+QList<qint64> harnessRangeIndexes(const AnimatedTableLayout::IndexRange &range)
 {
     QList<qint64> indexes;
     for (qint64 i = range.location; i < range.location + range.length; ++i)
@@ -206,7 +206,7 @@ TEST(CollectionHarnessTest, TheThreeLayoutsFollowTheirRules)
         EXPECT_NEAR(table.sizeOfCell().height(), c.firstCell.height(), 0.01);
         EXPECT_EQ(table.size(), c.tableSize);
         EXPECT_EQ(table.rectForCellAtIndex(0).topLeft(), QPointF(10, 10));
-        EXPECT_EQ(table.visibleCells().keys(), rangeIndexes(table.visibleRange()));
+        EXPECT_EQ(table.visibleCells().keys(), harnessRangeIndexes(table.visibleRange()));
         EXPECT_LT(table.visibleCells().size(), 100) << "only the visible range exists";
         table.selectCellsAtIndexes(IndexSet{1, 2});
         keepScreenshot(&window, QStringLiteral("collection-%1").arg(QString::fromLatin1(c.name)
@@ -227,7 +227,7 @@ TEST(CollectionHarnessTest, ScrollingKeepsAndReusesOnlyTheVisibleRange)
                           QPoint(0, -120 * 4), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                           false);
         QApplication::sendEvent(viewport, &wheel);
-        ASSERT_EQ(table.visibleCells().keys(), rangeIndexes(table.visibleRange()));
+        ASSERT_EQ(table.visibleCells().keys(), harnessRangeIndexes(table.visibleRange()));
         for (AnimatedTableViewCell *cell : table.visibleCells()) {
             ASSERT_FALSE(cell->isHidden());
             ASSERT_EQ(qobject_cast<ThumbnailCell *>(cell)->item(), cell->index());
