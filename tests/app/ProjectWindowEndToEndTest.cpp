@@ -23,6 +23,7 @@
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/MainProgressView.h>
 #include <projectwindow/PanelFrame.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
@@ -39,6 +40,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QDialogButtonBox>
 #include <QPushButton>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -405,10 +407,13 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     // The user clicks the folder and then the panel's import button.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(folder).center());
     keepCommandsStep(panel, QStringLiteral("1-import-panel"));
-    QPushButton *importButton = nullptr;
-    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
-        if (button->text() == localized("ImportImagePromt"))
-            importButton = button;
+    // The confirming button (its title follows the selection: a folder makes it "Open").
+    QAbstractButton *importButton = nullptr;
+    if (auto *box = panel->findChild<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                importButton = button;
+        }
     }
     ASSERT_NE(importButton, nullptr);
     bool progressSeen = false;
