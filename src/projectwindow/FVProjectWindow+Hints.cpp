@@ -1,7 +1,7 @@
 // First-use hints: the panels report what the user did, the window logs it in the user-action
 // log, decides from the log whether the hint of that moment is due and shows it once.
 #include "FVProjectWindow.h"
-#include "UserActionLogger.h"
+#include "HintActionLog.h"
 #include "spreads/SpreadsViewInterface.h"
 
 #include <album/AlbumManager.h>
@@ -48,18 +48,18 @@ std::optional<QString> hintsShortcutWhenKeyPressed(const FVProjectWindow &window
                                          : std::nullopt;
 }
 
-std::shared_ptr<UserAction> hintsLog(const char *name, const QStringList &tags,
+std::shared_ptr<LoggedHintAction> hintsLog(const char *name, const QStringList &tags,
                                      const std::optional<QString> &shortcut = std::nullopt)
 {
-    return UserActionLogger::sharedInstance().logInstantAction(hintsName(name), tags, shortcut);
+    return HintActionLog::sharedInstance().logInstantAction(hintsName(name), tags, shortcut);
 }
 
 bool hintsPerformedBefore(const char *name)
 {
-    return UserActionLogger::sharedInstance().actionWasPerformedBefore(hintsName(name));
+    return HintActionLog::sharedInstance().actionWasPerformedBefore(hintsName(name));
 }
 
-void hintsMark(const std::shared_ptr<UserAction> &action)
+void hintsMark(const std::shared_ptr<LoggedHintAction> &action)
 {
     if (action)
         action->startInstantAction();
@@ -72,7 +72,7 @@ void FVProjectWindow::registerLoggedActions()
     for (const char *name : {kHintsHandTool, kHintsRating, kHintsSpreadSelected, kHintsNextTemplate,
                              kHintsSpreadDragged, kHintsBleed, kHintsCut, kHintsTimelineElement,
                              kHintsMissed, kHintsInsideTrim, kHintsBackgroundFrame})
-        UserActionLogger::sharedInstance().registerActionWithName(hintsName(name));
+        HintActionLog::sharedInstance().registerActionWithName(hintsName(name));
 }
 
 bool FVProjectWindow::lastInputWasKeyPress() const
@@ -88,7 +88,7 @@ void FVProjectWindow::performRecordUserAction(const std::function<void()> &decis
 
 void FVProjectWindow::logHandToolSelectedAction()
 {
-    const std::shared_ptr<UserAction> action = hintsLog(
+    const std::shared_ptr<LoggedHintAction> action = hintsLog(
         kHintsHandTool, hintsTag("area:ToolBar"), hintsShortcutWhenKeyPressed(*this, "H"));
     performRecordUserAction([this, action] {
         if (!m_document || m_document->albumManager()->currentSpreadsCount() <= 1
@@ -102,7 +102,7 @@ void FVProjectWindow::logHandToolSelectedAction()
 
 void FVProjectWindow::logImportingImagesActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<UserAction> action = hintsLog(kHintsRating, hintsTag("area:RatingsView"));
+    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsRating, hintsTag("area:RatingsView"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
         if (!m_document || !m_document->imagesManager()->isAtLeastOneImageFromLastImportedHasRating()
@@ -118,7 +118,7 @@ void FVProjectWindow::logImportingImagesActionAndShowHintRelativeToView(QWidget 
 void FVProjectWindow::logSwitchingTemplatesActiondAndShowHintRelativeToView(QWidget *view)
 {
     const QStringList tags = hintsTag("area:SpreadBar");
-    const std::shared_ptr<UserAction> action =
+    const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsNextTemplate, tags, hintsShortcutWhenKeyPressed(*this, "UP/DOWN"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor, tags] {
@@ -127,7 +127,7 @@ void FVProjectWindow::logSwitchingTemplatesActiondAndShowHintRelativeToView(QWid
         if (!hintsPerformedBefore(kHintsNextTemplate))
             hintsMark(action);
         bool shortcut = false;
-        const qint64 count = UserActionLogger::sharedInstance().countOfActionCalls(
+        const qint64 count = HintActionLog::sharedInstance().countOfActionCalls(
             hintsName(kHintsNextTemplate), tags, &shortcut);
         if (count == 3 && !shortcut && anchor) {
             showHint(4, kHintsNextTemplate, anchor, Popover::MaxYEdge);
@@ -138,7 +138,7 @@ void FVProjectWindow::logSwitchingTemplatesActiondAndShowHintRelativeToView(QWid
 
 void FVProjectWindow::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<UserAction> action = hintsLog(kHintsSpreadDragged, hintsTag("area:SpreadBar"));
+    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsSpreadDragged, hintsTag("area:SpreadBar"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
         if (m_isDesignerViewMode || m_projectUsingTime <= 300 || hintsPerformedBefore(kHintsSpreadDragged))
@@ -156,7 +156,7 @@ void FVProjectWindow::logDraggingSpreadAction()
 
 void FVProjectWindow::logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<UserAction> action = hintsLog(kHintsBleed, hintsTag("area:ImageInspector"));
+    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsBleed, hintsTag("area:ImageInspector"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
         if (hintsPerformedBefore(kHintsBleed))
@@ -169,7 +169,7 @@ void FVProjectWindow::logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWi
 
 void FVProjectWindow::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<UserAction> action =
+    const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsSpreadSelected, hintsTag("area:SpreadsView"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
@@ -183,7 +183,7 @@ void FVProjectWindow::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view
 
 void FVProjectWindow::logMakingCutInTimeline()
 {
-    const std::shared_ptr<UserAction> action = hintsLog(kHintsCut, hintsTag("area:TimelineView"));
+    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsCut, hintsTag("area:TimelineView"));
     if (!hintsPerformedBefore(kHintsCut))
         hintsMark(action);
 }
@@ -208,7 +208,7 @@ void FVProjectWindow::logMissedResourceSelectedAndShowHintRelativeToView(
                "aComponentName could not be nil!");
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, anchor, componentName] {
-        const std::shared_ptr<UserAction> action = UserActionLogger::sharedInstance().logInstantAction(
+        const std::shared_ptr<LoggedHintAction> action = HintActionLog::sharedInstance().logInstantAction(
             hintsName(kHintsMissed), {QStringLiteral("area:%1").arg(componentName)}, std::nullopt);
         if (hintsPerformedBefore(kHintsMissed))
             return;
@@ -220,7 +220,7 @@ void FVProjectWindow::logMissedResourceSelectedAndShowHintRelativeToView(
 
 void FVProjectWindow::logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<UserAction> action =
+    const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsInsideTrim, hintsTag("area:ImageInspector"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
@@ -237,7 +237,7 @@ void FVProjectWindow::logShowingInsidePrintTrimZoneActionAndShowHintRelativeToVi
 
 void FVProjectWindow::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<UserAction> action =
+    const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsBackgroundFrame, hintsTag("area:SpreadsView"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {

@@ -224,6 +224,11 @@ bool FakeSpreadsView::setNewTemplateForSpreadIndex(qint64 spreadIndex, bool next
     return templateSwitches;
 }
 
+void FakeSpreadsView::disableTemplateSwitchingWithDelay(double seconds)
+{
+    calls->add(QStringLiteral("spreads:disableTemplateSwitchingWithDelay:%1").arg(seconds));
+}
+
 void FakeSpreadsView::removeSpreadAtIndex(qint64 spreadIndex)
 {
     calls->add(QStringLiteral("spreads:removeSpreadAtIndex:%1").arg(spreadIndex));

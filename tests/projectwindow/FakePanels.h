@@ -106,6 +106,7 @@ public:
     void selectImageAtIndex(qint64 indexInSpread, qint64 spreadIndex,
                             bool selectTimelineElement) override;
     bool setNewTemplateForSpreadIndex(qint64 spreadIndex, bool nextTemplate) override;
+    void disableTemplateSwitchingWithDelay(double seconds) override;
     void removeSpreadAtIndex(qint64 spreadIndex) override;
     void addImageUUIDs(const QStringList &uuids, qint64 spreadIndex) override;
     void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes) override;

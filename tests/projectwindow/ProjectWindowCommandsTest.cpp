@@ -12,6 +12,7 @@
 #include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
 #include <platform/UndoManager.h>
+#include <projectwindow/MainProgressView.h>
 #include <ui/controls/HintPopupViewController.h>
 
 #include <QAction>
@@ -480,6 +481,11 @@ TEST(ProjectWindowCommandsTest, ImportedFoldersArriveUnderTheProgressWindow)
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("notes");
     text.close();
+    // A JPEG whose header opens but whose data ends at once.
+    QFile damaged(folder + QStringLiteral("/c.jpg"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(64, 'x'));
+    damaged.close();
     ImagesManager *images = f.fixture.document.imagesManager();
     const qsizetype before = images->arrayUUIDs().size();
     bool modalSeen = false;
@@ -495,6 +501,16 @@ TEST(ProjectWindowCommandsTest, ImportedFoldersArriveUnderTheProgressWindow)
     ASSERT_TRUE(waitUntil([&] { return images->arrayUUIDs().size() == before + 2 && !images->loadingInProcess(); }));
     ASSERT_TRUE(waitUntil([&] { return f.calls().contains(QStringLiteral("browser:reloadTableUsingFilters")); }));
     EXPECT_FALSE(images->isProgressDelegateRequired());
+    // When the import's completion has run, the batch has ended: the status field is back to
+    // the album's summary and the damaged picture and the note were both named.
+    const QString status = f.window().mainProgressView()->currentTextLabel();
+    EXPECT_TRUE(status.contains(QString::number(before + 2))) << status.toStdString();
+    EXPECT_FALSE(status.contains(localized("ProgressViewLoadingImages").arg(3))) << status.toStdString();
+    QString reported;
+    for (const AlertRequest &alert : alerts.alerts)
+        reported += alert.messageText + QLatin1Char(' ') + alert.informativeText + QLatin1Char('\n');
+    EXPECT_TRUE(reported.contains(QStringLiteral("c.jpg"))) << reported.toStdString();
+    EXPECT_TRUE(reported.contains(QStringLiteral("notes.txt"))) << reported.toStdString();
     // The import's own folder is not stored by a hand-off of given paths.
     EXPECT_TRUE(images->lastUsedImportDirectory().isEmpty());
     (void)modalSeen;

@@ -7,15 +7,15 @@
 #include <memory>
 #include <optional>
 
-class UserActionLogger;
+class HintActionLog;
 
 /// One logged action: marking it performed (its end) creates or counts the log's entry for its
 /// name and tags. Main thread.
-class UserAction
+class LoggedHintAction
 {
 public:
-    UserAction(UserActionLogger *log, QString name, QStringList tags,
-               std::optional<QString> keyboardShortcut);
+    LoggedHintAction(HintActionLog *log, QString name, QStringList tags,
+                     std::optional<QString> keyboardShortcut);
     void startAction();
     void endAction();
     /// Starts and ends at once.
@@ -25,39 +25,40 @@ public:
     QStringList tags() const { return m_tags; }
 
 private:
-    UserActionLogger *m_log; // not owned; the log outlives its actions
+    HintActionLog *m_log; // not owned; the log outlives its actions
     QString m_name;
     QStringList m_tags;
     std::optional<QString> m_keyboardShortcut;
     bool m_started = false;
 };
 
-/// The program's log of user actions, as the project window's hints ask it: which actions were
-/// performed before and how often. The diagnostics layer installs the log that keeps its table
-/// across sessions; until then the stand-in keeps it in memory, so hints show once per run.
-class UserActionLogger
+/// The user-action log as the project window's hints ask it: which actions were performed before
+/// and how often. A log that keeps its table across sessions overrides these operations and is
+/// installed with setShared; until then this in-memory one answers, so hints show once per run.
+class HintActionLog
 {
 public:
-    virtual ~UserActionLogger() = default;
+    virtual ~HintActionLog() = default;
 
-    void registerActionWithName(const QString &name);
+    virtual void registerActionWithName(const QString &name);
     bool isRegistered(const QString &name) const { return m_registered.contains(name); }
     /// The action of a registered name (an existing entry for name and tags counts this call);
     /// none for a name never registered.
-    std::shared_ptr<UserAction> logInstantAction(const QString &name, const QStringList &tags,
-                                                 const std::optional<QString> &keyboardShortcut);
+    virtual std::shared_ptr<LoggedHintAction> logInstantAction(
+        const QString &name, const QStringList &tags,
+        const std::optional<QString> &keyboardShortcut);
     /// An entry exists for the name, whatever its tags.
-    bool actionWasPerformedBefore(const QString &name) const;
+    virtual bool actionWasPerformedBefore(const QString &name) const;
     /// The entry's call count (0 without one) and whether its latest call used a shortcut.
-    qint64 countOfActionCalls(const QString &name, const QStringList &tags,
-                              bool *keyboardShortcutWasUsed = nullptr) const;
+    virtual qint64 countOfActionCalls(const QString &name, const QStringList &tags,
+                                      bool *keyboardShortcutWasUsed = nullptr) const;
     /// An action ended: creates its entry with a count of 1, or counts the call in it.
-    void userActionDidFinished(const UserAction &action, bool keyboardShortcutUsed);
+    virtual void userActionDidFinished(const LoggedHintAction &action, bool keyboardShortcutUsed);
 
     /// The installed log; the in-memory stand-in when none was installed.
-    static UserActionLogger &sharedInstance();
+    static HintActionLog &sharedInstance();
     /// Installs `log` (not owned; null restores the stand-in).
-    static void setShared(UserActionLogger *log);
+    static void setShared(HintActionLog *log);
 
 private:
     struct Entry

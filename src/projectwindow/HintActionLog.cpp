@@ -1,7 +1,7 @@
-#include "UserActionLogger.h"
+#include "HintActionLog.h"
 
-UserAction::UserAction(UserActionLogger *log, QString name, QStringList tags,
-                       std::optional<QString> keyboardShortcut)
+LoggedHintAction::LoggedHintAction(HintActionLog *log, QString name, QStringList tags,
+                                   std::optional<QString> keyboardShortcut)
     : m_log(log)
     , m_name(std::move(name))
     , m_tags(std::move(tags))
@@ -9,12 +9,12 @@ UserAction::UserAction(UserActionLogger *log, QString name, QStringList tags,
 {
 }
 
-void UserAction::startAction()
+void LoggedHintAction::startAction()
 {
     m_started = true;
 }
 
-void UserAction::endAction()
+void LoggedHintAction::endAction()
 {
     if (!m_started)
         return;
@@ -22,27 +22,26 @@ void UserAction::endAction()
     m_log->userActionDidFinished(*this, m_keyboardShortcut.has_value());
 }
 
-void UserAction::startInstantAction()
+void LoggedHintAction::startInstantAction()
 {
     startAction();
     endAction();
 }
 
-void UserActionLogger::registerActionWithName(const QString &name)
+void HintActionLog::registerActionWithName(const QString &name)
 {
     if (!m_registered.contains(name))
         m_registered.append(name);
 }
 
-QString UserActionLogger::entryKey(const QString &name, const QStringList &tags)
+QString HintActionLog::entryKey(const QString &name, const QStringList &tags)
 {
     // Names and tags are the program's own words; the unit separator keeps them apart.
     return name + QChar(0x1f) + tags.join(QChar(0x1f));
 }
 
-std::shared_ptr<UserAction>
-UserActionLogger::logInstantAction(const QString &name, const QStringList &tags,
-                                   const std::optional<QString> &keyboardShortcut)
+std::shared_ptr<LoggedHintAction> HintActionLog::logInstantAction(
+    const QString &name, const QStringList &tags, const std::optional<QString> &keyboardShortcut)
 {
     if (!isRegistered(name))
         return nullptr;
@@ -51,10 +50,10 @@ UserActionLogger::logInstantAction(const QString &name, const QStringList &tags,
         ++entry->calls;
         entry->keyboardShortcutUsed = keyboardShortcut.has_value();
     }
-    return std::make_shared<UserAction>(this, name, tags, keyboardShortcut);
+    return std::make_shared<LoggedHintAction>(this, name, tags, keyboardShortcut);
 }
 
-bool UserActionLogger::actionWasPerformedBefore(const QString &name) const
+bool HintActionLog::actionWasPerformedBefore(const QString &name) const
 {
     const QString prefix = name + QChar(0x1f);
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
@@ -64,8 +63,8 @@ bool UserActionLogger::actionWasPerformedBefore(const QString &name) const
     return false;
 }
 
-qint64 UserActionLogger::countOfActionCalls(const QString &name, const QStringList &tags,
-                                            bool *keyboardShortcutWasUsed) const
+qint64 HintActionLog::countOfActionCalls(const QString &name, const QStringList &tags,
+                                         bool *keyboardShortcutWasUsed) const
 {
     const Entry entry = m_entries.value(entryKey(name, tags));
     if (keyboardShortcutWasUsed)
@@ -73,7 +72,7 @@ qint64 UserActionLogger::countOfActionCalls(const QString &name, const QStringLi
     return entry.calls;
 }
 
-void UserActionLogger::userActionDidFinished(const UserAction &action, bool keyboardShortcutUsed)
+void HintActionLog::userActionDidFinished(const LoggedHintAction &action, bool keyboardShortcutUsed)
 {
     Entry &entry = m_entries[entryKey(action.name(), action.tags())];
     ++entry.calls;
@@ -81,16 +80,16 @@ void UserActionLogger::userActionDidFinished(const UserAction &action, bool keyb
 }
 
 namespace {
-UserActionLogger *g_installedUserActionLogger = nullptr;
+HintActionLog *g_installedHintActionLog = nullptr;
 }
 
-UserActionLogger &UserActionLogger::sharedInstance()
+HintActionLog &HintActionLog::sharedInstance()
 {
-    static UserActionLogger standIn;
-    return g_installedUserActionLogger ? *g_installedUserActionLogger : standIn;
+    static HintActionLog standIn;
+    return g_installedHintActionLog ? *g_installedHintActionLog : standIn;
 }
 
-void UserActionLogger::setShared(UserActionLogger *log)
+void HintActionLog::setShared(HintActionLog *log)
 {
-    g_installedUserActionLogger = log;
+    g_installedHintActionLog = log;
 }
