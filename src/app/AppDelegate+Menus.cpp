@@ -114,6 +114,30 @@ void AppDelegate::updateMainMenu()
         m_mainMenu->updateStates();
 }
 
+QMenu *AppDelegate::mainMenuWithTag(int tag) const
+{
+    return m_mainMenu ? m_mainMenu->menuWithTag(tag) : nullptr;
+}
+
+std::optional<QVariantMap>
+AppDelegate::readProofingInfoForProjectWithPath(const QString &projectKey) const
+{
+    CloudProofingManagerInterface *manager = cloudProofingManager();
+    return manager ? manager->readProofingInfoForProjectWithPath(projectKey) : std::nullopt;
+}
+
+std::optional<bool> AppDelegate::validateProjectWindowMenuItem(QAction *item) const
+{
+    ProjectWindowInterface *window = currentWindow();
+    return window ? window->validateMenuItem(item) : std::nullopt;
+}
+
+void AppDelegate::performProjectWindowMenuAction(QAction *item)
+{
+    if (ProjectWindowInterface *window = currentWindow())
+        window->performMenuAction(item);
+}
+
 QString AppDelegate::feedbackTitle() const
 {
     return localized(isBetaBuild() ? "MenuItemBugReport" : "MenuItemSubmitFeedback");

@@ -22,6 +22,8 @@ class AlertWithHelpService;
 class DebugHintWindow;
 class DebugWindow;
 class MainMenu;
+class QAction;
+class QMenu;
 class ProgressWindowService;
 class ProjectDocumentInterface;
 class ProjectWindowInterface;
@@ -125,13 +127,19 @@ public:
     bool isEnableRedoButton() const;
     bool shouldShowImageNamesInImageBrowser() const;
     void setShouldShowImageNamesInImageBrowser(bool show);
-    bool shouldShowProofingImageNumbers() const;
-    void setShouldShowProofingImageNumbers(bool show);
+    bool shouldShowProofingImageNumbers() const override;
+    void setShouldShowProofingImageNumbers(bool show) override;
     bool hasActiveProjectOtherVersion() const;
     bool isExportEnable() const;
     void updateMenuItemsTitle();
     /// The menu items follow the key project window.
     void updateMainMenu() override;
+    QMenu *mainMenuWithTag(int tag) const override;
+    std::optional<QVariantMap> readProofingInfoForProjectWithPath(
+        const QString &projectKey) const override;
+    /// The key project window's answer for an item it carries; none without a window.
+    std::optional<bool> validateProjectWindowMenuItem(QAction *item) const;
+    void performProjectWindowMenuAction(QAction *item);
     QString feedbackTitle() const;
 
     // Menu commands

@@ -57,6 +57,10 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     addItem(file, "clearRecentItem", "MainMenuClearRecent", &AppDelegate::onMenuItemClearRecent);
     file->addSeparator();
+    addWindowItem(file, "importImagesItem", "MainMenuImportImages", "importImagesToProject:")
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    addWindowItem(file, "addAlbumVersionItem", "MainMenuAddAlbumVersion", "addAlbumVersion:");
+    file->addSeparator();
     addItem(file, "saveItem", "MainMenuSave", &AppDelegate::onMenuItemSave)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
@@ -75,16 +79,47 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
             &AppDelegate::onMenuItemSelectAllSpreads)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
 
-    QMenu *view = addMenu("MainMenuView");
+    QMenu *view = addMenu("MainMenuView", ViewMenuTag);
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        const char *selector;
+        int tag;
+        Qt::Key key;
+    } panels[] = {
+        {"showImageBrowserItem", "MainMenuShowImageBrowser", "onMenuItemShowHideImageBrowser:", 3,
+         Qt::Key_1},
+        {"showInspectorItem", "MainMenuShowInspector", "onMenuItemShowHideContexView:", 4, Qt::Key_2},
+        {"showTimelineItem", "MainMenuShowTimeline", "onMenuItemShowHideTimeline:", 6, Qt::Key_3},
+        {"fitViewItem", "MainMenuFitView", "onMenuItemFitView:", 7, Qt::Key_unknown},
+    };
+    for (const auto &panel : panels) {
+        QAction *action = addWindowItem(view, panel.name, panel.titleKey, panel.selector, panel.tag);
+        action->setCheckable(true);
+        if (panel.key != Qt::Key_unknown)
+            action->setShortcut(QKeySequence(Qt::ALT | panel.key));
+    }
+    view->addSeparator()->setProperty("tag", 13);
     QAction *names = addItem(view, "showImageNamesItem", "MainMenuShowImageNames", nullptr);
     names->setCheckable(true);
     connect(names, &QAction::triggered, this,
             [this](bool checked) { m_delegate->setShouldShowImageNamesInImageBrowser(checked); });
     QAction *numbers =
-        addItem(view, "showProofingImageNumbersItem", "MainMenuShowProofingImageNumbers", nullptr);
+        addItem(view, "showProofingImageNumbersItem", "MainMenuShowProofingImageNumbers", nullptr, 8);
     numbers->setCheckable(true);
     connect(numbers, &QAction::triggered, this,
             [this](bool checked) { m_delegate->setShouldShowProofingImageNumbers(checked); });
+
+    QMenu *filters = addMenu("MainMenuTemplateFilter", TemplateFilterMenuTag);
+    const char *filterTitles[] = {"MainMenuAllTemplates", "MainMenuTemplatesWithoutSquareFrames",
+                                  "MainMenuTemplatesOnlyWith3x2FrameRatios"};
+    for (int mode = 1; mode <= 3; ++mode) {
+        const QByteArray name = "templateFilter" + QByteArray::number(mode) + "Item";
+        addWindowItem(filters, name.constData(), filterTitles[mode - 1],
+                      "templatesFilteringModeChanged:", mode)
+            ->setCheckable(true);
+    }
 
     QMenu *tools = addMenu("MainMenuTools");
     addItem(tools, "handToolItem", "MainMenuHandTool", &AppDelegate::onMenuItemHandTool);
@@ -139,6 +174,16 @@ QAction *MainMenu::addItem(QMenu *menu, const char *name, const char *titleKey,
     action->setShortcutContext(Qt::ApplicationShortcut);
     if (command)
         connect(action, &QAction::triggered, m_delegate, command);
+    return action;
+}
+
+QAction *MainMenu::addWindowItem(QMenu *menu, const char *name, const char *titleKey,
+                                 const char *selector, int tag)
+{
+    QAction *action = addItem(menu, name, titleKey, nullptr, tag);
+    action->setProperty("selector", QString::fromLatin1(selector));
+    connect(action, &QAction::triggered, this,
+            [this, action] { m_delegate->performProjectWindowMenuAction(action); });
     return action;
 }
 
@@ -235,6 +280,13 @@ void MainMenu::updateStates()
         numbers->setChecked(m_delegate->shouldShowProofingImageNumbers());
     if (QAction *feedback = item(QStringLiteral("submitFeedbackItem")))
         feedback->setText(m_delegate->feedbackTitle());
+    // The key project window validates the items whose actions it carries.
+    for (const auto &menu : m_menus) {
+        for (QAction *action : menu->actions()) {
+            if (!action->property("selector").toString().isEmpty())
+                action->setEnabled(m_delegate->validateProjectWindowMenuItem(action).value_or(false));
+        }
+    }
 }
 
 void MainMenu::addDebugItems()

@@ -24,6 +24,8 @@ public:
         AboutItemTag = 101,
         HideItemTag = 102,
         QuitItemTag = 103,
+        ViewMenuTag = 2,
+        TemplateFilterMenuTag = 5,
     };
 
     explicit MainMenu(AppDelegate *delegate, QObject *parent = nullptr);
@@ -49,6 +51,9 @@ private:
     QMenu *addMenu(const char *titleKey, int tag = 0);
     QAction *addItem(QMenu *menu, const char *name, const char *titleKey,
                      void (AppDelegate::*command)(), int tag = 0);
+    /// An item whose action the key project window carries (its "selector").
+    QAction *addWindowItem(QMenu *menu, const char *name, const char *titleKey,
+                           const char *selector, int tag = 0);
 
     AppDelegate *m_delegate; // not owned
     std::vector<std::unique_ptr<QMenu>> m_menus;

@@ -70,7 +70,10 @@ void ProjectWindowAdapter::updateDVContentView()
 
 void ProjectWindowAdapter::updateDVFramesImageNumbers(bool) {}
 
-void ProjectWindowAdapter::exportAlbum() {}
+void ProjectWindowAdapter::exportAlbum()
+{
+    m_window->exportAlbum();
+}
 
 void ProjectWindowAdapter::handButtonSelected()
 {
@@ -88,9 +91,25 @@ void ProjectWindowAdapter::selectAllSpreads()
         spreads->selectAllSpreads();
 }
 
-void ProjectWindowAdapter::showHintWithType(qint32) {}
+void ProjectWindowAdapter::showHintWithType(qint32 type)
+{
+    m_window->showHintWithType(type);
+}
 
-void ProjectWindowAdapter::importImagesToProjectWithPaths(const QStringList &) {}
+void ProjectWindowAdapter::importImagesToProjectWithPaths(const QStringList &paths)
+{
+    m_window->importImagesToProjectWithPaths(paths);
+}
+
+std::optional<bool> ProjectWindowAdapter::validateMenuItem(QAction *item)
+{
+    return m_window->validateMenuItem(item);
+}
+
+bool ProjectWindowAdapter::performMenuAction(QAction *item)
+{
+    return m_window->performMenuAction(item);
+}
 
 void ProjectWindowAdapter::orderFront()
 {

@@ -28,17 +28,16 @@ public:
     void updateDVContentView() override;
     /// The designer's frames: nothing while the window has no designer.
     void updateDVFramesImageNumbers(bool hide) override;
-    /// Nothing while the window has no export window.
     void exportAlbum() override;
     void handButtonSelected() override;
     void mouseButtonSelected() override;
     void selectAllSpreads() override;
-    /// Nothing while the window shows no company hints.
     void showHintWithType(qint32 type) override;
-    /// Nothing while the window has no import entry.
     void importImagesToProjectWithPaths(const QStringList &paths) override;
     void orderFront() override;
     QString getCurrentFilteringModeHintText() const override;
+    std::optional<bool> validateMenuItem(QAction *item) override;
+    bool performMenuAction(QAction *item) override;
 
 private:
     std::unique_ptr<FVProjectWindow> m_window;

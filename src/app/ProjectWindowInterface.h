@@ -1,4 +1,7 @@
 #pragma once
+#include <optional>
+
+class QAction;
 #include <QString>
 #include <QStringList>
 
@@ -38,4 +41,8 @@ public:
     virtual void orderFront() = 0;
     /// The title of the project's current filter mode; empty when none matches.
     virtual QString getCurrentFilteringModeHintText() const = 0;
+    /// Enabled state of a main-menu item the window carries; none for other items.
+    virtual std::optional<bool> validateMenuItem(QAction *) { return std::nullopt; }
+    /// Runs the item's action; false when the window does not carry it.
+    virtual bool performMenuAction(QAction *) { return false; }
 };

@@ -199,13 +199,24 @@ QString ImagesManager::searchForImageFile(const QString &path, const QString &pa
 {
     if (QFileInfo::exists(path))
         return path;
-    const QStringList components = path.split(QLatin1Char('/'));
+    // A stored path is outside input: "." and ".." parts are left out and every candidate must
+    // resolve to a file inside the chosen folder, so a crafted path cannot reach beyond it.
+    const QString folder = QFileInfo(pathToProjectFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        return path;
+    QStringList components;
+    for (const QString &component : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (component != QLatin1String(".") && component != QLatin1String(".."))
+            components.append(component);
+    }
+    const QString folderPrefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (qsizetype k = components.size() - 1; k >= 0; --k) {
         const QString tail = components.mid(k).join(QLatin1Char('/'));
-        const QString candidate = QDir::cleanPath(pathToProjectFolder + QLatin1Char('/') + tail);
-        const QFileInfo info(candidate);
-        if (info.exists() && !info.isDir())
-            return candidate;
+        const QFileInfo info(folderPrefix + tail);
+        if (!info.exists() || info.isDir())
+            continue;
+        if (info.canonicalFilePath().startsWith(folderPrefix))
+            return info.filePath();
     }
     return path;
 }

@@ -174,6 +174,7 @@ void FVProjectWindow::handButtonSelected()
     m_handButton->setSelected(true);
     m_mouseButton->setSelected(false);
     m_isHandToolActive = true;
+    logHandToolSelectedAction();
 }
 
 // Status refreshes
@@ -218,12 +219,18 @@ void FVProjectWindow::showImprotingProgressWindow(
         m_trackingEventView->show();
         m_trackingEventView->raise();
         images->reportProgressDelegateReady();
-        if (images->loadingInProcess())
+        // A batch whose images are done may still wait for this window to end it: its end
+        // closes the window.
+        if (images->loadingInProcess() || images->hasRunningBatches())
             progress.runModal();
         images->setProgresDelegate(nullptr);
         m_imageBrowserView->deselectAllImages();
         m_trackingEventView->hide();
-        if (done)
-            done(images->canceledImageUUIDs());
+        if (!done)
+            return;
+        // After what the batch end queued (the status field's summary, the corrupted-files
+        // report), so the completion sees the import as ended.
+        const QStringList canceled = images->canceledImageUUIDs();
+        QTimer::singleShot(0, this, [done, canceled] { done(canceled); });
     });
 }

@@ -29,6 +29,7 @@
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/ToggleButton.h>
 
+#include <QFileDialog>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
@@ -302,6 +303,7 @@ void FVProjectWindow::customInit()
 
     // 4.-6. Hints, the status field as the image library's delegate, the synchroniser.
     m_hintsPopupViewControllers.clear();
+    registerLoggedActions();
     if (m_document) {
         if (ImagesManager *images = m_document->imagesManager())
             images->setDelegate(m_mainProgressView);
@@ -434,12 +436,6 @@ void FVProjectWindow::makeKeyAndOrderFront()
 bool FVProjectWindow::isKeyWindow() const
 {
     return isActiveWindow();
-}
-
-void FVProjectWindow::updateMainMenu()
-{
-    if (ProjectWindowApplication *application = ProjectWindowApplication::shared())
-        application->updateMainMenu();
 }
 
 // Layout of the window's content
@@ -744,6 +740,8 @@ void FVProjectWindow::didClickOutsideActiveArea(TrackingEventView *)
 
 bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (filterWindowEvent(watched, event))
+        return true;
     // The program-wide filter sees a split view's resize before the split view does: which
     // panes take a share of the change is the window's rule.
     if (event->type() == QEvent::Resize
@@ -808,7 +806,8 @@ void FVProjectWindow::addHintPopupViewController(HintPopupViewController *contro
     if (!controller)
         return;
     controller->setDelegate(this);
-    m_hintsPopupViewControllers.append(controller);
+    if (!m_hintsPopupViewControllers.contains(controller))
+        m_hintsPopupViewControllers.append(controller);
 }
 
 void FVProjectWindow::hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event)

@@ -7,6 +7,7 @@
 #include <ui/controls/CustomSplitView.h>
 #include <ui/controls/HintPopupViewControllerDelegate.h>
 
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -30,6 +31,9 @@ class HintPopupViewController;
 class HorizontalSplitterBox;
 class ImageBrowserViewInterface;
 class MainProgressView;
+class QAction;
+class QFileDialog;
+class QKeyEvent;
 class QResizeEvent;
 class QTimer;
 class RightPanelSuperviewInterface;
@@ -269,6 +273,101 @@ public:
     /// loads; the completion then gets the identifiers of the images whose import was cancelled.
     void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
 
+    // Keys, events and menus (FVProjectWindow+Commands.cpp)
+
+    /// The main-menu actions the window carries, named as the items' "selector" property.
+    static constexpr const char *kSelectorProperty = "selector";
+    /// True when the event must not reach the window: input while blocked, Control+Tab. A mouse
+    /// press that passes closes every open hint first.
+    bool filterWindowEvent(QObject *watched, QEvent *event);
+    /// The key handler at the end of the window's chain; true when the key was used.
+    bool handleKeyDown(QKeyEvent *event);
+    /// The last input was Option alone, or a left-button release (an item chosen with the mouse).
+    bool isOnlyAltPressed() const;
+    /// Enabled state of an item whose action the window implements; none for other items.
+    std::optional<bool> validateMenuItem(QAction *item);
+    /// Runs the item's action; false when the window does not implement it.
+    bool performMenuAction(QAction *item);
+    void removeUnusedSeparator(QAction *item);
+    bool isShouldShowProofingMenuItemEnabled() const;
+    void setProofingNumberHidden(bool hidden);
+    qint64 currentProjectFilterMode() const;
+    void templatesFilteringModeChanged(QAction *sender);
+    void updateFilterModeWithFilterTag(qint64 mode);
+    static QString convertCurrentTemplateIndexIntoString(qint64 mode);
+    void onMenuItemSelectAllSpreads();
+    void onMenuItemShowHideImageBrowser();
+    void onMenuItemShowHideContexView();
+    void onMenuItemShowHideTimeline();
+    void onMenuItemFitView(QAction *sender);
+    void onMenuItemShouldShowProofingImageNumbers();
+    void onMenuItemManageCloudProofingAlbum();
+    void onMenuItemPreviewCloudProofingAlbum();
+    void selectAllSpreads();
+    void addAlbumVersion();
+    void showDebugWindow();
+    void showAlbumSpecificationDebugWindow();
+    void displayInDebugWindowInfo(const QString &text);
+
+    // Hints and user-action logging (FVProjectWindow+Hints.cpp)
+
+    void registerLoggedActions();
+    /// Runs the decision only while the setting "showApplicationHints" is on.
+    void performRecordUserAction(const std::function<void()> &decision);
+    void logHandToolSelectedAction();
+    void logImportingImagesActionAndShowHintRelativeToView(QWidget *view);
+    void logSwitchingTemplatesActiondAndShowHintRelativeToView(QWidget *view);
+    void logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view);
+    void logDraggingSpreadAction();
+    void logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *view);
+    void logSelectingSpreadsAndShowHintRelativeToView(QWidget *view);
+    void logMakingCutInTimeline();
+    void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view);
+    void logMissedResourceSelectedAndShowHintRelativeToView(QWidget *view,
+                                                            const QString &componentName);
+    void logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *view);
+    void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view);
+    void showHandToolHint();
+    /// The last input the program saw was a key press.
+    bool lastInputWasKeyPress() const;
+
+    // Import and export entry (FVProjectWindow+Import.cpp)
+
+    /// The configured import panel, not yet shown (the caller owns it).
+    std::unique_ptr<QFileDialog> openPanelForImportImages();
+    void importImagesToProject();
+    void importImagesToProjectWithPaths(const QStringList &paths);
+    void saveLastImportImagePath(const QString &path);
+    /// The browser's import of dropped or chosen paths: the image set takes them under the
+    /// progress window, then the browser and the status field refresh; when nothing new came,
+    /// the names that could not be imported are reported.
+    void didReceiveDropOnImageTableWithPaths(const QStringList &paths);
+    void exportAlbum();
+    void exportCloudProofingAlbum();
+    void exportAlbumAtRange(const std::optional<QString> &range, bool preselectCloudProofing);
+    void didCloseExportWindow();
+    QVariantMap currentExportOptions() const;
+    std::optional<QString> getNameForExportedPackage() const;
+    /// The panel in use (tests answer it), or null.
+    QFileDialog *openPanel() const { return m_openPanel.get(); }
+
+    // Image alerts, relink and replace (FVProjectWindow+ImageAlerts.cpp)
+
+    int showUpscaledImageWarnings();
+    int showIncorrectExportLayoutAlert();
+    int showPagesLimitationAlert();
+    void showHintWithType(qint32 type);
+    void removeHintPopupViewController(HintPopupViewController *controller);
+    QString getCurrentFilteringModeHintText() const;
+    void displayColorProfileAlertForImages(const QStringList &uuids);
+    void reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
+                                      const std::function<void()> &completion = {});
+    void showRelinkPanelForResources(const QList<ImageResourcePtr> &images);
+    void relinkMissedResources(const QList<ImageResourcePtr> &images, const QString &folder);
+    static QString selectedFileNamesFromSelectedResources(const QList<ImageResourcePtr> &images);
+    void onReplaceImageResourceMenuItem(const ImageResourcePtr &image);
+    void replaceImageResourceUUID(const QString &uuid, const QString &path);
+
     // Modes and flags
 
     bool isPickingTemplateMode() const override { return m_isPickingTemplateMode; }
@@ -323,6 +422,7 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -358,6 +458,23 @@ private:
     void hideHintThenFocusTimeline(const QString &actionName);
     void finishPanelToggle(qint64 activeSpreadIndex);
     QRect panelStackFrame() const;
+    /// Runs the panel as a window-modal sheet; `done` gets the chosen paths on OK.
+    void beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
+                             std::function<void(const QStringList &paths)> done);
+    /// Selection to restore after a relink or replace.
+    struct RememberedSelection
+    {
+        QString timelineElementUUID;
+        QString imageUUID;
+    };
+    RememberedSelection rememberSelection() const;
+    void restoreSelection(const RememberedSelection &selection);
+    /// A new hint of the type for the action, pointing at the anchor from the edge, kept by
+    /// the window; shown at once unless `deferShow`.
+    HintPopupViewController *showHint(qint32 type, const char *actionName, QWidget *anchor,
+                                      int edge, bool deferShow = false);
+    /// Clears the progress requirement however a load ends.
+    void finishImageLoad();
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
     QWidget *m_contentView = nullptr;                  // central widget
@@ -386,6 +503,10 @@ private:
     std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
     QList<QPointer<HintPopupViewController>> m_hintsPopupViewControllers;
+    std::unique_ptr<QFileDialog> m_openPanel;
+    QEvent::Type m_lastInputType = QEvent::None;
+    Qt::KeyboardModifiers m_lastInputModifiers;
+    Qt::MouseButton m_lastInputButton = Qt::NoButton;
     QList<QTimer *> m_enableEventsTimers; // children
     QPointer<QPropertyAnimation> m_slideAnimation;
     QTimer *m_liveResizeTimer = nullptr; // child

@@ -19,9 +19,11 @@
 #include <templates/TemplateLibrary.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/MainProgressView.h>
 #include <projectwindow/PanelFrame.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
@@ -29,12 +31,17 @@
 #include <projectwindow/timeline/TimelineViewInterface.h>
 #include <ui/controls/SpliterResizer.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
+#include <QImage>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QPropertyAnimation>
 #include <QTest>
 #include <QTimer>
@@ -304,4 +311,150 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     window->close();
     ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
     EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+namespace {
+
+/// "commands/<step>", with "@2x" at twice the density.
+void keepCommandsStep(QWidget *window, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/commands"));
+    const bool dense = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2");
+    expectDrawn(window, QStringLiteral("commands/") + step
+                            + (dense ? QStringLiteral("@2x") : QString()));
+}
+
+bool writeShootJpeg(const QString &path, const QSize &size)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(70, 110, 150));
+    return image.save(path, "JPEG");
+}
+
+} // namespace
+
+TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString wedding = QDir(albums).filePath(QStringLiteral("Import Test.fvproj"));
+    writeProject(wedding, 2);
+    // The shoot: images at two levels, a note and a damaged picture.
+    const QString shoot = home.filePath(QStringLiteral("Photos/Shoot"));
+    ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/DSC_001.jpg"), QSize(120, 80)));
+    ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/DSC_002.JPG"), QSize(80, 120)));
+    ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/Day 2/DSC_003.jpeg"), QSize(120, 80)));
+    QFile note(shoot + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("client notes");
+    note.close();
+    QFile damaged(shoot + QStringLiteral("/DSC_004.jpg"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray::fromHex("ffd8ffe000104a464946") + QByteArray(64, 'x'));
+    damaged.close();
+
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    app.stopProjectsInUseTimer();
+    openThroughStartWindow(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    FVProjectWindow *window = projectWindowOf(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ImagesManager *images = window->document()->imagesManager();
+    const qsizetype before = images->arrayUUIDs().size();
+
+    // The File menu's import item opens the import panel on the window.
+    QAction *import = app.mainMenu()->item(QStringLiteral("importImagesItem"));
+    ASSERT_NE(import, nullptr);
+    app.mainMenu()->updateStates();
+    ASSERT_TRUE(import->isEnabled());
+    import->trigger();
+    ASSERT_TRUE(waitFor([&] { return window->openPanel() && window->openPanel()->isVisible(); }));
+    QFileDialog *panel = window->openPanel();
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    panel->setDirectory(QFileInfo(shoot).path());
+    QAbstractItemView *list = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>()) {
+            if (view->isVisible() && view->model()
+                && !view->model()
+                        ->match(view->rootIndex().isValid() ? view->model()->index(0, 0, view->rootIndex())
+                                                            : view->model()->index(0, 0),
+                                Qt::DisplayRole, QStringLiteral("Shoot"), 1, Qt::MatchExactly)
+                        .isEmpty()) {
+                list = view;
+                return true;
+            }
+        }
+        return false;
+    }));
+    const QModelIndex folder =
+        list->model()
+            ->match(list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole,
+                    QStringLiteral("Shoot"), 1, Qt::MatchExactly)
+            .first();
+    // The user clicks the folder and then the panel's import button.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(folder).center());
+    keepCommandsStep(panel, QStringLiteral("1-import-panel"));
+    // The confirming button (its title follows the selection: a folder makes it "Open").
+    QAbstractButton *importButton = nullptr;
+    if (auto *box = panel->findChild<QDialogButtonBox *>()) {
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                importButton = button;
+        }
+    }
+    ASSERT_NE(importButton, nullptr);
+    bool progressSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != panel && !progressSeen) {
+            progressSeen = true;
+            keepCommandsStep(modal, QStringLiteral("2-import-progress"));
+        }
+    });
+    watch.start(5);
+    QTest::mouseClick(importButton, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == before + 3; }));
+    ASSERT_TRUE(waitFor([&] { return !images->loadingInProcess() && !images->isProgressDelegateRequired(); }));
+    ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget(); }));
+    watch.stop();
+    // The status field counts the images; the damaged picture was reported.
+    EXPECT_TRUE(window->mainProgressView()->currentTextLabel().contains(
+        QString::number(before + 3)))
+        << window->mainProgressView()->currentTextLabel().toStdString();
+    QStringList reported;
+    for (const AlertRequest &alert : alerts.alerts)
+        reported.append(alert.messageText + QLatin1Char(' ') + alert.informativeText);
+    EXPECT_TRUE(reported.join(QLatin1Char('\n')).contains(QStringLiteral("DSC_004")))
+        << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QDir::cleanPath(images->lastUsedImportDirectory()), QFileInfo(shoot).path());
+    keepCommandsStep(window, QStringLiteral("3-after-import"));
+
+    // Saved and opened again, the images and the import folder are still there.
+    ASSERT_TRUE(window->document()->saveDocument());
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(wedding));
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    window = projectWindowOf(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    EXPECT_EQ(window->document()->imagesManager()->arrayUUIDs().size(), before + 3);
+    EXPECT_EQ(QDir::cleanPath(window->document()->imagesManager()->lastUsedImportDirectory()),
+              QFileInfo(shoot).path());
+    keepCommandsStep(window, QStringLiteral("4-reopened"));
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
 }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -101,6 +102,37 @@ TEST(ImagesManagerTest, SearchTriesTheFileNameFirstAndNeverAFolder)
     ASSERT_TRUE(QDir().mkpath(other + QStringLiteral("/pic.jpg")));
     EXPECT_EQ(ImagesManager::searchForImageFile(QStringLiteral("/x/pic.jpg"), other),
               QStringLiteral("/x/pic.jpg"));
+}
+
+TEST(ImagesManagerTest, SearchNeverLeavesTheChosenFolder)
+{
+    ProjectFixture project;
+    const QString root = project.path(QStringLiteral("search"));
+    const QString folder = root + QStringLiteral("/chosen");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeImage(root + QStringLiteral("/secret.jpg"), QSize(8, 8)));
+    ASSERT_TRUE(writeImage(root + QStringLiteral("/outside/pic.jpg"), QSize(8, 8)));
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/outside/pic.jpg"),
+                            folder + QStringLiteral("/pic.jpg")));
+    ASSERT_TRUE(writeImage(folder + QStringLiteral("/Day1/kept.jpg"), QSize(8, 8)));
+    const struct
+    {
+        const char *stored;
+        QString expected;
+    } cases[] = {
+        // ".." parts are skipped, so the tail cannot climb out of the folder.
+        {"/gone/../secret.jpg", QStringLiteral("/gone/../secret.jpg")},
+        {"/gone/../../search/secret.jpg", QStringLiteral("/gone/../../search/secret.jpg")},
+        // A link inside the folder that leads out of it is not a candidate.
+        {"/gone/pic.jpg", QStringLiteral("/gone/pic.jpg")},
+        // "." parts do not count as components either.
+        {"/gone/./Day1/./kept.jpg", folder + QStringLiteral("/Day1/kept.jpg")},
+    };
+    for (const auto &entry : cases) {
+        EXPECT_EQ(ImagesManager::searchForImageFile(QString::fromLatin1(entry.stored), folder),
+                  entry.expected)
+            << entry.stored;
+    }
 }
 
 TEST(ImagesManagerTest, RelinkingSearchesTheProjectFolderThenEveryFolderAbove)

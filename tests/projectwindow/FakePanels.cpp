@@ -224,6 +224,11 @@ bool FakeSpreadsView::setNewTemplateForSpreadIndex(qint64 spreadIndex, bool next
     return templateSwitches;
 }
 
+void FakeSpreadsView::disableTemplateSwitchingWithDelay(double seconds)
+{
+    calls->add(QStringLiteral("spreads:disableTemplateSwitchingWithDelay:%1").arg(seconds));
+}
+
 void FakeSpreadsView::removeSpreadAtIndex(qint64 spreadIndex)
 {
     calls->add(QStringLiteral("spreads:removeSpreadAtIndex:%1").arg(spreadIndex));
@@ -325,6 +330,12 @@ void FakeTimelineView::setHorizontalScrollerHidden(bool hidden)
     calls->add(QStringLiteral("timeline:setHorizontalScrollerHidden:") + flag(hidden));
 }
 
+void FakeTimelineView::cancelDraging()
+{
+    dragging = false;
+    calls->add(QStringLiteral("timeline:cancelDraging"));
+}
+
 void FakeTimelineView::setResponderTimelineCollection()
 {
     calls->add(QStringLiteral("timeline:setResponderTimelineCollection"));
@@ -379,9 +390,46 @@ FakeImageBrowserView::FakeImageBrowserView(QWidget *parent, PanelCalls *recorder
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void FakeImageBrowserView::setParentWindow(FVProjectWindow *)
+void FakeImageBrowserView::setParentWindow(FVProjectWindow *parentWindow)
 {
+    window = parentWindow;
     calls->add(QStringLiteral("browser:setParentWindow"));
+}
+
+void FakeImageBrowserView::selectImageWithUUID(const QString &uuid)
+{
+    calls->add(QStringLiteral("browser:selectImageWithUUID:") + uuid);
+}
+
+void FakeImageBrowserView::removeSelectedItems()
+{
+    calls->add(QStringLiteral("browser:removeSelectedItems"));
+}
+
+bool FakeImageBrowserView::selectCellWithKeyboardKeyId(qint64 keyCode)
+{
+    calls->add(QStringLiteral("browser:selectCellWithKeyboardKeyId:%1").arg(keyCode));
+    return false;
+}
+
+bool FakeImageBrowserView::selectGeneralCategories(qint64 newCategory)
+{
+    calls->add(QStringLiteral("browser:selectGeneralCategories:%1").arg(newCategory));
+    const bool already = category == newCategory;
+    category = newCategory;
+    return already;
+}
+
+void FakeImageBrowserView::reloadTableUsingFilters()
+{
+    calls->add(QStringLiteral("browser:reloadTableUsingFilters"));
+}
+
+void FakeImageBrowserView::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
+{
+    calls->add(QStringLiteral("browser:didReceiveDrop:%1").arg(paths.size()));
+    if (window)
+        window->didReceiveDropOnImageTableWithPaths(paths);
 }
 
 void FakeImageBrowserView::customInit()

@@ -106,6 +106,7 @@ public:
     void selectImageAtIndex(qint64 indexInSpread, qint64 spreadIndex,
                             bool selectTimelineElement) override;
     bool setNewTemplateForSpreadIndex(qint64 spreadIndex, bool nextTemplate) override;
+    void disableTemplateSwitchingWithDelay(double seconds) override;
     void removeSpreadAtIndex(qint64 spreadIndex) override;
     void addImageUUIDs(const QStringList &uuids, qint64 spreadIndex) override;
     void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes) override;
@@ -166,6 +167,8 @@ public:
     bool isFirstResponderView(const QWidget *view) const override { return view == viewport(); }
     QWidget *collectionView() override { return viewport(); }
     void setResponderTimelineCollection() override;
+    bool isDragingTimeLineElements() const override { return dragging; }
+    void cancelDraging() override;
     void deselectAllCells() override;
     void deselectAllCellsAndNotifySelectionChange(bool notify) override;
     bool deselectTimelineElements() override;
@@ -175,6 +178,7 @@ public:
 
     PanelCalls *calls;
     bool hasSelection = false;
+    bool dragging = false;
     qint64 highlightedSpread = -2;
     bool scrollerHidden = false;
     SpreadsViewInterface *spreads = nullptr;
@@ -202,8 +206,19 @@ public:
     QList<ImageResourcePtr> sortImageResources(const QList<ImageResourcePtr> &images) const override;
     QString asXMLString() const override;
     void fromXMLElement(const XMLElement &element) override;
+    QStringList getSelectedImageUUIDs() const override { return selected; }
+    void selectImageWithUUID(const QString &uuid) override;
+    void removeSelectedItems() override;
+    bool selectCellWithKeyboardKeyId(qint64 keyCode) override;
+    bool selectGeneralCategories(qint64 category) override;
+    void reloadTableUsingFilters() override;
+    /// Hands the paths to the window's own import, as the frame does.
+    void didReceiveDropOnImageTableWithPaths(const QStringList &paths) override;
 
     PanelCalls *calls;
+    QStringList selected;
+    qint64 category = 0;
+    QPointer<FVProjectWindow> window;
 };
 
 class FakeRightPanel final : public PanelFrame, public RightPanelSuperviewInterface
@@ -256,10 +271,32 @@ public:
     QString currentFVProjectId() const override { return QStringLiteral("project-42"); }
     bool isExportToCloudProofingActive() const override { return uploading; }
     bool isFinishingExportToCloudProofing() const override { return finishing; }
+    bool isWindowVisible() const override { return visible; }
+    void setDefaultValues() override { calls->add(QStringLiteral("export:setDefaultValues")); }
+    void setExportRange(const QString &range) override
+    {
+        calls->add(QStringLiteral("export:setExportRange:") + range);
+    }
+    void updateExportRange() override { calls->add(QStringLiteral("export:updateExportRange")); }
+    void preselectCloudProofingExport() override
+    {
+        calls->add(QStringLiteral("export:preselectCloudProofingExport"));
+    }
+    void beginSheetForWindow(QWidget *, std::function<void()> didClose) override
+    {
+        calls->add(QStringLiteral("export:beginSheet"));
+        visible = true;
+        closeSheet = [this, didClose = std::move(didClose)] {
+            visible = false;
+            didClose();
+        };
+    }
 
     PanelCalls *calls;
     bool uploading = false;
     bool finishing = false;
+    bool visible = false;
+    std::function<void()> closeSheet;
 };
 
 /// The fakes a window makes, reachable after it made them.

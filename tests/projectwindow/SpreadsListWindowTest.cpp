@@ -326,6 +326,8 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
     EXPECT_EQ(missing->spreadBar()->hintViewController()->currentActionName(),
               std::optional<QString>(QStringLiteral("NextTemplate")));
     keep(shownImage(window.get()), QStringLiteral("spreads-bar-hint"));
+    // The window takes no clicks for a moment after a hint has shown; the user waits it out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->shouldBlockUIActions(); }, 5000));
     QTest::mouseClick(missing->spreadBar()->centerButton(), Qt::LeftButton);
     ASSERT_NE(missing->spreadBar()->hintViewController(), nullptr);
     EXPECT_EQ(missing->spreadBar()->hintViewController()->currentActionName(),

@@ -233,6 +233,29 @@ TEST(HintPopupViewControllerTest, SecondShowClosesTheFirstThenShowsAgain)
     EXPECT_EQ(owner.controller->popover()->contentSize(), QSize(260, 90));
 }
 
+TEST(HintPopupViewControllerTest, AViewDestroyedUnderAHintAtAPointClosesIt)
+{
+    // Open, and while its closing animation still runs: the window may go at either moment.
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing);
+        HintTable table;
+        HintOwner owner;
+        owner.controller->setHintPopupType(1);
+        owner.controller->setPopupPosition({30, 20});
+        owner.controller->showHintForActionName("TemplateWithBackgroundFrame", owner.anchor,
+                                                Popover::MaxYEdge);
+        ASSERT_TRUE(waitUntil([&] { return owner.delegate.events.contains("didShow"); }));
+        ASSERT_NE(owner.controller->popupPositionView(), nullptr);
+        if (closing)
+            owner.controller->closePopover();
+        delete owner.anchor;
+        owner.anchor = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return !owner.controller->popoverIsOpened(); }));
+        EXPECT_EQ(owner.controller->popupPositionView(), nullptr);
+        EXPECT_EQ(owner.delegate.events.count("didClose"), 1);
+    }
+}
+
 TEST(HintPopupViewControllerTest, ClickInsideClosesAndClickOutsideOnlyWithTransientBehaviour)
 {
     HintTable table;

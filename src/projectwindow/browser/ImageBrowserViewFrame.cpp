@@ -1,5 +1,7 @@
 #include "ImageBrowserViewFrame.h"
 
+#include <projectwindow/FVProjectWindow.h>
+
 #include <ui/controls/CustomSplitView.h>
 
 ImageBrowserViewFrame::ImageBrowserViewFrame(QWidget *parent)
@@ -12,4 +14,10 @@ ImageBrowserViewFrame::ImageBrowserViewFrame(QWidget *parent)
 void ImageBrowserViewFrame::setDelegateForSplitters(CustomSplitView *splitView)
 {
     setGripsDelegate(splitView);
+}
+
+void ImageBrowserViewFrame::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
+{
+    if (m_window)
+        m_window->didReceiveDropOnImageTableWithPaths(paths);
 }

@@ -12,7 +12,7 @@ public:
     explicit ImageBrowserViewFrame(QWidget *parent = nullptr);
 
     QWidget *panelWidget() override { return this; }
-    void setParentWindow(FVProjectWindow *) override {}
+    void setParentWindow(FVProjectWindow *window) override { m_window = window; }
     void customInit() override {}
     void setDelegateForSplitters(CustomSplitView *splitView) override;
     void setSpreadsView(SpreadsViewInterface *) override {}
@@ -31,4 +31,9 @@ public:
     /// No state to write until the browser exists.
     QString asXMLString() const override { return QString(); }
     void fromXMLElement(const XMLElement &) override {}
+    /// Until the browser exists the window's own import runs.
+    void didReceiveDropOnImageTableWithPaths(const QStringList &paths) override;
+
+private:
+    FVProjectWindow *m_window = nullptr;
 };

@@ -83,6 +83,9 @@ public:
 
     // The older project form
     /// "<spreads_view>...</spreads_view>".
+    /// Template switching is refused for the next seconds (after the switching hint).
+    virtual void disableTemplateSwitchingWithDelay(double) {}
+
     virtual QString asXMLString() const = 0;
     virtual void fromXMLElement(const XMLElement &element) = 0;
 };

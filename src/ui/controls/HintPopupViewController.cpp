@@ -52,6 +52,14 @@ void HintPopupViewController::showHintForActionName(const QString &actionName, Q
         anchor->setGeometry(qRound(m_popupPosition.x()), qRound(m_popupPosition.y()), 1, 1);
         anchor->setAttribute(Qt::WA_TransparentForMouseEvents);
         anchor->show();
+        // Made before the popover watches the anchor, so this runs first when the view goes
+        // with it: the close that follows must not touch a widget being destroyed.
+        connect(anchor, &QObject::destroyed, this, [this, anchor] {
+            if (m_popupPositionView.data() == anchor)
+                m_popupPositionView = nullptr;
+            if (m_pendingPositionView.data() == anchor)
+                m_pendingPositionView = nullptr;
+        });
         if (reshow) {
             delete m_pendingPositionView;
             m_pendingPositionView = anchor;

@@ -1,0 +1,621 @@
+// The project window's keys, its event filter and the main-menu actions it carries: validation,
+// the View menu's check marks, the template filter mode, album versions and the debug windows.
+#include "FVProjectWindow.h"
+#include "ProjectWindowApplication.h"
+#include "ScrollSyncHandler.h"
+#include "browser/ImageBrowserViewInterface.h"
+#include "spreads/SpreadsViewInterface.h"
+#include "timeline/TimelineViewInterface.h"
+
+#include <album/AlbumManager.h>
+#include <album/AlbumProductDefinition.h>
+#include <album/SpreadElement.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/AlertService.h>
+#include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
+#include <platform/KeyMapping.h>
+#include <platform/UndoManager.h>
+#include <ui/controls/DebugWindow.h>
+#include <ui/controls/HintPopupViewController.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <limits>
+
+namespace {
+
+using KeyMapping::KeyStroke;
+
+// Selectors of the items the window validates and carries.
+constexpr const char *kCommandsFilterSelector = "templatesFilteringModeChanged:";
+constexpr const char *kCommandsMouseToolSelector = "mouseButtonSelected:";
+constexpr const char *kCommandsHandToolSelector = "handButtonSelected:";
+constexpr const char *kCommandsSelectAllSelector = "onMenuItemSelectAllSpreads:";
+constexpr const char *kCommandsTimelineSelector = "onMenuItemShowHideTimeline:";
+constexpr const char *kCommandsContextSelector = "onMenuItemShowHideContexView:";
+constexpr const char *kCommandsBrowserSelector = "onMenuItemShowHideImageBrowser:";
+constexpr const char *kCommandsFitSelector = "onMenuItemFitView:";
+constexpr const char *kCommandsManageSelector = "onMenuItemManageCloudProofingAlbum:";
+constexpr const char *kCommandsPreviewSelector = "onMenuItemPreviewCloudProofingAlbum:";
+constexpr const char *kCommandsProofingExportSelector = "exportCloudProofingAlbum:";
+constexpr const char *kCommandsNumbersSelector = "onMenuItemShouldShowProofingImageNumbers:";
+constexpr const char *kCommandsImportSelector = "importImagesToProject:";
+constexpr const char *kCommandsVersionSelector = "addAlbumVersion:";
+constexpr const char *kCommandsExportSelector = "exportAlbum:";
+constexpr const char *kCommandsDebugSelector = "showDebugWindow:";
+constexpr const char *kCommandsSpecDebugSelector = "showAlbumSpecificationDebugWindow:";
+
+constexpr int kCommandsViewMenuTag = 2;
+constexpr int kCommandsFilterMenuTag = 5;
+constexpr int kCommandsKeptSeparatorTag = 13;
+
+QString commandsSelectorOf(const QAction *item)
+{
+    return item ? item->property(FVProjectWindow::kSelectorProperty).toString() : QString();
+}
+
+bool commandsIsNumberRowKey(qint64 code)
+{
+    return code >= KeyMapping::KeyCode1 && code <= KeyMapping::KeyCode0;
+}
+
+bool commandsIsInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TabletPress:
+    case QEvent::TouchBegin:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Events
+
+bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    // Every window's input counts for the Option-alone test of menu choices.
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        m_lastInputType = QEvent::KeyPress;
+        m_lastInputModifiers = static_cast<QKeyEvent *>(event)->modifiers();
+        m_lastInputButton = Qt::NoButton;
+    } else if (type == QEvent::MouseButtonRelease) {
+        m_lastInputType = type;
+        m_lastInputModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        m_lastInputButton = static_cast<QMouseEvent *>(event)->button();
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this || !commandsIsInputEvent(type))
+        return false;
+    const ProjectWindowApplication *application = ProjectWindowApplication::shared();
+    if (m_shouldBlockUIActions
+        || (application
+            && (application->isShownNewProjectWindow() || application->isShownSettingsWindow())))
+        return true;
+    if (type == QEvent::MouseButtonPress) {
+        const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+        if (button == Qt::LeftButton || button == Qt::RightButton) {
+            const QList<QPointer<HintPopupViewController>> open = m_hintsPopupViewControllers;
+            m_hintsPopupViewControllers.clear();
+            for (const QPointer<HintPopupViewController> &hint : open) {
+                if (hint) {
+                    hint->setDelegate(nullptr);
+                    hint->closePopover();
+                }
+            }
+        }
+    }
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const KeyStroke stroke = KeyMapping::keyStrokeOf(*key);
+        if (stroke.keyCode == KeyMapping::KeyCodeTab
+            && stroke.hasExactlyModifiers(KeyMapping::ModifierControl))
+            return true;
+    }
+    return false;
+}
+
+void FVProjectWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKeyDown(event))
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
+bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
+{
+    if (m_isPickingTemplateMode)
+        return true;
+    using namespace KeyMapping;
+    const KeyStroke stroke = keyStrokeOf(*event);
+    const qint64 k = stroke.keyCode;
+    const bool shift = stroke.hasModifiers(ModifierShift);
+    const bool command = stroke.hasModifiers(ModifierCommand);
+    const bool spreadsOrTimeline = m_isFirstResponderSpreadView || m_isFirstResponderTimelineView;
+    bool passOn = true;
+
+    if (stroke.hasModifiers(ModifierOption)) {
+        if (k == KeyCode1)
+            onMenuItemShowHideImageBrowser();
+        else if (k == KeyCode2)
+            onMenuItemShowHideContexView();
+        else if (k == KeyCode3)
+            onMenuItemShowHideTimeline();
+    }
+    if (k == KeyCodePageUp || k == KeyCodePageDown) {
+        passOn = k == KeyCodePageUp ? navigateToPreviousSpread() : navigateToNextSpread();
+        if (passOn)
+            QApplication::beep();
+    } else if (k == KeyCodeReturn || k == KeyCodeKeypadEnter) {
+        passOn = false;
+        const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+        const bool animating = m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
+        if (!animating && !(m_isDesignerViewMode && m_isFirstResponderDesignerView)
+            && spreadsOrTimeline && album
+            && !AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign())
+            showHintWithType(AlbumManager::HintDesignerDisallowed);
+        // Opening and closing the designer belong to the designer, which is not here yet.
+    }
+    if (command && !shift) {
+        if (m_isFirstResponderImageBrowser) {
+            if (k == KeyCodeUpArrow && !m_imageBrowserView->getSelectedImageUUIDs().isEmpty()) {
+                addImagesWithUUIDtoActiveSpread(m_imageBrowserView->getSelectedImageUUIDs());
+                passOn = false;
+            }
+            if (stroke.hasModifiers(ModifierControl)) {
+                const qint64 category = k == KeyCodeA ? 0 : k == KeyCodeU ? 1 : k == KeyCodeM ? 2 : -1;
+                if (category >= 0)
+                    passOn = m_imageBrowserView->selectGeneralCategories(category);
+            }
+        } else if (spreadsOrTimeline && (k == KeyCodeForwardDelete || k == KeyCodeDelete)) {
+            passOn = deleteActiveSpread();
+        }
+    }
+    if (!shift && !command) {
+        if (spreadsOrTimeline || m_shouldIgnoreFirstResponder) {
+            switch (k) {
+            case KeyCodeEnd: {
+                const qint64 active = activeSpreadIndex();
+                const qint64 count = m_document ? m_document->albumManager()->currentSpreadsCount() : 0;
+                if (active < 0 || quint64(active) < quint64(count - 1))
+                    passOn = jumpToLastSpread();
+                break;
+            }
+            case KeyCodeHome:
+                passOn = jumpToFirstSpread();
+                break;
+            case KeyCodeUpArrow:
+                passOn = showPreviousTemplate();
+                break;
+            case KeyCodeDownArrow:
+                passOn = showNextTemplate();
+                break;
+            case KeyCodeLeftArrow:
+                passOn = navigateToPreviousSpread();
+                break;
+            case KeyCodeRightArrow:
+                passOn = navigateToNextSpread();
+                break;
+            case KeyCodeForwardDelete:
+            case KeyCodeDelete:
+                passOn = removeSelectedFrame();
+                break;
+            case KeyCodeEscape:
+                if (m_timelineView->isDragingTimeLineElements()) {
+                    m_timelineView->cancelDraging();
+                    passOn = false;
+                } else {
+                    passOn = deselectAllTimelineElements();
+                }
+                break;
+            default:
+                break;
+            }
+        } else if (m_isFirstResponderImageBrowser) {
+            if (k == KeyCodeForwardDelete || k == KeyCodeDelete) {
+                if (!m_imageBrowserView->getSelectedImageUUIDs().isEmpty())
+                    m_imageBrowserView->removeSelectedItems();
+                passOn = false;
+            } else if (k >= KeyCodeLeftArrow && k <= KeyCodeUpArrow) {
+                passOn = m_imageBrowserView->selectCellWithKeyboardKeyId(k);
+            } else if (k == KeyCodeEscape) {
+                if (!m_imageBrowserView->getSelectedImageUUIDs().isEmpty())
+                    m_imageBrowserView->deselectAllImages();
+                passOn = false;
+            }
+        }
+        if (commandsIsNumberRowKey(k))
+            passOn = false;
+    }
+    // Page keys already beeped for themselves.
+    return !(passOn && k != KeyCodePageUp && k != KeyCodePageDown);
+}
+
+bool FVProjectWindow::isOnlyAltPressed() const
+{
+    if (m_lastInputType == QEvent::MouseButtonRelease)
+        return m_lastInputButton == Qt::LeftButton;
+    // Qt reports no Caps Lock: it counts as off.
+    return m_lastInputType == QEvent::KeyPress
+        && (m_lastInputModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
+                                    | Qt::MetaModifier))
+        == Qt::AltModifier;
+}
+
+// Menus
+
+std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
+{
+    const QString selector = commandsSelectorOf(item);
+    if (selector.isEmpty())
+        return std::nullopt;
+    const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    if (selector == QLatin1String(kCommandsFilterSelector)) {
+        const qint64 mode = currentProjectFilterMode();
+        item->setChecked(item->property("tag").toLongLong() == mode);
+        return !m_isPickingTemplateMode;
+    }
+    if (selector == QLatin1String(kCommandsMouseToolSelector)
+        || selector == QLatin1String(kCommandsHandToolSelector)) {
+        item->setVisible(!m_isDesignerViewMode);
+        const bool hand = selector == QLatin1String(kCommandsHandToolSelector);
+        item->setShortcut(m_isDesignerViewMode ? QKeySequence()
+                                               : QKeySequence(hand ? Qt::Key_H : Qt::Key_V));
+        return !m_isDesignerViewMode;
+    }
+    if (selector == QLatin1String(kCommandsSelectAllSelector)) {
+        item->setVisible(!m_isDesignerViewMode);
+        return album && album->currentSpreadsCount() > 0 && !m_isPickingTemplateMode
+            && !QApplication::activeModalWidget();
+    }
+    if (selector == QLatin1String(kCommandsTimelineSelector))
+        return !m_isDesignerViewMode && !m_isPickingTemplateMode;
+    if (selector == QLatin1String(kCommandsContextSelector)
+        || selector == QLatin1String(kCommandsBrowserSelector)
+        || selector == QLatin1String(kCommandsFitSelector))
+        return !m_isPickingTemplateMode;
+    if (selector == QLatin1String(kCommandsManageSelector)
+        || selector == QLatin1String(kCommandsPreviewSelector))
+        return isShouldShowProofingMenuItemEnabled() && m_document->isValidUserToken();
+    if (selector == QLatin1String(kCommandsProofingExportSelector)
+        || selector == QLatin1String(kCommandsExportSelector))
+        return !m_isDesignerViewMode && m_albumExporterWindow != nullptr;
+    if (selector == QLatin1String(kCommandsNumbersSelector))
+        return isShouldShowProofingMenuItemEnabled();
+    if (selector == QLatin1String(kCommandsImportSelector))
+        return !m_isPickingTemplateMode && !m_isDesignerViewMode
+            && !QApplication::activeModalWidget();
+    if (selector == QLatin1String(kCommandsVersionSelector))
+        return album != nullptr;
+    if (selector == QLatin1String(kCommandsDebugSelector))
+        return m_debugWindow != nullptr;
+    if (selector == QLatin1String(kCommandsSpecDebugSelector))
+        return m_albumSpecificationsDebugWindow != nullptr;
+    return std::nullopt;
+}
+
+bool FVProjectWindow::performMenuAction(QAction *item)
+{
+    const QString selector = commandsSelectorOf(item);
+    if (selector == QLatin1String(kCommandsFilterSelector))
+        templatesFilteringModeChanged(item);
+    else if (selector == QLatin1String(kCommandsMouseToolSelector))
+        mouseButtonSelected();
+    else if (selector == QLatin1String(kCommandsHandToolSelector))
+        handButtonSelected();
+    else if (selector == QLatin1String(kCommandsSelectAllSelector))
+        onMenuItemSelectAllSpreads();
+    else if (selector == QLatin1String(kCommandsTimelineSelector))
+        onMenuItemShowHideTimeline();
+    else if (selector == QLatin1String(kCommandsContextSelector))
+        onMenuItemShowHideContexView();
+    else if (selector == QLatin1String(kCommandsBrowserSelector))
+        onMenuItemShowHideImageBrowser();
+    else if (selector == QLatin1String(kCommandsFitSelector))
+        onMenuItemFitView(item);
+    else if (selector == QLatin1String(kCommandsManageSelector))
+        onMenuItemManageCloudProofingAlbum();
+    else if (selector == QLatin1String(kCommandsPreviewSelector))
+        onMenuItemPreviewCloudProofingAlbum();
+    else if (selector == QLatin1String(kCommandsProofingExportSelector))
+        exportCloudProofingAlbum();
+    else if (selector == QLatin1String(kCommandsExportSelector))
+        exportAlbum();
+    else if (selector == QLatin1String(kCommandsNumbersSelector))
+        onMenuItemShouldShowProofingImageNumbers();
+    else if (selector == QLatin1String(kCommandsImportSelector))
+        importImagesToProject();
+    else if (selector == QLatin1String(kCommandsVersionSelector))
+        addAlbumVersion();
+    else if (selector == QLatin1String(kCommandsDebugSelector))
+        showDebugWindow();
+    else if (selector == QLatin1String(kCommandsSpecDebugSelector))
+        showAlbumSpecificationDebugWindow();
+    else
+        return false;
+    return true;
+}
+
+void FVProjectWindow::removeUnusedSeparator(QAction *item)
+{
+    const QList<QObject *> menus = item ? item->associatedObjects() : QList<QObject *>();
+    for (QObject *object : menus) {
+        const auto *menu = qobject_cast<QMenu *>(object);
+        if (!menu)
+            continue;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator()
+                && action->property("tag").toInt() != kCommandsKeptSeparatorTag)
+                action->setVisible(m_isDesignerViewMode);
+        }
+    }
+}
+
+bool FVProjectWindow::isShouldShowProofingMenuItemEnabled() const
+{
+    const ProjectWindowApplication *application = ProjectWindowApplication::shared();
+    if (!application || !m_document)
+        return false;
+    return application
+        ->readProofingInfoForProjectWithPath(m_document->cloudProofingURL().toString())
+        .has_value();
+}
+
+void FVProjectWindow::setProofingNumberHidden(bool hidden)
+{
+    if (ProjectWindowApplication *application = ProjectWindowApplication::shared())
+        application->setShouldShowProofingImageNumbers(!hidden);
+    updateMainMenu();
+}
+
+void FVProjectWindow::updateMainMenu()
+{
+    ProjectWindowApplication *application = ProjectWindowApplication::shared();
+    if (!application)
+        return;
+    application->updateMainMenu();
+    const QMenu *view = application->mainMenuWithTag(kCommandsViewMenuTag);
+    if (!view)
+        return;
+    for (QAction *action : view->actions()) {
+        switch (action->property("tag").toInt()) {
+        case 3:
+            action->setChecked(isImageBrowserViewVisible());
+            break;
+        case 4:
+            action->setChecked(isContextViewVisible());
+            break;
+        case 6:
+            action->setChecked(isTimelineViewVisible());
+            break;
+        case 7:
+            action->setChecked(m_isFitModeActivated);
+            break;
+        case 8:
+            action->setChecked(DefaultsCenter::sharedInstance().showProofingImageNumbers());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Template filter mode
+
+qint64 FVProjectWindow::currentProjectFilterMode() const
+{
+    const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    if (!album)
+        return std::numeric_limits<qint64>::max();
+    const qint64 mode = album->currentProjectFilterMode();
+    return mode == AlbumManager::kNotFound ? std::numeric_limits<qint64>::max() : mode;
+}
+
+void FVProjectWindow::templatesFilteringModeChanged(QAction *sender)
+{
+    if (!sender)
+        return;
+    // A checkable item flips its state before its trigger: the state it had is the opposite.
+    const bool wasOn = sender->isCheckable() ? !sender->isChecked() : sender->isChecked();
+    if (wasOn) {
+        sender->setChecked(true);
+        return;
+    }
+    const qint64 tag = sender->property("tag").toLongLong();
+    if (tag >= 1 && tag <= 3)
+        updateFilterModeWithFilterTag(tag);
+}
+
+void FVProjectWindow::updateFilterModeWithFilterTag(qint64 mode)
+{
+    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    const qint64 current = currentProjectFilterMode();
+    if (!album || current == std::numeric_limits<qint64>::max())
+        return;
+    UndoManager *undo = m_document->undoManager();
+    undo->beginUndoGrouping();
+    undo->registerUndo(this, [this, current] { updateFilterModeWithFilterTag(current); });
+    if (mode >= 1 && mode <= 3) {
+        album->setUseTemplatesWith3to2FramesRatio(mode == 3);
+        album->setUseTemplatesWithoutSquareFrames(mode == 2);
+    }
+    album->clearCachedTemplatesForEachSpreadElement();
+    QList<qint64> withoutLayout;
+    const QList<SpreadElementPtr> &spreads = album->spreadsForCurrentPublishingDestination();
+    for (qsizetype i = 0; i < spreads.size(); ++i) {
+        if (!spreads.at(i)->layout())
+            withoutLayout.append(i);
+    }
+    if (!withoutLayout.isEmpty()) {
+        const bool undoRedo = undo->isUndoing() || undo->isRedoing();
+        if (!undoRedo)
+            album->registerUndoOperationForSpreads(withoutLayout);
+        for (const qint64 index : std::as_const(withoutLayout)) {
+            const SpreadElementPtr spread = album->spreadAtIndex(index);
+            if (undoRedo)
+                spread->removeLastUsedTemplates();
+            else
+                spread->updateLayout();
+        }
+    }
+    undo->endUndoGrouping();
+    m_document->updateChangeCount(Document::ChangeReadOtherContents);
+    updateSubviews();
+    updateMainMenu();
+}
+
+QString FVProjectWindow::convertCurrentTemplateIndexIntoString(qint64 mode)
+{
+    switch (mode) {
+    case 1:
+        return localized("MainMenuAllTemplates");
+    case 2:
+        return localized("MainMenuTemplatesWithoutSquareFrames");
+    case 3:
+        return localized("MainMenuTemplatesOnlyWith3x2FrameRatios");
+    default:
+        return QString();
+    }
+}
+
+// Menu actions
+
+void FVProjectWindow::onMenuItemSelectAllSpreads()
+{
+    m_scrollSyncHandler->makeSpreadsCollectionViewFirstResponder();
+    selectAllSpreads();
+}
+
+void FVProjectWindow::selectAllSpreads()
+{
+    m_timelineView->deselectAllCellsAndNotifySelectionChange(true);
+    m_spreadsView->selectAllSpreads();
+}
+
+void FVProjectWindow::onMenuItemShowHideImageBrowser()
+{
+    if (isOnlyAltPressed())
+        showHideImageBrowser();
+}
+
+void FVProjectWindow::onMenuItemShowHideContexView()
+{
+    if (isOnlyAltPressed())
+        showHideContextView();
+}
+
+void FVProjectWindow::onMenuItemShowHideTimeline()
+{
+    if (isOnlyAltPressed())
+        showHideTimelinePressed();
+}
+
+void FVProjectWindow::onMenuItemFitView(QAction *sender)
+{
+    // The item's state before the choice decides; a checkable item has flipped already.
+    const bool wasOn = sender && sender->isCheckable() ? !sender->isChecked() : m_isFitModeActivated;
+    showHideFitModeState(!wasOn);
+    updateMainMenu();
+}
+
+void FVProjectWindow::onMenuItemShouldShowProofingImageNumbers()
+{
+    if (ProjectWindowApplication *application = ProjectWindowApplication::shared())
+        application->setShouldShowProofingImageNumbers(
+            !application->shouldShowProofingImageNumbers());
+    updateMainMenu();
+}
+
+namespace {
+
+void commandsOpenProofingPage(const FVProjectDocument *document, const char *key)
+{
+    const ProjectWindowApplication *application = ProjectWindowApplication::shared();
+    if (!application || !document)
+        return;
+    const std::optional<QVariantMap> info =
+        application->readProofingInfoForProjectWithPath(document->cloudProofingURL().toString());
+    if (!info)
+        return;
+    // Stored addresses are outside input: only http(s) pages with a host are opened.
+    const QUrl url(info->value(QString::fromLatin1(key)).toString());
+    if (url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        Utilities::openURLInBrowser(url);
+    else
+        qWarning("The proofing album address under %s is not a web page; not opened", key);
+}
+
+} // namespace
+
+void FVProjectWindow::onMenuItemManageCloudProofingAlbum()
+{
+    commandsOpenProofingPage(m_document, "album_manage_url");
+}
+
+void FVProjectWindow::onMenuItemPreviewCloudProofingAlbum()
+{
+    commandsOpenProofingPage(m_document, "album_preview_url");
+}
+
+// Album versions and debug windows
+
+void FVProjectWindow::addAlbumVersion()
+{
+    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    if (!album)
+        return;
+    const QString name = QStringLiteral("version_%1").arg(album->albumVersions().size());
+    if (!album->addNewAlbumVersionWithName(name))
+        return;
+    AlertWithHelp::plainAlertWithMessageText(QStringLiteral("New version for album is added."),
+                                             {QStringLiteral("OK")}, QString())
+        .runModal();
+}
+
+void FVProjectWindow::showDebugWindow()
+{
+    if (!m_debugWindow)
+        return;
+    m_debugWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_debugWindow->show();
+    m_debugWindow->raise();
+    m_debugWindow->activateWindow();
+}
+
+void FVProjectWindow::showAlbumSpecificationDebugWindow()
+{
+    if (!m_albumSpecificationsDebugWindow || !m_document)
+        return;
+    m_albumSpecificationsDebugWindow->show();
+    m_albumSpecificationsDebugWindow->raise();
+    m_albumSpecificationsDebugWindow->activateWindow();
+    m_albumSpecificationsDebugWindow->displayInfo(
+        m_document->albumManager()->specificationsOptions());
+}
+
+void FVProjectWindow::displayInDebugWindowInfo(const QString &text)
+{
+    if (m_debugWindow)
+        m_debugWindow->displayInfo(text);
+}

@@ -1,0 +1,315 @@
+// The project window's door for images coming in (the import panel, the hand-off to the image
+// set, the last import folder) and for albums going out (the checks before the export window).
+#include "FVProjectWindow.h"
+#include "AlbumExporterWindowInterface.h"
+#include "ScrollSyncHandler.h"
+#include "browser/ImageBrowserViewInterface.h"
+#include "spreads/TemplatePickerViewInterface.h"
+
+#include <album/AlbumManager.h>
+#include <album/AlbumProductDefinition.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/AlertService.h>
+#include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
+#include <images/ImagesManager.h>
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QTimer>
+
+namespace {
+
+const QStringList &importAllowedFileTypes()
+{
+    static const QStringList types = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("tiff"), QStringLiteral("tif"),
+                                      QStringLiteral("png"), QStringLiteral("psd")};
+    return types;
+}
+
+/// "*.[jJ][pP][gG]": the file system's names match whatever their case.
+QString importAnyCasePattern(const QString &extension)
+{
+    QString pattern = QStringLiteral("*.");
+    for (const QChar c : extension)
+        pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
+    return pattern;
+}
+
+/// An open panel that takes files and folders together (Qt has no such mode): what is selected
+/// in its list is taken as it stands, folders included, instead of opening a chosen folder.
+class ImportOpenPanel final : public QFileDialog
+{
+public:
+    explicit ImportOpenPanel(QWidget *parent)
+        : QFileDialog(parent)
+    {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+    void setFoldersChosen(bool chosen) { m_foldersChosen = chosen; }
+    QStringList chosenPaths() const { return m_chosen.isEmpty() ? selectedFiles() : m_chosen; }
+
+    void accept() override
+    {
+        m_chosen.clear();
+        if (m_foldersChosen) {
+            for (const QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
+                if (!view->isVisible() || !view->selectionModel())
+                    continue;
+                for (const QModelIndex &index : view->selectionModel()->selectedRows()) {
+                    const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+                    if (!path.isEmpty() && !m_chosen.contains(path))
+                        m_chosen.append(path);
+                }
+            }
+            if (!m_chosen.isEmpty()) {
+                if (fileMode() != QFileDialog::ExistingFiles && m_chosen.size() > 1)
+                    m_chosen = m_chosen.mid(0, 1);
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QStringList m_chosen;
+    bool m_foldersChosen = false;
+};
+
+} // namespace
+
+// Import
+
+std::unique_ptr<QFileDialog> FVProjectWindow::openPanelForImportImages()
+{
+    auto panel = std::make_unique<ImportOpenPanel>(this);
+    panel->setWindowTitle(localized("ImportImageOpenPanelTitle"));
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setFoldersChosen(true);
+    QStringList patterns;
+    for (const QString &type : importAllowedFileTypes())
+        patterns.append(importAnyCasePattern(type));
+    panel->setNameFilter(patterns.join(QLatin1Char(' ')));
+    panel->setLabelText(QFileDialog::Accept, localized("ImportImagePromt"));
+    if (m_document) {
+        const QString start = m_document->imagesManager()->pathForMostRecentImageResource();
+        if (!start.isEmpty())
+            panel->setDirectory(start);
+    }
+    return panel;
+}
+
+void FVProjectWindow::beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
+                                          std::function<void(const QStringList &paths)> done)
+{
+    m_openPanel = std::move(panel);
+    m_openPanel->setWindowModality(Qt::WindowModal);
+    QFileDialog *dialog = m_openPanel.get();
+    connect(dialog, &QDialog::finished, this, [this, dialog, done = std::move(done)](int result) {
+        if (m_openPanel.get() != dialog)
+            return;
+        QStringList paths;
+        if (result == QDialog::Accepted) {
+            if (auto *importPanel = dynamic_cast<ImportOpenPanel *>(dialog))
+                paths = importPanel->chosenPaths();
+            else
+                paths = dialog->selectedFiles();
+        }
+        // The panel goes after this delivery; its completion runs now.
+        m_openPanel.release()->deleteLater();
+        if (!paths.isEmpty() && done)
+            done(paths);
+    });
+    dialog->open();
+}
+
+void FVProjectWindow::importImagesToProject()
+{
+    beginOpenPanelSheet(openPanelForImportImages(), [this](const QStringList &paths) {
+        QPointer<FVProjectWindow> self(this);
+        QTimer::singleShot(0, this, [self, paths] {
+            if (self && self->m_imageBrowserView)
+                self->m_imageBrowserView->didReceiveDropOnImageTableWithPaths(paths);
+        });
+        saveLastImportImagePath(paths.last());
+    });
+}
+
+void FVProjectWindow::importImagesToProjectWithPaths(const QStringList &paths)
+{
+    if (!paths.isEmpty())
+        m_imageBrowserView->didReceiveDropOnImageTableWithPaths(paths);
+}
+
+void FVProjectWindow::saveLastImportImagePath(const QString &path)
+{
+    if (!m_document || path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    m_document->imagesManager()->setLastUsedImportDirectory(
+        QFileInfo(QDir::cleanPath(path)).path());
+}
+
+void FVProjectWindow::finishImageLoad()
+{
+    if (m_document)
+        m_document->imagesManager()->setIsProgressDelegateRequired(false);
+}
+
+void FVProjectWindow::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
+{
+    if (!m_document)
+        return;
+    ImagesManager *images = m_document->imagesManager();
+    images->setIsProgressDelegateRequired(true);
+    const std::optional<QStringList> added = images->processPathsAddedToProject(paths);
+    const auto reportRejected = [images] {
+        if (const std::optional<QString> names = images->getInvalidImportedNames())
+            Utilities::displayAlertWithInvalidPath(*names);
+    };
+    if (!added || added->isEmpty()) {
+        finishImageLoad();
+        m_imageBrowserView->reloadTableUsingFilters();
+        reportRejected();
+        return;
+    }
+    QPointer<FVProjectWindow> self(this);
+    showImprotingProgressWindow([self, reportRejected](const QStringList &) {
+        if (!self)
+            return;
+        self->finishImageLoad();
+        self->m_imageBrowserView->reloadTableUsingFilters();
+        self->updateStatusArea();
+        reportRejected();
+    });
+}
+
+// Export entry
+
+void FVProjectWindow::exportAlbum()
+{
+    if (m_albumExporterWindow && !m_albumExporterWindow->isWindowVisible())
+        exportAlbumAtRange(std::nullopt, false);
+}
+
+void FVProjectWindow::exportCloudProofingAlbum()
+{
+    if (m_albumExporterWindow && !m_albumExporterWindow->isWindowVisible())
+        exportAlbumAtRange(std::nullopt, true);
+}
+
+void FVProjectWindow::exportAlbumAtRange(const std::optional<QString> &range,
+                                         bool preselectCloudProofing)
+{
+    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    if (!album)
+        return;
+    const AlbumSpecification specification(album->specificationsOptions());
+    if (specification.packageType()) {
+        const QStringList clashes =
+            album->getListOfDuplicatedAndCopiedItemsItemsForPackgeExport()
+                .value(QStringLiteral("duplicatedItems"))
+                .toStringList();
+        if (!clashes.isEmpty()) {
+            Utilities::displayAlertWithDuplicatedImagesForPackageUpload(clashes);
+            return;
+        }
+    }
+    if (isTemplatePickerViewVisible())
+        hideTemplatePickerView();
+    int answer = AlertFirstButtonReturn;
+    if (album->isUpscaledImages())
+        answer = showUpscaledImageWarnings();
+    if (answer == AlertFirstButtonReturn
+        && !DefaultsCenter::sharedInstance().allowImagesUsedMoreThanOnce()) {
+        const QStringList duplicates = album->getListOfDuplicatedImagesOnSpreads();
+        if (!duplicates.isEmpty()) {
+            answer = Utilities::displayAlertWithDuplicatedImagesForExport(duplicates);
+            if (answer == AlertSecondButtonReturn) {
+                const QList<qint64> spreads = album->spreadIndexesWhichContainsDuplicateImages();
+                if (!spreads.isEmpty())
+                    scrollSpreadsViewToSpreadIndex(spreads.first(), true);
+            }
+        }
+    }
+    if (answer == AlertFirstButtonReturn && !album->isValidSpreadTypes())
+        answer = showIncorrectExportLayoutAlert();
+    if (answer == AlertFirstButtonReturn
+        && (!album->isValidPagesLimitation() || !album->isValidPagesIncrement()))
+        answer = showPagesLimitationAlert();
+    if (answer != AlertFirstButtonReturn || !m_albumExporterWindow)
+        return;
+    m_albumExporterWindow->setDefaultValues();
+    if (range)
+        m_albumExporterWindow->setExportRange(*range);
+    else
+        m_albumExporterWindow->updateExportRange();
+    if (preselectCloudProofing)
+        m_albumExporterWindow->preselectCloudProofingExport();
+    QPointer<FVProjectWindow> self(this);
+    QTimer::singleShot(300, this, [self] {
+        if (self)
+            self->showHintWithType(AlbumManager::HintExport);
+    });
+    m_albumExporterWindow->beginSheetForWindow(this, [self] {
+        if (self)
+            self->didCloseExportWindow();
+    });
+}
+
+void FVProjectWindow::didCloseExportWindow()
+{
+    m_imageBrowserView->reloadTableUsingFilters();
+}
+
+QVariantMap FVProjectWindow::currentExportOptions() const
+{
+    if (m_albumExporterWindow)
+        return m_albumExporterWindow->currentExportOptions();
+    return m_document ? m_document->exportOptions().value_or(QVariantMap()) : QVariantMap();
+}
+
+std::optional<QString> FVProjectWindow::getNameForExportedPackage() const
+{
+    if (!m_document)
+        return std::nullopt;
+    const AlbumSpecification specification(m_document->albumManager()->specificationsOptions());
+    const std::optional<QString> format = specification.packageOutputFilename();
+    if (!format)
+        return std::nullopt;
+    // The name becomes a file in the export folder: no separators, control characters or
+    // names that step out of it, and a bounded length.
+    const auto clean = [](QString value) {
+        QString out;
+        for (const QChar c : value) {
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+                || c.isNull())
+                out += QLatin1Char('_');
+            else
+                out += c;
+        }
+        return out;
+    };
+    const QString projectName = clean(m_document->documentName());
+    const QVariantMap values = {{QStringLiteral("projectFileName"), projectName},
+                                {QStringLiteral("projectName"), projectName},
+                                {QStringLiteral("companyName"), clean(specification.companyName())}};
+    QString name = *format;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        name.replace(QLatin1Char('<') + it.key() + QLatin1Char('>'), it.value().toString());
+    name = clean(name);
+    const QString suffix = QFileInfo(name).suffix();
+    if (!suffix.isEmpty())
+        name.chop(suffix.size() + 1);
+    name = name.left(200).trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    return name;
+}
