@@ -369,7 +369,7 @@ bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, con
     // Written first, cut after: the file is never shorter than before on the way.
     int writeError = ::lseek(fd, off_t(offset), SEEK_SET) < 0 ? errno : 0;
     if (writeError == 0)
-        writeError = writeAllAndSync(fd, data);
+        writeError = writeAllAndSync(fd, data, false);
     if (writeError == 0 && ::ftruncate(fd, off_t(offset + data.size())) != 0)
         writeError = errno;
     if (writeError == 0 && ::fdatasync(fd) != 0 && errno != EINVAL)
