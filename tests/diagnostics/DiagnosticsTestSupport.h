@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+/// A packed upload text (lines of 64 characters, Base64, gzip) read back, the gzip part by the
+/// gzip tool; empty when any layer is wrong.
+QByteArray unpackedUpload(const QString &text);
+
+/// A clock the test moves.
+struct FakeClock
+{
+    QDateTime current = QDateTime::currentDateTime();
+    QDateTime operator()() const { return current; }
+    void advanceSeconds(qint64 seconds) { current = current.addSecs(seconds); }
+};
