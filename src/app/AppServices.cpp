@@ -14,6 +14,7 @@
 #include "ProjectDocumentsController.h"
 
 #include <album/AlbumSpecifications.h>
+#include <diagnostics/CrashReportsManager.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -41,6 +42,22 @@ void redirectStandardErrorToFile(const QString &path)
     ::dup2(file, STDERR_FILENO);
     ::close(file);
 }
+
+// The crash-report upload asks the application delegate of the moment.
+class AppCrashReportsDelegate final : public CrashReportsManagerDelegate
+{
+public:
+    bool isLaunchingOrModalWindowShown() const override
+    {
+        const AppDelegate *delegate = AppDelegate::shared();
+        return delegate && delegate->isLaunchingOrModalWindowShown();
+    }
+    void submitFeedbackAfterCrash() override
+    {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->onMenuItemSubmitFeedback();
+    }
+};
 
 } // namespace
 
@@ -82,6 +99,12 @@ AppServices AppServices::standard()
             const AppDelegate *delegate = AppDelegate::shared();
             return delegate && delegate->isNewProjectWindowModal();
         });
+    };
+    services.handleCrashReportsStart = [] {
+        static AppCrashReportsDelegate crashDelegate;
+        CrashReportsManager &manager = CrashReportsManager::sharedManager();
+        manager.setDelegate(&crashDelegate);
+        manager.handleApplicationStart();
     };
     services.redirectStandardError = redirectStandardErrorToFile;
     services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };

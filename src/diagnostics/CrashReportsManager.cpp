@@ -4,6 +4,7 @@
 #include "SystemManager.h"
 
 #include <foundation/AlertService.h>
+#include <foundation/ApplicationVersion.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QTimer>
 
 CrashReportsManager &CrashReportsManager::sharedManager()
@@ -28,6 +30,23 @@ CrashReportsManager &CrashReportsManager::sharedManager()
         return made;
     }();
     return *manager;
+}
+
+CrashHandler::Settings CrashReportsManager::crashHandlerSettings()
+{
+    CrashHandler::Settings settings;
+    settings.folder = PathsManager::sharedManager().pathSystemCrashReports();
+    settings.processName = QCoreApplication::applicationName();
+    settings.hostName = QSysInfo::machineHostName();
+    settings.header =
+        QStringLiteral("Process: %1 [%2]\nVersion: %3 (build %4)\nOS Version: %5 (%6 %7)\n"
+                       "Launch time: %8\n\n")
+            .arg(settings.processName, QString::number(QCoreApplication::applicationPid()),
+                 ApplicationVersion::shortVersionString(), ApplicationVersion::buildID(),
+                 QSysInfo::prettyProductName(), QSysInfo::kernelType(),
+                 QSysInfo::kernelVersion(),
+                 QDateTime::currentDateTime().toString(QString::fromLatin1(kDateFormat)));
+    return settings;
 }
 
 CrashReportsManager::CrashReportsManager(Environment environment, QObject *parent)

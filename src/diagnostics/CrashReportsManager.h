@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <platform/CrashHandler.h>
+
 #include <functional>
 #include <optional>
 
@@ -56,6 +58,9 @@ public:
     static constexpr const char *kDateFormat = "yyyy-MM-dd HH:mm:ss";
 
     static CrashReportsManager &sharedManager();
+    /// What the crash handler of this program writes and where: the crash folder, the
+    /// application's name, and a header with the versions and the system.
+    static CrashHandler::Settings crashHandlerSettings();
     explicit CrashReportsManager(Environment environment, QObject *parent = nullptr);
     ~CrashReportsManager() override;
 
