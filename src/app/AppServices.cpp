@@ -15,6 +15,7 @@
 
 #include <album/AlbumSpecifications.h>
 #include <diagnostics/CrashReportsManager.h>
+#include <diagnostics/UserActionLogger.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -106,6 +107,10 @@ AppServices AppServices::standard()
         manager.setDelegate(&crashDelegate);
         manager.handleApplicationStart();
     };
+    services.resetUserActionTimeStartpoint = [] {
+        UserActionLogger::sharedInstance().resetTimeStartpoint();
+    };
+    services.saveUserActionLog = [] { UserActionLogger::sharedInstance().saveRecordedData(); };
     services.redirectStandardError = redirectStandardErrorToFile;
     services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };
     services.detectPointingDevices = [] { return PointingDeviceProbe::detect(); };

@@ -24,3 +24,16 @@ QByteArray unpackedUpload(const QString &text)
         return {};
     return gzip.readAllStandardOutput();
 }
+
+QString jqOutput(const QByteArray &json, const QString &filter)
+{
+    QProcess jq;
+    jq.start(QStringLiteral("jq"), {QStringLiteral("-c"), filter});
+    if (!jq.waitForStarted())
+        return {};
+    jq.write(json);
+    jq.closeWriteChannel();
+    if (!jq.waitForFinished(60'000) || jq.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(jq.readAllStandardOutput()).trimmed();
+}

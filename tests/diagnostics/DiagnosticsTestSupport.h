@@ -14,3 +14,7 @@ struct FakeClock
     QDateTime operator()() const { return current; }
     void advanceSeconds(qint64 seconds) { current = current.addSecs(seconds); }
 };
+
+/// The output of jq (compact, "-c") for `filter` over the JSON bytes: an independent reader of
+/// what the program wrote. Empty when jq refuses the bytes.
+QString jqOutput(const QByteArray &json, const QString &filter);
