@@ -15,6 +15,9 @@
 
 #include <album/AlbumSpecifications.h>
 #include <diagnostics/CrashReportsManager.h>
+#include <diagnostics/LogManager.h>
+#include <diagnostics/MetricsCollector.h>
+#include <diagnostics/SystemManager.h>
 #include <diagnostics/UserActionLogger.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
@@ -24,25 +27,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
-
-void redirectStandardErrorToFile(const QString &path)
-{
-    if (path.isEmpty())
-        return;
-    PathsManager::checkFolderExistsAtPath(QFileInfo(path).absolutePath());
-    const int file = ::open(QFile::encodeName(path).constData(),
-                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (file < 0) {
-        FV_LOG(QStringLiteral("cannot write the user log %1").arg(path));
-        return;
-    }
-    ::dup2(file, STDERR_FILENO);
-    ::close(file);
-}
 
 // The crash-report upload asks the application delegate of the moment.
 class AppCrashReportsDelegate final : public CrashReportsManagerDelegate
@@ -111,9 +97,25 @@ AppServices AppServices::standard()
         UserActionLogger::sharedInstance().resetTimeStartpoint();
     };
     services.saveUserActionLog = [] { UserActionLogger::sharedInstance().saveRecordedData(); };
-    services.redirectStandardError = redirectStandardErrorToFile;
+    services.detectNewestInstalledPhotoshop = [] {
+        SystemManager::detectNewestInstalledPhotoshopAndSaveToUserDefaults();
+    };
+    services.sendPendingMetrics = [] { MetricsCollector::sharedInstance().sendMetricsToServer(); };
+    services.sendApplicationConfigurationState = [](std::function<void()> completion) {
+        MetricsCollector::sharedInstance().sendApplicationConfigurationStateFileWithComplectionBlock(
+            std::move(completion));
+    };
+    services.sendMinimalConfigurationState = [] { MetricsCollector::sharedInstance().sendMinimalACSF(); };
+    services.redirectStandardError = [](const QString &path) {
+        LogManager::redirectLogsToPath(path);
+    };
     services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };
-    services.detectPointingDevices = [] { return PointingDeviceProbe::detect(); };
+    services.detectPointingDevices = [] {
+        PointingDevices devices;
+        SystemManager::detectMagicMouse(&devices.magicMouse, &devices.trackpad,
+                                        &devices.externalMouse);
+        return devices;
+    };
     services.startupVolumeFreeMegabytes = [] {
         return Utilities::readPartitionSizeAtPath(QStringLiteral("/")).free;
     };

@@ -16,8 +16,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace {
-
 class RecordingCrashDelegate final : public CrashReportsManagerDelegate
 {
 public:
@@ -26,6 +24,7 @@ public:
     mutable int modalChecksLeft = 0;
     int feedbackRequests = 0;
 };
+
 
 class CrashReportsManagerTest : public WebAPIClientTest
 {
@@ -90,6 +89,8 @@ protected:
     RecordingCrashDelegate delegate;
     std::unique_ptr<CrashReportsManager> manager;
 };
+
+namespace {
 
 } // namespace
 

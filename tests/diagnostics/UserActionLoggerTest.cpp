@@ -14,6 +14,8 @@
 
 namespace {
 
+} // namespace
+
 class UserActionLoggerTest : public ::testing::Test
 {
 protected:
@@ -47,6 +49,8 @@ protected:
     UserDefaults defaults{m_dir.filePath(QStringLiteral("settings.plist"))};
     double clock = 800'000'000.5;
 };
+
+namespace {
 
 const std::optional<QStringList> kSpreadBar = QStringList{QStringLiteral("area:SpreadBar")};
 
@@ -128,9 +132,10 @@ TEST_F(UserActionLoggerTest, TagSetsMatchWhateverTheirOrder)
         const std::optional<QVariantMap> entry = logger->performedActionWithName(name, c.tags);
         EXPECT_EQ(entry.has_value(), c.matches);
         EXPECT_EQ(logger->actionWasPerformedBefore(name, c.tags), c.matches);
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->value(QStringLiteral("tags")).toStringList().size(),
                       c.expectedEntryTags);
+        }
     }
 }
 
