@@ -37,3 +37,8 @@ QString jqOutput(const QByteArray &json, const QString &filter)
         return {};
     return QString::fromUtf8(jq.readAllStandardOutput()).trimmed();
 }
+
+void PrintTo(const QString &text, std::ostream *stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
