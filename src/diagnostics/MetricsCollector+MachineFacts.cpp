@@ -182,28 +182,21 @@ QVariantList MetricsCollector::readUserMouseDetail() const
         const QString name = type.value(QStringLiteral("_dataType")).toString();
         if (name == QLatin1String("SPBluetoothDataType")) {
             const QVariantList items = type.value(QStringLiteral("_items")).toList();
-            for (const QVariant &item : items) {
-                const QVariantList titles = item.toMap().value(QStringLiteral("device_title")).toList();
-                for (const QVariant &title : titles) {
-                    const QVariantMap devices = title.toMap();
-                    for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
-                        const QVariantMap properties = it.value().toMap();
-                        if (properties.value(QStringLiteral("device_services")).toString()
-                                == QLatin1String("Apple Magic Mouse")
-                            && properties.value(QStringLiteral("device_isconnected")).toString()
-                                   == QLatin1String("attrib_Yes"))
-                            mice.append(QVariantMap{
-                                {QStringLiteral("device_name"),
-                                 properties.value(QStringLiteral("device_services"))},
-                                {QStringLiteral("device_vendorID"),
-                                 properties.value(QStringLiteral("device_vendorID"))},
-                                {QStringLiteral("device_productID"),
-                                 properties.value(QStringLiteral("device_productID"))},
-                                {QStringLiteral("device_manufacturer"),
-                                 properties.value(QStringLiteral("device_manufacturer"))},
-                            });
-                    }
-                }
+            for (const QVariantMap &properties : SystemManager::bluetoothDeviceProperties(items)) {
+                if (properties.value(QStringLiteral("device_services")).toString()
+                        == QLatin1String("Apple Magic Mouse")
+                    && properties.value(QStringLiteral("device_isconnected")).toString()
+                           == QLatin1String("attrib_Yes"))
+                    mice.append(QVariantMap{
+                        {QStringLiteral("device_name"),
+                         properties.value(QStringLiteral("device_services"))},
+                        {QStringLiteral("device_vendorID"),
+                         properties.value(QStringLiteral("device_vendorID"))},
+                        {QStringLiteral("device_productID"),
+                         properties.value(QStringLiteral("device_productID"))},
+                        {QStringLiteral("device_manufacturer"),
+                         properties.value(QStringLiteral("device_manufacturer"))},
+                    });
             }
         } else if (name == QLatin1String("SPUSBDataType") && type.contains(QStringLiteral("_items"))) {
             checkForTrackPadConected(type.value(QStringLiteral("_items")).toList(), mice);

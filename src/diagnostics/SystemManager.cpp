@@ -219,6 +219,20 @@ bool SystemManager::isSupportMagicMauseFor(const QString &manufacturer, const QS
                && productID == QLatin1String("0x0269"));
 }
 
+QList<QVariantMap> SystemManager::bluetoothDeviceProperties(const QVariantList &items)
+{
+    QList<QVariantMap> devices;
+    for (const QVariant &item : items) {
+        const QVariantList titles = item.toMap().value(QStringLiteral("device_title")).toList();
+        for (const QVariant &title : titles) {
+            const QVariantMap named = title.toMap();
+            for (auto it = named.cbegin(); it != named.cend(); ++it)
+                devices.append(it.value().toMap());
+        }
+    }
+    return devices;
+}
+
 void SystemManager::detectMagicMouse(bool *magicMouse, bool *trackpad, bool *externalMouse)
 {
     QVariantList types;
@@ -229,23 +243,14 @@ void SystemManager::detectMagicMouse(bool *magicMouse, bool *trackpad, bool *ext
         const QString name = type.value(QStringLiteral("_dataType")).toString();
         const QVariantList items = type.value(QStringLiteral("_items")).toList();
         if (name == QLatin1String("SPBluetoothDataType")) {
-            for (const QVariant &item : items) {
-                const QVariantList titles = item.toMap().value(QStringLiteral("device_title")).toList();
-                for (const QVariant &title : titles) {
-                    const QVariantMap devices = title.toMap();
-                    for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
-                        const QVariantMap properties = it.value().toMap();
-                        if (isSupportMagicMauseFor(
-                                properties.value(QStringLiteral("device_manufacturer")).toString(),
-                                properties.value(QStringLiteral("device_productID")).toString())
-                            && properties.value(QStringLiteral("device_isconnected")).toString()
-                                   == QLatin1String("attrib_Yes")) {
-                            if (magicMouse)
-                                *magicMouse = true;
-                            break;
-                        }
-                    }
-                }
+            for (const QVariantMap &properties : bluetoothDeviceProperties(items)) {
+                if (isSupportMagicMauseFor(
+                        properties.value(QStringLiteral("device_manufacturer")).toString(),
+                        properties.value(QStringLiteral("device_productID")).toString())
+                    && properties.value(QStringLiteral("device_isconnected")).toString()
+                           == QLatin1String("attrib_Yes")
+                    && magicMouse)
+                    *magicMouse = true;
             }
         } else if (name == QLatin1String("SPUSBDataType") || name == QLatin1String("SPSPIDataType")) {
             if (!items.isEmpty())

@@ -54,6 +54,9 @@ public:
 
     static void checkForTrackPadConected(const QVariantList &items, bool *trackpad, bool *mouse);
     static bool isSupportMagicMauseFor(const QString &manufacturer, const QString &productID);
+    /// The properties of every device of Bluetooth profile items ("device_title": a list of
+    /// dictionaries from device name to properties), in order.
+    static QList<QVariantMap> bluetoothDeviceProperties(const QVariantList &items);
     /// Flags are only set, never cleared.
     static void detectMagicMouse(bool *magicMouse, bool *trackpad, bool *externalMouse);
 
