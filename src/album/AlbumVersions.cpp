@@ -195,11 +195,6 @@ bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
     return true;
 }
 
-QByteArray AlbumVersions::snapshotOf(const QVariantMap &entry)
-{
-    return entry.value(QString::fromLatin1(kDataKey)).toByteArray();
-}
-
 std::optional<AlbumVersions::IndexStamp> AlbumVersions::stampOf(const QString &path)
 {
     const QFileInfo info(path);
