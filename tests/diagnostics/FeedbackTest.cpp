@@ -164,8 +164,9 @@ TEST_F(FeedbackTest, TheUserLogIsReadAndClearedAsTheFileSays)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(LogManager::logFilePath());
-        if (c.contents)
+        if (c.contents) {
             ASSERT_TRUE(writeFile(LogManager::logFilePath(), *c.contents));
+        }
         EXPECT_EQ(LogManager::userLogAndClearFile(true), c.expected);
         // Cleared means removed and reopened empty: nothing of the old text is left.
         EXPECT_EQ(QFile::exists(LogManager::logFilePath()), c.leftBehind);
