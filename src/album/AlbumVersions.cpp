@@ -289,3 +289,8 @@ void AlbumVersions::mendInterruptedAppend(const QString &path)
     FV_LOG(QStringLiteral("An album version cut short was taken back out of ") + path);
     QFile::remove(journalPath);
 }
+
+QByteArray AlbumVersions::snapshotOf(const QVariantMap &entry)
+{
+    return entry.value(QString::fromLatin1(kDataKey)).toByteArray();
+}

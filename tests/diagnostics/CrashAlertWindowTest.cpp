@@ -6,7 +6,7 @@
 #include <ui/controls/AlertWithHelpService.h>
 
 #include <WebAPITestSupport.h>
-#include <WidgetImages.h>
+#include <ScreenshotSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -20,31 +20,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-// What the window system shows of the window (the screen's pixels under a display server).
-QImage crashAlertPicture(QWidget *window)
-{
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, 10000));
-    QTest::qWait(200);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (QScreen *screen = window->screen())
-            return screen->grabWindow(window->winId()).toImage();
-    }
-    return window->grab().toImage();
-}
-
-void keepCrashAlertPicture(const QImage &image)
-{
-    const QString folder = QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/diagnostics");
-    QDir().mkpath(folder);
-    const qreal ratio = qGuiApp->devicePixelRatio();
-    const QString density = ratio > 1.0 ? QStringLiteral("@%1x").arg(ratio) : QString();
-    EXPECT_TRUE(image.save(QStringLiteral("%1/crash-alert-%2%3.png")
-                               .arg(folder, QGuiApplication::platformName(), density)));
-}
-
-} // namespace
 
 TEST(CrashAlertWindowTest, TheAlertShowsItsBoxAndTickingItSilencesIt)
 {
@@ -70,7 +45,7 @@ TEST(CrashAlertWindowTest, TheAlertShowsItsBoxAndTickingItSilencesIt)
         if (!alert || answered)
             return;
         answered = true;
-        picture = crashAlertPicture(alert);
+        picture = shownImage(alert);
         message = alert->text();
         boxTitle = alert->checkBox() ? alert->checkBox()->text() : QString();
         QAbstractButton *ignore = nullptr;
@@ -91,7 +66,8 @@ TEST(CrashAlertWindowTest, TheAlertShowsItsBoxAndTickingItSilencesIt)
     poll.stop();
     AlertService::setShared(previous);
 
-    keepCrashAlertPicture(picture);
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/diagnostics"));
+    keep(picture, QStringLiteral("diagnostics/crash-alert"));
     EXPECT_TRUE(isDrawnImage(picture));
     EXPECT_EQ(message, localized("CrashReportCrashDetected"));
     EXPECT_EQ(boxTitle, localized("SubmitFeadbackAlternativeText"));
