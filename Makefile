@@ -21,8 +21,12 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/folvara
 
-test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+# Prints how long the build and the tests took, so that CI's log shows both.
+test: configure
+	@t0=$$(date +%s); cmake --build $(BUILD_DIR) -j $(JOBS) || exit $$?; t1=$$(date +%s); \
+	echo "make test: build took $$((t1 - t0)) s on $(JOBS) jobs"; \
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600; \
+	rc=$$?; t2=$$(date +%s); echo "make test: tests took $$((t2 - t1)) s"; exit $$rc
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/folvara_bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -9,6 +9,11 @@
 //       scrambles given passwords: seven lines on standard input, in the order project,
 //       schema, library, catalogue, usage, log, stylesheet (for a branded build that must read
 //       files made with passwords of its own).
+//   obfuscate-password signing [--output FILE] < values
+//       makes the cloud-proofing signing blocks source: five lines on standard input, the
+//       request prefix and suffix words, the reply prefix and suffix words and the 64-character
+//       request salt, all shared with the service (a build names the file in
+//       FOLVARA_PROOFING_SIGNING_BLOCKS_SOURCE). It carries a key of its own.
 
 #include <platform/Crypto.h>
 #include <platform/FVError.h>
@@ -30,7 +35,16 @@ namespace {
 struct Role
 {
     const char *name; // the identifier of its block in the generated source
-    int length;       // characters
+    int length;       // characters; 0 for any non-empty text
+};
+
+/// One generated source: its header, namespace and blocks.
+struct BlocksSource
+{
+    const char *header;
+    const char *nameSpace;
+    const Role *roles;
+    size_t roleCount;
 };
 
 // The order of PasswordRole.
@@ -43,6 +57,21 @@ constexpr std::array<Role, 7> roles = {{
     {"log", 64},
     {"stylesheet", 64},
 }};
+
+// The order of the signing blocks source.
+constexpr std::array<Role, 5> signingRoles = {{
+    {"requestPrefix", 0},
+    {"requestSuffix", 0},
+    {"replyPrefix", 0},
+    {"replySuffix", 0},
+    {"requestSalt", 64},
+}};
+
+constexpr BlocksSource passwordSource = {"foundation/BuiltInPasswordBlocks_p.h",
+                                         "BuiltInPasswordBlocks", roles.data(), roles.size()};
+constexpr BlocksSource signingSource = {"cloud/CloudProofingSigningBlocks_p.h",
+                                        "CloudProofingSigningBlocks", signingRoles.data(),
+                                        signingRoles.size()};
 
 constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int alphabetSize = sizeof alphabet - 1;
@@ -108,14 +137,15 @@ qsizetype characterCount(const QByteArray &utf8)
     return QString::fromUtf8(utf8).size();
 }
 
-QByteArray source(const std::array<quint32, 4> &key, const std::vector<QByteArray> &blocks)
+QByteArray source(const BlocksSource &kind, const std::array<quint32, 4> &key,
+                  const std::vector<QByteArray> &blocks)
 {
     QByteArray text;
     text += "// Generated once by tools/obfuscate-password: scrambled blocks only.\n";
-    text += "#include <foundation/BuiltInPasswordBlocks_p.h>\n\n";
-    text += "namespace BuiltInPasswordBlocks {\n\nnamespace {\n\n";
-    for (size_t r = 0; r < roles.size(); ++r) {
-        text += "const unsigned char " + QByteArray(roles[r].name) + "Block[] = {";
+    text += "#include <" + QByteArray(kind.header) + ">\n\n";
+    text += "namespace " + QByteArray(kind.nameSpace) + " {\n\nnamespace {\n\n";
+    for (size_t r = 0; r < kind.roleCount; ++r) {
+        text += "const unsigned char " + QByteArray(kind.roles[r].name) + "Block[] = {";
         for (qsizetype i = 0; i < blocks[r].size(); ++i) {
             text += i % 12 == 0 ? "\n    " : " ";
             text +=
@@ -129,11 +159,11 @@ QByteArray source(const std::array<quint32, 4> &key, const std::vector<QByteArra
                 + QByteArray::number(key[size_t(i)], 16).rightJustified(8, '0') + "u";
     }
     text += "};\n\nconst Block blocks[BlockCount] = {\n";
-    for (const Role &role : roles) {
-        const QByteArray name = QByteArray(role.name) + "Block";
+    for (size_t r = 0; r < kind.roleCount; ++r) {
+        const QByteArray name = QByteArray(kind.roles[r].name) + "Block";
         text += "    {" + name + ", sizeof " + name + "},\n";
     }
-    text += "};\n\n} // namespace BuiltInPasswordBlocks\n";
+    text += "};\n\n} // namespace " + QByteArray(kind.nameSpace) + "\n";
     return text;
 }
 
@@ -151,7 +181,7 @@ bool write(const QString &path, const QByteArray &text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: obfuscate-password generate|encode [--output FILE]\n");
+    std::fprintf(stderr, "usage: obfuscate-password generate|encode|signing [--output FILE]\n");
     return 2;
 }
 
@@ -170,10 +200,11 @@ int main(int argc, char **argv)
         else
             return usage();
     }
-    if (mode != "generate" && mode != "encode")
+    if (mode != "generate" && mode != "encode" && mode != "signing")
         return usage();
+    const BlocksSource &kind = mode == "signing" ? signingSource : passwordSource;
 
-    std::vector<QByteArray> passwords(roles.size());
+    std::vector<QByteArray> passwords(kind.roleCount);
     if (mode == "generate") {
         for (size_t r = 0; r < roles.size(); ++r) {
             bool unique = false;
@@ -187,20 +218,25 @@ int main(int argc, char **argv)
         }
     } else {
         std::string line;
-        for (size_t r = 0; r < roles.size(); ++r) {
+        for (size_t r = 0; r < kind.roleCount; ++r) {
+            const Role &role = kind.roles[r];
             if (!std::getline(std::cin, line)) {
-                std::fprintf(stderr, "obfuscate-password: expected %zu passwords, got %zu\n",
-                             roles.size(), r);
+                std::fprintf(stderr, "obfuscate-password: expected %zu values, got %zu\n",
+                             kind.roleCount, r);
                 return 1;
             }
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             passwords[r] = QByteArray::fromStdString(line);
             Crypto::cleanse(line.data(), qsizetype(line.size()));
-            if (characterCount(passwords[r]) != roles[r].length) {
-                std::fprintf(stderr,
-                             "obfuscate-password: the %s password must have %d characters\n",
-                             roles[r].name, roles[r].length);
+            const qsizetype count = characterCount(passwords[r]);
+            if (role.length == 0 && count == 0) {
+                std::fprintf(stderr, "obfuscate-password: %s must not be empty\n", role.name);
+                return 1;
+            }
+            if (role.length != 0 && count != role.length) {
+                std::fprintf(stderr, "obfuscate-password: %s must have %d characters\n",
+                             role.name, role.length);
                 return 1;
             }
         }
@@ -214,5 +250,5 @@ int main(int argc, char **argv)
         blocks.push_back(scramble(password, key));
         Crypto::cleanse(password);
     }
-    return write(output, source(key, blocks)) ? 0 : 1;
+    return write(output, source(kind, key, blocks)) ? 0 : 1;
 }

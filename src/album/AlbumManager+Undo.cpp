@@ -430,6 +430,10 @@ qint64 AlbumManager::timelineStartOf(qint64 place, qint64 shift) const
 
 void AlbumManager::restoreSpreadElements()
 {
+    // A project file gives the ghost spread its place after the last spread; in the album it has
+    // none, which is how the snapshot tells it from the spreads.
+    if (m_ghostSpread)
+        m_ghostSpread->updateIndex(-1);
     const std::optional<QList<SpreadElementPtr>> decoded = decodeSnapshot(storeSpreadElements());
     if (!decoded)
         return;

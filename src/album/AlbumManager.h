@@ -1,13 +1,13 @@
 #pragma once
 #include "AlbumObject.h"
 #include "AlbumVersions.h"
-#include "LeftRightIndexes.h"
 #include "ProofingImageNumbersManager.h"
 #include "SpreadElement.h"
 #include "TimelineElement.h"
 
 #include <clipboard/AlbumManagerInterface.h>
 #include <clipboard/SpreadPasteboardItem.h>
+#include <foundation/LeftRightIndexes.h>
 #include <librarydb/TemplatePickingParams.h>
 
 #include <QColor>

@@ -16,8 +16,8 @@ public:
     virtual void updateTimelineView() = 0;
     /// Lays the spreads list's cells out again.
     virtual void updateSpreadsView() = 0;
-    /// Clears the timeline's selection.
-    virtual void deselectAllTimelineElements() = 0;
+    /// Clears the timeline's selection; true when nothing was selected.
+    virtual bool deselectAllTimelineElements() = 0;
     /// Position of the spread kept in view in both the spreads list and the timeline.
     virtual qint64 activeSpreadIndex() const = 0;
     virtual void scrollSpreadsViewToSpreadIndex(qint64 spreadIndex, bool animated) = 0;

@@ -345,10 +345,12 @@ public:
         m_cachedArchive = std::move(archive);
     }
 
+    /// What the spread's layout searches ask of the libraries: its album's picking settings.
+    TemplatePickingParams pickingParameters() const;
+
 private:
     SpreadElement();
     AlbumManager *album() const;
-    TemplatePickingParams pickingParameters() const;
     void recordAsLastUsed(const TemplateLayout &layout, const TemplatePickingParams &params);
     void applyContainer(const LayoutContainer &container);
     void restoreSavedTextLayers();

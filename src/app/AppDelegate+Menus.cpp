@@ -107,6 +107,12 @@ void AppDelegate::updateMenuItemsTitle()
     m_mainMenu->updateTitles(BrandedBuildManager::mediumAppName());
 }
 
+void AppDelegate::updateMainMenu()
+{
+    if (m_mainMenu)
+        m_mainMenu->updateStates();
+}
+
 QString AppDelegate::feedbackTitle() const
 {
     return localized(isBetaBuild() ? "MenuItemBugReport" : "MenuItemSubmitFeedback");

@@ -7,6 +7,7 @@
 #include "ProjectWindowInterface.h"
 #include "ShellWindowController.h"
 
+#include <document/ProofingProjectKey.h>
 #include <ui/controls/AlertWithHelpService.h>
 #include <ui/controls/DebugHintWindow.h>
 #include <ui/controls/DebugWindow.h>
@@ -133,6 +134,7 @@ AppDelegate::AppDelegate(AppServices services, const QStringList &arguments, QOb
 {
     s_shared = this;
     ProjectDocumentApplication::setShared(this);
+    ProjectWindowApplication::setShared(this);
     m_mainMenu = std::make_unique<MainMenu>(this);
     if (m_services.updater)
         m_services.updater->setDelegate(this);
@@ -156,6 +158,8 @@ AppDelegate::~AppDelegate()
         m_services.updater->setDelegate(nullptr);
     if (ProjectDocumentApplication::shared() == this)
         ProjectDocumentApplication::setShared(nullptr);
+    if (ProjectWindowApplication::shared() == this)
+        ProjectWindowApplication::setShared(nullptr);
     if (s_shared == this)
         s_shared = nullptr;
 }
@@ -308,7 +312,8 @@ void AppDelegate::applicationDidFinishLaunching()
                                 return;
                             const QList<ProjectDocumentInterface *> documents = openDocuments();
                             for (ProjectDocumentInterface *document : documents) {
-                                if (refreshed->contains(document->cloudProofingURL().toString()))
+                                const QUrl url = document->cloudProofingURL();
+                                if (refreshed->contains(proofingProjectKey(url)))
                                     document->updateProofingUserTokenWithStatus(true);
                             }
                         });

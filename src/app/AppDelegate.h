@@ -6,6 +6,7 @@
 #include "StartupWindowDelegate.h"
 
 #include <document/ProjectDocumentApplication.h>
+#include <projectwindow/ProjectWindowApplication.h>
 
 #include <QObject>
 #include <QPointer>
@@ -36,7 +37,8 @@ class AppDelegate final : public QObject,
                           public StartupWindowDelegate,
                           public NewProjectWindowDelegate,
                           public SoftwareUpdaterDelegate,
-                          public ProjectDocumentApplication
+                          public ProjectDocumentApplication,
+                          public ProjectWindowApplication
 {
     Q_OBJECT
 public:
@@ -128,6 +130,8 @@ public:
     bool hasActiveProjectOtherVersion() const;
     bool isExportEnable() const;
     void updateMenuItemsTitle();
+    /// The menu items follow the key project window.
+    void updateMainMenu() override;
     QString feedbackTitle() const;
 
     // Menu commands
@@ -171,10 +175,10 @@ public:
     void startupWindowDidSelectToClearRecentDocuments() override;
     void startupWindowDidSelectToOpenAboutWindow() override;
     void showNewProjectWindow();
-    bool isShownNewProjectWindow() const;
+    bool isShownNewProjectWindow() const override;
     /// The wizard is the application's modal window.
     bool isNewProjectWindowModal() const;
-    bool isShownSettingsWindow() const;
+    bool isShownSettingsWindow() const override;
     void newProjectWindowShouldStartDocAtPath(const QString &path) override;
     bool isLogoutButtonDisable() const;
     /// The colour panel's list is left as the platform makes it.
@@ -190,7 +194,7 @@ public:
     // Version strings (AppDelegate+ApplicationVersion.cpp)
 
     bool isDebugModeEnabled() const;
-    bool isDebugBuild() const;
+    bool isDebugBuild() const override;
     bool isBetaBuild() const;
     bool isReleaseBuild() const;
     static QString shortVersionString();

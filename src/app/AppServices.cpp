@@ -2,16 +2,17 @@
 
 #include "AboutWindowController.h"
 #include "AppDelegate.h"
-#include "CloudProofingManagerInterface.h"
+#include "CloudProofingManagerAdapter.h"
 #include "FeedUpdateChecker.h"
 #include "LicenseAgreementWindowController.h"
+#include "MainMenu.h"
 #include "NewProjectWindowController.h"
-#include "OfflineCloudProofingManager.h"
 #include "ProjectDocumentController.h"
 #include "SettingsWindowController.h"
 #include "ShellWindowController.h"
 #include "StartupWindowController.h"
 #include "ProjectDocumentsController.h"
+#include "ProjectWindowAdapter.h"
 
 #include <album/AlbumSpecifications.h>
 #include <diagnostics/CrashReportsManager.h>
@@ -19,6 +20,9 @@
 #include <diagnostics/MetricsCollector.h>
 #include <diagnostics/SystemManager.h>
 #include <diagnostics/UserActionLogger.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <cloud/CloudProofingLogger.h>
+#include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -56,8 +60,19 @@ AppServices::~AppServices() = default;
 AppServices AppServices::standard()
 {
     AppServices services;
-    services.documentController = std::make_unique<ProjectDocumentsController>();
-    services.cloudProofingManager = std::make_unique<OfflineCloudProofingManager>();
+    auto documents = std::make_unique<ProjectDocumentsController>();
+    // Every project window carries the program's menus.
+    documents->setWindowFactory([](FVProjectDocument &) {
+        auto window = std::make_unique<FVProjectWindow>();
+        if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
+            delegate->mainMenu()->installIn(window->menuBar());
+        return std::make_unique<ProjectWindowAdapter>(std::move(window));
+    });
+    services.documentController = std::move(documents);
+    FVCloudProofingManager &proofing = FVCloudProofingManager::sharedManager();
+    CloudProofingManagerAdapter::installInApplication(proofing);
+    services.cloudProofingManager = std::make_unique<CloudProofingManagerAdapter>(proofing);
+    services.closeCloudProofingLog = [] { CloudProofingLogger::shared().closeStream(); };
     services.updater = std::make_unique<FeedUpdateChecker>();
     services.startupWindow = [](AppDelegate &delegate) {
         return StartupWindowController::forApplication(delegate);

@@ -1,8 +1,10 @@
 #include "ProjectDocumentsController.h"
 
+#include "ProjectWindowAdapter.h"
+
 #include <document/FVProjectDocument.h>
-#include <document/ProjectDocumentWindow.h>
 #include <images/ImagesManager.h>
+#include <projectwindow/FVProjectWindow.h>
 
 #include <foundation/AlertService.h>
 #include <foundation/LocalizedStrings.h>
@@ -10,71 +12,23 @@
 #include <platform/Log.h>
 #include <platform/UndoManager.h>
 
-#include <QCloseEvent>
 #include <QFileInfo>
-#include <QLabel>
-#include <QVBoxLayout>
-#include <QWidget>
-
-namespace {
-
-/// The window of an open project while no project window is built: its name and where it
-/// lies; closing it closes the project.
-class ProjectStandInWindow final : public QWidget
-{
-public:
-    ProjectStandInWindow(FVProjectDocument &document, std::function<void()> onClose)
-        : m_onClose(std::move(onClose))
-    {
-        setAttribute(Qt::WA_DeleteOnClose);
-        setObjectName(QStringLiteral("ProjectStandInWindow"));
-        setWindowTitle(document.documentName());
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(24, 24, 24, 24);
-        auto *name = new QLabel(document.documentName(), this);
-        QFont font = name->font();
-        font.setPointSizeF(font.pointSizeF() * 1.6);
-        font.setBold(true);
-        name->setFont(font);
-        auto *path = new QLabel(document.documentPath(), this);
-        path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        auto *note = new QLabel(localized("ProjectStandInWindowText"), this);
-        note->setWordWrap(true);
-        layout->addWidget(name);
-        layout->addWidget(path);
-        layout->addSpacing(12);
-        layout->addWidget(note);
-        layout->addStretch();
-        resize(520, 220);
-    }
-
-protected:
-    void closeEvent(QCloseEvent *event) override
-    {
-        event->accept();
-        if (m_onClose) {
-            // Once: the document's closing may come back here.
-            auto onClose = std::move(m_onClose);
-            m_onClose = nullptr;
-            onClose();
-        }
-    }
-
-private:
-    std::function<void()> m_onClose;
-};
-
-} // namespace
 
 OpenProjectDocument::OpenProjectDocument(std::unique_ptr<FVProjectDocument> document)
     : m_document(std::move(document))
 {
 }
 
-OpenProjectDocument::~OpenProjectDocument()
+OpenProjectDocument::~OpenProjectDocument() = default;
+
+void OpenProjectDocument::setWindow(std::unique_ptr<ProjectWindowAdapter> window)
 {
-    if (m_standInWindow)
-        delete m_standInWindow.data();
+    m_window = std::move(window);
+}
+
+ProjectWindowInterface *OpenProjectDocument::docwindow() const
+{
+    return m_window.get();
 }
 
 QUrl OpenProjectDocument::fileURL() const
@@ -190,13 +144,8 @@ QList<ProjectDocumentInterface *> ProjectDocumentsController::documents() const
 ProjectDocumentInterface *ProjectDocumentsController::currentDocument() const
 {
     for (const std::unique_ptr<OpenProjectDocument> &open : m_documents) {
-        if (open->standInWindow() && open->standInWindow()->isActiveWindow())
+        if (open->window() && open->window()->isKeyWindow())
             return open.get();
-        if (ProjectDocumentWindow *window = open->document()->docwindow()) {
-            auto *widget = qobject_cast<QWidget *>(window->windowObject());
-            if (widget && widget->isActiveWindow())
-                return open.get();
-        }
     }
     // Without an active window the last opened one counts, as the menus expect.
     return m_documents.empty() ? nullptr : m_documents.back().get();
@@ -217,8 +166,8 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
     if (!url.isLocalFile())
         return;
     if (OpenProjectDocument *open = documentForURL(url)) {
-        if (display && open->standInWindow())
-            open->standInWindow()->raise();
+        if (display && open->window())
+            open->window()->orderFront();
         m_recent.noteNewRecentDocumentURL(open->fileURL());
         return;
     }
@@ -256,28 +205,14 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
                 m_recent.noteNewRecentDocumentURL(last);
             });
     m_recent.noteNewRecentDocumentURL(raw->fileURL());
-    if (!display)
+    if (!display || !m_windowFactory)
         return;
-    if (m_windowFactory) {
-        if (ProjectDocumentWindow *window = m_windowFactory(*raw)) {
-            raw->setDocwindow(window);
-            raw->windowControllerDidLoadNib();
-            return;
-        }
-    }
-    showStandInWindow(open);
-}
-
-void ProjectDocumentsController::showStandInWindow(OpenProjectDocument &open)
-{
-    if (!m_showsStandInWindows)
+    std::unique_ptr<ProjectWindowAdapter> window = m_windowFactory(*raw);
+    if (!window)
         return;
-    FVProjectDocument *document = open.document();
-    auto *window = new ProjectStandInWindow(*document, [document] { document->close(); });
-    open.setStandInWindow(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    raw->setDocwindow(window->projectWindow());
+    open.setWindow(std::move(window));
+    raw->windowControllerDidLoadNib();
 }
 
 void ProjectDocumentsController::documentDidClose(FVProjectDocument *document)

@@ -4,15 +4,13 @@
 #include "RecentDocuments.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
 class FVProjectDocument;
-class ProjectDocumentWindow;
-class QWidget;
+class ProjectWindowAdapter;
 
 /// One open project as the application shell sees it: the shell's questions answered by the
 /// project's document.
@@ -23,11 +21,11 @@ public:
     ~OpenProjectDocument() override;
 
     FVProjectDocument *document() const { return m_document.get(); }
-    /// The window that shows the project while no project window is built (owned), or null.
-    QWidget *standInWindow() const { return m_standInWindow.data(); }
-    void setStandInWindow(QWidget *window) { m_standInWindow = window; }
+    /// The project's window (owned), or null for a document opened without one.
+    ProjectWindowAdapter *window() const { return m_window.get(); }
+    void setWindow(std::unique_ptr<ProjectWindowAdapter> window);
 
-    ProjectWindowInterface *docwindow() const override { return nullptr; }
+    ProjectWindowInterface *docwindow() const override;
     QUrl fileURL() const override;
     QString documentName() const override;
     bool isDocumentEdited() const override;
@@ -48,7 +46,8 @@ public:
 
 private:
     std::unique_ptr<FVProjectDocument> m_document;
-    QPointer<QWidget> m_standInWindow;
+    // After the document: the window goes first, while its document is still whole.
+    std::unique_ptr<ProjectWindowAdapter> m_window;
 };
 
 /// The shell's document controller over the project documents: it opens project files (one
@@ -59,16 +58,15 @@ class ProjectDocumentsController final : public QObject, public ProjectDocumentC
 {
     Q_OBJECT
 public:
-    /// Makes the window of an opened project; it gets the document's window hookup. Empty:
-    /// the project is shown in a small window of its own until project windows exist.
-    using WindowFactory = std::function<ProjectDocumentWindow *(FVProjectDocument &document)>;
+    /// Makes the window of an opened project; the document is then handed to it. Empty (as in
+    /// tests of the shell): projects open without a window.
+    using WindowFactory =
+        std::function<std::unique_ptr<ProjectWindowAdapter>(FVProjectDocument &document)>;
 
     explicit ProjectDocumentsController(QObject *parent = nullptr);
     ~ProjectDocumentsController() override;
 
     void setWindowFactory(WindowFactory factory) { m_windowFactory = std::move(factory); }
-    /// Whether opened projects get a window (tests open without one).
-    void setShowsStandInWindows(bool shows) { m_showsStandInWindows = shows; }
 
     QList<ProjectDocumentInterface *> documents() const override;
     ProjectDocumentInterface *currentDocument() const override;
@@ -90,12 +88,10 @@ public:
     static constexpr const char *kProjectTypeName = "public.data";
 
 private:
-    void showStandInWindow(OpenProjectDocument &open);
     void documentDidClose(FVProjectDocument *document);
 
     std::vector<std::unique_ptr<OpenProjectDocument>> m_documents;
     RecentDocuments m_recent;
     WindowFactory m_windowFactory;
-    bool m_showsStandInWindows = true;
     double m_autosavingDelay = 0.0;
 };

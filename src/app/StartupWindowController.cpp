@@ -11,6 +11,7 @@
 #include "StartupWindowDelegate.h"
 #include "StartupWindowScroller.h"
 
+#include <document/ProofingProjectKey.h>
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/WindowPlacement.h>
 #include <webapi/FVWebAPI.h>
@@ -321,7 +322,7 @@ void StartupWindowController::reloadData()
     for (int row = 0; row < rows; ++row) {
         table->setRowHeight(row, int(tableViewHeightOfRow(row)));
         ResentProjectTableCellView *cell = tableViewViewForRow(row);
-        cell->updateWithProjectPath(m_arrayRecentDocs.at(row).toString(QUrl::FullyEncoded));
+        cell->updateWithProjectPath(proofingProjectKey(m_arrayRecentDocs.at(row)));
     }
     updateRowSelection();
 }

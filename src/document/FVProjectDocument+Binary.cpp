@@ -129,7 +129,8 @@ bool FVProjectDocument::unarchiveBinaryProjectWithData(const QVariantMap &root)
         return false;
     if (caching)
         checkPhysicalMemoryCompatibility();
-    if (docwindow() && root.contains(kWindowParams))
+    // Kept for the window made once the file is read.
+    if (root.contains(kWindowParams))
         setWindowParamsElement(parseFileXML(root.value(kWindowParams)));
     m_projectEditingTotalTime = root.value(kEditingTotalTime).toLongLong();
 

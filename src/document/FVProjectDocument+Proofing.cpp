@@ -3,6 +3,7 @@
 #include "ExportFolders.h"
 #include "ProjectDocumentWindow.h"
 #include "ProjectProofingManager.h"
+#include "ProofingProjectKey.h"
 
 #include <album/AlbumManager.h>
 #include <images/ImagesManager.h>
@@ -73,7 +74,7 @@ void FVProjectDocument::updateProofingPaths()
     ProjectProofingManager *manager = ProjectProofingManager::shared();
     if (!manager)
         return;
-    const QString key = cloudProofingURL().toString();
+    const QString key = proofingProjectKey(cloudProofingURL());
     if (const std::optional<QString> packageId = proofingPackageId())
         manager->updateProofingInfoForProjectWithPath(key, *packageId,
                                                       proofingProjectId().value_or(QString()));
@@ -127,7 +128,7 @@ void FVProjectDocument::updateProofingStatusAndShowLoginWindow(
     if (show)
         manager->showLoginWindow(QUrl());
     QPointer<FVProjectDocument> self(this);
-    const QString key = cloudProofingURL().toString();
+    const QString key = proofingProjectKey(cloudProofingURL());
     auto refresh = [self, manager, key, show] {
         manager->updateProofingAlbumPropertiesWithProjectPath(
             key, [self, manager, show](bool validToken, const QUrl &loginUrl) {

@@ -400,5 +400,5 @@ void FVProjectDocument::displayDeprecatedAlbumVersionWarning()
     if (window)
         window->setOudtatedAlertShown(false);
     if (ProjectProofingManager *manager = ProjectProofingManager::shared())
-        manager->logCloudProofingState(*this, QStringLiteral("Outdated Copy (Cloud Proofing)"));
+        manager->logCloudProofingMessage(QStringLiteral("Outdated Copy (Cloud Proofing)"));
 }

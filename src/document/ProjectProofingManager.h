@@ -7,9 +7,9 @@
 class FVProjectDocument;
 
 /// What a project document asks of the cloud-proofing manager: the proofing state it keeps per
-/// project address, the login token and the history log. The proofing subsystem installs the
-/// real one; without one the document keeps its proofing values to itself. Completions may
-/// come on any thread. Not owned.
+/// project key (ProofingProjectKey.h), the login token and the history log. The proofing
+/// subsystem installs the real one; without one the document keeps its proofing values to
+/// itself. Completions may come on any thread. Not owned.
 class ProjectProofingManager
 {
 public:
@@ -30,11 +30,16 @@ public:
     virtual void updateProofingAlbumPropertiesWithProjectPath(
         const QString &projectPath,
         std::function<void(bool validToken, const QUrl &loginUrl)> done) = 0;
+    /// Refreshes the proofing state kept for every recent project. Without a manager that
+    /// reaches the service nothing is asked.
+    virtual void updateRecentProjectsProofingAlbumProperties() {}
     /// Tells the login window that proofing is to be used; with a login address it is shown.
     virtual void showLoginWindow(const QUrl &loginUrl) = 0;
     /// Appends the project's proofing state with the message to the proofing history log.
     virtual void logCloudProofingState(const FVProjectDocument &document,
                                        const QString &message) = 0;
+    /// Appends the message alone to the proofing history log.
+    virtual void logCloudProofingMessage(const QString &message) { Q_UNUSED(message); }
 
     /// The installed manager, or null.
     static ProjectProofingManager *shared();

@@ -34,3 +34,28 @@ void HTTPCookieStorage::clearSharedHTTPCookies()
     for (const std::function<void()> &hook : hooks)
         hook();
 }
+
+bool HTTPCookieStorage::insertCookie(const QNetworkCookie &cookie)
+{
+    // A cookie that comes back expired is a removal, reported by deleteCookie.
+    const bool changed = QNetworkCookieJar::insertCookie(cookie);
+    if (changed)
+        Q_EMIT cookiesChanged();
+    return changed;
+}
+
+bool HTTPCookieStorage::updateCookie(const QNetworkCookie &cookie)
+{
+    const bool changed = QNetworkCookieJar::updateCookie(cookie);
+    if (changed)
+        Q_EMIT cookiesChanged();
+    return changed;
+}
+
+bool HTTPCookieStorage::deleteCookie(const QNetworkCookie &cookie)
+{
+    const bool changed = QNetworkCookieJar::deleteCookie(cookie);
+    if (changed)
+        Q_EMIT cookiesChanged();
+    return changed;
+}

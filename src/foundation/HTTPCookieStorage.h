@@ -28,6 +28,14 @@ public:
 
     QList<QNetworkCookie> cookies() const { return allCookies(); }
 
+    bool insertCookie(const QNetworkCookie &cookie) override;
+    bool updateCookie(const QNetworkCookie &cookie) override;
+    bool deleteCookie(const QNetworkCookie &cookie) override;
+
+Q_SIGNALS:
+    /// A cookie was stored, replaced or removed (by a reply, a web page or a call above).
+    void cookiesChanged();
+
 private:
     HTTPCookieStorage() = default;
     QList<std::function<void()>> m_clearHooks;

@@ -372,7 +372,7 @@ bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, con
         writeError = writeAllAndSync(fd, data, false);
     if (writeError == 0 && ::ftruncate(fd, off_t(offset + data.size())) != 0)
         writeError = errno;
-    if (writeError == 0 && ::fdatasync(fd) != 0 && errno != EINVAL)
+    if (writeError == 0 && options.durable && ::fdatasync(fd) != 0 && errno != EINVAL)
         writeError = errno;
     const int closeError = closeDescriptor(fd);
     if (writeError != 0 || closeError != 0)

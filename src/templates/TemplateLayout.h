@@ -252,6 +252,8 @@ public:
 protected:
     /// A fresh object of the most derived class, made with `init`, for `copy()`.
     virtual TemplateLayoutPtr newInstance() const;
+    /// Takes a like state over as a value: no lookup, nothing recorded with the library.
+    void setStoredLikeState(std::optional<LikeState> likeState) { m_likeState = likeState; }
     /// Copies the fields that `copy()` carries into `target`.
     void copyFieldsTo(TemplateLayout &target) const;
     /// Takes the fields that `initWithTemplate` carries from `source`.

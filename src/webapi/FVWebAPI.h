@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -132,6 +133,59 @@ public:
     ReplyLimits replyLimits() const { return m_replyLimits; }
     /// For requests started after the call.
     void setReplyLimits(const ReplyLimits &limits) { m_replyLimits = limits; }
+    // Cloud-proofing service requests (FVWebAPI+ProofingRequests.cpp). Each checks its
+    // arguments (a failed check is a broken invariant and sends nothing), sends its form values
+    // with the cloud-proofing request type and hands the reply record on unchanged. An absent
+    // optional value is left out of the form; every other value is sent as given.
+
+    /// "uploads/get_upload_url", signed with the salt, request hash and time text.
+    void retrieveCloudProofingUploadUrlForAlbumPackageId(const QString &packageId,
+                                                         const QString &salt, const QString &hash,
+                                                         const QString &time,
+                                                         bool isUploadIntoExistingAlbum,
+                                                         const std::optional<QString> &projectId,
+                                                         CompletionBlock completion);
+    /// "uploads/get_upload_token".
+    void retrieveCloudProofingUploadTokenWithLoginToken(const QString &loginToken,
+                                                        CompletionBlock completion);
+    /// "uploads/get_upload_params".
+    void retrieveUploadParametersWithPackageId(const QString &packageId,
+                                               const QString &accessToken,
+                                               const std::optional<QString> &projectId,
+                                               CompletionBlock completion);
+    /// "uploads/report_upload_start"; the draft number must be above 0.
+    void reportUploadStartedWithPackageId(const QString &packageId, const QString &accessToken,
+                                          qint64 draftNumber,
+                                          const std::optional<QString> &projectId,
+                                          CompletionBlock completion);
+    /// "uploads/upload_album_xml": the form values, then the album description as the
+    /// "album_xml" file part.
+    void uploadAlbumXml(const QByteArray &albumXml, const QString &packageId,
+                        const QString &accessToken, const std::optional<QString> &projectId,
+                        qint64 draftNumber, CompletionBlock completion);
+    /// "uploads/report_upload_end".
+    void reportUploadFinishedWithPackageId(const QString &packageId, const QString &accessToken,
+                                           qint64 draftNumber,
+                                           const std::optional<QString> &projectId,
+                                           CompletionBlock completion);
+    /// "uploads/cancel_upload"; a draft number of kDraftNumberNotFound is sent as 1.
+    void reportUploadCanceledWithPackageId(const QString &packageId, const QString &salt,
+                                           qint64 draftNumber,
+                                           const std::optional<QString> &projectId,
+                                           CompletionBlock completion);
+    /// "users/get_login_token", a POST without body: the service answers from the cookies of
+    /// the login page.
+    void getProofingLoginTokenWithCompletionBlock(CompletionBlock completion);
+    /// "users/logout" with the tokens given; without either, a POST without body.
+    void logoutUserWithCloudProofingToken(const std::optional<QString> &loginToken,
+                                          const std::optional<QString> &accessToken,
+                                          CompletionBlock completion);
+    /// "albums/get_proofing_properties": one {"package_id", "fv_project_id"} map per album.
+    void getProofingPropertiesPackagesData(const QVariantList &packagesData,
+                                           const QString &loginToken, CompletionBlock completion);
+
+    /// The draft number of an upload whose draft is not known.
+    static constexpr qint64 kDraftNumberNotFound = std::numeric_limits<qint64>::max();
 
     /// The reply record most recently handed to a completion.
     QVariantMap lastResponse() const;

@@ -88,7 +88,11 @@ public:
     void updateStatusArea() override { ++statusAreaUpdates; }
     void updateTimelineView() override { ++timelineViewUpdates; }
     void updateSpreadsView() override { ++spreadsViewUpdates; }
-    void deselectAllTimelineElements() override { ++timelineDeselections; }
+    bool deselectAllTimelineElements() override
+    {
+        ++timelineDeselections;
+        return false;
+    }
     QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override
     {
         return pastedTextFrameSize;

@@ -183,7 +183,7 @@ TEST(AppDelegateMenusTest, WithoutABrowserHelpAndTutorialsSaySoWithTheAddress)
     const QByteArray browser = qgetenv("BROWSER");
     qputenv("PATH", emptyPath.path().toUtf8());
     qunsetenv("BROWSER");
-    Shell shell;
+    MenusShell shell;
     shell.delegate.onMenuItemOnlineSupport();
     shell.delegate.onMenuItemVideoTutorials();
     qputenv("PATH", path);

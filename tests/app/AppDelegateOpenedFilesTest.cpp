@@ -183,7 +183,7 @@ TEST(AppDelegateOpenedFilesTest, EditAlbumWithoutProjectAlertsOnceNoModalWindowI
 
 TEST(AppDelegateOpenedFilesTest, ManyEditAlbumAddressesWithoutProjectShowOneAlert)
 {
-    Shell shell;
+    OpenedFilesShell shell;
     LaunchRequest request;
     for (int i = 0; i < 1000; ++i)
         request.urls.append(

@@ -11,6 +11,8 @@
 #include <app/AlbumSpecificationsView.h>
 #include <app/NewProjectWindowController.h>
 #include <app/ProjectDocumentsController.h>
+#include <app/ProjectWindowAdapter.h>
+#include <projectwindow/FVProjectWindow.h>
 
 #include <foundation/DefaultsCenter.h>
 
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -31,10 +34,17 @@
 
 namespace {
 
+/// "@2x" for the pictures taken at twice the density.
+QString densitySuffix()
+{
+    return qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2") ? QStringLiteral("@2x")
+                                                                        : QString();
+}
+
 void expectDrawnAndKeep(QWidget *window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/wizard"));
-    expectDrawn(window, QStringLiteral("wizard/") + name);
+    expectDrawn(window, QStringLiteral("wizard/") + name + densitySuffix());
 }
 
 bool waitFor(const std::function<bool()> &done)
@@ -164,11 +174,19 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
               QUrl::fromLocalFile(projectPath));
     EXPECT_EQ(app.documentController()->recentDocumentURLs().value(0),
               QUrl::fromLocalFile(projectPath));
-    auto *projectWindow = static_cast<ProjectDocumentsController *>(app.documentController())
-                              ->documentForURL(QUrl::fromLocalFile(projectPath))
-                              ->standInWindow();
-    ASSERT_NE(projectWindow, nullptr);
+    OpenProjectDocument *opened = static_cast<ProjectDocumentsController *>(app.documentController())
+                                      ->documentForURL(QUrl::fromLocalFile(projectPath));
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->window(), nullptr);
+    // The new project opens in its project window, under the program's menus.
+    FVProjectWindow *projectWindow = opened->window()->projectWindow();
+    ASSERT_TRUE(waitFor([projectWindow] { return projectWindow->isVisible(); }));
+    EXPECT_FALSE(projectWindow->menuBar()->actions().isEmpty());
+    EXPECT_TRUE(projectWindow->isImageBrowserViewVisible());
     expectDrawnAndKeep(projectWindow, QStringLiteral("6-project-open"));
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/project-window"));
+    expectDrawn(projectWindow,
+                QStringLiteral("project-window/7-new-project-from-wizard") + densitySuffix());
 
     // Closing the project brings back the start window with the project first in its list.
     projectWindow->close();
@@ -249,8 +267,8 @@ TEST(NewProjectEndToEndTest, AProjectOfOneProductOfEveryCompany)
         auto *opened = static_cast<ProjectDocumentsController *>(app.documentController())
                            ->documentForURL(QUrl::fromLocalFile(projectPath));
         ASSERT_NE(opened, nullptr) << name.toStdString();
-        ASSERT_NE(opened->standInWindow(), nullptr);
-        opened->standInWindow()->close();
+        ASSERT_NE(opened->window(), nullptr);
+        opened->window()->projectWindow()->close();
         ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
     }
     EXPECT_EQ(app.documentController()->recentDocumentURLs().size(), companies);

@@ -46,11 +46,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
@@ -175,7 +170,7 @@ TEST_F(NewProjectWizardTest, OpensOnTheCatalogueWithTheSquareOrientationAndAProd
 {
     wizard = makeWizard();
     EXPECT_EQ(wizard->currentStep(), 1);
-    EXPECT_EQ(wizard->currentStepTitle(), text("Step2Title"));
+    EXPECT_EQ(wizard->currentStepTitle(), localized("Step2Title"));
     AlbumSpecificationsView *view = wizard->albumSpecificationsView();
     // Libraries of all three orientations are shipped: square comes first.
     EXPECT_TRUE(view->btnFilterSquare()->isChecked());
@@ -396,7 +391,7 @@ TEST_F(NewProjectWizardTest, CustomRatiosFromThreeQuartersToFivePointThreeTwoPas
             EXPECT_TRUE(alerts.alerts.isEmpty()) << c.width;
         } else {
             ASSERT_EQ(alerts.alerts.size(), 1);
-            EXPECT_EQ(alerts.alerts.first().messageText, text("LibraryNotFoundAlertTitle"));
+            EXPECT_EQ(alerts.alerts.first().messageText, localized("LibraryNotFoundAlertTitle"));
             // The spread of 5 x 10 inches.
             EXPECT_TRUE(alerts.alerts.first().informativeText.contains(QStringLiteral("5 in")))
                 << alerts.alerts.first().informativeText.toStdString();
@@ -467,7 +462,7 @@ TEST_F(NewProjectWizardTest, CustomValuesOutOfRangeAreExplainedAndBroughtIntoRan
         c.field->setText(QString::fromLatin1(c.typed));
         custom->textFieldEnterPressed(c.field);
         ASSERT_FALSE(alerts.alerts.isEmpty()) << c.typed;
-        EXPECT_EQ(alerts.alerts.first().messageText, text(c.message)) << c.typed;
+        EXPECT_EQ(alerts.alerts.first().messageText, localized(c.message)) << c.typed;
         EXPECT_EQ(c.field->text(), QString::fromLatin1(c.after)) << c.typed;
     }
 }
@@ -487,20 +482,20 @@ TEST_F(NewProjectWizardTest, RangeTextsGiveLimitsOfTheUnitsOwnPrecision)
         QString expected;
         const char *correctedTo;
     } cases[] = {
-        {0, custom->spreadHeightTextField(), "1", text("ErrorInvalidHeightDimensionsInformativeText")
+        {0, custom->spreadHeightTextField(), "1", localized("ErrorInvalidHeightDimensionsInformativeText")
                                                      .arg(number(1.71), QStringLiteral("in"),
                                                           number(50), QStringLiteral("in")),
          "1.71 in"},
-        {0, custom->spreadWidthTextField(), "100", text("ErrorInvalidWidthDimensionsInformativeText")
+        {0, custom->spreadWidthTextField(), "100", localized("ErrorInvalidWidthDimensionsInformativeText")
                                                       .arg(number(2.56), QStringLiteral("in"),
                                                            number(66.66), QStringLiteral("in")),
          "66.66 in"},
-        {1, custom->spreadWidthTextField(), "1", text("ErrorInvalidWidthDimensionsInformativeText")
+        {1, custom->spreadWidthTextField(), "1", localized("ErrorInvalidWidthDimensionsInformativeText")
                                                     .arg(number(6.6), QStringLiteral("cm"),
                                                          number(169.3), QStringLiteral("cm")),
          "6.6 cm"},
         {2, custom->spreadHeightTextField(), "20000",
-         text("ErrorInvalidHeightDimensionsInformativeText")
+         localized("ErrorInvalidHeightDimensionsInformativeText")
              .arg(number(512), QStringLiteral("px"), number(15000),
                   QStringLiteral("px")),
          "15000 px"},
@@ -514,7 +509,7 @@ TEST_F(NewProjectWizardTest, RangeTextsGiveLimitsOfTheUnitsOwnPrecision)
         c.field->setText(QString::fromLatin1(c.typed));
         custom->textFieldEnterPressed(c.field);
         ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
-        EXPECT_EQ(alerts.alerts.first().messageText, text("ErrorInvalidOutputDimensions"));
+        EXPECT_EQ(alerts.alerts.first().messageText, localized("ErrorInvalidOutputDimensions"));
         EXPECT_EQ(alerts.alerts.first().informativeText, c.expected);
         EXPECT_EQ(c.field->text(), QString::fromLatin1(c.correctedTo));
         EXPECT_TRUE(custom->validateInputDataAndShowAlert(false));
@@ -532,7 +527,7 @@ TEST_F(NewProjectWizardTest, ATypoGivesOneAlertAndKeepsTheValueBefore)
     custom->spreadWidthTextField()->setText(QStringLiteral("24.5.6 in"));
     custom->textFieldEnterPressed(custom->spreadWidthTextField());
     ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
-    EXPECT_EQ(alerts.alerts.first().messageText, text("ErrorInvalidNumberValues"));
+    EXPECT_EQ(alerts.alerts.first().messageText, localized("ErrorInvalidNumberValues"));
     EXPECT_EQ(custom->spreadWidthTextField()->text(), QStringLiteral("24.5 in"));
     EXPECT_DOUBLE_EQ(custom->selectedPreset().value(key("spreadWidth")).toDouble(), 24.5);
     EXPECT_TRUE(custom->validateInputDataAndShowAlert(false));
@@ -623,7 +618,7 @@ TEST_F(NewProjectWizardTest, APresetIsSavedMarkedWhenChangedAndDeleted)
     custom->spreadWidthTextField()->setText(QStringLiteral("21 in"));
     custom->textFieldEnterPressed(custom->spreadWidthTextField());
     EXPECT_EQ(custom->presetsPopUp()->currentText(),
-              QStringLiteral("Studio 12") + text("PresetModifiedText"));
+              QStringLiteral("Studio 12") + localized("PresetModifiedText"));
     EXPECT_TRUE(custom->saveButton()->isEnabled());
     custom->savePresetButton();
     EXPECT_EQ(custom->presetsPopUp()->currentText(), QStringLiteral("Studio 12"));
@@ -708,7 +703,7 @@ TEST_F(NewProjectWizardTest, AProjectThatCannotBeWrittenKeepsTheWizardAndItsChoi
     EXPECT_EQ(wizard->currentStep(), 2);
     EXPECT_EQ(wizard->albumSpecificationsView()->selectedCompany(), company);
     ASSERT_FALSE(alerts.alerts.isEmpty());
-    EXPECT_EQ(alerts.alerts.last().messageText, text("NewProjectNotWrittenTitle"));
+    EXPECT_EQ(alerts.alerts.last().messageText, localized("NewProjectNotWrittenTitle"));
 }
 
 TEST_F(NewProjectWizardTest, AFullDiskKeepsTheWizardWithTheFreeSpaceAlert)
@@ -729,7 +724,7 @@ TEST_F(NewProjectWizardTest, AFullDiskKeepsTheWizardWithTheFreeSpaceAlert)
     EXPECT_EQ(wizard->currentStep(), 2);
     // One alert, the document's, and not a second one of the wizard's.
     ASSERT_EQ(alerts.alerts.size(), 1) << alertMessages(alerts).join(", ").toStdString();
-    EXPECT_NE(alerts.alerts.first().messageText, text("NewProjectNotWrittenTitle"));
+    EXPECT_NE(alerts.alerts.first().messageText, localized("NewProjectNotWrittenTitle"));
 }
 
 TEST_F(NewProjectWizardTest, ATabletAlbumStoresTheDigitalSpecificationAndAFiniteGap)
@@ -768,7 +763,7 @@ TEST_F(NewProjectWizardTest, LibraryTitlesNameTheKindWithoutADisplayName)
     library.setName(QStringLiteral("Classic"));
     library.setPageOrientation(1);
     EXPECT_EQ(NewProjectWindowController::libraryTitle(library, true),
-              text("LibraryTypeVertical") + QStringLiteral(" - Classic"));
+              localized("LibraryTypeVertical") + QStringLiteral(" - Classic"));
     library.setDisplayName(QStringLiteral("D"));
     library.setLibraryId(QStringLiteral("7"));
     EXPECT_EQ(NewProjectWindowController::libraryTitle(library, true), QStringLiteral("D"));

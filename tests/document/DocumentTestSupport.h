@@ -66,9 +66,10 @@ public:
     bool isDesignerViewMode() const override { return designerOpen; }
     bool isUserCustomiseGhostSpread() const override { return false; }
     void updateSpreadsView() override { calls.append(QStringLiteral("updateSpreadsView")); }
-    void deselectAllTimelineElements() override
+    bool deselectAllTimelineElements() override
     {
         calls.append(QStringLiteral("deselectAllTimelineElements"));
+        return false;
     }
     QSizeF sizeForPasteboardTextFrame(const DVTextFrame &) const override { return QSizeF(); }
 

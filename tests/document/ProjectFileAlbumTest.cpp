@@ -239,6 +239,22 @@ TEST_F(ProjectFileAlbumTest, AWholeAlbumSurvivesSaveAndReopen)
     EXPECT_EQ(after.proofingImageNumbersManager().proofinNumberCount(), 1);
 }
 
+TEST_F(ProjectFileAlbumTest, OpenedAsTheProgramOpensItTheGhostSpreadStaysTheGhostSpread)
+{
+    const QString path = writeProject();
+    FVProjectDocument reopened;
+    // The program's open: every loading stage, the album's spreads restored as after an undo.
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"),
+                                     nullptr));
+    const AlbumManager &after = *reopened.albumManager();
+    EXPECT_EQ(after.spreadsForCurrentPublishingDestination().size(), 3);
+    ASSERT_EQ(after.ghostSpread()->timelineElements().size(), 1);
+    EXPECT_EQ(after.ghostSpread()->timelineElements().first()->spreadIndex(), -1);
+    EXPECT_EQ(after.arrayTimelineElements().size(), 7);
+    for (const SpreadElementPtr &spread : after.spreadsForCurrentPublishingDestination())
+        EXPECT_FALSE(spread->uuid().isEmpty());
+}
+
 TEST_F(ProjectFileAlbumTest, FilesDamagedInAnyAlbumNodeAreRefused)
 {
     const json good = treeOf(readFile(writeProject()));

@@ -3,6 +3,8 @@
 // stored proofing version with revert.
 #include "DocumentTestSupport.h"
 #include "LifecycleTestSupport.h"
+
+#include <document/ProofingProjectKey.h>
 #include <RecordingAlertService.h>
 #include "TestEnvironment.h"
 
@@ -198,7 +200,7 @@ TEST_F(ProjectLifecycleTest, DamagedImageRecordsAreRepairedAndTheUserIsTold)
 
         EXPECT_EQ(document.imageRecordRepairs().size(), c.repairs);
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged)));
-        ASSERT_EQ(messageTexts(alerts), QStringList{text("ProjectRepairedImageRecordsTitle")});
+        ASSERT_EQ(messageTexts(alerts), QStringList{localized("ProjectRepairedImageRecordsTitle")});
         for (const QString &repair : document.imageRecordRepairs())
             EXPECT_TRUE(alerts.alerts.first().informativeText.contains(repair));
         EXPECT_TRUE(document.isDocumentEdited());
@@ -232,7 +234,7 @@ TEST_F(ProjectLifecycleTest, RevertKeepsOrNamesTheCategoriesXMLCannotCarry)
         QStringList categories = document.categoriesManager()->arrayCategories();
         categories.removeAll(CategoriesManager::allCategoryText());
         EXPECT_EQ(categories, c.restored);
-        EXPECT_EQ(messageTexts(alerts).contains(text("RevertCategoriesNotRestoredTitle")), c.told);
+        EXPECT_EQ(messageTexts(alerts).contains(localized("RevertCategoriesNotRestoredTitle")), c.told);
     }
 
     FVProjectDocument document;
@@ -460,7 +462,7 @@ TEST_F(ProjectLifecycleTest, EveryFailedSaveTellsTheFileTheDiskAndWhyAndStaysEdi
         EXPECT_FALSE(error.isNull());
         ASSERT_EQ(alerts.alerts.size(), 1) << messageTexts(alerts).join(u'|').toStdString();
         const AlertRequest &alert = alerts.alerts.first();
-        EXPECT_EQ(alert.messageText, text("ProjectNotSavedTitle").arg("Wedding"));
+        EXPECT_EQ(alert.messageText, localized("ProjectNotSavedTitle").arg("Wedding"));
         EXPECT_EQ(alert.style, AlertStyle::Warning);
         EXPECT_TRUE(alert.informativeText.contains(unwritable)) << alert.informativeText.toStdString();
         EXPECT_TRUE(alert.informativeText.contains(FileWriting::diskName(unwritable)));
@@ -1001,7 +1003,7 @@ TEST_F(ProjectLifecycleTest, ProofingIdentityReachesTheProofingManager)
     document.setDocwindow(&window);
     makeProject(document, projectPath);
     document.initCloudProofingURL();
-    const QString key = QUrl::fromLocalFile(projectPath).toString();
+    const QString key = proofingProjectKey(QUrl::fromLocalFile(projectPath));
     document.updateProofingPaths();
     EXPECT_EQ(proofing.calls.last(), QStringLiteral("remove %1").arg(key));
     document.setProofingProjectIdIntoDictionary(QStringLiteral("77"), QStringLiteral("88"));

@@ -24,11 +24,6 @@ using namespace FoundationTest;
 
 namespace {
 
-QString text(const char *key)
-{
-    return LocalizedStrings::text(QString::fromLatin1(key));
-}
-
 class FreeSpaceWritingTest : public ::testing::Test
 {
 protected:
@@ -204,7 +199,7 @@ TEST_F(FreeSpaceWritingTest, TheAlertNamesTheDiskAndSaysWhetherItIsFullOrReadOnl
         Utilities::displayNotEnoughFreeSpaceAlert(path);
     }
     ASSERT_EQ(m_alerts.alerts.size(), 1);
-    EXPECT_EQ(m_alerts.alerts.first().messageText, text("TitleDiskIsFull"));
+    EXPECT_EQ(m_alerts.alerts.first().messageText, localized("TitleDiskIsFull"));
     EXPECT_TRUE(m_alerts.alerts.first().informativeText.contains(disk))
         << m_alerts.alerts.first().informativeText.toStdString();
 
@@ -215,7 +210,7 @@ TEST_F(FreeSpaceWritingTest, TheAlertNamesTheDiskAndSaysWhetherItIsFullOrReadOnl
     // A read-only home with plenty of room: what fails is the writing, not the room.
     Utilities::displayNotEnoughFreeSpaceAlert(readOnly.filePath(QStringLiteral("Caches/a.jpg")));
     ASSERT_EQ(m_alerts.alerts.size(), 1);
-    EXPECT_EQ(m_alerts.alerts.first().messageText, text("TitleDiskNotWritable"));
+    EXPECT_EQ(m_alerts.alerts.first().messageText, localized("TitleDiskNotWritable"));
     EXPECT_TRUE(m_alerts.alerts.first().informativeText.contains(
         QStorageInfo(readOnly.filePath(QStringLiteral("Caches"))).rootPath()));
     EXPECT_TRUE(m_alerts.alerts.first().informativeText.contains(QStringLiteral("read-only")));

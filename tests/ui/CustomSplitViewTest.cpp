@@ -200,3 +200,14 @@ TEST(CustomSplitViewTest, GripsForwardToTheSplitViewAndSetCursors)
     EXPECT_EQ(panes.owner.released, QList<qint64>{1});
     EXPECT_EQ(panes.split->widget(1)->geometry().bottom() + 1, 458);
 }
+
+TEST(CustomSplitViewTest, TheSplittersOwnHandlesTakeNoPresses)
+{
+    StackedPanes panes({100, 100});
+    QSplitterHandle *handle = panes.split->handle(1);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(handle->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // A press where the two panes meet reaches the pane, never the handle's own drag.
+    QWidget *lower = panes.split->widget(1);
+    EXPECT_EQ(panes.window.childAt(200, 100), lower);
+}

@@ -2,12 +2,21 @@
 // What every skin file of the tool shares: writing one picture at 1x and 2x, and the list of
 // skin sets that the files register for themselves, so that each area keeps its artwork in a
 // file of its own (`FOLVARA_SKIN_SET(timeline, writeTimelineSkins);` at namespace scope).
+#include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 
 #include <functional>
 #include <vector>
+
+/// A colour written as 0xRRGGBB, with an opacity.
+inline QColor rgb(int hex, qreal alpha = 1.0)
+{
+    QColor color((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
+    color.setAlphaF(float(alpha));
+    return color;
+}
 
 using SkinSetWriter = void (*)(const QString &folder);
 

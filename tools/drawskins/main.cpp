@@ -40,13 +40,6 @@ struct Skin
 
 constexpr qreal kCenterWidth = 2;
 
-QColor rgb(int hex, qreal alpha = 1.0)
-{
-    QColor color((hex >> 16) & 0xff, (hex >> 8) & 0xff, hex & 0xff);
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QPainterPath bezelPath(const Skin &skin, const QRectF &rect)
 {
     QPainterPath path;

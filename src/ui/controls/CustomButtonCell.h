@@ -1,5 +1,6 @@
 #pragma once
 #include "BackgroundImagesCollection.h"
+#include "EdgeInsets.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,19 +13,9 @@
 
 class QPainter;
 
-/// Edge insets: top, left, bottom, right in points. Only left and bottom move a title or an
-/// image (see CustomButtonCell).
-struct EdgeInsets
-{
-    qreal top = 0;
-    qreal left = 0;
-    qreal bottom = 0;
-    qreal right = 0;
-    friend bool operator==(const EdgeInsets &, const EdgeInsets &) = default;
-};
-
 /// The look of a skinned button: the three-part skin of its visual state, its icon and its
-/// title with per-state text and shadow colours. A plain class, not a widget: the owning
+/// title with per-state text and shadow colours (of the insets only left and bottom move a title
+/// or an image). A plain class, not a widget: the owning
 /// AbstractCustomButton drives its state and asks it to draw. An invalid QColor stands for "no
 /// colour set". Main thread only.
 class CustomButtonCell

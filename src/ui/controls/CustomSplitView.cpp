@@ -11,6 +11,13 @@ CustomSplitView::CustomSplitView(Qt::Orientation orientation, QWidget *parent)
     setChildrenCollapsible(false);
 }
 
+QSplitterHandle *CustomSplitView::createHandle()
+{
+    QSplitterHandle *handle = QSplitter::createHandle();
+    handle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return handle;
+}
+
 void CustomSplitView::customInit()
 {
     m_splitCount = count() - 1;

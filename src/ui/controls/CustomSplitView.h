@@ -86,6 +86,9 @@ public:
     void splitterResizerShouldDisplayResizeCursor(SpliterResizer *grip, bool flag) override;
 
 protected:
+    /// The splitter's own handle takes no presses: with no thickness it would still grab a few
+    /// points of the panes beside it and drag the divider past its limits.
+    QSplitterHandle *createHandle() override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

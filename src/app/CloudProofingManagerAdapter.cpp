@@ -1,0 +1,86 @@
+#include "CloudProofingManagerAdapter.h"
+
+#include "AppDelegate.h"
+#include "ProjectDocumentController.h"
+
+#include <cloud/CloudProofingLoginWindowPresenter.h>
+#include <cloud/CloudProofingStateRefresh.h>
+#include <cloud/FVCloudProofingManager.h>
+#include <platform/Dispatch.h>
+
+CloudProofingManagerAdapter::CloudProofingManagerAdapter(FVCloudProofingManager &manager)
+    : m_manager(manager)
+{
+}
+
+bool CloudProofingManagerAdapter::hasProofingProperties() const
+{
+    return m_manager.hasProofingProperties();
+}
+
+bool CloudProofingManagerAdapter::hasRecentProjectWithProofing() const
+{
+    return m_manager.hasRecentProjectWithProofing();
+}
+
+void CloudProofingManagerAdapter::updateUserLoginTokenWithCompletionBlock(
+    std::function<void(int status)> done)
+{
+    m_manager.updateUserLoginTokenWithCompletionBlock(std::move(done));
+}
+
+void CloudProofingManagerAdapter::updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(
+    std::function<void(std::optional<QStringList> projectAddresses)> done)
+{
+    m_manager.stateRefresh().updateRecentProjectsProofingAlbumPropertiesWithCompletionBlock(
+        m_manager, std::move(done));
+}
+
+QStringList CloudProofingManagerAdapter::projectAddressesForPackageId(
+    const QString &packageId) const
+{
+    return m_manager.projectPathsForPackageId(packageId);
+}
+
+void CloudProofingManagerAdapter::logoutUserWithAccessToken(
+    const std::optional<QString> &accessToken, std::function<void(bool success)> done)
+{
+    m_manager.logoutUserWithAccessToken(accessToken, std::move(done));
+}
+
+std::optional<QVariantMap> CloudProofingManagerAdapter::readProofingInfoForProjectWithPath(
+    const QString &projectAddress) const
+{
+    return m_manager.readProofingInfoForProjectWithPath(projectAddress);
+}
+
+void CloudProofingManagerAdapter::loginWithNewAccount()
+{
+    m_manager.loginWithNewAccount();
+}
+
+QWidget *CloudProofingManagerAdapter::loginWindow() const
+{
+    return m_manager.loginWindowPresenter().window();
+}
+
+void CloudProofingManagerAdapter::installInApplication(FVCloudProofingManager &manager)
+{
+    ProjectProofingManager::setShared(&manager);
+    // The running delegate's, asked each time: tests and launches make delegates of their own.
+    manager.setRecentDocumentsProvider([] {
+        const AppDelegate *delegate = AppDelegate::shared();
+        ProjectDocumentController *documents = delegate ? delegate->documentController() : nullptr;
+        return documents ? documents->recentDocumentURLs() : QList<QUrl>();
+    });
+    manager.setProofingLogoutButtonEnableHandler([](bool enable) {
+        const auto apply = [enable] {
+            if (AppDelegate *delegate = AppDelegate::shared())
+                delegate->setProofingLogoutButtonEnable(enable);
+        };
+        if (Dispatch::isMainThread())
+            apply();
+        else
+            Dispatch::main(nullptr, apply);
+    });
+}

@@ -1,0 +1,423 @@
+#pragma once
+#include "ProjectWindowPanels.h"
+#include "TrackingEventViewDelegate.h"
+
+#include <document/ProjectDocumentWindow.h>
+#include <images/ImageResource.h>
+#include <ui/controls/CustomSplitView.h>
+#include <ui/controls/HintPopupViewControllerDelegate.h>
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AlbumExporterWindowInterface;
+class ConfirmButton;
+class DebugWindow;
+class DesignerAreaInterface;
+class FVProjectDocument;
+class HintPopupViewController;
+class HorizontalSplitterBox;
+class ImageBrowserViewInterface;
+class MainProgressView;
+class QResizeEvent;
+class QTimer;
+class RightPanelSuperviewInterface;
+class ScrollSyncHandler;
+class SpreadsViewInterface;
+class TemplatePickerViewInterface;
+class TimelineViewInterface;
+class ToggleButton;
+class ToolbarView;
+class TrackingEventView;
+class UndoManager;
+
+/// The window of one open project and the hub of its panels: the toolbar with its status field,
+/// the spreads list above the timeline above the image browser, and the inspector panel at the
+/// right, in three nested split views. The window gives every panel its back reference and
+/// connects them to one another and to the scroll synchroniser, refreshes them on request, keeps
+/// the panel layout within its limits and remembers it, moves the active spread, slides the
+/// panels under the template picker, counts the editing time and follows the keyboard focus.
+///
+/// Built in code (the panels through `ProjectWindowPanels`), finished by `customInit`, which
+/// the document calls once after `setDocument`. Topic files: FVProjectWindow.cpp (construction,
+/// refreshes, focus, time, window events), +Layout (split views, panel toggles, fit mode),
+/// +Settings (the stored layout), +Navigation (the active spread), +TemplatePicker (the picker,
+/// undo notices, tools, status refreshes, import progress). Main thread.
+class FVProjectWindow final : public QMainWindow,
+                              public ProjectDocumentWindow,
+                              public CustomSplitViewDelegate,
+                              public SplitViewLimitsDelegate,
+                              public TrackingEventViewDelegate,
+                              public HintPopupViewControllerDelegate
+{
+    Q_OBJECT
+public:
+    /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
+    static constexpr const char *kUploaderCancelUploadNotification =
+        "cloudProofingUploaderCancelUpload";
+    /// "cloudProofingNeedForcedUpdateProofingProperties".
+    static constexpr const char *kNeedForcedUpdateProofingPropertiesNotification =
+        "cloudProofingNeedForcedUpdateProofingProperties";
+    static constexpr int kToolbarHeight = 46;
+    /// The picker's slide, ease-in-ease-out.
+    static constexpr int kSlideMilliseconds = 200;
+    /// A window resize counts as ended once no resize came for this long.
+    static constexpr int kLiveResizeSettleMilliseconds = 250;
+    /// The delay before the import progress window is set up.
+    static constexpr int kImportProgressDelayMilliseconds = 100;
+    static constexpr double kHintBlockingSeconds = 1.5;
+
+    explicit FVProjectWindow(ProjectWindowPanels panels = {}, QWidget *parent = nullptr);
+    ~FVProjectWindow() override;
+
+    // Construction (FVProjectWindow.cpp)
+
+    QObject *windowObject() override { return this; }
+    void setDocument(FVProjectDocument *document) override;
+    FVProjectDocument *document() const;
+    void customInit() override;
+    void becomeKeyWindow() override;
+    void makeKeyAndOrderFront() override;
+    bool isKeyWindow() const;
+    /// Seconds since 1970 for the editing-time stamps; tests set their own clock.
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+
+    // Refreshes
+
+    void updateSubviews() override;
+    void centredSpreadDuringTheStart();
+    void updateSpreadsView() override;
+    void updateTimelineView() override;
+    void updateContextView();
+    void updateImagesBrowser();
+    void updateDVContentView();
+    void resetTimelineViewSelection();
+    void updateProofingContextViews() override;
+    void reloadProofingContextViews() override;
+    void updateProofingInformationInContextViews();
+    void updateProofingAlbumProperties();
+    void updatedProjectPath();
+
+    // Forwarding
+
+    void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes);
+    QList<ImageResourcePtr> sortImageResources(const QList<ImageResourcePtr> &images) const;
+    QSizeF sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const override;
+    void notifyExportWindowForOutdatedProject();
+    QString notiFyExportWindowForFVprojectIdValue() const;
+    void makeSpreadsViewFirstResponderer();
+    bool isExportToCloudProofingActive() const override;
+    bool isFinishingExportToCloudProofing() const;
+
+    // Focus
+
+    /// Gives the view the keyboard focus (null: the window itself) and classifies the new first
+    /// responder; true when the view took the focus.
+    bool makeFirstResponder(QWidget *view);
+    bool isFirstResponderSpreadView() const { return m_isFirstResponderSpreadView; }
+    bool isFirstResponderTimelineView() const { return m_isFirstResponderTimelineView; }
+    bool isFirstResponderImageBrowser() const { return m_isFirstResponderImageBrowser; }
+    bool isFirstResponderDesignerView() const { return m_isFirstResponderDesignerView; }
+    /// Set while a key handed on by a hint is handled: it counts as one for the spreads list.
+    bool shouldIgnoreFirstResponder() const { return m_shouldIgnoreFirstResponder; }
+    /// The main menu follows the window's state.
+    void updateMainMenu();
+
+    // Window events
+
+    void windowWillStartLiveResize();
+    void windowDidResize();
+    void windowDidEndLiveResize();
+    void windowDidBecomeKey();
+    void windowWillClose();
+    /// An event was handled while the window is key: the last edit time is now.
+    void windowDidUpdate();
+    void didClickOutsideActiveArea(TrackingEventView *view) override;
+
+    // Time
+
+    /// One tick of the application's timer: a second of editing while the window is key.
+    void incrementProjectTimeUsage();
+    qint64 projectEditingTime() const override { return m_projectEditingTime; }
+    void setProjectEditingTime(qint64 seconds) override { m_projectEditingTime = seconds; }
+    double projectUsingTime() const { return m_projectUsingTime; }
+    void setProjectUsingTime(double seconds) { m_projectUsingTime = seconds; }
+    double lastEditTime() const { return m_lastEditTime; }
+    void setLastEditTime(double seconds) { m_lastEditTime = seconds; }
+
+    // Hint popovers
+
+    void hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event) override;
+    void hintPopupViewControllerWillShowPopup(HintPopupViewController *controller) override;
+    void hintPopupViewControllerDidShowPopup(HintPopupViewController *controller) override;
+    void hintPopupViewControllerDidClose(HintPopupViewController *controller) override;
+    /// Closes the first open hint of the action and then runs `completion`; nothing when none
+    /// of that action is open.
+    void hideHintsPopoverForAction(const QString &actionName,
+                                   const std::function<void()> &completion = {});
+    void blockAllEventsWithDelay(double seconds);
+    void enableAllEvents();
+    void cancelDisablingEvents();
+    bool shouldBlockUIActions() const { return m_shouldBlockUIActions; }
+    const QList<QPointer<HintPopupViewController>> &hintsPopupViewControllers() const
+    {
+        return m_hintsPopupViewControllers;
+    }
+    /// A hint the window shows from now on (the window keeps it and hears its closing).
+    void addHintPopupViewController(HintPopupViewController *controller);
+
+    // Panel layout (FVProjectWindow+Layout.cpp)
+
+    qreal splitViewConstrainMaxCoordinate(CustomSplitView *splitView, qreal proposedMaximum,
+                                          qint64 dividerIndex) override;
+    qreal splitViewConstrainMinCoordinate(CustomSplitView *splitView, qreal proposedMinimum,
+                                          qint64 dividerIndex) override;
+    /// Whether the pane takes a share when the split view changes size.
+    bool splitViewShouldAdjustSizeOfSubview(CustomSplitView *splitView, QWidget *subview) const;
+    void splitViewDidResizeSubviews(CustomSplitView *splitView);
+    void splitViewDidSelectDivider(CustomSplitView *splitView, qint64 dividerIndex,
+                                   const QPointF &point) override;
+    void splitViewDidChangeDivider(CustomSplitView *splitView, qint64 dividerIndex,
+                                   const QPointF &point) override;
+    void splitViewDidReleaseDivider(CustomSplitView *splitView, qint64 dividerIndex,
+                                    const QPointF &point) override;
+    std::optional<bool> splitViewAllowSplitterResizeAtIndex(CustomSplitView *splitView,
+                                                            qint64 dividerIndex) override;
+    void splitViewAllowSplitterResizeCursor(CustomSplitView *splitView, bool show) override;
+
+    qreal maxImageBrowserHeight() const;
+    void updateMainView();
+    void adjustContextViewFrame() override;
+    void showHideImageBrowser();
+    void showHideContextView();
+    void showHideTimelinePressed();
+    bool isImageBrowserViewVisible() const;
+    bool isContextViewVisible() const;
+    bool isTimelineViewVisible() const;
+    void showHideFitModeState(bool fitMode);
+    bool isFitModeActivated() const { return m_isFitModeActivated; }
+
+    // Stored layout (FVProjectWindow+Settings.cpp)
+
+    void cashProjectSettings() override;
+    void saveUISettings() override;
+    void restoreProjectSettings() override;
+    void restoreUISettings();
+    /// The frame a stored frame gives the subview.
+    QRectF validateFrameForView(const QRectF &frame, const QWidget *view) const;
+    void checkIfIBframeCorrect();
+    /// The layout as the setting "mainWindowProperty" holds it.
+    QVariantMap currentLayoutProperty() const;
+    QString asXMLString() const override;
+    void fromXMLElement(const XMLElement &windowParams) override;
+
+    // The active spread (FVProjectWindow+Navigation.cpp); true: nothing to act on
+
+    qint64 activeSpreadIndex() const override;
+    void scrollSpreadsViewToSpreadIndex(qint64 spreadIndex, bool animated) override;
+    bool jumpToLastSpread();
+    bool jumpToFirstSpread();
+    bool navigateToPreviousSpread();
+    bool navigateToNextSpread();
+    bool showPreviousTemplate();
+    bool showNextTemplate();
+    bool deleteActiveSpread();
+    bool removeSelectedFrame();
+    bool deselectAllTimelineElements() override;
+    void deselectAllImagesInImageBrowser() override;
+    void revealImageWithUUIDInImageBrowser(const QString &uuid);
+    void addImagesWithUUIDtoActiveSpread(const QStringList &uuids);
+    /// True when the spread was found.
+    bool jumpToSpreadWithUUID(const QString &spreadUUID, bool selectSpread);
+    /// True when the placed image or else the spread was found.
+    bool jumpToImage(const QString &timelineElementUUID, const QString &spreadUUID,
+                     quint64 imageNumber);
+    bool jumpToFirstSpreadWithIncompleateProofingStatus();
+    void reSelectedSpread() override;
+
+    // Template picker, undo notices, tools, status (FVProjectWindow+TemplatePicker.cpp)
+
+    void showTemplatePickerView();
+    void hideTemplatePickerView();
+    void updatePickerViewFrame();
+    bool isTemplatePickerViewVisible() const;
+    /// Slides the view to the end frame; its frame is the end frame at once.
+    void addMoveAnimationForViewWithEndFrame(QWidget *view, const QRect &endFrame);
+    /// A slide ended, finished or not.
+    void animationDidStop(bool finished);
+    /// The running slide, or null (tests step it by hand).
+    QPropertyAnimation *slideAnimation() const { return m_slideAnimation; }
+    void willPerformUndoRedo();
+    void didFinishUndoRedo();
+    void mouseButtonSelected();
+    void handButtonSelected();
+    void updateProjectInfo() override;
+    void updateStatusArea() override;
+    void updateStatusAreaWithState(qint32 state, const std::optional<QString> &info);
+    /// After 0.1 s the import's progress window runs modally while the image library still
+    /// loads; the completion then gets the identifiers of the images whose import was cancelled.
+    void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
+
+    // Modes and flags
+
+    bool isPickingTemplateMode() const override { return m_isPickingTemplateMode; }
+    bool isColorPickingMode() const { return m_isColorPickingMode; }
+    void setIsColorPickingMode(bool mode) { m_isColorPickingMode = mode; }
+    bool isDesignerViewMode() const override { return m_isDesignerViewMode; }
+    void setIsDesignerViewMode(bool mode) { m_isDesignerViewMode = mode; }
+    bool isBackTransitionInDesigner() const { return m_isBackTransitionInDesigner; }
+    void setIsBackTransitionInDesigner(bool on) { m_isBackTransitionInDesigner = on; }
+    bool isEntryTransitionInDesigner() const { return m_isEntryTransitionInDesigner; }
+    void setIsEntryTransitionInDesigner(bool on) { m_isEntryTransitionInDesigner = on; }
+    bool isHandToolActive() const { return m_isHandToolActive; }
+    void setIsHandToolActive(bool active) { m_isHandToolActive = active; }
+    bool isOudtatedAlertShown() const override { return m_isOudtatedAlertShown; }
+    void setOudtatedAlertShown(bool shown) override { m_isOudtatedAlertShown = shown; }
+    bool isAnimationStopped() const { return m_isAnimationStopped; }
+    qreal minBrowserHeight() const { return m_minBrowserHeight; }
+    bool isUserCustomiseGhostSpread() const override;
+    bool needDisableUndoRedoCommand() const override;
+    /// Writes the designer's layout back; nothing while no designer is open.
+    void saveDesignerChanges() override;
+
+    // Parts
+
+    ScrollSyncHandler *scrollSyncHandler() const { return m_scrollSyncHandler; }
+    SpreadsViewInterface *spreadsView() const { return m_spreadsView; }
+    TimelineViewInterface *timelineView() const { return m_timelineView; }
+    ImageBrowserViewInterface *imageBrowserView() const { return m_imageBrowserView; }
+    RightPanelSuperviewInterface *rightPanelSuperview() const { return m_rightPanelSuperview; }
+    TemplatePickerViewInterface *templatePickerView() const { return m_templatePickerView; }
+    AlbumExporterWindowInterface *albumExporterWindow() const
+    {
+        return m_albumExporterWindow.get();
+    }
+    DesignerAreaInterface *designerArea() const { return m_designerArea.get(); }
+    ToolbarView *toolbarView() const { return m_toolbarView; }
+    MainProgressView *mainProgressView() const { return m_mainProgressView; }
+    ConfirmButton *exportButton() const { return m_exportButton; }
+    ConfirmButton *contextViewButton() const { return m_contextViewButton; }
+    ConfirmButton *imageBrowserButton() const { return m_imageBrowserButton; }
+    ToggleButton *mouseButton() const { return m_mouseButton; }
+    ToggleButton *handButton() const { return m_handButton; }
+    CustomSplitView *splitMainAreaContext() const { return m_splitMainAreaContext; }
+    CustomSplitView *splitWithImageBrowser() const { return m_splitWithImageBrowser; }
+    CustomSplitView *splitSpreadsTimeline() const { return m_splitSpreadsTimeline; }
+    QWidget *mainArea() const { return m_mainArea; }
+    TrackingEventView *trackingEventView() const { return m_trackingEventView; }
+    DebugWindow *debugWindow() const { return m_debugWindow.get(); }
+    DebugWindow *albumSpecificationsDebugWindow() const
+    {
+        return m_albumSpecificationsDebugWindow.get();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildInterface(const ProjectWindowPanels &panels);
+    void layoutContent();
+    /// The set-up's synchronisation, once the panes have their sizes on screen.
+    void synchroniseOnScreen();
+    void layoutMainArea();
+    void layoutToolbar();
+    /// A split view's resize under the window's rules of which panes take a share.
+    bool resizeSplitWithItsRules(CustomSplitView *split, QResizeEvent *event);
+    void classifyFirstResponder(QWidget *view);
+    void observeNotifications();
+    double now() const;
+    /// The frames of a split view's panes, hidden ones at their last frame.
+    QList<QRectF> subviewFrames(const CustomSplitView *split) const;
+    /// A pane's frame; a hidden one keeps the frame it had (the split view folds it to nothing).
+    QRect paneFrame(const QWidget *pane) const;
+    void setPaneHidden(QWidget *pane, bool hidden);
+    /// Gives the panes these frames: hidden ones keep them, shown ones share the split's length
+    /// as the frames say, the first shown pane taking what does not add up.
+    void setSubviewFrames(CustomSplitView *split, const QList<QRectF> &frames);
+    /// Lengths along the split: shown panes take their sizes, the first shown one the rest.
+    void applySubviewLengths(CustomSplitView *split, const QList<int> &lengths);
+    /// The panel toggles' common start: no animated sync, the timeline's highlight off.
+    qint64 beginPanelToggle();
+    /// The template commands' common part; true: nothing to act on.
+    bool switchActiveSpreadTemplate(bool nextTemplate);
+    /// Closes an open hint of the action; the timeline's list then takes the keyboard focus.
+    void hideHintThenFocusTimeline(const QString &actionName);
+    void finishPanelToggle(qint64 activeSpreadIndex);
+    QRect panelStackFrame() const;
+
+    ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
+    QWidget *m_contentView = nullptr;                  // central widget
+    ToolbarView *m_toolbarView = nullptr;
+    HorizontalSplitterBox *m_toolbarSeparator = nullptr;
+    ConfirmButton *m_exportButton = nullptr;
+    MainProgressView *m_mainProgressView = nullptr;
+    ConfirmButton *m_contextViewButton = nullptr;
+    ConfirmButton *m_imageBrowserButton = nullptr;
+    ToggleButton *m_mouseButton = nullptr;
+    ToggleButton *m_handButton = nullptr;
+    CustomSplitView *m_splitMainAreaContext = nullptr;
+    QWidget *m_mainArea = nullptr;
+    CustomSplitView *m_splitWithImageBrowser = nullptr;
+    CustomSplitView *m_splitSpreadsTimeline = nullptr;
+    TemplatePickerViewInterface *m_templatePickerView = nullptr; // widget owned as a child
+    SpreadsViewInterface *m_spreadsView = nullptr;
+    TimelineViewInterface *m_timelineView = nullptr;
+    ImageBrowserViewInterface *m_imageBrowserView = nullptr;
+    RightPanelSuperviewInterface *m_rightPanelSuperview = nullptr;
+    TrackingEventView *m_trackingEventView = nullptr;
+    std::unique_ptr<DebugWindow> m_debugWindow;
+    std::unique_ptr<DebugWindow> m_albumSpecificationsDebugWindow;
+    std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &)>
+        m_exportWindowFactory;
+    std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
+    std::unique_ptr<DesignerAreaInterface> m_designerArea;
+    QList<QPointer<HintPopupViewController>> m_hintsPopupViewControllers;
+    QList<QTimer *> m_enableEventsTimers; // children
+    QPointer<QPropertyAnimation> m_slideAnimation;
+    QTimer *m_liveResizeTimer = nullptr; // child
+    QPointer<UndoManager> m_observedUndoManager;
+    QPointer<FVProjectDocument> m_document;
+    QHash<const CustomSplitView *, bool> m_resizeCursorShown;
+    QHash<const QWidget *, QRect> m_hiddenPaneFrames;
+    std::function<double()> m_clock;
+    qint64 m_lastActiveSpreadIndex = 0;
+    qint64 m_projectEditingTime = 0;
+    double m_projectUsingTime = 0;
+    double m_lastEditTime = 0;
+    qreal m_minBrowserHeight = 0;
+    bool m_isPickingTemplateMode = false;
+    bool m_isFirstResponderSpreadView = false;
+    bool m_isFirstResponderTimelineView = false;
+    bool m_isFirstResponderImageBrowser = false;
+    bool m_isFirstResponderDesignerView = false;
+    bool m_isAnimationStopped = true;
+    bool m_shouldIgnoreFirstResponder = false;
+    bool m_shouldBlockUIActions = false;
+    bool m_isFitModeActivated = false;
+    bool m_isGhostSpreadOpenInDV = false;
+    bool m_isColorPickingMode = false;
+    bool m_isDesignerViewMode = false;
+    bool m_isBackTransitionInDesigner = false;
+    bool m_isEntryTransitionInDesigner = false;
+    bool m_isHandToolActive = false;
+    bool m_isOudtatedAlertShown = false;
+    bool m_customInitDone = false;
+    bool m_inLiveResize = false;
+    bool m_placingWindow = false;
+    bool m_closing = false;
+    bool m_syncedOnScreen = false;
+};

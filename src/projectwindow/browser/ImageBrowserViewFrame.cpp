@@ -1,0 +1,15 @@
+#include "ImageBrowserViewFrame.h"
+
+#include <ui/controls/CustomSplitView.h>
+
+ImageBrowserViewFrame::ImageBrowserViewFrame(QWidget *parent)
+    : PanelFrame("PanelImageBrowserTitle", QColor(60, 60, 60), TopEdge, parent)
+{
+    setObjectName(QStringLiteral("imageBrowserView"));
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ImageBrowserViewFrame::setDelegateForSplitters(CustomSplitView *splitView)
+{
+    setGripsDelegate(splitView);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+
+class CustomSplitView;
+class FVProjectWindow;
+class QWidget;
+class SpreadsViewInterface;
+class TimelineSyncStrip;
+struct XMLElement;
+
+/// The timeline as its project window drives it. The window owns the panel's widget.
+/// Main thread.
+class TimelineViewInterface
+{
+public:
+    virtual ~TimelineViewInterface() = default;
+
+    /// The panel's widget, subview 1 of the spreads and timeline split.
+    virtual QWidget *panelWidget() = 0;
+    /// The strip of timeline cells the scroll synchroniser keeps in step with the spreads list;
+    /// null while the panel has none.
+    virtual TimelineSyncStrip *syncStrip() = 0;
+
+    // Set-up
+    virtual void setParentWindow(FVProjectWindow *window) = 0; // not owned
+    virtual void customInit() = 0;
+    /// The split view its top and bottom grips drive.
+    virtual void setDelegateForSplitters(CustomSplitView *splitView) = 0;
+    virtual void setSpreadsView(SpreadsViewInterface *spreadsView) = 0; // not owned
+
+    // Layout
+    virtual void adjustImagesTableForCurrentZoom() = 0;
+    /// Highlights the cells of the spread's images (-1 clears the highlight).
+    virtual void activateTimelineElementsWithSpreadIndex(qint64 spreadIndex) = 0;
+    /// Hides or shows the horizontal scroller (hidden while the template picker is up).
+    virtual void setHorizontalScrollerHidden(bool hidden) = 0;
+
+    // Focus
+    /// The timeline's list, the one view that takes its keys.
+    virtual bool isFirstResponderView(const QWidget *view) const = 0;
+    virtual QWidget *collectionView() = 0;
+    virtual void setResponderTimelineCollection() = 0;
+
+    // Selection and edits
+    /// Deselects every cell and reports the change.
+    virtual void deselectAllCells() = 0;
+    /// Deselects the selected cells, telling the delegate when `notify` is set.
+    virtual void deselectAllCellsAndNotifySelectionChange(bool notify) = 0;
+    /// True when cells were selected (they are deselected now).
+    virtual bool deselectTimelineElements() = 0;
+    /// Deletes the selected cells as its delete command does; false when none was selected.
+    virtual bool removeSelectedTimelineElementsInSpreadWithIndex(qint64 spreadIndex) = 0;
+
+    // The older project form
+    /// "<timeline>...</timeline>".
+    virtual QString asXMLString() const = 0;
+    virtual void fromXMLElement(const XMLElement &element) = 0;
+};

@@ -1,0 +1,272 @@
+#include "FVSpreadRenderer.h"
+
+#include "FVSpreadRenderer_p.h"
+#include "ImageSharpening.h"
+
+#include <foundation/CropingUtilities.h>
+#include <foundation/Utilities.h>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPrintSharpenRadius = 0.4;
+constexpr double kCachedVersionEdge = 1024.0;
+constexpr double kCachedVersionMargin = 1.2;
+
+bool hasArea(const QSizeF &size)
+{
+    return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0
+           && size.height() > 0.0;
+}
+
+/// The size the picture is drawn at before a tilt turns it: the turned picture's bounding box
+/// is stretched into `drawRect`.
+QSizeF untiltedDrawSize(const QSizeF &imageSize, const QRectF &drawRect, double angle)
+{
+    if (angle == 0.0)
+        return drawRect.size();
+    const double c = std::fabs(std::cos(angle));
+    const double s = std::fabs(std::sin(angle));
+    const double boxWidth = imageSize.width() * c + imageSize.height() * s;
+    const double boxHeight = imageSize.width() * s + imageSize.height() * c;
+    return QSizeF(imageSize.width() * drawRect.width() / boxWidth,
+                  imageSize.height() * drawRect.height() / boxHeight);
+}
+
+} // namespace
+
+QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
+                                          const TimelineElement &timelineElement, qint32 frameType,
+                                          bool useOriginalImages, double printTreemValue) const
+{
+    const QRectF frameRect = adjustLayoutFrame(frame);
+    // Nothing covers a frame without an area; such a frame is skipped.
+    if (!hasArea(frameRect.size()))
+        return {};
+    const std::optional<OriginalImageDecoder::Source> source = loadImageDataResourceForImageUUID(
+        timelineElement.imageUUID(), useOriginalImages, frameRect.size());
+    if (!source)
+        return {};
+    const QSize imageSize = OriginalImageDecoder::uprightSize(source->path);
+    if (imageSize.isEmpty())
+        return {};
+
+    QSizeF canvasSize = frameRect.size();
+    if (m_settings.shouldPrintIndividualImages && m_settings.individualBleedValue > 0.0)
+        canvasSize = QSizeF(RenderRounding::round(frameRect.width() + 2.0 * printTreemValue),
+                            frameRect.height() + 2.0 * printTreemValue);
+    const QRectF drawRect = calculateImageDrawRect(QSizeF(imageSize), frameRect, frameType,
+                                                   timelineElement, true, true);
+    if (!hasArea(drawRect.size()))
+        return {};
+    const double angle = timelineElement.rotateAngle();
+    const qint32 flip = timelineElement.flipType();
+    const QSizeF drawnSize = untiltedDrawSize(QSizeF(imageSize), drawRect, angle);
+    const QImage picture = decodePicture(
+        *source, QSize(int(std::ceil(drawnSize.width())), int(std::ceil(drawnSize.height()))));
+    if (picture.isNull())
+        return {};
+
+    QImage canvas = FVRenderContext::newBitmap(canvasSize, m_settings.colorProfile);
+    if (canvas.isNull())
+        return {};
+    {
+        QPainter painter(&canvas);
+        RenderDrawing::setHighQuality(painter);
+        FVRenderContext context(&painter, canvas.size());
+        if (angle == 0.0 && flip == 0) {
+            context.drawImage(drawRect, picture);
+        } else {
+            // Turned about the draw rectangle's centre (counter-clockwise as seen), mirrored in
+            // the picture's own frame first.
+            painter.translate(context.toDevice(drawRect.center()));
+            painter.rotate(-qRadiansToDegrees(angle));
+            painter.scale((flip & CropingUtilities::FlipTypeHorizontal) ? -1.0 : 1.0,
+                          (flip & CropingUtilities::FlipTypeVertical) ? -1.0 : 1.0);
+            painter.drawImage(QRectF(-drawnSize.width() / 2.0, -drawnSize.height() / 2.0,
+                                     drawnSize.width(), drawnSize.height()),
+                              picture);
+        }
+    }
+    if (convertStrokeWidth(timelineElement.strokeWidth()) != 0.0)
+        canvas = addStrokeIntoImage(canvas, timelineElement, frame);
+    if (m_settings.sharpenPreset != 0
+        && (!m_settings.shouldExportProofingVersion || m_settings.shouldSharpenProofingOutput))
+        canvas = sharpenImage(canvas, float(printSharpnessForSharpenPreset(m_settings.sharpenPreset)),
+                              float(kPrintSharpenRadius));
+    return canvas;
+}
+
+std::optional<OriginalImageDecoder::Source>
+FVSpreadRenderer::loadImageDataResourceForImageUUID(const QString &imageUUID,
+                                                    bool useOriginalImage,
+                                                    const QSizeF &frameSize) const
+{
+    const RenderImageEntry *image =
+        m_settings.imageLibrary ? m_settings.imageLibrary->imageResourceWithUUID(imageUUID) : nullptr;
+    if (!image || !QFileInfo::exists(image->pathToOriginalFile))
+        return std::nullopt;
+    const OriginalImageDecoder::Source original{.path = image->pathToOriginalFile,
+                                                .profileToAssign = image->colorProfileToAssign};
+    if (useOriginalImage || kCachedVersionMargin * frameSize.width() >= kCachedVersionEdge
+        || kCachedVersionMargin * frameSize.height() >= kCachedVersionEdge)
+        return original;
+    // A cached version that was never built leaves the frame to its original, not empty.
+    if (image->pathToBigImage.isEmpty() || !QFileInfo::exists(image->pathToBigImage))
+        return original;
+    return OriginalImageDecoder::Source::file(image->pathToBigImage);
+}
+
+QRectF FVSpreadRenderer::calculateImageDrawRect(const QSizeF &imageSize, const QRectF &fillRect,
+                                                qint32 frameType,
+                                                const TimelineElement &timelineElement,
+                                                bool includeAngleInFrameCalculation,
+                                                bool roundFrameComponents) const
+{
+    const double fw = fillRect.width();
+    const double fh = fillRect.height();
+    if (!hasArea(imageSize) || !hasArea(fillRect.size()))
+        return {};
+    const QPointF offset = frameType == Utilities::LayoutFrameTypeSquare
+                               ? timelineElement.originOffsetForSquare()
+                               : timelineElement.originOffset();
+    const double zoom = totalZoomScaleForTimelineElement(timelineElement, frameType, fillRect);
+    const float aspect = float(imageSize.width() / imageSize.height());
+    const double e = m_settings.shouldPrintIndividualImages ? m_settings.individualBleedValue : 0.0;
+
+    double w = fw + 2.0 * e;
+    double h = w / double(aspect);
+    if (fh > h) {
+        h = fh + 2.0 * e;
+        w = h * double(aspect);
+    }
+    w *= zoom;
+    h *= zoom;
+    const double x = fw / 2.0 - w / 2.0 + fw * offset.x() + e;
+    const double y = fh / 2.0 - h / 2.0 + fh * offset.y() + e;
+    QRectF rect(x, y, w, h);
+    if (!hasArea(rect.size()) || !std::isfinite(x) || !std::isfinite(y))
+        return {};
+
+    QRectF bounds(0, 0, fw, fh);
+    const double angle = timelineElement.rotateAngle();
+    if (includeAngleInFrameCalculation) {
+        if (angle != 0.0) {
+            CropingUtilities::rectScaleForTiltWithFrame(
+                fillRect, angle, [&](double horizontalScale, double verticalScale) {
+                    bounds = CropingUtilities::scaleFrame(bounds, QSizeF(fw, fh), horizontalScale,
+                                                          verticalScale);
+                });
+        }
+        rect = CropingUtilities::adjustImagePositionWithFrame(rect, bounds);
+        if (angle != 0.0)
+            rect = CropingUtilities::rotatedFrame(rect, angle, QPointF(fw / 2.0, fh / 2.0));
+    } else {
+        rect = CropingUtilities::adjustImagePositionWithFrame(rect, bounds);
+    }
+    if (roundFrameComponents)
+        rect = Utilities::roundFrameComponents(rect);
+    return rect;
+}
+
+double FVSpreadRenderer::totalZoomScaleForTimelineElement(const TimelineElement &timelineElement,
+                                                          qint32 frameType,
+                                                          const QRectF &layoutFrame)
+{
+    const double zoom = frameType == Utilities::LayoutFrameTypeSquare
+                            ? timelineElement.zoomScaleForSquare()
+                            : timelineElement.zoomScale();
+    return zoom
+           + CropingUtilities::rectScaleForTiltWithFrame(layoutFrame, timelineElement.rotateAngle())
+           - 1.0;
+}
+
+QImage FVSpreadRenderer::addStrokeIntoImage(const QImage &image,
+                                            const TimelineElement &timelineElement,
+                                            const LayoutFrame &layoutFrame) const
+{
+    if (image.isNull())
+        return image;
+    const double scale = m_settings.displayScale > 0.0 ? m_settings.displayScale : 1.0;
+    const double lineWidth =
+        RenderRounding::round(2.0 * convertStrokeWidth(timelineElement.strokeWidth()) * scale);
+    QImage bitmap = FVRenderContext::newBitmap(QSizeF(image.size()), m_settings.colorProfile);
+    if (bitmap.isNull())
+        return image;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = bitmap.width();
+    double y1 = bitmap.height();
+    // Sides that bleed off the page take the border with them.
+    if (layoutFrame.hasBleedOnLeft())
+        x0 -= lineWidth;
+    if (layoutFrame.hasInnerBleedOnLeft())
+        x0 -= lineWidth;
+    if (layoutFrame.hasBleedOnTop())
+        y1 += lineWidth;
+    if (layoutFrame.hasBleedOnRight())
+        x1 += lineWidth;
+    if (layoutFrame.hasInnerBleedOnRight())
+        x1 += lineWidth;
+    if (layoutFrame.hasBleedOnBottom())
+        y0 -= lineWidth;
+    QPainterPath path;
+    path.moveTo(x0, y0);
+    path.lineTo(x1, y0);
+    path.lineTo(x1, y1);
+    path.lineTo(x0, y1);
+    path.closeSubpath();
+    {
+        QPainter painter(&bitmap);
+        RenderDrawing::setHighQuality(painter);
+        FVRenderContext context(&painter, bitmap.size());
+        context.drawImage(QRectF(QPointF(0, 0), QSizeF(bitmap.size())), image);
+        context.strokePath(path, convertedColor(timelineElement.strokeColor()), lineWidth);
+    }
+    return bitmap;
+}
+
+QImage FVSpreadRenderer::sharpenImage(const QImage &image, float sharpness, float radius)
+{
+    return ImageSharpening::unsharpMask(image, sharpness, radius);
+}
+
+double FVSpreadRenderer::sharpnessForSharpenPreset(quint32 preset)
+{
+    static constexpr double kValues[] = {0.0, 2.5, 4.0, 5.5};
+    return preset < 4 ? kValues[preset] : 0.0;
+}
+
+double FVSpreadRenderer::printSharpnessForSharpenPreset(quint32 preset)
+{
+    static constexpr double kValues[] = {0.0, 0.6, 1.1, 1.6};
+    return preset < 4 ? kValues[preset] : 0.0;
+}
+
+float FVSpreadRenderer::sharpenRadiusForVersionName(const QString &versionName)
+{
+    return versionName == QLatin1String("original_2048x2048") ? 0.3f : 0.2f;
+}
+
+QImage FVSpreadRenderer::compressBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
+                                           double compressionLevel)
+{
+    if (bitmap.isNull())
+        return {};
+    QByteArray data = RenderEncoding::encoded(bitmap, imageFileType,
+                                              RenderEncoding::qualityOf(compressionLevel));
+    if (data.isEmpty())
+        return {};
+    QBuffer input(&data);
+    input.open(QIODevice::ReadOnly);
+    QImageReader reader(&input, imageFileType);
+    QImage decoded = reader.read();
+    if (!decoded.isNull() && bitmap.colorSpace().isValid())
+        decoded.setColorSpace(bitmap.colorSpace());
+    return decoded;
+}

@@ -1,0 +1,405 @@
+#include "JpegSpreadRenderer.h"
+
+#include "FVLayoutFrameRenderObject.h"
+#include "FVSpreadRendererDelegate.h"
+#include "FVSpreadRenderer_p.h"
+
+#include <foundation/ApplicationVersion.h>
+#include <foundation/ColorSpaceExtended.h>
+#include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
+#include <foundation/Utilities.h>
+#include <platform/Dispatch.h>
+#include <platform/Log.h>
+#include <templates/TemplateTranslationUtilities.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kProofingQuality = 0.75;
+constexpr double kMetresPerInch = 0.0254;
+/// ExifTool rewrites a file of a few tens of megabytes in well under a second; a run that
+/// takes this long has hung.
+constexpr int kExifToolDeadlineMs = 120'000;
+
+} // namespace
+
+JpegSpreadRenderer::~JpegSpreadRenderer() = default;
+
+void JpegSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElement,
+                                             const QSizeF &exportSize, const QString &path)
+{
+    if (initializeTemplateInfoWithSpreadElement(spreadElement, exportSize, path)) {
+        if (settings().shouldPrintIndividualImages)
+            drawIndividualImagesForSpreadTemplate(*spreadTemplate());
+        else
+            drawSpread();
+        if (isCloudProofingVersion())
+            createCloudProofingSpreadsAtPath(path);
+    }
+    clearRenderedImage();
+    m_preparedPictures.clear();
+    if (delegate())
+        delegate()->imageRenderingFinished(this);
+}
+
+void JpegSpreadRenderer::innerBleedModeDrawing()
+{
+    const QSizeF size = exportedSize();
+    const double half = RenderRounding::round(size.width() / 2.0);
+    QImage left = drawSpreadWithSize(QSizeF(half, size.height()), PageSideLeft, kAllFrames);
+    QImage right = drawSpreadWithSize(QSizeF(half, size.height()), PageSideRight, kAllFrames);
+    clearRenderedImage();
+    QImage joined = drawSingleimageWithLeftPageImage(left, right);
+    // One spread's worth of pixels at a time from here on.
+    left = QImage();
+    right = QImage();
+    drawProofingComponentsOnRenderedImage(joined, PageSideSpread);
+    setRenderedImage(joined);
+    joined = QImage();
+    saveRenderedImageToFile(exportedFileNames().value(0));
+}
+
+QImage JpegSpreadRenderer::drawSingleimageWithLeftPageImage(const QImage &leftImage,
+                                                            const QImage &rightImage)
+{
+    const QSizeF size = exportedSize();
+    QImage joined;
+    beginDrawingWithContextSize(
+        size,
+        [&] {
+            const double half = size.width() / 2.0;
+            currentContext()->drawImage(QRectF(0, 0, half, size.height()), leftImage);
+            currentContext()->drawImage(QRectF(half, 0, half, size.height()), rightImage);
+        },
+        [&](QImage &bitmap) { joined = bitmap; });
+    return joined;
+}
+
+QImage JpegSpreadRenderer::drawSpreadBackgroundOfPageSide(qint32 pageSide, bool isSpreadAPage)
+{
+    FVRenderContext *context = currentContext();
+    if (!context)
+        return {};
+    const QSizeF size = exportedSize();
+    const double half = RenderRounding::round(size.width() / 2.0);
+    const double x = isSpreadAPage || pageSide == PageSideLeft ? 0.0 : half;
+    const QRectF rect(x, 0, half, size.height());
+    const QImage texture = pageTextureImage();
+    if (!texture.isNull()) {
+        QPainterPath path;
+        path.addRect(rect);
+        context->fillPath(path, QBrush(texture));
+    } else {
+        context->fillRect(rect, pageColorOfPageSide(pageSide));
+    }
+    return {};
+}
+
+double JpegSpreadRenderer::printTrimValue() const
+{
+    if (!settings().shouldPrintIndividualImages)
+        return 0.0;
+    if (settings().individualBleedValue > 0.0)
+        return settings().individualBleedValue;
+    if (settings().individualTrimValue > 0.0)
+        return settings().individualTrimValue;
+    return 0.0;
+}
+
+void JpegSpreadRenderer::prepareRenderObjects(
+    const std::vector<std::unique_ptr<FVRenderObject>> &objects, qint32 pageSide)
+{
+    Q_UNUSED(pageSide)
+    m_preparedPictures.clear();
+    if (!m_concurrently || !spreadElement())
+        return;
+    struct Job
+    {
+        const LayoutFrame *frame = nullptr;
+        const TimelineElement *element = nullptr;
+        qint32 frameType = 0;
+        QImage picture;
+    };
+    std::vector<Job> jobs;
+    const SpreadElement &spread = *spreadElement();
+    const TemplateLayoutPtr original = spread.originalLayout();
+    for (const std::unique_ptr<FVRenderObject> &object : objects) {
+        const auto *frame = dynamic_cast<const FVLayoutFrameRenderObject *>(object.get());
+        if (!frame || !frame->layoutFrame())
+            continue;
+        const TimelineElementPtr &element = spread.timelineElements().value(frame->index());
+        if (!element)
+            continue;
+        const LayoutFrame *originalFrame = original && frame->index() < original->arrayFrames().size()
+                                               ? original->arrayFrames().at(frame->index()).get()
+                                               : nullptr;
+        jobs.push_back(Job{
+            .frame = frame->layoutFrame().get(),
+            .element = element.get(),
+            .frameType = Utilities::layoutFrameTypeWithFrame(
+                (originalFrame ? originalFrame : frame->layoutFrame().get())->frame()),
+            .picture = {},
+        });
+    }
+    if (jobs.size() < 2)
+        return;
+    const bool original_ = !settings().shouldExportProofingVersion;
+    const double trim = printTrimValue();
+    // drawImageInFrame reads only settings and the image library copy: safe on any thread.
+    Dispatch::concurrentApply(qsizetype(jobs.size()), [&](qsizetype i) {
+        Job &job = jobs[size_t(i)];
+        job.picture = drawImageInFrame(*job.frame, *job.element, job.frameType, original_, trim);
+    });
+    for (Job &job : jobs)
+        m_preparedPictures.insert(job.frame, std::move(job.picture));
+}
+
+QImage JpegSpreadRenderer::drawTimelineElement(const TimelineElement &timelineElement,
+                                               const LayoutFrame &layoutFrame,
+                                               const LayoutFrame *originalLayoutFrame,
+                                               bool useOriginalImage)
+{
+    FVRenderContext *context = currentContext();
+    if (!context)
+        return {};
+    QRectF rect = adjustLayoutFrame(layoutFrame);
+    const double trim = printTrimValue();
+    QImage picture;
+    const auto prepared = m_preparedPictures.find(&layoutFrame);
+    if (prepared != m_preparedPictures.end()) {
+        picture = std::move(prepared.value());
+        m_preparedPictures.erase(prepared);
+    } else {
+        const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
+            (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
+        picture = drawImageInFrame(layoutFrame, timelineElement, frameType, useOriginalImage, trim);
+    }
+    if (picture.isNull())
+        return {};
+    cutInnerBleedAreaFromImage(picture, layoutFrame, rect);
+    if (settings().shouldPrintIndividualImages)
+        rect = putInsidePrintTrimValueIntoImageWithRect(rect);
+    context->drawImage(rect, picture, timelineElement.opacity());
+    return {};
+}
+
+void JpegSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)
+{
+    FVRenderContext *context = currentContext();
+    if (!context || textFrame.text().isEmpty() || !spreadElement() || !spreadElement()->layout())
+        return;
+    const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
+    if (!std::isfinite(scale) || !(scale > 0.0))
+        return;
+    const QTextCharFormat format = textFrame.createAttributedDictionaryWithScaleValue(scale);
+    FVTextAttributes attributes;
+    attributes.font = FVRenderContext::drawingFont(format.font());
+    attributes.font.setUnderline(format.underlineStyle() != QTextCharFormat::NoUnderline);
+    attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
+                                                                        : QColor(Qt::black));
+    attributes.clips = false;
+
+    const double layoutHeight = spreadElement()->layout()->spreadSize().height();
+    QRectF rect = convertFromTemplateLayoutToOutputCoordinatesSystem(
+        Utilities::verticalFlippedRect(textFrame.frame(), layoutHeight), pageSide);
+    rect.setSize(FVRenderContext::textSize(textFrame.text(), attributes.font));
+    if (!isCloudProofingVersion()
+        && !(settings().shouldExportProofingVersion && settings().trimBleedArea)) {
+        // Text keeps its distance from the fold when the pages are drawn apart with the bleed.
+        const double bleed = scaledInnerBleedWidth();
+        const double half = exportedSize().width() / 2.0;
+        if ((rect.x() < half && pageSide == PageSideSpread) || pageSide == PageSideLeft)
+            rect.moveLeft(rect.x() - bleed);
+        else if ((rect.x() >= half && pageSide == PageSideSpread) || pageSide == PageSideRight)
+            rect.moveLeft(rect.x() + bleed);
+    }
+    context->drawText(rect, textFrame.text(), attributes);
+}
+
+QRectF JpegSpreadRenderer::adjustLayoutFrame(const LayoutFrame &layoutFrame) const
+{
+    return Utilities::verticalFlippedRect(layoutFrame.frame(), exportedSize().height());
+}
+
+void JpegSpreadRenderer::saveRenderedImageToFile(const QString &path)
+{
+    if (isCloudProofingVersion())
+        return;
+    QImage bitmap = renderedImage();
+    clearRenderedImage();
+    const double quality =
+        settings().shouldExportProofingVersion ? kProofingQuality : settings().jpegQuality;
+    saveBitmapRepresentation(bitmap, "jpeg", double(dpi()), quality, path);
+    setRenderedImage(bitmap);
+}
+
+bool JpegSpreadRenderer::saveBitmapRepresentation(QImage &bitmap, const QByteArray &imageFileType,
+                                                  double dpi, double quality, const QString &path)
+{
+    if (path.isEmpty()) {
+        reportRenderFailed(UnsafeOutputPath,
+                           QStringLiteral("A file of spread %1 has no place inside the export folder.")
+                               .arg(spreadElement() ? spreadElement()->index() + 1 : 0));
+        return false;
+    }
+    if (bitmap.isNull()) {
+        reportRenderFailed(NothingToRender, QStringLiteral("Nothing was drawn for %1.").arg(path));
+        return false;
+    }
+    // The encoder declares the resolution the pixels are printed at.
+    const int dotsPerMeter = int(std::lround(dpi / kMetresPerInch));
+    const int previousX = bitmap.dotsPerMeterX();
+    const int previousY = bitmap.dotsPerMeterY();
+    bitmap.setDotsPerMeterX(dotsPerMeter);
+    bitmap.setDotsPerMeterY(dotsPerMeter);
+    QByteArray data =
+        RenderEncoding::encoded(bitmap, imageFileType, RenderEncoding::qualityOf(quality));
+    bitmap.setDotsPerMeterX(previousX);
+    bitmap.setDotsPerMeterY(previousY);
+    if (data.isEmpty()) {
+        reportRenderFailed(WriteFailed, QStringLiteral("%1 could not be encoded.").arg(path));
+        return false;
+    }
+    FVError error;
+    if (!writeToFileIfEnoughFreeDiskSpace(data, path, true, &error)) {
+        reportRenderFailed(WriteFailed, error.message);
+        return false;
+    }
+    data.clear();
+    if (!changeImageResolution(path, dpi, ApplicationVersion::fullApplicationName(), &error)) {
+        // A file without its tags is not the file the lab expects: it goes, and the spread
+        // counts as failed.
+        QFile::remove(path);
+        reportRenderFailed(error);
+        return false;
+    }
+    noteWrittenFile(path);
+    return true;
+}
+
+bool JpegSpreadRenderer::isSRGBOutput() const
+{
+    if (!settings().colorProfile.isValid())
+        return false;
+    return settings().colorProfile == ColorSpaceExtended::colorSpaceFromString(QStringLiteral("sRGB"));
+}
+
+QStringList JpegSpreadRenderer::exifToolArguments(const QString &path, double dpi,
+                                                  const QString &softwareTag) const
+{
+    const QString resolution = QString::number(dpi, 'f', 6);
+    QStringList arguments = {
+        QStringLiteral("-XResolution=") + resolution,
+        QStringLiteral("-YResolution=") + resolution,
+        QStringLiteral("-Software=") + softwareTag,
+        QStringLiteral("-overwrite_original"),
+    };
+    if (isSRGBOutput()) {
+        const QString profile = ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB"));
+        if (!profile.isEmpty() && QFileInfo::exists(profile))
+            arguments.append(QStringLiteral("-icc_profile<=") + QFileInfo(profile).absoluteFilePath());
+    }
+    // An absolute path never reads as an option.
+    arguments.append(QFileInfo(path).absoluteFilePath());
+    return arguments;
+}
+
+bool JpegSpreadRenderer::changeImageResolution(const QString &path, double dpi,
+                                               const QString &softwareTag, FVError *error) const
+{
+    const QString program = settings().exifToolPath.isEmpty()
+                                ? PathsManager::sharedManager().pathExifTool()
+                                : settings().exifToolPath;
+    const auto failed = [&](const QString &why) {
+        return failWith(error, kErrorDomain, TaggingFailed,
+                        QStringLiteral("%1 could not be tagged by ExifTool (%2): %3")
+                            .arg(path, program, why));
+    };
+    if (!QFileInfo(program).isAbsolute())
+        return failed(QStringLiteral("the program path is not absolute"));
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, exifToolArguments(path, dpi, softwareTag));
+    if (!process.waitForStarted(-1))
+        return failed(process.errorString());
+    if (!process.waitForFinished(kExifToolDeadlineMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+        return failed(QStringLiteral("it did not finish"));
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return failed(QStringLiteral("exit status %1").arg(process.exitCode()));
+    return true;
+}
+
+void JpegSpreadRenderer::cutInnerBleedAreaFromImage(QImage &image, const LayoutFrame &layoutFrame,
+                                                    const QRectF &drawingFrame) const
+{
+    if (!settings().shouldExportProofingVersion || !settings().trimBleedArea
+        || !innerBleedIsNoZero() || image.isNull())
+        return;
+    const bool firstPage = spreadElement() && spreadElement()->pageSide() == PageSide::FirstSinglePage;
+    const double fold = firstPage && !isCloudProofingVersion()
+                            ? 0.0
+                            : RenderRounding::round(exportedSize().width() / 2.0);
+    const double s = isCloudProofingVersion() ? settings().displayScale : 1.0;
+    const double x = drawingFrame.x();
+    const double w = drawingFrame.width();
+    const double h = drawingFrame.height();
+    QRectF cleared;
+    if (layoutFrame.hasInnerBleedOnRight()) {
+        const double c = std::fabs(x + w - fold) * s;
+        cleared = QRectF(w * s - c, 0, c, h * s);
+    }
+    if (layoutFrame.hasInnerBleedOnLeft()) {
+        const double c = std::fabs(fold - x) * s;
+        cleared = QRectF(0, 0, c, h * s);
+    }
+    if (cleared.isEmpty())
+        return;
+    QPainter painter(&image);
+    FVRenderContext context(&painter, image.size());
+    context.fillRect(cleared, Qt::transparent, QPainter::CompositionMode_Source);
+}
+
+QRectF JpegSpreadRenderer::putInsidePrintTrimValueIntoImageWithRect(const QRectF &rect) const
+{
+    const double bleed = settings().individualBleedValue;
+    return QRectF(0, 0, rect.width() + 2.0 * bleed, rect.height() + 2.0 * bleed);
+}
+
+QRectF JpegSpreadRenderer::adjustLayoutFrameForProofing(const QRectF &rect,
+                                                        const LayoutFrame &layoutFrame) const
+{
+    if (!settings().shouldExportProofingVersion || !settings().trimBleedArea || !innerBleedMode())
+        return rect;
+    const LayoutFramePtr display =
+        TemplateTranslationUtilities::translateLayoutFrameForDisplay(layoutFrame, scaledInnerBleedWidth());
+    return Utilities::verticalFlippedRect(display->frame(), exportedSize().height());
+}
+
+QRectF JpegSpreadRenderer::adjustStrokeFrameForProofing(const QRectF &rect,
+                                                        const LayoutFrame &layoutFrame,
+                                                        double strokeWidth) const
+{
+    Q_UNUSED(strokeWidth)
+    if (!settings().shouldExportProofingVersion || !settings().trimBleedArea || !innerBleedMode())
+        return rect;
+    const double half = exportedSize().width() / 2.0;
+    QRectF result = rect;
+    if (layoutFrame.hasInnerBleedOnLeft()) {
+        const double cut = std::fabs(half - result.x());
+        result.moveLeft(result.x() + cut);
+        result.setWidth(result.width() - cut);
+    }
+    if (layoutFrame.hasInnerBleedOnRight())
+        result.setWidth(result.width() - std::fabs(half - result.x() - result.width()));
+    return result;
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include "FVSpreadRenderer.h"
+
+#include <QHash>
+#include <QImage>
+
+/// The renderer of JPEG files (export type 0): a spread, its pages or its individual images
+/// are drawn into bitmaps of the output profile and written as JPEG at the output resolution,
+/// then tagged with resolution, software name and, for sRGB output, the profile by ExifTool.
+/// Also the cloud-proofing renderer (its flag set), whose spread is written only as the
+/// cloud-proofing versions. The PDF renderer derives from it and keeps its drawing.
+///
+/// The pictures of a page's frames are made before the page is composed, several at once on
+/// the shared pool unless `setMakesFramePicturesConcurrently(false)`; they are then drawn in
+/// layer order exactly as they would be one by one.
+class JpegSpreadRenderer : public FVSpreadRenderer
+{
+public:
+    using FVSpreadRenderer::FVSpreadRenderer;
+    ~JpegSpreadRenderer() override;
+
+    void renderSpreadElement(const SpreadElementPtr &spreadElement, const QSizeF &exportSize,
+                             const QString &path) override;
+    using FVSpreadRenderer::renderSpreadElement;
+
+    /// Frames' pictures made on the shared pool (the default) or one by one on this thread.
+    void setMakesFramePicturesConcurrently(bool concurrently) { m_concurrently = concurrently; }
+    bool makesFramePicturesConcurrently() const { return m_concurrently; }
+
+    /// Encodes the bitmap (its resolution set to `dpi`), writes it atomically when the volume
+    /// keeps room for it and tags it; false, with `renderFailed` reported, otherwise (no file is
+    /// left behind then).
+    bool saveBitmapRepresentation(QImage &bitmap, const QByteArray &imageFileType, double dpi,
+                                  double quality, const QString &path);
+    /// Runs ExifTool on the file; false when it could not be run or reported a failure.
+    bool changeImageResolution(const QString &path, double dpi, const QString &softwareTag,
+                               FVError *error = nullptr) const;
+    /// The arguments of that run, in order.
+    QStringList exifToolArguments(const QString &path, double dpi, const QString &softwareTag) const;
+    /// The output colour space is the program's sRGB profile (whose file ExifTool embeds).
+    bool isSRGBOutput() const;
+
+    /// Makes the part of a placed picture that lies in the trimmed inside bleed transparent.
+    void cutInnerBleedAreaFromImage(QImage &image, const LayoutFrame &layoutFrame,
+                                    const QRectF &drawingFrame) const;
+    /// Individual images: the rectangle moved to the origin, grown by twice the bleed.
+    QRectF putInsidePrintTrimValueIntoImageWithRect(const QRectF &rect) const;
+    QRectF adjustLayoutFrameForProofing(const QRectF &rect, const LayoutFrame &layoutFrame) const;
+    QRectF adjustStrokeFrameForProofing(const QRectF &rect, const LayoutFrame &layoutFrame,
+                                        double strokeWidth) const;
+
+protected:
+    void saveRenderedImageToFile(const QString &path) override;
+    void innerBleedModeDrawing() override;
+    QImage drawSingleimageWithLeftPageImage(const QImage &leftImage,
+                                            const QImage &rightImage) override;
+    QImage drawSpreadBackgroundOfPageSide(qint32 pageSide, bool isSpreadAPage) override;
+    QImage drawTimelineElement(const TimelineElement &timelineElement,
+                               const LayoutFrame &layoutFrame,
+                               const LayoutFrame *originalLayoutFrame,
+                               bool useOriginalImage) override;
+    void drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide) override;
+    QRectF adjustLayoutFrame(const LayoutFrame &layoutFrame) const override;
+    void prepareRenderObjects(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
+                              qint32 pageSide) override;
+
+    /// The individual bleed or trim the picture of a frame is made with.
+    double printTrimValue() const;
+
+private:
+    bool m_concurrently = true;
+    /// The pictures made ahead for the page being drawn, by its translated frames.
+    QHash<const LayoutFrame *, QImage> m_preparedPictures;
+};

@@ -1,0 +1,282 @@
+#include "OriginalImageDecoder.h"
+
+#include <foundation/ColorSpaceExtended.h>
+#include <platform/Log.h>
+
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+
+#include <lcms2.h>
+#include <vips/vips.h>
+
+#include <cmath>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Large enough never to constrain the height of a thumbnail.
+constexpr int kUnlimitedHeight = 10'000'000;
+
+void ensureVips()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (vips_init("folvara") != 0)
+            FV_LOG(QStringLiteral("libvips failed to start: %1")
+                       .arg(QString::fromUtf8(vips_error_buffer())));
+        // Files change under the same names: a cached operation would answer with the old one.
+        vips_cache_set_max(0);
+        // One picture per worker; parallelism comes from the renderers' workers.
+        if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY"))
+            vips_concurrency_set(1);
+    });
+}
+
+class VImage
+{
+public:
+    VImage() = default;
+    ~VImage() { reset(); }
+    VImage(const VImage &) = delete;
+    VImage &operator=(const VImage &) = delete;
+    VImage &operator=(VImage &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_image = std::exchange(other.m_image, nullptr);
+        }
+        return *this;
+    }
+    void reset()
+    {
+        if (m_image)
+            g_object_unref(m_image);
+        m_image = nullptr;
+    }
+    VipsImage *get() const { return m_image; }
+    VipsImage **out()
+    {
+        reset();
+        return &m_image;
+    }
+    explicit operator bool() const { return m_image != nullptr; }
+
+private:
+    VipsImage *m_image = nullptr;
+};
+
+QString takeVipsError()
+{
+    const QString message = QString::fromUtf8(vips_error_buffer()).trimmed();
+    vips_error_clear();
+    return message;
+}
+
+bool startsWith(const QString &path, const QByteArray &magic)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
+}
+
+QByteArray iccProfileOf(VipsImage *image)
+{
+    const void *data = nullptr;
+    size_t length = 0;
+    if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME)
+        || vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
+        vips_error_clear();
+        return {};
+    }
+    return QByteArray(static_cast<const char *>(data), qsizetype(length));
+}
+
+int colourBands(VipsImage *image)
+{
+    return vips_image_get_bands(image) - (vips_image_hasalpha(image) ? 1 : 0);
+}
+
+/// 8-bit sRGB-ordered bands (3, or 4 with alpha). The profile of a grey or CMYK picture no
+/// longer describes the result, so it is dropped (and `profile` cleared) on the way.
+bool toEightBitRGB(VImage &image, QByteArray &profile)
+{
+    VImage converted;
+    const VipsInterpretation type = vips_image_get_interpretation(image.get());
+    const int bands = colourBands(image.get());
+    if (type == VIPS_INTERPRETATION_CMYK || bands == 4) {
+        const bool embedded = !profile.isEmpty();
+        if (vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
+                               "embedded", embedded, "intent", VIPS_INTENT_RELATIVE, nullptr)
+            != 0)
+            return false;
+        image = std::move(converted);
+        profile.clear();
+    } else if (bands == 1 || bands == 2) {
+        profile.clear();
+    }
+    if (colourBands(image.get()) != 3 || vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        if (vips_colourspace(image.get(), converted.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+            return false;
+        image = std::move(converted);
+        if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+            if (vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
+                return false;
+            image = std::move(converted);
+        }
+    }
+    return colourBands(image.get()) == 3;
+}
+
+/// Converts interleaved 8-bit RGB or RGBA pixels in place from one profile into another with
+/// lcms2; an unusable source profile counts as sRGB. False when the target is unusable.
+bool convertPixels(uchar *pixels, int width, int height, int bytesPerLine, bool alpha,
+                   const QByteArray &sourceProfile, const QByteArray &targetProfile)
+{
+    cmsHPROFILE target = cmsOpenProfileFromMem(targetProfile.constData(),
+                                               cmsUInt32Number(targetProfile.size()));
+    if (!target || cmsGetColorSpace(target) != cmsSigRgbData) {
+        if (target)
+            cmsCloseProfile(target);
+        return false;
+    }
+    cmsHPROFILE source = sourceProfile.isEmpty()
+                             ? nullptr
+                             : cmsOpenProfileFromMem(sourceProfile.constData(),
+                                                     cmsUInt32Number(sourceProfile.size()));
+    if (source && cmsGetColorSpace(source) != cmsSigRgbData) {
+        cmsCloseProfile(source);
+        source = nullptr;
+    }
+    if (!source)
+        source = cmsCreate_sRGBProfile();
+    const cmsUInt32Number format = alpha ? TYPE_RGBA_8 : TYPE_RGB_8;
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(source, format, target, format, INTENT_RELATIVE_COLORIMETRIC,
+                           cmsFLAGS_BLACKPOINTCOMPENSATION | (alpha ? cmsFLAGS_COPY_ALPHA : 0));
+    cmsCloseProfile(source);
+    cmsCloseProfile(target);
+    if (!transform)
+        return false;
+    for (int y = 0; y < height; ++y) {
+        uchar *row = pixels + qsizetype(y) * bytesPerLine;
+        cmsDoTransform(transform, row, row, cmsUInt32Number(width));
+    }
+    cmsDeleteTransform(transform);
+    return true;
+}
+
+/// The target is sRGB: Qt's own or the program's shipped profile, into which an untagged
+/// picture needs no conversion.
+bool isSRGB(const QByteArray &profile)
+{
+    static const QByteArray shipped = [] {
+        QFile file(ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    return profile == shipped || QColorSpace::fromIccProfile(profile) == QColorSpace(QColorSpace::SRgb);
+}
+
+QSize thumbnailTarget(const QSize &upright, const QSize &minimumSize)
+{
+    if (minimumSize.isEmpty() || upright.isEmpty())
+        return upright;
+    // The larger of the two scales keeps both sides at least as large as asked; rounding up
+    // keeps a side from falling a pixel short.
+    const double scale = std::max(double(minimumSize.width()) / upright.width(),
+                                  double(minimumSize.height()) / upright.height());
+    if (scale >= 1.0)
+        return upright;
+    const int width = int(std::ceil(upright.width() * scale));
+    const int height = int(std::ceil(upright.height() * scale));
+    return QSize(std::clamp(width, 1, upright.width()), std::clamp(height, 1, upright.height()));
+}
+
+} // namespace
+
+namespace OriginalImageDecoder {
+
+bool canDecode(const QString &path)
+{
+    // A name ending in "]" would be read by libvips as loader options.
+    if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
+        return false;
+    ensureVips();
+    const QByteArray native = QFile::encodeName(path);
+    const char *loader = vips_foreign_find_load(native.constData());
+    if (!loader) {
+        vips_error_clear();
+        return false;
+    }
+    const QByteArray name(loader);
+    if (name.contains("Jpeg") || name.contains("Png") || name.contains("Tiff"))
+        return true;
+    return name.contains("Magick") && startsWith(path, QByteArrayLiteral("8BPS"));
+}
+
+QSize uprightSize(const QString &path)
+{
+    if (!canDecode(path))
+        return {};
+    VImage header;
+    *header.out() = vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
+                                             VIPS_ACCESS_SEQUENTIAL, nullptr);
+    if (!header) {
+        FV_LOG(QStringLiteral("The picture does not open: %1").arg(takeVipsError()));
+        return {};
+    }
+    const int width = vips_image_get_width(header.get());
+    const int height = vips_image_get_height(header.get());
+    return vips_image_get_orientation_swap(header.get()) ? QSize(height, width)
+                                                          : QSize(width, height);
+}
+
+QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &targetProfile)
+{
+    const QSize upright = uprightSize(source.path);
+    if (upright.isEmpty())
+        return {};
+    const QSize target = thumbnailTarget(upright, minimumSize);
+    VImage image;
+    // Shrink-on-load and the EXIF orientation in one step; only the width constrains.
+    if (vips_thumbnail(QFile::encodeName(source.path).constData(), image.out(), target.width(),
+                       "height", kUnlimitedHeight, "size", VIPS_SIZE_DOWN, "fail_on",
+                       VIPS_FAIL_ON_TRUNCATED, nullptr)
+        != 0) {
+        FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+        return {};
+    }
+    QByteArray profile =
+        source.profileToAssign.isEmpty() ? iccProfileOf(image.get()) : source.profileToAssign;
+    if (!toEightBitRGB(image, profile)) {
+        FV_LOG(QStringLiteral("The picture's colours cannot be read: %1").arg(takeVipsError()));
+        return {};
+    }
+    const bool alpha = vips_image_hasalpha(image.get());
+    size_t length = 0;
+    void *memory = vips_image_write_to_memory(image.get(), &length);
+    if (!memory) {
+        FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+        return {};
+    }
+    const int width = vips_image_get_width(image.get());
+    const int height = vips_image_get_height(image.get());
+    const int bands = vips_image_get_bands(image.get());
+    QImage result;
+    {
+        QImage pixels(static_cast<uchar *>(memory), width, height, width * bands,
+                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, g_free, memory);
+        if (!targetProfile.isEmpty() && profile != targetProfile
+            && !(profile.isEmpty() && isSRGB(targetProfile)))
+            convertPixels(pixels.bits(), width, height, int(pixels.bytesPerLine()), alpha,
+                          profile, targetProfile);
+        result = pixels.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                              : QImage::Format_RGB32);
+    }
+    const QColorSpace space = QColorSpace::fromIccProfile(targetProfile);
+    if (space.isValid())
+        result.setColorSpace(space);
+    return result;
+}
+
+} // namespace OriginalImageDecoder

@@ -1,0 +1,307 @@
+// The project window in the real program, as a user meets it: the start window opens a
+// project, the window shows its panels under the program's menus, counts editing time, keeps
+// its layout when it closes, repairs a broken one, and a second project opens beside the first.
+// Every step is kept as a picture in test-output/project-window. Run on the offscreen platform
+// by the test discovery and on a virtual X server, at normal and at twice the density, by its
+// own test entries.
+#include "AppTestSupport.h"
+
+#include <RecordingAlertService.h>
+
+#include "ScreenshotSupport.h"
+
+#include <app/MainMenu.h>
+#include <app/ProjectDocumentsController.h>
+#include <app/ProjectWindowAdapter.h>
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <templates/TemplateLibrary.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/DefaultsCenter.h>
+#include <images/ImageResource.h>
+#include <images/ImagesManager.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/PanelFrame.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
+#include <projectwindow/inspector/RightPanelSuperviewInterface.h>
+#include <projectwindow/spreads/SpreadsViewInterface.h>
+#include <projectwindow/timeline/TimelineViewInterface.h>
+#include <ui/controls/SpliterResizer.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPropertyAnimation>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 400 && !done(); ++i)
+        QTest::qWait(25);
+    return done();
+}
+
+/// "project-window/<step>", with "@2x" at twice the density.
+void keepStep(QWidget *window, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/project-window"));
+    const bool dense = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2");
+    expectDrawn(window, QStringLiteral("project-window/") + step
+                            + (dense ? QStringLiteral("@2x") : QString()));
+}
+
+/// A project file of `spreads` spreads of three images each and two images not yet placed.
+void writeProject(const QString &path, int spreads)
+{
+    FVProjectDocument document;
+    document.assignNewUUID();
+    QStringList uuids;
+    for (int i = 0; i < spreads * 3 + 2; ++i) {
+        auto image = std::make_shared<ImageResource>();
+        image->setUuid(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
+        image->setPathToOriginalFile(QStringLiteral("/photos/IMG_%1.JPG").arg(i));
+        image->setOriginalImageSize(QSizeF(6000, 4000));
+        document.imagesManager()->addImportedImage(image);
+        uuids.append(image->uuid());
+    }
+    AlbumManager *album = document.albumManager();
+    // A landscape album of 24 by 12 inches, so that its spreads are the printed album's.
+    album->setSpecificationsOptions({
+        {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
+        {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("dpi"), qint64(300)},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+    });
+    document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+    for (int spread = 0; spread < spreads; ++spread) {
+        SpreadElementPtr element = SpreadElement::createWithDocument(&document);
+        element->addUUIDs(uuids.mid(spread * 3, 3));
+        album->addSpreadToCurrentSpreads(element, spread);
+    }
+    album->ghostSpread()->addUUIDs(uuids.mid(spreads * 3));
+    album->updateTimelineForPublishingDestination();
+    const QUrl url = QUrl::fromLocalFile(path);
+    document.setFileURL(url);
+    document.setFullPathOnDisk(path);
+    ASSERT_TRUE(document.saveDocument()) << path.toStdString();
+}
+
+/// The open project's window in the real program.
+FVProjectWindow *projectWindowOf(AppDelegate &app, const QString &path)
+{
+    auto *documents = static_cast<ProjectDocumentsController *>(app.documentController());
+    OpenProjectDocument *open = documents->documentForURL(QUrl::fromLocalFile(path));
+    return open && open->window() ? open->window()->projectWindow() : nullptr;
+}
+
+QStringList menuItemNames(QMenuBar *bar)
+{
+    QStringList names;
+    for (QAction *menu : bar->actions()) {
+        if (!menu->menu())
+            continue;
+        for (QAction *item : menu->menu()->actions())
+            names.append(item->objectName());
+    }
+    return names;
+}
+
+/// The user opens a project through the start window's Open button and its file panel.
+void openThroughStartWindow(AppDelegate &app, const QString &path)
+{
+    QWidget *start = app.startupWindowController()->window();
+    auto *open = start->findChild<QWidget *>(QStringLiteral("openProjectButton"));
+    ASSERT_NE(open, nullptr);
+    bool panelSeen = false;
+    QTimer panelWatch;
+    QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!panel || panelSeen)
+            return;
+        panelSeen = true;
+        panel->setDirectory(QFileInfo(path).absolutePath());
+        panel->selectFile(path);
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(QFileInfo(path).fileName());
+        QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
+    });
+    panelWatch.start(50);
+    QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    panelWatch.stop();
+    EXPECT_TRUE(panelSeen);
+}
+
+} // namespace
+
+TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString wedding = QDir(albums).filePath(QStringLiteral("Smith Wedding.fvproj"));
+    const QString party = QDir(albums).filePath(QStringLiteral("Jones Party.fvproj"));
+    writeProject(wedding, 8);
+    writeProject(party, 3);
+
+    double clockOffset = 0;
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    services.currentTime = [&clockOffset] {
+        return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + clockOffset;
+    };
+    AppDelegate app(std::move(services), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    app.stopProjectsInUseTimer(); // the test ticks it itself
+    ASSERT_NE(app.startupWindowController(), nullptr);
+    QWidget *start = app.startupWindowController()->window();
+    keepStep(start, QStringLiteral("0-start-window"));
+
+    // The start window opens the project: the project window comes with every panel.
+    openThroughStartWindow(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    FVProjectWindow *window = projectWindowOf(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    EXPECT_FALSE(start->isVisible());
+    for (QWidget *panel : {window->spreadsView()->panelWidget(), window->timelineView()->panelWidget(),
+                           window->imageBrowserView()->panelWidget(),
+                           window->rightPanelSuperview()->panelWidget()}) {
+        EXPECT_TRUE(panel->isVisible()) << panel->objectName().toStdString();
+        EXPECT_GT(panel->width(), 0);
+        EXPECT_GT(panel->height(), 0);
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Smith Wedding"));
+    EXPECT_TRUE(window->isFitModeActivated()); // the first use of the program
+    keepStep(window, QStringLiteral("1-project-window"));
+
+    // The program's menus are in the window: new projects, opening, preferences and quitting
+    // stay in reach while a project is open.
+    const QStringList items = menuItemNames(window->menuBar());
+    for (const char *name : {"newItem", "openItem", "saveItem", "preferencesItem", "quitItem",
+                             "undoItem", "startupWindowItem"})
+        EXPECT_TRUE(items.contains(QString::fromLatin1(name))) << name;
+    EXPECT_TRUE(app.mainMenu()->item(QStringLiteral("newItem"))->isEnabled());
+
+    // Editing time: a second counts while the window is key and was used within a minute.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseMove(window->spreadsView()->panelWidget(), QPoint(50, 50));
+    QTest::keyClick(window, Qt::Key_Shift);
+    for (int tick = 0; tick < 3; ++tick)
+        app.checkAllProjectsState();
+    EXPECT_EQ(window->projectEditingTime(), 3);
+    clockOffset = 61;
+    app.checkAllProjectsState();
+    EXPECT_EQ(window->projectEditingTime(), 3);
+    clockOffset = 0;
+
+    // The template picker comes in under the toolbar and the panels slide down for it (the
+    // slide stepped to its end); a click outside it sends it away and the panels come back.
+    QWindow *handle = window->windowHandle();
+    QWidget *stack = window->splitWithImageBrowser();
+    const QRect stackBefore = stack->geometry();
+    window->showTemplatePickerView();
+    ASSERT_NE(window->slideAnimation(), nullptr);
+    window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    ASSERT_TRUE(waitFor([&] { return window->isPickingTemplateMode(); }));
+    EXPECT_EQ(stack->geometry().top(),
+              stackBefore.top() + window->imageBrowserView()->panelWidget()->height());
+    keepStep(window, QStringLiteral("1b-template-picker"));
+    // Just below the picker, over the spreads list.
+    const QPoint outside = window->mapFromGlobal(stack->mapToGlobal(QPoint(stack->width() / 2, 60)));
+    QTest::mouseClick(handle, Qt::LeftButton, {}, outside);
+    EXPECT_TRUE(waitFor([&] { return !window->isPickingTemplateMode(); }));
+    window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    EXPECT_TRUE(waitFor([&] { return stack->geometry() == stackBefore; }));
+
+    // The user makes the image browser taller and hides the timeline.
+    SpliterResizer *grip =
+        static_cast<PanelFrame *>(window->imageBrowserView()->panelWidget())->grip(PanelFrame::TopEdge);
+    ASSERT_NE(grip, nullptr);
+    const int browserBefore = window->imageBrowserView()->panelWidget()->height();
+    // Through the window, as the pointer goes: over the grip, press, drag up, let go.
+    const QPoint from = grip->mapTo(window, grip->rect().center());
+    QTest::mouseMove(handle, from);
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from - QPoint(0, 15));
+    QTest::mouseMove(handle, from - QPoint(0, 30));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from - QPoint(0, 30));
+    const int browserAfter = window->imageBrowserView()->panelWidget()->height();
+    EXPECT_GT(browserAfter, browserBefore);
+    EXPECT_LE(browserAfter, int(window->maxImageBrowserHeight()));
+    window->showHideTimelinePressed();
+    window->showHideFitModeState(false);
+    keepStep(window, QStringLiteral("2-layout-changed"));
+
+    // A second project opens beside the first, not on top of it.
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(party));
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, party) != nullptr; }));
+    FVProjectWindow *second = projectWindowOf(app, party);
+    ASSERT_TRUE(waitFor([&] { return second->isVisible(); }));
+    EXPECT_NE(second->geometry().topLeft(), window->geometry().topLeft());
+    EXPECT_GT(second->geometry().x(), window->geometry().x());
+    EXPECT_GT(second->geometry().y(), window->geometry().y());
+    keepStep(second, QStringLiteral("3-second-window"));
+    second->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+
+    // Closing the last project brings back the start window; the layout is kept.
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(waitFor([start] { return start->isVisible(); }));
+    keepStep(start, QStringLiteral("4-start-window-again"));
+    const QVariantMap stored = DefaultsCenter::sharedInstance().mainWindowProperty();
+    EXPECT_TRUE(stored.value(QStringLiteral("IsTimelineHidden")).toBool());
+    EXPECT_FALSE(stored.value(QStringLiteral("IsFitModeActive")).toBool());
+
+    // The next window restores it.
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(wedding));
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    window = projectWindowOf(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    EXPECT_FALSE(window->isTimelineViewVisible());
+    EXPECT_FALSE(window->isFitModeActivated());
+    EXPECT_EQ(window->imageBrowserView()->panelWidget()->height(), browserAfter);
+    keepStep(window, QStringLiteral("5-layout-restored"));
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+
+    // A broken stored layout is repaired when the next window opens.
+    DefaultsCenter::sharedInstance().setMainWindowProperty(QVariantMap{
+        {QStringLiteral("MainArea"),
+         QVariantList{QStringLiteral("garbage"), QStringLiteral("{{5, 0}, {40, 10}}")}},
+        {QStringLiteral("SplitBrowserTimeline"),
+         QVariantList{QStringLiteral("{{0, 0}, {10, 10}}"), QStringLiteral("{{0, 0}, {10, 90}}")}},
+        {QStringLiteral("SpreadAndTimelineSplit"),
+         QVariantList{QStringLiteral("{{0, 0}, {10, 10}}"), QStringLiteral("{{0, 0}, {10, 0}}")}},
+    });
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(wedding));
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    window = projectWindowOf(app, wedding);
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    EXPECT_GE(window->imageBrowserView()->panelWidget()->height(), 200);
+    EXPECT_LE(window->imageBrowserView()->panelWidget()->height(), int(window->maxImageBrowserHeight()));
+    EXPECT_EQ(window->timelineView()->panelWidget()->height(), 233);
+    EXPECT_GE(window->rightPanelSuperview()->panelWidget()->width(), 320);
+    EXPECT_LE(window->rightPanelSuperview()->panelWidget()->width(), 400);
+    keepStep(window, QStringLiteral("6-broken-layout-repaired"));
+    window->close();
+    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+}

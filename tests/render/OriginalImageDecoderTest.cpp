@@ -1,0 +1,183 @@
+#include "RenderTestSupport.h"
+#include "TestFiles.h"
+
+#include <foundation/ColorSpaceExtended.h>
+#include <render/OriginalImageDecoder.h>
+#include <render/RenderImageLibrary.h>
+
+#include <images/ImageResource.h>
+#include <images/ImagesManager.h>
+
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray profileData(const QString &name)
+{
+    QFile file(ColorSpaceExtended::pathToICCProfile(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class OriginalImageDecoderTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+    const QByteArray sRGB = profileData(QStringLiteral("sRGB"));
+    const QByteArray adobeRGB = profileData(QStringLiteral("Adobe RGB 1998"));
+};
+
+TEST_F(OriginalImageDecoderTest, PicturesComeOutUpright)
+{
+    // Stored landscape, shown turned a quarter to the right (EXIF orientation 6).
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("turned.jpg")), QSize(400, 200)));
+    ASSERT_TRUE(setExifOrientation(path(QStringLiteral("turned.jpg")), 6));
+    EXPECT_EQ(OriginalImageDecoder::uprightSize(path(QStringLiteral("turned.jpg"))), QSize(200, 400));
+    const QImage upright = OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("turned.jpg"))),
+                                                        QSize(), sRGB);
+    ASSERT_EQ(upright.size(), QSize(200, 400));
+    // The stored bottom-left cell comes to the top left, the stored top-left to the top right.
+    EXPECT_EQ(nearestColor(probe(upright, 20, 20), GridPicture::cellColors()), 4);
+    EXPECT_EQ(nearestColor(probe(upright, 180, 20), GridPicture::cellColors()), 0);
+    // Shrunk while it loads, the same way up.
+    const QImage small = OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("turned.jpg"))),
+                                                      QSize(100, 100), sRGB);
+    EXPECT_EQ(small.size(), QSize(100, 200));
+}
+
+TEST_F(OriginalImageDecoderTest, ShrinksOnLoadButNeverBelowTheDrawnSize)
+{
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("big.jpg")), QSize(1200, 800)));
+    struct Case
+    {
+        const char *name;
+        QSize minimum;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"width decides", {300, 100}, {300, 200}},
+        {"height decides", {100, 400}, {600, 400}},
+        {"never enlarged", {2400, 1600}, {1200, 800}},
+        {"whole picture", {}, {1200, 800}},
+        {"a fraction rounds up", {301, 10}, {301, 201}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image =
+            OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("big.jpg"))), c.minimum, sRGB);
+        EXPECT_GE(image.width(), std::min(c.minimum.width(), 1200));
+        EXPECT_GE(image.height(), std::min(c.minimum.height(), 800));
+        EXPECT_EQ(image.size(), c.expected);
+    }
+}
+
+TEST_F(OriginalImageDecoderTest, ColoursAreConvertedIntoTheOutputProfile)
+{
+    ASSERT_FALSE(sRGB.isEmpty());
+    ASSERT_FALSE(adobeRGB.isEmpty());
+    QImage flat(64, 64, QImage::Format_RGB32);
+    flat.fill(QColor(40, 160, 60));
+    ASSERT_TRUE(QImageWriter(path(QStringLiteral("plain.png"))).write(flat));
+    {
+        // The same numbers marked as Adobe RGB.
+        QImage tagged = flat;
+        tagged.setColorSpace(QColorSpace::fromIccProfile(adobeRGB));
+        ASSERT_TRUE(QImageWriter(path(QStringLiteral("tagged.png"))).write(tagged));
+    }
+    const QColor untagged = OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("plain.png"))),
+                                                         QSize(), sRGB)
+                                .pixelColor(32, 32);
+    EXPECT_EQ(untagged, QColor(40, 160, 60)) << "no profile counts as sRGB: nothing to convert";
+    const QImage converted =
+        OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("tagged.png"))), QSize(), sRGB);
+    const QColor green = converted.pixelColor(32, 32);
+    // As Qt's own colour management converts the same colour (within rounding).
+    const QColor reference = QColorSpace::fromIccProfile(adobeRGB)
+                                 .transformationToColorSpace(QColorSpace::fromIccProfile(sRGB))
+                                 .map(QColor(40, 160, 60));
+    EXPECT_NEAR(green.red(), reference.red(), 3);
+    EXPECT_NEAR(green.green(), reference.green(), 3);
+    EXPECT_NEAR(green.blue(), reference.blue(), 3);
+    EXPECT_GT(std::abs(green.red() - 40) + std::abs(green.blue() - 60), 12) << "it was converted";
+    EXPECT_TRUE(converted.colorSpace() == QColorSpace::fromIccProfile(sRGB));
+    // Into its own space nothing changes; an assigned profile wins over the file's own.
+    EXPECT_EQ(OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("tagged.png"))), QSize(),
+                                           adobeRGB)
+                  .pixelColor(32, 32),
+              QColor(40, 160, 60));
+    EXPECT_EQ(OriginalImageDecoder::decode(OriginalImageDecoder::Source{path(QStringLiteral("tagged.png")), sRGB},
+                                           QSize(), sRGB)
+                  .pixelColor(32, 32),
+              QColor(40, 160, 60));
+}
+
+TEST_F(OriginalImageDecoderTest, TransparencyIsKeptAndNonPicturesRefused)
+{
+    QImage clear(32, 32, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QPainter(&clear).fillRect(0, 0, 16, 32, QColor(200, 10, 10));
+    ASSERT_TRUE(QImageWriter(path(QStringLiteral("half.png"))).write(clear));
+    const QImage decoded =
+        OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("half.png"))), QSize(), sRGB);
+    EXPECT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(qAlpha(decoded.pixel(24, 10)), 0);
+    EXPECT_EQ(qAlpha(decoded.pixel(4, 10)), 255);
+
+    ASSERT_TRUE(writeFile(path(QStringLiteral("notes.jpg")), "not a picture"));
+    EXPECT_TRUE(OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(path(QStringLiteral("notes.jpg"))), QSize(), sRGB).isNull());
+    EXPECT_TRUE(OriginalImageDecoder::uprightSize(path(QStringLiteral("absent.jpg"))).isEmpty());
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("half.png")), path(QStringLiteral("odd[0]"))));
+    EXPECT_FALSE(OriginalImageDecoder::canDecode(path(QStringLiteral("odd[0]"))));
+}
+
+TEST_F(OriginalImageDecoderTest, PhotoshopFilesDecodeThroughImageMagick)
+{
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("grid.png")), QSize(200, 100)));
+    QProcess convert;
+    convert.start(QStringLiteral("vips"), {QStringLiteral("magicksave"), path(QStringLiteral("grid.png")),
+                                           path(QStringLiteral("grid.psd")), QStringLiteral("--format"),
+                                           QStringLiteral("psd")});
+    ASSERT_TRUE(convert.waitForFinished(60'000));
+    ASSERT_EQ(convert.exitCode(), 0);
+    ASSERT_TRUE(OriginalImageDecoder::canDecode(path(QStringLiteral("grid.psd"))));
+    const QImage picture = OriginalImageDecoder::decode(
+        OriginalImageDecoder::Source::file(path(QStringLiteral("grid.psd"))), QSize(), sRGB);
+    ASSERT_EQ(picture.size(), QSize(200, 100));
+    EXPECT_EQ(nearestColor(probe(picture, 25, 25), GridPicture::cellColors(), 8), 0);
+    EXPECT_EQ(nearestColor(probe(picture, 175, 75), GridPicture::cellColors(), 8), 7);
+}
+
+TEST(RenderImageLibraryTest, SnapshotCopiesWhatTheRenderersRead)
+{
+    ImagesManager images;
+    auto resource = std::make_shared<ImageResource>();
+    resource->setUuid(QStringLiteral("abc"));
+    resource->setName(QStringLiteral("IMG_1.jpg"));
+    resource->setOriginalExtension(QStringLiteral("jpg"));
+    resource->setPathToOriginalFile(QStringLiteral("/photos/IMG_1.jpg"));
+    resource->setPathToResourceFolder(QStringLiteral("/cache/abc"));
+    resource->setColorProfileToAssign(QByteArrayLiteral("icc"));
+    auto unsafe = std::make_shared<ImageResource>();
+    unsafe->setUuid(QStringLiteral("../escape"));
+    unsafe->setPathToOriginalFile(QStringLiteral("/photos/2.jpg"));
+    images.setDictImageResources({{resource->uuid(), resource}, {unsafe->uuid(), unsafe}});
+
+    const std::shared_ptr<const RenderImageLibrary> snapshot = RenderImageLibrary::snapshot(images);
+    ASSERT_EQ(snapshot->count(), 2);
+    const RenderImageEntry *entry = snapshot->imageResourceWithUUID(QStringLiteral("abc"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, QStringLiteral("IMG_1.jpg"));
+    EXPECT_EQ(entry->pathToOriginalFile, QStringLiteral("/photos/IMG_1.jpg"));
+    EXPECT_EQ(entry->pathToBigImage, resource->pathToBigImage());
+    EXPECT_EQ(entry->colorProfileToAssign, QByteArrayLiteral("icc"));
+    EXPECT_TRUE(snapshot->imageResourceWithUUID(QStringLiteral("../escape"))->pathToBigImage.isEmpty());
+    EXPECT_FALSE(snapshot->imageResourceWithUUID(QStringLiteral("other")));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class QTcpServer;
+class QTcpSocket;
+
+/// One part of a multipart/form-data body.
+struct MultipartPart
+{
+    QByteArray name;        // the Content-Disposition "name"
+    QByteArray fileName;    // its "filename"; empty for a plain field
+    QByteArray contentType; // empty when the part names none
+    QByteArray body;
+};
+
+/// One request as it reached the server, byte for byte.
+struct RecordedRequest
+{
+    QByteArray method;
+    QByteArray target;                                // "/1.1/logs/submit_metrics"
+    QList<std::pair<QByteArray, QByteArray>> headers; // in the order sent
+    QByteArray body;
+
+    bool hasHeader(const QByteArray &name) const;
+    /// The first header of that name (any case); empty when absent.
+    QByteArray header(const QByteArray &name) const;
+    /// The url-encoded body read back: name -> text, every pair (a name sent twice keeps both
+    /// texts, in order).
+    QList<std::pair<QString, QString>> formPairs() const;
+    QString formValue(const QString &name) const;
+    /// The parts of a multipart/form-data body, in order; empty for any other body.
+    QList<MultipartPart> multipartParts() const;
+    /// The path of the target without its query ("/2.0/users/logout").
+    QByteArray path() const;
+    /// The decoded query items of the target.
+    QList<std::pair<QString, QString>> queryItems() const;
+    /// The value of the cookie of that name in the Cookie header; empty when absent.
+    QByteArray cookie(const QByteArray &name) const;
+};
+
+/// What the server answers, and how the answer ends.
+struct ScriptedResponse
+{
+    enum class Ending {
+        Complete,       // status line, headers with Content-Length, the body
+        DropAtOnce,     // the connection is closed before anything is sent
+        DropInsideBody, // Content-Length promises more than is sent, then the close
+    };
+    int status = 200;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers = {{"Content-Type", "application/json"}};
+    Ending ending = Ending::Complete;
+
+    static ScriptedResponse json(const QByteArray &body, int status = 200);
+};
+
+/// A small HTTP/1.1 server on 127.0.0.1 for tests of the web-service client: it records every
+/// request and answers each with the handler's scripted response (keep-alive connections, the
+/// bodies the client sends with a Content-Length). Lives on the thread that made it.
+class LocalHttpServer final : public QObject
+{
+    Q_OBJECT
+public:
+    using Handler = std::function<ScriptedResponse(const RecordedRequest &request)>;
+
+    explicit LocalHttpServer(QObject *parent = nullptr);
+    ~LocalHttpServer() override;
+
+    /// Listens on 127.0.0.1 at a free port.
+    bool listen();
+    /// Stops listening and closes every connection; later connections are refused.
+    void close();
+    quint16 port() const;
+    /// "http://127.0.0.1:<port>".
+    QString address() const;
+
+    /// Every request gets this answer ({"status": 1} until set).
+    void setResponse(const ScriptedResponse &response);
+    void setHandler(Handler handler);
+
+    QList<RecordedRequest> requests() const { return m_requests; }
+
+private:
+    void acceptConnections();
+    void readFrom(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const RecordedRequest &request);
+
+    QTcpServer *m_server = nullptr;
+    Handler m_handler;
+    QList<RecordedRequest> m_requests;
+    QMap<QTcpSocket *, QByteArray> m_buffers;
+};
+
+/// Runs the event loop until `done` holds or `timeoutMs` has passed; returns `done()`. A guard
+/// against a hang, not a measure of speed.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20'000);
