@@ -10,6 +10,8 @@
 #include <projectwindow/ToolbarView.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
+#include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
 
@@ -75,7 +77,9 @@ int main(int argc, char **argv)
             auto document = std::make_unique<FVProjectDocument>();
             if (!document->readFromURL(url, QStringLiteral("public.data"), nullptr))
                 return false;
-            auto projectWindow = std::make_unique<FVProjectWindow>();
+            ProjectWindowPanels panels;
+            panels.spreadsView = &SpreadsView::makePanel;
+            auto projectWindow = std::make_unique<FVProjectWindow>(std::move(panels));
             document->setDocwindow(projectWindow.get());
             document->windowControllerDidLoadNib();
             QCoreApplication::processEvents();

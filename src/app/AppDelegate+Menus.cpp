@@ -8,6 +8,7 @@
 #include "ShellWindowController.h"
 
 #include <ui/controls/ProgressWindowController.h>
+#include <ui/controls/SharedColorPicker.h>
 #include <ui/controls/WindowPlacement.h>
 
 #include <foundation/AlertService.h>
@@ -455,4 +456,9 @@ void AppDelegate::newProjectWindowShouldStartDocAtPath(const QString &path)
 bool AppDelegate::isLogoutButtonDisable() const
 {
     return m_isProofingLogoutInProgress || isLaunchingOrModalWindowShown();
+}
+
+void AppDelegate::initialiseCustomSystemPanel()
+{
+    SharedColorPicker::initializeSystemColorsPanel();
 }

@@ -181,8 +181,9 @@ public:
     bool isShownSettingsWindow() const override;
     void newProjectWindowShouldStartDocAtPath(const QString &path) override;
     bool isLogoutButtonDisable() const;
-    /// The colour panel's list is left as the platform makes it.
-    void initialiseCustomSystemPanel() {}
+    /// Trims the colour picker's "System" list; no step of the launch calls it, so the list
+    /// stays as the desktop makes it.
+    void initialiseCustomSystemPanel();
     bool proofingLogoutButtonEnable() const { return m_proofingLogoutButtonEnable; }
     void setProofingLogoutButtonEnable(bool enable);
     bool isProofingLogoutInProgress() const { return m_isProofingLogoutInProgress; }

@@ -21,6 +21,8 @@
 #include <diagnostics/SystemManager.h>
 #include <diagnostics/UserActionLogger.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/spreads/SpreadsView.h>
 #include <cloud/CloudProofingLogger.h>
 #include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -63,7 +65,9 @@ AppServices AppServices::standard()
     auto documents = std::make_unique<ProjectDocumentsController>();
     // Every project window carries the program's menus.
     documents->setWindowFactory([](FVProjectDocument &) {
-        auto window = std::make_unique<FVProjectWindow>();
+        ProjectWindowPanels panels;
+        panels.spreadsView = &SpreadsView::makePanel;
+        auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());
         return std::make_unique<ProjectWindowAdapter>(std::move(window));

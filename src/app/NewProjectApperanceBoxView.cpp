@@ -10,7 +10,9 @@
 #include <foundation/Utilities.h>
 #include <platform/Assert.h>
 
-#include <QColorDialog>
+#include <ui/controls/SharedColorPicker.h>
+
+#include <QPointer>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -41,14 +43,6 @@ double fromPoints(double points, qint32 unit, qint64 dpi)
     return Utilities::convertUnitValue(points, Utilities::UnitTypePoint, unit, dpi);
 }
 
-std::optional<QColor> standardColorPicker(QWidget *swatch, const QColor &current)
-{
-    const QColor chosen = QColorDialog::getColor(current, swatch);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return chosen;
-}
-
 /// The picked colour as the project stores it: plain RGB, opaque.
 QColor opaqueRgb(const QColor &color)
 {
@@ -77,7 +71,6 @@ QLineEdit *makeLengthField(QWidget *parent, const char *name)
 
 NewProjectApperanceBoxView::NewProjectApperanceBoxView(QWidget *parent)
     : LocalizableBox(parent)
-    , m_colorPicker(standardColorPicker)
 {
     setObjectName(QStringLiteral("NewProjectApperanceBoxView"));
     setLocalizableString(QStringLiteral("NewProjectAppearanceBoxTitle"));
@@ -390,8 +383,25 @@ void NewProjectApperanceBoxView::onBtnLabel(ColorSwatchButton *swatch)
             m_delegate->showAdjustmentAlertWithType(AppearanceBorderAdjustmentDisabled);
         return;
     }
-    if (!swatch || !m_colorPicker)
+    if (!swatch)
         return;
+    if (!m_colorPicker) {
+        // The program's shared popover picker under the swatch; each pick shows at once.
+        SharedColorPicker &picker = SharedColorPicker::sharedColorPicker();
+        picker.showRelativeToRectOfViewPreferredEdge(QRectF(swatch->rect()), swatch, Qt::BottomEdge);
+        picker.setDelegate(nullptr);
+        const QPointer<QWidget> target = swatch;
+        picker.setTargetAction(this, [this, target, isBackground](SharedColorPicker *sender) {
+            if (!target)
+                return;
+            if (isBackground)
+                backgroundColorPickerDidChangeColor(sender->color());
+            else
+                borderColorPickerDidChangeColor(sender->color());
+        });
+        picker.setColor(swatch->color());
+        return;
+    }
     const std::optional<QColor> picked = m_colorPicker(swatch, swatch->color());
     if (!picked)
         return;

@@ -67,7 +67,7 @@ public:
     {
         m_delegate = delegate;
     } // not owned
-    /// The standard picker is the platform's colour dialog.
+    /// Without one the program's shared popover picker opens under the swatch.
     void setColorPicker(ColorPicker picker) { m_colorPicker = std::move(picker); }
     /// Called with the gap field when the user clicks into it while already editing it.
     void setGapFieldReselectedHandler(std::function<void(QWidget *gapField)> handler)

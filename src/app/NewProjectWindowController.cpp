@@ -2,6 +2,7 @@
 #include "AppText_p.h"
 
 #include "NewProjectWindowDelegate.h"
+#include "StartupWizardCollectionViews.h"
 
 #include <album/AlbumManager.h>
 #include <album/AlbumProductDefinition.h>
@@ -9,6 +10,9 @@
 #include <album/LibraryUnits.h>
 #include <document/FVProjectDocument.h>
 #include <librarydb/TemplatesManager.h>
+#include <platform/IndexSet.h>
+#include <ui/collection/AnimatedTableScrollView.h>
+#include <ui/collection/CellGeometry.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/Popover.h>
 #include "ColorSwatchButton.h"
@@ -32,7 +36,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -70,24 +73,6 @@ QPixmap previewPicture(int segment)
     for (const QRectF &frame : frames)
         painter.drawRect(frame);
     return pixmap;
-}
-
-QIcon libraryIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(110, 110, 110), 1.5));
-    painter.setBrush(QColor(255, 255, 255));
-    painter.drawRect(QRectF(4, 8, 24, 16));
-    painter.drawLine(QPointF(16, 8), QPointF(16, 24));
-    painter.setBrush(QColor(255, 210, 3));
-    painter.setPen(Qt::NoPen);
-    painter.drawRect(QRectF(7, 11, 7, 10));
-    painter.drawRect(QRectF(18, 11, 7, 4));
-    painter.drawRect(QRectF(18, 17, 7, 4));
-    return QIcon(pixmap);
 }
 
 /// A large two-line choice of the first step.
@@ -297,15 +282,23 @@ void NewProjectWindowController::buildWindow()
     auto *librariesLabel = new QLabel(localized("NewProjectLibrariesLabel"), finishStep);
     librariesLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     left->addWidget(librariesLabel);
-    m_librariesList = new QListWidget(finishStep);
+    auto *librariesArea = new AnimatedTableScrollView(finishStep);
+    librariesArea->customInit();
+    librariesArea->setAllowHorizontalScroll(false);
+    librariesArea->setAllowVerticalScroll(true);
+    librariesArea->setHiddenVerticalScroller(false);
+    librariesArea->setFrameShape(QFrame::NoFrame);
+    librariesArea->setMinimumWidth(300);
+    librariesArea->setStyleSheet(QStringLiteral("background: white;"));
+    m_librariesList = new NewProjectWindowLibrariesCollectionView;
     m_librariesList->setObjectName(QStringLiteral("librariesList"));
-    m_librariesList->setIconSize(QSize(32, 32));
-    m_librariesList->setMinimumWidth(300);
-    m_librariesList->setStyleSheet(QStringLiteral(
-        "QListWidget { background: white; } QListWidget::item { height: 52px; color: #7d7d7d; "
-        "font-size: 15px; } QListWidget::item:selected { border: 4px solid rgb(255, 210, 3); "
-        "background: white; color: #404040; }"));
-    left->addWidget(m_librariesList, 1);
+    m_librariesList->setUsesOneColumnLayout(true);
+    m_librariesList->setAllowsSelection(true);
+    m_librariesList->setAllowsMultipleSelection(false);
+    m_librariesList->setDataSource(this);
+    m_librariesList->setDelegate(this);
+    librariesArea->setWidget(m_librariesList);
+    left->addWidget(librariesArea, 1);
     auto *layoutsLabel = new QLabel(localized("NewProjectLayoutsLabel"), finishStep);
     layoutsLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     left->addWidget(layoutsLabel);
@@ -358,8 +351,6 @@ void NewProjectWindowController::buildWindow()
                      [this] { onFinishButton(); });
     QObject::connect(m_templatesPickingParamsSegmentControl, &QButtonGroup::idClicked,
                      m_window.get(), [this](int segment) { segmentControlDidSelect(segment); });
-    QObject::connect(m_librariesList, &QListWidget::currentRowChanged, m_window.get(),
-                     [this] { onChosenLibraryChanged(); });
     QObject::connect(m_albumSpecificationsTabView, &QTabWidget::currentChanged, m_window.get(),
                      [this](int) {
                          if (!isCustomTabSelected()) {
@@ -561,17 +552,14 @@ void NewProjectWindowController::filtrateLibraries()
 void NewProjectWindowController::fillLibrariesList()
 {
     m_fillingLibraries = true;
-    m_librariesList->clear();
-    const bool release = m_services.isReleaseBuild ? m_services.isReleaseBuild() : true;
-    const QIcon icon = libraryIcon();
-    int chosenRow = -1;
-    for (qsizetype i = 0; i < m_arrayLibraries.size(); ++i) {
-        const TemplateLibraryPtr &library = m_arrayLibraries[i];
-        m_librariesList->addItem(new QListWidgetItem(icon, libraryTitle(*library, release)));
-        if (!m_arrayChosenLibraries.isEmpty() && m_arrayChosenLibraries.last() == library)
-            chosenRow = int(i);
-    }
-    m_librariesList->setCurrentRow(chosenRow);
+    m_librariesList->reloadData();
+    const qsizetype chosenRow = m_arrayChosenLibraries.isEmpty()
+                                    ? -1
+                                    : m_arrayLibraries.indexOf(m_arrayChosenLibraries.last());
+    if (chosenRow >= 0)
+        m_librariesList->selectCellAtIndex(quint64(chosenRow));
+    else
+        m_librariesList->deselectAllCells();
     m_fillingLibraries = false;
 }
 
@@ -579,7 +567,10 @@ void NewProjectWindowController::onChosenLibraryChanged()
 {
     if (m_fillingLibraries)
         return;
-    const int row = m_librariesList->currentRow();
+    const IndexSet &selection = m_librariesList->selection();
+    if (selection.isEmpty())
+        return;
+    const qint64 row = selection.firstIndex();
     if (row < 0 || row >= m_arrayLibraries.size())
         return;
     m_arrayChosenLibraries = {m_arrayLibraries[row]};
@@ -588,17 +579,40 @@ void NewProjectWindowController::onChosenLibraryChanged()
 
 QString NewProjectWindowController::libraryTitle(const TemplateLibrary &library, bool releaseBuild)
 {
-    if (!library.displayName().isEmpty()) {
-        if (releaseBuild)
-            return library.displayName();
-        return library.displayName() + QStringLiteral(" (%1)").arg(library.libraryId());
-    }
-    const char *kinds[] = {"LibraryTypeDigital", "LibraryTypeVertical", "LibraryTypeSquare",
-                           "LibraryTypeHorizontal"};
-    const qint32 orientation = library.pageOrientation();
-    const QString kind =
-        orientation >= 0 && orientation <= 3 ? localized(kinds[orientation]) : QString();
-    return QStringLiteral("%1 - %2").arg(kind, library.name());
+    return NewProjectWindowLibrariesCollectionViewCell::titleOfLibrary(library, releaseBuild);
+}
+
+quint64 NewProjectWindowController::numberOfCellsInCollectionView(TICollectionView *)
+{
+    return quint64(m_arrayLibraries.size());
+}
+
+QSizeF NewProjectWindowController::sizeForCellsInCollectionView(TICollectionView *collectionView)
+{
+    const QAbstractScrollArea *area = CellGeometry::enclosingScrollArea(collectionView);
+    const qreal width = area ? qreal(area->viewport()->width()) : qreal(collectionView->width());
+    return QSizeF(std::max<qreal>(width, 1), 64);
+}
+
+TICollectionViewCell *NewProjectWindowController::collectionViewCellForIndex(
+    TICollectionView *collectionView, quint64 index)
+{
+    auto *cell = qobject_cast<NewProjectWindowLibrariesCollectionViewCell *>(
+        collectionView->dequeueReusableCellWithIdentifier(QStringLiteral("cell")));
+    if (!cell)
+        cell = new NewProjectWindowLibrariesCollectionViewCell;
+    cell->setSelectable(true);
+    cell->setReleaseBuild(m_services.isReleaseBuild ? m_services.isReleaseBuild() : true);
+    cell->updateFromLibrary(index < quint64(m_arrayLibraries.size())
+                                ? m_arrayLibraries.at(qsizetype(index))
+                                : TemplateLibraryPtr());
+    return cell;
+}
+
+void NewProjectWindowController::collectionViewDidSelectCellAtIndexes(TICollectionView *,
+                                                                      const IndexSet &)
+{
+    onChosenLibraryChanged();
 }
 
 void NewProjectWindowController::updateAppearanceBox()

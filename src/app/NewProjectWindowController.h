@@ -8,6 +8,8 @@
 #include <ui/controls/HintPopupViewControllerDelegate.h>
 
 #include <templates/TemplateLibrary.h>
+#include <ui/collection/TICollectionViewDataSource.h>
+#include <ui/collection/TICollectionViewDelegate.h>
 
 #include <QList>
 #include <QVariantMap>
@@ -22,7 +24,7 @@ class HintPopupViewController;
 class NewProjectWindowDelegate;
 class QButtonGroup;
 class QLabel;
-class QListWidget;
+class NewProjectWindowLibrariesCollectionView;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -65,7 +67,9 @@ private:
 class NewProjectWindowController final : public ShellWindowController,
                                          public AlbumSpecificationsProtocol,
                                          public CustomAlbumSpecificationsDelegate,
-                                         public NewProjectApperanceBoxViewDelegate
+                                         public NewProjectApperanceBoxViewDelegate,
+                                         public TICollectionViewDataSource,
+                                         public TICollectionViewDelegate
 {
 public:
     struct Services
@@ -162,7 +166,16 @@ public:
     {
         return m_templatesPickingParamsSegmentControl;
     }
-    QListWidget *librariesList() const { return m_librariesList; }
+    /// The library cards; a card chosen by click is the new project's library.
+    NewProjectWindowLibrariesCollectionView *librariesList() const { return m_librariesList; }
+
+    // The library cards' source and delegate.
+    quint64 numberOfCellsInCollectionView(TICollectionView *collectionView) override;
+    QSizeF sizeForCellsInCollectionView(TICollectionView *collectionView) override;
+    TICollectionViewCell *collectionViewCellForIndex(TICollectionView *collectionView,
+                                                     quint64 index) override;
+    void collectionViewDidSelectCellAtIndexes(TICollectionView *collectionView,
+                                              const IndexSet &indexes) override;
 
 private:
     void buildWindow();
@@ -189,7 +202,7 @@ private:
     QPushButton *m_finishButton = nullptr;
     QButtonGroup *m_templatesPickingParamsSegmentControl = nullptr;
     QLabel *m_templatePickingParamsImage = nullptr;
-    QListWidget *m_librariesList = nullptr;
+    NewProjectWindowLibrariesCollectionView *m_librariesList = nullptr;
     AlbumSpecificationsView *m_albumSpecificationsView = nullptr;
     CustomAlbumSpecificationView *m_customAlbumSpecificationsView = nullptr;
     NewProjectApperanceBoxView *m_newProjectApperanceBoxView = nullptr;

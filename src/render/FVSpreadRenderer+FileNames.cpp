@@ -20,7 +20,7 @@ bool isDocumentType(qint64 type)
            || type == FVSpreadRenderer::ExportFileTypeIDML;
 }
 
-bool isSinglePage(PageSide side)
+bool isSinglePageForNames(PageSide side)
 {
     return side == PageSide::FirstSinglePage || side == PageSide::LastSinglePage;
 }
@@ -173,7 +173,7 @@ QStringList FVSpreadRenderer::getPrintFileNamesForProject(
         left = QLatin1Char('_') + replaceSpecialCharactersFromMatID(matIds.first());
         right = QLatin1Char('_') + replaceSpecialCharactersFromMatID(matIds.last());
     }
-    if (!isSinglePage(spreadElement.pageSide()))
+    if (!isSinglePageForNames(spreadElement.pageSide()))
         return {numbered(base + 1, left), numbered(base + 2, right)};
     if (isFistSpreadPage && spreadElement.pageSide() == PageSide::FirstSinglePage)
         ++base;
@@ -208,7 +208,7 @@ QStringList FVSpreadRenderer::getListFilenamesWhichUsedScheme(const SpreadElemen
     }
     PackageFilenameData data =
         safeValues(createDictionaryForFilenameTemplate(spreadElement, false, 0, isFirstSpreadPage));
-    const bool twoFiles = m_settings.cutSpreadToPages && !isSinglePage(spreadElement.pageSide());
+    const bool twoFiles = m_settings.cutSpreadToPages && !isSinglePageForNames(spreadElement.pageSide());
     for (int file = 0; file < (twoFiles ? 2 : 1); ++file) {
         if (file == 1) {
             const qint64 page = data.value(QStringLiteral("pageNumber")).toLongLong() + 1;

@@ -163,8 +163,8 @@ QImage FVSpreadRenderer::drawSpreadWithSize(const QSizeF &size, qint32 pageSide,
     prepareRenderObjects(objects, pageSide);
     const TemplateLayoutPtr original = spread.originalLayout();
 
-    beginDrawingWithContextSize(
-        size,
+    beginPageDrawing(
+        size, pageSide,
         [&] {
             if (pageSide == PageSideSpread) {
                 drawSpreadBackgroundOfPageSide(PageSideLeft, false);
@@ -414,6 +414,14 @@ void FVSpreadRenderer::beginDrawingWithContextSize(
         beginDrawingOnBitmap(bitmap, drawingBlock);
     if (completionBlock)
         completionBlock(bitmap);
+}
+
+void FVSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
+                                        const std::function<void()> &drawingBlock,
+                                        const std::function<void(QImage &bitmap)> &completionBlock)
+{
+    Q_UNUSED(pageSide)
+    beginDrawingWithContextSize(size, drawingBlock, completionBlock);
 }
 
 void FVSpreadRenderer::beginDrawingOnContextWithSize(

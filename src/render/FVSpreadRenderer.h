@@ -353,6 +353,11 @@ protected:
     /// may make the frames' pictures ahead, several at once. Nothing in the base.
     virtual void prepareRenderObjects(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
                                       qint32 pageSide);
+    /// The destination of one page's drawing: a new bitmap in the base (what
+    /// `beginDrawingWithContextSize` makes); a document renderer draws into its page instead.
+    virtual void beginPageDrawing(const QSizeF &size, qint32 pageSide,
+                                  const std::function<void()> &drawingBlock,
+                                  const std::function<void(QImage &bitmap)> &completionBlock);
 
     // Shared helpers of the format renderers
 

@@ -154,7 +154,9 @@ void JpegSpreadRenderer::prepareRenderObjects(
     // drawImageInFrame reads only settings and the image library copy: safe on any thread.
     Dispatch::concurrentApply(qsizetype(jobs.size()), [&](qsizetype i) {
         Job &job = jobs[size_t(i)];
-        job.picture = drawImageInFrame(*job.frame, *job.element, job.frameType, original_, trim);
+        job.picture = finishedPicture(
+            drawImageInFrame(*job.frame, *job.element, job.frameType, original_, trim),
+            *job.element);
     });
     for (Job &job : jobs)
         m_preparedPictures.insert(job.frame, std::move(job.picture));
@@ -169,17 +171,8 @@ QImage JpegSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEl
     if (!context)
         return {};
     QRectF rect = adjustLayoutFrame(layoutFrame);
-    const double trim = printTrimValue();
-    QImage picture;
-    const auto prepared = m_preparedPictures.find(&layoutFrame);
-    if (prepared != m_preparedPictures.end()) {
-        picture = std::move(prepared.value());
-        m_preparedPictures.erase(prepared);
-    } else {
-        const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
-            (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
-        picture = drawImageInFrame(layoutFrame, timelineElement, frameType, useOriginalImage, trim);
-    }
+    QImage picture =
+        pictureOfFrame(timelineElement, layoutFrame, originalLayoutFrame, useOriginalImage);
     if (picture.isNull())
         return {};
     cutInnerBleedAreaFromImage(picture, layoutFrame, rect);
@@ -187,6 +180,30 @@ QImage JpegSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEl
         rect = putInsidePrintTrimValueIntoImageWithRect(rect);
     context->drawImage(rect, picture, timelineElement.opacity());
     return {};
+}
+
+QImage JpegSpreadRenderer::pictureOfFrame(const TimelineElement &timelineElement,
+                                          const LayoutFrame &layoutFrame,
+                                          const LayoutFrame *originalLayoutFrame,
+                                          bool useOriginalImage)
+{
+    const auto prepared = m_preparedPictures.find(&layoutFrame);
+    if (prepared != m_preparedPictures.end()) {
+        QImage picture = std::move(prepared.value());
+        m_preparedPictures.erase(prepared);
+        return picture;
+    }
+    const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
+        (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
+    return finishedPicture(drawImageInFrame(layoutFrame, timelineElement, frameType,
+                                            useOriginalImage, printTrimValue()),
+                           timelineElement);
+}
+
+QImage JpegSpreadRenderer::finishedPicture(QImage picture, const TimelineElement &timelineElement) const
+{
+    Q_UNUSED(timelineElement)
+    return picture;
 }
 
 void JpegSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)

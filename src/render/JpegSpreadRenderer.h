@@ -66,6 +66,13 @@ protected:
 
     /// The individual bleed or trim the picture of a frame is made with.
     double printTrimValue() const;
+    /// The picture of a frame: the one made ahead for the page, else made now.
+    QImage pictureOfFrame(const TimelineElement &timelineElement, const LayoutFrame &layoutFrame,
+                          const LayoutFrame *originalLayoutFrame, bool useOriginalImage);
+    /// The last step of making a frame's picture, on the thread that made it (a worker of the
+    /// shared pool for pictures made ahead): nothing here; the PDF renderer compresses it.
+    /// Must read only settings and the image library copy.
+    virtual QImage finishedPicture(QImage picture, const TimelineElement &timelineElement) const;
 
 private:
     bool m_concurrently = true;

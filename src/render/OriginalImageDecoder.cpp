@@ -1,6 +1,7 @@
 #include "OriginalImageDecoder.h"
 
 #include <foundation/ColorSpaceExtended.h>
+#include <images/VipsSupport_p.h>
 #include <platform/Log.h>
 
 #include <QColorSpace>
@@ -16,63 +17,13 @@
 
 namespace {
 
+// The image library's libvips start-up and reference holder: one process-wide setting for both.
+using VImage = VipsSupport::Image;
+using VipsSupport::ensureVips;
+using VipsSupport::takeVipsError;
+
 // Large enough never to constrain the height of a thumbnail.
 constexpr int kUnlimitedHeight = 10'000'000;
-
-void ensureVips()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (vips_init("folvara") != 0)
-            FV_LOG(QStringLiteral("libvips failed to start: %1")
-                       .arg(QString::fromUtf8(vips_error_buffer())));
-        // Files change under the same names: a cached operation would answer with the old one.
-        vips_cache_set_max(0);
-        // One picture per worker; parallelism comes from the renderers' workers.
-        if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY"))
-            vips_concurrency_set(1);
-    });
-}
-
-class VImage
-{
-public:
-    VImage() = default;
-    ~VImage() { reset(); }
-    VImage(const VImage &) = delete;
-    VImage &operator=(const VImage &) = delete;
-    VImage &operator=(VImage &&other) noexcept
-    {
-        if (this != &other) {
-            reset();
-            m_image = std::exchange(other.m_image, nullptr);
-        }
-        return *this;
-    }
-    void reset()
-    {
-        if (m_image)
-            g_object_unref(m_image);
-        m_image = nullptr;
-    }
-    VipsImage *get() const { return m_image; }
-    VipsImage **out()
-    {
-        reset();
-        return &m_image;
-    }
-    explicit operator bool() const { return m_image != nullptr; }
-
-private:
-    VipsImage *m_image = nullptr;
-};
-
-QString takeVipsError()
-{
-    const QString message = QString::fromUtf8(vips_error_buffer()).trimmed();
-    vips_error_clear();
-    return message;
-}
 
 bool startsWith(const QString &path, const QByteArray &magic)
 {

@@ -12,6 +12,9 @@
 #include <app/NewProjectWindowController.h>
 #include <app/ProjectDocumentsController.h>
 #include <app/ProjectWindowAdapter.h>
+#include <app/StartupWizardCollectionViews.h>
+#include <document/FVProjectDocument.h>
+#include <platform/IndexSet.h>
 #include <projectwindow/FVProjectWindow.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -144,6 +147,17 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
     }
     ASSERT_EQ(wizard->currentStep(), 2);
     alerts.alerts.clear();
+    // The user picks the last library card with a click.
+    NewProjectWindowLibrariesCollectionView *cards = wizard->librariesList();
+    ASSERT_GT(wizard->arrayLibraries().size(), 0);
+    const qint64 lastCard = wizard->arrayLibraries().size() - 1;
+    const QPoint cardCentre =
+        cards->qtRectFromViewRect(cards->rectForCellAtIndex(lastCard)).center().toPoint();
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cardCentre);
+    ASSERT_EQ(wizard->arrayChosenLibraries().size(), 1);
+    const TemplateLibraryPtr clicked = wizard->arrayLibraries().at(lastCard);
+    EXPECT_EQ(wizard->arrayChosenLibraries().first(), clicked);
+    EXPECT_EQ(cards->selection(), IndexSet{lastCard});
     expectDrawnAndKeep(window, QStringLiteral("4-library-and-appearance"));
 
     // The save panel comes up modally: the user names the project and saves.
@@ -174,6 +188,15 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
               QUrl::fromLocalFile(projectPath));
     EXPECT_EQ(app.documentController()->recentDocumentURLs().value(0),
               QUrl::fromLocalFile(projectPath));
+    {
+        // The clicked card's library is the saved project's library.
+        FVProjectDocument saved;
+        FVError error;
+        ASSERT_TRUE(saved.readFromURL(QUrl::fromLocalFile(projectPath),
+                                      QStringLiteral("public.data"), &error))
+            << error.message.toStdString();
+        EXPECT_EQ(saved.arrayLibrariesNames(), QStringList{clicked->name()});
+    }
     OpenProjectDocument *opened = static_cast<ProjectDocumentsController *>(app.documentController())
                                       ->documentForURL(QUrl::fromLocalFile(projectPath));
     ASSERT_NE(opened, nullptr);

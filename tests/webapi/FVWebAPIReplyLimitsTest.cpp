@@ -75,10 +75,13 @@ private:
         // Keeps a little queued, so that the client decides how fast it goes.
         static const QByteArray chunk =
             QByteArray::number(64 * 1024, 16) + "\r\n" + QByteArray(64 * 1024, ' ') + "\r\n";
-        while (socket->bytesToWrite() < 4 * chunk.size())
+        // Far past any limit a test sets, the body stops growing but never ends: a loaded
+        // machine is not kept busy feeding a client that should have stopped reading.
+        while (socket->bytesToWrite() < 4 * chunk.size() && m_sent < kFloodCeiling)
             m_sent += socket->write(chunk);
     }
 
+    static constexpr qint64 kFloodCeiling = 64LL * 1024 * 1024;
     Mode m_mode;
     QTcpServer m_server;
     qint64 m_sent = 0;

@@ -1,6 +1,9 @@
 // The order in which the user selected cells, and the preview order built from it.
 #include "AnimatedTableView.h"
 
+#include <ui/controls/SystemBeep.h>
+
+#include <QKeyEvent>
 #include <QSet>
 
 void AnimatedTableView::updateRecentlySelectedIndexesWithShiftPressed(bool shiftPressed)
@@ -63,4 +66,62 @@ void AnimatedTableView::createAllRecentlySelectedIndexes()
 bool AnimatedTableView::recentlySelectedIndexesContainsIndex(qint64 index) const
 {
     return m_recentlySelectedIndexes.contains(index);
+}
+
+bool AnimatedTableView::acceptsPreviewPanelControl(PreviewPanel *) const
+{
+    return m_supportQuickLook;
+}
+
+void AnimatedTableView::beginPreviewPanelControl(PreviewPanel *panel)
+{
+    if (!m_supportQuickLook || !panel)
+        return;
+    m_previewPanel = panel;
+    panel->setDataSource(this, this);
+}
+
+void AnimatedTableView::endPreviewPanelControl(PreviewPanel *)
+{
+    m_previewPanel = nullptr;
+}
+
+qint64 AnimatedTableView::numberOfPreviewItems() const
+{
+    return m_allRecentlySelectedIndexes.size();
+}
+
+std::optional<PreviewItem> AnimatedTableView::previewItemAtIndex(qint64) const
+{
+    return std::nullopt;
+}
+
+void AnimatedTableView::showQuickLookPanel()
+{
+    if (m_selection.isEmpty()) {
+        SystemBeep::beep();
+        return;
+    }
+    createAllRecentlySelectedIndexes();
+    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
+        PreviewPanel::sharedPreviewPanel()->orderOut();
+        endPreviewPanelControl(PreviewPanel::sharedPreviewPanel());
+        return;
+    }
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    if (acceptsPreviewPanelControl(panel))
+        beginPreviewPanelControl(panel);
+    panel->setDataSource(this, this);
+    panel->makeKeyAndOrderFront();
+}
+
+void AnimatedTableView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->text() == QLatin1String(" ") && event->modifiers() == Qt::NoModifier &&
+        m_supportQuickLook) {
+        showQuickLookPanel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

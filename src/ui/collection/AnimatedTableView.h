@@ -5,6 +5,7 @@
 
 #include <platform/IndexSet.h>
 #include <ui/controls/EdgeInsets.h>
+#include <ui/controls/PreviewPanel.h>
 
 #include <QHash>
 #include <QImage>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AnimatedTableViewCell;
@@ -29,6 +31,8 @@ class AnimatedTableViewDragDelegate;
 class AnimatedTableViewMouseDragDelegate;
 
 class QAbstractScrollArea;
+class QAction;
+class QKeyEvent;
 class QDrag;
 class QMimeData;
 
@@ -62,7 +66,9 @@ struct TableDragInfo
 /// The table is the widget of its scroll area (an AnimatedTableScrollView) and works in Qt's
 /// y-down coordinates, as the flipped view it stands for. It is inert until `customInit()`,
 /// sent once it sits in its scroll area. Main thread only.
-class AnimatedTableView : public QWidget, public AnimatedTableViewCellDelegate
+class AnimatedTableView : public QWidget,
+                          public AnimatedTableViewCellDelegate,
+                          public PreviewPanelDataSource
 {
     Q_OBJECT
 public:
@@ -134,7 +140,7 @@ public:
     /// Clears every visible cell's hover and makes the cells of the visible range that are
     /// missing.
     void addMissingCells();
-    AnimatedTableLayout::IndexRange visibleRange() const;
+    virtual AnimatedTableLayout::IndexRange visibleRange() const;
     /// The scroll area scrolled or resized: refills the visible range and redraws.
     void scrollViewDidScroll();
     /// Cells waiting for reuse under an identifier.
@@ -191,6 +197,36 @@ public:
     bool recentlySelectedIndexesContainsIndex(qint64 index) const;
     const QList<qint64> &recentlySelectedIndexes() const { return m_recentlySelectedIndexes; }
     const QList<qint64> &allRecentlySelectedIndexes() const { return m_allRecentlySelectedIndexes; }
+
+    // Previews of the selected cells in the shared preview panel (AnimatedTableView+QuickLook.cpp)
+
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) const;
+    void beginPreviewPanelControl(PreviewPanel *panel);
+    void endPreviewPanelControl(PreviewPanel *panel);
+    /// The panel while this table controls it.
+    PreviewPanel *previewPanel() const { return m_previewPanel; }
+    qint64 numberOfPreviewItems() const override;
+    /// The item of the cell at that position of the preview order; none in the base class.
+    std::optional<PreviewItem> previewItemAtIndex(qint64 index) const override;
+    /// Opens the panel over the selection, or closes it; beeps when nothing is selected.
+    void showQuickLookPanel();
+
+    // Context menus (AnimatedTableView+PopupMenu.cpp)
+
+    /// One item per title, tagged by position; inactive ones disabled, marked ones checked.
+    void showPopupMenuWithItems(const QStringList &titles, const IndexSet &inactiveIndexes,
+                                const IndexSet &markedIndexes);
+    /// Shows the items at the pointer and returns when the menu has closed; every item but a
+    /// separator is tagged (QAction::data) with its position. A choice reaches onPopupMenu.
+    void showPopupMenuWithMenuItems(const QList<QAction *> &items);
+    QAction *createMenuItemWithTitle(const QString &title, bool isEnable,
+                                     const QString &keyEquivalent = {},
+                                     quint64 keyEquivalentModifierMask = 0);
+    QAction *createMenuItemWithTitle(const QString &title, bool isEnable,
+                                     const QString &keyEquivalent,
+                                     quint64 keyEquivalentModifierMask, qint64 state);
+    /// The chosen item; the concrete tables act on its tag (QAction::data) or title.
+    virtual void onPopupMenu(QAction *item) { (void)item; }
 
     // Insertion, removal, cell events and clipboard (AnimatedTableView+Insertion.cpp)
 
@@ -353,6 +389,7 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -426,6 +463,7 @@ protected:
     bool m_allowSameSelection = false;
     bool m_allowSameSelectionWhenChangeFirstResponder = false;
     bool m_supportQuickLook = false;
+    QPointer<PreviewPanel> m_previewPanel;
     AnimatedTableViewDelegate *m_delegate = nullptr;                  // not owned
     AnimatedTableViewDataSource *m_dataSource = nullptr;              // not owned
     AnimatedTableViewDragDelegate *m_dragDelegate = nullptr;          // not owned

@@ -364,11 +364,6 @@ void SGDCustomCollectionView::mouseDown(const QPointF &point, Qt::KeyboardModifi
         m_isDeselectLastItem = true;
 }
 
-void SGDCustomCollectionView::mouseDragged(const QPointF &, Qt::KeyboardModifiers)
-{
-    m_isDeselectLastItem = false;
-}
-
 void SGDCustomCollectionView::mouseUp(const QPointF &, Qt::KeyboardModifiers, int clickCount)
 {
     if (m_isDeselectLastItem) {
@@ -382,12 +377,7 @@ void SGDCustomCollectionView::mouseUp(const QPointF &, Qt::KeyboardModifiers, in
         if (m_indexToInsert < 0 || m_selectionIndexes.contains(m_indexToInsert)) {
             dragEventPostponed();
         } else {
-            const qint64 target = m_indexToInsert;
-            const qint64 below = m_selectionIndexes.countOfIndexesInRange(0, target);
-            const qint64 start = std::max<qint64>(target - below, 0);
-            const IndexSet moved = IndexSet::withRange(start, m_selectionIndexes.count());
-            if (moved != m_selectionIndexes && m_collectionDelegate)
-                m_collectionDelegate->insertIndexesToIndexes(m_selectionIndexes, moved);
+            moveSelectedItemsToIndex(quint64(m_indexToInsert));
             dragEventFinished();
         }
     }
@@ -410,6 +400,8 @@ void SGDCustomCollectionView::dragEventFinished()
 
 void SGDCustomCollectionView::dragEventPostponed()
 {
+    if (m_autoscrollTimer)
+        m_autoscrollTimer->stop();
     if (m_draggingImagesThumsnail) {
         m_draggingImagesThumsnail->hide();
         m_draggingImagesThumsnail->deleteLater();

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QTimer;
 class SGDCollectionDrawDelegate;
 class SGDCollectionItemViewCustom;
 class SGDCustomCollectionViewDelegate;
@@ -107,13 +108,34 @@ public:
     void showContextMenu(const QPointF &point);
     void doubleClick();
 
-    // Drag to reorder (its moves are added by the drag's own code)
+    // Drag to reorder (SGDCustomCollectionView+DragToReorder.cpp). Points are the grid's own
+    // unless named window points.
 
     /// Deselects all, forgets the pressed item, ends any drag and lays out again.
     void dragEventFinished();
     /// Removes the drag image and the drop indicators; the selection stays.
     void dragEventPostponed();
+    /// The stack of snapshots that follows the pointer, a child of the window during a drag.
     QWidget *draggingImagesThumsnail() const { return m_draggingImagesThumsnail; }
+    bool isEventInsideCollectionview(const QPointF &point) const;
+    /// Moves the drag image by the pointer's movement since the last step.
+    void moveDragScreenshotWithEvent(const QPointF &windowPoint);
+    void createScreenshotForSelectedItemsWithEvent(const QPointF &point);
+    /// A half-transparent snapshot of an item's cell; null when there is no such item.
+    QWidget *imageViewScreenShotForItemWithIndex(qint64 index) const;
+    QWidget *imageViewScreenShotForItem(const SGDCollectionItemViewCustom *item) const;
+    /// Stacks the snapshots on the drag view, each 5 points further up and left, and places it
+    /// over the pressed item (grid coordinates).
+    void placeThumbnailsOntoView(const QList<QWidget *> &thumbnails, QWidget *dragView) const;
+    /// The first item whose frame holds the point, or null.
+    SGDCollectionItemViewCustom *itemWithEvent(const QPointF &point) const;
+    qint64 indexOfItemCell(const SGDCollectionItemViewCustom *item) const;
+    /// Asks the delegate to move the selection before `target` unless it would stay in place.
+    void moveSelectedItemsToIndex(quint64 target);
+    /// Scrolls one point when the pointer is within 15 points of the top or bottom edge.
+    void performAutoscrollWithEvent(const QPointF &point);
+    /// The part of the grid its scroll view shows (the whole grid without one).
+    QRectF visibleRect() const;
 
     // Badges and reachability
 
@@ -191,6 +213,8 @@ protected:
     bool m_isDeselectLastItem = false;
 
 private:
+    void autoscrollStep();
+
     void clearItems();
     qint64 itemIndexAtPoint(const QPointF &point) const;
 
@@ -208,4 +232,6 @@ private:
     qint64 m_columns = 0;
     std::optional<bool> m_updatingContent;
     int m_pendingClickCount = 1;
+    QTimer *m_autoscrollTimer = nullptr;
+    QPointF m_lastDragPoint;
 };

@@ -231,6 +231,8 @@ TEST(CollectionHarnessTest, ScrollingKeepsAndReusesOnlyTheVisibleRange)
         for (AnimatedTableViewCell *cell : table.visibleCells()) {
             ASSERT_FALSE(cell->isHidden());
             ASSERT_EQ(qobject_cast<ThumbnailCell *>(cell)->item(), cell->index());
+            // Cells brought in by a scroll step show no hover from where they were before.
+            ASSERT_FALSE(cell->hovering()) << cell->index();
         }
     }
     EXPECT_EQ(window.scrollView->verticalScrollBar()->value(), 60 * 40);

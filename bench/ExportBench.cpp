@@ -1,0 +1,202 @@
+// Exporting a whole album through the export driver: 100 two-page spreads at 300 dpi (7200 x
+// 3600 pixels) with six camera-size photographs each, as JPEG (the anchor of the run), PDF,
+// PDF/X-3, PSD and IDML, on every core. Prints each format's time, its ratio to the JPEG
+// export and the peak resident memory of the process during it. Goals: PDF under 60 s on 8
+// cores, every format under 2 GB peak. FOLVARA_BENCH_SPREADS sets another spread count.
+#include "BenchSupport.h"
+
+#include <album/AlbumDocument.h>
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <export/AlbumExporter.h>
+#include <platform/FVError.h>
+#include <render/FVSpreadRendererDelegate.h>
+#include <templates/TemplateLayout.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+double exportBenchStatusMB(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void exportBenchResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+class ExportBenchDocument final : public AlbumDocument
+{
+public:
+    ExportBenchDocument()
+        : album(AlbumManager::create(-1))
+    {
+        album->setDocument(this);
+        album->setSpecificationsOptions({
+            {QStringLiteral("album_size"), QStringLiteral("{24.000, 12.000}")},
+            {QStringLiteral("output_size"), QStringLiteral("{24.000, 12.000}")},
+            {QStringLiteral("bleed_size"), QStringLiteral("{0.000, 0.000}")},
+            {QStringLiteral("dpi"), qint64(300)},
+            {QStringLiteral("unit_primary"), QStringLiteral("in")},
+        });
+    }
+    ~ExportBenchDocument() override
+    {
+        for (const SpreadElementPtr &spread : spreads)
+            spread->setDocument(nullptr);
+        album->setDocument(nullptr);
+    }
+    QString projectUUID() const override { return QStringLiteral("bench"); }
+    QStringList arrayLibrariesNames() const override { return {}; }
+    QUrl fileURL() const override { return {}; }
+    QString fullPathOnDisk() const override { return {}; }
+    QObject *projectWindow() const override { return nullptr; }
+    AlbumManager *albumManager() const override { return album.get(); }
+    const AlbumImageLookup *imageLookup() const override { return nullptr; }
+    TemplatesManager *layoutsManager() const override { return nullptr; }
+    DBLibraryWrapper *projectLibraryWrapper() const override { return nullptr; }
+    UndoManager *undoManager() const override { return nullptr; }
+    AlbumProjectWindow *albumProjectWindow() const override { return nullptr; }
+
+    AlbumManagerPtr album;
+    QList<SpreadElementPtr> spreads;
+};
+
+void addExportBenchSpread(ExportBenchDocument &document, qint64 index)
+{
+    static const QList<QRectF> rects = {
+        {60, 60, 680, 1080},  {780, 60, 360, 520},   {780, 620, 360, 520},
+        {1260, 60, 360, 520}, {1260, 620, 360, 520}, {1660, 60, 680, 1080},
+    };
+    auto layout = std::make_shared<TemplateLayout>();
+    layout->setSpreadSize(QSizeF(2400, 1200));
+    layout->setPhysicalSpreadSize(QSizeF(24, 12));
+    layout->setLibraryName(QStringLiteral("Bench"));
+    layout->setUniqueKey(QStringLiteral("Bench---1"));
+    QList<LayoutFramePtr> frames;
+    for (qsizetype i = 0; i < rects.size(); ++i) {
+        auto frame = std::make_shared<LayoutFrame>();
+        frame->setFrame(rects.at(i));
+        frame->setLayoutOrder(i);
+        frames.append(frame);
+    }
+    layout->setArrayFrames(frames);
+    SpreadElementPtr spread = SpreadElement::createWithDocument(&document);
+    spread->updateIndex(index);
+    spread->setOriginalLayout(layout);
+    spread->translateLayout(layout);
+    QList<TimelineElementPtr> elements;
+    for (int i = 0; i < 6; ++i) {
+        TimelineElementPtr element = TimelineElement::create();
+        element->setUuid(QStringLiteral("e%1-%2").arg(index).arg(i));
+        element->setImageUUID(QStringLiteral("img%1").arg(i));
+        element->setRealIndexInSpread(i);
+        elements.append(element);
+    }
+    spread->setTimelineElements(elements);
+    document.spreads.append(spread);
+}
+
+/// Prints what failed, so that a figure never stands for a run that wrote nothing.
+class ExportBenchDelegate final : public FVSpreadRendererDelegate
+{
+public:
+    void imageRenderingFinished(FVSpreadRenderer *) override {}
+    void finishExporting() override {}
+    void renderFailed(FVSpreadRenderer *, const FVError &error) override
+    {
+        std::fprintf(stderr, "render failed: %s\n", qPrintable(error.message));
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
+        qputenv("FOLVARA_RESOURCES", FOLVARA_RESOURCE_DIR);
+    QGuiApplication application(argc, argv);
+    const int count = qEnvironmentVariableIsSet("FOLVARA_BENCH_SPREADS")
+                          ? qEnvironmentVariableIntValue("FOLVARA_BENCH_SPREADS")
+                          : 100;
+    QTemporaryDir dir;
+    std::printf("Making six camera-size JPEGs (6000 x 4000)...\n");
+    QHash<QString, RenderImageEntry> entries;
+    for (int i = 0; i < 6; ++i) {
+        const QString file = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i));
+        if (!BenchSupport::makeCameraJpeg(file)) {
+            std::fprintf(stderr, "could not make the test image\n");
+            return 1;
+        }
+        const QString uuid = QStringLiteral("img%1").arg(i);
+        entries.insert(uuid, RenderImageEntry{uuid, uuid, QStringLiteral("jpg"), file, {}, {}});
+    }
+    const auto library = std::make_shared<const RenderImageLibrary>(entries);
+    ExportBenchDocument document;
+    QList<qint64> indexes;
+    for (int i = 0; i < count; ++i) {
+        addExportBenchSpread(document, i);
+        indexes.append(i);
+    }
+    std::printf("%d spreads of 7200 x 3600 pixels, %d cores\n\n", count, QThread::idealThreadCount());
+    std::printf("%-8s %10s %8s %12s %12s\n", "format", "seconds", "ratio", "peak MB", "output MB");
+    const struct
+    {
+        const char *name;
+        qint64 type;
+    } formats[] = {{"JPEG", 0}, {"PDF", 1}, {"PDF/X-3", 2}, {"PSD", 3}, {"IDML", 4}};
+    double anchor = 0.0;
+    for (const auto &format : formats) {
+        const QString folder = dir.filePath(QString::fromLatin1(format.name).remove(QLatin1Char('/')));
+        AlbumExporter exporter(&document, document.spreads, indexes);
+        AlbumExportOptions &options = exporter.options();
+        options.exportPrintVersion = true;
+        options.exportedFolder = folder;
+        options.exportFileType = format.type;
+        options.colorProfile = QStringLiteral("sRGB");
+        options.printDpi = 300;
+        options.printSize = QSizeF(24, 12);
+        options.jpegQuality = 0.9;
+        options.projectName = QStringLiteral("Bench");
+        exporter.setImageLibrary(library);
+        ExportBenchDelegate delegate;
+        exporter.setDelegate(&delegate);
+        exportBenchResetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        exporter.startExporting();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double peak = exportBenchStatusMB("VmHWM:");
+        if (format.type == 0)
+            anchor = seconds;
+        qint64 bytes = 0;
+        for (const QString &file : exporter.writtenFiles())
+            bytes += QFileInfo(file).size();
+        std::printf("%-8s %10.1f %8.2f %12.0f %12.1f\n", format.name, seconds,
+                    anchor > 0 ? seconds / anchor : 0.0, peak, double(bytes) / 1e6);
+        std::fflush(stdout);
+        QDir(folder).removeRecursively();
+    }
+    return 0;
+}

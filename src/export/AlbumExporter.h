@@ -1,0 +1,211 @@
+#pragma once
+#include <album/SpreadElement.h>
+#include <render/FVSpreadRenderer.h>
+#include <render/RenderImageLibrary.h>
+
+#include <QColor>
+#include <QList>
+#include <QMutex>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class AlbumDocument;
+class FVSpreadRendererDelegate;
+class OperationQueue;
+
+/// Every option of one export run, set by the export window before `startExporting`. Lengths
+/// are inches unless a field says pixels; everything starts at zero, false or empty.
+struct AlbumExportOptions
+{
+    bool exportPrintVersion = false;
+    bool shouldExportProofingVersion = false;
+    bool exportCloudProofingVersion = false;
+
+    // Print
+    QString exportedFolder;
+    /// 0 JPEG, 1 PDF, 2 PDF/X-3, 3 PSD, 4 IDML.
+    qint64 exportFileType = 0;
+    /// Title of the output profile, such as "sRGB" or "Adobe RGB 1998".
+    QString colorProfile;
+    qint64 printDpi = 0;
+    QSizeF printSize;
+    QSizeF bleedZone;
+    QSizeF safeZone;
+    bool renderAsPages = false;
+    bool ignoreFirstLastPageType = false;
+    bool shouldExportPagabaseLayoutAsSpread = false;
+    bool shouldDrawInsideBleedFill = false;
+    quint64 sharpenPreset = 0;
+    double jpegQuality = 0.0;
+    bool shouldCreateIndividualImages = false;
+    double individualImageBleed = 0.0;
+    double individualImageTrim = 0.0;
+    QString relativePathToFiles;
+    // Stored only; no run reads them.
+    bool trimBleedAreaForPrint = false;
+    QColor backgroundColor;
+    QString textureImage;
+
+    // Proofing
+    QString exportProofingFolder;
+    /// Pixels.
+    QSizeF exportProofingSize;
+    qint64 proofingExportFileType = 0;
+    bool shouldDrawSpreadNumbers = false;
+    bool shouldDrawImageNumbers = false;
+    bool shouldDrawImageFileNames = false;
+    bool shouldDrawWatermark = false;
+    bool shouldDrawGutterLine = false;
+    qint32 imageNumbersExportType = 0;
+    QString watermarkPath;
+    bool trimBleedAreaForProofing = false;
+
+    // What the renderers read of the project, filled on the main thread with the options.
+    /// The document's name.
+    QString projectName;
+    /// The template gap width of the project's last library (the shared template manager's).
+    double libraryGapWidth = 0.0;
+    /// The largest backing scale of the screens (1 without screens).
+    double displayScale = 1.0;
+    /// The ExifTool executable; the program's fixed one when empty.
+    QString exifToolPath;
+};
+
+/// The export driver of one run: renders the chosen spreads of a project's album into print
+/// files, the proofing files of every spread, and the cloud-proofing folder with its album
+/// description, reporting through the renderers' delegate.
+///
+/// Use: create it on the main thread with the document and the chosen spreads (copies are made
+/// there), fill `options()`, `setImageLibrary` with a snapshot made on the library's thread and
+/// `setDelegate`, then call `startExporting` on a background thread of the caller's; it blocks
+/// until the run is over and always ends with `finishExporting`. `shouldCancelExportingSpreads`
+/// may be set from any thread; the run stops at its next check between spreads (the spreads in
+/// flight are finished, a document format still writes what was rendered).
+///
+/// Threads: JPEG and PSD print spreads render on a queue as wide as the processor count (one
+/// renderer per spread), PDF, PDF/X-3 and IDML on the run's thread with one renderer, proofing
+/// spreads on a queue as wide as the processors, cloud proofing one at a time. The spreads the
+/// renderers read are copies made when the exporter was created, so the album may change
+/// meanwhile.
+class AlbumExporter
+{
+public:
+    /// The spreads of `albumSpreads` at `exportedIndexes` are the chosen ones (in list order);
+    /// every proofing and cloud-proofing run covers all of `albumSpreads`. Main thread.
+    AlbumExporter(AlbumDocument *document, const QList<SpreadElementPtr> &albumSpreads,
+                  const QList<qint64> &exportedIndexes);
+    /// The album's current spread list.
+    AlbumExporter(AlbumDocument *document, const QList<qint64> &exportedIndexes);
+    ~AlbumExporter();
+    AlbumExporter(const AlbumExporter &) = delete;
+    AlbumExporter &operator=(const AlbumExporter &) = delete;
+
+    AlbumExportOptions &options() { return m_options; }
+    const AlbumExportOptions &options() const { return m_options; }
+    void setDelegate(FVSpreadRendererDelegate *delegate) { m_delegate = delegate; } // not owned
+    FVSpreadRendererDelegate *delegate() const { return m_delegate; }
+    /// The project's images as the renderers read them.
+    void setImageLibrary(std::shared_ptr<const RenderImageLibrary> images);
+    AlbumDocument *getCurrentDocument() const { return m_document; }
+
+    /// Runs the selected parts, in order: print, proofing, cloud proofing.
+    void startExporting();
+
+    qint64 calculateImagesCount() const;
+    qint64 calculateImagesCountInExportForPrint() const;
+    /// The names of the files the run would overwrite, in the order met.
+    QStringList getListDuplicateItems();
+
+    /// Cancellation request; consumed at the next check between spreads.
+    std::atomic<bool> shouldCancelExportingSpreads = false;
+    bool exportingCanceled() const { return m_exportingCanceled.load(); }
+    std::atomic<bool> exportFailedNotEnoughFreeDiskSpace = false;
+    bool isExportingToPackage() const { return false; }
+    double maxSpreadProgressValue() const { return 1.0; }
+    /// The folder the cloud-proofing run fills (the album's folder inside a new temporary one).
+    QString cloudProofingExportedFolder() const { return m_cloudProofingExportedFolder; }
+    /// The files written by the last run's print and proofing parts.
+    QStringList writtenFiles() const;
+
+    /// Cloud proofing: the album description of the rendered resources folder. Moves every
+    /// rendered folder to one named after a digest of its 2048 version.
+    QString createAlbumXML(const QString &resourcesPath);
+
+    /// The attribute escape of the album description (every character that ends or opens
+    /// markup); the empty text for a null one.
+    static std::optional<QString> xmlEscape(const QString &text);
+
+    // The run's arithmetic, public for the export window and tests.
+
+    /// "%0<digits>i" for `count` numbers.
+    static QString numberFormatForCount(qint64 count);
+    /// The count a print (pages: twice the spreads, less a single first page) or proofing run
+    /// numbers.
+    static qint64 numberedItemsCount(const QList<SpreadElementPtr> &albumSpreads, bool asPages);
+    /// The factor that brings the export size within the specification's largest output.
+    static double fitScaleCoefficient(const QSizeF &exportSize, const QSizeF &maxOutput,
+                                      qint64 exportFileType, bool individualImages);
+    static QSizeF normalizeExportSize(const QSizeF &size, double fitCoefficient);
+    /// How many print spreads of the size render at once: the cores, fewer when their pictures
+    /// would not fit the memory budget.
+    static int concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportFileType);
+    /// A spread without empty text frames (a copy when it had any).
+    static SpreadElementPtr withoutEmptyTextFrames(const SpreadElementPtr &spread);
+
+private:
+    TemplateLayoutPtr renderedLayout(const SpreadElement &spread, const QSizeF &size) const;
+    /// Clips the frames to the fitted size and centres them on the canvas; the margins.
+    QSizeF setMarginsToTemplate(TemplateLayout &layout, const QSizeF &size) const;
+    /// One renderer for the whole part (PDF, PDF/X-3, IDML), the spreads in order on this
+    /// thread, then the document.
+    void renderAsOneDocument(FVSpreadRenderer &renderer, const QList<SpreadElementPtr> &spreads,
+                             const QSizeF &exportSize, const QString &folder);
+    void exportPrintVersionToFolder(const QString &folder);
+    void exportProofingToFolder(const QString &folder);
+    void exportCloudProofingVersionToFolder(const QString &folder);
+    std::unique_ptr<FVSpreadRenderer> rendererForType(qint64 type, double dpi, bool cloud) const;
+    std::unique_ptr<FVSpreadRenderer> createPrintRenderer(const QString &format, bool firstAsPage);
+    std::unique_ptr<FVSpreadRenderer> createProofingRenderer(const QString &format);
+    std::unique_ptr<FVSpreadRenderer> createCloudProofingRenderer();
+    void initializeBasicParameters(FVSpreadRendererSettings &settings) const;
+    bool checkCancelStatusForOperationQueue(OperationQueue *queue);
+    void addWrittenFiles(const QStringList &files);
+    void updateModifyDateForImages(const QStringList &paths) const;
+    QSizeF printExportSize() const;
+    bool firstSpreadIsRightPage() const;
+
+    AlbumDocument *m_document = nullptr; // not owned
+    FVSpreadRendererDelegate *m_delegate = nullptr; // not owned
+    AlbumExportOptions m_options;
+    std::shared_ptr<const RenderImageLibrary> m_images;
+    /// Copies made on the main thread: the chosen spreads without empty text frames, and all
+    /// spreads for proofing and cloud proofing.
+    QList<SpreadElementPtr> m_exportedSpread;
+    QList<SpreadElementPtr> m_proofingExportedSpread;
+    FVRenderAlbumValues m_albumValues;
+    QSizeF m_maxOutput;
+    std::optional<QString> m_filenameScheme;
+    std::optional<QString> m_spreadLabelMode;
+    std::optional<QColor> m_mattedBackground;
+    std::optional<QString> m_textureName;
+    qint32 m_generalUnits = 0;
+    qint32 m_strokeUnits = 0;
+    double m_singleInnerBleed = 0.0;
+    double m_doubleInnerBleed = 0.0;
+    double m_safeZoneGutter = 0.0;
+    double m_gapRescale = 0.0;
+    double m_maxGapDistance = 0.0;
+    QSizeF m_outputSizeInPixels;
+    QSizeF m_scaledSpreadSize;
+    QString m_albumUUID;
+
+    std::atomic<bool> m_exportingCanceled = false;
+    QString m_cloudProofingExportedFolder;
+    mutable QMutex m_lock;
+    QStringList m_writtenFiles;
+};

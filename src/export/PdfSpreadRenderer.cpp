@@ -1,0 +1,349 @@
+#include "PdfSpreadRenderer.h"
+
+#include "PdfDocumentFinishing.h"
+
+#include <foundation/ApplicationVersion.h>
+#include <foundation/Utilities+Alerts.h>
+#include <platform/Dispatch.h>
+#include <platform/FileWriting.h>
+#include <render/FVSpreadRendererDelegate.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPdfProofingQuality = 0.75;
+/// The reserve every checked write keeps free on the volume.
+constexpr qint64 kPdfWriteReserve = 5 * 1024 * 1024;
+
+double pdfRound(double value)
+{
+    return double(std::round(float(value)));
+}
+
+} // namespace
+
+PdfSpreadRenderer::PdfSpreadRenderer(double dpi, bool isCloudProofingVersion)
+    : JpegSpreadRenderer(dpi, isCloudProofingVersion)
+{
+}
+
+PdfSpreadRenderer::~PdfSpreadRenderer()
+{
+    closeDocument();
+    if (!m_temporaryPath.isEmpty())
+        QFile::remove(m_temporaryPath);
+}
+
+void PdfSpreadRenderer::createPdfContextAndInitializePdfDataWithExportSize(const QSizeF &size)
+{
+    m_documentExportSize = size;
+    const double s = settings().shouldExportProofingVersion ? settings().displayScale
+                                                            : double(72.0f / float(dpi()));
+    const double c = settings().cutSpreadToPages ? 0.5 : 1.0;
+    m_pdfPageRect = QRectF(0, 0, std::floor(size.width() * s * c + 0.5),
+                           std::floor(size.height() * s + 0.5));
+}
+
+QRectF PdfSpreadRenderer::pageRect() const
+{
+    const SpreadElementPtr &spread = spreadElement();
+    if (!settings().cutSpreadToPages && !isCloudProofingVersion()
+        && !settings().ignoreFirstLastPageType && spread && spread->pageSide() != PageSide::Both)
+        return QRectF(0, 0, pdfRound(m_pdfPageRect.width() / 2.0), m_pdfPageRect.height());
+    return m_pdfPageRect;
+}
+
+void PdfSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElement,
+                                            const QSizeF &exportSize, const QString &path)
+{
+    if (initializeTemplateInfoWithSpreadElement(spreadElement, exportSize, path)
+        && m_pdfPageRect.width() > 0.0 && m_pdfPageRect.height() > 0.0)
+        drawSpread();
+    clearRenderedImage();
+    if (delegate())
+        delegate()->imageRenderingFinished(this);
+}
+
+void PdfSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
+                                         const std::function<void()> &drawingBlock,
+                                         const std::function<void(QImage &bitmap)> &completionBlock)
+{
+    QImage none;
+    const QRectF box = pageRect();
+    if (!(size.width() > 0.0) || !(size.height() > 0.0) || box.isEmpty()) {
+        if (completionBlock)
+            completionBlock(none);
+        return;
+    }
+    const QPageSize pageSize(box.size(), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    if (!m_writer) {
+        m_temporaryPath = exportedFileNames().value(0) + QStringLiteral(".tmp");
+        QFile::remove(m_temporaryPath);
+        m_file = std::make_unique<QFile>(m_temporaryPath);
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            reportRenderFailed(WriteFailed, QStringLiteral("The PDF document cannot be written at %1: %2")
+                                                .arg(m_temporaryPath, m_file->errorString()));
+            m_file.reset();
+            m_temporaryPath.clear();
+            if (completionBlock)
+                completionBlock(none);
+            return;
+        }
+        m_writer = std::make_unique<QPdfWriter>(m_file.get());
+        m_writer->setResolution(72);
+        m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        m_writer->setPageSize(pageSize);
+        m_writer->setCreator(ApplicationVersion::fullApplicationName());
+        m_writer->setTitle(settings().projectName);
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_writer.get())) {
+            reportRenderFailed(WriteFailed, QStringLiteral("The PDF document cannot be begun."));
+            closeDocument();
+            if (completionBlock)
+                completionBlock(none);
+            return;
+        }
+    } else {
+        m_writer->setPageSize(pageSize);
+        m_writer->newPage();
+    }
+    ++m_pageCount;
+    m_activePageSide = pageSide;
+
+    // The trim box: the media box less the bleed on the page's outer edges.
+    const double bleedX = settings().bleedZone.width() * 72.0 * settings().fitScaleCoeficient;
+    const double bleedY = settings().bleedZone.height() * 72.0 * settings().fitScaleCoeficient;
+    qint32 side = pageSide;
+    if (side == PageSideSpread && spreadElement() && spreadElement()->pageSide() != PageSide::Both
+        && !settings().ignoreFirstLastPageType && box.width() < m_pdfPageRect.width())
+        side = pageSideValue(spreadElement()->pageSide());
+    QRectF trim = box.adjusted(side == PageSideRight ? 0.0 : bleedX, bleedY,
+                               side == PageSideLeft ? 0.0 : -bleedX, -bleedY);
+    if (trim.width() <= 0.0 || trim.height() <= 0.0 || settings().shouldExportProofingVersion)
+        trim = box;
+    m_trimBoxes.append(trim);
+
+    QPainter &painter = *m_painter;
+    painter.save();
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(box.width() / size.width(), box.height() / size.height());
+    FVRenderContext context(&painter, size);
+    beginDrawingOnContext(context, [&] {
+        drawingBlock();
+        if (settings().shouldExportProofingVersion)
+            drawProofingComponentsIntoActiveContextForPageSide(pageSide);
+    });
+    painter.restore();
+    if (completionBlock)
+        completionBlock(none);
+}
+
+void PdfSpreadRenderer::drawInfoOnImage(const QRectF &rect, const QString &text,
+                                        bool isSpreadLabel, qint32 pageSide, bool isTruncate)
+{
+    if (isSpreadLabel && settings().cutSpreadToPages && spreadElement()
+        && spreadElement()->pageSide() == PageSide::Both && m_activePageSide != PageSideRight)
+        return;
+    JpegSpreadRenderer::drawInfoOnImage(rect, text, isSpreadLabel, pageSide, isTruncate);
+}
+
+void PdfSpreadRenderer::drawProofingComponentsOnRenderedImage(QImage &bitmap, qint32 pageSide)
+{
+    Q_UNUSED(bitmap)
+    Q_UNUSED(pageSide)
+}
+
+void PdfSpreadRenderer::saveRenderedImageToFile(const QString &path)
+{
+    Q_UNUSED(path)
+}
+
+void PdfSpreadRenderer::innerBleedModeDrawing()
+{
+    drawSpreadWithSize(exportedSize(), PageSideSpread, kAllFrames);
+}
+
+QImage PdfSpreadRenderer::drawTimelineElement(const TimelineElement &timelineElement,
+                                              const LayoutFrame &layoutFrame,
+                                              const LayoutFrame *originalLayoutFrame,
+                                              bool useOriginalImage)
+{
+    if (!currentContext())
+        return {};
+    const QRectF rect = adjustLayoutFrame(layoutFrame);
+    // Compressed already (finishedPicture), on the pool when made ahead.
+    QImage picture =
+        pictureOfFrame(timelineElement, layoutFrame, originalLayoutFrame, useOriginalImage);
+    if (picture.isNull())
+        return {};
+    const bool lossless = isPngOriginal(timelineElement);
+    if (frameUnderTheInnerBleedGutter(rect, layoutFrame)) {
+        drawInnerBleedImage(picture, rect, lossless, timelineElement.opacity());
+        return {};
+    }
+    cutInnerBleedAreaFromImage(picture, layoutFrame, rect);
+    drawCompressed(rect, picture, lossless, timelineElement.opacity());
+    return {};
+}
+
+bool PdfSpreadRenderer::isPngOriginal(const TimelineElement &timelineElement) const
+{
+    const RenderImageEntry *entry = settings().imageLibrary
+                                        ? settings().imageLibrary->imageResourceWithUUID(
+                                              timelineElement.imageUUID())
+                                        : nullptr;
+    return entry
+           && entry->originalExtension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+}
+
+QImage PdfSpreadRenderer::finishedPicture(QImage picture, const TimelineElement &timelineElement) const
+{
+    if (picture.isNull())
+        return picture;
+    const double scale = settings().displayScale;
+    if (scale > 1.0 && !settings().shouldExportProofingVersion)
+        picture = picture.scaled((QSizeF(picture.size()) / scale).toSize(), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    const bool isPng = isPngOriginal(timelineElement);
+    const double level = settings().shouldExportProofingVersion ? kPdfProofingQuality
+                                                                : settings().jpegQuality;
+    QImage compressed = compressBitmapRep(picture, isPng ? "PNG" : "JPEG", level);
+    if (compressed.isNull())
+        return picture;
+    if (!isPng && picture.hasAlphaChannel()) {
+        // JPEG keeps no transparency: the picture's own goes back with the compressed colours.
+        compressed = compressed.convertToFormat(QImage::Format_ARGB32);
+        compressed.setAlphaChannel(picture.convertToFormat(QImage::Format_Alpha8));
+    }
+    compressed.setColorSpace(settings().colorProfile);
+    return compressed;
+}
+
+void PdfSpreadRenderer::drawCompressed(const QRectF &rect, const QImage &picture, bool isPng,
+                                       double opacity)
+{
+    if (picture.isNull() || rect.isEmpty())
+        return;
+    QPainter *painter = currentContext()->painter();
+    const bool lossless = painter->testRenderHint(QPainter::LosslessImageRendering);
+    painter->setRenderHint(QPainter::LosslessImageRendering, isPng);
+    currentContext()->drawImage(rect, picture, opacity);
+    painter->setRenderHint(QPainter::LosslessImageRendering, lossless);
+}
+
+void PdfSpreadRenderer::drawInnerBleedImage(const QImage &picture, const QRectF &rect, bool isPng,
+                                            double opacity)
+{
+    // The page on the left ends with the strip of 2b pixels right of the fold; the right page
+    // shows the picture from the fold on.
+    const double b = scaledInnerBleedWidth();
+    const double half = exportedSize().width() / 2.0;
+    const double x = rect.x() - 2.0 * b;
+    const double w = rect.width();
+    const double toPixels = w > 0.0 ? picture.width() / w : 0.0;
+    const double leftWidth = half - x;
+    const double rightWidth = rect.x() + w - half;
+    if (leftWidth > 0.0 && toPixels > 0.0) {
+        const QImage left = picture.copy(0, 0, int(std::lround(std::min(leftWidth, w) * toPixels)),
+                                         picture.height());
+        drawCompressed(QRectF(x, rect.y(), std::min(leftWidth, w), rect.height()), left, isPng,
+                       opacity);
+    }
+    if (rightWidth > 0.0 && toPixels > 0.0) {
+        const int pixels = int(std::lround(std::min(rightWidth, w) * toPixels));
+        const QImage right = picture.copy(picture.width() - pixels, 0, pixels, picture.height());
+        drawCompressed(QRectF(half, rect.y(), std::min(rightWidth, w), rect.height()), right,
+                       isPng, opacity);
+    }
+}
+
+void PdfSpreadRenderer::closeDocument()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    if (m_file) {
+        m_file->flush();
+        m_file->close();
+    }
+}
+
+void PdfSpreadRenderer::verifyRendering()
+{
+    const bool hadPages = m_writer && m_pageCount > 0;
+    const bool fileFailed = m_file && m_file->error() != QFileDevice::NoError;
+    const QString fileError = m_file ? m_file->errorString() : QString();
+    closeDocument();
+    const bool writeFailed = fileFailed || (m_file && m_file->error() != QFileDevice::NoError);
+    m_file.reset();
+    const QString temporary = m_temporaryPath;
+    m_temporaryPath.clear();
+    if (!hadPages) {
+        if (!temporary.isEmpty())
+            QFile::remove(temporary);
+        return;
+    }
+    const QString target = exportedFileNames().value(0);
+    if (writeFailed || target.isEmpty()) {
+        QFile::remove(temporary);
+        reportRenderFailed(WriteFailed,
+                           QStringLiteral("The PDF document could not be written: %1").arg(fileError));
+        return;
+    }
+    if (savePDFData(temporary, target))
+        noteWrittenFile(target);
+    QFile::remove(temporary);
+}
+
+qint64 PdfSpreadRenderer::requiredFreeBytes(qint64 length) const
+{
+    return length + kPdfWriteReserve;
+}
+
+PdfFinishingRequest PdfSpreadRenderer::finishingRequest(const QString &temporaryPath,
+                                                        const QString &path) const
+{
+    PdfFinishingRequest request;
+    request.inputPath = temporaryPath;
+    request.outputPath = path;
+    request.title = settings().projectName;
+    request.author = fullUserName();
+    request.creator = ApplicationVersion::fullApplicationName();
+    return request;
+}
+
+bool PdfSpreadRenderer::savePDFData(const QString &temporaryPath, const QString &path)
+{
+    QFile::remove(path);
+    const qint64 length = QFileInfo(temporaryPath).size();
+    FVError spaceError;
+    if (!FileWriting::hasRoomFor(requiredFreeBytes(length), path, &spaceError)) {
+        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
+        reportRenderFailed(WriteFailed,
+                           QStringLiteral("Not enough free space for the PDF document %1").arg(path));
+        return false;
+    }
+    QString message;
+    if (!finishPdfDocument(finishingRequest(temporaryPath, path), &message)) {
+        reportRenderFailed(WriteFailed,
+                           QStringLiteral("The PDF document %1 could not be finished: %2")
+                               .arg(path, message));
+        return false;
+    }
+    if (!QFileInfo::exists(path)) {
+        reportRenderFailed(WriteFailed, QStringLiteral("The PDF document %1 is missing.").arg(path));
+        return false;
+    }
+    return true;
+}

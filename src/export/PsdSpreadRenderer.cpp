@@ -1,0 +1,381 @@
+#include "PsdSpreadRenderer.h"
+
+#include <foundation/ApplicationVersion.h>
+#include <foundation/FreeSpaceWriting.h>
+#include <foundation/Utilities.h>
+#include <platform/FVError.h>
+#include <render/FVLayoutFrameRenderObject.h>
+#include <render/FVSpreadRendererDelegate.h>
+#include <render/FVTextFrameRenderObject.h>
+#include <render/JpegSpreadRenderer.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+double psdRound(double value)
+{
+    return double(std::round(float(value)));
+}
+
+/// The smallest rectangle holding every pixel that is not fully transparent.
+QRect psdOpaqueBounds(const QImage &image)
+{
+    int left = image.width(), top = image.height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+PsdSpreadRenderer::~PsdSpreadRenderer() = default;
+
+void PsdSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElement,
+                                            const QSizeF &exportSize, const QString &path)
+{
+    if (initializeTemplateInfoWithSpreadElement(spreadElement, exportSize, path))
+        drawSpread();
+    m_writer.reset();
+    clearRenderedImage();
+    if (delegate())
+        delegate()->imageRenderingFinished(this);
+}
+
+QList<PsdWriter::Guide> PsdSpreadRenderer::generateGuidesWithSpreadSize(const QSizeF &size,
+                                                                        qint32 pageSide) const
+{
+    const double d = double(dpi());
+    const FVSpreadRendererSettings &s = settings();
+    const double inner = scaledInnerBleedWidth();
+    const double e = inner > 0.0 ? inner : s.bleedZone.width() * d;
+    const double g = s.safeZoneGutter > 0.0 ? s.safeZoneGutter : s.safeZone.width();
+    const double w = size.width();
+    const double h = size.height();
+    QList<PsdWriter::Guide> guides;
+    const auto add = [&guides](PsdWriter::GuideOrientation orientation, double position) {
+        guides.append(PsdWriter::Guide{orientation, psdRound(position)});
+    };
+    add(PsdWriter::Horizontal, s.bleedZone.height() * d - 0.5);
+    add(PsdWriter::Horizontal, s.safeZone.height() * d - 0.5);
+    add(PsdWriter::Horizontal, h - s.bleedZone.height() * d + 0.5);
+    add(PsdWriter::Horizontal, h - s.safeZone.height() * d + 0.5);
+    const auto outerLeft = [&] {
+        add(PsdWriter::Vertical, s.bleedZone.width() * d - 0.5);
+        add(PsdWriter::Vertical, s.safeZone.width() * d - 0.5);
+    };
+    const auto outerRight = [&] {
+        add(PsdWriter::Vertical, w - s.bleedZone.width() * d + 0.5);
+        add(PsdWriter::Vertical, w - s.safeZone.width() * d + 0.5);
+    };
+    if (pageSide == PageSideLeft) {
+        outerLeft();
+        add(PsdWriter::Vertical, w - e + 0.5);
+        add(PsdWriter::Vertical, w - g * d + 0.5);
+    } else if (pageSide == PageSideRight) {
+        add(PsdWriter::Vertical, e - 0.5);
+        add(PsdWriter::Vertical, g * d - 0.5);
+        outerRight();
+    } else {
+        const double half = w / 2.0;
+        outerLeft();
+        if (innerBleedIsNoZero()) {
+            add(PsdWriter::Vertical, half - e + 0.5);
+            add(PsdWriter::Vertical, half + e - 0.5);
+        }
+        if (s.safeZoneGutter > 0.0) {
+            add(PsdWriter::Vertical, half - g * d + 0.5);
+            add(PsdWriter::Vertical, half + g * d + 0.5);
+        }
+        outerRight();
+    }
+    return guides;
+}
+
+QString PsdSpreadRenderer::normalizeLayerName(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    const QStringList words = text.split(separators, Qt::SkipEmptyParts);
+    return words.mid(0, 3).join(QLatin1Char(' '));
+}
+
+QImage PsdSpreadRenderer::drawSpreadWithSize(const QSizeF &size, qint32 pageSide, qint64 index)
+{
+    clearRenderedImage();
+    const SpreadElementPtr &spread = spreadElement();
+    if (!spread || !spreadTemplate())
+        return {};
+    const QSize pixels(int(size.width()), int(size.height()));
+    m_writer = std::make_unique<PsdWriter>(pixels, double(float(dpi())));
+    m_writer->setColorProfile(outputProfileData());
+    m_writer->setGuides(generateGuidesWithSpreadSize(size, pageSide));
+    m_pageSize = size;
+    m_pageSide = pageSide;
+
+    m_writer->openGroup(QStringLiteral("Background"));
+    if (pageSide == PageSideSpread) {
+        drawSpreadBackgroundOfPageSide(PageSideLeft, false);
+        drawSpreadBackgroundOfPageSide(PageSideRight, false);
+    } else {
+        drawSpreadBackgroundOfPageSide(pageSide, true);
+    }
+    m_writer->closeGroup();
+
+    m_writer->openGroup(QStringLiteral("Images"));
+    const bool labels = !settings().shouldPrintIndividualImages
+                        && settings().renderedSpreadLabelMode.has_value()
+                        && !settings().shouldExportProofingVersion;
+    const bool matIds = spreadTemplate()->matIds() && !spreadTemplate()->matIds()->isEmpty()
+                        && settings().album.renderMatId;
+    const TemplateLayoutPtr original = spread->originalLayout();
+    for (const std::unique_ptr<FVRenderObject> &object : renderObjectsForPageWithSide(pageSide, index)) {
+        if (const auto *frame = dynamic_cast<const FVLayoutFrameRenderObject *>(object.get())) {
+            const qint64 i = frame->index();
+            const LayoutFrame *originalFrame =
+                original && i < original->arrayFrames().size() ? original->arrayFrames().at(i).get()
+                                                               : nullptr;
+            const TimelineElementPtr element = spread->timelineElements().value(i);
+            if (element)
+                drawTimelineElement(*element, *frame->layoutFrame(), originalFrame,
+                                    !settings().shouldExportProofingVersion);
+            if (labels) {
+                drawAdditionalInfoForLayout(frame->layoutFrame().get(), *spread, i, pageSide);
+                if (matIds)
+                    drawMatIdOnSpread(exportedSize(), matIDArrayForPrint(pageSide));
+            }
+        } else if (const auto *text = dynamic_cast<const FVTextFrameRenderObject *>(object.get())) {
+            if (text->textFrame())
+                drawTextFrame(*text->textFrame(), pageSide);
+        }
+    }
+    m_writer->closeGroup();
+    return {};
+}
+
+void PsdSpreadRenderer::innerBleedModeDrawing()
+{
+    drawSpreadWithSize(exportedSize(), PageSideSpread, kAllFrames);
+    saveRenderedImageToFile(exportedFileNames().value(0));
+}
+
+QImage PsdSpreadRenderer::drawSpreadBackgroundOfPageSide(qint32 pageSide, bool isSpreadAPage)
+{
+    if (!m_writer)
+        return {};
+    const double half = psdRound(exportedSize().width() / 2.0);
+    const QSizeF size(isSpreadAPage ? m_pageSize.width() : half, m_pageSize.height());
+    QImage layer = FVRenderContext::newBitmap(size, settings().colorProfile);
+    if (layer.isNull())
+        return {};
+    const QImage texture = pageTextureImage();
+    QPainter painter(&layer);
+    if (!texture.isNull())
+        painter.fillRect(layer.rect(), QBrush(texture));
+    else
+        painter.fillRect(layer.rect(), pageColorOfPageSide(pageSide));
+    painter.end();
+    const QString name = QStringLiteral("BG %1 page")
+                             .arg(pageSide == PageSideLeft ? QStringLiteral("left")
+                                                           : QStringLiteral("right"));
+    const int x = isSpreadAPage || pageSide == PageSideLeft ? 0 : int(half);
+    m_writer->addLayer(layer, name, 1.0, QPoint(x, 0));
+    return {};
+}
+
+QImage PsdSpreadRenderer::drawTimelineElement(const TimelineElement &timelineElement,
+                                              const LayoutFrame &layoutFrame,
+                                              const LayoutFrame *originalLayoutFrame,
+                                              bool useOriginalImage)
+{
+    if (!m_writer)
+        return {};
+    const QRectF rect = layoutFrame.frame();
+    const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
+        (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
+    const QImage picture =
+        drawImageInFrame(layoutFrame, timelineElement, frameType, useOriginalImage, 0.0);
+    if (picture.isNull())
+        return {};
+    const RenderImageEntry *entry = settings().imageLibrary
+                                        ? settings().imageLibrary->imageResourceWithUUID(
+                                              timelineElement.imageUUID())
+                                        : nullptr;
+    const QString name = entry ? entry->name : timelineElement.imageUUID();
+    const double opacity = double(float(timelineElement.opacity()));
+    const int x = int(psdRound(rect.x()));
+    const int y = int(psdRound(rect.y()));
+    if (frameUnderTheInnerBleedGutter(Utilities::verticalFlippedRect(rect, exportedSize().height()),
+                                      layoutFrame)) {
+        const double half = psdRound(exportedSize().width() / 2.0);
+        const double b = scaledInnerBleedWidth();
+        const double w = rect.width();
+        const double h = rect.height();
+        const QSize leftSize(int(psdRound(half - rect.x() + b)), int(psdRound(h)));
+        const QSize rightSize(int(psdRound(rect.x() + w - half + b)), int(psdRound(h)));
+        if (leftSize.width() > 0) {
+            QImage left(leftSize, QImage::Format_ARGB32_Premultiplied);
+            left.fill(Qt::transparent);
+            left.setColorSpace(settings().colorProfile);
+            QPainter painter(&left);
+            painter.drawImage(QRectF(0, 0, w, h), picture);
+            painter.end();
+            m_writer->addLayer(left, name + QStringLiteral(" #1"), opacity,
+                               QPoint(int(psdRound(rect.x() - b)), y));
+        }
+        if (rightSize.width() > 0) {
+            QImage right(rightSize, QImage::Format_ARGB32_Premultiplied);
+            right.fill(Qt::transparent);
+            right.setColorSpace(settings().colorProfile);
+            QPainter painter(&right);
+            painter.drawImage(QRectF(rect.x() - half + b, 0, w, h), picture);
+            painter.end();
+            m_writer->addLayer(right, name + QStringLiteral(" #2"), opacity, QPoint(int(half), y));
+        }
+        return {};
+    }
+    m_writer->addLayer(picture, name, opacity, QPoint(x, y));
+    return {};
+}
+
+void PsdSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)
+{
+    if (!m_writer || textFrame.text().isEmpty() || !spreadElement() || !spreadElement()->layout())
+        return;
+    const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
+    if (!std::isfinite(scale) || !(scale > 0.0))
+        return;
+    const QTextCharFormat format = textFrame.createAttributedDictionaryWithScaleValue(scale);
+    FVTextAttributes attributes;
+    attributes.font = FVRenderContext::drawingFont(format.font());
+    attributes.font.setUnderline(format.underlineStyle() != QTextCharFormat::NoUnderline);
+    attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
+                                                                        : QColor(Qt::black));
+    attributes.clips = false;
+    const double layoutHeight = spreadElement()->layout()->spreadSize().height();
+    QRectF rect = convertFromTemplateLayoutToOutputCoordinatesSystem(
+        Utilities::verticalFlippedRect(textFrame.frame(), layoutHeight), pageSide);
+    rect.setSize(FVRenderContext::textSize(textFrame.text(), attributes.font));
+    const double rangeWidth = pageSide == PageSideSpread ? exportedSize().width()
+                                                         : exportedSize().width() / 2.0;
+    if (!rect.intersects(QRectF(0, 0, rangeWidth, exportedSize().height())))
+        return;
+    const double pad = 0.3 * rect.height();
+    QImage image = FVRenderContext::newBitmap(
+        QSizeF(rect.width() + 2.0 * pad, rect.height() + pad), settings().colorProfile);
+    if (image.isNull())
+        return;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        FVRenderContext context(&painter, image.size());
+        context.drawText(QRectF(pad, pad, rect.width(), rect.height()), textFrame.text(),
+                         attributes);
+    }
+    // Top-left based position, away from the fold by the inner bleed, then less the pad.
+    double y = exportedSize().height() - rect.y() - rect.height();
+    double x = rect.x();
+    const double b = scaledInnerBleedWidth();
+    const double half = exportedSize().width() / 2.0;
+    if ((x < half && pageSide == PageSideSpread) || pageSide == PageSideLeft)
+        x -= b;
+    else if ((x >= half && pageSide == PageSideSpread) || pageSide == PageSideRight)
+        x += b;
+    x -= pad;
+    if (x < 0.0 || y < 0.0) {
+        const int ox = int(std::floor(std::min(x, 0.0)));
+        const int oy = int(std::floor(std::min(y, 0.0)));
+        image = image.copy(-ox, -oy, image.width() + ox, image.height() + oy);
+        x -= ox;
+        y -= oy;
+    }
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return;
+    m_writer->addLayer(image, normalizeLayerName(textFrame.text()), 1.0,
+                       QPoint(int(psdRound(x)), int(psdRound(y))));
+}
+
+void PsdSpreadRenderer::addDrawnLayer(const QString &name, const std::function<void()> &drawing)
+{
+    if (!m_writer)
+        return;
+    QImage page;
+    beginDrawingWithContextSize(m_pageSize, drawing, [&page](QImage &bitmap) { page = bitmap; });
+    if (page.isNull())
+        return;
+    const QRect bounds = psdOpaqueBounds(page.convertToFormat(QImage::Format_ARGB32));
+    if (bounds.isEmpty())
+        return;
+    m_writer->addLayer(page.copy(bounds), name, 1.0, bounds.topLeft());
+}
+
+void PsdSpreadRenderer::drawInfoOnImage(const QRectF &rect, const QString &text,
+                                        bool isSpreadLabel, qint32 pageSide, bool isTruncate)
+{
+    // A spread label on the left page of a cut spread has no place on that page.
+    if (isSpreadLabel && settings().cutSpreadToPages && spreadElement()
+        && spreadElement()->pageSide() == PageSide::Both && pageSide != PageSideRight)
+        return;
+    addDrawnLayer(text, [&] {
+        FVSpreadRenderer::drawInfoOnImage(rect, text, isSpreadLabel, pageSide, isTruncate);
+    });
+}
+
+void PsdSpreadRenderer::drawMatIdOnSpread(const QSizeF &size, const QStringList &matIds)
+{
+    // The base places the identifiers relative to each other; they share one layer.
+    if (matIds.isEmpty())
+        return;
+    addDrawnLayer(matIds.join(QLatin1Char(' ')),
+                  [&] { FVSpreadRenderer::drawMatIdOnSpread(size, matIds); });
+}
+
+void PsdSpreadRenderer::drawProofingComponentsOnRenderedImage(QImage &bitmap, qint32 pageSide)
+{
+    // Overlays are not part of a layered document.
+    Q_UNUSED(bitmap)
+    Q_UNUSED(pageSide)
+}
+
+void PsdSpreadRenderer::saveRenderedImageToFile(const QString &path)
+{
+    if (!m_writer || path.isEmpty())
+        return;
+    QByteArray document = m_writer->documentData();
+    m_writer.reset();
+    QFile::remove(path);
+    FVError error;
+    const bool written =
+        !document.isEmpty() && writeToFileIfEnoughFreeDiskSpace(document, path, true, &error);
+    const bool empty = document.isEmpty();
+    document = QByteArray();
+    if (!written) {
+        if (empty)
+            error = FVError{QString::fromLatin1(kErrorDomain), WriteFailed,
+                            QStringLiteral("The PSD document of %1 is empty.").arg(path)};
+        reportRenderFailed(WriteFailed, error.message);
+        return;
+    }
+    // Resolution and software name as the other print files carry them.
+    JpegSpreadRenderer tagger(double(dpi()), false);
+    tagger.setSettings(settings());
+    FVError tagError;
+    if (!tagger.changeImageResolution(path, double(dpi()), ApplicationVersion::fullApplicationName(), &tagError)) {
+        QFile::remove(path);
+        reportRenderFailed(TaggingFailed, tagError.message);
+        return;
+    }
+    noteWrittenFile(path);
+}

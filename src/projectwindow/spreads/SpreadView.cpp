@@ -1,0 +1,670 @@
+#include "SpreadView.h"
+
+#include "ShadowView.h"
+#include "SpreadContentView.h"
+#include "SpreadImageView.h"
+#include "SpreadTextView.h"
+#include "SpreadViewDelegate.h"
+#include "SpreadsGeometry.h"
+#include "SpreadsView.h"
+
+#include <album/AlbumManager.h>
+#include <album/AlbumProductDefinition.h>
+#include <album/TimelineElement.h>
+#include <designer/objects/DVTextFrame.h>
+#include <foundation/Utilities.h>
+#include <images/ImageLabel.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <templates/LayoutFrame.h>
+#include <templates/TemplateLayout.h>
+#include <ui/controls/OverlayView.h>
+
+#include <platform/KeyMapping.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+constexpr int kSpreadFramesAnimationMilliseconds = 200;
+constexpr qint64 kSpreadNoticeImageCount = SpreadsGeometry::kImageLimit - 1;
+
+AlbumManager *spreadCellAlbum(const SpreadView *cell)
+{
+    return cell->bossView() ? cell->bossView()->albumManager() : nullptr;
+}
+} // namespace
+
+SpreadView::SpreadView(const QString &reuseIdentifier, QWidget *parent)
+    : AnimatedTableViewCell(reuseIdentifier, parent)
+{
+    setObjectName(QStringLiteral("spreadView"));
+    m_shadowView = new ShadowView(1.0, 0.4, QColor::fromRgbF(1.0 / 255, 1.0 / 255, 1.0 / 255, 0.4),
+                                  this);
+    m_shadowView->setSelectionColor(ImageLabel::colorForStandardType(3));
+    m_spreadBar = new SpreadBarView(this);
+    m_spreadBar->setDelegate(this);
+    m_spreadBar->setHintRegistry(
+        [this](HintPopupViewController *controller) {
+            if (m_bossView)
+                m_bossView->addHintPopupViewController(controller);
+        },
+        [this](HintPopupViewController *controller) {
+            if (m_bossView)
+                m_bossView->removeHintPopupViewController(controller);
+        });
+    m_contentView = new SpreadContentView(this, this);
+    m_dividerSpreadView = new DividerSpreadView(this);
+    m_overlayView = new OverlayView(this);
+    m_overlayView->setOutsideColor(QColor::fromRgbF(1, 1, 1, 0.65));
+    m_overlayView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_overlayView->hide();
+    // Bottom to top: shadow, content, divider, bar, overlay, hot corner.
+    m_shadowView->lower();
+    m_dividerSpreadView->raise();
+    m_spreadBar->raise();
+    m_overlayView->raise();
+    m_centerHotCornerView = new QLabel(this);
+    m_centerHotCornerView->setObjectName(QStringLiteral("centerHotCornerView"));
+    m_centerHotCornerView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_centerHotCornerView->hide();
+    m_centerHotCornerView->raise();
+}
+
+SpreadView::~SpreadView()
+{
+    unbindSpreadElement();
+}
+
+void SpreadView::unbindSpreadElement()
+{
+    if (m_spreadElement && m_spreadElement->delegate() == this)
+        m_spreadElement->setDelegate(nullptr);
+}
+
+void SpreadView::setSpreadIndex(qint64 index)
+{
+    setIndex(index);
+    if (m_showOptionButtons)
+        m_spreadBar->spreadNumberTextField()->setText(QString::number(index + 1));
+}
+
+void SpreadView::resizeEvent(QResizeEvent *event)
+{
+    AnimatedTableViewCell::resizeEvent(event);
+    updateContentView();
+    if (m_spreadElement)
+        updateCellsPositionsAnimated(false);
+}
+
+void SpreadView::updateContentView()
+{
+    const double h = height();
+    const SpreadsGeometry::CellLayout layout =
+        SpreadsGeometry::spreadCellLayout(QSizeF(size()), 0, m_spreadBar->height());
+    const auto place = [h](QWidget *view, const QRectF &rect) {
+        view->setGeometry(SpreadsGeometry::toYDown(rect, h).toRect());
+    };
+    place(m_contentView, layout.content);
+    place(m_dividerSpreadView, layout.divider);
+    place(m_spreadBar, layout.bar);
+    place(m_overlayView, layout.overlay);
+    place(m_centerHotCornerView, layout.hotCorner);
+    m_shadowView->setSourceRect(SpreadsGeometry::toYDown(layout.shadowSource, h));
+    m_shadowView->setDrawSelection(selected());
+}
+
+void SpreadView::setSelected(bool selected)
+{
+    AnimatedTableViewCell::setSelected(selected);
+    m_shadowView->setDrawSelection(selected);
+}
+
+void SpreadView::setIsActive(bool active)
+{
+    m_isActive = active;
+    m_shadowView->setActive(active);
+    updateContentView();
+}
+
+void SpreadView::setShowOptionButtons(bool show)
+{
+    m_showOptionButtons = show;
+    m_dividerSpreadView->setVisible(show);
+    m_overlayView->setVisible(show && m_overlayView->isVisible());
+    if (!show)
+        m_spreadBar->setBarHidden(true);
+}
+
+void SpreadView::setDrawsImages(bool draws)
+{
+    m_drawsImages = draws;
+    hideAllImageViews(!draws);
+    m_contentView->update();
+}
+
+void SpreadView::hideAllImageViews(bool hidden)
+{
+    for (SpreadImageView *view : std::as_const(m_arrayImageViews))
+        view->setHidden(hidden);
+}
+
+void SpreadView::hideAllTextFrameViews(bool hidden)
+{
+    for (SpreadTextView *view : std::as_const(m_arrayTextViews))
+        view->setHidden(hidden);
+}
+
+QImage SpreadView::getSpreadScreenshot()
+{
+    return grab().toImage();
+}
+
+// Content
+
+void SpreadView::updateCellsData()
+{
+    setSpreadIndex(index());
+    updateFromSpreadElement(m_dataDelegate ? m_dataDelegate->spreadElementForCell(this) : nullptr);
+    m_contentView->update();
+}
+
+void SpreadView::updateFromSpreadElement(const SpreadElementPtr &spreadElement)
+{
+    if (m_spreadElement != spreadElement)
+        unbindSpreadElement();
+    m_spreadElement = spreadElement;
+    if (AlbumManager *album = spreadCellAlbum(this)) {
+        const std::optional<QString> texture =
+            AlbumSpecification(album->specificationsOptions()).displayTextureName();
+        if (texture != m_contentView->textureImageName())
+            m_contentView->setTextureImageName(texture);
+    }
+    if (!m_spreadElement) {
+        observedSpreadElementDidChangeItself();
+        return;
+    }
+    m_spreadElement->updateLayout();
+    if (m_spreadElement->delegate() != this)
+        m_spreadElement->setDelegate(this); // which rebuilds the cell
+    else
+        observedSpreadElementDidChangeItself();
+    update();
+}
+
+void SpreadView::updateImagesAvailability()
+{
+    bool available = true;
+    if (m_spreadElement && m_bossView) {
+        const QStringList uuids = m_spreadElement->uuids();
+        available = std::all_of(uuids.cbegin(), uuids.cend(), [this](const QString &uuid) {
+            return m_bossView->isImageAvailable(uuid);
+        });
+    }
+    m_isAllImagesAviable = available;
+}
+
+void SpreadView::observedSpreadElementDidChangeItself()
+{
+    updateImagesAvailability();
+    rearrangeFramesAnimated(false);
+    updateImageViews();
+    const bool showFrames = m_spreadElement && m_spreadElement->layout() && m_isAllImagesAviable;
+    hideAllImageViews(!showFrames || !m_drawsImages);
+    hideAllTextFrameViews(!showFrames);
+    m_contentView->update();
+}
+
+void SpreadView::observedSpreadElementDidChangeLayout()
+{
+    rearrangeFramesAnimated(tableView() && tableView()->usesAnimation());
+    m_contentView->update();
+}
+
+void SpreadView::observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64 index)
+{
+    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size())
+        return;
+    updateImageViews();
+}
+
+void SpreadView::observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64 index)
+{
+    observedSpreadElementDidChangeImageFrameParametersAtIndex(index);
+}
+
+void SpreadView::observedSpreadElementDidChangeBackgroundColor()
+{
+    m_contentView->update();
+}
+
+// Layer order
+
+bool SpreadView::isLayerOrderChanged()
+{
+    QList<qint64> textOrders;
+    if (m_spreadElement) {
+        for (const DVTextFramePtr &text : m_spreadElement->textFrames())
+            textOrders.append(text ? text->index() : 0);
+    }
+    const QList<LayerPositionData> layers = SpreadLayerOrder::layersForLayout(
+        m_spreadElement ? m_spreadElement->originalLayout().get() : nullptr, textOrders);
+    if (SpreadLayerOrder::sameStacking(layers, m_layersPosition))
+        return false;
+    m_layersPosition = layers;
+    return true;
+}
+
+QList<qint64> SpreadView::sortedTextLayerIndexes() const
+{
+    QList<LayerPositionData> layers;
+    if (m_spreadElement) {
+        const QList<DVTextFramePtr> &texts = m_spreadElement->textFrames();
+        for (qsizetype j = 0; j < texts.size(); ++j)
+            layers.append({texts.at(j) ? texts.at(j)->index() : 0, j,
+                           LayerPositionData::Kind::TextFrame});
+    }
+    return SpreadLayerOrder::sortedIndexes(layers);
+}
+
+QList<QWidget *> SpreadView::viewArray()
+{
+    const QRect centre(m_contentView->width() / 2 - 1, m_contentView->height() / 2 - 1, 2, 2);
+    qsizetype nextImage = 0;
+    qsizetype nextText = 0;
+    QList<QWidget *> views;
+    for (const LayerPositionData &layer : std::as_const(m_layersPosition)) {
+        if (layer.kind == LayerPositionData::Kind::ImageFrame) {
+            SpreadImageView *view = nextImage < m_zArrayImageViews.size()
+                                        ? m_zArrayImageViews.at(nextImage++)
+                                        : nullptr;
+            if (!view) {
+                view = new SpreadImageView(m_contentView);
+                view->setGeometry(centre);
+                SpreadsView *panel = m_bossView; // outlives its cells and their views
+                view->setPictureSource([panel](const QString &uuid) {
+                    return panel ? panel->pictureForUUID(uuid) : QImage();
+                });
+            }
+            view->setZViewPosition(layer.layoutOrder);
+            views.append(view);
+        } else {
+            SpreadTextView *field =
+                nextText < m_arrayTextViews.size() ? m_arrayTextViews.at(nextText++) : nullptr;
+            if (!field)
+                field = new SpreadTextView(m_contentView);
+            views.append(field);
+        }
+    }
+    return views;
+}
+
+void SpreadView::rearrangeFramesAnimated(bool animated)
+{
+    if (isLayerOrderChanged()) {
+        const QList<QWidget *> views = viewArray();
+        const QList<SpreadImageView *> oldImages = m_zArrayImageViews;
+        const QList<SpreadTextView *> oldTexts = m_arrayTextViews;
+        m_zArrayImageViews.clear();
+        m_arrayImageViews.clear();
+        m_arrayTextViews.clear();
+        for (QWidget *view : views) {
+            if (auto *image = qobject_cast<SpreadImageView *>(view))
+                m_zArrayImageViews.append(image);
+            else if (auto *text = qobject_cast<SpreadTextView *>(view))
+                m_arrayTextViews.append(text);
+            view->raise();
+            view->show();
+        }
+        for (SpreadImageView *view : oldImages) {
+            if (!views.contains(view))
+                delete view;
+        }
+        for (SpreadTextView *view : oldTexts) {
+            if (!views.contains(view))
+                delete view;
+        }
+    }
+    QList<qint64> viewOrders;
+    for (const SpreadImageView *view : std::as_const(m_zArrayImageViews))
+        viewOrders.append(view->zViewPosition());
+    QList<qint64> frameOrders;
+    if (m_spreadElement && m_spreadElement->originalLayout()) {
+        for (const LayoutFramePtr &frame : m_spreadElement->originalLayout()->arrayFrames())
+            frameOrders.append(frame->layoutOrder());
+    }
+    m_arrayImageViews.clear();
+    for (qint64 position : SpreadLayerOrder::frameOrderOfViews(viewOrders, frameOrders))
+        m_arrayImageViews.append(m_zArrayImageViews.at(position));
+    updateCellsPositionsAnimated(animated);
+    m_contentView->movePageBackgroundToTop();
+}
+
+// Geometry
+
+QRectF SpreadView::scaledRectFromRectWithParentSize(const QRectF &rect,
+                                                    const QSizeF &parentSize) const
+{
+    return SpreadsGeometry::scaledRectFromRect(rect, parentSize, QSizeF(m_contentView->size()));
+}
+
+double SpreadView::innerBleedWidthForCurrentSpreadElement() const
+{
+    const AlbumManager *album = spreadCellAlbum(this);
+    if (!album || !m_spreadElement)
+        return 0;
+    return m_spreadElement->pageSide() == PageSide::Both
+               ? album->doublePageInsideBleedWidthInInches(false)
+               : album->singlePageInsideBleedWidthInInches(false);
+}
+
+double SpreadView::displayScaleFactor() const
+{
+    const AlbumManager *album = spreadCellAlbum(this);
+    if (!album)
+        return 0;
+    return SpreadsGeometry::displayScaleFactor(m_contentView->width(),
+                                               album->outputSizeInInches(false),
+                                               album->bleedSizeInInches(false),
+                                               innerBleedWidthForCurrentSpreadElement());
+}
+
+double SpreadView::scaledStrokeWidth(double widthInInches) const
+{
+    const AlbumManager *album = spreadCellAlbum(this);
+    return album ? widthInInches * double(album->outputDpi()) * displayScaleFactor() : 0.0;
+}
+
+double SpreadView::scaledInnerBleedWidth() const
+{
+    return innerBleedWidthForCurrentSpreadElement() * displayScaleFactor();
+}
+
+void SpreadView::updateImageViewWithTimelineElement(SpreadImageView *view,
+                                                    const TimelineElement &element,
+                                                    qint32 frameType, const LayoutFrame &frame)
+{
+    SpreadImageView::Parameters parameters;
+    parameters.originOffset = element.originOffsetForFrameType(frameType);
+    parameters.zoom = element.zoomScaleForFrameType(frameType);
+    parameters.rotateAngle = element.rotateAngle();
+    parameters.opacity = element.opacity();
+    parameters.flipType = element.flipType();
+    parameters.parentFrame = frame.frame();
+    parameters.strokeColor = element.strokeColor();
+    parameters.strokeWidth = scaledStrokeWidth(element.strokeWidth());
+    parameters.strokeType = element.strokeType();
+    parameters.hasBleeds = frame.hasBleedOnLeft() || frame.hasBleedOnTop()
+                           || frame.hasBleedOnRight() || frame.hasBleedOnBottom()
+                           || frame.hasInnerBleedOnLeft() || frame.hasInnerBleedOnRight();
+    qint32 sides = 1;
+    sides |= frame.hasBleedOnLeft() ? 2 : 0;
+    sides |= frame.hasBleedOnTop() ? 4 : 0;
+    sides |= frame.hasBleedOnRight() ? 8 : 0;
+    sides |= frame.hasBleedOnBottom() ? 16 : 0;
+    sides |= frame.hasInnerBleedOnLeft() ? 32 : 0;
+    sides |= frame.hasInnerBleedOnRight() ? 64 : 0;
+    parameters.layoutBleedSides = sides;
+    parameters.innerBleedOffset = SpreadsGeometry::roundedSingle(scaledInnerBleedWidth());
+    if (const AlbumManager *album = spreadCellAlbum(this)) {
+        const double scale = displayScaleFactor();
+        parameters.individualImageTrim = SpreadsGeometry::roundedSingle(
+            album->individualImagesTrimInInches(false).x() * scale);
+        parameters.individualImageBleed = SpreadsGeometry::roundedSingle(
+            album->individualImagesBleedInInches(false).x() * scale);
+    }
+    view->setParameters(parameters);
+}
+
+void SpreadView::updateCellsPositionsAnimated(bool animated)
+{
+    const TemplateLayoutPtr layout = m_spreadElement ? m_spreadElement->layout() : nullptr;
+    const AlbumManager *album = spreadCellAlbum(this);
+    if (!layout || !album)
+        return;
+    const QSizeF spreadSize = layout->spreadSize();
+    const QSizeF output = album->outputSizeInInches(false);
+    const double innerBleedUnits =
+        output.width() > 0 ? innerBleedWidthForCurrentSpreadElement() * 2048 / output.width() : 0.0;
+    const QSizeF contentSize(m_contentView->size());
+    const TemplateLayoutPtr original = m_spreadElement->originalLayout();
+    const QList<TimelineElementPtr> &elements = m_spreadElement->timelineElements();
+    auto *group = animated ? new QParallelAnimationGroup(this) : nullptr;
+    const QList<LayoutFramePtr> &frames = layout->arrayFrames();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        if (i >= m_arrayImageViews.size())
+            continue;
+        SpreadImageView *view = m_arrayImageViews.at(i);
+        const LayoutFrame &frame = *frames.at(i);
+        const QRectF typeFrame = original && i < original->arrayFrames().size()
+                                     ? original->arrayFrames().at(i)->frame()
+                                     : frame.frame();
+        const qint32 frameType = qint32(Utilities::layoutFrameTypeWithFrame(typeFrame));
+        const QRectF display = SpreadsGeometry::frameWithoutInnerBleed(
+            frame.frame(), frame.hasInnerBleedOnLeft(), frame.hasInnerBleedOnRight(),
+            innerBleedUnits);
+        const QRect target = SpreadsGeometry::toYDown(
+                                 SpreadsGeometry::contentRectForTemplateRect(display, spreadSize,
+                                                                             contentSize),
+                                 contentSize.height())
+                                 .toRect();
+        if (group) {
+            auto *move = new QPropertyAnimation(view, "geometry", group);
+            move->setDuration(kSpreadFramesAnimationMilliseconds);
+            move->setEasingCurve(QEasingCurve::InOutQuad);
+            move->setEndValue(target);
+            group->addAnimation(move);
+        } else {
+            view->setGeometry(target);
+        }
+        if (i < elements.size() && elements.at(i)) {
+            updateImageViewWithTimelineElement(view, *elements.at(i), frameType, frame);
+            view->updateFromUUID(elements.at(i)->imageUUID());
+        }
+    }
+    if (!m_arrayTextViews.isEmpty()) {
+        const QList<qint64> order = sortedTextLayerIndexes();
+        const QList<DVTextFramePtr> &texts = m_spreadElement->textFrames();
+        for (qsizetype j = 0; j < order.size() && j < m_arrayTextViews.size(); ++j) {
+            if (order.at(j) < texts.size() && texts.at(order.at(j)))
+                updateTextField(m_arrayTextViews.at(j), *texts.at(order.at(j)));
+        }
+    }
+    if (m_contentView->drawnPageSide() != qint32(m_spreadElement->pageSide()))
+        m_contentView->update();
+    if (group) {
+        connect(group, &QAbstractAnimation::finished, this, [this] {
+            updateImageViews();
+            if (m_cellsDidFinishUpdateCallback)
+                QTimer::singleShot(0, this, [callback = m_cellsDidFinishUpdateCallback] {
+                    callback();
+                });
+            updateCellsPositionsAnimated(false);
+        });
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        update();
+    }
+}
+
+void SpreadView::updateImageViews()
+{
+    const TemplateLayoutPtr layout = m_spreadElement ? m_spreadElement->layout() : nullptr;
+    if (layout && m_spreadElement->uuids().size() == layout->arrayFrames().size()) {
+        const TemplateLayoutPtr original = m_spreadElement->originalLayout();
+        const QList<TimelineElementPtr> &elements = m_spreadElement->timelineElements();
+        const QList<LayoutFramePtr> &frames = layout->arrayFrames();
+        for (qsizetype i = 0; i < frames.size() && i < m_arrayImageViews.size(); ++i) {
+            if (i >= elements.size() || !elements.at(i))
+                continue;
+            const QRectF typeFrame = original && i < original->arrayFrames().size()
+                                         ? original->arrayFrames().at(i)->frame()
+                                         : frames.at(i)->frame();
+            SpreadImageView *view = m_arrayImageViews.at(i);
+            updateImageViewWithTimelineElement(
+                view, *elements.at(i), qint32(Utilities::layoutFrameTypeWithFrame(typeFrame)),
+                *frames.at(i));
+            view->updateFromUUID(m_drawsImages ? elements.at(i)->imageUUID() : QString());
+            view->update();
+        }
+    }
+    updateTextViews();
+}
+
+void SpreadView::updateTextViews()
+{
+    if (!m_spreadElement)
+        return;
+    const AlbumManager *album = spreadCellAlbum(this);
+    const TemplateLayoutPtr layout = m_spreadElement->layout();
+    double k = 0;
+    const TemplateLayoutPtr bleedLayout = m_spreadElement->layoutBleed();
+    if (album && bleedLayout && bleedLayout->spreadSize().width() > 0) {
+        const qint64 dpi = AlbumSpecification(album->specificationsOptions()).dpi();
+        if (dpi > 0)
+            k = album->outputSizeInInches(false).width() / bleedLayout->spreadSize().width() * 72
+                / double(dpi);
+    }
+    const QList<qint64> order = sortedTextLayerIndexes();
+    const QList<DVTextFramePtr> &texts = m_spreadElement->textFrames();
+    for (qsizetype j = 0; j < order.size(); ++j) {
+        if (order.at(j) >= texts.size() || !texts.at(order.at(j)))
+            continue;
+        DVTextFrame &text = *texts.at(order.at(j));
+        if (k > 0) {
+            // The display writes the font scale into the model, outside the undo stack.
+            text.setAdditionalFontScale(k);
+            text.recalculateTexSize();
+        }
+        if (layout) {
+            const QSizeF spread = layout->spreadSize();
+            QRectF frame = text.frame();
+            const double bottom = frame.y() + frame.height();
+            if (bottom > spread.height()) {
+                const double overflow = bottom - spread.height();
+                if (frame.height() >= overflow)
+                    frame.moveTop(frame.y() - overflow);
+                else
+                    frame.moveTo((spread.width() - frame.width()) / 2,
+                                 (spread.height() - frame.height()) / 2);
+                text.setFrame(frame);
+            }
+        }
+        if (j < m_arrayTextViews.size())
+            updateTextField(m_arrayTextViews.at(j), text);
+    }
+}
+
+void SpreadView::updateTextField(SpreadTextView *field, DVTextFrame &textFrame)
+{
+    const TemplateLayoutPtr layout = m_spreadElement ? m_spreadElement->layout() : nullptr;
+    if (!layout || layout->spreadSize().width() <= 0)
+        return;
+    const QSizeF spread = layout->spreadSize();
+    const double s = m_contentView->width() / spread.width();
+    const double fontScale = textFrame.additionalFontScale() > 0
+                                 ? s / textFrame.additionalFontScale()
+                                 : s;
+    field->setText(textFrame.text(), textFrame.createAttributedDictionaryWithScaleValue(fontScale));
+    const QSizeF fitting = field->fittingSize();
+    const QRectF mapped = SpreadsGeometry::contentRectForTemplateRect(
+        textFrame.frame(), spread, QSizeF(m_contentView->size()));
+    const double m = SpreadsGeometry::textFieldMargin(fitting.height());
+    const QRectF upFrame(mapped.x() - m, mapped.y() - m, fitting.width() + m,
+                         fitting.height() + m);
+    field->setGeometry(SpreadsGeometry::toYDown(upFrame, m_contentView->height()).toRect());
+    field->setLeftMargin(m);
+}
+
+// Bar
+
+bool SpreadView::canRunBarCommand() const
+{
+    return m_spreadElement && m_spreadElement->layout() && !m_spreadElement->uuids().isEmpty()
+           && m_isAllImagesAviable;
+}
+
+void SpreadView::nextSpreadButtonPressed()
+{
+    if (canRunBarCommand()) {
+        if (m_optionsDelegate)
+            m_optionsDelegate->cellDidClickRightOptionButton(this);
+    } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
+        m_spreadBar->showHintRelatedToButton(2);
+    }
+}
+
+void SpreadView::previousSpreadButtonPressed()
+{
+    if (canRunBarCommand()) {
+        if (m_optionsDelegate)
+            m_optionsDelegate->cellDidClickLeftOptionButton(this);
+    } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
+        m_spreadBar->showHintRelatedToButton(0);
+    }
+}
+
+void SpreadView::templatePickerButtonPressed()
+{
+    if (canRunBarCommand()) {
+        if (m_optionsDelegate)
+            m_optionsDelegate->cellDidClickCenterOptionButton(this);
+        m_spreadBar->setBarHidden(true);
+    } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
+        m_spreadBar->showHintRelatedToButton(1);
+    }
+}
+
+void SpreadView::deleteSpreadButtonPressed()
+{
+    if (m_optionsDelegate)
+        m_optionsDelegate->cellDidClickDeleteOptionButton(this);
+}
+
+void SpreadView::canMoveSpreadElement()
+{
+    if (m_optionsDelegate)
+        m_optionsDelegate->cellDidMoveSpreadOptionButton(this);
+}
+
+// Mouse
+
+void SpreadView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // With Command held a double click counts as a single click.
+    if (KeyMapping::hasCommand(QGuiApplication::queryKeyboardModifiers())) {
+        AnimatedTableViewCell::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    if (!m_bossView)
+        return;
+    const FVProjectWindow *window = m_bossView->parentWindow();
+    const bool pointerFree = !(window && window->isHandToolActive());
+    const bool designerOpen = window && window->isDesignerViewMode();
+    const AlbumManager *album = m_bossView->albumManager();
+    const bool allowed =
+        !album || AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign();
+    if (!allowed || (!m_bossView->disableUpdate() && !designerOpen && pointerFree
+                     && m_isAllImagesAviable))
+        m_bossView->requestDesignerForSpread(index());
+}
+
+void SpreadView::enterEvent(QEnterEvent *event)
+{
+    AnimatedTableViewCell::enterEvent(event);
+    if (m_showOptionButtons)
+        m_spreadBar->setBarHidden(false);
+}
+
+void SpreadView::leaveEvent(QEvent *event)
+{
+    AnimatedTableViewCell::leaveEvent(event);
+    if (!m_spreadBar->hintViewController())
+        m_spreadBar->setBarHidden(true);
+}

@@ -1,0 +1,172 @@
+#pragma once
+#include "SpreadBarView.h"
+#include "SpreadLayerOrder.h"
+
+#include <album/SpreadElement.h>
+#include <album/SpreadElementDelegate.h>
+#include <ui/collection/AnimatedTableViewCell.h>
+
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class DividerSpreadView;
+class FVProjectDocument;
+class OverlayView;
+class QLabel;
+class ShadowView;
+class SpreadContentView;
+class SpreadImageView;
+class SpreadTextView;
+class SpreadViewDataDelegate;
+class SpreadViewDelegate;
+class SpreadsView;
+
+/// One cell of the spreads list: a miniature of one spread with one image view per layout frame
+/// and one text view per text frame, stacked in the spread's layer order inside the content
+/// view, over the shadow and under the divider, the bar, the overlay and the hot-corner view.
+/// It is its spread element's delegate while it shows it. Main thread.
+class SpreadView final : public AnimatedTableViewCell,
+                         public SpreadElementDelegate,
+                         public SpreadBarViewDelegate
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kReuseIdentifier = "cell";
+    /// The hint of the project window for an album whose company allows no designer.
+    static constexpr qint32 kDesignerNotAllowedHintType = 7;
+
+    explicit SpreadView(const QString &reuseIdentifier, QWidget *parent = nullptr);
+    ~SpreadView() override;
+
+    // Set once by the panel (none owned)
+    void setBossView(SpreadsView *panel) { m_bossView = panel; }
+    SpreadsView *bossView() const { return m_bossView; }
+    void setDataDelegate(SpreadViewDataDelegate *delegate) { m_dataDelegate = delegate; }
+    void setOptionsDelegate(SpreadViewDelegate *delegate) { m_optionsDelegate = delegate; }
+    void setDocument(FVProjectDocument *document) { m_document = document; }
+    FVProjectDocument *document() const { return m_document; }
+    bool isSupportedHotCornerDrop() const { return m_isSupportedHotCornerDrop; }
+    void setIsSupportedHotCornerDrop(bool supported) { m_isSupportedHotCornerDrop = supported; }
+
+    /// Stores the index and, with the option buttons shown, writes index + 1 in the bar.
+    void setSpreadIndex(qint64 index);
+
+    // Content (the spread shown)
+    void updateCellsData() override;
+    void updateFromSpreadElement(const SpreadElementPtr &spreadElement);
+    SpreadElementPtr spreadElement() const { return m_spreadElement; }
+    void updateCellsPositionsAnimated(bool animated);
+    void updateImageViews();
+    void updateTextViews();
+    void rearrangeFramesAnimated(bool animated);
+
+    // Layer order
+    const QList<LayerPositionData> &layersPosition() const { return m_layersPosition; }
+    /// Stores the spread's new stacking and answers whether it differs from the last one.
+    bool isLayerOrderChanged();
+    QList<qint64> sortedTextLayerIndexes() const;
+    qint64 totalLayerObjectCount() const
+    {
+        return m_arrayTextViews.size() + m_zArrayImageViews.size();
+    }
+    /// Image views bottom first, and the same in the layout's frame order.
+    const QList<SpreadImageView *> &zArrayImageViews() const { return m_zArrayImageViews; }
+    const QList<SpreadImageView *> &arrayImageViews() const { return m_arrayImageViews; }
+    const QList<SpreadTextView *> &arrayTextViews() const { return m_arrayTextViews; }
+
+    // Geometry (content view points per output pixel, and values scaled by it)
+    QRectF scaledRectFromRectWithParentSize(const QRectF &rect, const QSizeF &parentSize) const;
+    double innerBleedWidthForCurrentSpreadElement() const;
+    double displayScaleFactor() const;
+    double scaledStrokeWidth(double widthInInches) const;
+    double scaledInnerBleedWidth() const;
+
+    // State
+    bool drawsImages() const { return m_drawsImages; }
+    void setDrawsImages(bool draws);
+    bool isAllImagesAviable() const { return m_isAllImagesAviable; }
+    bool isCustom() const { return false; }
+    bool isActive() const { return m_isActive; }
+    void setIsActive(bool active);
+    bool showOptionButtons() const { return m_showOptionButtons; }
+    void setShowOptionButtons(bool show);
+    void setSelected(bool selected) override;
+    qint32 hotCornerDropAlignement() const { return m_hotCornerDropAlignement; }
+    void setHotCornerDropAlignement(qint32 alignment) { m_hotCornerDropAlignement = alignment; }
+    void hideAllImageViews(bool hidden);
+    void hideAllTextFrameViews(bool hidden);
+
+    // Parts
+    SpreadContentView *contentView() const { return m_contentView; }
+    SpreadBarView *spreadBar() const { return m_spreadBar; }
+    ShadowView *shadowView() const { return m_shadowView; }
+    DividerSpreadView *dividerSpreadView() const { return m_dividerSpreadView; }
+    OverlayView *overlayView() const { return m_overlayView; }
+    QLabel *centerHotCornerView() const { return m_centerHotCornerView; }
+    /// Lays every part out from the cell's size.
+    void updateContentView();
+    /// The cell painted into an image (its pictures are fetched for it).
+    QImage getSpreadScreenshot();
+
+    // SpreadElementDelegate
+    void observedSpreadElementDidChangeItself() override;
+    void observedSpreadElementDidChangeLayout() override;
+    void observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64 index) override;
+    void observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64 index) override;
+    qint32 observedSpreadElementHotCornerDropAlignement() override
+    {
+        return m_hotCornerDropAlignement;
+    }
+    void observedSpreadElementDidChangeBackgroundColor() override;
+    void setCellsDidFinishUpdateCallback(const std::function<void()> &callback) override
+    {
+        m_cellsDidFinishUpdateCallback = callback;
+    }
+
+    // SpreadBarViewDelegate
+    void nextSpreadButtonPressed() override;
+    void previousSpreadButtonPressed() override;
+    void templatePickerButtonPressed() override;
+    void deleteSpreadButtonPressed() override;
+    void canMoveSpreadElement() override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QList<QWidget *> viewArray();
+    void updateImageViewWithTimelineElement(SpreadImageView *view, const TimelineElement &element,
+                                            qint32 frameType, const LayoutFrame &frame);
+    void updateTextField(SpreadTextView *field, DVTextFrame &textFrame);
+    void updateImagesAvailability();
+    /// The spread can take a layout command: a layout, an image and every image available.
+    bool canRunBarCommand() const;
+    void unbindSpreadElement();
+
+    SpreadElementPtr m_spreadElement;
+    QList<SpreadTextView *> m_arrayTextViews;
+    QList<SpreadImageView *> m_zArrayImageViews;
+    QList<SpreadImageView *> m_arrayImageViews;
+    QList<LayerPositionData> m_layersPosition;
+    bool m_drawsImages = true;
+    bool m_showOptionButtons = true;
+    bool m_isAllImagesAviable = true;
+    bool m_isSupportedHotCornerDrop = false;
+    bool m_isActive = false;
+    qint32 m_hotCornerDropAlignement = 0;
+    ShadowView *m_shadowView = nullptr;
+    DividerSpreadView *m_dividerSpreadView = nullptr;
+    SpreadContentView *m_contentView = nullptr;
+    OverlayView *m_overlayView = nullptr;
+    QLabel *m_centerHotCornerView = nullptr;
+    SpreadBarView *m_spreadBar = nullptr;
+    std::function<void()> m_cellsDidFinishUpdateCallback;
+    FVProjectDocument *m_document = nullptr;           // not owned
+    SpreadsView *m_bossView = nullptr;                 // not owned; outlives its cells
+    SpreadViewDelegate *m_optionsDelegate = nullptr;   // not owned
+    SpreadViewDataDelegate *m_dataDelegate = nullptr;  // not owned
+};

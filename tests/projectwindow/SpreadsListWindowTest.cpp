@@ -1,0 +1,396 @@
+// The spreads list in a real project window: a project made from the shipped libraries with
+// spreads of several image counts, single-page first and last spreads, a custom spread, text
+// frames, a missing original and a spread over the image limit, driven as a user drives it.
+#include "../app/ScreenshotSupport.h"
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <designer/objects/DVTextFrame.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/LocalizedStrings.h>
+#include <images/ImageResource.h>
+#include <images/ImagesManager.h>
+#include <librarydb/TemplatesManager.h>
+#include <platform/KeyedArchive.h>
+#include <platform/NotificationCenter.h>
+#include <platform/UndoManager.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/spreads/GhostSpreadView.h>
+#include <projectwindow/spreads/SpreadBarView.h>
+#include <projectwindow/spreads/SpreadContentView.h>
+#include <projectwindow/spreads/SpreadImageView.h>
+#include <projectwindow/spreads/SpreadTextView.h>
+#include <projectwindow/spreads/SpreadView.h>
+#include <projectwindow/spreads/SpreadsView.h>
+#include <templates/LayoutFrame.h>
+#include <templates/TemplateLayout.h>
+#include <ui/controls/HintPopupViewController.h>
+#include <ui/controls/IconButton.h>
+
+#include <TestEnvironment.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Spreads, by image count: a single right page first, then 2, 3, 4 (with text frames), 2 (a
+// missing original), 3 (custom), 26 (over the image limit) and a single left page last.
+const QList<int> kSpreadImageCounts{1, 2, 3, 4, 2, 3, 26, 1};
+constexpr int kMissingSpread = 4;
+constexpr int kCustomSpread = 5;
+constexpr int kLimitSpread = 6;
+constexpr int kTextSpread = 3;
+constexpr int kGhostImages = 2;
+
+QImage spreadsTestPhoto(int index, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor::fromHsv((index * 47) % 360, 120, 235));
+    sky.setColorAt(1, QColor::fromHsv((index * 47 + 40) % 360, 200, 120));
+    painter.fillRect(image.rect(), sky);
+    painter.setBrush(QColor(255, 255, 255, 90));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(size.width() * 0.3, size.height() * 0.35), size.height() * 0.18,
+                        size.height() * 0.18);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPixelSize(size.height() / 4);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(index + 1));
+    return image;
+}
+
+class SpreadsListWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TemplatesManager::globalManager()->loadLibraries(false);
+        document.assignNewUUID();
+        document.setArrayLibrariesNames({QStringLiteral("Landscape")});
+        ASSERT_TRUE(document.loadCashedLibraryLayouts());
+        AlbumManager *album = document.albumManager();
+        // A 24 by 9 inch album of 12 by 9 inch pages, with single first and last pages.
+        album->setSpecificationsOptions({
+            {QStringLiteral("album_size"), QStringLiteral("{24, 9}")},
+            {QStringLiteral("output_size"), QStringLiteral("{24.25, 9.25}")},
+            {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+            {QStringLiteral("dpi"), qint64(300)},
+            {QStringLiteral("unit_primary"), QStringLiteral("in")},
+            {QStringLiteral("first_spread_type"), qint64(1)},
+            {QStringLiteral("last_spread_type"), qint64(1)},
+        });
+        document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+        ImagesManager *images = document.imagesManager();
+        const QString folder = home.filePath(QStringLiteral("photos"));
+        QDir().mkpath(folder);
+        int total = kGhostImages;
+        for (int count : kSpreadImageCounts)
+            total += count;
+        QStringList uuids;
+        for (int i = 0; i < total; ++i) {
+            auto image = std::make_shared<ImageResource>();
+            image->setUuid(QStringLiteral("image-%1").arg(i));
+            const bool portrait = i % 4 == 3;
+            const QSize size = portrait ? QSize(400, 600) : QSize(600, 400);
+            const QString path = QStringLiteral("%1/IMG_%2.jpg").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
+            ASSERT_TRUE(spreadsTestPhoto(i, size).save(path));
+            image->setPathToOriginalFile(path);
+            image->setOriginalImageSize(QSizeF(size) * 10);
+            image->setPathToResourceFolder(folder);
+            // The small cached version the cells draw.
+            ASSERT_TRUE(spreadsTestPhoto(i, size / 2).save(image->pathToSmallImage()));
+            images->addImportedImage(image);
+            uuids.append(image->uuid());
+        }
+        qsizetype next = 0;
+        for (int spread = 0; spread < kSpreadImageCounts.size(); ++spread) {
+            SpreadElementPtr element = SpreadElement::createWithDocument(&document);
+            element->addUUIDs(uuids.mid(next, kSpreadImageCounts.at(spread)));
+            next += kSpreadImageCounts.at(spread);
+            album->addSpreadToCurrentSpreads(element, spread);
+        }
+        album->ghostSpread()->addUUIDs(uuids.mid(next));
+        album->updateTimelineForPublishingDestination();
+        for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+            spread->updateLayout();
+
+        const QList<SpreadElementPtr> &spreads = album->spreadsForCurrentPublishingDestination();
+        spreads.at(1)->setLeftPageColor(QColor(196, 64, 48));
+        spreads.at(1)->setRightPageColor(QColor(40, 90, 170));
+        // The missing original: the image library has found it gone.
+        const QString missing = spreads.at(kMissingSpread)->uuids().first();
+        QFile::remove(images->imageResourceWithUUID(missing)->pathToOriginalFile());
+        images->imageResourceWithUUID(missing)->setIsMissing(true);
+        spreads.at(kCustomSpread)->setCustom(true);
+        // Two text frames between the image frames of spread 3.
+        for (int t = 0; t < 2; ++t) {
+            auto text = std::make_shared<DVTextFrame>();
+            text->setText(t == 0 ? QStringLiteral("Summer 2026") : QStringLiteral("The lake"));
+            text->setFontName(QStringLiteral("DejaVu Sans"));
+            text->setTextFontSize(t == 0 ? 60 : 40);
+            text->setColorOfText(Qt::white);
+            text->setFrame(QRectF(100 + t * 1100, 80 + t * 500, 700, 140));
+            text->setIndex(t == 0 ? 1 : 100);
+            textFrames.append(text);
+        }
+        spreads.at(kTextSpread)->setTextFrames(textFrames);
+        document.undoManager()->removeAllActions();
+        document.updateChangeCount(Document::ChangeCleared);
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->hide();
+            window.reset();
+        }
+    }
+
+    void openWindow(const QSize &size = QSize(1560, 640))
+    {
+        ProjectWindowPanels panels;
+        panels.spreadsView = &SpreadsView::makePanel;
+        window = std::make_unique<FVProjectWindow>(std::move(panels));
+        document.setDocwindow(window.get());
+        window->setDocument(&document);
+        window->customInit();
+        window->resize(size);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->windowDidEndLiveResize();
+        window->updateSubviews();
+        QCoreApplication::processEvents();
+        panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
+        ASSERT_NE(panel, nullptr);
+    }
+
+    SpreadView *cellAt(qint64 index) const
+    {
+        return qobject_cast<SpreadView *>(panel->spreadsTable()->cellAtIndex(index));
+    }
+
+    ScopedFolvaraHome home;
+    FVProjectDocument document;
+    QList<DVTextFramePtr> textFrames;
+    std::unique_ptr<FVProjectWindow> window;
+    SpreadsView *panel = nullptr;
+};
+
+TEST_F(SpreadsListWindowTest, EverySpreadIsAMiniatureInTheAlbumsProportions)
+{
+    openWindow();
+    const QList<SpreadElementPtr> &spreads =
+        document.albumManager()->spreadsForCurrentPublishingDestination();
+    ASSERT_EQ(spreads.size(), kSpreadImageCounts.size());
+    SpreadsCollectionView *list = panel->spreadsTable();
+    EXPECT_EQ(list->spreadCells().size(), spreads.size());
+    // One row, each cell showing its spread, in the album's proportions (about 48:18 + bar).
+    for (qint64 i = 0; i < spreads.size(); ++i) {
+        SpreadView *cell = cellAt(i);
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->spreadElement(), spreads.at(i)) << i;
+        EXPECT_EQ(spreads.at(i)->delegate(), cell) << i;
+        EXPECT_EQ(cell->spreadBar()->spreadNumberTextField()->text(), QString::number(i + 1));
+        if (i > 0) {
+            EXPECT_EQ(cell->geometry().y(), cellAt(0)->geometry().y());
+        }
+        const QSizeF content(cell->contentView()->size());
+        EXPECT_NEAR(content.width() / content.height(), 24.0 / 9.0, 0.1) << i;
+    }
+    // The ghost slot after the last spread counts the images not placed yet.
+    GhostSpreadView *ghost = list->ghostSpreadView();
+    EXPECT_TRUE(ghost->isVisible());
+    EXPECT_GT(ghost->geometry().x(), cellAt(spreads.size() - 1)->geometry().right());
+    EXPECT_EQ(ghost->currentText(), GhostSpreadView::textForUnusedImageCount(kGhostImages));
+    EXPECT_TRUE(ghost->currentText().contains(QStringLiteral("2")));
+    EXPECT_NE(GhostSpreadView::textForUnusedImageCount(1), ghost->currentText());
+    EXPECT_EQ(GhostSpreadView::textForUnusedImageCount(0), localized("DropImagesOnGhostInfoString"));
+
+    // Frames of a spread with a layout: one image view per frame, inside the content.
+    SpreadView *two = cellAt(1);
+    ASSERT_TRUE(spreads.at(1)->layout());
+    EXPECT_EQ(two->arrayImageViews().size(), spreads.at(1)->layout()->arrayFrames().size());
+    for (SpreadImageView *view : two->arrayImageViews()) {
+        EXPECT_TRUE(QRect(QPoint(), two->contentView()->size()).adjusted(-2, -2, 2, 2)
+                        .contains(view->geometry()))
+            << view->geometry().x() << "," << view->geometry().y();
+        EXPECT_TRUE(view->isVisibleTo(two));
+    }
+    // Notices: missing files and the image limit hide the frames.
+    EXPECT_FALSE(cellAt(kMissingSpread)->isAllImagesAviable());
+    for (SpreadImageView *view : cellAt(kMissingSpread)->arrayImageViews())
+        EXPECT_FALSE(view->isVisibleTo(cellAt(kMissingSpread)));
+    EXPECT_EQ(spreads.at(kLimitSpread)->layout(), nullptr);
+    EXPECT_TRUE(cellAt(kLimitSpread)->arrayImageViews().isEmpty());
+    // Single pages: the absent half is covered above the frames.
+    for (qint64 index : {qint64(0), qint64(spreads.size() - 1)}) {
+        // A cell out of view makes its cover when it first paints.
+        cellAt(index)->getSpreadScreenshot();
+        QCoreApplication::processEvents();
+        QWidget *cover = cellAt(index)->contentView()->pageBackgroundView();
+        ASSERT_NE(cover, nullptr) << index;
+        EXPECT_TRUE(cover->isVisibleTo(cellAt(index)));
+        EXPECT_EQ(cellAt(index)->contentView()->children().last(), cover);
+        const bool coversLeft = spreads.at(index)->pageSide() == PageSide::FirstSinglePage;
+        EXPECT_EQ(cover->geometry().x() == 0, coversLeft) << index;
+    }
+
+    const QImage shot = shownImage(window.get());
+    keep(shot, QStringLiteral("spreads-window"));
+    keep(panel->grab().toImage(), QStringLiteral("spreads-panel"));
+    // The page colours of spread 1 show where no frame lies (its gap and margins).
+    const QImage cellPicture = two->contentView()->grab().toImage();
+    bool sawLeftColour = false;
+    for (int x = 0; x < cellPicture.width() / 2 && !sawLeftColour; ++x)
+        sawLeftColour = cellPicture.pixelColor(x, 1) == QColor(196, 64, 48)
+                        || cellPicture.pixelColor(x, cellPicture.height() - 2) == QColor(196, 64, 48);
+    EXPECT_TRUE(sawLeftColour);
+    keep(cellAt(kTextSpread)->getSpreadScreenshot(), QStringLiteral("spreads-text-cell"));
+    keep(cellAt(kLimitSpread)->getSpreadScreenshot(), QStringLiteral("spreads-limit-cell"));
+    keep(cellAt(kMissingSpread)->getSpreadScreenshot(), QStringLiteral("spreads-missing-cell"));
+}
+
+TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
+{
+    openWindow();
+    SpreadView *cell = cellAt(kTextSpread);
+    const SpreadElementPtr spread = cell->spreadElement();
+    ASSERT_TRUE(spread->originalLayout());
+    const QList<LayoutFramePtr> &frames = spread->originalLayout()->arrayFrames();
+    ASSERT_EQ(cell->arrayTextViews().size(), 2);
+    ASSERT_EQ(cell->totalLayerObjectCount(), frames.size() + 2);
+    // The content view's children, bottom first, follow the layer orders.
+    // (The spread lifts its text boxes above new frames, so their orders are read back.)
+    const QList<qint64> textOrder = cell->sortedTextLayerIndexes();
+    QList<qint64> stacked;
+    for (QObject *child : cell->contentView()->children()) {
+        if (auto *image = qobject_cast<SpreadImageView *>(child)) {
+            stacked.append(image->zViewPosition());
+        } else if (auto *text = qobject_cast<SpreadTextView *>(child)) {
+            const qsizetype j = cell->arrayTextViews().indexOf(text);
+            stacked.append(spread->textFrames().at(textOrder.at(j))->index());
+        }
+    }
+    QList<qint64> sorted = stacked;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(stacked, sorted);
+    // In frame order, view i shows frame i.
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(cell->arrayImageViews().at(i)->zViewPosition(), frames.at(i)->layoutOrder());
+    EXPECT_EQ(cell->arrayTextViews().last()->text(), QStringLiteral("The lake"));
+    EXPECT_GT(spread->textFrames().at(1)->index(), spread->textFrames().at(0)->index());
+
+    // Moving the lower text below every frame puts its view at the bottom.
+    textFrames.first()->setIndex(-1);
+    cell->observedSpreadElementDidChangeItself();
+    QObject *bottom = nullptr;
+    for (QObject *child : cell->contentView()->children()) {
+        if (qobject_cast<SpreadImageView *>(child) || qobject_cast<SpreadTextView *>(child)) {
+            bottom = child;
+            break;
+        }
+    }
+    EXPECT_EQ(qobject_cast<SpreadTextView *>(bottom), cell->arrayTextViews().first());
+    EXPECT_EQ(cell->arrayTextViews().first()->text(), QStringLiteral("Summer 2026"));
+
+    // Moving the text above every frame rebuilds the stacking; the views are reused.
+    const QList<SpreadImageView *> before = cell->zArrayImageViews();
+    textFrames.first()->setIndex(200);
+    cell->observedSpreadElementDidChangeItself();
+    EXPECT_EQ(cell->zArrayImageViews(), before);
+    EXPECT_EQ(cell->arrayTextViews().last()->text(), QStringLiteral("Summer 2026"));
+    QObject *top = nullptr;
+    for (QObject *child : cell->contentView()->children())
+        if (qobject_cast<SpreadImageView *>(child) || qobject_cast<SpreadTextView *>(child))
+            top = child;
+    EXPECT_EQ(qobject_cast<SpreadTextView *>(top), cell->arrayTextViews().last());
+    keep(cell->getSpreadScreenshot(), QStringLiteral("spreads-text-on-top"));
+}
+
+TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
+{
+    openWindow();
+    // The bar shows over the cell under the pointer; a layout command that cannot run (a
+    // missing original) shows its hint at the button.
+    SpreadView *missing = cellAt(kMissingSpread);
+    panel->centerCellForFitMode(kMissingSpread);
+    QTest::mouseMove(missing, missing->rect().center());
+    missing->spreadBar()->setBarHidden(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(missing->spreadBar()->isVisible());
+    QTest::mouseClick(missing->spreadBar()->rightSwitchTemplateButton(), Qt::LeftButton);
+    ASSERT_NE(missing->spreadBar()->hintViewController(), nullptr);
+    EXPECT_EQ(missing->spreadBar()->hintViewController()->currentActionName(),
+              std::optional<QString>(QStringLiteral("NextTemplate")));
+    keep(shownImage(window.get()), QStringLiteral("spreads-bar-hint"));
+    QTest::mouseClick(missing->spreadBar()->centerButton(), Qt::LeftButton);
+    ASSERT_NE(missing->spreadBar()->hintViewController(), nullptr);
+    EXPECT_EQ(missing->spreadBar()->hintViewController()->currentActionName(),
+              std::optional<QString>(QStringLiteral("TemplatePicker")));
+    missing->spreadBar()->hideHintView();
+    EXPECT_EQ(missing->spreadBar()->hintViewController(), nullptr);
+
+    // The next-layout button of a spread with a layout switches it.
+    SpreadView *three = cellAt(2);
+    const TemplateLayoutPtr first = three->spreadElement()->originalLayout();
+    three->spreadBar()->setBarHidden(false);
+    QTest::mouseClick(three->spreadBar()->rightSwitchTemplateButton(), Qt::LeftButton);
+    EXPECT_EQ(three->spreadBar()->hintViewController(), nullptr);
+    EXPECT_FALSE(three->spreadBar()->shouldDrawBackground());
+
+    // No designer in this window: a double click or Return asks for the company's hint.
+    QSignalSpy hints(panel, &SpreadsView::hintRequested);
+    QTest::mouseDClick(cellAt(1)->contentView(), Qt::LeftButton);
+    ASSERT_EQ(hints.size(), 1);
+    EXPECT_EQ(hints.first().first().toInt(), SpreadView::kDesignerNotAllowedHintType);
+    GhostSpreadView *ghost = panel->spreadsTable()->ghostSpreadView();
+    ghost->setFocus();
+    QTest::keyClick(ghost, Qt::Key_Return);
+    EXPECT_EQ(hints.size(), 2);
+    QTest::keyClick(ghost, Qt::Key_A);
+    EXPECT_EQ(hints.size(), 2);
+    // With a designer the same gestures open it.
+    QList<qint64> opened;
+    panel->setDesignerOpener([&opened](qint64 index) { opened.append(index); });
+    QTest::keyClick(ghost, Qt::Key_Return);
+    QTest::mouseDClick(cellAt(1)->contentView(), Qt::LeftButton);
+    EXPECT_EQ(opened, (QList<qint64>{-1, 1}));
+    EXPECT_EQ(hints.size(), 2);
+
+    // A change of the active spread is announced with its index.
+    QList<qint64> announced;
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(SpreadsCollectionView::kActiveSpreadDidChangeNotification),
+        panel->spreadsTable(), panel, [&announced](const Notification &notification) {
+            announced.append(notification.userInfo
+                                 .value(QString::fromLatin1(SpreadsCollectionView::kSpreadIdKey))
+                                 .toLongLong());
+        });
+    const qint64 current = panel->spreadsTable()->activeSpreadIndex();
+    panel->activateSpreadAtIndex(current);
+    EXPECT_TRUE(announced.isEmpty());
+    const qint64 other = current == 3 ? 2 : 3;
+    panel->activateSpreadAtIndex(other);
+    EXPECT_EQ(announced, QList<qint64>{other});
+    EXPECT_TRUE(cellAt(other)->isActive());
+    EXPECT_FALSE(cellAt(current)->isActive());
+    EXPECT_EQ(panel->asXMLString(),
+              QStringLiteral("<spreads_view><frame>%1</frame></spreads_view>")
+                  .arg(GeometryText::fromRect(panel->spreadsTable()->visibleRect())));
+    keep(shownImage(window.get()), QStringLiteral("spreads-active"));
+}
+
+} // namespace
