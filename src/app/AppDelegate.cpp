@@ -56,12 +56,12 @@ constexpr const char *kSaveWithOldFormatArgument = "--save-with-old-format";
 constexpr const char *kDeprecatedApiNotification = "CloudProofingApiNotSuportedErrorNotification";
 
 /// The probe touches nothing but the settings store, so it can run on its own thread.
-void applyPointingDeviceProbe(const std::function<PointingDevices()> &detect)
+void applyPointingDevices(const std::function<PointingDevices()> &detect)
 {
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     if (defaults.mouseScrolling() != 0 || !detect)
         return;
-    defaults.setHorizontalScrolling(PointingDeviceProbe::horizontalScrollingFor(detect()));
+    defaults.setHorizontalScrolling(horizontalScrollingFor(detect()));
 }
 
 class HideWatcher final : public QObject
@@ -246,7 +246,7 @@ void AppDelegate::applicationWillFinishLaunching()
 {
     applicationWillFinishLaunchingBeforeWindows();
     Dispatch::concurrentAsync(
-        [detect = m_services.detectPointingDevices] { applyPointingDeviceProbe(detect); });
+        [detect = m_services.detectPointingDevices] { applyPointingDevices(detect); });
     m_isLaunchingInProgress = true;
     showStartupWindow();
     if (m_services.resetUserActionTimeStartpoint)
@@ -493,7 +493,7 @@ bool AppDelegate::windowMadeOnce(std::unique_ptr<ShellWindowController> &control
 
 void AppDelegate::checkIsMagicMouseConnected()
 {
-    applyPointingDeviceProbe(m_services.detectPointingDevices);
+    applyPointingDevices(m_services.detectPointingDevices);
 }
 
 void AppDelegate::installApplicationSupportResources()

@@ -15,6 +15,11 @@
 #include "ProjectWindowAdapter.h"
 
 #include <album/AlbumSpecifications.h>
+#include <diagnostics/CrashReportsManager.h>
+#include <diagnostics/LogManager.h>
+#include <diagnostics/MetricsCollector.h>
+#include <diagnostics/SystemManager.h>
+#include <diagnostics/UserActionLogger.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/SpreadsView.h>
@@ -29,25 +34,24 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
-void redirectStandardErrorToFile(const QString &path)
+// The crash-report upload asks the application delegate of the moment.
+class AppCrashReportsDelegate final : public CrashReportsManagerDelegate
 {
-    if (path.isEmpty())
-        return;
-    PathsManager::checkFolderExistsAtPath(QFileInfo(path).absolutePath());
-    const int file = ::open(QFile::encodeName(path).constData(),
-                            O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (file < 0) {
-        FV_LOG(QStringLiteral("cannot write the user log %1").arg(path));
-        return;
+public:
+    bool isLaunchingOrModalWindowShown() const override
+    {
+        const AppDelegate *delegate = AppDelegate::shared();
+        return delegate && delegate->isLaunchingOrModalWindowShown();
     }
-    ::dup2(file, STDERR_FILENO);
-    ::close(file);
-}
+    void submitFeedbackAfterCrash() override
+    {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->onMenuItemSubmitFeedback();
+    }
+};
 
 } // namespace
 
@@ -104,9 +108,35 @@ AppServices AppServices::standard()
             return delegate && delegate->isNewProjectWindowModal();
         });
     };
-    services.redirectStandardError = redirectStandardErrorToFile;
+    services.handleCrashReportsStart = [] {
+        static AppCrashReportsDelegate crashDelegate;
+        CrashReportsManager &manager = CrashReportsManager::sharedManager();
+        manager.setDelegate(&crashDelegate);
+        manager.handleApplicationStart();
+    };
+    services.resetUserActionTimeStartpoint = [] {
+        UserActionLogger::sharedInstance().resetTimeStartpoint();
+    };
+    services.saveUserActionLog = [] { UserActionLogger::sharedInstance().saveRecordedData(); };
+    services.detectNewestInstalledPhotoshop = [] {
+        SystemManager::detectNewestInstalledPhotoshopAndSaveToUserDefaults();
+    };
+    services.sendPendingMetrics = [] { MetricsCollector::sharedInstance().sendMetricsToServer(); };
+    services.sendApplicationConfigurationState = [](std::function<void()> completion) {
+        MetricsCollector::sharedInstance().sendApplicationConfigurationStateFileWithComplectionBlock(
+            std::move(completion));
+    };
+    services.sendMinimalConfigurationState = [] { MetricsCollector::sharedInstance().sendMinimalACSF(); };
+    services.redirectStandardError = [](const QString &path) {
+        LogManager::redirectLogsToPath(path);
+    };
     services.applicationUpdatesFeedURL = [] { return BrandedUrlManager::updateURLString(); };
-    services.detectPointingDevices = [] { return PointingDeviceProbe::detect(); };
+    services.detectPointingDevices = [] {
+        PointingDevices devices;
+        SystemManager::detectMagicMouse(&devices.magicMouse, &devices.trackpad,
+                                        &devices.externalMouse);
+        return devices;
+    };
     services.startupVolumeFreeMegabytes = [] {
         return Utilities::readPartitionSizeAtPath(QStringLiteral("/")).free;
     };

@@ -1,5 +1,5 @@
 #pragma once
-#include "PointingDeviceProbe.h"
+#include "PointingDevices.h"
 
 #include <QString>
 #include <QStringList>

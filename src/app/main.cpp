@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include <designer/objects/DVTextFrame.h>
+#include <diagnostics/CrashReportsManager.h>
 #include <librarydb/TemplatesManager.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
     QApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("folvara"));
+    // A crash of this run leaves a report that a later launch sends.
+    CrashHandler::install(CrashReportsManager::crashHandlerSettings());
 
     // A program already running takes this launch's files and addresses; this launch ends.
     if (AppDelegate::handOverToRunningInstance(QCoreApplication::arguments()))

@@ -234,7 +234,7 @@ TEST(AppDelegateLaunchTest, DebugModeShowsEachProjectsTimesInTheTimersWindow)
         QStringLiteral("Wedding.fvproj \t total time: 101 \t current time: 1 is active: 1 \n"));
 }
 
-TEST(AppDelegateLaunchTest, PointingDeviceProbeSetsHorizontalScrolling)
+TEST(AppDelegateLaunchTest, PointingDevicesSetHorizontalScrolling)
 {
     const struct
     {

@@ -51,7 +51,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done)
+bool projectWindowWaitFor(const std::function<bool()> &done)
 {
     for (int i = 0; i < 400 && !done(); ++i)
         QTest::qWait(25);
@@ -182,9 +182,9 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
 
     // The start window opens the project: the project window comes with every panel.
     openThroughStartWindow(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
     FVProjectWindow *window = projectWindowOf(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->isVisible(); }));
     EXPECT_FALSE(start->isVisible());
     for (QWidget *panel : {window->spreadsView()->panelWidget(), window->timelineView()->panelWidget(),
                            window->imageBrowserView()->panelWidget(),
@@ -226,16 +226,16 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     window->showTemplatePickerView();
     ASSERT_NE(window->slideAnimation(), nullptr);
     window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
-    ASSERT_TRUE(waitFor([&] { return window->isPickingTemplateMode(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->isPickingTemplateMode(); }));
     EXPECT_EQ(stack->geometry().top(),
               stackBefore.top() + window->imageBrowserView()->panelWidget()->height());
     keepStep(window, QStringLiteral("1b-template-picker"));
     // Just below the picker, over the spreads list.
     const QPoint outside = window->mapFromGlobal(stack->mapToGlobal(QPoint(stack->width() / 2, 60)));
     QTest::mouseClick(handle, Qt::LeftButton, {}, outside);
-    EXPECT_TRUE(waitFor([&] { return !window->isPickingTemplateMode(); }));
+    EXPECT_TRUE(projectWindowWaitFor([&] { return !window->isPickingTemplateMode(); }));
     window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
-    EXPECT_TRUE(waitFor([&] { return stack->geometry() == stackBefore; }));
+    EXPECT_TRUE(projectWindowWaitFor([&] { return stack->geometry() == stackBefore; }));
 
     // The user makes the image browser taller and hides the timeline.
     SpliterResizer *grip =
@@ -258,20 +258,20 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
 
     // A second project opens beside the first, not on top of it.
     app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(party));
-    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, party) != nullptr; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, party) != nullptr; }));
     FVProjectWindow *second = projectWindowOf(app, party);
-    ASSERT_TRUE(waitFor([&] { return second->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return second->isVisible(); }));
     EXPECT_NE(second->geometry().topLeft(), window->geometry().topLeft());
     EXPECT_GT(second->geometry().x(), window->geometry().x());
     EXPECT_GT(second->geometry().y(), window->geometry().y());
     keepStep(second, QStringLiteral("3-second-window"));
     second->close();
-    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().size() == 1; }));
 
     // Closing the last project brings back the start window; the layout is kept.
     window->close();
-    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
-    ASSERT_TRUE(waitFor([start] { return start->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(projectWindowWaitFor([start] { return start->isVisible(); }));
     keepStep(start, QStringLiteral("4-start-window-again"));
     const QVariantMap stored = DefaultsCenter::sharedInstance().mainWindowProperty();
     EXPECT_TRUE(stored.value(QStringLiteral("IsTimelineHidden")).toBool());
@@ -279,15 +279,15 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
 
     // The next window restores it.
     app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(wedding));
-    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
     window = projectWindowOf(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->isVisible(); }));
     EXPECT_FALSE(window->isTimelineViewVisible());
     EXPECT_FALSE(window->isFitModeActivated());
     EXPECT_EQ(window->imageBrowserView()->panelWidget()->height(), browserAfter);
     keepStep(window, QStringLiteral("5-layout-restored"));
     window->close();
-    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
 
     // A broken stored layout is repaired when the next window opens.
     DefaultsCenter::sharedInstance().setMainWindowProperty(QVariantMap{
@@ -299,9 +299,9 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
          QVariantList{QStringLiteral("{{0, 0}, {10, 10}}"), QStringLiteral("{{0, 0}, {10, 0}}")}},
     });
     app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(wedding));
-    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
     window = projectWindowOf(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->isVisible(); }));
     EXPECT_GE(window->imageBrowserView()->panelWidget()->height(), 200);
     EXPECT_LE(window->imageBrowserView()->panelWidget()->height(), int(window->maxImageBrowserHeight()));
     EXPECT_EQ(window->timelineView()->panelWidget()->height(), 233);
@@ -309,7 +309,7 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     EXPECT_LE(window->rightPanelSuperview()->panelWidget()->width(), 400);
     keepStep(window, QStringLiteral("6-broken-layout-repaired"));
     window->close();
-    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
     EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
