@@ -293,6 +293,12 @@ TEST(NewProjectEndToEndTest, AProjectOfOneProductOfEveryCompany)
         ASSERT_NE(opened->window(), nullptr);
         opened->window()->projectWindow()->close();
         ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+        // A company may greet a new project with its hint, titled by the product; nothing else
+        // may ask anything.
+        alerts.alerts.removeIf([&name](const AlertRequest &alert) {
+            return alert.messageText.startsWith(name + QStringLiteral(" - "))
+                   && !alert.informativeText.trimmed().isEmpty();
+        });
     }
     EXPECT_EQ(app.documentController()->recentDocumentURLs().size(), companies);
     EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
