@@ -675,7 +675,11 @@ void PreviewSuperview::updateImageInfoView()
     m_imageInfoView->updateInfoWithRating(
         m_currentImageResource->rating(),
         label == 0 ? QColor(Qt::white) : ImageLabel::colorForStandardType(label), timesUsed);
-    const QString name = m_currentImageResource->name();
+    // An image known only by its path (an older project) is titled by its file name, never by
+    // the image shown before.
+    QString name = m_currentImageResource->name();
+    if (name.isEmpty())
+        name = QFileInfo(m_currentImageResource->pathToOriginalFile()).completeBaseName();
     if (!name.isEmpty()) {
         m_imageName->setText(name);
         const QString extension = m_currentImageResource->originalExtension();

@@ -183,6 +183,7 @@ TEST(InspectorPanelTest, EachKindOfSelectionShowsItsSections)
     EXPECT_FALSE(preview->missingImageView()->isHidden());
     EXPECT_TRUE(preview->designExpandedView()->isHidden());
     EXPECT_EQ(preview->missingImageView()->imageFullPathTextField()->text(), missing->pathToOriginalFile());
+    EXPECT_EQ(preview->imageName()->text(), QFileInfo(missing->pathToOriginalFile()).completeBaseName());
     EXPECT_TRUE(preview->missingImageView()->imageFullPathTextField()->toolTip().contains(
         missing->pathToOriginalFile()));
 }
