@@ -22,6 +22,7 @@
 #include <diagnostics/UserActionLogger.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/inspector/RightPanelSuperview.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/spreads/TemplatePickerView.h>
 #include <cloud/CloudProofingLogger.h>
@@ -69,6 +70,7 @@ AppServices AppServices::standard()
         ProjectWindowPanels panels;
         panels.spreadsView = &SpreadsView::makePanel;
         panels.templatePicker = &TemplatePickerView::makePicker;
+        panels.rightPanel = &RightPanelSuperview::makePanel;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

@@ -1,0 +1,148 @@
+#pragma once
+#include <projectwindow/inspector/ImageParametersViewDelegate.h>
+#include <projectwindow/inspector/InspectorWindowActions.h>
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace InspectorTest {
+
+/// Presses at `from`, moves in `steps` steps and releases at `to` (widget coordinates), as a
+/// mouse does, through the application's event delivery.
+void dragWidget(QWidget *widget, const QPointF &from, const QPointF &to, int steps);
+/// A press and release at `point` without movement.
+void clickWidget(QWidget *widget, const QPointF &point);
+
+/// One message of the parameters view: its name and value.
+struct ParametersMessage
+{
+    QString name;
+    double value = 0;
+    QColor color;
+};
+
+/// Records what the parameters view tells its delegate.
+class RecordingParametersDelegate : public ImageParametersViewDelegate
+{
+public:
+    QList<ParametersMessage> messages;
+    QStringList names() const;
+    int count(const QString &name) const;
+    const ParametersMessage *last(const QString &name) const;
+
+    void imageParametersViewDidChangeZoom(ImageParametersView *, double v) override { add("changeZoom", v); }
+    void imageParametersViewDidUpdateZoom(ImageParametersView *, double v) override { add("updateZoom", v); }
+    void imageParametersViewDidChangeAngle(ImageParametersView *, double v) override { add("changeAngle", v); }
+    void imageParametersViewDidUpdateAngle(ImageParametersView *, double v) override { add("updateAngle", v); }
+    void imageParametersViewDidChangeStrokeColor(ImageParametersView *, const QColor &c) override
+    {
+        add("changeColor", 0, c);
+    }
+    void imageParametersViewDidUpdateStrokeColor(ImageParametersView *, const QColor &c) override
+    {
+        add("updateColor", 0, c);
+    }
+    void imageParametersViewDidChangeStrokeWidth(ImageParametersView *, double v) override { add("changeWidth", v); }
+    void imageParametersViewDidUpdateStrokeWidth(ImageParametersView *, double v) override { add("updateWidth", v); }
+    void imageParametersViewDidChangeOpacity(ImageParametersView *, double v) override { add("changeOpacity", v); }
+    void imageParametersViewDidUpdateOpacity(ImageParametersView *, double v) override { add("updateOpacity", v); }
+    void imageParametersViewDidOpenColorPicker(ImageParametersView *) override { add("openPicker"); }
+    void imageParametersViewDidCloseColorPicker(ImageParametersView *) override { add("closePicker"); }
+    void tapOnDisableImageParametersView(ImageParametersView *) override { add("tapDisabled"); }
+
+private:
+    void add(const char *name, double value = 0, const QColor &color = {})
+    {
+        messages.append({QLatin1String(name), value, color});
+    }
+};
+
+/// The window actions as a test sees them: every request recorded, a designer of frames the
+/// test gives.
+class RecordingInspectorActions : public InspectorWindowActions
+{
+public:
+    bool designerMode = false;
+    QStringList calls;
+    QList<qint32> hints;
+    QList<QList<ImageResourcePtr>> relinked;
+    QList<ImageResourcePtr> replaced;
+    QList<bool> colorPickingModes;
+    QHash<QString, DVFramePtr> designerFrames;
+    QHash<QString, double> designerScaleFactors;
+    struct CropCall
+    {
+        QString uuid;
+        double zoom = 0;
+        bool addToUndo = false;
+    };
+    QList<CropCall> designerCropCalls;
+
+    bool isDesignerViewMode() const override { return designerMode; }
+    void setIsColorPickingMode(bool mode) override { colorPickingModes.append(mode); }
+    void showHintWithType(qint32 type) override { hints.append(type); }
+    void makeSpreadsViewFirstResponderer() override { calls.append(QStringLiteral("focus")); }
+    void showRelinkPanelForResources(const QList<ImageResourcePtr> &images) override
+    {
+        relinked.append(images);
+    }
+    void onReplaceImageResourceMenuItem(const ImageResourcePtr &image) override
+    {
+        replaced.append(image);
+    }
+    void hideSelectionInSpreadView(bool hide, const QList<qint64> &indexes, bool) override
+    {
+        QStringList numbers;
+        for (const qint64 index : indexes)
+            numbers.append(QString::number(index));
+        calls.append(QStringLiteral("%1 %2").arg(hide ? QStringLiteral("hide") : QStringLiteral("show"),
+                                                 numbers.join(QLatin1Char(','))));
+    }
+    void logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *) override
+    {
+        calls.append(QStringLiteral("bleedHint"));
+    }
+    void logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *) override
+    {
+        calls.append(QStringLiteral("trimHint"));
+    }
+    DVFramePtr designerFrameWithUUID(const QString &uuid) override { return designerFrames.value(uuid); }
+    std::optional<double> designerFrameOutputScaleFactor(const QString &uuid) override
+    {
+        if (!designerScaleFactors.contains(uuid))
+            return std::nullopt;
+        return designerScaleFactors.value(uuid);
+    }
+    QString designerSpreadUUID() const override { return QStringLiteral("designed-spread"); }
+    void updateDVImageFrameViewForUUID(const QString &uuid, double zoom, const QPointF &, double,
+                                       double, bool addToUndo) override
+    {
+        designerCropCalls.append({uuid, zoom, addToUndo});
+    }
+    void updateDeisgnerElementWithUUIDs(const QStringList &uuids, qint32, double, const QColor &,
+                                        qint32, bool) override
+    {
+        calls.append(QStringLiteral("designerStroke ") + uuids.join(QLatin1Char(',')));
+    }
+    void updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &uuids, double, qint32,
+                                                   bool) override
+    {
+        calls.append(QStringLiteral("designerWidth ") + uuids.join(QLatin1Char(',')));
+    }
+    void updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &uuids, const QColor &, qint32,
+                                                   bool) override
+    {
+        calls.append(QStringLiteral("designerColor ") + uuids.join(QLatin1Char(',')));
+    }
+    void updateImageFrameViewsWithUUIDs(const QStringList &uuids, double, bool) override
+    {
+        calls.append(QStringLiteral("designerOpacity ") + uuids.join(QLatin1Char(',')));
+    }
+};
+
+} // namespace InspectorTest
