@@ -43,16 +43,16 @@ void ProjectWindowInspectorActions::showRelinkPanelForResources(const QList<Imag
 {
     if (relinkHook)
         relinkHook(images);
-    else
-        FV_LOG(QStringLiteral("inspector: no relink panel in this window"));
+    else if (m_window)
+        m_window->showRelinkPanelForResources(images);
 }
 
 void ProjectWindowInspectorActions::onReplaceImageResourceMenuItem(const ImageResourcePtr &image)
 {
     if (replaceHook)
         replaceHook(image);
-    else
-        FV_LOG(QStringLiteral("inspector: no replace panel in this window"));
+    else if (m_window)
+        m_window->onReplaceImageResourceMenuItem(image);
 }
 
 void ProjectWindowInspectorActions::hideSelectionInSpreadView(bool hide,
