@@ -17,6 +17,7 @@
 #include <album/AlbumSpecifications.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <cloud/CloudProofingLogger.h>
 #include <cloud/FVCloudProofingManager.h>
@@ -63,6 +64,7 @@ AppServices AppServices::standard()
     documents->setWindowFactory([](FVProjectDocument &) {
         ProjectWindowPanels panels;
         panels.spreadsView = &SpreadsView::makePanel;
+        panels.imageBrowserView = &ImageBrowserView::makePanel;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());
