@@ -24,6 +24,7 @@
 #include <QDrag>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTextOption>
@@ -282,12 +283,13 @@ QRectF ImageBrowserCollectionView::emptyTextRect() const
                   bounds.width(), bounds.height());
 }
 
-void ImageBrowserCollectionView::paintEvent(QPaintEvent *)
+void ImageBrowserCollectionView::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(this);
+    // The panel's own colour, so that the grid looks as if the panel showed through.
+    painter.fillRect(event->rect(), kPanelColor);
     if (cellsCount() != 0)
         return;
-    // The grid has no background: only the empty state is drawn, over the visible part.
-    QPainter painter(this);
     const QRectF visible = visibleRect().isEmpty() ? QRectF(rect()) : visibleRect();
     painter.translate(visible.topLeft());
     const QSizeF size = visible.size();

@@ -1,6 +1,7 @@
 #pragma once
 #include <ui/collection/AnimatedTableView.h>
 
+#include <QColor>
 #include <QPointer>
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     static constexpr int kDeferredMilliseconds = 100;
     /// How often the pointer is read while images are dragged out.
     static constexpr int kDragPollMilliseconds = 16;
+    /// The image browser panel's background.
+    static constexpr QColor kPanelColor{66, 66, 66};
 
     explicit ImageBrowserCollectionView(QWidget *parent = nullptr);
 

@@ -39,8 +39,8 @@ constexpr int kImageBrowserZoomSteps = 100;
 constexpr int kImageBrowserControlY = 8;
 constexpr int kImageBrowserControlHeight = 24;
 constexpr int kImageBrowserMargin = 8;
-constexpr int kImageBrowserGeneralPopUpWidth = 130;
-constexpr int kImageBrowserSortPopUpWidth = 150;
+constexpr int kImageBrowserGeneralPopUpWidth = 120;
+constexpr int kImageBrowserSortPopUpWidth = 136;
 constexpr int kImageBrowserSliderWidth = 80;
 constexpr int kImageBrowserRatingWidth = 121 + RatingView::kFlagSlotWidth;
 constexpr int kImageBrowserLabelsWidth = 117;
@@ -167,7 +167,9 @@ void ImageBrowserView::customInit()
     m_categoriesCollectionView->customInit();
 
     m_imagesScrollView->setImageBrowserView(this);
-    m_imagesScrollView->setHiddenVerticalScroller(false);
+    // The overlay scroller stays hidden: shown over this grid it re-tiles the scroll view on
+    // every range change, without end. The wheel and the keys scroll.
+    m_imagesScrollView->setHiddenVerticalScroller(true);
     m_selectedCategory = 0;
 
     m_labelsView->setDelegate(this);
@@ -558,7 +560,7 @@ QList<ImageResourcePtr> ImageBrowserView::sortImageResources(
 void ImageBrowserView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), QColor(66, 66, 66));
+    painter.fillRect(event->rect(), ImageBrowserCollectionView::kPanelColor);
     if (!m_separatorImage.isNull())
         SkinImages::drawThreePartImage(&painter, QRectF(0, kTopBarHeight, width(), kSeparatorHeight),
                                        m_separatorImage, m_separatorImage, m_separatorImage);

@@ -229,7 +229,8 @@ TEST_F(ImageBrowserImportTest, ACancelledImportLeavesItsImagesOutAndLosesNothing
 {
     ImagesManager *images = project.document.imagesManager();
     for (int i = 0; i < 24; ++i)
-        writeImportPhoto(QStringLiteral("%1/big_%2.jpg").arg(folder).arg(i), i, QSize(2000, 1333), true);
+        ASSERT_TRUE(BrowserProject::photo(i, QSize(2000, 1333))
+                        .save(QStringLiteral("%1/big_%2.jpg").arg(folder).arg(i), "JPG", 90));
     ImportWatch watch;
     browser->didReceiveDropOnImageTableWithPaths({folder});
     waitForImport(images, watch, true, 150);

@@ -381,8 +381,8 @@ TEST_F(ImageBrowserPanelTest, ThePanelStateRoundTripsThroughItsXML)
 
 TEST(ImageBrowserEmptyTest, TheEmptyGridDrawsItsPictureAndText)
 {
-    DefaultsCenter::sharedInstance().setFirstImagesDrop(false);
     BrowserProject project;
+    DefaultsCenter::sharedInstance().setFirstImagesDrop(false);
     project.finish();
     BrowserWindow browserWindow(project);
     browserWindow.open();
