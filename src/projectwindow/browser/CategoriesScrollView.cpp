@@ -1,5 +1,7 @@
 #include "CategoriesScrollView.h"
 
+#include "ImageBrowserCollectionView.h"
+
 #include <ui/collection/AnimatedTableView.h>
 #include <ui/collection/AnimatedTableViewDataSource.h>
 #include <ui/collection/AnimatedTableViewCell.h>
@@ -7,6 +9,7 @@
 #include <ui/controls/SmallButton.h>
 
 #include <QIcon>
+#include <QPalette>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
@@ -17,8 +20,12 @@ CategoriesScrollView::CategoriesScrollView(QWidget *parent)
 {
     setObjectName(QStringLiteral("categoriesScrollView"));
     setFrameShape(QFrame::NoFrame);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
+    // The panel's colour where no cell lies.
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, ImageBrowserCollectionView::kPanelColor);
+    palette.setColor(QPalette::Base, ImageBrowserCollectionView::kPanelColor);
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
 }
 
 SmallButton *CategoriesScrollView::makeArrowButton(const QString &imageName)

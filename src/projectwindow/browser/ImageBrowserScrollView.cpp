@@ -1,5 +1,7 @@
 #include "ImageBrowserScrollView.h"
 
+#include "ImageBrowserCollectionView.h"
+
 #include <QPalette>
 
 ImageBrowserScrollView::ImageBrowserScrollView(QWidget *parent)
@@ -8,8 +10,12 @@ ImageBrowserScrollView::ImageBrowserScrollView(QWidget *parent)
     setObjectName(QStringLiteral("imagesScrollView"));
     setFrameShape(QFrame::NoFrame);
     // The panel's background shows through.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
+    // The panel's colour where no cell lies.
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Window, ImageBrowserCollectionView::kPanelColor);
+    palette.setColor(QPalette::Base, ImageBrowserCollectionView::kPanelColor);
+    viewport()->setPalette(palette);
+    viewport()->setAutoFillBackground(true);
 }
 
 void ImageBrowserScrollView::customInit()

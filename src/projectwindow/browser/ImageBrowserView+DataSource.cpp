@@ -57,8 +57,12 @@ AnimatedTableViewCell *ImageBrowserView::tableViewCellForIndexWithRect(AnimatedT
                                                                       qint64 index, const QRectF &)
 {
     if (isCategoryBar(tableView)) {
-        // Tabs are made afresh: the bar is short and keeps all of them.
-        auto *tab = new CategoriesCollectionViewCell(m_categoriesCollectionView);
+        // A queued tab is taken again: every reload queues the tabs, and new ones each time
+        // would pile up under the bar.
+        auto *tab = qobject_cast<CategoriesCollectionViewCell *>(
+            m_categoriesCollectionView->dequeueReusableCellWithIdentifier(QStringLiteral("cell")));
+        if (!tab)
+            tab = new CategoriesCollectionViewCell(m_categoriesCollectionView);
         tab->setIndex(index);
         tab->setCategoryDelegate(m_categoriesCollectionView);
         tab->setEditable(index > 0);

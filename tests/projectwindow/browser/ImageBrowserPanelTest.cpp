@@ -31,6 +31,7 @@
 #include <QDrag>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -360,6 +361,13 @@ TEST_F(ImageBrowserPanelTest, ThePanelStateRoundTripsThroughItsXML)
     grid->selectCellsAtIndexes(IndexSet{1, 3});
     const QString xml = browser->asXMLString();
     EXPECT_TRUE(xml.startsWith(QStringLiteral("<image_browser><zoom>10.00</zoom><browser_frame>{{")));
+    // An independent reader takes the state as well-formed XML.
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+    xmllint.write(xml.toUtf8());
+    xmllint.closeWriteChannel();
+    ASSERT_TRUE(xmllint.waitForFinished(30000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
     const std::optional<XMLElement> element = XMLElement::parse(xml);
     ASSERT_TRUE(element.has_value()) << xml.toStdString();
     clickTab(QStringLiteral("Beach"));
