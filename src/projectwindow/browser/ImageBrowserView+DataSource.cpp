@@ -25,6 +25,8 @@
 
 namespace {
 
+constexpr qreal kMiddleVersionLongEdge = 512;
+
 int runBrowserQuestion(const char *messageKey, const QList<const char *> &buttonKeys)
 {
     QStringList buttons;
@@ -190,7 +192,12 @@ void ImageBrowserView::tableViewDidSelectCellsAtIndexes(AnimatedTableView *table
                                    : nullptr;
         if (!image)
             return;
-        const QSizeF size = image->middleImage().deviceIndependentSize();
+        // The middle version's size, from the original's: reading the version would decode
+        // on the GUI thread.
+        QSizeF size = image->originalImageSize();
+        const qreal longEdge = std::max(size.width(), size.height());
+        if (longEdge > kMiddleVersionLongEdge)
+            size *= kMiddleVersionLongEdge / longEdge;
         const QRectF frame(0, 0, size.width(), size.height());
         postPreviewUpdate({{QStringLiteral("uuid"), image->uuid()},
                            {QStringLiteral("layoutFrameNoBleed"), frame},

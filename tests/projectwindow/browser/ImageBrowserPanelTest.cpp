@@ -10,6 +10,7 @@
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <images/XMLElement.h>
+#include <platform/NotificationCenter.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/browser/CategoriesCollectionView.h>
 #include <projectwindow/browser/CategoriesCollectionViewCell.h>
@@ -414,4 +415,28 @@ TEST(ImageBrowserEmptyTest, TheEmptyGridDrawsItsPictureAndText)
     }
     EXPECT_GT(inked, 100) << "the drop picture is not drawn";
     EXPECT_FALSE(grid->emptyTextRect().isEmpty());
+}
+
+TEST_F(ImageBrowserPanelTest, SelectingImagesTellsTheInspector)
+{
+    QList<QVariantMap> posted;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(ImageBrowserView::kPreviewShouldUpdateImageNotification), &context,
+        [&posted](const Notification &notification) { posted.append(notification.userInfo); });
+    grid->selectCellAtIndex(2);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.last().value(QStringLiteral("uuid")).toString(), QStringLiteral("img-02"));
+    EXPECT_TRUE(posted.last().value(QStringLiteral("selected_in_ib")).toBool());
+    // The middle version's size: 512 on the long edge of a 3000 by 2000 original.
+    EXPECT_EQ(posted.last().value(QStringLiteral("layoutFrameNoBleed")).toRectF(), QRectF(0, 0, 512, 512.0 * 2 / 3));
+    grid->selectCellsAtIndexes(IndexSet{2, 3, 4});
+    EXPECT_EQ(posted.last().value(QStringLiteral("selectionCount")).toLongLong(), 3);
+    EXPECT_FALSE(posted.last().contains(QStringLiteral("uuid")));
+    // While designing a plural selection posts nothing.
+    browserWindow.window->setIsDesignerViewMode(true);
+    const qsizetype before = posted.size();
+    grid->selectCellsAtIndexes(IndexSet{1, 2});
+    EXPECT_EQ(posted.size(), before);
+    browserWindow.window->setIsDesignerViewMode(false);
 }
