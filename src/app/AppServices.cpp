@@ -23,6 +23,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/inspector/RightPanelSuperview.h>
+#include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/spreads/TemplatePickerView.h>
 #include <cloud/CloudProofingLogger.h>
@@ -71,6 +72,7 @@ AppServices AppServices::standard()
         panels.spreadsView = &SpreadsView::makePanel;
         panels.templatePicker = &TemplatePickerView::makePicker;
         panels.rightPanel = &RightPanelSuperview::makePanel;
+        panels.imageBrowserView = &ImageBrowserView::makePanel;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

@@ -3,6 +3,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class CustomSplitView;
 class FVProjectWindow;
@@ -45,6 +48,30 @@ public:
     virtual void revealImageWithUUID(const QString &uuid) = 0;
     /// The images in the order of the browser's sort choice.
     virtual QList<ImageResourcePtr> sortImageResources(const QList<ImageResourcePtr> &images) const = 0;
+    /// The identifiers of the selected images, in the browser's order.
+    virtual QStringList getSelectedImageUUIDs() const { return {}; }
+    /// Selects the image's cell when the browser shows it.
+    virtual void selectImageWithUUID(const QString &uuid) { (void)uuid; }
+    /// Asks to remove the selected images (with the browser's questions).
+    virtual void removeSelectedItems() {}
+    /// 0 all images, 1 unused images, 2 missing images; true when the choice changed.
+    virtual bool selectGeneralCategories(qint64 itemIndex)
+    {
+        (void)itemIndex;
+        return false;
+    }
+    /// Rebuilds the shown images with the current filters.
+    virtual void reloadTableUsingFilters() {}
+    /// The panel height that shows the top bar and one full row of cells.
+    virtual double getImageCellHeight() const { return 0; }
+
+    // Imports
+    /// Files and folders to add to the project: imported with the import progress window,
+    /// then checked.
+    virtual void didReceiveDropOnImageTableWithPaths(const QStringList &paths) { (void)paths; }
+    /// What the import button and a double click into empty space ask for (the window's
+    /// import panel); without one the browser opens a file dialog of its own.
+    virtual void setImportImagesRequest(std::function<void()> request) { (void)request; }
 
     /// The selected images' identifiers, in grid order.
     virtual QStringList getSelectedImageUUIDs() const { return {}; }

@@ -1,0 +1,194 @@
+// The image browser end to end in a real project window on a display, as a user works with
+// it: photos dropped from a file manager are imported, the grid is narrowed by colour label
+// and rating, a category is made and an image filed into it by dropping it on its tab, and an
+// image is removed and brought back by undo. Pictures of each step are kept.
+#include "../../app/ScreenshotSupport.h"
+#include "ImageBrowserTestSupport.h"
+
+#include <document/FVProjectDocument.h>
+#include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <images/CategoriesManager.h>
+#include <images/ImageResource.h>
+#include <images/ImagesManager.h>
+#include <platform/UndoManager.h>
+#include <projectwindow/browser/CategoriesCollectionView.h>
+#include <projectwindow/browser/CategoriesCollectionViewCell.h>
+#include <projectwindow/browser/ImageBrowserCollectionView.h>
+#include <projectwindow/browser/ImageBrowserCollectionViewCell.h>
+#include <projectwindow/browser/ImageBrowserView.h>
+#include <projectwindow/browser/LabelsView.h>
+#include <projectwindow/browser/RatingView.h>
+#include <ui/collection/DragPasteboard.h>
+#include <ui/controls/AddItemWithNameWindowController.h>
+#include <ui/controls/CustomImageView.h>
+#include <ui/controls/Popover.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QDebug>
+#include <ui/controls/ZoomSlider.h>
+#include <projectwindow/browser/ImageBrowserScrollView.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void sendWindowDrop(QWidget *target, QMimeData *data, const QPoint &point)
+{
+    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+}
+
+bool tagPhoto(const QString &path, int rating, const QString &label)
+{
+    QStringList arguments{QStringLiteral("-overwrite_original"),
+                          QStringLiteral("-XMP:Rating=%1").arg(rating)};
+    if (!label.isEmpty())
+        arguments.append(QStringLiteral("-XMP:Label=") + label);
+    arguments.append(path);
+    QProcess exiftool;
+    exiftool.start(QStringLiteral("exiftool"), arguments);
+    return exiftool.waitForFinished(30000) && exiftool.exitCode() == 0;
+}
+
+void waitForWindowImport(ImagesManager *images)
+{
+    QTimer look;
+    QTest::qWait(300);
+    for (int i = 0; i < 3000; ++i) {
+        if (!images->loadingInProcess() && !QApplication::activeModalWidget()
+            && !images->isProgressDelegateRequired())
+            break;
+        QTest::qWait(10);
+    }
+    QTest::qWait(300);
+}
+
+/// Every visible cell has its thumbnail (the loader answered).
+bool thumbnailsShown(ImageBrowserCollectionView *grid)
+{
+    for (AnimatedTableViewCell *shown : grid->visibleCells()) {
+        auto *cell = qobject_cast<ImageBrowserCollectionViewCell *>(shown);
+        if (cell && cell->imageThumbnail()->image().isNull())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ImageBrowserWindowTest, ImportFilterFileRemoveAndUndo)
+{
+    BrowserProject project;
+    // Settings live in the project's private home folder.
+    DefaultsCenter::sharedInstance().setShowImageNamesInImageBrowser(true);
+    DefaultsCenter::sharedInstance().setZoomLevel(11);
+    DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
+    project.finish();
+    BrowserWindow browserWindow(project);
+    browserWindow.open(QSize(1560, 900));
+    ImageBrowserView *browser = browserWindow.browser();
+    ASSERT_NE(browser, nullptr);
+    ImageBrowserCollectionView *grid = browser->imagesCollectionView();
+    expectDrawn(browserWindow.window.get(), QStringLiteral("empty"));
+
+    // Eight photos: labels red, blue and none, ratings 1 to 4.
+    const QString folder = project.home.filePath(QStringLiteral("shoot"));
+    QDir().mkpath(folder);
+    QList<QUrl> urls;
+    for (int i = 0; i < 8; ++i) {
+        const QString path = QStringLiteral("%1/DSC_%2.jpg").arg(folder).arg(100 + i);
+        ASSERT_TRUE(BrowserProject::photo(i, i % 3 == 2 ? QSize(600, 900) : QSize(900, 600)).save(path, "JPG", 90));
+        const QString label = i % 3 == 0 ? QStringLiteral("Red") : (i % 3 == 1 ? QStringLiteral("Review") : QString());
+        ASSERT_TRUE(tagPhoto(path, 1 + i % 4, label));
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    QMimeData files;
+    files.setUrls(urls);
+    sendWindowDrop(grid, &files, QPoint(grid->width() / 2, 20));
+    ImagesManager *images = project.document.imagesManager();
+    waitForWindowImport(images);
+    ASSERT_EQ(images->allImageUUIDs().size(), 8);
+    ASSERT_EQ(browser->arrayUUIDs().size(), 8);
+    QTRY_VERIFY_WITH_TIMEOUT(thumbnailsShown(grid), 10000);
+    ASSERT_TRUE(browser->ratingView()->isVisible()) << "rated photos show the filters";
+    expectDrawn(browserWindow.window.get(), QStringLiteral("imported"));
+
+    // Red only, then rated 2 or more among them.
+    LabelButton *red = browser->labelsView()->findChild<LabelButton *>(QStringLiteral("labelSwatch2"));
+    ASSERT_NE(red, nullptr);
+    QTest::mouseClick(red, Qt::LeftButton);
+    EXPECT_EQ(browser->arrayUUIDs().size(), 3);
+    RatingButton *star2 = browser->ratingView()->findChild<RatingButton *>(QStringLiteral("ratingStar2"));
+    ASSERT_NE(star2, nullptr);
+    QTest::mouseClick(star2, Qt::LeftButton);
+    for (const QString &uuid : browser->arrayUUIDs()) {
+        EXPECT_EQ(images->imageResourceWithUUID(uuid)->labelColorType(), 2);
+        EXPECT_GE(images->imageResourceWithUUID(uuid)->rating(), 2);
+    }
+    EXPECT_EQ(browser->arrayUUIDs().size(), 2);
+    expectDrawn(browserWindow.window.get(), QStringLiteral("filtered"));
+    QTest::mouseClick(star2, Qt::LeftButton);
+    QTest::mouseClick(red, Qt::LeftButton);
+    ASSERT_EQ(browser->arrayUUIDs().size(), 8);
+
+    // A new category from the "+" tab.
+    CategoriesCollectionView *bar = browser->categoriesCollectionView();
+    QWidget *addTab = bar->cellAtIndex(bar->cellsCount() - 1);
+    QTest::mouseClick(addTab, Qt::LeftButton, {}, addTab->rect().center());
+    QTRY_VERIFY(bar->popover()->isShown());
+    AddItemWithNameWindowController *prompt = bar->addRenameCategoryWindow();
+    QTest::keyClicks(prompt->txtNewName(), QStringLiteral("Portraits"));
+    QTest::mouseClick(prompt->btnOK(), Qt::LeftButton);
+    QTRY_VERIFY(!bar->popover()->isShown());
+    const qint64 portraits = project.document.categoriesManager()->arrayCategories().indexOf(QStringLiteral("Portraits"));
+    ASSERT_GT(portraits, 0);
+
+    // The first image dropped on its tab, then the tab chosen.
+    const QString filed = browser->arrayUUIDs().first();
+    QMimeData *identifiers = DragPasteboard::mimeDataWithText(filed);
+    auto *tab = qobject_cast<CategoriesCollectionViewCell *>(bar->cellAtIndex(portraits));
+    ASSERT_NE(tab, nullptr);
+    sendWindowDrop(tab, identifiers, tab->rect().center());
+    delete identifiers;
+    EXPECT_EQ(images->imageResourceWithUUID(filed)->categoryName(), QStringLiteral("Portraits"));
+    tab = qobject_cast<CategoriesCollectionViewCell *>(bar->cellAtIndex(portraits));
+    QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+    EXPECT_EQ(browser->arrayUUIDs(), QStringList{filed});
+    expectDrawn(browserWindow.window.get(), QStringLiteral("category"));
+
+    // Back to every image; one removed with the Delete key, and brought back by undo.
+    QWidget *allTab = bar->cellAtIndex(0);
+    QTest::mouseClick(allTab, Qt::LeftButton, {}, allTab->rect().center());
+    ASSERT_EQ(browser->arrayUUIDs().size(), 8);
+    QWidget *second = grid->cellAtIndex(1);
+    ASSERT_NE(second, nullptr);
+    const QString removed = browser->arrayUUIDs().at(1);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, second->mapTo(grid, second->rect().center()));
+    ASSERT_EQ(browser->getSelectedImageUUIDs(), QStringList{removed});
+    expectDrawn(browserWindow.window.get(), QStringLiteral("selected"));
+    browserWindow.alerts.alerts.clear();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(alertMessages(browserWindow.alerts), QStringList{localized("RemoveImagesFromImageBrowserAlertTilte")});
+    EXPECT_EQ(images->imageResourceWithUUID(removed), nullptr);
+    EXPECT_EQ(browser->arrayUUIDs().size(), 7);
+    expectDrawn(browserWindow.window.get(), QStringLiteral("removed"));
+    project.document.undoManager()->undo();
+    browserWindow.window->updateSubviews();
+    EXPECT_NE(images->imageResourceWithUUID(removed), nullptr);
+    EXPECT_TRUE(browser->arrayUUIDs().contains(removed));
+    QTRY_VERIFY_WITH_TIMEOUT(thumbnailsShown(grid), 10000);
+    expectDrawn(browserWindow.window.get(), QStringLiteral("undone"));
+}
