@@ -18,6 +18,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <projectwindow/timeline/TimelineView.h>
 #include <cloud/CloudProofingLogger.h>
 #include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -63,6 +64,7 @@ AppServices AppServices::standard()
     documents->setWindowFactory([](FVProjectDocument &) {
         ProjectWindowPanels panels;
         panels.spreadsView = &SpreadsView::makePanel;
+        panels.timelineView = &TimelineView::makePanel;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());
