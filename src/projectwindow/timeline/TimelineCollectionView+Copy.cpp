@@ -37,20 +37,23 @@ void sortTimelineFileNames(QStringList &names)
 
 } // namespace
 
+// The program's board is mirrored to the one system clipboard, which the general copy also
+// writes: the general copy goes last so that other programs get the originals; the program's
+// board keeps its item in the process all the same.
 void TimelineCollectionView::copy()
 {
     if (m_selection.isEmpty())
         return;
-    copySelectedItemsGlobally();
     copySelectedItemsLocally();
+    copySelectedItemsGlobally();
 }
 
 void TimelineCollectionView::cut()
 {
     if (m_selection.isEmpty())
         return;
-    copySelectedItemsGlobally();
     copySelectedItemsLocally();
+    copySelectedItemsGlobally();
     deleteSelectedElements();
 }
 

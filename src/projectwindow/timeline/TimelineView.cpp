@@ -35,6 +35,18 @@ TimelineView::TimelineView(QWidget *parent)
     m_timelineTable = new TimelineCollectionView;
     setWidget(m_timelineTable);
     setWidgetResizable(false);
+    // The split view sizes the panel; its scroller must not change what the panel asks for.
+    setMinimumSize(0, 0);
+}
+
+QSize TimelineView::sizeHint() const
+{
+    return QSize(400, 182);
+}
+
+QSize TimelineView::minimumSizeHint() const
+{
+    return QSize(0, 0);
 }
 
 TimelineView::~TimelineView()
@@ -85,7 +97,9 @@ TimelineElementPtr TimelineView::elementAt(qint64 index) const
 void TimelineView::customInit()
 {
     AnimatedTableScrollView::customInit();
-    setHiddenHorizontalScrolles(false);
+    // The horizontal scroller stays hidden: shown, the scroll area reserves its room and the
+    // floating tiling takes it back, which resizes the viewport without end.
+    setHiddenHorizontalScrolles(true);
     m_timelineTable->customInit();
     m_timelineTable->setCellsLayoutType(AnimatedTableLayout::OneRow);
     m_timelineTable->setDelegate(this);
@@ -136,8 +150,11 @@ void TimelineView::adjustImagesTableForCurrentZoom()
 void TimelineView::resizeEvent(QResizeEvent *event)
 {
     AnimatedTableScrollView::resizeEvent(event);
-    if (!m_didCustomInit)
+    // The viewport's resizes arrive here too (its scroller is tiled over it); the row follows
+    // the panel's own size only, or a relayout that moves the scroller would start another.
+    if (!m_didCustomInit || size() == m_laidOutSize)
         return;
+    m_laidOutSize = size();
     if (m_parentWindow && m_parentWindow->scrollSyncHandler())
         m_timelineTable->activateTimelineElementsWithSpreadIndex(
             m_parentWindow->scrollSyncHandler()->activeSpreadIndex());
@@ -156,9 +173,9 @@ void TimelineView::activateTimelineElementsWithSpreadIndex(qint64 spreadIndex)
     m_timelineTable->activateTimelineElementsWithSpreadIndex(spreadIndex);
 }
 
-void TimelineView::setHorizontalScrollerHidden(bool hidden)
+void TimelineView::setHorizontalScrollerHidden(bool)
 {
-    setHiddenHorizontalScrolles(hidden);
+    // Always hidden (see customInit); the strip scrolls by wheel, hand tool and autoscroll.
 }
 
 bool TimelineView::isFirstResponderView(const QWidget *view) const

@@ -57,6 +57,8 @@ public:
 
     explicit TimelineView(QWidget *parent = nullptr);
     ~TimelineView() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     /// The project window's factory for its timeline panel.
     static TimelineViewInterface *makePanel(QWidget *parent) { return new TimelineView(parent); }
 
@@ -208,6 +210,7 @@ private:
     SpreadsViewInterface *m_spreadsView = nullptr;      // not owned
     TimelineSpreadsViewPeer *m_spreadsPeer = nullptr;   // not owned
     std::optional<TimelineXMLState> m_restoredXMLState;
+    QSize m_laidOutSize;
     float m_rowHeight = 0;
     bool m_disableUpdates = false;
     bool m_didCustomInit = false;
