@@ -51,7 +51,8 @@ TEST(TimelineWindowTest, AUserCutsDragsDeletesAndUndoes)
     // The panel's grey shows in a gap, a divider in the gap between spreads.
     QImage picture = timelinePanelPicture(panel);
     keep(picture, QStringLiteral("timeline-panel"));
-    const QPointF inGap = strip->mapTo(panel, fixture.gapRightOf(0)) + QPointF(0, -30);
+    // Between the two images of spread 1, which is not the active spread.
+    const QPointF inGap = strip->mapTo(panel, fixture.gapRightOf(3)) + QPointF(0, -30);
     EXPECT_EQ(timelinePixelAt(picture, inGap), QColor(175, 175, 175));
     const QRectF divider = strip->rowGeometry().dividerFrames().at(1);
     const QPointF onDivider =
