@@ -6,7 +6,8 @@ DragComponentsView::DragComponentsView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // A child drawn over the window: what it does not paint stays the window's.
+    setAutoFillBackground(false);
 }
 
 void DragComponentsView::updateFromArrayOfImages(const QList<QImage> &images)
@@ -57,9 +58,6 @@ QImage DragComponentsView::cacheImageWithOpacity(qreal opacity) const
 void DragComponentsView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setOpacity(m_opacity);
     drawStack(painter);
 }

@@ -27,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
 class TimelineEditsTest : public ::testing::Test
 {
 protected:
@@ -74,8 +72,6 @@ protected:
 
     TimelineFixture fixture;
 };
-
-} // namespace
 
 TEST_F(TimelineEditsTest, ClicksInGapsSetAndRemoveDividersEachOneUndoStep)
 {
