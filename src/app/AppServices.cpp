@@ -26,6 +26,7 @@
 #include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/spreads/TemplatePickerView.h>
+#include <projectwindow/timeline/TimelineView.h>
 #include <cloud/CloudProofingLogger.h>
 #include <cloud/FVCloudProofingManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -73,6 +74,7 @@ AppServices AppServices::standard()
         panels.templatePicker = &TemplatePickerView::makePicker;
         panels.rightPanel = &RightPanelSuperview::makePanel;
         panels.imageBrowserView = &ImageBrowserView::makePanel;
+        panels.timelineView = &TimelineView::makePanel;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

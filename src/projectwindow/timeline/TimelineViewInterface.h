@@ -51,6 +51,12 @@ public:
     /// Deletes the selected cells as its delete command does; false when none was selected.
     virtual bool removeSelectedTimelineElementsInSpreadWithIndex(qint64 spreadIndex) = 0;
 
+    // Drags of timeline cells
+    /// True while the strip drags its own cells.
+    virtual bool isDragingTimeLineElements() const { return false; }
+    /// Ends such a drag without moving anything (the window's Escape).
+    virtual void cancelDraging() {}
+
     // The older project form
     /// "<timeline>...</timeline>".
     // Dragging elements out

@@ -113,7 +113,8 @@ public:
     /// Columns, rows and cell size for a count; subclasses replace it.
     virtual void adjustLayoutForCellsCount(qint64 count);
     /// Adjusts the layout, sizes the table and rebuilds the origins; -1 is the current count.
-    void recalculateOriginsForCellsCount(qint64 count = -1);
+    /// Subclasses with a placement of their own replace it.
+    virtual void recalculateOriginsForCellsCount(qint64 count = -1);
     virtual void reorderCellsAnimated(bool animated) { (void)animated; }
     /// Called by a reload right after new bounds insets were taken.
     virtual void updateCell() {}

@@ -1,0 +1,105 @@
+// The timeline end to end in the real project window, as a user drives it: a click in a gap, a
+// drag of a cell, a delete and the undo of each, with a screenshot after every step (run under
+// Xvfb at normal and twice the density; offscreen it draws the window itself).
+#include "../../app/ScreenshotSupport.h"
+#include "TimelineTestSupport.h"
+
+#include <album/AlbumManager.h>
+#include <platform/UndoManager.h>
+#include <projectwindow/timeline/TimelineCollectionView.h>
+#include <projectwindow/timeline/TimelineElementView.h>
+#include <projectwindow/timeline/TimelineView.h>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The panel's picture with its own density.
+QImage timelinePanelPicture(TimelineView *panel)
+{
+    return panel->grab().toImage();
+}
+
+QColor timelinePixelAt(const QImage &picture, const QPointF &point)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    return picture.pixelColor((point * ratio).toPoint());
+}
+
+} // namespace
+
+TEST(TimelineWindowTest, AUserCutsDragsDeletesAndUndoes)
+{
+    TimelineFixture fixture;
+    fixture.openWindow(QSize(1400, 800));
+    TimelineView *panel = fixture.panel();
+    TimelineCollectionView *strip = fixture.strip();
+    UndoManager *undo = fixture.document.undoManager();
+    fixture.showCell(0);
+    expectDrawn(fixture.window.get(), QStringLiteral("timeline-window"));
+
+    // Every shown cell has its thumbnail (read off the GUI thread) and none waits any more.
+    ASSERT_FALSE(strip->visibleCells().isEmpty());
+    for (AnimatedTableViewCell *cell : strip->visibleCells()) {
+        auto *timelineCell = qobject_cast<TimelineElementView *>(cell);
+        ASSERT_NE(timelineCell, nullptr);
+        EXPECT_FALSE(timelineCell->shownImage().isNull()) << cell->index();
+        EXPECT_FALSE(timelineCell->isWaitingForThumbnail()) << cell->index();
+    }
+    // The panel's grey shows in a gap, a divider in the gap between spreads.
+    QImage picture = timelinePanelPicture(panel);
+    keep(picture, QStringLiteral("timeline-panel"));
+    // Between the two images of spread 1, which is not the active spread.
+    const QPointF inGap = strip->mapTo(panel, fixture.gapRightOf(3)) + QPointF(0, -30);
+    EXPECT_EQ(timelinePixelAt(picture, inGap), QColor(175, 175, 175));
+    const QRectF divider = strip->rowGeometry().dividerFrames().at(1);
+    const QPointF onDivider =
+        QPointF(strip->mapTo(panel, divider.center().toPoint())) + QPointF(0, 0);
+    EXPECT_NE(timelinePixelAt(picture, onDivider), QColor(175, 175, 175));
+
+    // A click in the gap after the first image starts a new spread there.
+    const QList<qint64> dividers = fixture.dividers();
+    QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.gapRightOf(0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fixture.dividers().contains(0));
+    expectDrawn(fixture.window.get(), QStringLiteral("timeline-after-cut"));
+
+    // Drag the second image behind the third.
+    const QStringList beforeDrag = fixture.timelineImageUUIDs();
+    const QPoint from = fixture.cellCentre(1);
+    const QRectF third = strip->rowGeometry().rect(2);
+    const QPoint to(int(third.right() - 4), strip->height() / 2);
+    QTest::mousePress(strip, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 8; ++i) {
+        QTest::mouseMove(strip, from + (to - from) * i / 8);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(strip->isDragingElements());
+    expectDrawn(fixture.window.get(), QStringLiteral("timeline-dragging"));
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
+    QCoreApplication::processEvents();
+    QStringList moved = beforeDrag;
+    moved.move(1, 2);
+    EXPECT_EQ(fixture.timelineImageUUIDs(), moved);
+
+    // Delete the first image with the Delete key.
+    QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.cellCentre(0));
+    QTest::keyClick(strip, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.timelineImageUUIDs().size(), moved.size() - 1);
+    expectDrawn(fixture.window.get(), QStringLiteral("timeline-after-delete"));
+
+    // Three undos give the album back as it was.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(undo->canUndo()) << i;
+        undo->undo();
+        fixture.window->updateSubviews();
+    }
+    EXPECT_EQ(fixture.dividers(), dividers);
+    EXPECT_EQ(fixture.timelineImageUUIDs().size(), beforeDrag.size());
+    EXPECT_FALSE(undo->canUndo());
+    QCoreApplication::processEvents();
+    expectDrawn(fixture.window.get(), QStringLiteral("timeline-after-undo"));
+}
