@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AboutWindowController.h"
+#include "AlbumExporterWindowAdapter.h"
 #include "AppDelegate.h"
 #include "CloudProofingManagerAdapter.h"
 #include "FeedUpdateChecker.h"
@@ -63,6 +64,7 @@ AppServices AppServices::standard()
     documents->setWindowFactory([](FVProjectDocument &) {
         ProjectWindowPanels panels;
         panels.spreadsView = &SpreadsView::makePanel;
+        panels.exportWindow = &AlbumExporterWindowAdapter::make;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

@@ -1,4 +1,11 @@
 #pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+class QWidget;
 #include <QString>
 
 /// The export window of one project, as its project window asks it. The window owns it; a
@@ -15,4 +22,16 @@ public:
     virtual bool isExportToCloudProofingActive() const = 0;
     /// The upload is finishing.
     virtual bool isFinishingExportToCloudProofing() const = 0;
+
+    // Opening it (the export entry's last step)
+    /// The window is up as a sheet.
+    virtual bool isWindowVisible() const { return false; }
+    virtual void setDefaultValues() {}
+    /// One-based spread numbers: "1-3, 5".
+    virtual void setExportRange(const QString &) {}
+    virtual void updateExportRange() {}
+    virtual void preselectCloudProofingExport() {}
+    /// Shows the window as a sheet on `window`; `didClose` runs when the sheet ends.
+    virtual void beginSheetForWindow(QWidget *, std::function<void()>) {}
+    virtual QVariantMap currentExportOptions() const { return {}; }
 };
