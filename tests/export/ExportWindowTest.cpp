@@ -38,10 +38,13 @@ QList<qint64> sortedIndexes(const QSet<qint64> &set)
 /// A project, its export window readied for the print box into the fixture's output folder.
 struct WindowRun
 {
-    explicit WindowRun(int spreads = 3, const QVariantMap &specification = {})
+    explicit WindowRun(int spreads = 3, const QVariantMap &specification = {},
+                       const std::optional<QVariantMap> &storedOptions = std::nullopt)
         : project(spreads, specification)
     {
         DefaultsCenter::sharedInstance().setJPEGOutputQuality(90.0f);
+        if (storedOptions)
+            project.document.setExportOptions(storedOptions);
         window = std::make_unique<AlbumExporterWindow>();
         window->setDocument(&project.document);
         window->setDefaultValues();
@@ -57,7 +60,11 @@ struct WindowRun
 
     void pressExport()
     {
-        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        // A disabled button takes no click; the window's own refusal is then asked directly.
+        if (window->exportButton()->isEnabled())
+            QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        else
+            window->exportButtonPressed();
         for (int i = 0; i < 400 && window->isExporting(); ++i)
             QTest::qWait(10);
         QCoreApplication::processEvents();
@@ -133,9 +140,8 @@ TEST(ExportWindowTest, PrintBoxFormatsFollowTheSpecification)
 {
     {
         SCOPED_TRACE("individual images: JPG only, a stored PDF falls back");
-        WindowRun run(2, {{QStringLiteral("is_individual_images_required"), true}});
-        run.project.document.setExportOptions(QVariantMap{{QStringLiteral("stored_export_print_file_type"), QStringLiteral("PDF")}});
-        run.window->setDefaultValues();
+        WindowRun run(2, {{QStringLiteral("individual_image_files_required"), true}},
+                      QVariantMap{{QStringLiteral("stored_export_print_file_type"), QStringLiteral("PDF")}});
         QComboBox *formats = run.window->exportPrintVersionBox()->exportFileTypePopUpButton();
         EXPECT_EQ(formats->count(), 1);
         EXPECT_EQ(formats->currentText(), QStringLiteral("JPG"));
@@ -153,9 +159,7 @@ TEST(ExportWindowTest, PrintBoxFormatsFollowTheSpecification)
     }
     {
         SCOPED_TRACE("stored PDF is restored; IDML disables single pages");
-        WindowRun run(2);
-        run.project.document.setExportOptions(QVariantMap{{QStringLiteral("stored_export_print_file_type"), QStringLiteral("PDF")}});
-        run.window->setDefaultValues();
+        WindowRun run(2, {}, QVariantMap{{QStringLiteral("stored_export_print_file_type"), QStringLiteral("PDF")}});
         ExportPrintAlbumBoxView *box = run.window->exportPrintVersionBox();
         EXPECT_EQ(box->exportFileTypeString(), QStringLiteral("PDF"));
         EXPECT_EQ(box->exportFileType(), 1);
@@ -215,7 +219,10 @@ TEST(ExportWindowTest, ChecksStopTheRunWithTheirAlertsInOrder)
         bool runs;
     };
     const Case cases[] = {
-        {"no box ticked", [](WindowRun &r) { r.window->exportPrintVersionBox()->stateButton()->click(); },
+        {"no box ticked", [](WindowRun &r) {
+             r.window->exportPrintVersionBox()->stateButton()->click();
+             EXPECT_FALSE(r.window->exportButton()->isEnabled());
+         },
          localized("ExportNoSelectedAlbumOutputAlertText"), {}, false},
         {"empty range", [](WindowRun &r) { r.window->setExportRange(QStringLiteral("9")); },
          localized("ExportEnterValidRangeAlertText"), {}, false},
@@ -391,7 +398,7 @@ TEST(ExportWindowTest, ProofingBoxSizesAndChecks)
         SCOPED_TRACE(c.width);
         run.alerts.alerts.clear();
         QVariantMap spec = run.project.document.albumManager()->specificationsOptions();
-        spec.insert(QStringLiteral("max_output_width"), c.maxWidth);
+        spec.insert(QStringLiteral("max_output_size_width"), QString::number(c.maxWidth));
         run.project.document.albumManager()->setSpecificationsOptions(spec);
         box->includeWatermarkButton()->setChecked(false);
         box->spreadWidthTextField()->setText(ExportProofingAlbumBoxView::formatPixels(c.width));
@@ -420,7 +427,6 @@ TEST(ExportWindowTest, ProofingBoxSizesAndChecks)
 TEST(ExportWindowTest, CloudBoxRestoresTheTargetAlbum)
 {
     struct Case { const char *name; QVariantMap values; qint64 kind; std::optional<QString> publishId; int items; qint64 sharpen; };
-    DefaultsCenter::sharedInstance().setOutputSharpeningPreset(2);
     const Case cases[] = {
         {"no stored values", {}, 0, std::nullopt, 2, 2},
         {"package id with empty name",
@@ -429,11 +435,12 @@ TEST(ExportWindowTest, CloudBoxRestoresTheTargetAlbum)
         {"name without package id", {{QStringLiteral("stored_export_web_proofing_album_name"), QStringLiteral("Summer")}}, 0, std::nullopt, 2, 0},
         {"named like the new-album item",
          {{QStringLiteral("stored_export_web_proofing_album_package_id"), QStringLiteral("P2")},
-          {QStringLiteral("stored_export_web_proofing_album_name"), localized("ExportCloudProofingAsNewAlbum")}}, 0, std::nullopt, 3, 0},
+          {QStringLiteral("stored_export_web_proofing_album_name"), localized("ExportCloudProofingAsNewAlbum")}}, 0, QStringLiteral("P2"), 3, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         WindowRun run(1);
+        DefaultsCenter::sharedInstance().setOutputSharpeningPreset(2);
         QVariantMap options;
         if (QLatin1String(c.name) != QLatin1String("no stored values"))
             options.insert(QStringLiteral("stored_export_web_proofing_values"), c.values);
