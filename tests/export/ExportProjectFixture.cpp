@@ -71,6 +71,7 @@ ExportProjectFixture::ExportProjectFixture(int spreads, const QVariantMap &extra
         spread->setTimelineElements(elements);
         album->addSpreadToCurrentSpreads(spread, s);
     }
+    album->updateTimelineForPublishingDestination();
     document.undoManager()->removeAllActions();
     document.updateChangeCount(Document::ChangeCleared);
 }

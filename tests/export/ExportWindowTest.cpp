@@ -7,7 +7,10 @@
 #include <album/AlbumManager.h>
 #include <export/AlbumExporter.h>
 #include <export/AlbumExporterWindow.h>
+#include <album/ProofingImageNumber.h>
 #include <export/ExportCloudProofingAlbumBoxView.h>
+#include <export/ExportCloudProofingPanelInterface.h>
+#include <platform/NotificationCenter.h>
 #include <export/ExportPrintAlbumBoxView.h>
 #include <export/ExportProofingAlbumBoxView.h>
 #include <foundation/DefaultsCenter.h>
@@ -454,5 +457,134 @@ TEST(ExportWindowTest, CloudBoxRestoresTheTargetAlbum)
         const QVariantMap stored = box->storeDictionary();
         EXPECT_EQ(stored.contains(QStringLiteral("stored_export_web_proofing_album_package_id")), c.kind == 2);
         EXPECT_EQ(box->height(), ExportCloudProofingAlbumBoxView::kBoxHeight);
+    }
+}
+
+namespace {
+
+/// A panel that records the hand-over and answers as the page would: it names the album and
+/// closes with the scripted state when it is shown.
+class RecordingCloudPanel final : public ExportCloudProofingPanelInterface, public FVSpreadRendererDelegate
+{
+public:
+    void setCloudExportDelegate(ExportCloudProofingProtocol *delegate) override { this->delegate = delegate; }
+    void setDocumentName(const QString &name) override { documentName = name; }
+    void setCloudProofingExporter(AlbumExporter *value) override { exporter = value; }
+    void setCloudProofingExportType(qint64 type) override { kind = type; }
+    void setAlbumPackageId(const std::optional<QString> &id) override { packageId = id; }
+    void setParentWindow(QWidget *) override {}
+    FVSpreadRendererDelegate *rendererDelegate() override { return this; }
+    void initializeWebView() override { ++initialized; }
+    void showWebProfoofingPanelForModalWindow(QWidget *) override
+    {
+        ++shown;
+        exporterWasCloud = exporter && exporter->options().exportCloudProofingVersion
+                           && !exporter->options().exportPrintVersion;
+        exporterDelegateWasPanel = exporter && exporter->delegate() == this;
+        if (delegate) {
+            delegate->cloudProofingPanelReciveAlbumName(this, QStringLiteral("Summer"), QStringLiteral("PKG-7"));
+            delegate->cloudProofingPanelClosedWithState(this, closeState);
+        }
+    }
+    void storeProjectIDKeyWithCompletionBlock(std::function<void(bool)> completion) override
+    {
+        ++projectIdStored;
+        completion(true);
+    }
+    void callOutdatedCallbackIfWebViewExistForProjectDocument(FVProjectDocument *) override { ++outdated; }
+    QString returnLastSavedFVProjectId() const override { return QStringLiteral("FV-1"); }
+    bool isExportToCloudProofingActive() const override { return shown > 0; }
+    bool isFinishingUpload() const override { return false; }
+    void imageRenderingFinished(FVSpreadRenderer *) override {}
+    void finishExporting() override {}
+
+    ExportCloudProofingProtocol *delegate = nullptr;
+    AlbumExporter *exporter = nullptr;
+    QString documentName;
+    qint64 kind = -1;
+    std::optional<QString> packageId;
+    qint64 closeState = 1;
+    int initialized = 0;
+    int shown = 0;
+    int projectIdStored = 0;
+    int outdated = 0;
+    bool exporterWasCloud = false;
+    bool exporterDelegateWasPanel = false;
+};
+
+} // namespace
+
+TEST(ExportWindowTest, CloudProofingOnlyHandsTheRunToThePanelAndStoresItsOptions)
+{
+    struct Case { const char *name; qint64 kind; qint64 closeState; bool warningShown; bool suppress; };
+    // The overwrite warning shows for existing albums until its suppression box is ticked once.
+    const Case cases[] = {{"new album, uploaded", 0, 1, false, false},
+                          {"existing album, uploaded", 1, 1, true, false},
+                          {"existing album, warning suppressed", 1, 1, true, true},
+                          {"existing album, not uploaded", 1, 0, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingAlertService alerts;
+        ExportProjectFixture project(2);
+        DefaultsCenter::sharedInstance().setDisplaySpreadsAndCommentsWillBeOverwrittenWarning(true);
+        if (c.suppress)
+            alerts.responses = {AlertResponse{AlertFirstButtonReturn, true}};
+        RecordingCloudPanel *panel = nullptr;
+        AlbumExporterWindowServices services;
+        services.makeCloudProofingPanel = [&panel] {
+            auto made = std::make_unique<RecordingCloudPanel>();
+            panel = made.get();
+            return made;
+        };
+        int cleared = 0;
+        services.clearIncompleteTasksCache = [&cleared] { ++cleared; };
+        AlbumExporterWindow window(services);
+        ASSERT_TRUE(panel);
+        panel->closeState = c.closeState;
+        window.setDocument(&project.document);
+        window.setDefaultValues();
+        window.preselectCloudProofingExport();
+        window.exportCloudProofingVersionBox()->albumNameButton()->setCurrentIndex(int(c.kind));
+        int notifications = 0;
+        QObject context;
+        NotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("cloudProofingNeedForcedUpdateProofingProperties"), &context,
+            [&notifications](const Notification &) { ++notifications; });
+        QTest::mouseClick(window.exportButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_FALSE(window.progressWindowController()); // nothing rendered here
+        const QStringList messages = alertMessages(alerts);
+        EXPECT_FALSE(messages.contains(localized("ExportFinishedAlertText")));
+        EXPECT_EQ(messages.contains(localized("CloudProofingUpload")), c.warningShown);
+        EXPECT_EQ(DefaultsCenter::sharedInstance().displaySpreadsAndCommentsWillBeOverwrittenWarning(), !c.suppress);
+        EXPECT_EQ(panel->shown, 1);
+        EXPECT_EQ(panel->initialized, 1);
+        EXPECT_EQ(panel->kind, c.kind);
+        EXPECT_TRUE(panel->exporterWasCloud);
+        EXPECT_TRUE(panel->exporterDelegateWasPanel);
+        EXPECT_EQ(window.albumExporter()->delegate(), nullptr);
+        EXPECT_EQ(cleared, c.kind == 0 ? 1 : 0);
+        const QVariantMap web = project.document.exportOptions()
+                                    ->value(QStringLiteral("stored_export_web_proofing_values"))
+                                    .toMap();
+        if (c.closeState == 1) {
+            EXPECT_EQ(panel->projectIdStored, 1);
+            // The page named the album it took, which the box now holds as the published one.
+            EXPECT_EQ(web.value(QStringLiteral("stored_export_web_proofing_export_type")).toLongLong(), 2);
+            EXPECT_EQ(web.value(QStringLiteral("stored_export_web_proofing_album_package_id")).toString(), QStringLiteral("PKG-7"));
+            EXPECT_EQ(web.value(QStringLiteral("stored_export_web_proofing_version_state")).toInt(), 1);
+            // Numbers restart at 1 in every spread and carry the images' names.
+            const ProofingImageNumbersManager &numbers = project.document.albumManager()->proofingImageNumbersManager();
+            ASSERT_EQ(numbers.proofinNumberCount(), 4);
+            EXPECT_EQ(numbers.imageNumberArray().at(2)->proofingImageNumber(), 1);
+            EXPECT_EQ(numbers.imageNumberArray().at(3)->proofingImageNumber(), 2);
+            EXPECT_EQ(numbers.imageNumberArray().at(3)->proofingImageCaption(), QStringLiteral("IMG_11.jpg"));
+        } else {
+            EXPECT_EQ(panel->projectIdStored, 0);
+            EXPECT_TRUE(web.isEmpty());
+        }
+        EXPECT_EQ(notifications, 0);
+        QTest::qWait(700);
+        EXPECT_EQ(notifications, 1);
     }
 }
