@@ -1,7 +1,5 @@
 #include "ExportProjectFixture.h"
 
-#include "RenderTestSupport.h"
-
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
@@ -13,11 +11,44 @@
 #include <templates/TemplateLayout.h>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+/// A print album of 16 x 8 in spreads at 100 dpi with a small bleed and an inside bleed.
+QVariantMap exportFixtureSpecification()
+{
+    return {
+        {QStringLiteral("album_size"), QStringLiteral("{16.000, 8.000}")},
+        {QStringLiteral("output_size"), QStringLiteral("{16.760, 8.250}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.130, 0.125}")},
+        {QStringLiteral("double_page_inside_bleed_width"), 0.25},
+        {QStringLiteral("single_page_inside_bleed_width"), 0.0},
+        {QStringLiteral("dpi"), qint64(100)},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+        {QStringLiteral("company_name"), QStringLiteral("Fixture Lab")},
+    };
+}
+
+void writeExportFixturePicture(const QString &path, int seed)
+{
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int column = 0; column < 4; ++column) {
+        painter.fillRect(column * 75, 0, 75, 100, QColor::fromHsv((seed * 47 + column * 60) % 360, 200, 220));
+        painter.fillRect(column * 75, 100, 75, 100, QColor::fromHsv((seed * 47 + column * 60 + 30) % 360, 160, 140));
+    }
+    painter.end();
+    image.save(path, "JPG", 90);
+}
+
+} // namespace
 
 ExportProjectFixture::ExportProjectFixture(int spreads, const QVariantMap &extraSpecification)
 {
     document.assignNewUUID();
-    QVariantMap specification = printSpecification();
+    QVariantMap specification = exportFixtureSpecification();
     for (auto it = extraSpecification.cbegin(); it != extraSpecification.cend(); ++it)
         specification.insert(it.key(), it.value());
     AlbumManager *album = document.albumManager();
@@ -50,7 +81,7 @@ ExportProjectFixture::ExportProjectFixture(int spreads, const QVariantMap &extra
         for (int i = 0; i < 2; ++i) {
             const QString uuid = QStringLiteral("image-%1-%2").arg(s).arg(i);
             const QString path = originalPath(s, i);
-            writeGridPicture(path, QSize(300, 200));
+            writeExportFixturePicture(path, s * 2 + i);
             auto image = std::make_shared<ImageResource>();
             image->setUuid(uuid);
             image->setName(QFileInfo(path).fileName());
