@@ -231,7 +231,8 @@ bool AlbumExporterWindow::isProofingBoxShown() const
 
 bool AlbumExporterWindow::isCloudBoxShown() const
 {
-    return !BrandedBuildManager::isNeedToHideCloudProofingPanel();
+    // Without an upload panel a ticked box could only upload nothing.
+    return m_webViewPanel && !BrandedBuildManager::isNeedToHideCloudProofingPanel();
 }
 
 void AlbumExporterWindow::layoutDialog()

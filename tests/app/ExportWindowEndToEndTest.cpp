@@ -19,11 +19,13 @@
 #include <ui/controls/ProgressWindowController.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +35,12 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+/// Clicks a check box on its box, where a user aims (its middle may be empty space).
+void tick(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
 
 void keepExportStep(QWidget *window, const QString &step)
 {
@@ -95,15 +103,22 @@ struct ExportSheetRun
     {
         ExportPrintAlbumBoxView *box = sheet()->exportPrintVersionBox();
         QTest::mouseClick(box->exportFolderButton(), Qt::LeftButton);
-        QFileDialog *dialog = nullptr;
+        QPointer<QFileDialog> dialog;
         for (int i = 0; i < 200 && !dialog; ++i) {
             QTest::qWait(10);
             dialog = sheet()->findChild<QFileDialog *>(QStringLiteral("exportFolderDialog"));
         }
         ASSERT_TRUE(dialog);
-        dialog->setDirectory(folder);
-        dialog->selectFile(folder);
-        dialog->accept();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        // Typed into the chooser's name field and confirmed with Return, as a user does.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, folder);
+        QTest::keyClick(name, Qt::Key_Return);
+        for (int i = 0; i < 200 && dialog; ++i)
+            QTest::qWait(10);
         QTest::qWait(20);
     }
 
@@ -124,7 +139,7 @@ struct ExportSheetRun
     void chooseRange(const QString &range)
     {
         ExportPrintAlbumBoxView *box = sheet()->exportPrintVersionBox();
-        QTest::mouseClick(box->rangeButton(), Qt::LeftButton);
+        tick(box->rangeButton());
         box->exportRangeTextField()->selectAll();
         QTest::keyClicks(box->exportRangeTextField(), range);
     }
@@ -144,6 +159,9 @@ struct ExportSheetRun
             keep(progress->window()->grab().toImage(), QStringLiteral("export/") + progressStep);
         });
         picture.start();
+        EXPECT_TRUE(sheet()->exportButton()->isEnabled());
+        EXPECT_EQ(QApplication::activeModalWidget(), sheet())
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "none");
         QTest::mouseClick(sheet()->exportButton(), Qt::LeftButton);
         for (int i = 0; i < 1000 && sheet()->isExporting(); ++i)
             QTest::qWait(10);
@@ -177,7 +195,7 @@ TEST(ExportWindowEndToEndTest, JpegRangeFolderExportThenOverwriteAndRestore)
     EXPECT_EQ(sheet->parentWidget(), run.window.get());
     keepExportStep(sheet, QStringLiteral("sheet-opened"));
     if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
-        QTest::mouseClick(sheet->exportPrintVersionBox()->stateButton(), Qt::LeftButton);
+        tick(sheet->exportPrintVersionBox()->stateButton());
     run.chooseFormat(QStringLiteral("JPG"));
     run.chooseRange(QStringLiteral("1-2"));
     run.chooseFolder(run.project.output.path());
@@ -187,8 +205,11 @@ TEST(ExportWindowEndToEndTest, JpegRangeFolderExportThenOverwriteAndRestore)
     keepExportStep(sheet, QStringLiteral("sheet-jpeg-range"));
 
     run.pressExport(QStringLiteral("progress-jpeg"));
-    EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")));
-    EXPECT_TRUE(run.progressCounted.contains(QStringLiteral("/2"))) << run.progressCounted.toStdString();
+    EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
+    // The progress window counted the two spreads of the range.
+    ASSERT_TRUE(sheet->progressWindowController());
+    EXPECT_TRUE(sheet->progressWindowController()->statusLabel()->text().endsWith(QStringLiteral(" 2/2...")))
+        << sheet->progressWindowController()->statusLabel()->text().toStdString();
     EXPECT_EQ(run.closed, 1);
     EXPECT_FALSE(sheet->isVisible());
     const QStringList first = exportedFiles(run.project.output.path());
@@ -210,7 +231,7 @@ TEST(ExportWindowEndToEndTest, JpegRangeFolderExportThenOverwriteAndRestore)
     run.pressExport();
     ASSERT_FALSE(run.alerts.alerts.isEmpty());
     EXPECT_EQ(run.alerts.alerts.first().messageText, localized("DuplicateAlertTitle"));
-    EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")));
+    EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(exportedFiles(run.project.output.path()), first);
     const QVariantMap stored = run.project.document.exportOptions().value_or(QVariantMap());
     EXPECT_EQ(stored.value(QStringLiteral("stored_export_folder")).toString(), run.project.output.path());
@@ -223,7 +244,7 @@ TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
     run.openSheet();
     AlbumExporterWindow *sheet = run.sheet();
     if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
-        QTest::mouseClick(sheet->exportPrintVersionBox()->stateButton(), Qt::LeftButton);
+        tick(sheet->exportPrintVersionBox()->stateButton());
     run.chooseFormat(QStringLiteral("PDF"));
     run.chooseFolder(run.project.output.path());
     QTimer cancel;
@@ -254,12 +275,12 @@ TEST(ExportWindowEndToEndTest, PdfAndLabPackage)
         run.openSheet();
         AlbumExporterWindow *sheet = run.sheet();
         if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
-            QTest::mouseClick(sheet->exportPrintVersionBox()->stateButton(), Qt::LeftButton);
+            tick(sheet->exportPrintVersionBox()->stateButton());
         run.chooseFormat(QStringLiteral("PDF"));
         run.chooseFolder(run.project.output.path());
         keepExportStep(sheet, QStringLiteral("sheet-pdf"));
         run.pressExport(QStringLiteral("progress-pdf"));
-        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")));
+        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
         const QStringList files = exportedFiles(run.project.output.path());
         ASSERT_EQ(files.size(), 1);
         QProcess qpdf;
@@ -277,12 +298,12 @@ TEST(ExportWindowEndToEndTest, PdfAndLabPackage)
         run.openSheet();
         AlbumExporterWindow *sheet = run.sheet();
         if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
-            QTest::mouseClick(sheet->exportPrintVersionBox()->stateButton(), Qt::LeftButton);
+            tick(sheet->exportPrintVersionBox()->stateButton());
         EXPECT_EQ(sheet->exportPrintVersionBox()->exportFileTypeString(), QStringLiteral("Fixture Lab Album File"));
         run.chooseFolder(run.project.output.path());
         keepExportStep(sheet, QStringLiteral("sheet-lab-package"));
         run.pressExport(QStringLiteral("progress-lab-package"));
-        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")));
+        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
         const QStringList files = exportedFiles(run.project.output.path());
         ASSERT_EQ(files.size(), 1);
         EXPECT_TRUE(files.first().endsWith(QStringLiteral(".zip")));
