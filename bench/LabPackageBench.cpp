@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -41,13 +42,13 @@ int main()
     const QString package = QDir(work.path()).filePath(QStringLiteral("Package"));
     const QString originals = QDir(package).filePath(QStringLiteral("Originals"));
     QDir().mkpath(originals);
-    const QString source = QDir(work.path()).filePath(QStringLiteral("camera.jpg"));
-    if (!BenchSupport::makeCameraJpeg(source))
-        return 1;
-    for (int i = 0; i < files; ++i) {
-        QFile::copy(source, QDir(package).filePath(QStringLiteral("%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0'))));
-        QFile::copy(source, QDir(originals).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'))));
-    }
+    // Distinct photographs, made on every core: the originals, and as many print files.
+    BenchSupport::onAllCores(files, QThread::idealThreadCount(), [&](int i) {
+        BenchSupport::makeDistinctPhoto(
+            QDir(package).filePath(QStringLiteral("%1.jpg").arg(i + 1, 3, 10, QLatin1Char('0'))), 2 * i);
+        BenchSupport::makeDistinctPhoto(
+            QDir(originals).filePath(QStringLiteral("IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0'))), 2 * i + 1);
+    });
     const double megabytes = labBenchFolderMB(package) + labBenchFolderMB(originals);
     std::printf("%d print JPEGs and %d originals, %.0f MB\n", files, files, megabytes);
 

@@ -97,6 +97,7 @@ AlbumExporterWindow::AlbumExporterWindow(AlbumExporterWindowServices services, Q
 
 AlbumExporterWindow::~AlbumExporterWindow()
 {
+    m_closing = true;
     if (m_albumExporter)
         m_albumExporter->shouldCancelExportingSpreads = true;
     m_runQueue.reset(); // finishes a run in flight before its exporter goes
@@ -465,6 +466,9 @@ void AlbumExporterWindow::renderFailed(FVSpreadRenderer *, const FVError &)
 
 void AlbumExporterWindow::finishExporting()
 {
+    // The main thread waits in the destructor for this run: it must not be waited for here.
+    if (m_closing)
+        return;
     if (m_progressWindowController) {
         ProgressWindowController *progress = m_progressWindowController.get();
         Dispatch::mainSync([progress] { progress->close(); });

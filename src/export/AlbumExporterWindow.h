@@ -170,6 +170,8 @@ private:
     std::function<void()> m_didClose;
     qint64 m_countOfImages = 0;
     std::atomic<qint64> m_currentProgress = 0;
+    /// Set while the window goes: a run still in flight then ends without waiting for the GUI.
+    std::atomic<bool> m_closing = false;
     bool m_isExporting = false;
     bool m_lagacyProofingEnable = false;
 };
