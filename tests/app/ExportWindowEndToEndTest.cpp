@@ -116,9 +116,12 @@ struct ExportSheetRun
         name->setFocus();
         name->clear();
         QTest::keyClicks(name, folder);
-        QTest::keyClick(name, Qt::Key_Return);
-        for (int i = 0; i < 200 && dialog; ++i)
-            QTest::qWait(10);
+        // The name field's completer may take the first Return, as it does for a user.
+        for (int attempt = 0; attempt < 3 && dialog && dialog->isVisible(); ++attempt) {
+            QTest::keyClick(name, Qt::Key_Return);
+            for (int i = 0; i < 50 && dialog && dialog->isVisible(); ++i)
+                QTest::qWait(10);
+        }
         QTest::qWait(20);
     }
 
