@@ -225,4 +225,25 @@ inline double vipsthumbnailOnAllCores(const QStringList &files, const QString &f
         });
 }
 
+/// A figure of /proc/self/status ("VmRSS:", "VmHWM:") in megabytes; 0 when unreadable.
+inline double processStatusMegabytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+/// Starts the peak resident figure (VmHWM) again from the current one.
+inline void resetPeakResidentMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 } // namespace BenchSupport

@@ -1,6 +1,7 @@
 #include "AppServices.h"
 
 #include "AboutWindowController.h"
+#include "AlbumExporterWindowAdapter.h"
 #include "AppDelegate.h"
 #include "CloudProofingManagerAdapter.h"
 #include "FeedUpdateChecker.h"
@@ -75,6 +76,7 @@ AppServices AppServices::standard()
         panels.rightPanel = &RightPanelSuperview::makePanel;
         panels.imageBrowserView = &ImageBrowserView::makePanel;
         panels.timelineView = &TimelineView::makePanel;
+        panels.exportWindow = &AlbumExporterWindowAdapter::make;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

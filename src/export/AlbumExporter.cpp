@@ -128,6 +128,10 @@ AlbumExporter::AlbumExporter(AlbumDocument *document, const QList<SpreadElementP
         album->outputSizeInInches(false), album->bleedSizeInInches(false),
         album->doublePageInsideBleedWidthInInches(false));
     m_albumUUID = album->uuid();
+    m_packageId = specification.packageType();
+    m_packageNameTemplate = specification.packageOutputFilename();
+    m_preferredOutputFormat = specification.preferredOutputFormat();
+    m_companyName = specification.companyName();
 }
 
 AlbumExporter::~AlbumExporter() = default;
@@ -159,8 +163,15 @@ void AlbumExporter::startExporting()
         QMutexLocker locker(&m_lock);
         m_writtenFiles.clear();
     }
-    if (m_options.exportPrintVersion)
-        exportPrintVersionToFolder(m_options.exportedFolder);
+    if (m_options.exportPrintVersion) {
+        if (isNeededExportToPackage()) {
+            m_isExportingToPackage = true;
+            exportIntoPackageToFolder(m_options.exportedFolder);
+            m_isExportingToPackage = false;
+        } else {
+            exportPrintVersionToFolder(m_options.exportedFolder);
+        }
+    }
     if (m_options.shouldExportProofingVersion)
         exportProofingToFolder(m_options.exportProofingFolder);
     if (m_options.exportCloudProofingVersion) {
@@ -295,7 +306,7 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
             return;
         FVSpreadRendererSettings &settings = renderer->settings();
         settings.fitScaleCoeficient = fit;
-        settings.isPackageUpload = false;
+        settings.isPackageUpload = isExportingToPackage();
         settings.filenameScheme = m_filenameScheme;
         settings.isNeedToCreateTemporaryFolder = true;
         settings.colorProfile = profile;
@@ -318,7 +329,7 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
             FVSpreadRendererSettings &settings = renderer->settings();
             settings.colorProfile = profile;
             settings.fitScaleCoeficient = fit;
-            settings.isPackageUpload = false;
+            settings.isPackageUpload = isExportingToPackage();
             settings.filenameScheme = m_filenameScheme;
             settings.isNeedToCreateTemporaryFolder = true;
             settings.shouldPrintIndividualImages = m_options.shouldCreateIndividualImages;
@@ -555,6 +566,8 @@ std::unique_ptr<FVSpreadRenderer> AlbumExporter::createCloudProofingRenderer()
 
 qint64 AlbumExporter::calculateImagesCountInExportForPrint() const
 {
+    if (isNeededExportToPackage())
+        return totalImageNumberWhichWillBeExportedToPackage();
     return m_exportedSpread.size();
 }
 

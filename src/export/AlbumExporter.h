@@ -15,6 +15,8 @@
 #include <optional>
 
 class AlbumDocument;
+class AlbumExportPackagesManager;
+class AlbumPackageBaseFileType;
 class FVSpreadRendererDelegate;
 class OperationQueue;
 
@@ -125,8 +127,12 @@ public:
     std::atomic<bool> shouldCancelExportingSpreads = false;
     bool exportingCanceled() const { return m_exportingCanceled.load(); }
     std::atomic<bool> exportFailedNotEnoughFreeDiskSpace = false;
-    bool isExportingToPackage() const { return false; }
-    double maxSpreadProgressValue() const { return 1.0; }
+    bool isExportingToPackage() const { return m_isExportingToPackage.load(); }
+    /// The share of the progress bar that spread rendering takes.
+    double maxSpreadProgressValue() const
+    {
+        return isExportingToPackage() ? double(0.7f) : 1.0;
+    }
     /// The folder the cloud-proofing run fills (the album's folder inside a new temporary one).
     QString cloudProofingExportedFolder() const { return m_cloudProofingExportedFolder; }
     /// The files written by the last run's print and proofing parts.
@@ -139,6 +145,40 @@ public:
     /// The attribute escape of the album description (every character that ends or opens
     /// markup); the empty text for a null one.
     static std::optional<QString> xmlEscape(const QString &text);
+
+    // Lab packages (AlbumExporter+PackageFormat.cpp)
+
+    /// One step of the package: a folder of the tree and the kind of files it gets.
+    struct PackageStep
+    {
+        QString path;
+        std::shared_ptr<const AlbumPackageBaseFileType> object;
+    };
+    /// The album specification's package type, none when it names none.
+    std::optional<QString> packageId() const { return m_packageId; }
+    /// The package type is set and the description holds it.
+    bool isNeededExportToPackage() const;
+    /// The description the package is read from: "export_albums_struct.json" of the resources
+    /// unless `setPackageDescriptionPath` named another.
+    AlbumExportPackagesManager exportPackageManager() const;
+    void setPackageDescriptionPath(const QString &path) { m_packageDescriptionPath = path; }
+    /// The package's name: the specification's template filled from the project and company
+    /// names, made a safe file name; the safe project name when that leaves nothing.
+    QString packageName() const;
+    static QString packageNameFor(const std::optional<QString> &nameTemplate,
+                                  const QString &projectName, const QString &companyName);
+    /// Builds the temporary package folder, its tree and the step list; nothing when no
+    /// package is needed. Main thread, before the image count is asked for.
+    void preparePackageOperatioQueueIfNeeded();
+    const QList<PackageStep> &packageOperationQueue() const { return m_packageOperationQueue; }
+    /// The run's own temporary folder of the package (empty before preparing).
+    QString packageExportedFolder() const { return m_packageExportedFolder; }
+    /// The package's share of the image count: -1 for an empty step list.
+    qint64 totalImageNumberWhichWillBeExportedToPackage() const;
+    /// The originals the package copies (the album's list, read on the main thread).
+    QStringList packageOriginalFiles() const { return m_packageOriginalFiles; }
+    /// The archive written by the last package export, empty when none.
+    QString packageArchivePath() const { return m_packageArchivePath; }
 
     // The run's arithmetic, public for the export window and tests.
 
@@ -166,6 +206,10 @@ private:
     void renderAsOneDocument(FVSpreadRenderer &renderer, const QList<SpreadElementPtr> &spreads,
                              const QSizeF &exportSize, const QString &folder);
     void exportPrintVersionToFolder(const QString &folder);
+    void exportIntoPackageToFolder(const QString &folder);
+    void runPackageStep(const PackageStep &step);
+    void packOriginalFiles(const QString &folder);
+    bool packPackageFolder(const QString &archivePath, const QString &folder);
     void exportProofingToFolder(const QString &folder);
     void exportCloudProofingVersionToFolder(const QString &folder);
     std::unique_ptr<FVSpreadRenderer> rendererForType(qint64 type, double dpi, bool cloud) const;
@@ -205,6 +249,16 @@ private:
     QString m_albumUUID;
 
     std::atomic<bool> m_exportingCanceled = false;
+    std::atomic<bool> m_isExportingToPackage = false;
+    std::optional<QString> m_packageId;
+    std::optional<QString> m_packageNameTemplate;
+    std::optional<QString> m_preferredOutputFormat;
+    QString m_companyName;
+    QString m_packageDescriptionPath;
+    QString m_packageExportedFolder;
+    QString m_packageArchivePath;
+    QStringList m_packageOriginalFiles;
+    QList<PackageStep> m_packageOperationQueue;
     QString m_cloudProofingExportedFolder;
     mutable QMutex m_lock;
     QStringList m_writtenFiles;

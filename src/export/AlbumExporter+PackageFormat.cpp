@@ -1,0 +1,210 @@
+#include "AlbumExporter.h"
+
+#include "AlbumExportPackagesManager.h"
+#include "CopyImagesManager.h"
+#include "FVZip.h"
+
+#include <album/AlbumDocument.h>
+#include <album/AlbumManager.h>
+#include <foundation/Utilities.h>
+#include <platform/FVError.h>
+#include <platform/Log.h>
+#include <platform/ResourceLocator.h>
+#include <render/FVSpreadRendererDelegate.h>
+#include <render/OutputPathGuard.h>
+#include <render/PackageFilenameManager.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void packageZipDidUpdate(const char *, const char *, int64_t processed, int64_t total,
+                         void *userData)
+{
+    auto *delegate = static_cast<FVSpreadRendererDelegate *>(userData);
+    if (delegate && total > 0)
+        delegate->packagingProgressDidChange(100.0 * double(processed) / double(total));
+}
+
+} // namespace
+
+bool AlbumExporter::isNeededExportToPackage() const
+{
+    return m_packageId && exportPackageManager().isPackageStructExistForAlbumWithExportUUID(*m_packageId);
+}
+
+AlbumExportPackagesManager AlbumExporter::exportPackageManager() const
+{
+    if (!m_packageDescriptionPath.isEmpty())
+        return AlbumExportPackagesManager(m_packageDescriptionPath);
+    return AlbumExportPackagesManager(ResourceLocator::pathForResource(
+        QStringLiteral("export_albums_struct"), QStringLiteral("json")));
+}
+
+QString AlbumExporter::packageNameFor(const std::optional<QString> &nameTemplate,
+                                      const QString &projectName, const QString &companyName)
+{
+    QString name;
+    if (nameTemplate) {
+        const PackageFilenameData data = {{QStringLiteral("projectFileName"), projectName},
+                                          {QStringLiteral("projectName"), projectName},
+                                          {QStringLiteral("companyName"), companyName}};
+        name = OutputPathGuard::safeFileName(
+            PackageFilenameManager::createPageFoleTemplatesingTemplate(*nameTemplate, data));
+    }
+    if (name.isEmpty())
+        name = OutputPathGuard::safeFileName(PackageFilenameManager::replaceSprecialCharactersFromName(projectName));
+    if (name.isEmpty())
+        name = QStringLiteral("Album");
+    return name;
+}
+
+QString AlbumExporter::packageName() const
+{
+    return packageNameFor(m_packageNameTemplate, m_options.projectName, m_companyName);
+}
+
+void AlbumExporter::preparePackageOperatioQueueIfNeeded()
+{
+    if (!isNeededExportToPackage())
+        return;
+    m_packageOperationQueue.clear();
+    const QString uuidFolder = QDir(QDir::tempPath()).filePath(Utilities::generateStringUUID());
+    m_packageExportedFolder = QDir(uuidFolder).filePath(
+        OutputPathGuard::safeFileName(m_albumUUID).isEmpty() ? QStringLiteral("album")
+                                                             : OutputPathGuard::safeFileName(m_albumUUID));
+    QDir().mkpath(m_packageExportedFolder);
+    QList<PackageStep> originals;
+    const bool built = exportPackageManager().preparePackageFolderStructure(
+        m_packageExportedFolder, *m_packageId, packageName(),
+        [this, &originals](const QString &path, const AlbumPackageFileTypePtr &object) {
+            if (object->fileType() == AlbumPackageBaseFileType::OriginalFiles)
+                originals.append(PackageStep{path, object});
+            else
+                m_packageOperationQueue.append(PackageStep{path, object});
+        });
+    if (!built)
+        FV_LOG(QStringLiteral("The lab package folders could not all be made in %1").arg(m_packageExportedFolder));
+    m_packageOperationQueue.append(originals);
+    m_packageOriginalFiles.clear();
+    if (!originals.isEmpty() && m_document && m_document->albumManager()) {
+        m_packageOriginalFiles = m_document->albumManager()
+                                     ->getListOfDuplicatedAndCopiedItemsItemsForPackgeExport()
+                                     .value(QStringLiteral("correctItems"))
+                                     .toStringList();
+    }
+}
+
+qint64 AlbumExporter::totalImageNumberWhichWillBeExportedToPackage() const
+{
+    if (m_packageOperationQueue.isEmpty())
+        return -1;
+    qint64 count = 0;
+    for (const PackageStep &step : m_packageOperationQueue) {
+        if (step.object && step.object->fileType() != AlbumPackageBaseFileType::OriginalFiles)
+            count += m_proofingExportedSpread.size();
+    }
+    return count;
+}
+
+void AlbumExporter::runPackageStep(const PackageStep &step)
+{
+    switch (step.object->fileType()) {
+    case AlbumPackageBaseFileType::ExportedFiles: {
+        const QString format = m_preferredOutputFormat.value_or(QString());
+        if (format == QLatin1String("PDF/X-3")) {
+            m_options.exportFileType = FVSpreadRenderer::ExportFileTypePDFX3;
+        } else if (format == QLatin1String("PDF")) {
+            m_options.exportFileType = FVSpreadRenderer::ExportFileTypePDF;
+        } else {
+            m_options.exportFileType = FVSpreadRenderer::ExportFileTypeJPEG;
+            m_options.shouldCreateIndividualImages = false;
+        }
+        exportPrintVersionToFolder(step.path);
+        break;
+    }
+    case AlbumPackageBaseFileType::IndividualFiles:
+        m_options.exportFileType = FVSpreadRenderer::ExportFileTypeJPEG;
+        m_options.shouldCreateIndividualImages = true;
+        exportPrintVersionToFolder(step.path);
+        break;
+    case AlbumPackageBaseFileType::IDMLFiles:
+        if (const auto *idml = dynamic_cast<const AlbumPackageIDMLFileType *>(step.object.get()))
+            m_options.relativePathToFiles = idml->relativePath();
+        m_options.exportFileType = FVSpreadRenderer::ExportFileTypeIDML;
+        exportPrintVersionToFolder(step.path);
+        break;
+    case AlbumPackageBaseFileType::OriginalFiles:
+        packOriginalFiles(step.path);
+        break;
+    default:
+        break;
+    }
+}
+
+void AlbumExporter::packOriginalFiles(const QString &folder)
+{
+    const double share = maxSpreadProgressValue();
+    CopyImagesManager::copyListOfFiles(
+        m_packageOriginalFiles, folder,
+        [this, share](const QString &, qsizetype index, qsizetype count, bool *stop) {
+            if (m_delegate && count > 0)
+                m_delegate->copyingImagesProgressDidChange(
+                    100.0 * (share + double(index) / double(count) * (1.0 - share)));
+            *stop = shouldCancelExportingSpreads.load();
+        });
+}
+
+bool AlbumExporter::packPackageFolder(const QString &archivePath, const QString &folder)
+{
+    fvzipCallbacks callbacks;
+    callbacks.didUpdateArchive = packageZipDidUpdate;
+    callbacks.userData = m_delegate;
+    const QByteArray archive = QFile::encodeName(archivePath);
+    const QByteArray source = QFile::encodeName(folder);
+    const int32_t result = fvzipCreateAESEncryptedZipArchiveFromDirectory(
+        archive.constData(), source.constData(), nullptr, 0, &callbacks);
+    if (result == 0)
+        return true;
+    FV_LOG(QStringLiteral("The lab package archive %1 was not written (%2)").arg(archivePath).arg(result));
+    return false;
+}
+
+void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
+{
+    m_packageArchivePath.clear();
+    if (m_packageOperationQueue.isEmpty())
+        return;
+    // A cancel consumed by a print step still ends the package.
+    const auto cancelled = [this] {
+        return shouldCancelExportingSpreads.load() || m_exportingCanceled.load();
+    };
+    for (const PackageStep &step : std::as_const(m_packageOperationQueue)) {
+        if (cancelled())
+            break;
+        if (step.object)
+            runPackageStep(step);
+    }
+    const QString name = packageName();
+    const QString archivePath = OutputPathGuard::pathInside(folder, QString(), name + QStringLiteral(".zip"));
+    const QString source = QDir(m_packageExportedFolder).filePath(name);
+    if (cancelled()) {
+        m_exportingCanceled = true;
+    } else if (archivePath.isEmpty() || !QDir().mkpath(folder)
+               || !packPackageFolder(archivePath, source)) {
+        if (!archivePath.isEmpty())
+            QFile::remove(archivePath);
+        if (m_delegate) {
+            FVError error;
+            error.message = QStringLiteral("The lab package archive could not be written.");
+            m_delegate->renderFailed(nullptr, error);
+        }
+    } else {
+        m_packageArchivePath = archivePath;
+        addWrittenFiles({archivePath});
+    }
+    if (!m_packageExportedFolder.isEmpty())
+        QDir(m_packageExportedFolder).removeRecursively();
+}

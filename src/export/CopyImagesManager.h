@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+/// Copies files into one folder under their own names.
+namespace CopyImagesManager {
+
+/// Called after each copy: the path just copied, its index in the list, the number of paths
+/// and a stop flag that ends the walk when set.
+using CopyProgress =
+    std::function<void(const QString &path, qsizetype index, qsizetype count, bool *stop)>;
+
+/// Creates the folder with its parents, then copies each existing file of the list in order
+/// (a file of that name already there is kept); missing files are skipped without a call.
+void copyListOfFiles(const QStringList &paths, const QString &folder,
+                     const CopyProgress &progress);
+
+} // namespace CopyImagesManager

@@ -1,0 +1,327 @@
+// The export sheet of a real project window, driven as a user: the format, a range and a folder
+// are chosen, Export runs under the progress window, a second run overwrites after asking, the
+// options come back next time; the same for PDF and for a lab package. Every step is kept as a
+// picture in test-output/export, at normal and at twice the density under Xvfb.
+#include "ExportProjectFixture.h"
+#include "ScreenshotSupport.h"
+
+#include <RecordingAlertService.h>
+
+#include <app/AlbumExporterWindowAdapter.h>
+
+#include <album/AlbumManager.h>
+#include <export/AlbumExporterWindow.h>
+#include <export/ExportPrintAlbumBoxView.h>
+#include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ProjectWindowPanels.h>
+#include <ui/controls/ProgressWindowController.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+/// Clicks a check box on its box, where a user aims (its middle may be empty space).
+void tick(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+void keepExportStep(QWidget *window, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT "/export"));
+    expectDrawn(window, QStringLiteral("export/") + step);
+}
+
+QStringList exportedFiles(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.sort();
+    return files;
+}
+
+/// A project window of the program with its export sheet, over a project of the fixture.
+struct ExportSheetRun
+{
+    explicit ExportSheetRun(const QVariantMap &specification = {})
+        : project(3, specification)
+    {
+        DefaultsCenter::sharedInstance().setJPEGOutputQuality(92.0f);
+        DefaultsCenter::sharedInstance().setShouldOpenFolderAfterExport(false);
+        ProjectWindowPanels panels;
+        panels.exportWindow = &AlbumExporterWindowAdapter::make;
+        window = std::make_unique<FVProjectWindow>(std::move(panels));
+        project.document.setDocwindow(window.get());
+        window->setDocument(&project.document);
+        window->customInit();
+        window->resize(1200, 800);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~ExportSheetRun()
+    {
+        if (sheet())
+            sheet()->waitForRunThread();
+        project.document.setDocwindow(nullptr);
+        window.reset();
+    }
+
+    AlbumExporterWindow *sheet() const
+    {
+        auto *adapter = window ? dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow()) : nullptr;
+        return adapter ? adapter->window() : nullptr;
+    }
+
+    /// The project window's export entry: ready the sheet, then show it on the window.
+    void openSheet()
+    {
+        AlbumExporterWindowInterface *entry = window->albumExporterWindow();
+        ASSERT_TRUE(entry);
+        entry->setDefaultValues();
+        entry->updateExportRange();
+        entry->beginSheetForWindow(window.get(), [this] { ++closed; });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet()));
+    }
+
+    /// Picks the folder in the sheet's folder chooser as a user does.
+    void chooseFolder(const QString &folder)
+    {
+        ExportPrintAlbumBoxView *box = sheet()->exportPrintVersionBox();
+        QTest::mouseClick(box->exportFolderButton(), Qt::LeftButton);
+        QPointer<QFileDialog> dialog;
+        for (int i = 0; i < 200 && !dialog; ++i) {
+            QTest::qWait(10);
+            dialog = sheet()->findChild<QFileDialog *>(QStringLiteral("exportFolderDialog"));
+        }
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        // Typed into the chooser's name field and confirmed with Return, as a user does.
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, folder);
+        // The name field's completer may take the first Return, as it does for a user.
+        for (int attempt = 0; attempt < 3 && dialog && dialog->isVisible(); ++attempt) {
+            QTest::keyClick(name, Qt::Key_Return);
+            for (int i = 0; i < 50 && dialog && dialog->isVisible(); ++i)
+                QTest::qWait(10);
+        }
+        QTest::qWait(20);
+    }
+
+    void chooseFormat(const QString &title)
+    {
+        QComboBox *formats = sheet()->exportPrintVersionBox()->exportFileTypePopUpButton();
+        const int index = formats->findText(title);
+        ASSERT_GE(index, 0);
+        formats->setFocus();
+        // The pop-up answers the keys as a user types them.
+        while (formats->currentIndex() > index)
+            QTest::keyClick(formats, Qt::Key_Up);
+        while (formats->currentIndex() < index)
+            QTest::keyClick(formats, Qt::Key_Down);
+        ASSERT_EQ(formats->currentText(), title);
+    }
+
+    void chooseRange(const QString &range)
+    {
+        ExportPrintAlbumBoxView *box = sheet()->exportPrintVersionBox();
+        tick(box->rangeButton());
+        box->exportRangeTextField()->selectAll();
+        QTest::keyClicks(box->exportRangeTextField(), range);
+    }
+
+    /// Presses Export; a picture of the progress window is taken while it counts.
+    void pressExport(const QString &progressStep = QString())
+    {
+        QTimer picture;
+        bool taken = progressStep.isEmpty();
+        picture.setInterval(5);
+        QObject::connect(&picture, &QTimer::timeout, [&] {
+            ProgressWindowController *progress = sheet()->progressWindowController();
+            if (taken || !progress || !progress->isWindowLoaded() || !progress->window()->isVisible())
+                return;
+            taken = true;
+            progressCounted = progress->statusLabel()->text();
+            keep(progress->window()->grab().toImage(), QStringLiteral("export/") + progressStep);
+        });
+        picture.start();
+        EXPECT_TRUE(sheet()->exportButton()->isEnabled());
+        EXPECT_EQ(QApplication::activeModalWidget(), sheet())
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "none");
+        QTest::mouseClick(sheet()->exportButton(), Qt::LeftButton);
+        for (int i = 0; i < 1000 && sheet()->isExporting(); ++i)
+            QTest::qWait(10);
+        QTest::qWait(50);
+        picture.stop();
+    }
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const AlertRequest &alert : alerts.alerts)
+            texts.append(alert.messageText);
+        return texts;
+    }
+
+    RecordingAlertService alerts;
+    ExportProjectFixture project;
+    std::unique_ptr<FVProjectWindow> window;
+    int closed = 0;
+    QString progressCounted;
+};
+
+} // namespace
+
+TEST(ExportWindowEndToEndTest, JpegRangeFolderExportThenOverwriteAndRestore)
+{
+    ExportSheetRun run;
+    run.openSheet();
+    AlbumExporterWindow *sheet = run.sheet();
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), run.window.get());
+    keepExportStep(sheet, QStringLiteral("sheet-opened"));
+    if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+        tick(sheet->exportPrintVersionBox()->stateButton());
+    run.chooseFormat(QStringLiteral("JPG"));
+    run.chooseRange(QStringLiteral("1-2"));
+    run.chooseFolder(run.project.output.path());
+    EXPECT_EQ(sheet->exportPrintVersionBox()->exportPathTextField()->text(), run.project.output.path());
+    EXPECT_EQ(sheet->exportPrintVersionBox()->exportImagesCountTextField()->text(),
+              localized("ExportImagesCountFromat").arg(2));
+    keepExportStep(sheet, QStringLiteral("sheet-jpeg-range"));
+
+    run.pressExport(QStringLiteral("progress-jpeg"));
+    EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
+    // The progress window counted the two spreads of the range.
+    ASSERT_TRUE(sheet->progressWindowController());
+    EXPECT_TRUE(sheet->progressWindowController()->statusLabel()->text().endsWith(QStringLiteral(" 2/2...")))
+        << sheet->progressWindowController()->statusLabel()->text().toStdString();
+    EXPECT_EQ(run.closed, 1);
+    EXPECT_FALSE(sheet->isVisible());
+    const QStringList first = exportedFiles(run.project.output.path());
+    ASSERT_EQ(first.size(), 2);
+    for (const QString &file : first) {
+        const QString path = QDir(run.project.output.path()).filePath(file);
+        QProcess vips;
+        vips.start(QStringLiteral("vipsheader"), {path});
+        ASSERT_TRUE(vips.waitForFinished(30000));
+        EXPECT_EQ(vips.exitCode(), 0) << file.toStdString();
+    }
+
+    // A second run into the same folder asks first; Replace leaves the same files, refreshed.
+    run.alerts.alerts.clear();
+    run.openSheet();
+    EXPECT_EQ(sheet->exportPrintVersionBox()->exportPathTextField()->text(), run.project.output.path());
+    EXPECT_EQ(sheet->exportPrintVersionBox()->exportRange(), QStringLiteral("1-2"));
+    keepExportStep(sheet, QStringLiteral("sheet-reopened"));
+    run.pressExport();
+    ASSERT_FALSE(run.alerts.alerts.isEmpty());
+    EXPECT_EQ(run.alerts.alerts.first().messageText, localized("DuplicateAlertTitle"));
+    EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(exportedFiles(run.project.output.path()), first);
+    const QVariantMap stored = run.project.document.exportOptions().value_or(QVariantMap());
+    EXPECT_EQ(stored.value(QStringLiteral("stored_export_folder")).toString(), run.project.output.path());
+    EXPECT_EQ(stored.value(QStringLiteral("stored_export_print_file_type")).toString(), QStringLiteral("JPG"));
+}
+
+TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
+{
+    ExportSheetRun run;
+    run.openSheet();
+    AlbumExporterWindow *sheet = run.sheet();
+    if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+        tick(sheet->exportPrintVersionBox()->stateButton());
+    run.chooseFormat(QStringLiteral("PDF"));
+    run.chooseFolder(run.project.output.path());
+    QTimer cancel;
+    cancel.setInterval(1);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        ProgressWindowController *progress = sheet->progressWindowController();
+        if (progress && progress->isWindowLoaded() && progress->cancelButton()->isVisible()
+            && progress->cancelButton()->isEnabled())
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    cancel.start();
+    run.pressExport();
+    cancel.stop();
+    ASSERT_FALSE(run.alerts.alerts.isEmpty());
+    const QString said = run.alerts.alerts.last().messageText;
+    EXPECT_EQ(said, localized("ExportCanceledInfoString").arg(sheet->currentProgress()).arg(3));
+    EXPECT_LT(sheet->currentProgress(), 3);
+    EXPECT_TRUE(sheet->isVisible()); // a cancelled run leaves the sheet open
+    keepExportStep(sheet, QStringLiteral("sheet-after-cancel"));
+    sheet->cancelButtonSelected();
+}
+
+TEST(ExportWindowEndToEndTest, PdfAndLabPackage)
+{
+    {
+        SCOPED_TRACE("PDF");
+        ExportSheetRun run;
+        run.openSheet();
+        AlbumExporterWindow *sheet = run.sheet();
+        if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+            tick(sheet->exportPrintVersionBox()->stateButton());
+        run.chooseFormat(QStringLiteral("PDF"));
+        run.chooseFolder(run.project.output.path());
+        keepExportStep(sheet, QStringLiteral("sheet-pdf"));
+        run.pressExport(QStringLiteral("progress-pdf"));
+        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
+        const QStringList files = exportedFiles(run.project.output.path());
+        ASSERT_EQ(files.size(), 1);
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), QDir(run.project.output.path()).filePath(files.first())});
+        ASSERT_TRUE(qpdf.waitForFinished(30000));
+        EXPECT_EQ(qpdf.exitCode(), 0);
+        run.openSheet();
+        EXPECT_EQ(sheet->exportPrintVersionBox()->exportFileTypeString(), QStringLiteral("PDF"));
+        sheet->cancelButtonSelected();
+    }
+    {
+        SCOPED_TRACE("lab package");
+        ExportSheetRun run({{QStringLiteral("upload_package_type"), QStringLiteral("lab_package_prints")},
+                            {QStringLiteral("upload_package_file_name_format"), QStringLiteral("<projectName>")}});
+        run.openSheet();
+        AlbumExporterWindow *sheet = run.sheet();
+        if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+            tick(sheet->exportPrintVersionBox()->stateButton());
+        EXPECT_EQ(sheet->exportPrintVersionBox()->exportFileTypeString(), QStringLiteral("Fixture Lab Album File"));
+        run.chooseFolder(run.project.output.path());
+        keepExportStep(sheet, QStringLiteral("sheet-lab-package"));
+        run.pressExport(QStringLiteral("progress-lab-package"));
+        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText"))) << run.messages().join(QLatin1Char('|')).toStdString();
+        const QStringList files = exportedFiles(run.project.output.path());
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.first().endsWith(QStringLiteral(".zip")));
+        const QString archive = QDir(run.project.output.path()).filePath(files.first());
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
+        ASSERT_TRUE(unzip.waitForFinished(30000));
+        EXPECT_EQ(unzip.exitCode(), 0);
+        QProcess list;
+        list.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+        ASSERT_TRUE(list.waitForFinished(30000));
+        const QStringList entries = QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(entries.filter(QStringLiteral("/Originals/")).size(), 6);
+        const QString prefix = QFileInfo(files.first()).completeBaseName() + QLatin1Char('/');
+        for (const QString &entry : entries)
+            EXPECT_TRUE(entry.startsWith(prefix)) << entry.toStdString();
+    }
+}
