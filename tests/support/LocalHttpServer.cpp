@@ -196,9 +196,15 @@ void LocalHttpServer::acceptConnections()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_askedToDrop.remove(socket);
             socket->deleteLater();
         });
     }
+}
+
+void LocalHttpServer::setDropInsideRequestBody(BodyDropPredicate predicate)
+{
+    m_dropInsideBody = std::move(predicate);
 }
 
 void LocalHttpServer::readFrom(QTcpSocket *socket)
@@ -231,8 +237,20 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
                 contentLength = value.toLongLong();
         }
         const qsizetype bodyStart = headerEnd + 4;
+        if (m_dropInsideBody && contentLength > 0 && buffer.size() > bodyStart
+            && !m_askedToDrop.contains(socket)) {
+            m_askedToDrop.insert(socket);
+            if (m_dropInsideBody(request.target, buffer.size() - bodyStart, contentLength)) {
+                m_buffers.remove(socket);
+                m_askedToDrop.remove(socket);
+                socket->abort();
+                socket->deleteLater();
+                return;
+            }
+        }
         if (buffer.size() < bodyStart + contentLength)
             return;
+        m_askedToDrop.remove(socket);
         request.body = buffer.mid(bodyStart, contentLength);
         buffer.remove(0, bodyStart + contentLength);
         m_requests.append(request);
