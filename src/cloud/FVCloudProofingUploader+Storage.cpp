@@ -29,7 +29,8 @@ struct FVCloudProofingUploader::StorageRun
     QString keyPrefixPackageId;
     QString folder;
     quint64 totalBytes = 0;
-    quint64 sentBytes = 0; // under the uploader's lock
+    quint64 sentBytes = 0; // under progressMutex
+    std::mutex progressMutex;
     std::mutex queueMutex;
     qsizetype next = 0;     // under queueMutex
     bool cancelled = false; // under queueMutex: files not started are dropped
@@ -232,13 +233,15 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
         return false;
     }
     if (outcome == StorageAttempt::Succeeded) {
-        std::lock_guard lock(m_mutex);
+        // A lock of its own keeps the values rising; the panel may wait for the main thread
+        // here, which never takes this lock.
+        std::lock_guard lock(run.progressMutex);
         run.sentBytes += quint64(fileBytes);
         // Empty files only: nothing to share out, so the stage shows no progress until the end.
         const double progress =
             run.totalBytes > 0 ? double(run.sentBytes) / double(run.totalBytes) : 0.0;
-        if (m_delegate)
-            m_delegate->cloudProofingUploaderUploadProgressChanged(*this, std::min(progress, 1.0));
+        if (FVCloudProofingUploaderProtocol *listener = delegate())
+            listener->cloudProofingUploaderUploadProgressChanged(*this, std::min(progress, 1.0));
         return true;
     }
     if (outcome == StorageAttempt::Unreadable)
@@ -254,12 +257,14 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
 
 void FVCloudProofingUploader::failFile(StorageRun &run)
 {
-    std::lock_guard lock(m_mutex);
-    storageCancelRun(run.queueMutex, run.cancelled);
-    // Only the first failure reports; a cancel already told the panel.
-    if (m_forceStopUploading)
-        return;
-    m_forceStopUploading = true;
-    if (m_delegate)
-        m_delegate->cloudProofingRecivedErrorDuringUploading(*this);
+    {
+        std::lock_guard lock(m_mutex);
+        storageCancelRun(run.queueMutex, run.cancelled);
+        // Only the first failure reports; a cancel already told the panel.
+        if (m_forceStopUploading)
+            return;
+        m_forceStopUploading = true;
+    }
+    if (FVCloudProofingUploaderProtocol *listener = delegate())
+        listener->cloudProofingRecivedErrorDuringUploading(*this);
 }

@@ -415,8 +415,10 @@ void FVCloudProofingUploader::notifyStartUpload()
         packageIdString(), token, draft, getFVProjectId(),
         [self = shared_from_this()](const QVariantMap &response) {
             if (FVWebAPIResponse::hasStatus(response, kWebAPIStatusSuccess)) {
-                std::lock_guard lock(self->m_mutex);
-                self->m_uploadWasStarted = true;
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    self->m_uploadWasStarted = true;
+                }
                 self->uploadAlbumResources();
                 return;
             }
@@ -426,8 +428,10 @@ void FVCloudProofingUploader::notifyStartUpload()
 
 void FVCloudProofingUploader::setExportingWasFinished(bool finished)
 {
-    std::lock_guard lock(m_mutex);
-    m_exportingWasFinished = finished;
+    {
+        std::lock_guard lock(m_mutex);
+        m_exportingWasFinished = finished;
+    }
     uploadAlbumResources();
 }
 
@@ -435,27 +439,39 @@ void FVCloudProofingUploader::setExportingWasFinished(bool finished)
 
 void FVCloudProofingUploader::uploadAlbumResources()
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_exportingWasFinished || !m_uploadWasStarted || m_resourcesStarted)
+    QString folder;
+    QString packageId;
+    QString token;
+    qint64 draft = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_exportingWasFinished || !m_uploadWasStarted || m_resourcesStarted)
+            return;
+        m_resourcesStarted = true;
+        folder = m_exportedProofingPath;
+        packageId = m_packageIdString;
+        token = m_uploadTokenString;
+        draft = m_draftNumber;
+    }
+    // Outside the lock from here: the delegate may wait for the main thread, which may be
+    // waiting for the lock.
+    if (FVCloudProofingUploaderProtocol *listener = delegate())
+        listener->cloudProofingUploaderStartUploading(*this);
+    if (isStopped())
         return;
-    m_resourcesStarted = true;
-    if (m_delegate)
-        m_delegate->cloudProofingUploaderStartUploading(*this);
-    if (m_forceStopUploading)
-        return;
-    const QString albumXmlPath = QDir(m_exportedProofingPath).filePath(QStringLiteral("album.xml"));
+    const QString albumXmlPath = QDir(folder).filePath(QStringLiteral("album.xml"));
     QFile file(albumXmlPath);
     QByteArray albumXml;
     if (file.open(QIODevice::ReadOnly))
         albumXml = file.readAll();
     // The service refuses an empty description, and the request demands one.
     if (albumXml.isEmpty()) {
-        reportFailure(QStringLiteral("Album xml data is nil. Exported Proofing Path: %1")
-                          .arg(m_exportedProofingPath));
+        reportFailure(
+            QStringLiteral("Album xml data is nil. Exported Proofing Path: %1").arg(folder));
         return;
     }
     webAPI().uploadAlbumXml(
-        albumXml, m_packageIdString, m_uploadTokenString, getFVProjectId(), m_draftNumber,
+        albumXml, packageId, token, getFVProjectId(), draft,
         [self = shared_from_this(), albumXmlPath](const QVariantMap &response) {
             if (FVWebAPIResponse::hasStatus(response, kWebAPIStatusSuccess)
                 && !FVWebAPIResponse::doesContainWebAPIErrorResponse(response)) {

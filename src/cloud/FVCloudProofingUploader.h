@@ -98,8 +98,8 @@ public:
 /// the end report, which the panel can hold back. A failed upload is never reported as done.
 ///
 /// Made with create(); each step keeps the uploader alive until it has run. Any thread; one
-/// re-entrant lock guards the flags and the storage bookkeeping, so a delegate may cancel from
-/// inside a callback.
+/// re-entrant lock guards the flags and the upload's state. No callback is made while it is
+/// held, so a delegate may cancel from a callback or wait there for the main thread.
 class FVCloudProofingUploader final : public std::enable_shared_from_this<FVCloudProofingUploader>
 {
 public:

@@ -1,6 +1,7 @@
 #include "CloudTestSupport.h"
 #include "TestFiles.h"
 
+#include <cloud/CloudProofingDocumentUpload.h>
 #include <cloud/FVCloudProofingUploader.h>
 #include <document/FVProjectDocument.h>
 #include <document/ProofingProjectKey.h>
@@ -271,6 +272,28 @@ TEST_F(UploaderFixture, UploadsTheAlbumThroughEveryStep)
     // The service's project id reached the document before the check went on.
     EXPECT_FALSE(document->proofingProjectId().value_or(QString()).isEmpty());
     EXPECT_EQ(uploader->lastSavedFvProjectId(), document->proofingProjectId().value_or(QString()));
+}
+
+TEST_F(UploaderFixture, TheDocumentUploadAnswersFromTheDocumentAndPassesCallbacksOn)
+{
+    server.setNewResources({QStringLiteral("spread_2.jpg")});
+    UploaderRecordingPanel listener;
+    CloudProofingDocumentUpload upload(*document, &listener,
+                                       {.webAPI = api.get(), .manager = manager.get()});
+    upload.uploader().setExportingWasFinished(true);
+    upload.start(exportFolder, QStringLiteral("id-token-1"), QStringLiteral("pkg-1"));
+    ASSERT_TRUE(waitUntil([&] { return listener.hasCall(QStringLiteral("finish")); }))
+        << listener.calls().join(u' ').toStdString();
+    EXPECT_EQ(listener.calls(), (QStringList{QStringLiteral("start"), QStringLiteral("albumXml"),
+                                             QStringLiteral("progress"),
+                                             QStringLiteral("finish")}));
+    const QString projectId = document->proofingProjectId().value_or(QString());
+    EXPECT_FALSE(projectId.isEmpty());
+    // Every later step names the project id the service gave and the document now holds.
+    const auto end = server.requestsTo(QStringLiteral("uploads/report_upload_end"));
+    ASSERT_EQ(end.size(), 1);
+    EXPECT_EQ(end.first().formValue(QStringLiteral("fv_project_id")), projectId);
+    EXPECT_EQ(storedFiles().keys(), QStringList{QStringLiteral("albums/pkg-1/spreads/spread_2.jpg")});
 }
 
 TEST_F(UploaderFixture, EachReplyFaultGivesItsCallback)
