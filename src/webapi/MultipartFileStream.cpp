@@ -21,7 +21,8 @@ bool MultipartFileStream::open(OpenMode mode)
         return false;
     m_fileSize = m_file.size();
     m_position = 0;
-    return QIODevice::open(QIODevice::ReadOnly);
+    // Unbuffered: the bytes go straight to the socket's own buffer.
+    return QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 void MultipartFileStream::close()
@@ -44,11 +45,6 @@ bool MultipartFileStream::seek(qint64 position)
     if (!m_file.seek(inFile))
         return false;
     return QIODevice::seek(position);
-}
-
-bool MultipartFileStream::atEnd() const
-{
-    return m_position >= size();
 }
 
 QByteArray MultipartFileStream::contentType() const

@@ -28,7 +28,6 @@ public:
     bool isSequential() const override { return false; }
     qint64 size() const override;
     bool seek(qint64 position) override;
-    bool atEnd() const override;
     /// The bytes of the file alone.
     qint64 fileSize() const { return m_fileSize; }
     QByteArray contentType() const;
