@@ -511,6 +511,23 @@ TEST_F(UploaderFixture, DroppedConnectionsAndFailedAttemptsAreRetriedUntilEachFi
     EXPECT_FALSE(panel.hasCall(QStringLiteral("error")));
 }
 
+TEST_F(UploaderFixture, NeverMoreThanFourFilesAreInFlight)
+{
+    QByteArray big(2 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < 10; ++i) {
+        for (qsizetype j = 0; j < big.size(); ++j)
+            big[j] = char(j * (i + 3));
+        writeFile(exportFolder + QStringLiteral("/wide_%1.jpg").arg(i), big);
+    }
+    server.setNewResources({QStringLiteral("wide_")});
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish")));
+    EXPECT_EQ(server.storageUploads().size(), 10);
+    EXPECT_GE(server.http().maxRequestsInProgress(), 1);
+    EXPECT_LE(server.http().maxRequestsInProgress(),
+              FVCloudProofingUploader::kMaxConcurrentStorageUploads);
+}
+
 TEST_F(UploaderFixture, AFileThatAlwaysFailsStopsTheUploadWithOneError)
 {
     server.setNewResources({QStringLiteral("spread_")});

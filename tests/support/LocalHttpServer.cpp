@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 bool RecordedRequest::hasHeader(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -197,6 +199,7 @@ void LocalHttpServer::acceptConnections()
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
             m_askedToDrop.remove(socket);
+            m_inProgress.remove(socket);
             socket->deleteLater();
         });
     }
@@ -243,13 +246,18 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
             if (m_dropInsideBody(request.target, buffer.size() - bodyStart, contentLength)) {
                 m_buffers.remove(socket);
                 m_askedToDrop.remove(socket);
+                m_inProgress.remove(socket);
                 socket->abort();
                 socket->deleteLater();
                 return;
             }
         }
-        if (buffer.size() < bodyStart + contentLength)
+        if (buffer.size() < bodyStart + contentLength) {
+            m_inProgress.insert(socket);
+            m_maxInProgress = std::max(m_maxInProgress, int(m_inProgress.size()));
             return;
+        }
+        m_inProgress.remove(socket);
         m_askedToDrop.remove(socket);
         request.body = buffer.mid(bodyStart, contentLength);
         buffer.remove(0, bodyStart + contentLength);

@@ -93,6 +93,8 @@ public:
     void setDropInsideRequestBody(BodyDropPredicate predicate);
 
     QList<RecordedRequest> requests() const { return m_requests; }
+    /// The most requests whose body was arriving at one time, over the server's life.
+    int maxRequestsInProgress() const { return m_maxInProgress; }
 
 private:
     void acceptConnections();
@@ -103,6 +105,8 @@ private:
     Handler m_handler;
     BodyDropPredicate m_dropInsideBody;
     QSet<QTcpSocket *> m_askedToDrop; // asked about the request now arriving
+    QSet<QTcpSocket *> m_inProgress;  // a request's body is arriving
+    int m_maxInProgress = 0;
     QList<RecordedRequest> m_requests;
     QMap<QTcpSocket *, QByteArray> m_buffers;
 };
