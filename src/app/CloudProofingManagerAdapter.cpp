@@ -71,13 +71,11 @@ void CloudProofingManagerAdapter::installInApplication(FVCloudProofingManager &m
     // One refresh for the process; its chain starts once, when it is first installed (the
     // manager's own start went to the silent refresh).
     static CloudProofingStateRefresher refresher;
-    if (&manager.stateRefresh() != &refresher) {
+    static bool refreshInstalled = false;
+    if (!refreshInstalled) {
+        refreshInstalled = true;
         manager.setStateRefresh(&refresher);
-        static bool chainStarted = false;
-        if (!chainStarted) {
-            chainStarted = true;
-            manager.updateProofingPropertiesWithInterval();
-        }
+        manager.updateProofingPropertiesWithInterval();
     }
     // The running delegate's, asked each time: tests and launches make delegates of their own.
     manager.setRecentDocumentsProvider([] {
