@@ -4,6 +4,7 @@
 // server. Prints both throughputs and the peak memory after a small and after the full upload.
 #include <cloud/CloudProofingRequestSigner.h>
 #include <cloud/FVCloudProofingUploader.h>
+#include <platform/Reachability.h>
 #include <webapi/FVWebAPI.h>
 #include <webapi/WebRequestFraming.h>
 

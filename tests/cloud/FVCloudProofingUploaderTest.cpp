@@ -486,20 +486,18 @@ TEST_F(UploaderFixture, DroppedConnectionsAndFailedAttemptsAreRetriedUntilEachFi
     writeFile(bigPath, big);
     server.setNewResources({QStringLiteral("spread_")});
     int drops = 0;
-    int partialDrops = 0;
     server.http().setDropInsideRequestBody(
         [&](const QByteArray &target, qint64 received, qint64 length) {
-            if (!target.startsWith("/storage/") || drops >= 6)
+            if (!target.startsWith("/storage/") || received >= length || drops >= 6)
                 return false;
             ++drops;
-            partialDrops += received < length ? 1 : 0;
             return true;
         });
     server.setStorageStatus(500, 4);
     start();
     ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+    // The large file cannot arrive in one read, so each of its first attempts was cut.
     EXPECT_EQ(drops, 6);
-    EXPECT_GT(partialDrops, 0);
     const QMap<QString, QByteArray> stored = storedFiles();
     EXPECT_EQ(stored.value(QStringLiteral("albums/pkg-1/spreads/spread_big.jpg")), big);
     for (int i = 1; i <= 3; ++i) {
