@@ -26,6 +26,8 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 #include <cstdio>
 
 namespace {
@@ -206,36 +208,37 @@ double uploadWithUploader(FVWebAPI &api, const QString &folder)
     return panel.failed ? -1.0 : seconds;
 }
 
-/// Seconds for curl, `width` processes at a time, to post every file as the uploader's form.
+/// Seconds for curl to post every file as the uploader's form: `width` processes, each posting
+/// its share of the files one after the other over a kept connection (so process start-up does
+/// not count against curl).
 double uploadWithCurl(const QStringList &files, const QString &folder, quint16 port, int width)
 {
+    const QString url = QStringLiteral("http://127.0.0.1:%1/storage/").arg(port);
+    QList<QStringList> arguments(width);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString relative = files.at(i).mid(folder.size() + 1);
+        QStringList &args = arguments[i % width];
+        if (!args.isEmpty())
+            args << QStringLiteral("--next");
+        args << "-sS" << "-f" << "-o" << "/dev/null" << "-H" << "Expect:" << "-F"
+             << "key=albums/bench-pkg/" + relative << "-F" << "policy=bench-policy" << "-F"
+             << "signature=s" << "-F"
+             << QStringLiteral("file=@%1;type=image/jpeg;filename=%2").arg(files.at(i), relative)
+             << url;
+    }
     QElapsedTimer timer;
     timer.start();
-    qsizetype next = 0;
-    int running = 0;
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const QStringList &args : std::as_const(arguments)) {
+        if (args.isEmpty())
+            continue;
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->start(QStringLiteral("curl"), args);
+    }
     bool ok = true;
-    QList<QProcess *> processes;
-    while (next < files.size() || running > 0) {
-        while (running < width && next < files.size()) {
-            const QString file = files.at(next++);
-            const QString relative = file.mid(folder.size() + 1);
-            auto *process = new QProcess;
-            QObject::connect(process, &QProcess::finished, process,
-                             [&running, &ok, process](int code) {
-                                 ok = ok && code == 0;
-                                 --running;
-                                 process->deleteLater();
-                             });
-            process->start(QStringLiteral("curl"),
-                           {"-sS", "-f", "-o", "/dev/null", "-H", "Expect:", "-F",
-                            "key=albums/bench-pkg/" + relative, "-F", "policy=bench-policy", "-F",
-                            "signature=s", "-F",
-                            QStringLiteral("file=@%1;type=image/jpeg;filename=%2")
-                                .arg(file, relative),
-                            QStringLiteral("http://127.0.0.1:%1/storage/").arg(port)});
-            ++running;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    for (const auto &process : processes) {
+        waitFor([&] { return process->state() == QProcess::NotRunning; });
+        ok = ok && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     }
     return ok ? timer.nsecsElapsed() / 1e9 : -1.0;
 }
