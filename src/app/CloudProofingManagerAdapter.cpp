@@ -5,6 +5,7 @@
 
 #include <cloud/CloudProofingLoginWindowPresenter.h>
 #include <cloud/CloudProofingStateRefresh.h>
+#include <cloud/CloudProofingStateRefresher.h>
 #include <cloud/FVCloudProofingManager.h>
 #include <platform/Dispatch.h>
 
@@ -67,6 +68,15 @@ QWidget *CloudProofingManagerAdapter::loginWindow() const
 void CloudProofingManagerAdapter::installInApplication(FVCloudProofingManager &manager)
 {
     ProjectProofingManager::setShared(&manager);
+    // One refresh for the process; its chain starts once, when it is first installed (the
+    // manager's own start went to the silent refresh).
+    static CloudProofingStateRefresher refresher;
+    static bool refreshInstalled = false;
+    if (!refreshInstalled) {
+        refreshInstalled = true;
+        manager.setStateRefresh(&refresher);
+        manager.updateProofingPropertiesWithInterval();
+    }
     // The running delegate's, asked each time: tests and launches make delegates of their own.
     manager.setRecentDocumentsProvider([] {
         const AppDelegate *delegate = AppDelegate::shared();

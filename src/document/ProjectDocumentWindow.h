@@ -75,4 +75,6 @@ public:
     virtual void updateImageForUUID(const QString &uuid) { Q_UNUSED(uuid); }
     /// The project-information view of the right panel.
     virtual void updateProjectInfo() {}
+    /// Has the window's export window show its outdated-project alert.
+    virtual void notifyExportWindowForOutdatedProject() {}
 };

@@ -106,23 +106,32 @@ QByteArray newBoundary()
     return QByteArrayLiteral("Boundary+") + QByteArray::number(random, 16).rightJustified(16, '0');
 }
 
-QByteArray multipartBody(const QList<FormPair> &pairs, const FVWebAPIFileUpload &file,
+QByteArray multipartHead(const QList<FormPair> &pairs, const FVWebAPIFileUpload &file,
                          const QByteArray &boundary)
 {
     const QByteArray delimiter = "--" + boundary + "\r\n";
-    QByteArray body;
+    QByteArray head;
     for (const FormPair &pair : pairs) {
-        body += delimiter;
-        body += "Content-Disposition: form-data; name=\"" + headerQuoted(pair.first) + "\"\r\n\r\n";
-        body += pair.second.toUtf8() + "\r\n";
+        head += delimiter;
+        head += "Content-Disposition: form-data; name=\"" + headerQuoted(pair.first) + "\"\r\n\r\n";
+        head += pair.second.toUtf8() + "\r\n";
     }
-    body += delimiter;
-    body += "Content-Disposition: form-data; name=\"" + headerQuoted(file.uploadFileName)
+    head += delimiter;
+    head += "Content-Disposition: form-data; name=\"" + headerQuoted(file.uploadFileName)
             + "\"; filename=\"" + headerQuoted(file.fileName) + "\"\r\n";
-    body += "Content-Type: " + headerQuoted(file.mimeType) + "\r\n\r\n";
-    body += file.fileData + "\r\n";
-    body += "--" + boundary + "--\r\n";
-    return body;
+    head += "Content-Type: " + headerQuoted(file.mimeType) + "\r\n\r\n";
+    return head;
+}
+
+QByteArray multipartTail(const QByteArray &boundary)
+{
+    return "\r\n--" + boundary + "--\r\n";
+}
+
+QByteArray multipartBody(const QList<FormPair> &pairs, const FVWebAPIFileUpload &file,
+                         const QByteArray &boundary)
+{
+    return multipartHead(pairs, file, boundary) + file.fileData + multipartTail(boundary);
 }
 
 QString userAgent(const QString &bundleVersion, const QString &brandSuffix)

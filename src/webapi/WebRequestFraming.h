@@ -36,6 +36,11 @@ QByteArray newBoundary();
 /// %0D and %0A so that they cannot end the header.
 QByteArray multipartBody(const QList<FormPair> &pairs, const FVWebAPIFileUpload &file,
                          const QByteArray &boundary);
+/// The bytes of multipartBody before the file's bytes, and after them: a body streamed from a
+/// file is head, file, tail. The file part's fileData is not read.
+QByteArray multipartHead(const QList<FormPair> &pairs, const FVWebAPIFileUpload &file,
+                         const QByteArray &boundary);
+QByteArray multipartTail(const QByteArray &boundary);
 
 /// "Folvara/<version> OS/Mac OS X<brand suffix>": the service knows clients by this text.
 QString userAgent(const QString &bundleVersion, const QString &brandSuffix);

@@ -116,6 +116,10 @@ public:
     void updateStatusArea() override {}
     void updateTimelineView() override {}
     void updateSpreadsView() override { record(QStringLiteral("updateSpreadsView")); }
+    void notifyExportWindowForOutdatedProject() override
+    {
+        record(QStringLiteral("notifyExportWindowForOutdatedProject"));
+    }
     bool deselectAllTimelineElements() override { return false; }
     qint64 activeSpreadIndex() const override { return 0; }
     void scrollSpreadsViewToSpreadIndex(qint64, bool) override {}

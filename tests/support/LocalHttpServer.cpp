@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 bool RecordedRequest::hasHeader(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -196,9 +198,16 @@ void LocalHttpServer::acceptConnections()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_askedToDrop.remove(socket);
+            m_inProgress.remove(socket);
             socket->deleteLater();
         });
     }
+}
+
+void LocalHttpServer::setDropInsideRequestBody(BodyDropPredicate predicate)
+{
+    m_dropInsideBody = std::move(predicate);
 }
 
 void LocalHttpServer::readFrom(QTcpSocket *socket)
@@ -231,8 +240,25 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
                 contentLength = value.toLongLong();
         }
         const qsizetype bodyStart = headerEnd + 4;
-        if (buffer.size() < bodyStart + contentLength)
+        if (m_dropInsideBody && contentLength > 0 && buffer.size() > bodyStart
+            && !m_askedToDrop.contains(socket)) {
+            m_askedToDrop.insert(socket);
+            if (m_dropInsideBody(request.target, buffer.size() - bodyStart, contentLength)) {
+                m_buffers.remove(socket);
+                m_askedToDrop.remove(socket);
+                m_inProgress.remove(socket);
+                socket->abort();
+                socket->deleteLater();
+                return;
+            }
+        }
+        if (buffer.size() < bodyStart + contentLength) {
+            m_inProgress.insert(socket);
+            m_maxInProgress = std::max(m_maxInProgress, int(m_inProgress.size()));
             return;
+        }
+        m_inProgress.remove(socket);
+        m_askedToDrop.remove(socket);
         request.body = buffer.mid(bodyStart, contentLength);
         buffer.remove(0, bodyStart + contentLength);
         m_requests.append(request);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -84,8 +85,16 @@ public:
     /// Every request gets this answer ({"status": 1} until set).
     void setResponse(const ScriptedResponse &response);
     void setHandler(Handler handler);
+    /// Asked once per request whose headers have arrived and whose body has begun (target,
+    /// body bytes so far, Content-Length): true closes the connection there, mid-body, before
+    /// any answer.
+    using BodyDropPredicate = std::function<bool(const QByteArray &target, qint64 received,
+                                                 qint64 contentLength)>;
+    void setDropInsideRequestBody(BodyDropPredicate predicate);
 
     QList<RecordedRequest> requests() const { return m_requests; }
+    /// The most requests whose body was arriving at one time, over the server's life.
+    int maxRequestsInProgress() const { return m_maxInProgress; }
 
 private:
     void acceptConnections();
@@ -94,6 +103,10 @@ private:
 
     QTcpServer *m_server = nullptr;
     Handler m_handler;
+    BodyDropPredicate m_dropInsideBody;
+    QSet<QTcpSocket *> m_askedToDrop; // asked about the request now arriving
+    QSet<QTcpSocket *> m_inProgress;  // a request's body is arriving
+    int m_maxInProgress = 0;
     QList<RecordedRequest> m_requests;
     QMap<QTcpSocket *, QByteArray> m_buffers;
 };

@@ -204,6 +204,12 @@ void ProofingTestServer::setStorageStatus(int status, int times)
     m_storageTimes = times;
 }
 
+void ProofingTestServer::setStorageFault(Fault fault, int times)
+{
+    m_storageFault = fault;
+    m_storageFaultTimes = times;
+}
+
 QList<RecordedRequest> ProofingTestServer::storageUploads() const
 {
     QList<RecordedRequest> uploads;
@@ -324,6 +330,15 @@ ScriptedResponse ProofingTestServer::handle(const RecordedRequest &request)
         return loginPage(request);
     if (path.startsWith(QLatin1String("/storage/"))) {
         ScriptedResponse response;
+        if (m_storageFault && m_storageFaultTimes > 0) {
+            response.ending = *m_storageFault == Fault::DropInsideBody
+                                  ? ScriptedResponse::Ending::DropInsideBody
+                                  : ScriptedResponse::Ending::DropAtOnce;
+            response.body = "<Error>partial</Error>";
+            if (--m_storageFaultTimes == 0)
+                m_storageFault.reset();
+            return response;
+        }
         response.status = m_storageStatus;
         response.headers = {{"Content-Type", "application/xml"}};
         if (m_storageTimes > 0 && --m_storageTimes == 0)

@@ -120,6 +120,8 @@ public:
     void setNewResources(const QStringList &resources) { m_newResources = resources; }
     QByteArray albumXml() const { return m_albumXml; }
     void setStorageStatus(int status, int times = -1);
+    /// The next `times` storage uploads end with the fault (DropConnection or DropInsideBody).
+    void setStorageFault(Fault fault, int times);
     QList<RecordedRequest> storageUploads() const;
 
     // General service.
@@ -177,6 +179,8 @@ private:
     QByteArray m_albumXml;
     int m_storageStatus = 201;
     int m_storageTimes = -1;
+    std::optional<Fault> m_storageFault;
+    int m_storageFaultTimes = 0;
     QList<QByteArray> m_crashReports;
     QList<QByteArray> m_metricsFiles;
     QList<QByteArray> m_stateFiles;

@@ -1,0 +1,121 @@
+#include "CloudProofingDocumentUpload.h"
+
+#include <document/FVProjectDocument.h>
+#include <document/ProofingProjectKey.h>
+#include <platform/Dispatch.h>
+
+CloudProofingDocumentUpload::CloudProofingDocumentUpload(
+    FVProjectDocument &document, FVCloudProofingUploaderProtocol *listener,
+    FVCloudProofingUploader::Services services, bool existingAlbum)
+    : m_document(&document)
+    , m_listener(listener)
+    , m_uploader(FVCloudProofingUploader::create(services))
+{
+    m_uploader->setDelegate(this);
+    m_uploader->setIsUploadAsExistingAlbum(existingAlbum);
+}
+
+CloudProofingDocumentUpload::~CloudProofingDocumentUpload()
+{
+    // Steps still running keep the uploader; they must not call back into a gone object.
+    m_uploader->setDelegate(nullptr);
+}
+
+void CloudProofingDocumentUpload::start(const QString &exportFolder, const QString &userIdToken,
+                                        const QString &packageId)
+{
+    m_uploader->startUploadWithQueryUserIdToken(userIdToken, packageId, exportFolder);
+}
+
+void CloudProofingDocumentUpload::cloudProofingRecivedTokenError(FVCloudProofingUploader &uploader)
+{
+    if (m_listener)
+        m_listener->cloudProofingRecivedTokenError(uploader);
+}
+
+void CloudProofingDocumentUpload::cloudProofingRecivedErrorDuringUploading(
+    FVCloudProofingUploader &uploader)
+{
+    if (m_listener)
+        m_listener->cloudProofingRecivedErrorDuringUploading(uploader);
+}
+
+void CloudProofingDocumentUpload::cloudProofingRecivedErrorDuringUploading(
+    FVCloudProofingUploader &uploader, bool withWebViewErrorMessage)
+{
+    if (m_listener)
+        m_listener->cloudProofingRecivedErrorDuringUploading(uploader, withWebViewErrorMessage);
+}
+
+void CloudProofingDocumentUpload::cloudProofingUploaderUploadedAlbumXml(
+    FVCloudProofingUploader &uploader, const QString &albumXmlPath)
+{
+    if (m_listener)
+        m_listener->cloudProofingUploaderUploadedAlbumXml(uploader, albumXmlPath);
+}
+
+void CloudProofingDocumentUpload::cloudProofingUploaderStartUploading(
+    FVCloudProofingUploader &uploader)
+{
+    if (m_listener)
+        m_listener->cloudProofingUploaderStartUploading(uploader);
+}
+
+void CloudProofingDocumentUpload::cloudProofingUploaderUploadProgressChanged(
+    FVCloudProofingUploader &uploader, double progress)
+{
+    if (m_listener)
+        m_listener->cloudProofingUploaderUploadProgressChanged(uploader, progress);
+}
+
+void CloudProofingDocumentUpload::cloudProofingUploaderFinishUploading(
+    FVCloudProofingUploader &uploader, const QString &previewUrl, const QString &shareUrl,
+    const QString &instructionsPageUrl)
+{
+    if (m_listener)
+        m_listener->cloudProofingUploaderFinishUploading(uploader, previewUrl, shareUrl,
+                                                         instructionsPageUrl);
+}
+
+void CloudProofingDocumentUpload::cloudProofingUploaderCancelUpload(
+    FVCloudProofingUploader &uploader)
+{
+    if (m_listener)
+        m_listener->cloudProofingUploaderCancelUpload(uploader);
+}
+
+std::optional<QString> CloudProofingDocumentUpload::absoluteProjectPathForCurrentDocument()
+{
+    std::optional<QString> key;
+    Dispatch::mainSync([&] {
+        if (m_document)
+            key = proofingProjectKey(m_document->cloudProofingURL());
+    });
+    return key;
+}
+
+std::optional<QString> CloudProofingDocumentUpload::projectIdForCurrentDocument()
+{
+    std::optional<QString> id;
+    Dispatch::mainSync([&] {
+        if (m_document)
+            id = m_document->proofingProjectId();
+    });
+    return id;
+}
+
+std::optional<QString> CloudProofingDocumentUpload::packageIdForCurrentDocument()
+{
+    std::optional<QString> id;
+    Dispatch::mainSync([&] {
+        if (m_document)
+            id = m_document->proofingPackageId();
+    });
+    return id;
+}
+
+void CloudProofingDocumentUpload::cloudProofingUploaderInteraptedProjectIsOutdated()
+{
+    if (m_listener)
+        m_listener->cloudProofingUploaderInteraptedProjectIsOutdated();
+}

@@ -1,0 +1,270 @@
+#include "FVCloudProofingUploader.h"
+
+#include <platform/Log.h>
+#include <webapi/FVWebAPIFileUpload.h>
+#include <webapi/MultipartFileStream.h>
+#include <webapi/WebRequestFraming.h>
+
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QUrl>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+/// The bookkeeping of one storage stage, shared by its workers.
+struct FVCloudProofingUploader::StorageRun
+{
+    QStringList files;
+    QString url;
+    QVariantMap fields;
+    QString keyPrefixPackageId;
+    QString folder;
+    quint64 totalBytes = 0;
+    quint64 sentBytes = 0; // under progressMutex
+    std::mutex progressMutex;
+    std::mutex queueMutex;
+    qsizetype next = 0;     // under queueMutex
+    bool cancelled = false; // under queueMutex: files not started are dropped
+};
+
+namespace {
+
+/// The next file to send; none once the run was cancelled or every file was taken.
+std::optional<QString> storageNextFile(std::mutex &mutex, qsizetype &next, const bool &cancelled,
+                                       const QStringList &files)
+{
+    std::lock_guard lock(mutex);
+    if (cancelled || next >= files.size())
+        return std::nullopt;
+    return files.at(next++);
+}
+
+void storageCancelRun(std::mutex &mutex, bool &cancelled)
+{
+    std::lock_guard lock(mutex);
+    cancelled = true;
+}
+
+enum class StorageAttempt { Succeeded, Failed, Unreadable };
+
+StorageAttempt storageSendOnce(const QString &url, const QList<WebRequestFraming::FormPair> &pairs,
+                               const FVWebAPIFileUpload &part, const QString &filePath,
+                               qint64 *sentFileBytes)
+{
+    MultipartFileStream body(pairs, part, filePath, WebRequestFraming::newBoundary());
+    if (!body.open(QIODevice::ReadOnly))
+        return StorageAttempt::Unreadable;
+    // A new client per attempt, living on this worker, so a broken connection is not reused.
+    QNetworkAccessManager client;
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType());
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    request.setTransferTimeout(FVCloudProofingUploader::kStorageTransferTimeoutMilliseconds);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = client.post(request, &body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool succeeded = reply->error() == QNetworkReply::NoError && status == 201;
+    if (!succeeded) {
+        FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: %2")
+                   .arg(reply->error() == QNetworkReply::NoError ? status : int(reply->error()))
+                   .arg(reply->error() == QNetworkReply::NoError
+                            ? QStringLiteral("HTTP status %1").arg(status)
+                            : reply->errorString()));
+    }
+    *sentFileBytes = body.fileSize();
+    delete reply;
+    return succeeded ? StorageAttempt::Succeeded : StorageAttempt::Failed;
+}
+
+} // namespace
+
+bool FVCloudProofingUploader::isAcceptedStorageUrl(const QString &text)
+{
+    const QUrl url(text);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+}
+
+QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
+                                                          const QStringList &resources)
+{
+    QStringList files;
+    if (resources.isEmpty())
+        return files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).isDir())
+            continue;
+        for (const QString &resource : resources) {
+            if (path.contains(resource, Qt::CaseSensitive)) {
+                files.append(path);
+                break;
+            }
+        }
+    }
+    return files;
+}
+
+QString FVCloudProofingUploader::storageKey(const QString &packageId, const QString &folder,
+                                            const QString &filePath)
+{
+    QString root = QDir::cleanPath(folder);
+    QString relative = filePath;
+    if (relative.startsWith(root + QLatin1Char('/')))
+        relative = relative.mid(root.size() + 1);
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    return QStringLiteral("albums/%1/%2").arg(packageId, relative);
+}
+
+// Step 8
+
+void FVCloudProofingUploader::uploadImageResources()
+{
+    if (FVCloudProofingUploaderProtocol *listener = delegate())
+        listener->cloudProofingUploaderUploadProgressChanged(*this, 0.0);
+    if (isStopped())
+        return;
+    std::thread([self = shared_from_this()] { self->uploadFilesToAmazon(); }).detach();
+}
+
+// Step 9
+
+void FVCloudProofingUploader::uploadFilesToAmazon()
+{
+    auto run = std::make_shared<StorageRun>();
+    QStringList resources;
+    {
+        std::lock_guard lock(m_mutex);
+        run->url = m_uploadParametersDictionary.value(QStringLiteral("url")).toString();
+        run->fields = m_uploadParametersDictionary.value(QStringLiteral("params")).toMap();
+        run->keyPrefixPackageId = m_packageIdString;
+        run->folder = m_exportedProofingPath;
+        resources = m_modifiedResources;
+    }
+    run->files = searchModifiedImages(run->folder, resources);
+    for (const QString &file : std::as_const(run->files)) {
+        const QFileInfo info(file);
+        if (info.exists())
+            run->totalBytes += quint64(info.size());
+    }
+
+    const int width = int(std::min<qsizetype>(kMaxConcurrentStorageUploads, run->files.size()));
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int i = 0; i < width; ++i) {
+        workers.emplace_back(QThread::create([this, run] {
+            while (const std::optional<QString> file = storageNextFile(
+                       run->queueMutex, run->next, run->cancelled, run->files)) {
+                if (!uploadOneFile(*run, *file))
+                    break;
+            }
+        }));
+        workers.back()->start();
+    }
+    for (const std::unique_ptr<QThread> &worker : workers)
+        worker->wait();
+
+    if (isStopped())
+        return;
+    if (FVCloudProofingUploaderProtocol *listener = delegate())
+        listener->cloudProofingUploaderUploadProgressChanged(*this, 1.0);
+    finishUploading();
+}
+
+bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &filePath)
+{
+    const QString key = storageKey(run.keyPrefixPackageId, run.folder, filePath);
+    // The storage sees the path inside the export folder, never the local one.
+    const QString relativeName = key.mid(QStringLiteral("albums/").size()
+                                         + run.keyPrefixPackageId.size() + 1);
+    QVariantMap fields = run.fields;
+    fields.insert(QStringLiteral("key"), key);
+    const QList<WebRequestFraming::FormPair> pairs = WebRequestFraming::formPairs(fields);
+
+    const bool urlOk = isAcceptedStorageUrl(run.url);
+    const bool readable = QFileInfo(filePath).isReadable();
+    if (!urlOk || !readable || relativeName.isEmpty()) {
+        FV_LOG(QStringLiteral("Folvara could not create file for upload to server. Icorrect %1 "
+                              "%2 %3")
+                   .arg(readable ? QString() : QStringLiteral("fileData"),
+                        urlOk ? QString() : QStringLiteral("uploadURL"),
+                        relativeName.isEmpty() ? QStringLiteral("fileName") : QString()));
+        failFile(run);
+        return false;
+    }
+    FVWebAPIFileUpload part;
+    part.fileName = relativeName;
+    part.uploadFileName = QStringLiteral("file");
+    part.mimeType = QStringLiteral("image/jpeg");
+    part.uploadUrl = run.url;
+
+    StorageAttempt outcome = StorageAttempt::Failed;
+    qint64 fileBytes = 0;
+    for (int attempt = 0; attempt < kMaxStorageAttempts; ++attempt) {
+        if (isStopped()) {
+            storageCancelRun(run.queueMutex, run.cancelled);
+            return false;
+        }
+        outcome = storageSendOnce(run.url, pairs, part, filePath, &fileBytes);
+        if (outcome != StorageAttempt::Failed)
+            break;
+    }
+    if (isStopped()) {
+        storageCancelRun(run.queueMutex, run.cancelled);
+        return false;
+    }
+    if (outcome == StorageAttempt::Succeeded) {
+        // A lock of its own keeps the values rising; the panel may wait for the main thread
+        // here, which never takes this lock.
+        std::lock_guard lock(run.progressMutex);
+        run.sentBytes += quint64(fileBytes);
+        // Empty files only: nothing to share out, so the stage shows no progress until the end.
+        const double progress =
+            run.totalBytes > 0 ? double(run.sentBytes) / double(run.totalBytes) : 0.0;
+        if (FVCloudProofingUploaderProtocol *listener = delegate())
+            listener->cloudProofingUploaderUploadProgressChanged(*this, std::min(progress, 1.0));
+        return true;
+    }
+    if (outcome == StorageAttempt::Unreadable)
+        FV_LOG(QStringLiteral("Folvara could not create file for upload to server. Icorrect "
+                              "fileData  "));
+    else
+        FV_LOG(QStringLiteral("FVCloudProofingUploader: the %1 attempts to upload a file of the "
+                              "album are used up.")
+                   .arg(kMaxStorageAttempts));
+    failFile(run);
+    return false;
+}
+
+void FVCloudProofingUploader::failFile(StorageRun &run)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        storageCancelRun(run.queueMutex, run.cancelled);
+        // Only the first failure reports; a cancel already told the panel.
+        if (m_forceStopUploading)
+            return;
+        m_forceStopUploading = true;
+    }
+    if (FVCloudProofingUploaderProtocol *listener = delegate())
+        listener->cloudProofingRecivedErrorDuringUploading(*this);
+}

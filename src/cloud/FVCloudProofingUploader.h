@@ -1,0 +1,215 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+
+class FVCloudProofingManager;
+class FVCloudProofingUploader;
+class FVWebAPI;
+
+// Keys of the upload replies' payloads.
+inline constexpr char kFVCloudProofingAPIDraftNumberKey[] = "draft_number";
+inline constexpr char kFVCloudProofingAPIPackageIdKey[] = "package_id";
+inline constexpr char kFVCloudProofingAPILoginTokenKey[] = "login_token";
+inline constexpr char kFVCloudProofingAPIProofingUploadTokenKey[] = "token";
+inline constexpr char kFVCloudProofingAPINewResourcesKey[] = "new_resources";
+inline constexpr char kFVCloudProofingAPIPreviewUrlKey[] = "preview_url";
+inline constexpr char kFVCloudProofingAPIShareUrlKey[] = "share_url";
+inline constexpr char kFVCloudProofingAPIInstructionsPageUrlKey[] = "instructions_page_url";
+inline constexpr char kFVCloudProofingAPIUniqueProjectKey[] = "fv_project_id";
+/// The status with which the service says that the project is outdated.
+inline constexpr qint64 kFVCloudProofingCPProjectIsOutdated = 140;
+
+/// Reading the payload ("data") of an upload reply; absent or mistyped values read as 0 or
+/// empty.
+namespace FVCloudProofingAPI {
+qint64 cloudProofingDraftNumber(const QVariantMap &reply);
+QString cloudProofingPackageId(const QVariantMap &reply);
+QString cloudProofingLoginToken(const QVariantMap &reply);
+QString cloudProofingUploadToken(const QVariantMap &reply);
+QStringList cloudProofingNewResources(const QVariantMap &reply);
+QString cloudProofingPreviewUrl(const QVariantMap &reply);
+QString cloudProofingShareUrl(const QVariantMap &reply);
+QString cloudProofingInstructionsPageUrl(const QVariantMap &reply);
+/// None when the payload has no text under "fv_project_id".
+std::optional<QString> cloudProofingUniqueProjectId(const QVariantMap &reply);
+} // namespace FVCloudProofingAPI
+
+/// The listener of an upload (the export window's upload panel). Every operation is optional:
+/// the defaults do nothing, and the three questions answer "no answer" (none). Callbacks come on
+/// the thread of the step (a pool or upload thread), apart from
+/// cloudProofingUploaderInteraptedProjectIsOutdated, which comes on the main thread.
+class FVCloudProofingUploaderProtocol
+{
+public:
+    virtual ~FVCloudProofingUploaderProtocol() = default;
+    /// The upload-address request failed.
+    virtual void cloudProofingRecivedTokenError(FVCloudProofingUploader &) {}
+    /// Any other failure without an error object of the service.
+    virtual void cloudProofingRecivedErrorDuringUploading(FVCloudProofingUploader &) {}
+    /// A reply carried the service's error object; `withWebViewErrorMessage` when its status
+    /// was kFVCloudProofingCPProjectIsOutdated.
+    virtual void cloudProofingRecivedErrorDuringUploading(FVCloudProofingUploader &,
+                                                          bool withWebViewErrorMessage)
+    {
+        Q_UNUSED(withWebViewErrorMessage);
+    }
+    virtual void cloudProofingUploaderUploadedAlbumXml(FVCloudProofingUploader &,
+                                                       const QString &albumXmlPath)
+    {
+        Q_UNUSED(albumXmlPath);
+    }
+    virtual void cloudProofingUploaderStartUploading(FVCloudProofingUploader &) {}
+    /// 0 before the first file, the share of bytes sent after each, 1 after the last.
+    virtual void cloudProofingUploaderUploadProgressChanged(FVCloudProofingUploader &,
+                                                            double progress)
+    {
+        Q_UNUSED(progress);
+    }
+    virtual void cloudProofingUploaderFinishUploading(FVCloudProofingUploader &,
+                                                      const QString &previewUrl,
+                                                      const QString &shareUrl,
+                                                      const QString &instructionsPageUrl)
+    {
+        Q_UNUSED(previewUrl);
+        Q_UNUSED(shareUrl);
+        Q_UNUSED(instructionsPageUrl);
+    }
+    /// The service confirmed a cancel; the previous ids were restored.
+    virtual void cloudProofingUploaderCancelUpload(FVCloudProofingUploader &) {}
+    /// The document's project key.
+    virtual std::optional<QString> absoluteProjectPathForCurrentDocument() { return std::nullopt; }
+    virtual std::optional<QString> projectIdForCurrentDocument() { return std::nullopt; }
+    virtual std::optional<QString> packageIdForCurrentDocument() { return std::nullopt; }
+    virtual void cloudProofingUploaderInteraptedProjectIsOutdated() {}
+};
+
+/// Uploads one exported album to the cloud-proofing service: a signed upload address whose
+/// reply must prove it comes from the service, an upload token, the storage parameters, the
+/// start report, then (once the export has finished) "album.xml", the files the service names
+/// as new to its storage (four at a time, each with up to 15 attempts, streamed from disk), and
+/// the end report, which the panel can hold back. A failed upload is never reported as done.
+///
+/// Made with create(); each step keeps the uploader alive until it has run. Any thread; one
+/// re-entrant lock guards the flags and the upload's state. No callback is made while it is
+/// held, so a delegate may cancel from a callback or wait there for the main thread.
+class FVCloudProofingUploader final : public std::enable_shared_from_this<FVCloudProofingUploader>
+{
+public:
+    static constexpr int kMaxConcurrentStorageUploads = 4;
+    static constexpr int kMaxStorageAttempts = 15;
+    /// A storage upload that moves no byte for this long fails its attempt.
+    static constexpr int kStorageTransferTimeoutMilliseconds = 120'000;
+
+    struct Services
+    {
+        FVWebAPI *webAPI = nullptr;              // not owned; the shared client when null
+        FVCloudProofingManager *manager = nullptr; // not owned; the shared manager when null
+    };
+
+    static std::shared_ptr<FVCloudProofingUploader> create();
+    static std::shared_ptr<FVCloudProofingUploader> create(Services services);
+    ~FVCloudProofingUploader();
+
+    void setDelegate(FVCloudProofingUploaderProtocol *delegate); // not owned
+    FVCloudProofingUploaderProtocol *delegate() const;
+
+    /// Starts an upload of the export folder for the album (main thread).
+    void startUploadWithQueryUserIdToken(const QString &userIdToken, const QString &packageId,
+                                         const QString &exportedPath);
+    /// The export feeding the upload has finished (on) or started (off); the resource upload
+    /// goes on once this and the start report both hold.
+    void setExportingWasFinished(bool finished);
+    bool exportingWasFinished() const;
+    /// On holds the end report until it is called with off.
+    void blockReportUploadEndMessage(bool block);
+    /// Cancels: each step ends at its next test; the service hears of it once the upload
+    /// address was accepted.
+    void stopAlbumUploading();
+    /// Saves the upload's project ids (the previous ones with `restorePrevious`) for the
+    /// delegate's document through the proofing manager.
+    void saveUniqueProjectId(bool restorePrevious, std::function<void(bool saved)> done);
+
+    QString getFVProjectId() const;
+    QString getPackageId() const;
+    QString lastSavedFvProjectId() const;
+    bool isAlbumUploading() const { return m_isAlbumUploading.load(); }
+    bool isFinishingUpload() const { return m_isFinishingUpload.load(); }
+    void setIsFinishingUpload(bool finishing) { m_isFinishingUpload.store(finishing); }
+    bool isUploadAsExistingAlbum() const { return m_isUploadAsExistingAlbum.load(); }
+    void setIsUploadAsExistingAlbum(bool existing) { m_isUploadAsExistingAlbum.store(existing); }
+    QString packageIdString() const;
+    qint64 draftNumber() const;
+
+    /// The files of `folder` that one of `resources` selects (its full path contains it), in
+    /// the order the folder is walked, hidden files included.
+    static QStringList searchModifiedImages(const QString &folder, const QStringList &resources);
+    /// "albums/<package id>/<path inside the folder>", the folder taken off the front once.
+    static QString storageKey(const QString &packageId, const QString &folder,
+                              const QString &filePath);
+    /// https, or http to this computer (tests).
+    static bool isAcceptedStorageUrl(const QString &url);
+
+private:
+    explicit FVCloudProofingUploader(Services services);
+    struct StorageRun;
+
+    FVWebAPI &webAPI() const;
+    FVCloudProofingManager &manager() const;
+    bool isStopped() const;
+
+    void reciveUploadUrlWithUsedIdToken(const QString &userIdToken);
+    void calbackForUploadUrlRequest(const QVariantMap &response, const QString &salt,
+                                    const QString &userIdToken, const QString &time,
+                                    const QString &versions, const QString &queryHash);
+    void reciveUploadToken();
+    void getUploadParameters();
+    void notifyStartUpload();
+    void uploadAlbumResources();
+    void uploadImageResources();
+    void uploadFilesToAmazon();
+    /// One file's attempts; false when the upload must stop.
+    bool uploadOneFile(StorageRun &run, const QString &filePath);
+    void finishUploading();
+    void failFile(StorageRun &run);
+    bool showUploadingErrorByErrorResponce(const QVariantMap &response);
+    void showCloudProofingUploadConflictMessage();
+    void reportFailure(const QString &logText);
+    void continueAfterUploadUrl(const QVariantMap &response, const QString &salt,
+                                const QString &userIdToken, const QString &time,
+                                const QString &versions, const QString &queryHash);
+    /// A reply that failed its step: the error object's callback, else the plain one.
+    void failStepWithReply(const QVariantMap &response, const QString &step);
+
+    Services m_services;
+    mutable std::recursive_mutex m_mutex;
+    FVCloudProofingUploaderProtocol *m_delegate = nullptr; // not owned
+
+    QString m_exportedProofingPath;
+    QString m_loginTokenString;
+    QString m_uploadTokenString;
+    qint64 m_draftNumber = 0;
+    QVariantMap m_uploadParametersDictionary;
+    QStringList m_modifiedResources;
+    std::optional<QString> m_previousStoredProjectId;
+    std::optional<QString> m_previousStoredPackageId;
+    std::optional<QString> m_FVProjectId;
+    bool m_forceStopUploading = false;
+    bool m_uploadWasStarted = false;
+    bool m_exportingWasFinished = false;
+    // Shared, so that a finishing step still waiting holds it after a release removed it.
+    std::shared_ptr<std::binary_semaphore> m_cloudProofingUploadBarrier;
+    std::atomic<bool> m_isAlbumUploading = false;
+    std::atomic<bool> m_isFinishingUpload = false;
+    std::atomic<bool> m_isUploadAsExistingAlbum = false;
+    QString m_packageIdString;
+    // Only one resource upload per start, whichever of the two gates opens it.
+    bool m_resourcesStarted = false;
+};

@@ -1,0 +1,590 @@
+#include "CloudTestSupport.h"
+#include "TestFiles.h"
+
+#include <cloud/CloudProofingDocumentUpload.h>
+#include <cloud/FVCloudProofingUploader.h>
+#include <document/FVProjectDocument.h>
+#include <document/ProofingProjectKey.h>
+#include <platform/Dispatch.h>
+#include <platform/NotificationCenter.h>
+#include <webapi/FVWebAPI.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+
+using FVCloudProofingUploaderTest = ProofingClientTest;
+
+/// The upload panel as the uploader sees it: every callback as a line ("tokenError", "error",
+/// "error:<0|1>", "albumXml", "start", "progress", "finish", "cancel", "outdated"), the
+/// progress values, and the document's ids.
+class UploaderRecordingPanel final : public FVCloudProofingUploaderProtocol
+{
+public:
+    void cloudProofingRecivedTokenError(FVCloudProofingUploader &) override
+    {
+        record(QStringLiteral("tokenError"));
+    }
+    void cloudProofingRecivedErrorDuringUploading(FVCloudProofingUploader &) override
+    {
+        record(QStringLiteral("error"));
+    }
+    void cloudProofingRecivedErrorDuringUploading(FVCloudProofingUploader &, bool web) override
+    {
+        record(QStringLiteral("error:%1").arg(int(web)));
+    }
+    void cloudProofingUploaderUploadedAlbumXml(FVCloudProofingUploader &,
+                                               const QString &path) override
+    {
+        record(QStringLiteral("albumXml"));
+        QMutexLocker lock(&m_mutex);
+        albumXmlPath = path;
+    }
+    void cloudProofingUploaderStartUploading(FVCloudProofingUploader &) override
+    {
+        record(QStringLiteral("start"));
+    }
+    void cloudProofingUploaderUploadProgressChanged(FVCloudProofingUploader &uploader,
+                                                    double value) override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            progress.append(value);
+            if (m_calls.isEmpty() || m_calls.last() != QLatin1String("progress"))
+                m_calls.append(QStringLiteral("progress"));
+        }
+        if (cancelOnProgress && value > 0 && value < 1 && !cancelled.exchange(true))
+            uploader.stopAlbumUploading();
+    }
+    void cloudProofingUploaderFinishUploading(FVCloudProofingUploader &, const QString &preview,
+                                              const QString &share,
+                                              const QString &instructions) override
+    {
+        record(QStringLiteral("finish"));
+        QMutexLocker lock(&m_mutex);
+        urls = {preview, share, instructions};
+    }
+    void cloudProofingUploaderCancelUpload(FVCloudProofingUploader &) override
+    {
+        record(QStringLiteral("cancel"));
+    }
+    std::optional<QString> absoluteProjectPathForCurrentDocument() override { return projectKey; }
+    std::optional<QString> projectIdForCurrentDocument() override
+    {
+        return projectIdSource ? projectIdSource() : std::nullopt;
+    }
+    std::optional<QString> packageIdForCurrentDocument() override { return packageId; }
+    void cloudProofingUploaderInteraptedProjectIsOutdated() override
+    {
+        EXPECT_TRUE(Dispatch::isMainThread());
+        record(QStringLiteral("outdated"));
+    }
+
+    QStringList calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+    bool hasCall(const QString &call) const { return calls().contains(call); }
+
+    std::optional<QString> projectKey;
+    std::function<std::optional<QString>()> projectIdSource;
+    std::optional<QString> packageId;
+    bool cancelOnProgress = false;
+    std::atomic<bool> cancelled = false;
+    QList<double> progress;
+    QStringList urls;
+    QString albumXmlPath;
+
+private:
+    void record(const QString &call)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls.append(call);
+    }
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+};
+
+namespace {
+
+struct UploaderVersionNotices
+{
+    UploaderVersionNotices()
+    {
+        NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(CloudProofingApiNotSuportedErrorNotification), &context,
+            [this](const Notification &) { ++count; });
+    }
+    QObject context;
+    std::atomic<int> count = 0;
+};
+
+/// A JPEG of the given size made here, distinct per seed.
+QByteArray uploaderJpeg(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * seed) % 256, (y + seed) % 256, (x ^ y) % 256));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes;
+}
+
+} // namespace
+
+class UploaderFixture : public FVCloudProofingUploaderTest
+{
+protected:
+    void SetUp() override
+    {
+        FVCloudProofingUploaderTest::SetUp();
+        manager = makeManager();
+        server.addUserIdToken(QStringLiteral("id-token-1"));
+        logInOnServicePage(QStringLiteral("alice"));
+        exportFolder = home.filePath(QStringLiteral("Export Folder"));
+        QDir().mkpath(exportFolder + QStringLiteral("/spreads"));
+        writeFile(exportFolder + QStringLiteral("/album.xml"),
+                  "<?xml version=\"1.0\"?><album><spread index=\"1\"/></album>");
+        for (int i = 1; i <= 3; ++i) {
+            const QString path = exportFolder + QStringLiteral("/spreads/spread_%1.jpg").arg(i);
+            writeFile(path, uploaderJpeg(300 + 40 * i, 200, i));
+            files.append(path);
+        }
+        // Not named by the service: never sent.
+        writeFile(exportFolder + QStringLiteral("/spreads/cover.jpg"), uploaderJpeg(50, 50, 9));
+        document = makeDocument(QStringLiteral("Wedding.fvproj"), QStringLiteral("pkg-1"));
+        panel.projectKey = proofingProjectKey(document->cloudProofingURL());
+        panel.packageId = QStringLiteral("pkg-1");
+        // As the panel does: the document's id, read on the main thread.
+        panel.projectIdSource = [doc = document.get()] {
+            std::optional<QString> id;
+            Dispatch::mainSync([&] { id = doc->proofingProjectId(); });
+            return id;
+        };
+        uploader = FVCloudProofingUploader::create({.webAPI = api.get(), .manager = manager.get()});
+        uploader->setDelegate(&panel);
+    }
+
+    void TearDown() override
+    {
+        // Whatever a failed case left running ends before the server goes.
+        uploader->stopAlbumUploading();
+        uploader->blockReportUploadEndMessage(false);
+        waitUntil([this] { return !uploader->isFinishingUpload(); }, 5'000);
+        FVCloudProofingUploaderTest::TearDown();
+    }
+
+    void start(bool exportFinished = true)
+    {
+        uploader->setExportingWasFinished(exportFinished);
+        uploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                  QStringLiteral("pkg-1"), exportFolder);
+    }
+
+    bool waitForCall(const QString &call, int timeoutMs = 20'000)
+    {
+        return waitUntil([&] { return panel.hasCall(call); }, timeoutMs);
+    }
+
+    /// The storage uploads' file parts by storage key.
+    QMap<QString, QByteArray> storedFiles() const
+    {
+        QMap<QString, QByteArray> stored;
+        for (const RecordedRequest &request : server.storageUploads()) {
+            QString key;
+            QByteArray body;
+            for (const MultipartPart &part : request.multipartParts()) {
+                if (part.name == "key")
+                    key = QString::fromUtf8(part.body);
+                if (part.name == "file")
+                    body = part.body;
+            }
+            if (!key.isEmpty())
+                stored.insert(key, body);
+        }
+        return stored;
+    }
+
+    std::unique_ptr<FVCloudProofingManager> manager;
+    std::unique_ptr<FVProjectDocument> document;
+    UploaderRecordingPanel panel;
+    std::shared_ptr<FVCloudProofingUploader> uploader;
+    QString exportFolder;
+    QStringList files;
+};
+
+TEST_F(UploaderFixture, UploadsTheAlbumThroughEveryStep)
+{
+    server.setNewResources({QStringLiteral("spread_1.jpg"), QStringLiteral("spread_2.jpg"),
+                            QStringLiteral("spread_3.jpg")});
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+
+    const QStringList steps = server.paths().filter(QStringLiteral("2.0/uploads/"));
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("2.0/uploads/get_upload_url"),
+                                  QStringLiteral("2.0/uploads/get_upload_token"),
+                                  QStringLiteral("2.0/uploads/get_upload_params"),
+                                  QStringLiteral("2.0/uploads/report_upload_start"),
+                                  QStringLiteral("2.0/uploads/upload_album_xml"),
+                                  QStringLiteral("2.0/uploads/report_upload_end")}));
+    EXPECT_EQ(panel.calls(), (QStringList{QStringLiteral("start"), QStringLiteral("albumXml"),
+                                          QStringLiteral("progress"), QStringLiteral("finish")}));
+    EXPECT_EQ(server.albumXml(), readFile(exportFolder + QStringLiteral("/album.xml")));
+    EXPECT_EQ(panel.albumXmlPath, exportFolder + QStringLiteral("/album.xml"));
+    EXPECT_EQ(server.signingFailures(), 0);
+
+    // Each named file whole under its key; the part names the path inside the folder only.
+    const QMap<QString, QByteArray> stored = storedFiles();
+    ASSERT_EQ(stored.size(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored.value(QStringLiteral("albums/pkg-1/spreads/spread_%1.jpg").arg(i)),
+                  readFile(files.at(i - 1)));
+    }
+    for (const RecordedRequest &request : server.storageUploads()) {
+        for (const MultipartPart &part : request.multipartParts()) {
+            if (part.name != "file")
+                continue;
+            EXPECT_TRUE(part.fileName.startsWith("spreads/spread_")) << part.fileName.data();
+            EXPECT_EQ(part.contentType, "image/jpeg");
+        }
+        EXPECT_FALSE(request.body.contains(home.path().toUtf8()));
+        EXPECT_TRUE(request.formValue(QStringLiteral("policy")).isEmpty()); // multipart, not form
+    }
+
+    // Progress from 0 rising to 1.
+    ASSERT_GE(panel.progress.size(), 2);
+    EXPECT_EQ(panel.progress.first(), 0.0);
+    EXPECT_EQ(panel.progress.last(), 1.0);
+    EXPECT_TRUE(std::is_sorted(panel.progress.cbegin(), panel.progress.cend()));
+
+    EXPECT_FALSE(uploader->isAlbumUploading());
+    EXPECT_TRUE(panel.urls.value(0).endsWith(QStringLiteral("/albums/pkg-1/preview")));
+    // The service's project id reached the document before the check went on.
+    EXPECT_FALSE(document->proofingProjectId().value_or(QString()).isEmpty());
+    EXPECT_EQ(uploader->lastSavedFvProjectId(), document->proofingProjectId().value_or(QString()));
+}
+
+TEST_F(UploaderFixture, TheDocumentUploadAnswersFromTheDocumentAndPassesCallbacksOn)
+{
+    server.setNewResources({QStringLiteral("spread_2.jpg")});
+    UploaderRecordingPanel listener;
+    CloudProofingDocumentUpload upload(*document, &listener,
+                                       {.webAPI = api.get(), .manager = manager.get()});
+    upload.uploader().setExportingWasFinished(true);
+    upload.start(exportFolder, QStringLiteral("id-token-1"), QStringLiteral("pkg-1"));
+    ASSERT_TRUE(waitUntil([&] { return listener.hasCall(QStringLiteral("finish")); }))
+        << listener.calls().join(u' ').toStdString();
+    EXPECT_EQ(listener.calls(), (QStringList{QStringLiteral("start"), QStringLiteral("albumXml"),
+                                             QStringLiteral("progress"),
+                                             QStringLiteral("finish")}));
+    const QString projectId = document->proofingProjectId().value_or(QString());
+    EXPECT_FALSE(projectId.isEmpty());
+    // Every later step names the project id the service gave and the document now holds.
+    const auto end = server.requestsTo(QStringLiteral("uploads/report_upload_end"));
+    ASSERT_EQ(end.size(), 1);
+    EXPECT_EQ(end.first().formValue(QStringLiteral("fv_project_id")), projectId);
+    EXPECT_EQ(storedFiles().keys(), QStringList{QStringLiteral("albums/pkg-1/spreads/spread_2.jpg")});
+}
+
+TEST_F(UploaderFixture, EachReplyFaultGivesItsCallback)
+{
+    using Fault = ProofingTestServer::Fault;
+    struct Case
+    {
+        const char *name;
+        std::function<void(ProofingTestServer &)> arrange;
+        QString expected;        // the last callback
+        QString lastStep;        // the last upload request sent
+        bool notSupported = false;
+    };
+    const QVariantMap badHash{
+        {QStringLiteral("status"), 1},
+        {QStringLiteral("data"),
+         QVariantMap{{QStringLiteral("hash"), QStringLiteral("0000")},
+                     {QStringLiteral("package_id"), QStringLiteral("pkg-1")},
+                     {QStringLiteral("draft_number"), 3},
+                     {QStringLiteral("login_token"), QStringLiteral("x")}}}};
+    const Case cases[] = {
+        {"address refused", [](auto &s) { s.setStatus("uploads/get_upload_url", 0); },
+         "tokenError", "get_upload_url"},
+        {"address not supported", [](auto &s) { s.setStatus("uploads/get_upload_url", 220); },
+         "tokenError", "get_upload_url", true},
+        {"address connection dropped",
+         [](auto &s) { s.setFault("uploads/get_upload_url", Fault::DropConnection); },
+         "tokenError", "get_upload_url"},
+        {"address reply not JSON",
+         [](auto &s) { s.setFault("uploads/get_upload_url", Fault::NotJSON); }, "tokenError",
+         "get_upload_url"},
+        {"address reply with a forged hash",
+         [badHash](auto &s) { s.setReply("uploads/get_upload_url", badHash); }, "error",
+         "get_upload_url"},
+        {"token login required", [](auto &s) { s.setStatus("uploads/get_upload_token", 100); },
+         "error", "get_upload_token"},
+        {"token with a status the service leaves unexplained",
+         [](auto &s) { s.setReply("uploads/get_upload_token", {{"status", 7}}); }, "error",
+         "get_upload_token"},
+        {"token not supported", [](auto &s) { s.setStatus("uploads/get_upload_token", 220); },
+         "error", "get_upload_token", true},
+        {"parameters refused", [](auto &s) { s.setStatus("uploads/get_upload_params", 0); },
+         "error", "get_upload_params"},
+        {"start outdated", [](auto &s) { s.setStatus("uploads/report_upload_start", 140); },
+         "error:1", "report_upload_start"},
+        {"start refused without an error object",
+         [](auto &s) { s.setReply("uploads/report_upload_start", {{"status", 0}}); }, "error",
+         "report_upload_start"},
+        {"album description refused",
+         [](auto &s) { s.setStatus("uploads/upload_album_xml", 0); }, "error:0",
+         "upload_album_xml"},
+        {"end report not supported",
+         [](auto &s) { s.setStatus("uploads/report_upload_end", 220); }, "error:0",
+         "report_upload_end", true},
+        {"end report outdated", [](auto &s) { s.setStatus("uploads/report_upload_end", 140); },
+         "error:1", "report_upload_end"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearSwitches();
+        c.arrange(server);
+        const qsizetype before = server.paths().size();
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        auto caseUploader =
+            FVCloudProofingUploader::create({.webAPI = api.get(), .manager = manager.get()});
+        caseUploader->setDelegate(&casePanel);
+        UploaderVersionNotices notices;
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        ASSERT_TRUE(waitUntil([&] { return casePanel.hasCall(c.expected); }))
+            << casePanel.calls().join(u' ').toStdString();
+        processQueuedCalls();
+        const QStringList sent = server.paths().mid(before).filter(QStringLiteral("uploads/"));
+        EXPECT_EQ(sent.last(), QStringLiteral("2.0/uploads/") + c.lastStep);
+        EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+        EXPECT_EQ(notices.count > 0, c.notSupported);
+        if (c.expected == QLatin1String("error:1")) {
+            EXPECT_TRUE(waitUntil([&] { return casePanel.hasCall(QStringLiteral("outdated")); }));
+        }
+        EXPECT_TRUE(caseUploader->isAlbumUploading());
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+    }
+}
+
+TEST_F(UploaderFixture, ACancelBeforeTheAddressIsAcceptedSendsNothing)
+{
+    server.setNewResources({QStringLiteral("spread_1.jpg")});
+    start();
+    uploader->stopAlbumUploading();
+    ASSERT_TRUE(waitUntil([&] {
+        return !server.requestsTo(QStringLiteral("uploads/get_upload_url")).isEmpty();
+    }));
+    processQueuedCalls();
+    waitUntil([] { return false; }, 300); // the reply's handler has had its turn
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/cancel_upload")).isEmpty());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/get_upload_token")).isEmpty());
+    EXPECT_TRUE(panel.calls().isEmpty()) << panel.calls().join(u' ').toStdString();
+}
+
+TEST_F(UploaderFixture, ACancelDuringTheStorageStageSendsNoEndReport)
+{
+    QStringList many;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("extra_%1.jpg").arg(i);
+        writeFile(exportFolder + QLatin1Char('/') + name, uploaderJpeg(200, 100, i + 20));
+        many.append(name);
+    }
+    server.setNewResources(many);
+    panel.cancelOnProgress = true;
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("cancel")));
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+    EXPECT_LT(server.storageUploads().size(), 12);
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("finish")));
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("error")));
+    EXPECT_TRUE(uploader->isAlbumUploading());
+}
+
+TEST_F(UploaderFixture, TheBarrierHoldsTheEndReportUntilReleased)
+{
+    server.setNewResources({QStringLiteral("spread_1.jpg"), QStringLiteral("spread_2.jpg")});
+    start();
+    uploader->blockReportUploadEndMessage(true);
+    ASSERT_TRUE(waitUntil([&] { return uploader->isFinishingUpload(); }));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(server.storageUploads().size(), 2);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("finish")));
+
+    uploader->blockReportUploadEndMessage(false);
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish")));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("uploads/report_upload_end")).size(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !uploader->isFinishingUpload(); }));
+}
+
+TEST_F(UploaderFixture, ACancelWhileTheEndIsHeldEndsWithoutAnEndReport)
+{
+    server.setNewResources({QStringLiteral("spread_1.jpg")});
+    start();
+    uploader->blockReportUploadEndMessage(true);
+    ASSERT_TRUE(waitUntil([&] { return uploader->isFinishingUpload(); }));
+    uploader->stopAlbumUploading();
+    ASSERT_TRUE(waitForCall(QStringLiteral("cancel")));
+    uploader->blockReportUploadEndMessage(false);
+    ASSERT_TRUE(waitUntil([&] { return !uploader->isFinishingUpload(); }));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("finish")));
+}
+
+TEST_F(UploaderFixture, TheResourceUploadStartsOnceWhicheverGateOpensLast)
+{
+    server.setNewResources({});
+    start(/*exportFinished=*/false);
+    ASSERT_TRUE(waitUntil([&] {
+        return !server.requestsTo(QStringLiteral("uploads/report_upload_start")).isEmpty();
+    }));
+    waitUntil([] { return false; }, 300);
+    // The export has not finished: the upload waits.
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/upload_album_xml")).isEmpty());
+    EXPECT_TRUE(uploader->isAlbumUploading());
+
+    uploader->setExportingWasFinished(true);
+    uploader->setExportingWasFinished(true);
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish")));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("uploads/upload_album_xml")).size(), 1);
+    // No new resources: no storage upload, progress 0 then 1.
+    EXPECT_TRUE(server.storageUploads().isEmpty());
+    EXPECT_EQ(panel.progress, (QList<double>{0.0, 1.0}));
+}
+
+TEST_F(UploaderFixture, AnEmptyAlbumDescriptionFailsItsStep)
+{
+    writeFile(exportFolder + QStringLiteral("/album.xml"), QByteArray());
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("error")));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/upload_album_xml")).isEmpty());
+}
+
+TEST_F(UploaderFixture, DroppedConnectionsAndFailedAttemptsAreRetriedUntilEachFileIsWhole)
+{
+    // Large enough to arrive in pieces, so that connections close inside the body.
+    QByteArray big(3 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 3);
+    const QString bigPath = exportFolder + QStringLiteral("/spreads/spread_big.jpg");
+    writeFile(bigPath, big);
+    server.setNewResources({QStringLiteral("spread_")});
+    int drops = 0;
+    server.http().setDropInsideRequestBody(
+        [&](const QByteArray &target, qint64 received, qint64 length) {
+            if (!target.startsWith("/storage/") || received >= length || drops >= 6)
+                return false;
+            ++drops;
+            return true;
+        });
+    server.setStorageStatus(500, 4);
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+    // The large file cannot arrive in one read, so each of its first attempts was cut.
+    EXPECT_EQ(drops, 6);
+    const QMap<QString, QByteArray> stored = storedFiles();
+    EXPECT_EQ(stored.value(QStringLiteral("albums/pkg-1/spreads/spread_big.jpg")), big);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored.value(QStringLiteral("albums/pkg-1/spreads/spread_%1.jpg").arg(i)),
+                  readFile(files.at(i - 1)));
+    }
+    EXPECT_EQ(panel.progress.last(), 1.0);
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("error")));
+}
+
+TEST_F(UploaderFixture, NeverMoreThanFourFilesAreInFlight)
+{
+    QByteArray big(2 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < 10; ++i) {
+        for (qsizetype j = 0; j < big.size(); ++j)
+            big[j] = char(j * (i + 3));
+        writeFile(exportFolder + QStringLiteral("/wide_%1.jpg").arg(i), big);
+    }
+    server.setNewResources({QStringLiteral("wide_")});
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish")));
+    EXPECT_EQ(server.storageUploads().size(), 10);
+    EXPECT_GE(server.http().maxRequestsInProgress(), 1);
+    EXPECT_LE(server.http().maxRequestsInProgress(),
+              FVCloudProofingUploader::kMaxConcurrentStorageUploads);
+}
+
+TEST_F(UploaderFixture, AFileThatAlwaysFailsStopsTheUploadWithOneError)
+{
+    server.setNewResources({QStringLiteral("spread_")});
+    server.setStorageStatus(200); // not the storage's success status
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("error")));
+    waitUntil([] { return false; }, 500);
+    EXPECT_EQ(panel.calls().count(QStringLiteral("error")), 1);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+    EXPECT_LE(server.storageUploads().size(), 3 * FVCloudProofingUploader::kMaxStorageAttempts);
+    EXPECT_GE(server.storageUploads().size(), FVCloudProofingUploader::kMaxStorageAttempts);
+    EXPECT_NE(panel.progress.value(panel.progress.size() - 1, -1.0), 1.0);
+}
+
+TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByAnyPartOfTheirPath)
+{
+    ScopedFolvaraHome home;
+    const QString folder = home.filePath(QStringLiteral("export"));
+    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.jpg"})
+        writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    QStringList found = FVCloudProofingUploader::searchModifiedImages(
+        folder, {QStringLiteral("a.jpg")});
+    for (QString &path : found)
+        path = path.mid(folder.size() + 1);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{QStringLiteral(".hidden/a.jpg"), QStringLiteral("a.jpg"),
+                                  QStringLiteral("ba.jpg"), QStringLiteral("sub/a.jpg")}));
+    EXPECT_TRUE(FVCloudProofingUploader::searchModifiedImages(folder, {}).isEmpty());
+}
+
+TEST(FVCloudProofingUploaderFilesTest, TheStorageKeyTakesTheFolderOffOnce)
+{
+    struct Case
+    {
+        const char *folder;
+        const char *file;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"/home/u/out", "/home/u/out/a.jpg", "albums/P/a.jpg"},
+        {"/home/u/out/", "/home/u/out/sub/a.jpg", "albums/P/sub/a.jpg"},
+        // The folder's path recurs below it.
+        {"/x/out", "/x/out/x/out/a.jpg", "albums/P/x/out/a.jpg"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(FVCloudProofingUploader::storageKey(QStringLiteral("P"),
+                                                      QString::fromUtf8(c.folder),
+                                                      QString::fromUtf8(c.file)),
+                  QString::fromUtf8(c.key));
+    }
+}
+
+TEST(FVCloudProofingUploaderFilesTest, OnlyHttpsStorageAddressesAreAccepted)
+{
+    EXPECT_TRUE(FVCloudProofingUploader::isAcceptedStorageUrl("https://bucket.example/"));
+    EXPECT_TRUE(FVCloudProofingUploader::isAcceptedStorageUrl("http://127.0.0.1:8080/storage/"));
+    EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl("http://bucket.example/"));
+    EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl("file:///etc/passwd"));
+    EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl("https://user:pw@bucket.example/"));
+    EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl(""));
+}
