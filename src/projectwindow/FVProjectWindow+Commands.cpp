@@ -185,7 +185,8 @@ bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
             if (stroke.hasModifiers(ModifierControl)) {
                 const qint64 category = k == KeyCodeA ? 0 : k == KeyCodeU ? 1 : k == KeyCodeM ? 2 : -1;
                 if (category >= 0)
-                    passOn = m_imageBrowserView->selectGeneralCategories(category);
+                    // A category that changed took the key; one already shown passes it on.
+                    passOn = !m_imageBrowserView->selectGeneralCategories(category);
             }
         } else if (spreadsOrTimeline && (k == KeyCodeForwardDelete || k == KeyCodeDelete)) {
             passOn = deleteActiveSpread();

@@ -415,9 +415,9 @@ bool FakeImageBrowserView::selectCellWithKeyboardKeyId(qint64 keyCode)
 bool FakeImageBrowserView::selectGeneralCategories(qint64 newCategory)
 {
     calls->add(QStringLiteral("browser:selectGeneralCategories:%1").arg(newCategory));
-    const bool already = category == newCategory;
+    const bool changed = category != newCategory;
     category = newCategory;
-    return already;
+    return changed;
 }
 
 void FakeImageBrowserView::reloadTableUsingFilters()

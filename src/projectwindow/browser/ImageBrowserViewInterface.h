@@ -73,21 +73,8 @@ public:
     /// import panel); without one the browser opens a file dialog of its own.
     virtual void setImportImagesRequest(std::function<void()> request) { (void)request; }
 
-    /// The selected images' identifiers, in grid order.
-    virtual QStringList getSelectedImageUUIDs() const { return {}; }
-    virtual void selectImageWithUUID(const QString &) {}
-    /// Removes the selected images from the project.
-    virtual void removeSelectedItems() {}
     /// Moves the grid's selection by an arrow key's code; true when nothing moved.
     virtual bool selectCellWithKeyboardKeyId(qint64) { return true; }
-    /// Selects general category 0 (all), 1 (unused) or 2 (missing); true when it already was.
-    virtual bool selectGeneralCategories(qint64) { return true; }
-    /// Reloads the grid with its filters.
-    virtual void reloadTableUsingFilters() { updateSubviews(); }
-
-    // Import
-    /// Imports the image files and the images of the folders (the window's import entry).
-    virtual void didReceiveDropOnImageTableWithPaths(const QStringList &) {}
 
     // The older project form
     /// "<image_browser>...</image_browser>".
