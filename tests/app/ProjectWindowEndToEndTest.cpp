@@ -366,9 +366,9 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     app.applicationDidFinishLaunching();
     app.stopProjectsInUseTimer();
     openThroughStartWindow(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
     FVProjectWindow *window = projectWindowOf(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->isVisible(); }));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ImagesManager *images = window->document()->imagesManager();
@@ -380,12 +380,12 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     app.mainMenu()->updateStates();
     ASSERT_TRUE(import->isEnabled());
     import->trigger();
-    ASSERT_TRUE(waitFor([&] { return window->openPanel() && window->openPanel()->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->openPanel() && window->openPanel()->isVisible(); }));
     QFileDialog *panel = window->openPanel();
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     panel->setDirectory(QFileInfo(shoot).path());
     QAbstractItemView *list = nullptr;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(projectWindowWaitFor([&] {
         for (QAbstractItemView *view : panel->findChildren<QAbstractItemView *>()) {
             if (view->isVisible() && view->model()
                 && !view->model()
@@ -427,9 +427,9 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     });
     watch.start(5);
     QTest::mouseClick(importButton, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == before + 3; }));
-    ASSERT_TRUE(waitFor([&] { return !images->loadingInProcess() && !images->isProgressDelegateRequired(); }));
-    ASSERT_TRUE(waitFor([&] { return !QApplication::activeModalWidget(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before + 3; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return !images->loadingInProcess() && !images->isProgressDelegateRequired(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return !QApplication::activeModalWidget(); }));
     watch.stop();
     // The status field counts the images; the damaged picture was reported.
     EXPECT_TRUE(window->mainProgressView()->currentTextLabel().contains(
@@ -446,15 +446,15 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     // Saved and opened again, the images and the import folder are still there.
     ASSERT_TRUE(window->document()->saveDocument());
     window->close();
-    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
     app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(wedding));
-    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, wedding) != nullptr; }));
     window = projectWindowOf(app, wedding);
-    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->isVisible(); }));
     EXPECT_EQ(window->document()->imagesManager()->arrayUUIDs().size(), before + 3);
     EXPECT_EQ(QDir::cleanPath(window->document()->imagesManager()->lastUsedImportDirectory()),
               QFileInfo(shoot).path());
     keepCommandsStep(window, QStringLiteral("4-reopened"));
     window->close();
-    ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
 }
