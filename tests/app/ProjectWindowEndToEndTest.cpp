@@ -238,8 +238,11 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     EXPECT_TRUE(projectWindowWaitFor([&] { return stack->geometry() == stackBefore; }));
 
     // The user makes the image browser taller and hides the timeline.
-    SpliterResizer *grip =
-        static_cast<PanelFrame *>(window->imageBrowserView()->panelWidget())->grip(PanelFrame::TopEdge);
+    // The stand-in frame has a grip per edge; the real browser has its own one.
+    QWidget *browserPanel = window->imageBrowserView()->panelWidget();
+    auto *frame = dynamic_cast<PanelFrame *>(browserPanel);
+    SpliterResizer *grip = frame ? frame->grip(PanelFrame::TopEdge)
+                                 : browserPanel->findChild<SpliterResizer *>();
     ASSERT_NE(grip, nullptr);
     const int browserBefore = window->imageBrowserView()->panelWidget()->height();
     // Through the window, as the pointer goes: over the grip, press, drag up, let go.
