@@ -12,6 +12,8 @@
 #include <album/AlbumProductDefinition.h>
 #include <album/TimelineElement.h>
 #include <designer/objects/DVTextFrame.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/DefaultsCenter.h>
 #include <foundation/Utilities.h>
 #include <images/ImageLabel.h>
 #include <projectwindow/FVProjectWindow.h>
@@ -20,6 +22,7 @@
 #include <ui/controls/OverlayView.h>
 
 #include <platform/KeyMapping.h>
+#include <platform/UndoManager.h>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -125,6 +128,18 @@ void SpreadView::setSelected(bool selected)
     m_shadowView->setDrawSelection(selected);
 }
 
+void SpreadView::hideSelectionForImageAtIndex(bool hide, qint64 index)
+{
+    if (index >= 0 && index < m_arrayImageViews.size())
+        m_arrayImageViews.at(index)->hideSelection(hide);
+}
+
+void SpreadView::showAllHiddenSelection()
+{
+    for (SpreadImageView *view : std::as_const(m_arrayImageViews))
+        view->hideSelection(false);
+}
+
 void SpreadView::setIsActive(bool active)
 {
     m_isActive = active;
@@ -199,47 +214,92 @@ void SpreadView::updateFromSpreadElement(const SpreadElementPtr &spreadElement)
 
 void SpreadView::updateImagesAvailability()
 {
-    bool available = true;
-    if (m_spreadElement && m_bossView) {
-        const QStringList uuids = m_spreadElement->uuids();
-        available = std::all_of(uuids.cbegin(), uuids.cend(), [this](const QString &uuid) {
-            return m_bossView->isImageAvailable(uuid);
-        });
-    }
-    m_isAllImagesAviable = available;
+    m_isAllImagesAviable = isAllImageDownloaded();
 }
 
 void SpreadView::observedSpreadElementDidChangeItself()
 {
-    updateImagesAvailability();
     rearrangeFramesAnimated(false);
-    updateImageViews();
-    const bool showFrames = m_spreadElement && m_spreadElement->layout() && m_isAllImagesAviable;
-    hideAllImageViews(!showFrames || !m_drawsImages);
-    hideAllTextFrameViews(!showFrames);
+    updateImagesAvailability();
+    const bool hasLayout = m_spreadElement && m_spreadElement->layout();
+    if (m_isAllImagesAviable) {
+        updateImageViews();
+        hideAllImageViews(!m_drawsImages);
+        hideAllTextFrameViews(!hasLayout);
+    } else {
+        // The content view draws its missing-images notice instead.
+        m_shadowView->update();
+        m_dividerSpreadView->hide();
+        hideAllImageViews(true);
+        hideAllTextFrameViews(true);
+    }
+    if (!hasLayout && m_dividerSpreadView->isVisible())
+        m_dividerSpreadView->hide();
+    else if (hasLayout && m_isAllImagesAviable && m_showOptionButtons)
+        m_dividerSpreadView->show();
+    update();
     m_contentView->update();
 }
 
 void SpreadView::observedSpreadElementDidChangeLayout()
 {
-    rearrangeFramesAnimated(tableView() && tableView()->usesAnimation());
+    const UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    const bool animated = DefaultsCenter::sharedInstance().performanceAnimationsEnabled()
+                          && !(undo && (undo->isUndoing() || undo->isRedoing()))
+                          && tableView() && tableView()->usesAnimation();
+    rearrangeFramesAnimated(animated);
+    updateImageViews();
     m_contentView->update();
 }
 
 void SpreadView::observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64 index)
 {
-    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size())
+    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size()
+        || index >= m_spreadElement->timelineElements().size())
         return;
-    updateImageViews();
+    const TemplateLayoutPtr layout = m_spreadElement->layout();
+    const TemplateLayoutPtr original = m_spreadElement->originalLayout();
+    const TimelineElementPtr element = m_spreadElement->timelineElements().at(index);
+    if (!layout || !element || index >= layout->arrayFrames().size())
+        return;
+    const QRectF typeFrame = original && index < original->arrayFrames().size()
+                                 ? original->arrayFrames().at(index)->frame()
+                                 : layout->arrayFrames().at(index)->frame();
+    SpreadImageView *view = m_arrayImageViews.at(index);
+    updateImageViewWithTimelineElement(view, *element,
+                                       qint32(Utilities::layoutFrameTypeWithFrame(typeFrame)),
+                                       *layout->arrayFrames().at(index));
+    view->updateFromUUID(view->uuid());
+    view->update();
+    updateOutputImageScaleFactorForTimelineElementAtIndex(index);
+    updateQualityWarningIconForLayoutFrameWithIndex(index);
+    updateImageNumbersAtIndex(index);
+    // An image whose crop is being edited is always the selected one.
+    if (!view->isSelected() && m_bossView) {
+        m_bossView->deselectAllImagesAndShouldDeselectTimelineElement(true, true);
+        m_bossView->selectImageAtIndex(index, this->index(), true);
+    }
 }
 
 void SpreadView::observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64 index)
 {
-    observedSpreadElementDidChangeImageFrameParametersAtIndex(index);
+    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size()
+        || index >= m_spreadElement->timelineElements().size())
+        return;
+    const TimelineElementPtr element = m_spreadElement->timelineElements().at(index);
+    if (!element)
+        return;
+    SpreadImageView *view = m_arrayImageViews.at(index);
+    SpreadImageView::Parameters parameters = view->parameters();
+    parameters.strokeColor = element->strokeColor();
+    parameters.strokeWidth = scaledStrokeWidth(element->strokeWidth());
+    parameters.strokeType = element->strokeType();
+    view->setParameters(parameters);
 }
 
 void SpreadView::observedSpreadElementDidChangeBackgroundColor()
 {
+    update();
     m_contentView->update();
 }
 
@@ -511,6 +571,9 @@ void SpreadView::updateImageViews()
                 *frames.at(i));
             view->updateFromUUID(m_drawsImages ? elements.at(i)->imageUUID() : QString());
             view->update();
+            updateOutputImageScaleFactorForTimelineElementAtIndex(i);
+            updateQualityWarningIconForLayoutFrameWithIndex(i);
+            updateImageNumbersAtIndex(i);
         }
     }
     updateTextViews();

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class FVProjectWindow;
+class QMimeData;
 class GhostSpreadView;
 class OverlayView;
 class QPainter;
@@ -23,6 +24,23 @@ public:
     virtual void tableViewCellDidClickRightOptionButton(AnimatedTableView *, SpreadView *) {}
     virtual void tableViewCellDidClickDeleteOptionButton(AnimatedTableView *, SpreadView *) {}
     virtual void tableViewDidUpdateActiveSpreadIndex(AnimatedTableView *, qint64) {}
+    virtual void tableViewCellShouldExchangeUUIDAtIndex(AnimatedTableView *, SpreadView *, qint64,
+                                                        const QString &)
+    {
+    }
+    virtual void tableViewSourceIndexSourceImageIndexDestinationImageIndexDestinationIndex(
+        AnimatedTableView *, qint64, qint64, qint64, qint64)
+    {
+    }
+    /// A drag moved over the list or one of its cells (global point); the answer says whether
+    /// a drop there would be taken.
+    virtual bool tableViewIsAllowedDragging(AnimatedTableView *, const QMimeData *,
+                                            const QObject *, const QPointF &)
+    {
+        return true;
+    }
+    /// A drag left the list: its feedback goes.
+    virtual void tableViewDraggingExited(AnimatedTableView *) {}
 };
 
 /// The row of spread cells, with the ghost slot after the last one. It keeps a cell for every
@@ -53,6 +71,7 @@ public:
     void setParentWindow(FVProjectWindow *window) { m_parentWindow = window; }
     FVProjectWindow *parentWindow() const { return m_parentWindow; }
     void setSpreadsDelegate(SpreadsCollectionViewDelegate *delegate) { m_spreadsDelegate = delegate; }
+    SpreadsCollectionViewDelegate *spreadsDelegate() const { return m_spreadsDelegate; }
     /// The drop-place marker (written by the drop handling).
     void displayDropPlace(double centerX, qint64 draggedItems);
     void resetDrawingOfDropPlace();
@@ -73,10 +92,26 @@ public:
     void cellDidClickCenterOptionButton(SpreadView *cell) override;
     void cellDidClickRightOptionButton(SpreadView *cell) override;
     void cellDidClickDeleteOptionButton(SpreadView *cell) override;
+    void cellShouldExchangeUUIDAtIndex(SpreadView *cell, qint64 index, const QString &uuid) override;
+    void spreadElementAtIndexShouldExchangeImage(qint64 sourceSpread, qint64 sourceImage,
+                                                 qint64 destinationImage,
+                                                 qint64 destinationSpread) override;
+
+    // Drops outside the cells and drag feedback (SpreadsCollectionView+Drops.cpp)
+    /// The spread position a drop at the point makes a new spread at; kNotFound for none.
+    qint64 getIndexOfNewSpreadAtPoint(const QPointF &point) const;
+    /// Shows the drop-place marker in the gap under the point.
+    void displayDropPlaceAtPoint(const QPointF &point, qint64 draggedItems);
+    /// The drag's source while a drop is read (null for other programs).
+    const QObject *currentDropSource() const { return m_currentDropSource; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool performDragOperation(const TableDragInfo &info) override;
 
 private:
     qint64 m_activeSpreadIndex = 0;
@@ -88,6 +123,7 @@ private:
     double m_centerOfDragPlace = 0;
     bool m_hideBottomArrow = false;
     BackgroundPainter m_backgroundPainter;
+    const QObject *m_currentDropSource = nullptr;               // during dropEvent only
     FVProjectWindow *m_parentWindow = nullptr;                 // not owned
     SpreadsCollectionViewDelegate *m_spreadsDelegate = nullptr; // not owned
 };
