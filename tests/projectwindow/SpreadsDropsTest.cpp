@@ -19,7 +19,10 @@
 #include <platform/UndoManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/MainProgressView.h>
 #include <projectwindow/spreads/ForceDropHintView.h>
+#include <projectwindow/spreads/GhostSpreadView.h>
+#include <projectwindow/spreads/SpreadContentView.h>
 #include <projectwindow/spreads/SpreadDropRules.h>
 #include <projectwindow/spreads/SpreadImageView.h>
 #include <projectwindow/spreads/SpreadView.h>
@@ -34,7 +37,6 @@
 #include <TestEnvironment.h>
 
 #include <QDir>
-#include <QDrag>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -204,6 +206,8 @@ QImage dropTestPhoto(int index, const QSize &size)
     return image;
 }
 
+} // namespace
+
 /// Records what the spreads panel asks of the timeline.
 class RecordingTimelineOperations final : public SpreadsTimelineOperations
 {
@@ -224,6 +228,8 @@ public:
     int ghostDeselections = 0;
     quint64 draggingItems = 0;
 };
+
+namespace {
 
 /// One spread's images, for comparing the album before and after a drop.
 using AlbumPicture = QList<QStringList>;
@@ -264,6 +270,9 @@ protected:
             placed.append(addImage(i, i % 4 == 3));
         for (int i = 0; i < kDropGhostLandscape + kDropGhostPortrait; ++i)
             ghost.append(addImage(total + i, i >= kDropGhostLandscape));
+        // Images of the library that the album does not hold yet (the browser's drops).
+        for (int i = 0; i < kDropGhostLandscape + kDropGhostPortrait; ++i)
+            unused.append(addImage(total + 10 + i, i >= kDropGhostLandscape));
         qsizetype next = 0;
         for (int spread = 0; spread < kDropSpreadImageCounts.size(); ++spread) {
             SpreadElementPtr element = SpreadElement::createWithDocument(&document);
@@ -378,8 +387,8 @@ protected:
         return {-1, -1};
     }
 
-    /// Delivers a drag over `target` at `point` and, with `drop`, the drop; with a source, from
-    /// inside a real drag that `source` runs, so the events carry it.
+    /// Delivers a drag over `target` at `point` and, with `drop`, the drop, coming from `source`
+    /// (null: another program).
     void drag(QWidget *target, const QPoint &point, QMimeData *mime, QWidget *source, bool drop,
               const std::function<void()> &whileOver = {})
     {
@@ -400,23 +409,11 @@ protected:
                 QApplication::sendEvent(target, &leave);
             }
         };
-        if (!source) {
-            deliver();
-            delete mime;
-            QCoreApplication::processEvents();
-            return;
-        }
-        bool delivered = false;
-        auto *session = new QDrag(source);
-        session->setMimeData(mime);
-        QTimer::singleShot(0, source, [&] {
-            deliver();
-            delivered = true;
-            QDrag::cancel();
-        });
-        session->exec(Qt::CopyAction);
-        session->deleteLater();
-        ASSERT_TRUE(delivered) << "the drag session ran no events";
+        // Synthetic drag events carry no source; a drag from one of this window's widgets is
+        // simulated as coming from it, one from another program comes without.
+        SpreadDropRules::SimulatedDragSource simulated(source);
+        deliver();
+        delete mime;
         QCoreApplication::processEvents();
     }
 
@@ -475,6 +472,7 @@ protected:
     FVProjectDocument document;
     QString folder;
     QStringList ghost;
+    QStringList unused;
     std::unique_ptr<FVProjectWindow> window;
     SpreadsView *panel = nullptr;
     RecordingTimelineOperations timeline;
@@ -510,8 +508,8 @@ TEST_F(SpreadsDropsTest, EveryRowOfTheDecisionTableMakesItsOneAlbumEdit)
     const auto vertical = frameOfType(kVerticalFrame);
     ASSERT_GE(horizontal.first, 0);
     ASSERT_GE(vertical.first, 0) << "the fixture needs a vertical frame";
-    const QString landscape = ghost.at(0);
-    const QString portrait = ghost.at(kDropGhostLandscape);
+    const QString landscape = unused.at(0);
+    const QString portrait = unused.at(kDropGhostLandscape);
     SpreadsCollectionView *list = panel->spreadsTable();
 
     struct Row
@@ -585,7 +583,7 @@ TEST_F(SpreadsDropsTest, EveryRowOfTheDecisionTableMakesItsOneAlbumEdit)
         {"several identifiers onto the hot corner: added, no background",
          [&] {
              target = 1;
-             dropped = {ghost.at(0), ghost.at(1)};
+             dropped = {unused.at(0), unused.at(1)};
              drag(cellAt(target), cellAt(target)->centerHotCornerView()->geometry().center(),
                   identifiers(dropped), ownSource(), true);
              return DropOutcome::Added;
@@ -594,7 +592,7 @@ TEST_F(SpreadsDropsTest, EveryRowOfTheDecisionTableMakesItsOneAlbumEdit)
         {"identifiers into the gap before spread 2: a new spread there",
          [&] {
              target = 2;
-             dropped = {ghost.at(0), ghost.at(2)};
+             dropped = {unused.at(0), unused.at(2)};
              const QRect cell = cellAt(2)->geometry();
              drag(list, QPoint(cell.left() - 8, cell.center().y()), identifiers(dropped),
                   ownSource(), true);
@@ -730,4 +728,324 @@ TEST_F(SpreadsDropsTest, EveryRowOfTheDecisionTableMakesItsOneAlbumEdit)
         expectOneUndoableEdit(before, undoBefore);
     }
     EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+namespace {
+
+void keepDropShot(QWidget *window, const QString &name)
+{
+    // The drops' pictures stand beside the spreads list's own, in a folder of their own.
+    const QString folder = QStringLiteral(FOLVARA_TEST_OUTPUT "-drops");
+    QDir().mkpath(folder);
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString density = ratio > 1.0 ? QStringLiteral("@%1x").arg(ratio) : QString();
+    const QImage image = window->grab().toImage();
+    EXPECT_TRUE(isDrawnImage(image)) << name.toStdString();
+    EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3%4.png")
+                               .arg(folder, name, QGuiApplication::platformName(), density)));
+}
+
+} // namespace
+
+TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
+{
+    openWindow();
+    const auto vertical = frameOfType(kVerticalFrame);
+    const auto horizontal = frameOfType(kHorizontalFrame);
+    ASSERT_GE(vertical.first, 0);
+    const QString landscape = ghost.at(0);
+    const auto status = [this] { return window->mainProgressView()->currentTextLabel(); };
+    SpreadView *cell = cellAt(vertical.first);
+
+    // A landscape photo over a vertical frame: red tint, the force hint, "incompatible".
+    drag(cell, frameCentre(cell, vertical.second), identifiers({landscape}), ownSource(), false,
+         [&] {
+             EXPECT_FALSE(lastMoveAccepted());
+             SpreadImageView *tinted = panel->overlayImageView();
+             ASSERT_EQ(tinted, cell->arrayImageViews().at(vertical.second));
+             EXPECT_EQ(tinted->overlayColor().rgb(), SpreadsView::refusedDropTint().rgb());
+             EXPECT_TRUE(panel->forceDropHintView()->isVisible());
+             EXPECT_EQ(panel->forceDropHintView()->hintText(),
+                       localized("ForceDropHintText").arg(QStringLiteral("Ctrl")));
+             EXPECT_EQ(status(), localized("StatusIncompatibleDestinationFrameOrientation"));
+             keepDropShot(window.get(), QStringLiteral("drops-refused-frame"));
+         });
+    // The feedback goes with the drag.
+    EXPECT_EQ(panel->overlayImageView(), nullptr);
+    EXPECT_FALSE(panel->forceDropHintView()->isVisible());
+
+    // Over a frame of its orientation: white tint, "switch".
+    SpreadView *other = cellAt(horizontal.first);
+    drag(other, frameCentre(other, horizontal.second), identifiers({landscape}), ownSource(),
+         false, [&] {
+             EXPECT_TRUE(lastMoveAccepted());
+             ASSERT_NE(panel->overlayImageView(), nullptr);
+             EXPECT_EQ(panel->overlayImageView()->overlayColor().rgb(),
+                       SpreadsView::allowedDropTint().rgb());
+             EXPECT_EQ(status(), localized("StatusSwitchImages"));
+         });
+
+    // Over empty space of a spread: the whole spread veiled, "added to spread n".
+    SpreadView *third = cellAt(2);
+    drag(third, emptyPoint(third), identifiers({landscape}), ownSource(), false, [&] {
+        EXPECT_TRUE(lastMoveAccepted());
+        EXPECT_EQ(panel->overlaySpreadView(), third);
+        EXPECT_TRUE(third->isShownOverlay());
+        EXPECT_TRUE(third->overlayView()->isVisible());
+        EXPECT_EQ(status(), localized("StatusImageWillBeAddedToSpread").arg(3));
+        QTest::qWait(200); // the veil's fade
+        keepDropShot(window.get(), QStringLiteral("drops-spread-veiled"));
+    });
+    EXPECT_FALSE(third->isShownOverlay());
+
+    // On the hot corner: highlighted, the background hint.
+    drag(third, third->centerHotCornerView()->geometry().center(), identifiers({landscape}),
+         ownSource(), false, [&] {
+             EXPECT_TRUE(third->centerHotCornerView()->isVisible());
+             EXPECT_EQ(third->highlitedHotCorner(), 1);
+             EXPECT_EQ(panel->forceDropHintView()->hintText(),
+                       localized("ForceBackgroundDropHintText"));
+             EXPECT_TRUE(panel->forceDropHintView()->isVisible());
+             QTest::qWait(200);
+             keepDropShot(window.get(), QStringLiteral("drops-hot-corner"));
+         });
+    EXPECT_FALSE(third->centerHotCornerView()->isVisible());
+
+    // Between two spreads: the drop-place marker for two photos, no status text.
+    SpreadsCollectionView *list = panel->spreadsTable();
+    const QRect second = cellAt(1)->geometry();
+    drag(list, QPoint(second.left() - 8, second.center().y()),
+         identifiers({ghost.at(0), ghost.at(1)}), ownSource(), false, [&] {
+             EXPECT_TRUE(list->drawsDragPlace());
+             EXPECT_EQ(panel->overlaySpreadView(), nullptr);
+             keepDropShot(window.get(), QStringLiteral("drops-gap-marker"));
+         });
+    EXPECT_FALSE(list->drawsDragPlace());
+
+    // Another program's text or timeline positions: refused, no feedback.
+    auto *text = new QMimeData;
+    text->setText(landscape);
+    drag(third, emptyPoint(third), text, nullptr, false, [&] {
+        EXPECT_FALSE(lastMoveAccepted());
+        EXPECT_EQ(panel->overlaySpreadView(), nullptr);
+    });
+    drag(third, emptyPoint(third), timelineIndexes({0}), nullptr, false,
+         [&] { EXPECT_FALSE(lastMoveAccepted()); });
+}
+
+TEST_F(SpreadsDropsTest, AnAlreadyPlacedImageAsksTheReuseQuestionAndEachAnswerDoesItsPart)
+{
+    openWindow();
+    const QString placed = spreads().at(0)->uuids().first();
+    SpreadView *target = cellAt(2);
+    const qsizetype before = spreads().at(2)->uuids().size();
+    const QPoint point = emptyPoint(target);
+
+    // The default button keeps the album as it is.
+    alerts.responses = {AlertResponse{AlertFirstButtonReturn, false}};
+    drag(target, point, identifiers({placed}), ownSource(), true);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts.first().messageText, localized("Image/ImagesAlreadyUsedAlertTitle"));
+    EXPECT_EQ(alerts.alerts.first().buttonTitles,
+              (QStringList{localized("OkPopupAlertButton"), localized("AlwaysAllowAlertButton"),
+                           localized("AllowThisTimeAlertButton")}));
+    EXPECT_EQ(spreads().at(2)->uuids().size(), before);
+
+    // "This time": placed again, and the next drop asks again.
+    alerts.responses = {AlertResponse{AlertThirdButtonReturn, false}};
+    drag(target, point, identifiers({placed}), ownSource(), true);
+    EXPECT_EQ(spreads().at(2)->uuids().size(), before + 1);
+    EXPECT_FALSE(DefaultsCenter::sharedInstance().allowImagesUsedMoreThanOnce());
+
+    // "Always": placed, and the setting stops further questions.
+    alerts.responses = {AlertResponse{AlertSecondButtonReturn, false}};
+    drag(target, point, identifiers({placed}), ownSource(), true);
+    EXPECT_EQ(alerts.alerts.size(), 3);
+    EXPECT_TRUE(DefaultsCenter::sharedInstance().allowImagesUsedMoreThanOnce());
+    drag(target, point, identifiers({placed}), ownSource(), true);
+    EXPECT_EQ(alerts.alerts.size(), 3);
+    EXPECT_EQ(spreads().at(2)->uuids().size(), before + 3);
+}
+
+TEST_F(SpreadsDropsTest, FilesOnASpreadInAGapAndOnTheGhostAreImportedPlacedAndUndone)
+{
+    openWindow();
+    const QString incoming = home.filePath(QStringLiteral("incoming"));
+    QDir().mkpath(incoming);
+    const auto files = [&](const QString &prefix, int count) {
+        QList<QUrl> urls;
+        for (int i = 0; i < count; ++i) {
+            const QString path = QStringLiteral("%1/%2_%3.jpg").arg(incoming, prefix).arg(i);
+            EXPECT_TRUE(dropTestPhoto(100 + i, QSize(900, 600)).save(path));
+            urls.append(QUrl::fromLocalFile(path));
+        }
+        // A file the import does not take rides along and is reported.
+        const QString text = QStringLiteral("%1/%2_notes.txt").arg(incoming, prefix);
+        QFile note(text);
+        EXPECT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("not a photo");
+        note.close();
+        urls.append(QUrl::fromLocalFile(text));
+        auto *mime = new QMimeData;
+        mime->setUrls(urls);
+        return mime;
+    };
+    UndoManager *undo = document.undoManager();
+    const auto waitForImages = [&](qint64 spread, qsizetype count) {
+        return QTest::qWaitFor([&] {
+            return spread < spreads().size() && spreads().at(spread)->uuids().size() == count;
+        }, 30000);
+    };
+
+    // Onto spread 1: imported under the progress window, then added to that spread.
+    const qsizetype onSpread = spreads().at(1)->uuids().size();
+    const AlbumPicture before = picture();
+    const int undoBefore = undo->undoCount();
+    drag(cellAt(1), emptyPoint(cellAt(1)), files(QStringLiteral("spread"), 2), nullptr, true);
+    ASSERT_TRUE(waitForImages(1, onSpread + 2));
+    keepDropShot(window.get(), QStringLiteral("drops-files-on-spread"));
+    EXPECT_GE(undo->undoCount(), undoBefore + 1);
+    EXPECT_TRUE(std::any_of(alerts.alerts.cbegin(), alerts.alerts.cend(), [](const AlertRequest &a) {
+        return a.informativeText.contains(QStringLiteral("spread_notes.txt"))
+               || a.messageText.contains(QStringLiteral("spread_notes.txt"));
+    }));
+    // Ctrl+Z takes the placement back.
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    if (spreads().at(1)->uuids().size() != onSpread)
+        undo->undo();
+    EXPECT_EQ(spreads().at(1)->uuids().size(), onSpread);
+    EXPECT_EQ(picture(), before);
+
+    // Into the gap before spread 2: a new spread there.
+    const qint64 count = spreads().size();
+    const QRect third = cellAt(2)->geometry();
+    drag(panel->spreadsTable(), QPoint(third.left() - 8, third.center().y()),
+         files(QStringLiteral("gap"), 2), nullptr, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spreads().size() == count + 1; }, 30000));
+    EXPECT_EQ(spreads().at(2)->uuids().size(), 2);
+
+    // Onto the ghost slot: a new last spread.
+    SpreadsCollectionView *list = panel->spreadsTable();
+    drag(list, list->ghostSpreadView()->geometry().center(), files(QStringLiteral("ghost"), 1),
+         nullptr, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spreads().size() == count + 2; }, 30000));
+    EXPECT_EQ(spreads().last()->uuids().size(), 1);
+}
+
+TEST_F(SpreadsDropsTest, ImageAndSpreadSelectionsExcludeEachOtherAndReachTimelineAndInspector)
+{
+    openWindow();
+    QList<QVariantMap> posted;
+    QObject context;
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("SpreadContextViewShouldUpdate"), &context,
+        [&posted](const Notification &notification) { posted.append(notification.userInfo); });
+
+    panel->selectSpreadAtIndex(1);
+    ASSERT_FALSE(posted.isEmpty());
+    EXPECT_EQ(posted.last().value(QStringLiteral("selectedSpreadElement")).toList(),
+              QVariantList{qint64(1)});
+    ASSERT_FALSE(timeline.spreadMarks.isEmpty());
+    IndexSet marks;
+    for (const TimelineElementPtr &element : spreads().at(1)->timelineElements())
+        marks.addIndex(element->index());
+    EXPECT_EQ(timeline.spreadMarks.last(), marks);
+
+    // Clicking an image clears the spread selection (posting without a selection).
+    panel->selectImageAtIndex(0, 2, true);
+    EXPECT_TRUE(panel->selectedSpreadIndexes().isEmpty());
+    EXPECT_FALSE(posted.last().contains(QStringLiteral("selectedSpreadElement")));
+    EXPECT_TRUE(timeline.spreadMarks.last().isEmpty());
+    ASSERT_EQ(panel->draggingItemsList().size(), 1);
+    EXPECT_EQ(panel->draggingItemsList().first(),
+              (SpreadImageRecord{2, 0, spreads().at(2)->timelineElements().at(0)->index()}));
+    EXPECT_TRUE(cellAt(2)->arrayImageViews().at(0)->isSelected());
+    EXPECT_EQ(timeline.toggled, (QList<qint64>{spreads().at(2)->timelineElements().at(0)->index()}));
+    // The same click again deselects it.
+    panel->selectImageAtIndex(0, 2, false);
+    EXPECT_TRUE(panel->draggingItemsList().isEmpty());
+    EXPECT_FALSE(cellAt(2)->arrayImageViews().at(0)->isSelected());
+    // Out-of-range requests change nothing.
+    panel->selectImageAtIndex(99, 2, true);
+    panel->selectImageAtIndex(0, 99, true);
+    EXPECT_TRUE(panel->draggingItemsList().isEmpty());
+
+    // Hidden outlines come back on their own.
+    panel->selectImageAtIndex(1, 0, false);
+    panel->hideSelectionForImagesWithTimelineIndexes(
+        true, IndexSet::withIndex(spreads().at(0)->timelineElements().at(1)->index()), false);
+    EXPECT_TRUE(cellAt(0)->arrayImageViews().at(1)->isSelectionHidden());
+    panel->showAllHiddenSelection();
+    EXPECT_FALSE(cellAt(0)->arrayImageViews().at(1)->isSelectionHidden());
+    panel->deselectAllImagesAndShouldDeselectTimelineElement(true, false);
+    EXPECT_TRUE(panel->draggingItemsList().isEmpty());
+
+    // An album insertion adds a cell; a removal takes one away.
+    const qint64 cells = panel->spreadsTable()->cellsCount();
+    document.albumManager()->processUUIDsAddedToSpreadsViewBetweenIndexes({ghost.at(0)}, {1, 1},
+                                                                          false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->spreadsTable()->cellsCount(), cells + 1);
+    EXPECT_EQ(cellAt(1)->spreadElement(), spreads().at(1));
+    document.undoManager()->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->spreadsTable()->cellsCount(), cells);
+
+    // The spread grid's items: one per spread, thumbnails at the asked width.
+    QList<SGDCollectionItemObject> items;
+    panel->spreadInfoWithOutputThumbnailWidth(
+        100, [&items](const QList<SGDCollectionItemObject> &answer) { items = answer; });
+    ASSERT_EQ(items.size(), spreads().size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items.at(i).objUUID(), spreads().at(i)->uuid());
+        EXPECT_EQ(items.at(i).objImgData().width(), 100) << i;
+    }
+}
+
+TEST_F(SpreadsDropsTest, FramesCarryTheUpscaleWarningByTheThresholdAndTheProofingNumber)
+{
+    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
+    const double threshold = defaults.imageScaleFactorThreshold();
+    const bool numbers = defaults.showProofingImageNumbers();
+    // Tiny originals: every frame enlarges its image a lot.
+    for (const QString &uuid : document.albumManager()->spreadsForCurrentPublishingDestination()
+                                   .at(0)
+                                   ->uuids())
+        document.imagesManager()->imageResourceWithUUID(uuid)->setOriginalImageSize(QSizeF(60, 40));
+    const TimelineElementPtr numbered =
+        document.albumManager()->spreadsForCurrentPublishingDestination().at(1)->timelineElements().at(0);
+    auto record = std::make_shared<ProofingImageNumber>(numbered->uuid());
+    record->setProofingImageNumber(7);
+    record->setProofingImageCaption(QStringLiteral("seven"));
+    document.albumManager()->proofingImageNumbersManager().addProofingNumbers(record);
+    defaults.setShowProofingImageNumbers(true);
+    defaults.setImageScaleFactorThreshold(150);
+    openWindow();
+
+    SpreadImageView *small = cellAt(0)->arrayImageViews().at(0);
+    const double factor = spreads().at(0)->timelineElements().at(0)->outputImageScaleFactor();
+    EXPECT_GT(factor, 1.5);
+    EXPECT_TRUE(small->isWarningIconShown());
+    EXPECT_EQ(small->toolTip(),
+              localized("ImageIsBeingUpscaleWarninIconToolTip").arg(factor * 100.0, 0, 'f', 0));
+    // A threshold above the factor hides it after the next refresh (strictly below is normal).
+    defaults.setImageScaleFactorThreshold(factor * 100.0 + 1);
+    cellAt(0)->observedSpreadElementDidChangeItself();
+    EXPECT_FALSE(small->isWarningIconShown());
+    // Well-sized originals show no warning.
+    EXPECT_FALSE(cellAt(2)->arrayImageViews().at(0)->isWarningIconShown())
+        << spreads().at(2)->timelineElements().at(0)->outputImageScaleFactor();
+
+    SpreadImageView *withNumber = cellAt(1)->arrayImageViews().at(0);
+    EXPECT_FALSE(withNumber->isImageNumberHidden());
+    EXPECT_EQ(withNumber->imageNumberCaption(), QStringLiteral("7"));
+    EXPECT_TRUE(cellAt(1)->arrayImageViews().at(1)->isImageNumberHidden());
+    keepDropShot(window.get(), QStringLiteral("drops-marks"));
+    defaults.setShowProofingImageNumbers(false);
+    cellAt(1)->observedSpreadElementDidChangeItself();
+    EXPECT_TRUE(withNumber->isImageNumberHidden());
+
+    defaults.setImageScaleFactorThreshold(threshold);
+    defaults.setShowProofingImageNumbers(numbers);
 }

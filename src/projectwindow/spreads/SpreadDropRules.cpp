@@ -3,9 +3,12 @@
 #include <clipboard/NamedPasteboard.h>
 #include <ui/collection/DragPasteboard.h>
 
+#include <QDropEvent>
 #include <QMimeData>
 
 namespace {
+
+const QObject *s_simulatedDragSource = nullptr;
 
 // Digits only, at most 15 of them (below 2^53), so the number fits and a long run is refused.
 std::optional<qint64> spreadDropNumber(QByteArrayView text)
@@ -171,6 +174,23 @@ std::optional<IndexSet> timelineIndexesOnNamedBoard(qint64 limit)
         return std::nullopt;
     return decodeIndexes(items.first().data(QString::fromLatin1(NamedPasteboard::kPublicData)),
                          limit);
+}
+
+const QObject *sourceOfDrag(const QDropEvent *event)
+{
+    const QObject *source = event ? event->source() : nullptr;
+    return source ? source : s_simulatedDragSource;
+}
+
+SimulatedDragSource::SimulatedDragSource(const QObject *source)
+    : m_previous(s_simulatedDragSource)
+{
+    s_simulatedDragSource = source;
+}
+
+SimulatedDragSource::~SimulatedDragSource()
+{
+    s_simulatedDragSource = m_previous;
 }
 
 } // namespace SpreadDropRules

@@ -10,7 +10,9 @@
 
 #include <optional>
 
+class QDropEvent;
 class QMimeData;
+class QObject;
 
 /// Where a drop onto a spread goes: the whole spread, or one page of a page-based layout.
 enum class DropPageSide : qint32 { WholeSpread = 0, RightPage = 1, LeftPage = 2 };
@@ -76,5 +78,22 @@ std::optional<QList<SpreadImageRecord>> spreadImagesOfDrag(const QMimeData *mime
 std::optional<IndexSet> timelineIndexesOfDrag(const QMimeData *mimeData, qint64 limit);
 /// The timeline positions on "indexes_pasteboard" (the first item), or std::nullopt.
 std::optional<IndexSet> timelineIndexesOnNamedBoard(qint64 limit);
+
+/// The drag's source as the drop handlers read it: the event's (null for other programs), or
+/// the widget a test's simulated drag comes from (synthetic events carry no source).
+const QObject *sourceOfDrag(const QDropEvent *event);
+
+/// While it lives, drags without a source of their own count as coming from `source`.
+class SimulatedDragSource
+{
+public:
+    explicit SimulatedDragSource(const QObject *source);
+    ~SimulatedDragSource();
+    SimulatedDragSource(const SimulatedDragSource &) = delete;
+    SimulatedDragSource &operator=(const SimulatedDragSource &) = delete;
+
+private:
+    const QObject *m_previous;
+};
 
 } // namespace SpreadDropRules

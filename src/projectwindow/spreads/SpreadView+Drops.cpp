@@ -294,9 +294,17 @@ void SpreadView::dragMoveEvent(QDragMoveEvent *event)
     auto *list = qobject_cast<SpreadsCollectionView *>(tableView());
     SpreadsCollectionViewDelegate *delegate = list ? list->spreadsDelegate() : nullptr;
     if (delegate
-        && !delegate->tableViewIsAllowedDragging(list, event->mimeData(), event->source(),
+        && !delegate->tableViewIsAllowedDragging(list, event->mimeData(), SpreadDropRules::sourceOfDrag(event),
                                                  QPointF(mapToGlobal(event->position()))))
         event->ignore();
+}
+
+void SpreadView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    AnimatedTableViewCell::dragLeaveEvent(event);
+    if (auto *list = qobject_cast<SpreadsCollectionView *>(tableView()))
+        if (SpreadsCollectionViewDelegate *delegate = list->spreadsDelegate())
+            delegate->tableViewDraggingExited(list);
 }
 
 void SpreadView::dropEvent(QDropEvent *event)
@@ -305,7 +313,7 @@ void SpreadView::dropEvent(QDropEvent *event)
         AnimatedTableViewCell::dropEvent(event);
         return;
     }
-    performSpreadDrop(event->mimeData(), event->source(), event->position());
+    performSpreadDrop(event->mimeData(), SpreadDropRules::sourceOfDrag(event), event->position());
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (auto *list = qobject_cast<SpreadsCollectionView *>(tableView()))

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,6 +37,25 @@
 namespace {
 constexpr int kSpreadFramesAnimationMilliseconds = 200;
 constexpr qint64 kSpreadNoticeImageCount = SpreadsGeometry::kImageLimit - 1;
+
+// The frame's own attributes; when its font is not installed, the same size, weight, slant and
+// colour in the interface font, so the text keeps its place and look instead of shrinking.
+QTextCharFormat spreadCellTextFormat(const DVTextFrame &frame, double scale)
+{
+    QTextCharFormat format = frame.createAttributedDictionaryWithScaleValue(scale);
+    if (format.hasProperty(QTextFormat::FontPointSize)
+        || format.hasProperty(QTextFormat::FontPixelSize))
+        return format;
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(std::max(0.5, frame.textFontSize() * scale));
+    font.setBold(frame.isBold());
+    font.setItalic(frame.isItalic());
+    font.setUnderline(frame.isUnderlined());
+    format.setFont(font);
+    if (frame.colorOfText().isValid())
+        format.setForeground(QBrush(frame.colorOfText()));
+    return format;
+}
 
 AlbumManager *spreadCellAlbum(const SpreadView *cell)
 {
@@ -177,7 +197,25 @@ void SpreadView::hideAllTextFrameViews(bool hidden)
 
 QImage SpreadView::getSpreadScreenshot()
 {
-    return grab().toImage();
+    // The pages, photos and text as they print: no selection outlines, no warnings.
+    QList<std::pair<SpreadImageView *, QString>> warned;
+    QList<SpreadImageView *> outlined;
+    for (SpreadImageView *view : std::as_const(m_arrayImageViews)) {
+        if (!view->isSelectionHidden()) {
+            view->hideSelection(true);
+            outlined.append(view);
+        }
+        if (view->isWarningIconShown()) {
+            warned.append({view, view->toolTip()});
+            view->hideWarningIcon();
+        }
+    }
+    const QImage image = m_contentView->grab().toImage();
+    for (SpreadImageView *view : std::as_const(outlined))
+        view->hideSelection(false);
+    for (const auto &[view, toolTip] : std::as_const(warned))
+        view->showWarningIcon(toolTip);
+    return image;
 }
 
 // Content
@@ -633,7 +671,7 @@ void SpreadView::updateTextField(SpreadTextView *field, DVTextFrame &textFrame)
     const double fontScale = textFrame.additionalFontScale() > 0
                                  ? s / textFrame.additionalFontScale()
                                  : s;
-    field->setText(textFrame.text(), textFrame.createAttributedDictionaryWithScaleValue(fontScale));
+    field->setText(textFrame.text(), spreadCellTextFormat(textFrame, fontScale));
     const QSizeF fitting = field->fittingSize();
     const QRectF mapped = SpreadsGeometry::contentRectForTemplateRect(
         textFrame.frame(), spread, QSizeF(m_contentView->size()));

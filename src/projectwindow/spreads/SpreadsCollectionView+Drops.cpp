@@ -110,7 +110,7 @@ void SpreadsCollectionView::dragMoveEvent(QDragMoveEvent *event)
     if (!event->isAccepted() || !m_spreadsDelegate)
         return;
     const bool allowed = m_spreadsDelegate->tableViewIsAllowedDragging(
-        this, event->mimeData(), event->source(), mapToGlobal(event->position()));
+        this, event->mimeData(), SpreadDropRules::sourceOfDrag(event), mapToGlobal(event->position()));
     if (!allowed)
         event->ignore();
 }
@@ -124,7 +124,7 @@ void SpreadsCollectionView::dragLeaveEvent(QDragLeaveEvent *event)
 
 void SpreadsCollectionView::dropEvent(QDropEvent *event)
 {
-    m_currentDropSource = event->source();
+    m_currentDropSource = SpreadDropRules::sourceOfDrag(event);
     AnimatedTableView::dropEvent(event);
     m_currentDropSource = nullptr;
     if (m_spreadsDelegate)

@@ -142,7 +142,10 @@ void SpreadsView::adjustImagesTableForCurrentZoom()
 {
     if (!m_didCustomInit)
         return;
+    // The reload binds every cell once, after it has placed them.
+    m_reloadBindsCells = true;
     m_spreadsTable->reloadDataAnimated(false);
+    m_reloadBindsCells = false;
     m_spreadsTable->adjustGhostSpreadView();
     verticalScrollBar()->setValue(SpreadsCollectionView::kVisibleTop);
     if (AlbumManager *album = albumManager())
@@ -395,6 +398,8 @@ AnimatedTableViewCell *SpreadsView::tableViewCellForIndexWithRect(AnimatedTableV
     cell->setDelettee(false);
     cell->setSelectable(true);
     cell->setAcceptsDrop(m_spreadsTable->acceptsDrop());
+    if (m_reloadBindsCells)
+        return cell;
     const AlbumManager *album = albumManager();
     const QList<SpreadElementPtr> &spreads =
         album ? album->spreadsForCurrentPublishingDestination() : QList<SpreadElementPtr>();

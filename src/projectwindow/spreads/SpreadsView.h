@@ -281,6 +281,7 @@ private:
     bool m_disableUpdate = false;
     bool m_isHideArrow = false;
     bool m_didCustomInit = false;
+    bool m_reloadBindsCells = false;
     FVProjectWindow *m_parentWindow = nullptr;          // not owned
     TimelineViewInterface *m_timelineView = nullptr;    // not owned
     std::function<void(qint64)> m_designerOpener;
