@@ -11,6 +11,7 @@
 #include <album/TimelineElement.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
+#include <librarydb/TemplatesManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/SpreadImageView.h>
@@ -138,6 +139,8 @@ int main(int argc, char **argv)
         {QStringLiteral("dpi"), qint64(300)},
         {QStringLiteral("unit_primary"), QStringLiteral("in")},
     });
+    // The shipped libraries must be loaded before the document reads its layouts.
+    TemplatesManager::globalManager()->loadLibraries(false);
     document.setArrayLibrariesNames({QStringLiteral("Landscape")});
     document.loadCashedLibraryLayouts();
     const QList<int> covered = coveredImageCounts(document);
@@ -255,7 +258,7 @@ int main(int argc, char **argv)
     for (SpreadView *cell : cells) {
         const QRect rect(cell->mapTo(panel->viewport(), QPoint()), cell->size());
         if (cell->spreadElement() && cell->spreadElement()->layout()
-            && QRect(QPoint(), visible).contains(rect.center())) {
+            && QRect(QPoint(), visible).intersects(rect)) {
             target = cell->index();
             break;
         }

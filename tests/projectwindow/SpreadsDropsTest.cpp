@@ -753,7 +753,7 @@ TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
     const auto vertical = frameOfType(kVerticalFrame);
     const auto horizontal = frameOfType(kHorizontalFrame);
     ASSERT_GE(vertical.first, 0);
-    const QString landscape = ghost.at(0);
+    const QString landscape = unused.at(0);
     const auto status = [this] { return window->mainProgressView()->currentTextLabel(); };
     SpreadView *cell = cellAt(vertical.first);
 
@@ -1029,13 +1029,18 @@ TEST_F(SpreadsDropsTest, FramesCarryTheUpscaleWarningByTheThresholdAndTheProofin
     EXPECT_TRUE(small->isWarningIconShown());
     EXPECT_EQ(small->toolTip(),
               localized("ImageIsBeingUpscaleWarninIconToolTip").arg(factor * 100.0, 0, 'f', 0));
-    // A threshold above the factor hides it after the next refresh (strictly below is normal).
+    // Well-sized originals show no warning.
+    const double wellSized = spreads().at(2)->timelineElements().at(0)->outputImageScaleFactor();
+    EXPECT_GT(wellSized, 0);
+    EXPECT_LT(wellSized, 1.0);
+    EXPECT_FALSE(cellAt(2)->arrayImageViews().at(0)->isWarningIconShown()) << wellSized;
+    // The threshold follows the setting: just below the factor warns, just above does not.
+    defaults.setImageScaleFactorThreshold(factor * 100.0 - 0.01);
+    cellAt(0)->observedSpreadElementDidChangeItself();
+    EXPECT_TRUE(small->isWarningIconShown());
     defaults.setImageScaleFactorThreshold(factor * 100.0 + 1);
     cellAt(0)->observedSpreadElementDidChangeItself();
     EXPECT_FALSE(small->isWarningIconShown());
-    // Well-sized originals show no warning.
-    EXPECT_FALSE(cellAt(2)->arrayImageViews().at(0)->isWarningIconShown())
-        << spreads().at(2)->timelineElements().at(0)->outputImageScaleFactor();
 
     SpreadImageView *withNumber = cellAt(1)->arrayImageViews().at(0);
     EXPECT_FALSE(withNumber->isImageNumberHidden());

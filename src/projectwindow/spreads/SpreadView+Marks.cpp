@@ -46,8 +46,7 @@ void SpreadView::updateOutputImageScaleFactorForTimelineElementAtIndex(qint64 in
     const QSizeF pixels = image ? image->originalImageSize() : QSizeF();
     if (album && pixels.width() > 0 && pixels.height() > 0 && layout->spreadSize().width() > 0) {
         // Output pixels per template unit of the layout.
-        const double perUnit = album->outputSizeInInches(false).width() * double(album->outputDpi())
-                               / layout->spreadSize().width();
+        const double perUnit = album->outputSizeInInches(false).width() / layout->spreadSize().width();
         const double enlargement = std::max(std::round(frame.width()) / pixels.width(),
                                             std::round(frame.height()) / pixels.height());
         factor = enlargement * perUnit * scale;
