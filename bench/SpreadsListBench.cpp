@@ -175,22 +175,27 @@ int main(int argc, char **argv)
     // the list (every cell made and bound to its spread), then its visible part is painted.
     bool painted = true;
     qsizetype freshWidgets = 0;
-    const double firstPaint = medianMilliseconds(
-        [&] {
-            auto fresh = std::make_unique<SpreadsView>(panel->parentWidget());
-            fresh->setParentWindow(&window);
-            fresh->setGeometry(panel->geometry());
-            fresh->customInit();
-            QImage image(fresh->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            fresh->viewport()->render(&image);
-            freshWidgets = fresh->findChildren<QWidget *>().size();
-            const bool drew = image.pixel(image.width() / 2, image.height() / 2) != 0
-                              && fresh->spreadsTable()->spreadCells().size() > 0;
-            fresh.reset();
-            return drew;
-        },
-        &painted);
+    std::vector<double> paintTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto fresh = std::make_unique<SpreadsView>(panel->parentWidget());
+        fresh->setParentWindow(&window);
+        fresh->setGeometry(panel->geometry());
+        fresh->customInit();
+        QImage image(fresh->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        fresh->viewport()->render(&image);
+        paintTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        freshWidgets = fresh->findChildren<QWidget *>().size();
+        painted = painted && image.pixel(image.width() / 2, image.height() / 2) != 0
+                  && fresh->spreadsTable()->spreadCells().size() > 0;
+        // Taking 15,000 widgets down is no part of a first paint.
+        fresh.reset();
+        QCoreApplication::processEvents();
+    }
+    std::sort(paintTimes.begin(), paintTimes.end());
+    const double firstPaint = paintTimes.at(paintTimes.size() / 2);
     // The window's own panel takes its spreads back.
     document.albumManager()->setSpreadsViewDelegate(panel);
     panel->adjustImagesTableForCurrentZoom();
