@@ -566,7 +566,7 @@ TEST_F(SpreadsDropsTest, EveryRowOfTheDecisionTableMakesItsOneAlbumEdit)
          [&] {
              target = 1;
              dropped = {landscape};
-             drag(cellAt(target), cellAt(target)->centerHotCornerView()->geometry().center(),
+             drag(cellAt(target), cellAt(target)->hotCornerRect().center(),
                   identifiers(dropped), ownSource(), true);
              return DropOutcome::AddedAsBackground;
          },
@@ -584,7 +584,7 @@ TEST_F(SpreadsDropsTest, EveryRowOfTheDecisionTableMakesItsOneAlbumEdit)
          [&] {
              target = 1;
              dropped = {unused.at(0), unused.at(1)};
-             drag(cellAt(target), cellAt(target)->centerHotCornerView()->geometry().center(),
+             drag(cellAt(target), cellAt(target)->hotCornerRect().center(),
                   identifiers(dropped), ownSource(), true);
              return DropOutcome::Added;
          },
@@ -799,7 +799,7 @@ TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
     EXPECT_FALSE(third->isShownOverlay());
 
     // On the hot corner: highlighted, the background hint.
-    drag(third, third->centerHotCornerView()->geometry().center(), identifiers({landscape}),
+    drag(third, third->hotCornerRect().center(), identifiers({landscape}),
          ownSource(), false, [&] {
              EXPECT_TRUE(third->centerHotCornerView()->isVisible());
              EXPECT_EQ(third->highlitedHotCorner(), 1);

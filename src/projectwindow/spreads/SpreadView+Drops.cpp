@@ -132,6 +132,7 @@ void SpreadView::showSpreadOverlay()
     if (m_isShownOverlay)
         return;
     m_isShownOverlay = true;
+    makeDropViews();
     m_overlayView->setOutsideColor(QColor::fromRgbF(1, 1, 1, 0.65));
     if (!m_overlayEffect) {
         m_overlayEffect = new QGraphicsOpacityEffect(m_overlayView);
@@ -183,6 +184,7 @@ void SpreadView::updateOverlayInsideRect()
 void SpreadView::updateOverlayInsideRectAtPoint(const QPointF &cellPoint)
 {
     const QColor veil = QColor::fromRgbF(1, 1, 1, 0.65);
+    makeDropViews();
     if (!usedNonCustomPageBaseTemplate()) {
         removeOverlayInsideRect();
         m_overlayView->setOutsideColor(veil);
@@ -206,7 +208,7 @@ void SpreadView::updateOverlayInsideRectAtPoint(const QPointF &cellPoint)
 
 void SpreadView::removeOverlayInsideRect()
 {
-    if (!m_overlayView->insideRect().isNull()) {
+    if (m_overlayView && !m_overlayView->insideRect().isNull()) {
         m_overlayView->setInsideColor(Qt::transparent);
         m_overlayView->setInsideRect(QRectF());
     }
@@ -217,7 +219,7 @@ qint32 SpreadView::isPointOnBackGroundArea(const QPointF &cellPoint) const
     const AlbumManager *album = m_bossView ? m_bossView->albumManager() : nullptr;
     if (!album || !AlbumSpecification(album->specificationsOptions()).allowBackgroundFrames())
         return 0;
-    return spreadCellContainsPoint(QRectF(m_centerHotCornerView->geometry()), cellPoint) ? 1 : 0;
+    return spreadCellContainsPoint(QRectF(m_hotCornerRect), cellPoint) ? 1 : 0;
 }
 
 qint32 SpreadView::showBackgroundDropAreaAtPoint(const QPointF &cellPoint)
@@ -233,17 +235,21 @@ qint32 SpreadView::showBackgroundDropAreaAtPoint(const QPointF &cellPoint)
 
 void SpreadView::showBackgroundDropArea()
 {
+    makeDropViews();
     m_centerHotCornerView->show();
 }
 
 void SpreadView::hideBackgroundDropArea()
 {
+    if (!m_centerHotCornerView)
+        return;
     m_centerHotCornerView->hide();
     setHighlitedHotCorner(0);
 }
 
 void SpreadView::setHighlitedHotCorner(qint32 highlighted)
 {
+    makeDropViews();
     const bool changed = m_highlitedHotCorner != highlighted || !m_centerHotCornerView->pixmap();
     m_highlitedHotCorner = highlighted;
     if (!changed && !m_centerHotCornerView->pixmap().isNull())

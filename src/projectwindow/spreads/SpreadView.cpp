@@ -83,19 +83,40 @@ SpreadView::SpreadView(const QString &reuseIdentifier, QWidget *parent)
         });
     m_contentView = new SpreadContentView(this, this);
     m_dividerSpreadView = new DividerSpreadView(this);
+    // Bottom to top: shadow, content, divider, bar, then (made by the first drag over the
+    // cell) the veil and the hot corner.
+    m_shadowView->lower();
+    m_dividerSpreadView->raise();
+    m_spreadBar->raise();
+}
+
+OverlayView *SpreadView::overlayView()
+{
+    makeDropViews();
+    return m_overlayView;
+}
+
+QLabel *SpreadView::centerHotCornerView()
+{
+    makeDropViews();
+    return m_centerHotCornerView;
+}
+
+void SpreadView::makeDropViews()
+{
+    // Most cells never take a drag: the veil and the hot corner cost two widgets a cell.
+    if (m_overlayView)
+        return;
     m_overlayView = new OverlayView(this);
     m_overlayView->setOutsideColor(QColor::fromRgbF(1, 1, 1, 0.65));
     m_overlayView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_overlayView->hide();
-    // Bottom to top: shadow, content, divider, bar, overlay, hot corner.
-    m_shadowView->lower();
-    m_dividerSpreadView->raise();
-    m_spreadBar->raise();
-    m_overlayView->raise();
     m_centerHotCornerView = new QLabel(this);
     m_centerHotCornerView->setObjectName(QStringLiteral("centerHotCornerView"));
     m_centerHotCornerView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_centerHotCornerView->hide();
+    updateContentView();
+    m_overlayView->raise();
     m_centerHotCornerView->raise();
 }
 
@@ -136,8 +157,11 @@ void SpreadView::updateContentView()
     place(m_contentView, layout.content);
     place(m_dividerSpreadView, layout.divider);
     place(m_spreadBar, layout.bar);
-    place(m_overlayView, layout.overlay);
-    place(m_centerHotCornerView, layout.hotCorner);
+    m_hotCornerRect = SpreadsGeometry::toYDown(layout.hotCorner, h).toRect();
+    if (m_overlayView) {
+        place(m_overlayView, layout.overlay);
+        m_centerHotCornerView->setGeometry(m_hotCornerRect);
+    }
     m_shadowView->setSourceRect(SpreadsGeometry::toYDown(layout.shadowSource, h));
     m_shadowView->setDrawSelection(selected());
 }
@@ -171,7 +195,8 @@ void SpreadView::setShowOptionButtons(bool show)
 {
     m_showOptionButtons = show;
     m_dividerSpreadView->setVisible(show);
-    m_overlayView->setVisible(show && m_overlayView->isVisible());
+    if (m_overlayView)
+        m_overlayView->setVisible(show && m_overlayView->isVisible());
     if (!show)
         m_spreadBar->setBarHidden(true);
 }

@@ -109,8 +109,11 @@ public:
     SpreadBarView *spreadBar() const { return m_spreadBar; }
     ShadowView *shadowView() const { return m_shadowView; }
     DividerSpreadView *dividerSpreadView() const { return m_dividerSpreadView; }
-    OverlayView *overlayView() const { return m_overlayView; }
-    QLabel *centerHotCornerView() const { return m_centerHotCornerView; }
+    /// The drop veil and the hot corner, made on first use.
+    OverlayView *overlayView();
+    QLabel *centerHotCornerView();
+    /// Where the hot corner lies in the cell (it takes drops there, shown or not).
+    QRect hotCornerRect() const { return m_hotCornerRect; }
     /// Lays every part out from the cell's size.
     void updateContentView();
     /// The cell painted into an image (its pictures are fetched for it).
@@ -199,6 +202,7 @@ private:
     /// The spread can take a layout command: a layout, an image and every image available.
     bool canRunBarCommand() const;
     void unbindSpreadElement();
+    void makeDropViews();
 
     SpreadElementPtr m_spreadElement;
     QList<SpreadTextView *> m_arrayTextViews;
@@ -222,6 +226,7 @@ private:
     SpreadContentView *m_contentView = nullptr;
     OverlayView *m_overlayView = nullptr;
     QLabel *m_centerHotCornerView = nullptr;
+    QRect m_hotCornerRect;
     SpreadBarView *m_spreadBar = nullptr;
     std::function<void()> m_cellsDidFinishUpdateCallback;
     FVProjectDocument *m_document = nullptr;           // not owned
