@@ -56,7 +56,7 @@ using SpreadDropRules::kVerticalFrame;
 
 namespace {
 
-struct OrientationCase
+struct SpreadOrientationCase
 {
     qint32 source;
     qint32 destination;
@@ -70,7 +70,7 @@ struct OrientationCase
 
 TEST(SpreadDropRulesTest, OrientationRuleFollowsItsTableAndCommandLiftsEveryRefusal)
 {
-    const QList<OrientationCase> cases{
+    const QList<SpreadOrientationCase> cases{
         // both square
         {kSquareFrame, kSquareFrame, false, true, false, true},
         {kSquareFrame, kSquareFrame, true, false, true, true},
@@ -91,7 +91,7 @@ TEST(SpreadDropRulesTest, OrientationRuleFollowsItsTableAndCommandLiftsEveryRefu
         {kHorizontalFrame, kVerticalFrame, false, true, true, false},
         {kVerticalFrame, kHorizontalFrame, true, false, false, false},
     };
-    for (const OrientationCase &c : cases) {
+    for (const SpreadOrientationCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.source << "->" << c.destination << " oneWay "
                                         << c.oneWay << " landscape " << c.sourceLandscape
                                         << c.destinationLandscape);

@@ -70,6 +70,20 @@ SpreadView::SpreadView(const QString &reuseIdentifier, QWidget *parent)
     m_shadowView = new ShadowView(1.0, 0.4, QColor::fromRgbF(1.0 / 255, 1.0 / 255, 1.0 / 255, 0.4),
                                   this);
     m_shadowView->setSelectionColor(ImageLabel::colorForStandardType(3));
+    m_contentView = new SpreadContentView(this, this);
+    m_dividerSpreadView = new DividerSpreadView(this);
+    // Bottom to top: shadow, content, divider, then (made when first needed) the bar, the veil
+    // and the hot corner.
+    m_shadowView->lower();
+    m_dividerSpreadView->raise();
+}
+
+SpreadBarView *SpreadView::makeSpreadBar()
+{
+    // The bar shows under the pointer only: most cells of a long album never need one, and
+    // its buttons are a third of a cell's widgets.
+    if (m_spreadBar)
+        return m_spreadBar;
     m_spreadBar = new SpreadBarView(this);
     m_spreadBar->setDelegate(this);
     m_spreadBar->setHintRegistry(
@@ -81,13 +95,15 @@ SpreadView::SpreadView(const QString &reuseIdentifier, QWidget *parent)
             if (m_bossView)
                 m_bossView->removeHintPopupViewController(controller);
         });
-    m_contentView = new SpreadContentView(this, this);
-    m_dividerSpreadView = new DividerSpreadView(this);
-    // Bottom to top: shadow, content, divider, bar, then (made by the first drag over the
-    // cell) the veil and the hot corner.
-    m_shadowView->lower();
-    m_dividerSpreadView->raise();
+    if (m_showOptionButtons)
+        m_spreadBar->spreadNumberTextField()->setText(QString::number(index() + 1));
+    updateContentView();
     m_spreadBar->raise();
+    if (m_overlayView) {
+        m_overlayView->raise();
+        m_centerHotCornerView->raise();
+    }
+    return m_spreadBar;
 }
 
 OverlayView *SpreadView::overlayView()
@@ -134,7 +150,7 @@ void SpreadView::unbindSpreadElement()
 void SpreadView::setSpreadIndex(qint64 index)
 {
     setIndex(index);
-    if (m_showOptionButtons)
+    if (m_showOptionButtons && m_spreadBar)
         m_spreadBar->spreadNumberTextField()->setText(QString::number(index + 1));
 }
 
@@ -150,13 +166,14 @@ void SpreadView::updateContentView()
 {
     const double h = height();
     const SpreadsGeometry::CellLayout layout =
-        SpreadsGeometry::spreadCellLayout(QSizeF(size()), 0, m_spreadBar->height());
+        SpreadsGeometry::spreadCellLayout(QSizeF(size()), 0, SpreadBarView::kBarHeight);
     const auto place = [h](QWidget *view, const QRectF &rect) {
         view->setGeometry(SpreadsGeometry::toYDown(rect, h).toRect());
     };
     place(m_contentView, layout.content);
     place(m_dividerSpreadView, layout.divider);
-    place(m_spreadBar, layout.bar);
+    if (m_spreadBar)
+        place(m_spreadBar, layout.bar);
     m_hotCornerRect = SpreadsGeometry::toYDown(layout.hotCorner, h).toRect();
     if (m_overlayView) {
         place(m_overlayView, layout.overlay);
@@ -197,7 +214,7 @@ void SpreadView::setShowOptionButtons(bool show)
     m_dividerSpreadView->setVisible(show);
     if (m_overlayView)
         m_overlayView->setVisible(show && m_overlayView->isVisible());
-    if (!show)
+    if (!show && m_spreadBar)
         m_spreadBar->setBarHidden(true);
 }
 
@@ -721,7 +738,7 @@ void SpreadView::nextSpreadButtonPressed()
         if (m_optionsDelegate)
             m_optionsDelegate->cellDidClickRightOptionButton(this);
     } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
-        m_spreadBar->showHintRelatedToButton(2);
+        makeSpreadBar()->showHintRelatedToButton(2);
     }
 }
 
@@ -731,7 +748,7 @@ void SpreadView::previousSpreadButtonPressed()
         if (m_optionsDelegate)
             m_optionsDelegate->cellDidClickLeftOptionButton(this);
     } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
-        m_spreadBar->showHintRelatedToButton(0);
+        makeSpreadBar()->showHintRelatedToButton(0);
     }
 }
 
@@ -740,9 +757,9 @@ void SpreadView::templatePickerButtonPressed()
     if (canRunBarCommand()) {
         if (m_optionsDelegate)
             m_optionsDelegate->cellDidClickCenterOptionButton(this);
-        m_spreadBar->setBarHidden(true);
+        makeSpreadBar()->setBarHidden(true);
     } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
-        m_spreadBar->showHintRelatedToButton(1);
+        makeSpreadBar()->showHintRelatedToButton(1);
     }
 }
 
@@ -785,12 +802,12 @@ void SpreadView::enterEvent(QEnterEvent *event)
 {
     AnimatedTableViewCell::enterEvent(event);
     if (m_showOptionButtons)
-        m_spreadBar->setBarHidden(false);
+        makeSpreadBar()->setBarHidden(false);
 }
 
 void SpreadView::leaveEvent(QEvent *event)
 {
     AnimatedTableViewCell::leaveEvent(event);
-    if (!m_spreadBar->hintViewController())
+    if (m_spreadBar && !m_spreadBar->hintViewController())
         m_spreadBar->setBarHidden(true);
 }

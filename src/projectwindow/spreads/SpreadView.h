@@ -106,7 +106,8 @@ public:
 
     // Parts
     SpreadContentView *contentView() const { return m_contentView; }
-    SpreadBarView *spreadBar() const { return m_spreadBar; }
+    /// The bar over the cell's top edge, made when first needed.
+    SpreadBarView *spreadBar() const { return const_cast<SpreadView *>(this)->makeSpreadBar(); }
     ShadowView *shadowView() const { return m_shadowView; }
     DividerSpreadView *dividerSpreadView() const { return m_dividerSpreadView; }
     /// The drop veil and the hot corner, made on first use.
@@ -203,6 +204,7 @@ private:
     bool canRunBarCommand() const;
     void unbindSpreadElement();
     void makeDropViews();
+    SpreadBarView *makeSpreadBar();
 
     SpreadElementPtr m_spreadElement;
     QList<SpreadTextView *> m_arrayTextViews;
