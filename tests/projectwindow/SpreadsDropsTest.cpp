@@ -3,6 +3,7 @@
 // events on real cells with the album and its undo checked, drag feedback, the reuse question,
 // file drops through the import, selections and the cells' marks.
 #include "../app/ScreenshotSupport.h"
+#include "SpreadsWindowSupport.h"
 
 #include <album/AlbumManager.h>
 #include <album/ProofingImageNumber.h>
@@ -316,20 +317,7 @@ protected:
 
     void openWindow(const QSize &size = QSize(1560, 640))
     {
-        ProjectWindowPanels panels;
-        panels.spreadsView = &SpreadsView::makePanel;
-        window = std::make_unique<FVProjectWindow>(std::move(panels));
-        document.setDocwindow(window.get());
-        window->setDocument(&document);
-        window->customInit();
-        window->resize(size);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->windowDidEndLiveResize();
-        window->updateSubviews();
-        QCoreApplication::processEvents();
-        panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
+        window = openWindowWithSpreadsPanel(document, size, panel);
         ASSERT_NE(panel, nullptr);
         panel->setTimelineOperations(&timeline);
     }

@@ -2,6 +2,7 @@
 // spreads of several image counts, single-page first and last spreads, a custom spread, text
 // frames, a missing original and a spread over the image limit, driven as a user drives it.
 #include "../app/ScreenshotSupport.h"
+#include "SpreadsWindowSupport.h"
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
@@ -160,20 +161,7 @@ protected:
 
     void openWindow(const QSize &size = QSize(1560, 640))
     {
-        ProjectWindowPanels panels;
-        panels.spreadsView = &SpreadsView::makePanel;
-        window = std::make_unique<FVProjectWindow>(std::move(panels));
-        document.setDocwindow(window.get());
-        window->setDocument(&document);
-        window->customInit();
-        window->resize(size);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->windowDidEndLiveResize();
-        window->updateSubviews();
-        QCoreApplication::processEvents();
-        panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
+        window = openWindowWithSpreadsPanel(document, size, panel);
         ASSERT_NE(panel, nullptr);
     }
 

@@ -264,9 +264,8 @@ QImage SpreadsView::draggingItemsImageWithSelectedIndex(qint64 index) const
 
 // Album callbacks
 
-void SpreadsView::spreadsViewShouldAddCellAtIndex(qint64 index)
+void SpreadsView::spreadCountDidChangeScrollingTo(qint64 index, bool suppressSync)
 {
-    m_spreadsTable->addCellAtIndexAnimated(index, true);
     if (m_parentWindow)
         m_parentWindow->updateStatusArea();
     m_spreadsTable->deselectAllCells();
@@ -274,10 +273,16 @@ void SpreadsView::spreadsViewShouldAddCellAtIndex(qint64 index)
     ScrollSyncHandler *sync = m_parentWindow ? m_parentWindow->scrollSyncHandler() : nullptr;
     if (sync && DefaultsCenter::sharedInstance().newSpreadCreatedSync() == 0) {
         const bool remembered = sync->disallowNextSync();
-        sync->setDisallowNextSync(false);
+        sync->setDisallowNextSync(suppressSync);
         sync->scrollSpreadsViewToSpreadIndex(index, true);
         sync->setDisallowNextSync(remembered);
     }
+}
+
+void SpreadsView::spreadsViewShouldAddCellAtIndex(qint64 index)
+{
+    m_spreadsTable->addCellAtIndexAnimated(index, true);
+    spreadCountDidChangeScrollingTo(index, false);
     if (AlbumManager *album = albumManager()) {
         const QList<SpreadElementPtr> &spreads = album->spreadsForCurrentPublishingDestination();
         if (index >= 0 && index < spreads.size())
@@ -288,17 +293,9 @@ void SpreadsView::spreadsViewShouldAddCellAtIndex(qint64 index)
 void SpreadsView::spreadsViewShouldRemoveCellAtIndex(qint64 index)
 {
     m_spreadsTable->removeCellAtIndexAnimated(index, true);
-    if (m_parentWindow)
-        m_parentWindow->updateStatusArea();
-    m_spreadsTable->deselectAllCells();
-    updateSpreadSelectionInTimelineWithIndexes({});
-    ScrollSyncHandler *sync = m_parentWindow ? m_parentWindow->scrollSyncHandler() : nullptr;
-    if (sync && DefaultsCenter::sharedInstance().newSpreadCreatedSync() == 0) {
-        const bool remembered = sync->disallowNextSync();
-        sync->setDisallowNextSync(m_parentWindow->isBackTransitionInDesigner());
-        sync->scrollSpreadsViewToSpreadIndex(index == 0 ? 0 : index - 1, true);
-        sync->setDisallowNextSync(remembered);
-    }
+    // Coming back from the designer the list stays where it is.
+    spreadCountDidChangeScrollingTo(index == 0 ? 0 : index - 1,
+                                    m_parentWindow && m_parentWindow->isBackTransitionInDesigner());
 }
 
 void SpreadsView::spreadsViewShouldAddCellsAtIndexes(const QList<qint64> &indexes)

@@ -267,6 +267,9 @@ private:
     void runFileImport(const QStringList &paths,
                        const std::function<void(const QStringList &uuids)> &placement);
     void setNewTemplateForCell(SpreadView *cell, bool nextTemplate);
+    /// After the album added or removed a spread: status, cleared selection, and the scroll to
+    /// `index` that the setting asks for.
+    void spreadCountDidChangeScrollingTo(qint64 index, bool suppressSync);
     void updateDropStatus(qint32 state, const std::optional<QString> &info);
     void showHintWithType(qint32 hintType, QWidget *anchor);
     void paintBackground(QPainter &painter, const QRectF &dirty) const;
