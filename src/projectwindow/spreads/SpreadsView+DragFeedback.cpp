@@ -34,6 +34,16 @@ constexpr quint64 kSpreadsBackgroundDropHint = 2;
 
 } // namespace
 
+SpreadView *SpreadsView::overlaySpreadView() const
+{
+    return m_overlaySpreadView;
+}
+
+SpreadImageView *SpreadsView::overlayImageView() const
+{
+    return m_overlayImageView;
+}
+
 QColor SpreadsView::allowedDropTint()
 {
     return QColor::fromRgbF(1.0, 1.0, 1.0, 0.65);

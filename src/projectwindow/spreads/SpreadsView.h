@@ -238,8 +238,8 @@ public:
     void showHintViewWithType(quint64 type);
     void hideHintView();
     void dropFromTimelineIsOnView(bool onView);
-    SpreadView *overlaySpreadView() const { return m_overlaySpreadView; }
-    SpreadImageView *overlayImageView() const { return m_overlayImageView; }
+    SpreadView *overlaySpreadView() const;
+    SpreadImageView *overlayImageView() const;
     static QColor allowedDropTint();
     static QColor refusedDropTint();
 
