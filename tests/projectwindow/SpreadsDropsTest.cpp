@@ -744,6 +744,12 @@ TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
     const QString landscape = unused.at(0);
     const auto status = [this] { return window->mainProgressView()->currentTextLabel(); };
     SpreadView *cell = cellAt(vertical.first);
+    // Each target is scrolled into view first, so the pictures show it.
+    const auto bringIntoView = [this](qint64 index) {
+        panel->centerCellForFitMode(index);
+        QCoreApplication::processEvents();
+    };
+    bringIntoView(vertical.first);
 
     // A landscape photo over a vertical frame: red tint, the force hint, "incompatible".
     drag(cell, frameCentre(cell, vertical.second), identifiers({landscape}), ownSource(), false,
@@ -775,6 +781,7 @@ TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
 
     // Over empty space of a spread: the whole spread veiled, "added to spread n".
     SpreadView *third = cellAt(2);
+    bringIntoView(2);
     drag(third, emptyPoint(third), identifiers({landscape}), ownSource(), false, [&] {
         EXPECT_TRUE(lastMoveAccepted());
         EXPECT_EQ(panel->overlaySpreadView(), third);
@@ -802,6 +809,7 @@ TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
     // Between two spreads: the drop-place marker for two photos, no status text.
     SpreadsCollectionView *list = panel->spreadsTable();
     const QRect second = cellAt(1)->geometry();
+    bringIntoView(1);
     drag(list, QPoint(second.left() - 8, second.center().y()),
          identifiers({ghost.at(0), ghost.at(1)}), ownSource(), false, [&] {
              EXPECT_TRUE(list->drawsDragPlace());
