@@ -194,9 +194,6 @@ public:
         DropSide side = DropSideNone;
     };
     SpreadAtPoint getSpreadAtIndexAtPoint(const QPointF &point) const;
-    /// Where a new spread made by a drop at the point goes.
-    qint64 getIndexOfNewSpreadAtPoint(const QPointF &point) const;
-    void displayDropPlaceAtPoint(const QPointF &point, qint64 draggedItems);
 
     // SpreadViewDelegate: passed on to the panel.
     void cellDidClickLeftOptionButton(SpreadView *cell) override;

@@ -351,20 +351,6 @@ void SpreadsView::tableViewSourceIndexSourceImageIndexDestinationImageIndexDesti
     forceScrollToSpread(destination);
 }
 
-void SpreadsView::tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,
-                                                             const IndexSet &fromIndexes,
-                                                             const IndexSet &toIndexes)
-{
-    AlbumManager *album = albumManager();
-    if (!isOwnTable(tableView) || !album || fromIndexes.isEmpty() || toIndexes.isEmpty())
-        return;
-    album->moveSpreadAtIndex(fromIndexes.firstIndex(), toIndexes.firstIndex());
-    if (m_parentWindow) {
-        m_parentWindow->updateTimelineView();
-        m_parentWindow->updateImagesBrowser();
-    }
-}
-
 void SpreadsView::tableViewFinishDragingAtPointTimelineIndexes(AnimatedTableView *,
                                                               const IndexSet &timelineIndexes)
 {

@@ -243,10 +243,6 @@ public:
     /// A drag of spread images ended: released outside both panels, the images leave the album.
     void tableViewFinishDragingAtPointTimelineIndexes(AnimatedTableView *tableView,
                                                       const IndexSet &timelineIndexes);
-    // AnimatedTableViewMouseDragDelegate: a spread was dragged to another place.
-    void tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,
-                                                     const IndexSet &fromIndexes,
-                                                     const IndexSet &toIndexes) override;
     /// A drag that the timeline tracks itself was released over the panel (window point).
     void acceptIndexesFromTimelineAtPoint(const QPointF &windowPoint, bool withCommand);
 

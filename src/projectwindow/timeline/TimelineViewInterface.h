@@ -59,10 +59,6 @@ public:
 
     // The older project form
     /// "<timeline>...</timeline>".
-    // Dragging elements out
-    /// Elements of the timeline are being dragged.
-    virtual bool isDragingTimeLineElements() const { return false; }
-    virtual void cancelDraging() {}
 
     virtual QString asXMLString() const = 0;
     virtual void fromXMLElement(const XMLElement &element) = 0;
