@@ -1,7 +1,9 @@
-// The spreads list's first paint: 700 spreads of a 5,000-image album with small cached
-// versions made here, in a 1680 x 1050 project window offscreen. One run reloads the list (every
-// cell made and bound) and paints its visible part into an image. The anchor draws the same
-// visible photos into the same rectangles of an image with QPainter.
+// The spreads list: 700 spreads of a 5,000-image album with small cached versions made here, in
+// a 1680 x 1050 project window offscreen. First part, the first paint: one run reloads the list
+// (every cell made and bound) and paints its visible part into an image; the anchor draws the
+// same visible photos into the same rectangles of an image with QPainter. Second part, one
+// spread's layout changed through the album, to the end of the repaint it causes, counting the
+// cells that painted; the anchor is a forced repaint of that one cell.
 #include "ProjectDocumentBenchFixture.h"
 
 #include <album/AlbumManager.h>
@@ -9,6 +11,7 @@
 #include <album/TimelineElement.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
+#include <librarydb/TemplatesManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/SpreadBarView.h>
@@ -17,7 +20,10 @@
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 
+#include <foundation/DefaultsCenter.h>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
@@ -28,6 +34,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <QSet>
+
 #include <cstdio>
 #include <memory>
 
@@ -56,6 +64,67 @@ void makeSmallVersions(FVProjectDocument &document, const QString &folder)
     }
 }
 
+/// Counts the paint events of the widgets it watches.
+class SpreadsBenchPaintCounter final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
+    QSet<QObject *> painted;
+};
+
+/// The image counts the album's library has layouts for, probed on spreads of this document.
+QList<int> coveredImageCounts(FVProjectDocument &document)
+{
+    QList<int> covered;
+    AlbumManager *album = document.albumManager();
+    const QStringList uuids = document.imagesManager()->arrayUUIDs();
+    for (int count = 1; count <= 12 && count <= uuids.size(); ++count) {
+        // A spread lays itself out only as part of the album.
+        SpreadElementPtr probe = SpreadElement::createWithDocument(&document);
+        probe->addUUIDs(uuids.mid(0, count));
+        const qint64 at = album->currentSpreadsCount();
+        album->addSpreadToCurrentSpreads(probe, at);
+        album->updateTimelineForPublishingDestination();
+        probe->updateLayout();
+        if (probe->layout())
+            covered.append(count);
+        album->removeSpreadFromCurrentSpreadsAtIndex(at);
+    }
+    album->updateTimelineForPublishingDestination();
+    return covered;
+}
+
+/// Regroups the album's images into 700 spreads whose image counts the library covers, as
+/// close to the album's 5,000 images as those counts allow.
+qint64 regroupIntoCoveredSpreads(FVProjectDocument &document, const QList<int> &covered)
+{
+    AlbumManager *album = document.albumManager();
+    const QStringList uuids = document.imagesManager()->arrayUUIDs();
+    while (album->currentSpreadsCount() > 0)
+        album->removeSpreadFromCurrentSpreadsAtIndex(album->currentSpreadsCount() - 1);
+    const int spreads = ProjectDocumentBenchFixture::kSpreads;
+    qsizetype next = 0;
+    for (int spread = 0; spread < spreads; ++spread) {
+        // Spread the remaining images evenly, then take the nearest count the library has.
+        const qsizetype want = (uuids.size() - next) / (spreads - spread);
+        int count = covered.first();
+        for (int c : covered)
+            if (std::abs(c - want) < std::abs(count - want))
+                count = c;
+        SpreadElementPtr element = SpreadElement::createWithDocument(&document);
+        element->addUUIDs(uuids.mid(next, count));
+        next += count;
+        album->addSpreadToCurrentSpreads(element, spread);
+    }
+    album->updateTimelineForPublishingDestination();
+    return next;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -75,8 +144,16 @@ int main(int argc, char **argv)
         {QStringLiteral("dpi"), qint64(300)},
         {QStringLiteral("unit_primary"), QStringLiteral("in")},
     });
+    // The shipped libraries must be loaded before the document reads its layouts.
+    TemplatesManager::globalManager()->loadLibraries(false);
     document.setArrayLibrariesNames({QStringLiteral("Landscape")});
     document.loadCashedLibraryLayouts();
+    const QList<int> covered = coveredImageCounts(document);
+    if (covered.isEmpty()) {
+        std::printf("the library has no layouts\n");
+        return 1;
+    }
+    const qint64 placedImages = regroupIntoCoveredSpreads(document, covered);
     for (const SpreadElementPtr &spread :
          document.albumManager()->spreadsForCurrentPublishingDestination())
         spread->updateLayout();
@@ -103,22 +180,27 @@ int main(int argc, char **argv)
     // the list (every cell made and bound to its spread), then its visible part is painted.
     bool painted = true;
     qsizetype freshWidgets = 0;
-    const double firstPaint = medianMilliseconds(
-        [&] {
-            auto fresh = std::make_unique<SpreadsView>(panel->parentWidget());
-            fresh->setParentWindow(&window);
-            fresh->setGeometry(panel->geometry());
-            fresh->customInit();
-            QImage image(fresh->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            fresh->viewport()->render(&image);
-            freshWidgets = fresh->findChildren<QWidget *>().size();
-            const bool drew = image.pixel(image.width() / 2, image.height() / 2) != 0
-                              && fresh->spreadsTable()->spreadCells().size() > 0;
-            fresh.reset();
-            return drew;
-        },
-        &painted);
+    std::vector<double> paintTimes;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto fresh = std::make_unique<SpreadsView>(panel->parentWidget());
+        fresh->setParentWindow(&window);
+        fresh->setGeometry(panel->geometry());
+        fresh->customInit();
+        QImage image(fresh->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        fresh->viewport()->render(&image);
+        paintTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        freshWidgets = fresh->findChildren<QWidget *>().size();
+        painted = painted && image.pixel(image.width() / 2, image.height() / 2) != 0
+                  && fresh->spreadsTable()->spreadCells().size() > 0;
+        // Taking 15,000 widgets down is no part of a first paint.
+        fresh.reset();
+        QCoreApplication::processEvents();
+    }
+    std::sort(paintTimes.begin(), paintTimes.end());
+    const double firstPaint = paintTimes.at(paintTimes.size() / 2);
     // The window's own panel takes its spreads back.
     document.albumManager()->setSpreadsViewDelegate(panel);
     panel->adjustImagesTableForCurrentZoom();
@@ -231,6 +313,61 @@ int main(int argc, char **argv)
     std::printf("  ratio %.2f (goal: median step under 16 ms: %s)\n",
                 repaintMedian > 0 ? stepMedian / repaintMedian : 0.0,
                 stepMedian < 16 ? "met" : "NOT met");
+    std::printf("  placed images %lld, image counts the library covers:",
+                static_cast<long long>(placedImages));
+    for (int count : covered)
+        std::printf(" %d", count);
+    std::printf("\n");
+
+    // Second part: one spread's layout changed through the album, to the end of its repaint.
+    DefaultsCenter::sharedInstance().setPerformanceAnimationsEnabled(false);
+    SpreadsBenchPaintCounter counter;
+    const QList<SpreadView *> cells = panel->spreadsTable()->spreadCells();
+    for (SpreadView *cell : cells)
+        cell->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    // The first visible cell with a layout and another to switch to.
+    qint64 target = -1;
+    for (SpreadView *cell : cells) {
+        const QRect rect(cell->mapTo(panel->viewport(), QPoint()), cell->size());
+        if (cell->spreadElement() && cell->spreadElement()->layout()
+            && QRect(QPoint(), visible).intersects(rect)) {
+            target = cell->index();
+            break;
+        }
+    }
+    if (target < 0) {
+        std::printf("no visible spread with a layout\n");
+        return 1;
+    }
+    SpreadView *targetCell = panel->spreadViewAtIndex(target);
+    std::vector<double> changeTimes;
+    std::vector<double> anchorTimes;
+    qsizetype paintedCells = 0;
+    bool switched = true;
+    for (int run = 0; run < kRuns; ++run) {
+        counter.painted.clear();
+        QElapsedTimer timer;
+        timer.start();
+        switched = document.albumManager()->updateWithNextLayoutSpreadAtIndex(quint64(target))
+                   && switched;
+        QCoreApplication::processEvents();
+        changeTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        paintedCells = std::max(paintedCells, counter.painted.size());
+        timer.restart();
+        targetCell->repaint();
+        anchorTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(changeTimes.begin(), changeTimes.end());
+    std::sort(anchorTimes.begin(), anchorTimes.end());
+    const double change = changeTimes.at(changeTimes.size() / 2);
+    const double repaintOne = anchorTimes.at(anchorTimes.size() / 2);
+    std::printf("one spread's layout changed through the album, medians of %d runs:\n", kRuns);
+    std::printf("  change to the end of its repaint: %.2f ms%s\n", change,
+                switched ? "" : " (the layout did not switch every time)");
+    std::printf("  anchor (that cell repainted alone): %.2f ms\n", repaintOne);
+    std::printf("  ratio %.2f, cells painted %lld (goals: under 5 ms, exactly one cell)\n",
+                repaintOne > 0 ? change / repaintOne : 0.0, static_cast<long long>(paintedCells));
     window.hide();
     return painted && drawn && dragged ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // frames, a missing original and a spread over the image limit, driven as a user drives it.
 #include "../app/ScreenshotSupport.h"
 #include "SpreadsTestProject.h"
+#include "SpreadsWindowSupport.h"
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>

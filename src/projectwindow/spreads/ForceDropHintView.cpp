@@ -20,7 +20,8 @@ ForceDropHintView::ForceDropHintView(QWidget *parent)
 
 QString ForceDropHintView::defaultText()
 {
-    return localized("ForceDropHintText").arg(QStringLiteral("Command"));
+    // Command is Ctrl on this keyboard.
+    return localized("ForceDropHintText").arg(QStringLiteral("Ctrl"));
 }
 
 QFont ForceDropHintView::hintFont()

@@ -50,6 +50,29 @@ public:
     bool hasRequestedPicture() const { return m_requested; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    /// The selection outline hidden while the image is, for instance, dragged.
+    bool isSelectionHidden() const { return m_selectionHidden; }
+    void hideSelection(bool hide);
+    /// The drop tint over the picture; an invalid colour for none.
+    QColor overlayColor() const { return m_overlayColor; }
+    void setOverlayColor(const QColor &color);
+
+    // Marks, painted over the picture: the low-resolution warning and the proofing number.
+    /// 72 the lower right corner, 40 the lower edge's middle (a background image).
+    static constexpr qint64 kWarningIconLowerRight = 72;
+    static constexpr qint64 kWarningIconBottomCentre = 40;
+    qint64 warningIconAlignment() const { return m_warningIconAlignment; }
+    void setWarningIconAlignment(qint64 alignment);
+    bool isWarningIconShown() const { return m_warningIconShown; }
+    /// Shows the icon; the tool tip tells the enlargement.
+    void showWarningIcon(const QString &toolTip);
+    void hideWarningIcon();
+    /// The icon's place in the view, for the tool tip and for tests.
+    QRectF warningIconRect() const;
+    QString imageNumberCaption() const { return m_imageNumberCaption; }
+    void updateImageNumberCaption(const QString &caption);
+    bool isImageNumberHidden() const { return m_imageNumberHidden; }
+    void setHiddenImageNumber(bool hidden);
 
     /// Where a picture of `pictureSize` lands inside a `frameSize` frame: filled, zoomed about
     /// the centre and shifted by `offset` (template units of a frame `parentSize` wide).
@@ -58,6 +81,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     PictureSource m_source;
@@ -65,6 +89,12 @@ private:
     QImage m_picture;
     bool m_requested = false;
     bool m_selected = false;
+    bool m_selectionHidden = false;
+    QColor m_overlayColor;
+    qint64 m_warningIconAlignment = kWarningIconLowerRight;
+    bool m_warningIconShown = false;
+    QString m_imageNumberCaption;
+    bool m_imageNumberHidden = true;
     Parameters m_parameters;
     qint64 m_zViewPosition = 0;
 };

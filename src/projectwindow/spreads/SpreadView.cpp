@@ -12,6 +12,8 @@
 #include <album/AlbumProductDefinition.h>
 #include <album/TimelineElement.h>
 #include <designer/objects/DVTextFrame.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/DefaultsCenter.h>
 #include <foundation/Utilities.h>
 #include <images/ImageLabel.h>
 #include <projectwindow/FVProjectWindow.h>
@@ -20,12 +22,14 @@
 #include <ui/controls/OverlayView.h>
 
 #include <platform/KeyMapping.h>
+#include <platform/UndoManager.h>
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,6 +37,25 @@
 namespace {
 constexpr int kSpreadFramesAnimationMilliseconds = 200;
 constexpr qint64 kSpreadNoticeImageCount = SpreadsGeometry::kImageLimit - 1;
+
+// The frame's own attributes; when its font is not installed, the same size, weight, slant and
+// colour in the interface font, so the text keeps its place and look instead of shrinking.
+QTextCharFormat spreadCellTextFormat(const DVTextFrame &frame, double scale)
+{
+    QTextCharFormat format = frame.createAttributedDictionaryWithScaleValue(scale);
+    if (format.hasProperty(QTextFormat::FontPointSize)
+        || format.hasProperty(QTextFormat::FontPixelSize))
+        return format;
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(std::max(0.5, frame.textFontSize() * scale));
+    font.setBold(frame.isBold());
+    font.setItalic(frame.isItalic());
+    font.setUnderline(frame.isUnderlined());
+    format.setFont(font);
+    if (frame.colorOfText().isValid())
+        format.setForeground(QBrush(frame.colorOfText()));
+    return format;
+}
 
 AlbumManager *spreadCellAlbum(const SpreadView *cell)
 {
@@ -47,6 +70,20 @@ SpreadView::SpreadView(const QString &reuseIdentifier, QWidget *parent)
     m_shadowView = new ShadowView(1.0, 0.4, QColor::fromRgbF(1.0 / 255, 1.0 / 255, 1.0 / 255, 0.4),
                                   this);
     m_shadowView->setSelectionColor(ImageLabel::colorForStandardType(3));
+    m_contentView = new SpreadContentView(this, this);
+    m_dividerSpreadView = new DividerSpreadView(this);
+    // Bottom to top: shadow, content, divider, then (made when first needed) the bar, the veil
+    // and the hot corner.
+    m_shadowView->lower();
+    m_dividerSpreadView->raise();
+}
+
+SpreadBarView *SpreadView::makeSpreadBar()
+{
+    // The bar shows under the pointer only: most cells of a long album never need one, and
+    // its buttons are a third of a cell's widgets.
+    if (m_spreadBar)
+        return m_spreadBar;
     m_spreadBar = new SpreadBarView(this);
     m_spreadBar->setDelegate(this);
     m_spreadBar->setHintRegistry(
@@ -58,21 +95,44 @@ SpreadView::SpreadView(const QString &reuseIdentifier, QWidget *parent)
             if (m_bossView)
                 m_bossView->removeHintPopupViewController(controller);
         });
-    m_contentView = new SpreadContentView(this, this);
-    m_dividerSpreadView = new DividerSpreadView(this);
+    if (m_showOptionButtons)
+        m_spreadBar->spreadNumberTextField()->setText(QString::number(index() + 1));
+    updateContentView();
+    m_spreadBar->raise();
+    if (m_overlayView) {
+        m_overlayView->raise();
+        m_centerHotCornerView->raise();
+    }
+    return m_spreadBar;
+}
+
+OverlayView *SpreadView::overlayView()
+{
+    makeDropViews();
+    return m_overlayView;
+}
+
+QLabel *SpreadView::centerHotCornerView()
+{
+    makeDropViews();
+    return m_centerHotCornerView;
+}
+
+void SpreadView::makeDropViews()
+{
+    // Most cells never take a drag: the veil and the hot corner cost two widgets a cell.
+    if (m_overlayView)
+        return;
     m_overlayView = new OverlayView(this);
     m_overlayView->setOutsideColor(QColor::fromRgbF(1, 1, 1, 0.65));
     m_overlayView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_overlayView->hide();
-    // Bottom to top: shadow, content, divider, bar, overlay, hot corner.
-    m_shadowView->lower();
-    m_dividerSpreadView->raise();
-    m_spreadBar->raise();
-    m_overlayView->raise();
     m_centerHotCornerView = new QLabel(this);
     m_centerHotCornerView->setObjectName(QStringLiteral("centerHotCornerView"));
     m_centerHotCornerView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_centerHotCornerView->hide();
+    updateContentView();
+    m_overlayView->raise();
     m_centerHotCornerView->raise();
 }
 
@@ -90,7 +150,7 @@ void SpreadView::unbindSpreadElement()
 void SpreadView::setSpreadIndex(qint64 index)
 {
     setIndex(index);
-    if (m_showOptionButtons)
+    if (m_showOptionButtons && m_spreadBar)
         m_spreadBar->spreadNumberTextField()->setText(QString::number(index + 1));
 }
 
@@ -106,15 +166,19 @@ void SpreadView::updateContentView()
 {
     const double h = height();
     const SpreadsGeometry::CellLayout layout =
-        SpreadsGeometry::spreadCellLayout(QSizeF(size()), 0, m_spreadBar->height());
+        SpreadsGeometry::spreadCellLayout(QSizeF(size()), 0, SpreadBarView::kBarHeight);
     const auto place = [h](QWidget *view, const QRectF &rect) {
         view->setGeometry(SpreadsGeometry::toYDown(rect, h).toRect());
     };
     place(m_contentView, layout.content);
     place(m_dividerSpreadView, layout.divider);
-    place(m_spreadBar, layout.bar);
-    place(m_overlayView, layout.overlay);
-    place(m_centerHotCornerView, layout.hotCorner);
+    if (m_spreadBar)
+        place(m_spreadBar, layout.bar);
+    m_hotCornerRect = SpreadsGeometry::toYDown(layout.hotCorner, h).toRect();
+    if (m_overlayView) {
+        place(m_overlayView, layout.overlay);
+        m_centerHotCornerView->setGeometry(m_hotCornerRect);
+    }
     m_shadowView->setSourceRect(SpreadsGeometry::toYDown(layout.shadowSource, h));
     m_shadowView->setDrawSelection(selected());
 }
@@ -123,6 +187,18 @@ void SpreadView::setSelected(bool selected)
 {
     AnimatedTableViewCell::setSelected(selected);
     m_shadowView->setDrawSelection(selected);
+}
+
+void SpreadView::hideSelectionForImageAtIndex(bool hide, qint64 index)
+{
+    if (index >= 0 && index < m_arrayImageViews.size())
+        m_arrayImageViews.at(index)->hideSelection(hide);
+}
+
+void SpreadView::showAllHiddenSelection()
+{
+    for (SpreadImageView *view : std::as_const(m_arrayImageViews))
+        view->hideSelection(false);
 }
 
 void SpreadView::setIsActive(bool active)
@@ -136,8 +212,9 @@ void SpreadView::setShowOptionButtons(bool show)
 {
     m_showOptionButtons = show;
     m_dividerSpreadView->setVisible(show);
-    m_overlayView->setVisible(show && m_overlayView->isVisible());
-    if (!show)
+    if (m_overlayView)
+        m_overlayView->setVisible(show && m_overlayView->isVisible());
+    if (!show && m_spreadBar)
         m_spreadBar->setBarHidden(true);
 }
 
@@ -162,7 +239,25 @@ void SpreadView::hideAllTextFrameViews(bool hidden)
 
 QImage SpreadView::getSpreadScreenshot()
 {
-    return grab().toImage();
+    // The pages, photos and text as they print: no selection outlines, no warnings.
+    QList<std::pair<SpreadImageView *, QString>> warned;
+    QList<SpreadImageView *> outlined;
+    for (SpreadImageView *view : std::as_const(m_arrayImageViews)) {
+        if (!view->isSelectionHidden()) {
+            view->hideSelection(true);
+            outlined.append(view);
+        }
+        if (view->isWarningIconShown()) {
+            warned.append({view, view->toolTip()});
+            view->hideWarningIcon();
+        }
+    }
+    const QImage image = m_contentView->grab().toImage();
+    for (SpreadImageView *view : std::as_const(outlined))
+        view->hideSelection(false);
+    for (const auto &[view, toolTip] : std::as_const(warned))
+        view->showWarningIcon(toolTip);
+    return image;
 }
 
 // Content
@@ -199,47 +294,92 @@ void SpreadView::updateFromSpreadElement(const SpreadElementPtr &spreadElement)
 
 void SpreadView::updateImagesAvailability()
 {
-    bool available = true;
-    if (m_spreadElement && m_bossView) {
-        const QStringList uuids = m_spreadElement->uuids();
-        available = std::all_of(uuids.cbegin(), uuids.cend(), [this](const QString &uuid) {
-            return m_bossView->isImageAvailable(uuid);
-        });
-    }
-    m_isAllImagesAviable = available;
+    m_isAllImagesAviable = isAllImageDownloaded();
 }
 
 void SpreadView::observedSpreadElementDidChangeItself()
 {
-    updateImagesAvailability();
     rearrangeFramesAnimated(false);
-    updateImageViews();
-    const bool showFrames = m_spreadElement && m_spreadElement->layout() && m_isAllImagesAviable;
-    hideAllImageViews(!showFrames || !m_drawsImages);
-    hideAllTextFrameViews(!showFrames);
+    updateImagesAvailability();
+    const bool hasLayout = m_spreadElement && m_spreadElement->layout();
+    if (m_isAllImagesAviable) {
+        updateImageViews();
+        hideAllImageViews(!m_drawsImages);
+        hideAllTextFrameViews(!hasLayout);
+    } else {
+        // The content view draws its missing-images notice instead.
+        m_shadowView->update();
+        m_dividerSpreadView->hide();
+        hideAllImageViews(true);
+        hideAllTextFrameViews(true);
+    }
+    if (!hasLayout && m_dividerSpreadView->isVisible())
+        m_dividerSpreadView->hide();
+    else if (hasLayout && m_isAllImagesAviable && m_showOptionButtons)
+        m_dividerSpreadView->show();
+    update();
     m_contentView->update();
 }
 
 void SpreadView::observedSpreadElementDidChangeLayout()
 {
-    rearrangeFramesAnimated(tableView() && tableView()->usesAnimation());
+    const UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    const bool animated = DefaultsCenter::sharedInstance().performanceAnimationsEnabled()
+                          && !(undo && (undo->isUndoing() || undo->isRedoing()))
+                          && tableView() && tableView()->usesAnimation();
+    rearrangeFramesAnimated(animated);
+    updateImageViews();
     m_contentView->update();
 }
 
 void SpreadView::observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64 index)
 {
-    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size())
+    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size()
+        || index >= m_spreadElement->timelineElements().size())
         return;
-    updateImageViews();
+    const TemplateLayoutPtr layout = m_spreadElement->layout();
+    const TemplateLayoutPtr original = m_spreadElement->originalLayout();
+    const TimelineElementPtr element = m_spreadElement->timelineElements().at(index);
+    if (!layout || !element || index >= layout->arrayFrames().size())
+        return;
+    const QRectF typeFrame = original && index < original->arrayFrames().size()
+                                 ? original->arrayFrames().at(index)->frame()
+                                 : layout->arrayFrames().at(index)->frame();
+    SpreadImageView *view = m_arrayImageViews.at(index);
+    updateImageViewWithTimelineElement(view, *element,
+                                       qint32(Utilities::layoutFrameTypeWithFrame(typeFrame)),
+                                       *layout->arrayFrames().at(index));
+    view->updateFromUUID(view->uuid());
+    view->update();
+    updateOutputImageScaleFactorForTimelineElementAtIndex(index);
+    updateQualityWarningIconForLayoutFrameWithIndex(index);
+    updateImageNumbersAtIndex(index);
+    // An image whose crop is being edited is always the selected one.
+    if (!view->isSelected() && m_bossView) {
+        m_bossView->deselectAllImagesAndShouldDeselectTimelineElement(true, true);
+        m_bossView->selectImageAtIndex(index, this->index(), true);
+    }
 }
 
 void SpreadView::observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64 index)
 {
-    observedSpreadElementDidChangeImageFrameParametersAtIndex(index);
+    if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size()
+        || index >= m_spreadElement->timelineElements().size())
+        return;
+    const TimelineElementPtr element = m_spreadElement->timelineElements().at(index);
+    if (!element)
+        return;
+    SpreadImageView *view = m_arrayImageViews.at(index);
+    SpreadImageView::Parameters parameters = view->parameters();
+    parameters.strokeColor = element->strokeColor();
+    parameters.strokeWidth = scaledStrokeWidth(element->strokeWidth());
+    parameters.strokeType = element->strokeType();
+    view->setParameters(parameters);
 }
 
 void SpreadView::observedSpreadElementDidChangeBackgroundColor()
 {
+    update();
     m_contentView->update();
 }
 
@@ -511,6 +651,9 @@ void SpreadView::updateImageViews()
                 *frames.at(i));
             view->updateFromUUID(m_drawsImages ? elements.at(i)->imageUUID() : QString());
             view->update();
+            updateOutputImageScaleFactorForTimelineElementAtIndex(i);
+            updateQualityWarningIconForLayoutFrameWithIndex(i);
+            updateImageNumbersAtIndex(i);
         }
     }
     updateTextViews();
@@ -570,7 +713,7 @@ void SpreadView::updateTextField(SpreadTextView *field, DVTextFrame &textFrame)
     const double fontScale = textFrame.additionalFontScale() > 0
                                  ? s / textFrame.additionalFontScale()
                                  : s;
-    field->setText(textFrame.text(), textFrame.createAttributedDictionaryWithScaleValue(fontScale));
+    field->setText(textFrame.text(), spreadCellTextFormat(textFrame, fontScale));
     const QSizeF fitting = field->fittingSize();
     const QRectF mapped = SpreadsGeometry::contentRectForTemplateRect(
         textFrame.frame(), spread, QSizeF(m_contentView->size()));
@@ -595,7 +738,7 @@ void SpreadView::nextSpreadButtonPressed()
         if (m_optionsDelegate)
             m_optionsDelegate->cellDidClickRightOptionButton(this);
     } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
-        m_spreadBar->showHintRelatedToButton(2);
+        makeSpreadBar()->showHintRelatedToButton(2);
     }
 }
 
@@ -605,7 +748,7 @@ void SpreadView::previousSpreadButtonPressed()
         if (m_optionsDelegate)
             m_optionsDelegate->cellDidClickLeftOptionButton(this);
     } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
-        m_spreadBar->showHintRelatedToButton(0);
+        makeSpreadBar()->showHintRelatedToButton(0);
     }
 }
 
@@ -614,9 +757,9 @@ void SpreadView::templatePickerButtonPressed()
     if (canRunBarCommand()) {
         if (m_optionsDelegate)
             m_optionsDelegate->cellDidClickCenterOptionButton(this);
-        m_spreadBar->setBarHidden(true);
+        makeSpreadBar()->setBarHidden(true);
     } else if (m_spreadElement && m_spreadElement->uuids().size() <= kSpreadNoticeImageCount) {
-        m_spreadBar->showHintRelatedToButton(1);
+        makeSpreadBar()->showHintRelatedToButton(1);
     }
 }
 
@@ -659,12 +802,12 @@ void SpreadView::enterEvent(QEnterEvent *event)
 {
     AnimatedTableViewCell::enterEvent(event);
     if (m_showOptionButtons)
-        m_spreadBar->setBarHidden(false);
+        makeSpreadBar()->setBarHidden(false);
 }
 
 void SpreadView::leaveEvent(QEvent *event)
 {
     AnimatedTableViewCell::leaveEvent(event);
-    if (!m_spreadBar->hintViewController())
+    if (m_spreadBar && !m_spreadBar->hintViewController())
         m_spreadBar->setBarHidden(true);
 }

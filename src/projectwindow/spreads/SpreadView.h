@@ -1,15 +1,20 @@
 #pragma once
 #include "SpreadBarView.h"
+#include "SpreadDropRules.h"
 #include "SpreadLayerOrder.h"
 
 #include <album/SpreadElement.h>
 #include <album/SpreadElementDelegate.h>
 #include <ui/collection/AnimatedTableViewCell.h>
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <functional>
 
+class QGraphicsOpacityEffect;
+class QMimeData;
+class QPropertyAnimation;
 class DividerSpreadView;
 class FVProjectDocument;
 class OverlayView;
@@ -92,6 +97,8 @@ public:
     bool showOptionButtons() const { return m_showOptionButtons; }
     void setShowOptionButtons(bool show);
     void setSelected(bool selected) override;
+    void hideSelectionForImageAtIndex(bool hide, qint64 index);
+    void showAllHiddenSelection();
     qint32 hotCornerDropAlignement() const { return m_hotCornerDropAlignement; }
     void setHotCornerDropAlignement(qint32 alignment) { m_hotCornerDropAlignement = alignment; }
     void hideAllImageViews(bool hidden);
@@ -99,11 +106,15 @@ public:
 
     // Parts
     SpreadContentView *contentView() const { return m_contentView; }
-    SpreadBarView *spreadBar() const { return m_spreadBar; }
+    /// The bar over the cell's top edge, made when first needed.
+    SpreadBarView *spreadBar() const { return const_cast<SpreadView *>(this)->makeSpreadBar(); }
     ShadowView *shadowView() const { return m_shadowView; }
     DividerSpreadView *dividerSpreadView() const { return m_dividerSpreadView; }
-    OverlayView *overlayView() const { return m_overlayView; }
-    QLabel *centerHotCornerView() const { return m_centerHotCornerView; }
+    /// The drop veil and the hot corner, made on first use.
+    OverlayView *overlayView();
+    QLabel *centerHotCornerView();
+    /// Where the hot corner lies in the cell (it takes drops there, shown or not).
+    QRect hotCornerRect() const { return m_hotCornerRect; }
     /// Lays every part out from the cell's size.
     void updateContentView();
     /// The cell painted into an image (its pictures are fetched for it).
@@ -119,6 +130,8 @@ public:
         return m_hotCornerDropAlignement;
     }
     void observedSpreadElementDidChangeBackgroundColor() override;
+    void observedSpreadElementDidChangeTimelineOrder(const QList<qint64> &positions,
+                                                     bool animated) override;
     void setCellsDidFinishUpdateCallback(const std::function<void()> &callback) override
     {
         m_cellsDidFinishUpdateCallback = callback;
@@ -131,8 +144,52 @@ public:
     void deleteSpreadButtonPressed() override;
     void canMoveSpreadElement() override;
 
+    // Marks (SpreadView+Marks.cpp)
+    void updateOutputImageScaleFactorForTimelineElementAtIndex(qint64 index);
+    void updateQualityWarningIconForLayoutFrameWithIndex(qint64 index);
+    void updateImageNumbersAtIndex(qint64 index);
+    /// Whether every image with an image view loads from the image library.
+    bool isAllImageDownloaded() const;
+
+    // Hit testing, page side, veil and hot corner (SpreadView+Drops.cpp); points in the cell.
+    SpreadImageView *imageViewAtPoint(const QPointF &cellPoint) const;
+    /// The view's position in frame order and the view; kNotFound and null when none.
+    std::pair<qint64, SpreadImageView *> imageViewIndexAtPoint(const QPointF &cellPoint) const;
+    qint32 getLayoutFrameTypeForImageView(const SpreadImageView *view) const;
+    TimelineElementPtr getTimelineElementForImageView(const SpreadImageView *view) const;
+    bool usedNonCustomPageBaseTemplate() const;
+    /// The middle strip in the shadow view's y-up coordinates.
+    QRectF getMiddleDropRect() const;
+    DropPageSide dropSpreadSide() const { return m_dropSpreadSide; }
+    void updatePageDropSideAtPoint(const QPointF &cellPoint);
+    void restorePageDropSide() { m_dropSpreadSide = DropPageSide::WholeSpread; }
+    bool isShownOverlay() const { return m_isShownOverlay; }
+    void showSpreadOverlay();
+    void hideSpreadOverlay();
+    /// Veils the page under the pointer (or the whole spread) while the overlay is up.
+    void updateOverlayInsideRect();
+    void updateOverlayInsideRectAtPoint(const QPointF &cellPoint);
+    void removeOverlayInsideRect();
+    qint32 isPointOnBackGroundArea(const QPointF &cellPoint) const;
+    qint32 showBackgroundDropAreaAtPoint(const QPointF &cellPoint);
+    void showBackgroundDropArea();
+    void hideBackgroundDropArea();
+    void setHighlitedHotCorner(qint32 highlighted);
+    qint32 highlitedHotCorner() const { return m_highlitedHotCorner; }
+    /// The spread's content painted into a bitmap, cached until the spread changes.
+    QImage spreadThumbnailImage();
+    QImage spreadThumbnailImageWithOutputWidth(qint64 width);
+    /// Handles a drop on the cell; the source is the drag's (null from other programs).
+    bool performSpreadDrop(const QMimeData *mimeData, const QObject *source,
+                           const QPointF &cellPoint);
+    /// The window point converted into the cell, y-down.
+    QPointF cellPointFromGlobal(const QPointF &globalPoint) const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -146,6 +203,8 @@ private:
     /// The spread can take a layout command: a layout, an image and every image available.
     bool canRunBarCommand() const;
     void unbindSpreadElement();
+    void makeDropViews();
+    SpreadBarView *makeSpreadBar();
 
     SpreadElementPtr m_spreadElement;
     QList<SpreadTextView *> m_arrayTextViews;
@@ -158,11 +217,18 @@ private:
     bool m_isSupportedHotCornerDrop = false;
     bool m_isActive = false;
     qint32 m_hotCornerDropAlignement = 0;
+    DropPageSide m_dropSpreadSide = DropPageSide::WholeSpread;
+    bool m_isShownOverlay = false;
+    qint32 m_highlitedHotCorner = 0;
+    QGraphicsOpacityEffect *m_overlayEffect = nullptr;      // owned by the overlay
+    QPointer<QPropertyAnimation> m_overlayFade;
+    QImage m_spreadThumbnailImage;
     ShadowView *m_shadowView = nullptr;
     DividerSpreadView *m_dividerSpreadView = nullptr;
     SpreadContentView *m_contentView = nullptr;
     OverlayView *m_overlayView = nullptr;
     QLabel *m_centerHotCornerView = nullptr;
+    QRect m_hotCornerRect;
     SpreadBarView *m_spreadBar = nullptr;
     std::function<void()> m_cellsDidFinishUpdateCallback;
     FVProjectDocument *m_document = nullptr;           // not owned

@@ -166,25 +166,3 @@ SpreadsCollectionView::SpreadAtPoint SpreadsCollectionView::getSpreadAtIndexAtPo
     return {nullptr, DropSideBefore};
 }
 
-qint64 SpreadsCollectionView::getIndexOfNewSpreadAtPoint(const QPointF &point) const
-{
-    const SpreadAtPoint found = getSpreadAtIndexAtPoint(point);
-    if (!found.cell)
-        return 0;
-    return found.side == DropSideAfter ? found.cell->index() + 1 : found.cell->index();
-}
-
-void SpreadsCollectionView::displayDropPlaceAtPoint(const QPointF &point, qint64 draggedItems)
-{
-    const SpreadAtPoint found = getSpreadAtIndexAtPoint(point);
-    if (!found.cell) {
-        m_draggingItems = draggedItems;
-        m_drawsDragPlace = false;
-        update();
-        return;
-    }
-    const QRect frame = found.cell->geometry();
-    // After a cell the marker stands where the next one starts (cell insets of 15 each side).
-    displayDropPlace(found.side == DropSideAfter ? frame.x() + frame.width() + 30 : frame.x(),
-                     draggedItems);
-}

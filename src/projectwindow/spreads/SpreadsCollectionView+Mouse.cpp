@@ -489,21 +489,3 @@ void SpreadsCollectionView::removeSelectedSpreads()
         sync->scrollSpreadsViewToSpreadIndex(active, true);
 }
 
-// Cell callbacks passed on to the panel
-
-void SpreadsCollectionView::cellShouldExchangeUUIDAtIndex(SpreadView *cell, qint64 index,
-                                                          const QString &uuid)
-{
-    if (m_spreadsDelegate)
-        m_spreadsDelegate->tableViewCellShouldExchangeUUIDAtIndex(this, cell, index, uuid);
-}
-
-void SpreadsCollectionView::spreadElementAtIndexShouldExchangeImage(qint64 sourceSpread,
-                                                                    qint64 sourceImage,
-                                                                    qint64 destinationImage,
-                                                                    qint64 destinationSpread)
-{
-    if (m_spreadsDelegate)
-        m_spreadsDelegate->tableViewSourceIndexShouldExchangeImage(
-            this, sourceSpread, sourceImage, destinationImage, destinationSpread);
-}

@@ -20,6 +20,7 @@ class SpreadImageView;
 class TimelineElement;
 using PasteboardContainerPtr = std::shared_ptr<PasteboardContainer>;
 using TimelineElementPtr = std::shared_ptr<TimelineElement>;
+class QMimeData;
 class GhostSpreadView;
 class OverlayView;
 class QLabel;
@@ -38,14 +39,6 @@ public:
     virtual void tableViewCellDidClickDeleteOptionButton(AnimatedTableView *, SpreadView *) {}
     virtual void tableViewDidUpdateActiveSpreadIndex(AnimatedTableView *, qint64) {}
     virtual void tableViewCellShouldEnterEditMode(AnimatedTableView *, SpreadView *) {}
-    virtual void tableViewCellShouldExchangeUUIDAtIndex(AnimatedTableView *, SpreadView *, qint64,
-                                                        const QString &)
-    {
-    }
-    virtual void tableViewSourceIndexShouldExchangeImage(AnimatedTableView *, qint64, qint64,
-                                                         qint64, qint64)
-    {
-    }
 
     // Selection, commands and drags of the list
     /// The selected-image records, in the order the images were selected.
@@ -65,6 +58,23 @@ public:
     virtual void tableViewFinishedDraggingSession(AnimatedTableView *) {}
     /// Pastes the program clipboard's content (the timeline's paste).
     virtual void tableViewShouldPaste(AnimatedTableView *) {}
+    virtual void tableViewCellShouldExchangeUUIDAtIndex(AnimatedTableView *, SpreadView *, qint64,
+                                                        const QString &)
+    {
+    }
+    virtual void tableViewSourceIndexSourceImageIndexDestinationImageIndexDestinationIndex(
+        AnimatedTableView *, qint64, qint64, qint64, qint64)
+    {
+    }
+    /// A drag moved over the list or one of its cells (global point); the answer says whether
+    /// a drop there would be taken.
+    virtual bool tableViewIsAllowedDragging(AnimatedTableView *, const QMimeData *,
+                                            const QObject *, const QPointF &)
+    {
+        return true;
+    }
+    /// A drag left the list: its feedback goes.
+    virtual void tableViewDraggingExited(AnimatedTableView *) {}
 };
 
 /// The row of spread cells, with the ghost slot after the last one. It keeps a cell for every
@@ -95,6 +105,7 @@ public:
     void setParentWindow(FVProjectWindow *window) { m_parentWindow = window; }
     FVProjectWindow *parentWindow() const { return m_parentWindow; }
     void setSpreadsDelegate(SpreadsCollectionViewDelegate *delegate) { m_spreadsDelegate = delegate; }
+    SpreadsCollectionViewDelegate *spreadsDelegate() const { return m_spreadsDelegate; }
     /// The drop-place marker (written by the drop handling).
     void displayDropPlace(double centerX, qint64 draggedItems);
     void resetDrawingOfDropPlace();
@@ -183,9 +194,6 @@ public:
         DropSide side = DropSideNone;
     };
     SpreadAtPoint getSpreadAtIndexAtPoint(const QPointF &point) const;
-    /// Where a new spread made by a drop at the point goes.
-    qint64 getIndexOfNewSpreadAtPoint(const QPointF &point) const;
-    void displayDropPlaceAtPoint(const QPointF &point, qint64 draggedItems);
 
     // SpreadViewDelegate: passed on to the panel.
     void cellDidClickLeftOptionButton(SpreadView *cell) override;
@@ -198,6 +206,14 @@ public:
                                                  qint64 destinationImage,
                                                  qint64 destinationSpread) override;
 
+    // Drops outside the cells and drag feedback (SpreadsCollectionView+Drops.cpp)
+    /// The spread position a drop at the point makes a new spread at; kNotFound for none.
+    qint64 getIndexOfNewSpreadAtPoint(const QPointF &point) const;
+    /// Shows the drop-place marker in the gap under the point.
+    void displayDropPlaceAtPoint(const QPointF &point, qint64 draggedItems);
+    /// The drag's source while a drop is read (null for other programs).
+    const QObject *currentDropSource() const { return m_currentDropSource; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -205,6 +221,10 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool performDragOperation(const TableDragInfo &info) override;
 
 private:
     /// What a right click found at a point.
@@ -248,6 +268,7 @@ private:
     bool m_imageDraggingSessionStarted = false;
     ImageDragRunner m_imageDragRunner;
     SpreadsListActions m_actions = SpreadsListActions::standard();
+    const QObject *m_currentDropSource = nullptr;               // during dropEvent only
     FVProjectWindow *m_parentWindow = nullptr;                 // not owned
     SpreadsCollectionViewDelegate *m_spreadsDelegate = nullptr; // not owned
 };

@@ -73,7 +73,13 @@ void SpreadsView::customInit()
     m_spreadsTable->setCellsLayoutType(AnimatedTableLayout::OneRow);
     m_spreadsTable->setDataSource(this);
     m_spreadsTable->setSpreadsDelegate(this);
+    m_spreadsTable->setDelegate(this);
+    m_spreadsTable->setDragDelegate(this);
     m_spreadsTable->setMouseDragDelegate(this);
+    connect(&m_enableTemplateSwitchingTimer, &QTimer::timeout, this,
+            &SpreadsView::enableTemplateSwitching, Qt::UniqueConnection);
+    connect(&m_showHiddenSelectionTimer, &QTimer::timeout, this,
+            &SpreadsView::showAllHiddenSelection, Qt::UniqueConnection);
     m_spreadsTable->setHasDifferentCellsWidth(false);
     m_spreadsTable->setEditable(false);
     m_spreadsTable->setSelectable(true);
@@ -136,7 +142,10 @@ void SpreadsView::adjustImagesTableForCurrentZoom()
 {
     if (!m_didCustomInit)
         return;
+    // The reload binds every cell once, after it has placed them.
+    m_reloadBindsCells = true;
     m_spreadsTable->reloadDataAnimated(false);
+    m_reloadBindsCells = false;
     m_spreadsTable->adjustGhostSpreadView();
     verticalScrollBar()->setValue(SpreadsCollectionView::kVisibleTop);
     if (AlbumManager *album = albumManager())
@@ -240,70 +249,6 @@ void SpreadsView::setResponderToSpreadCollection()
     else
         m_spreadsTable->setFocus(Qt::OtherFocusReason);
 }
-
-void SpreadsView::deselectAllImagesAndShouldDeselectTimelineElement(bool, bool)
-{
-    for (SpreadView *cell : m_spreadsTable->spreadCells()) {
-        for (SpreadImageView *view : cell->arrayImageViews())
-            view->setSelected(false);
-    }
-}
-
-void SpreadsView::deselectAllSpreads()
-{
-    m_spreadsTable->deselectAllCells();
-}
-
-void SpreadsView::selectSpreadAtIndex(qint64 spreadIndex)
-{
-    m_spreadsTable->selectCellAtIndex(spreadIndex);
-}
-
-void SpreadsView::selectAllSpreads()
-{
-    m_spreadsTable->selectAllCells();
-}
-
-QList<qint64> SpreadsView::selectedSpreadIndexes() const
-{
-    QList<qint64> indexes;
-    for (qint64 index : m_spreadsTable->selection())
-        indexes.append(index);
-    return indexes;
-}
-
-void SpreadsView::selectImageAtIndex(qint64 indexInSpread, qint64 spreadIndex, bool)
-{
-    auto *cell = qobject_cast<SpreadView *>(m_spreadsTable->cellAtIndex(spreadIndex));
-    if (cell && indexInSpread >= 0 && indexInSpread < cell->arrayImageViews().size())
-        cell->arrayImageViews().at(indexInSpread)->setSelected(true);
-}
-
-bool SpreadsView::setNewTemplateForSpreadIndex(qint64 spreadIndex, bool nextTemplate)
-{
-    auto *cell = qobject_cast<SpreadView *>(m_spreadsTable->cellAtIndex(spreadIndex));
-    const SpreadElementPtr spread = cell ? cell->spreadElement() : nullptr;
-    if (!spread || !spread->layout() || spread->uuids().isEmpty()) {
-        if (cell)
-            cell->spreadBar()->showHintRelatedToButton(1);
-        return false;
-    }
-    return spread->cycleToTemplate(nextTemplate);
-}
-
-void SpreadsView::tableViewCellDidClickLeftOptionButton(AnimatedTableView *, SpreadView *cell)
-{
-    setNewTemplateForSpreadIndex(cell->index(), false);
-}
-
-void SpreadsView::tableViewCellDidClickRightOptionButton(AnimatedTableView *, SpreadView *cell)
-{
-    setNewTemplateForSpreadIndex(cell->index(), true);
-}
-
-void SpreadsView::removeSpreadAtIndex(qint64) {}
-
-void SpreadsView::addImageUUIDs(const QStringList &, qint64) {}
 
 void SpreadsView::runSpreadCRUDOperation(qint32, const QList<qint64> &spreadIndexes)
 {
@@ -453,6 +398,8 @@ AnimatedTableViewCell *SpreadsView::tableViewCellForIndexWithRect(AnimatedTableV
     cell->setDelettee(false);
     cell->setSelectable(true);
     cell->setAcceptsDrop(m_spreadsTable->acceptsDrop());
+    if (m_reloadBindsCells)
+        return cell;
     const AlbumManager *album = albumManager();
     const QList<SpreadElementPtr> &spreads =
         album ? album->spreadsForCurrentPublishingDestination() : QList<SpreadElementPtr>();
@@ -495,38 +442,6 @@ std::optional<float> SpreadsView::widthForCellAtIndexInTableView(qint64, Animate
 std::optional<float> SpreadsView::extraSpaceOnTheRightSideForTableView(AnimatedTableView *tableView)
 {
     return isOwnTable(tableView) ? m_spreadsTable->totalCellWidth() : 0.0f;
-}
-
-// Album callbacks
-
-void SpreadsView::spreadsViewShouldAddCellAtIndex(qint64)
-{
-    adjustImagesTableForCurrentZoom();
-}
-
-void SpreadsView::spreadsViewShouldAddCellsAtIndexes(const QList<qint64> &)
-{
-    adjustImagesTableForCurrentZoom();
-}
-
-void SpreadsView::spreadsViewShouldRemoveCellAtIndex(qint64)
-{
-    adjustImagesTableForCurrentZoom();
-}
-
-void SpreadsView::spreadsViewShouldRemoveCellsAtIndexes(const QList<qint64> &)
-{
-    adjustImagesTableForCurrentZoom();
-}
-
-void SpreadsView::spreadsViewShouldSelectCellAtIndex(qint64 index)
-{
-    m_spreadsTable->selectCellAtIndex(index);
-}
-
-void SpreadsView::spreadsViewShouldUpdate()
-{
-    adjustImagesTableForCurrentZoom();
 }
 
 SpreadElementPtr SpreadsView::spreadElementForCell(SpreadView *cell)

@@ -1,5 +1,6 @@
 #pragma once
 #include "ForceDropHintView.h"
+#include "SpreadDropRules.h"
 #include "SpreadViewDelegate.h"
 #include "SpreadsCollectionView.h"
 #include "SpreadsViewInterface.h"
@@ -9,17 +10,24 @@
 #include <projectwindow/ScrollSyncStrip.h>
 #include <ui/collection/AnimatedTableScrollView.h>
 #include <ui/collection/AnimatedTableViewDataSource.h>
+#include <ui/collection/AnimatedTableViewDelegate.h>
+#include <ui/collection/AnimatedTableViewDragDelegate.h>
 #include <ui/collection/AnimatedTableViewMouseDragDelegate.h>
+#include <ui/collection/SGDCollectionItemObject.h>
 
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 
 class AlbumManager;
 class FVProjectDocument;
 class HintPopupViewController;
+class QMimeData;
 class QPainter;
 class SpliterResizer;
+class SpreadImageView;
+class SpreadsTimelineOperations;
 
 /// The spreads panel: the scrolling row of spread cells in the project window, the list's data
 /// source and the album's spreads-view delegate. It answers the cell size from the album's
@@ -31,9 +39,11 @@ class SpreadsView final : public AnimatedTableScrollView,
                           public AlbumManagerSpreadsViewDelegate,
                           public SpreadViewDataDelegate,
                           public SpreadsCollectionViewDelegate,
-                          public ScrollSyncStrip,
+                          public AnimatedTableViewDelegate,
+                          public AnimatedTableViewDragDelegate,
+                          public AnimatedTableViewMouseDragDelegate,
                           public TemplatePickerViewDelegate,
-                          public AnimatedTableViewMouseDragDelegate
+                          public ScrollSyncStrip
 {
     Q_OBJECT
 public:
@@ -101,7 +111,7 @@ public:
     void setParentWindow(FVProjectWindow *window) override { m_parentWindow = window; }
     void customInit() override;
     void setDelegateForSplitters(CustomSplitView *splitView) override;
-    void setTimelineView(TimelineViewInterface *timelineView) override { m_timelineView = timelineView; }
+    void setTimelineView(TimelineViewInterface *timelineView) override;
     void adjustImagesTableForCurrentZoom() override;
     void centerCellForFitMode(qint64 spreadIndex) override;
     void setIsHideArrow(bool hide) override;
@@ -153,6 +163,105 @@ public:
     // SpreadsCollectionViewDelegate
     void tableViewCellDidClickLeftOptionButton(AnimatedTableView *, SpreadView *cell) override;
     void tableViewCellDidClickRightOptionButton(AnimatedTableView *, SpreadView *cell) override;
+    void tableViewCellDidClickDeleteOptionButton(AnimatedTableView *, SpreadView *cell) override;
+    void tableViewCellShouldExchangeUUIDAtIndex(AnimatedTableView *tableView, SpreadView *cell,
+                                                qint64 index, const QString &uuid) override;
+    void tableViewSourceIndexSourceImageIndexDestinationImageIndexDestinationIndex(
+        AnimatedTableView *tableView, qint64 sourceSpread, qint64 sourceImage,
+        qint64 destinationImage, qint64 destinationSpread) override;
+
+    bool tableViewIsAllowedDragging(AnimatedTableView *tableView, const QMimeData *mimeData,
+                                    const QObject *source, const QPointF &globalPoint) override;
+    void tableViewDraggingExited(AnimatedTableView *tableView) override;
+
+    // Selection and album callbacks (SpreadsView+Selection.cpp)
+    /// The images selected on spreads, in the order they were selected (the live list).
+    const QList<SpreadImageRecord> &draggingItemsList() const { return m_selectedItemsArray; }
+    void setTimelineOperations(SpreadsTimelineOperations *operations)
+    {
+        m_timelineOperations = operations;
+    }
+    SpreadsTimelineOperations *timelineOperations() const { return m_timelineOperations; }
+    bool shouldDisableTemplateSwitching() const { return m_shouldDisableTemplateSwitching; }
+    void disableTemplateSwitchingWithDelay(double seconds);
+    void cancelPreviousScheduledDisablingTemplateSwitching();
+    void enableTemplateSwitching();
+    IndexSet timelineIndexesForSelectedSpreads(const IndexSet &spreadIndexes) const;
+    void updateSpreadSelectionInTimelineWithIndexes(const IndexSet &spreadIndexes);
+    IndexSet selectedTimelineIndexesForRelatedSpreads() const;
+    SpreadView *spreadViewAtIndex(qint64 index) const;
+    void selectImageWithUUID(const QString &uuid, qint64 spreadIndex, bool selectTimelineElement);
+    void selectImageRelatedToTimelineUUID(const QString &uuid);
+    void syncSelectedImagesOnSpreadWithTimeline();
+    void hideSelectionForImagesWithTimelineIndexes(bool hide, const IndexSet &timelineIndexes,
+                                                   bool animated);
+    void showAllHiddenSelection();
+    QImage draggingItemsImageWithSelectedIndex(qint64 index) const;
+    void tableViewShouldRemoveTimelineElements(AnimatedTableView *tableView,
+                                               const IndexSet &timelineIndexes);
+    void forceScrollToSpread(SpreadView *cell);
+    /// The inspector's spread grid items, built in one pass (width < 0: each cell's default).
+    void spreadInfoWithOutputThumbnailWidth(
+        qint64 width, const std::function<void(const QList<SGDCollectionItemObject> &)> &completion);
+    void spreadInfoWithCompletion(
+        const std::function<void(const QList<SGDCollectionItemObject> &)> &completion)
+    {
+        spreadInfoWithOutputThumbnailWidth(-1, completion);
+    }
+
+    // AnimatedTableViewDelegate
+    void tableViewDidSelectCellsAtIndexes(AnimatedTableView *tableView,
+                                          const IndexSet &indexes) override;
+
+    // Drops (SpreadsView+Drops.cpp); each is one album edit followed by the refreshes.
+    /// The question before images already placed are placed again; true to go on.
+    bool allowDroppingWithUUIDS(const QStringList &uuids);
+    void tableViewDidReceiveDropWithUUIDsAtIndexes(AnimatedTableView *tableView,
+                                                   const QStringList &uuids,
+                                                   const LeftRightIndexes &indexes,
+                                                   bool withCMDPressed) override;
+    void tableViewDidReceiveDropWithIndexesAtIndexes(AnimatedTableView *tableView,
+                                                     const IndexSet &elementIndexes,
+                                                     const LeftRightIndexes &indexes,
+                                                     bool withCMDPressed) override;
+    void tableViewDidReceiveDropWithPathsAtIndexes(AnimatedTableView *tableView,
+                                                   const QStringList &paths,
+                                                   const LeftRightIndexes &indexes,
+                                                   bool withCMDPressed) override;
+    void tableViewCellDidReceiveDropWithUUIDs(AnimatedTableView *tableView,
+                                              AnimatedTableViewCell *cell, const QStringList &uuids,
+                                              bool withCMDPressed) override;
+    void tableViewCellDidReceiveDropWithIndexes(AnimatedTableView *tableView,
+                                                AnimatedTableViewCell *cell,
+                                                const IndexSet &elementIndexes,
+                                                bool withCMDPressed) override;
+    void tableViewCellDidReceiveDropWithPaths(AnimatedTableView *tableView,
+                                              AnimatedTableViewCell *cell,
+                                              const QStringList &paths,
+                                              bool withCMDPressed) override;
+    QImage tableViewImageForUUID(AnimatedTableView *tableView, const QString &uuid) override;
+    /// A drag of spread images ended: released outside both panels, the images leave the album.
+    void tableViewFinishDragingAtPointTimelineIndexes(AnimatedTableView *tableView,
+                                                      const IndexSet &timelineIndexes);
+    /// A drag that the timeline tracks itself was released over the panel (window point).
+    void acceptIndexesFromTimelineAtPoint(const QPointF &windowPoint, bool withCommand);
+
+    // Drag feedback (SpreadsView+DragFeedback.cpp)
+    /// Whether a drop at the global point would be taken, showing tints, veils, the hint and
+    /// the status text as it goes. Without payload (null) the timeline's own drag is asked.
+    bool isAllowedDraggingAtPoint(const QMimeData *mimeData, const QObject *source,
+                                  const QPointF &globalPoint);
+    void hideAllOverlay();
+    void overlaySpreadView(SpreadView *cell, bool hideOverlayFromImage, bool hideHotCorners,
+                           const QPointF &cellPoint);
+    void overlayCustomImageView(SpreadImageView *view, bool canDrop, bool showHint);
+    void showHintViewWithType(quint64 type);
+    void hideHintView();
+    void dropFromTimelineIsOnView(bool onView);
+    SpreadView *overlaySpreadView() const;
+    SpreadImageView *overlayImageView() const;
+    static QColor allowedDropTint();
+    static QColor refusedDropTint();
 
     // ScrollSyncStrip
     QScrollBar *syncScrollBar() const override;
@@ -174,6 +283,14 @@ protected:
 
 private:
     bool isOwnTable(const AnimatedTableView *tableView) const { return tableView == m_spreadsTable; }
+    bool isOwnWindowSource(const QObject *source) const;
+    void runFileImport(const QStringList &paths,
+                       const std::function<void(const QStringList &uuids)> &placement);
+    void setNewTemplateForCell(SpreadView *cell, bool nextTemplate);
+    /// After the album added or removed a spread: status, cleared selection, and the scroll to
+    /// `index` that the setting asks for.
+    void spreadCountDidChangeScrollingTo(qint64 index, bool suppressSync);
+    void updateDropStatus(qint32 state, const std::optional<QString> &info);
     void showHintWithType(qint32 hintType, QWidget *anchor);
     void paintBackground(QPainter &painter, const QRectF &dirty) const;
     QSizeF albumOutputSize() const;
@@ -187,7 +304,16 @@ private:
     bool m_disableUpdate = false;
     bool m_isHideArrow = false;
     bool m_didCustomInit = false;
+    bool m_reloadBindsCells = false;
     FVProjectWindow *m_parentWindow = nullptr;          // not owned
     TimelineViewInterface *m_timelineView = nullptr;    // not owned
     std::function<void(qint64)> m_designerOpener;
+    QList<SpreadImageRecord> m_selectedItemsArray;
+    bool m_shouldDisableTemplateSwitching = false;
+    QTimer m_enableTemplateSwitchingTimer;
+    QTimer m_showHiddenSelectionTimer;
+    QPointer<SpreadView> m_overlaySpreadView;
+    QPointer<SpreadImageView> m_overlayImageView;
+    QPointF m_lastDragGlobalPoint;
+    SpreadsTimelineOperations *m_timelineOperations = nullptr; // not owned
 };
