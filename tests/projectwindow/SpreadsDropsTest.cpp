@@ -954,8 +954,10 @@ TEST_F(SpreadsDropsTest, ImageAndSpreadSelectionsExcludeEachOtherAndReachTimelin
     EXPECT_FALSE(posted.last().contains(QStringLiteral("selectedSpreadElement")));
     EXPECT_TRUE(timeline.spreadMarks.last().isEmpty());
     ASSERT_EQ(panel->draggingItemsList().size(), 1);
-    EXPECT_EQ(panel->draggingItemsList().first(),
-              (SpreadImageRecord{2, 0, spreads().at(2)->timelineElements().at(0)->index()}));
+    EXPECT_EQ(panel->draggingItemsList().first().spreadIndex, 2);
+    EXPECT_EQ(panel->draggingItemsList().first().imageIndex, 0);
+    EXPECT_EQ(panel->draggingItemsList().first().timelineIndex,
+              spreads().at(2)->timelineElements().at(0)->index());
     EXPECT_TRUE(cellAt(2)->arrayImageViews().at(0)->isSelected());
     EXPECT_EQ(timeline.toggled, (QList<qint64>{spreads().at(2)->timelineElements().at(0)->index()}));
     // The same click again deselects it.

@@ -13,6 +13,7 @@
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <platform/UndoManager.h>
+#include <projectwindow/spreads/SpreadContentView.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/spreads/SpreadBarView.h>
