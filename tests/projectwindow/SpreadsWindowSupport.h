@@ -1,5 +1,7 @@
 #pragma once
 // The project window with the real spreads panel, as the spreads tests open it.
+#include "SpreadsTestProject.h"
+
 #include <document/FVProjectDocument.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
@@ -18,19 +20,7 @@ inline std::unique_ptr<FVProjectWindow> openWindowWithSpreadsPanel(FVProjectDocu
                                                                    const QSize &size,
                                                                    SpreadsView *&panel)
 {
-    ProjectWindowPanels panels;
-    panels.spreadsView = &SpreadsView::makePanel;
-    auto window = std::make_unique<FVProjectWindow>(std::move(panels));
-    document.setDocwindow(window.get());
-    window->setDocument(&document);
-    window->customInit();
-    window->resize(size);
-    window->show();
-    window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->windowDidEndLiveResize();
-    window->updateSubviews();
-    QCoreApplication::processEvents();
+    std::unique_ptr<FVProjectWindow> window = openSpreadsProjectWindow(document, size, false);
     panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
     return window;
 }
