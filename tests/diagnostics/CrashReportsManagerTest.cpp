@@ -138,7 +138,8 @@ TEST_F(CrashReportsManagerTest, WithoutConsentNothingGoesButOutdatedReportsAreRe
     EXPECT_EQ(folderEntries().size(), 2);
     EXPECT_TRUE(DefaultsCenter::sharedInstance().crashReportsHistory().isEmpty());
 
-    clock.advanceSeconds(CrashReportsManager::kOutdatedAge);
+    // A minute past the age: the reports were written a moment after the test's clock started.
+    clock.advanceSeconds(CrashReportsManager::kOutdatedAge + 60);
     runAndSettle();
     EXPECT_TRUE(general.requests().isEmpty());
     // Only this program's reports are its business.
@@ -173,7 +174,7 @@ TEST_F(CrashReportsManagerTest, AReportKeepsFailingUntilItIsFourteenDaysOld)
     runAndSettle();
     EXPECT_EQ(general.requests().size(), before + 1);
 
-    clock.advanceSeconds(86400);
+    clock.advanceSeconds(86400 + 60);
     runAndSettle();
     EXPECT_EQ(general.requests().size(), before + 1);
     EXPECT_TRUE(folderEntries().isEmpty());
