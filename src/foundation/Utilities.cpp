@@ -4,11 +4,15 @@
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
 
+#include <QCollator>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <algorithm>
 
 #include <array>
 #include <cerrno>
@@ -743,6 +747,20 @@ bool updateModificationDate(const QDateTime &date, const QString &filePath)
     FV_LOG(text);
     FV_REPORT(QStringLiteral("error"), text);
     return false;
+}
+
+void sortFileNamesAsFileManager(QStringList &names)
+{
+    // The C locale has no collation of its own, so digits would not compare by value there.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
 }
 
 } // namespace Utilities

@@ -165,4 +165,8 @@ QList<T> removeObjectsFromArray(const QList<T> &array, const QList<T> &thatPersi
 /// the path, false with a log line and a crash report when the date could not be set.
 bool updateModificationDate(const QDateTime &date, const QString &filePath);
 
+/// Sorts file names in the file manager's order: case-insensitive, runs of digits compared by
+/// their value ("IMG_2" before "IMG_10"), equal names keeping their order.
+void sortFileNamesAsFileManager(QStringList &names);
+
 } // namespace Utilities

@@ -6,12 +6,12 @@
 #include "DVUndoGroup_p.h"
 #include "DVTemplateLayout.h"
 
+#include <foundation/Utilities.h>
 #include <clipboard/NamedPasteboard.h>
 #include <platform/Log.h>
 #include <platform/UndoManager.h>
 
 #include <QClipboard>
-#include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -61,19 +61,6 @@ double roundedPasteValue(double value)
     return double(std::round(float(value)));
 }
 
-// The order of the file browser: case-insensitive, runs of digits compared by their value.
-void sortFilenamesAsFileBrowser(QStringList &names)
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    });
-}
 
 } // namespace
 
@@ -153,7 +140,7 @@ void DVPasteboardManager::processCopyFilenamesSelection()
         if (!path.isEmpty())
             names.append(QFileInfo(path).completeBaseName());
     }
-    sortFilenamesAsFileBrowser(names);
+    Utilities::sortFileNamesAsFileManager(names);
     const QString text = names.join(QLatin1Char(','));
     writeFilenamesToLocalPasteboard(text);
     writeFilenamesToGeneralPasteboard(text);

@@ -8,6 +8,7 @@
 #include "SpreadView.h"
 #include "SpreadsContextMenu.h"
 
+#include <foundation/Utilities.h>
 #include <album/AlbumManager.h>
 #include <album/AlbumProductDefinition.h>
 #include <album/SpreadElement.h>
@@ -28,7 +29,6 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QCollator>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -284,12 +284,7 @@ void SpreadsCollectionView::copyFilenames()
     QStringList names;
     for (const ImageResource *resource : resources)
         names.append(QFileInfo(resource->pathToOriginalFile()).completeBaseName());
-    QCollator collator{QLocale()};
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    });
+    Utilities::sortFileNamesAsFileManager(names);
     writeFilenamesTogeneralPasteboard(names.join(QLatin1Char(',')));
 }
 

@@ -2,6 +2,7 @@
 // cut, copy file names, delete, select and deselect all.
 #include "TimelineCollectionView.h"
 
+#include <foundation/Utilities.h>
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <clipboard/ImagePateboardItem.h>
@@ -12,30 +13,11 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <ui/collection/AnimatedTableViewDelegate.h>
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QLocale>
 #include <QUrl>
 
 #include <algorithm>
-
-namespace {
-
-// The file manager's order: case-insensitive, runs of digits compared by their value.
-void sortTimelineFileNames(QStringList &names)
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
-        return collator.compare(a, b) < 0;
-    });
-}
-
-} // namespace
 
 // The program's board is mirrored to the one system clipboard, which the general copy also
 // writes: the general copy goes last so that other programs get the originals; the program's
@@ -94,7 +76,7 @@ QString TimelineCollectionView::selectedFileNamesText() const
         if (image && !image->pathToOriginalFile().isEmpty())
             names.append(QFileInfo(image->pathToOriginalFile()).completeBaseName());
     }
-    sortTimelineFileNames(names);
+    Utilities::sortFileNamesAsFileManager(names);
     return names.join(QLatin1Char(','));
 }
 
