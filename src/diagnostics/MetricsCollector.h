@@ -94,6 +94,8 @@ public:
     void sendMetricsToServer();
     /// Recordings still being written (for tests and termination).
     void waitForRecordings();
+    /// An upload is on its way (main thread).
+    bool isUploading() const { return m_uploadInFlight; }
 
     QVariantMap customTemplateCount(FVProjectDocument *document) const;
     QVariant customPresetName(const AlbumManager *album) const;

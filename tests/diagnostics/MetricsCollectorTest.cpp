@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -142,11 +143,14 @@ protected:
     }
     void settle()
     {
-        // Each reply is followed by the next request on the main queue; two quiet rounds end it.
-        qsizetype seen = -1;
-        while (seen != general.requests().size()) {
-            seen = general.requests().size();
-            waitUntil([] { return false; }, 200);
+        // Idle once every queued trigger has been delivered and no upload is on its way; a
+        // reply queues the next upload, so this repeats until a round starts none.
+        for (;;) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (!collector->isUploading())
+                return;
+            ASSERT_TRUE(waitUntil([this] { return !collector->isUploading(); }));
         }
     }
 
@@ -237,6 +241,7 @@ TEST_F(MetricsCollectorTest, StoredFilesLeaveNewestFirstEachOnceAndAreDeleted)
     EXPECT_EQ(sentNames(), (QStringList{QStringLiteral("2020-01-03-000000_new00000"),
                                         QStringLiteral("2020-01-02-000000_mid00000"),
                                         QStringLiteral("2020-01-01-000000_old00000")}));
+    ASSERT_FALSE(general.requests().isEmpty());
     const RecordedRequest first = general.requests().first();
     EXPECT_EQ(first.target, QByteArray("/1.1/logs/submit_metrics"));
     EXPECT_EQ(unpackedUpload(first.formValue(QStringLiteral("metrics_info"))),
