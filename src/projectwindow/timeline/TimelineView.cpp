@@ -750,14 +750,18 @@ TimelineElementPtr TimelineView::timelineElementForCell(TimelineElementView *cel
 
 QString TimelineView::asXMLString() const
 {
+    return xmlStringFromState({m_timelineTable->visibleRect(), m_timelineTable->selection()});
+}
+
+QString TimelineView::xmlStringFromState(const TimelineXMLState &state)
+{
     QString text;
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(false);
     writer.writeStartElement(QStringLiteral("timeline"));
-    writer.writeTextElement(QStringLiteral("frame"),
-                            GeometryText::fromRect(m_timelineTable->visibleRect()));
+    writer.writeTextElement(QStringLiteral("frame"), GeometryText::fromRect(state.frame));
     QStringList indexes;
-    for (qint64 index : m_timelineTable->selection())
+    for (qint64 index : state.selection)
         indexes.append(QString::number(index));
     writer.writeStartElement(QStringLiteral("selection"));
     writer.writeCharacters(indexes.join(QLatin1Char(';')));

@@ -110,6 +110,7 @@ public:
 
     // XML state
     static std::optional<TimelineXMLState> stateFromXMLElement(const XMLElement &element);
+    static QString xmlStringFromState(const TimelineXMLState &state);
     /// The last state read by fromXMLElement (not applied to the strip).
     const std::optional<TimelineXMLState> &restoredXMLState() const { return m_restoredXMLState; }
 
