@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include <images/XMLElement.h>
+#include <projectwindow/FVProjectWindow.h> // the panel header holds the window by pointer
 #include <projectwindow/timeline/TimelineView.h>
 
 #include <cmath>
