@@ -355,6 +355,14 @@ ScriptedResponse ProofingTestServer::handle(const RecordedRequest &request)
         return generalRequest(path.mid(5), request);
     if (path.startsWith(QLatin1String("/2.0/")))
         return proofingRequest(path.mid(5), request);
+    for (auto page = m_pages.cbegin(); page != m_pages.cend(); ++page) {
+        if (path.startsWith(page.key())) {
+            ScriptedResponse response;
+            response.body = page.value();
+            response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+            return response;
+        }
+    }
     ScriptedResponse missing = html("<html><body>Not found</body></html>");
     missing.status = 404;
     return missing;
