@@ -52,8 +52,9 @@ bool FVWebEngineProfile::isServiceCookieDomain(const QString &cookieDomain)
 void FVWebEngineProfile::registerUrlSchemes()
 {
     QWebEngineUrlScheme scheme(FVCloudProofingUtilities::kHookScheme);
+    // Known to the engine, with no handler: its addresses never load, they only reach the
+    // pages' navigation decisions.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
@@ -71,6 +72,8 @@ QWebEngineProfile *FVWebEngineProfile::sharedProfile()
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        // A page must not hand addresses of other schemes to the desktop's programs.
+        settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
         QWebEngineCookieStore *store = made->cookieStore();
         store->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &request) {

@@ -40,6 +40,8 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kUploadPanelWidth = 1000;

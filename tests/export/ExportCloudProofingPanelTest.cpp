@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -94,12 +95,14 @@ protected:
     {
         int index = 0;
         bool busy = false;
+        bool seen = false;
         QTimer driver;
         QElapsedTimer elapsed;
         elapsed.start();
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (busy || !panel || !panel->isVisible())
                 return;
+            seen = true;
             busy = true;
             if (index < steps.size() && steps[index]())
                 ++index;
@@ -111,6 +114,9 @@ protected:
         });
         driver.start(30);
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        // The window hands the run to the panel from its event loop; the panel's modal run
+        // then holds this wait until it closes.
+        EXPECT_TRUE(waitUntil([&] { return seen && panel && !panel->isVisible(); }, 90'000));
         driver.stop();
         stepsDone = index;
     }
