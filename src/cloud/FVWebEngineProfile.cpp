@@ -11,9 +11,23 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 
 namespace {
+
+/// The hook scheme's handler: its addresses are calls the pages' navigation decisions take;
+/// none of them is ever loaded.
+class HookSchemeRefusal final : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
 
 QStringList webProfileServiceHostNames()
 {
@@ -74,6 +88,10 @@ QWebEngineProfile *FVWebEngineProfile::sharedProfile()
         settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
         // A page must not hand addresses of other schemes to the desktop's programs.
         settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+
+        // With a handler the scheme's navigations reach the pages' decisions like any other.
+        made->installUrlSchemeHandler(FVCloudProofingUtilities::kHookScheme,
+                                      new HookSchemeRefusal(made));
 
         QWebEngineCookieStore *store = made->cookieStore();
         store->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &request) {

@@ -41,6 +41,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -67,6 +68,11 @@ QString uploadPanelPathPart(const QString &text)
 }
 
 } // namespace
+
+ExportCloudProofingPanel::ExportCloudProofingPanel()
+    : ExportCloudProofingPanel(Services{})
+{
+}
 
 ExportCloudProofingPanel::ExportCloudProofingPanel(Services services, QWidget *parent)
     : QDialog(parent)
@@ -264,8 +270,12 @@ void ExportCloudProofingPanel::initializeWebView()
 void ExportCloudProofingPanel::handleLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !m_watchLoadFailures
-        || info.errorCode() == kUploadPanelAbortedLoad || m_closed)
+        || info.errorCode() == kUploadPanelAbortedLoad)
         return;
+    if (m_closed) {
+        m_pageFailedBeforeShowing = true; // reported once the panel is up
+        return;
+    }
     FV_LOG(QStringLiteral("ExportCloudProofingPanel: Error loading web view: %1 (%2)")
                .arg(info.errorString())
                .arg(info.errorCode()));
@@ -286,6 +296,8 @@ void ExportCloudProofingPanel::showWebProfoofingPanelForModalWindow(QWidget *win
     m_cloudProofingExportIndicator->setValue(0);
     updatedExporterSettingsAndStartExporting();
     show();
+    if (std::exchange(m_pageFailedBeforeShowing, false))
+        displayWarningAndCloseWindow();
     raise();
     activateWindow();
     if (!m_closed)

@@ -60,7 +60,9 @@ public:
     /// How long a close waits for the uploader's end report.
     static constexpr int kFinishingWaitMilliseconds = 30'000;
 
-    explicit ExportCloudProofingPanel(Services services = {}, QWidget *parent = nullptr);
+    /// The program's panel: the shared client, manager and settings.
+    ExportCloudProofingPanel();
+    explicit ExportCloudProofingPanel(Services services, QWidget *parent = nullptr);
     ~ExportCloudProofingPanel() override;
 
     // ExportCloudProofingPanelInterface
@@ -162,6 +164,7 @@ private:
     bool m_cloudProofingUploaderInterapted = false;
     bool m_isExportToCloudProofingActive = false;
     bool m_watchLoadFailures = false;
+    bool m_pageFailedBeforeShowing = false;
     bool m_closed = true;
     ExportCloudProofingProtocol *m_cloudExportDelegate = nullptr; // not owned
     AlbumExporter *m_cloudProofingExporter = nullptr;             // not owned

@@ -266,18 +266,24 @@ TEST_F(FVMSGXManagerTest, APageGetsFiveTimeOutsAndOneThatArrivesInTheThirdIsShow
     EXPECT_EQ(shown, 0);
     // The page comes during the third load.
     ASSERT_TRUE(late.listen(QHostAddress::LocalHost, port));
-    QObject::connect(&late, &QTcpServer::newConnection, &late, [&late] {
+    int lateRequests = 0;
+    QObject::connect(&late, &QTcpServer::newConnection, &late, [&late, &lateRequests] {
         while (QTcpSocket *socket = late.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
+            const auto answer = [socket, &lateRequests] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                ++lateRequests;
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
                               "<html><head><title>Late</title></head><body>Late</body></html>");
                 socket->disconnectFromHost();
-            });
+            };
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, answer);
+            if (socket->bytesAvailable() > 0)
+                answer();
         }
     });
     ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout));
-    ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; })) << lateRequests << " requests answered";
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Late"));
     EXPECT_EQ(window.loadAttemptsCount(), 3);
     EXPECT_FALSE(window.isTimeoutTimerRunning());

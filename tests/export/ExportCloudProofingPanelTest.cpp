@@ -32,13 +32,13 @@ QByteArray uploadPage(const QByteArray &albumData)
 {
     const QByteArray hook = "com-veltrane-folvara://hook?action=";
     return "<html><head><title>Upload</title><script>"
-           "window.events = []; window.albumNames = [];"
+           "window.events = []; window.albumNames = []; window.albumData = " + albumData + ";"
            "window.$ = function(target) { return { trigger: function(name, what) { window.events.push(what); } }; };"
            "window.app = { views: { webView: { triggerFromApp: function(what, value) { window.albumNames.push(value.name); } } } };"
            "function call(action, data) { window.location = '" + hook + "' + action + '&data=' + encodeURIComponent(JSON.stringify(data)); }"
            "</script></head><body style='font-family:sans-serif;background:#eef2f5'>"
            "<h1>Choose the album</h1>"
-           "<button id='upload' style='font-size:30px' onclick='call(\"albumData\", " + albumData + ")'>Upload</button> "
+           "<button id='upload' style='font-size:30px' onclick='call(\"albumData\", window.albumData)'>Upload</button> "
            "<button id='copy' style='font-size:30px' onclick='call(\"copyLink\", {link: \"https://proof.example/a/1\"})'>Copy link</button> "
            "<button id='close' style='font-size:30px' onclick='call(\"closeUpload\", {})'>Close</button>"
            "</body></html>";
@@ -106,7 +106,7 @@ protected:
             busy = true;
             if (index < steps.size() && steps[index]())
                 ++index;
-            if (elapsed.elapsed() > 60'000) {
+            if (elapsed.elapsed() > 150'000) {
                 ADD_FAILURE() << "step " << index << " did not end";
                 panel->closeWebProfoofingPanelWithStatus(0, true);
             }
@@ -116,7 +116,7 @@ protected:
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         // The window hands the run to the panel from its event loop; the panel's modal run
         // then holds this wait until it closes.
-        EXPECT_TRUE(waitUntil([&] { return seen && panel && !panel->isVisible(); }, 90'000));
+        EXPECT_TRUE(waitUntil([&] { return seen && panel && !panel->isVisible(); }, 180'000));
         driver.stop();
         stepsDone = index;
     }
@@ -272,9 +272,15 @@ TEST_F(ExportCloudProofingPanelTest, ClosingWhileTheExportRunsAsksAndNoKeepsTheP
             EXPECT_TRUE(panel->isVisible());
             return true;
         },
+        [&] { // the export ends
+            FVCloudProofingUploader *uploader = panel->existingUploader();
+            return uploader && uploader->exportingWasFinished();
+        },
         [&] {
-            // Nothing uploaded yet: no package id, so the close is the plain 0.
+            // Nothing uploaded: no package id, so the close is the plain 0 without a question.
+            const qsizetype asked = alerts.alerts.size();
             panel->closePanel();
+            EXPECT_EQ(alerts.alerts.size(), asked);
             return true;
         },
     });

@@ -355,13 +355,20 @@ ScriptedResponse ProofingTestServer::handle(const RecordedRequest &request)
         return generalRequest(path.mid(5), request);
     if (path.startsWith(QLatin1String("/2.0/")))
         return proofingRequest(path.mid(5), request);
-    for (auto page = m_pages.cbegin(); page != m_pages.cend(); ++page) {
-        if (path.startsWith(page.key())) {
-            ScriptedResponse response;
-            response.body = page.value();
-            response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
-            return response;
+    // The longest prefix that matches names the page.
+    const QByteArray *page = nullptr;
+    qsizetype matched = -1;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        if (path.startsWith(it.key()) && it.key().size() > matched) {
+            page = &it.value();
+            matched = it.key().size();
         }
+    }
+    if (page) {
+        ScriptedResponse response;
+        response.body = *page;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        return response;
     }
     ScriptedResponse missing = html("<html><body>Not found</body></html>");
     missing.status = 404;
