@@ -11,8 +11,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -247,60 +245,44 @@ TEST_F(FVMSGXManagerTest, RepliesWithoutAMessageShowNothing)
 
 TEST_F(FVMSGXManagerTest, APageGetsFiveTimeOutsAndOneThatArrivesInTheThirdIsShown)
 {
-    // A port where nothing answers yet: every load fails until a page is served there.
-    QTcpServer late;
-    ASSERT_TRUE(late.listen(QHostAddress::LocalHost));
-    const quint16 port = late.serverPort();
-    late.close();
-    const QUrl url(QStringLiteral("http://127.0.0.1:%1/late.html").arg(port));
+    // The service drops every connection for the page until the switch is cleared.
+    const QString pagePath = QStringLiteral("messages_late");
+    server.setFault(pagePath, ProofingTestServer::Fault::DropConnection);
+    const QUrl url(server.address() + QStringLiteral("/1.1/") + pagePath);
 
     int failures = 0;
     FVMSGXWindow window(clock.scheduler(), {});
     window.loadMessageUrl(url, [&] { ++shown; }, [&] { ++failures; });
     EXPECT_EQ(window.loadAttemptsCount(), FVMSGXWindow::kLoadAttempts);
     for (int timeout = 1; timeout <= 2; ++timeout) {
-        QTest::qWait(300); // the failed load: no finished page, only the time-out counts
+        // The failed load is no finished page: only the time-out counts.
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(pagePath).size() >= timeout; }));
+        QTest::qWait(200);
         ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout)) << timeout;
         EXPECT_EQ(window.loadAttemptsCount(), FVMSGXWindow::kLoadAttempts - timeout);
     }
     EXPECT_EQ(shown, 0);
     // The page comes during the third load.
-    ASSERT_TRUE(late.listen(QHostAddress::LocalHost, port));
-    int lateRequests = 0;
-    QObject::connect(&late, &QTcpServer::newConnection, &late, [&late, &lateRequests] {
-        while (QTcpSocket *socket = late.nextPendingConnection()) {
-            const auto answer = [socket, &lateRequests] {
-                if (!socket->readAll().contains("\r\n\r\n"))
-                    return;
-                ++lateRequests;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
-                              "<html><head><title>Late</title></head><body>Late</body></html>");
-                socket->disconnectFromHost();
-            };
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, answer);
-            if (socket->bytesAvailable() > 0)
-                answer();
-        }
-    });
+    server.clearSwitches();
     ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout));
-    ASSERT_TRUE(waitUntil([&] { return shown == 1; })) << lateRequests << " requests answered";
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Late"));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
     EXPECT_EQ(window.loadAttemptsCount(), 3);
     EXPECT_FALSE(window.isTimeoutTimerRunning());
+    EXPECT_EQ(clock.waiting(FVMSGXWindow::kLoadTimeout), 0);
     EXPECT_EQ(failures, 0);
-    late.close();
 
-    // Elsewhere nothing ever comes: after five time-outs the failure runs once.
+    // A page that never comes: after five time-outs the failure runs once.
+    server.setFault(pagePath, ProofingTestServer::Fault::DropConnection);
     FVMSGXWindow never(clock.scheduler(), {});
     int neverShown = 0;
-    never.loadMessageUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/never.html").arg(port)),
-                         [&] { ++neverShown; }, [&] { ++failures; });
+    never.loadMessageUrl(url, [&] { ++neverShown; }, [&] { ++failures; });
     for (int timeout = 1; timeout <= FVMSGXWindow::kLoadAttempts; ++timeout) {
-        QTest::qWait(100);
+        QTest::qWait(150);
         ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout)) << timeout;
     }
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(neverShown, 0);
+    EXPECT_EQ(never.loadAttemptsCount(), 0);
     EXPECT_EQ(clock.waiting(FVMSGXWindow::kLoadTimeout), 0);
 }
 
