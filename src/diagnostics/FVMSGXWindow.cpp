@@ -86,14 +86,16 @@ void FVMSGXWindow::stopTimeoutTimer()
 
 void FVMSGXWindow::cancelWebRequest()
 {
-    m_page->triggerAction(QWebEnginePage::Stop);
     stopTimeoutTimer();
     --m_loadAttemptsCount;
     if (m_loadAttemptsCount < 1) {
+        m_page->triggerAction(QWebEnginePage::Stop);
         if (m_failureBlock)
             m_failureBlock();
         return;
     }
+    // The new load replaces the stalled one; a stop sent first would reach the engine after
+    // it and end the new load too.
     loadMessageRequest();
 }
 

@@ -265,7 +265,8 @@ TEST_F(FVMSGXManagerTest, APageGetsFiveTimeOutsAndOneThatArrivesInTheThirdIsShow
     // The page comes during the third load.
     server.clearSwitches();
     ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout));
-    ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; }))
+        << server.requestsTo(pagePath).size() << " page requests";
     EXPECT_EQ(window.loadAttemptsCount(), 3);
     EXPECT_FALSE(window.isTimeoutTimerRunning());
     EXPECT_EQ(clock.waiting(FVMSGXWindow::kLoadTimeout), 0);
