@@ -80,13 +80,6 @@ ExportCloudProofingPanel::ExportCloudProofingPanel(Services services, QWidget *p
 {
     setWindowModality(Qt::ApplicationModal);
     resize(kUploadPanelWidth, kUploadPanelHeight);
-    m_webView = new QWebEngineView(this);
-    m_page = new FVServiceWebPage(m_webView);
-    m_webView->setPage(m_page);
-    m_webView->setAcceptDrops(false);
-    const bool debug = m_services.isDebugModeEnabled ? m_services.isDebugModeEnabled()
-                                                     : ApplicationVersion::isDebugModeEnabled();
-    m_webView->setContextMenuPolicy(debug ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     m_cloudProofingStateTextField = new QLabel(this);
     m_cloudProofingExportIndicator = new QProgressBar(this);
     m_cloudProofingExportIndicator->setRange(0, 100);
@@ -98,9 +91,30 @@ ExportCloudProofingPanel::ExportCloudProofingPanel(Services services, QWidget *p
     status->addWidget(m_cloudProofingExportIndicator, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_webView, 1);
     layout->addLayout(status);
+    if (isDebugMode()) {
+        auto *inspect = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), this);
+        connect(inspect, &QShortcut::activated, this, [this] { openInspector(); });
+    }
+}
 
+bool ExportCloudProofingPanel::isDebugMode() const
+{
+    return m_services.isDebugModeEnabled ? m_services.isDebugModeEnabled()
+                                         : ApplicationVersion::isDebugModeEnabled();
+}
+
+void ExportCloudProofingPanel::ensureWebView()
+{
+    // Made for the first upload only: an export window that never uploads starts no engine.
+    if (m_webView)
+        return;
+    m_webView = new QWebEngineView(this);
+    m_page = new FVServiceWebPage(m_webView);
+    m_webView->setPage(m_page);
+    m_webView->setAcceptDrops(false);
+    m_webView->setContextMenuPolicy(isDebugMode() ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_webView, 1);
     m_page->setHookHandler([this](const QString &action, const QVariant &data, const QUrl &) {
         handlePageCall(action, data);
     });
@@ -109,10 +123,12 @@ ExportCloudProofingPanel::ExportCloudProofingPanel(Services services, QWidget *p
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
         m_page->history()->clear(); // no back-and-forward list
     });
-    if (debug) {
-        auto *inspect = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I), this);
-        connect(inspect, &QShortcut::activated, this, [this] { openInspector(); });
-    }
+}
+
+void ExportCloudProofingPanel::runScriptInPage(const QString &script)
+{
+    if (m_page)
+        m_page->runJavaScript(script);
 }
 
 ExportCloudProofingPanel::~ExportCloudProofingPanel()
@@ -121,8 +137,10 @@ ExportCloudProofingPanel::~ExportCloudProofingPanel()
     if (m_exportThread.joinable() && m_cloudProofingExporter)
         m_cloudProofingExporter->shouldCancelExportingSpreads = true;
     waitForExportThread();
-    m_page->setHookHandler({});
-    m_page->triggerAction(QWebEnginePage::Stop);
+    if (m_page) {
+        m_page->setHookHandler({});
+        m_page->triggerAction(QWebEnginePage::Stop);
+    }
     std::lock_guard lock(m_mutex);
     m_upload.reset();
     delete m_inspector;
@@ -252,6 +270,7 @@ void ExportCloudProofingPanel::initializeWebView()
         FV_LOG(QStringLiteral("The upload page is not on the proofing service; not loaded"));
         return;
     }
+    ensureWebView();
     QWebEngineHttpRequest request(m_pageRequestUrl);
     const QString email = m_services.userEmail ? m_services.userEmail() : QString();
     if (!email.isEmpty())
@@ -503,18 +522,17 @@ void ExportCloudProofingPanel::startUploadFromPage(const QVariantMap &data)
 
 void ExportCloudProofingPanel::notifyWebViewFinishUploadEvent()
 {
-    m_page->runJavaScript(QStringLiteral("$(document).trigger('webViewHook', 'uploadFinished');"));
+    runScriptInPage(QStringLiteral("$(document).trigger('webViewHook', 'uploadFinished');"));
 }
 
 void ExportCloudProofingPanel::notifyWebViewUploadErrorEvent()
 {
-    m_page->runJavaScript(QStringLiteral("$(document).trigger('webViewHook', 'uploadError');"));
+    runScriptInPage(QStringLiteral("$(document).trigger('webViewHook', 'uploadError');"));
 }
 
 void ExportCloudProofingPanel::notifyWebViewAboutOutdatedError()
 {
-    m_page->runJavaScript(
-        QStringLiteral("$(document).trigger('webViewHook', 'albumBecameOutdated');"));
+    runScriptInPage(QStringLiteral("$(document).trigger('webViewHook', 'albumBecameOutdated');"));
 }
 
 void ExportCloudProofingPanel::notifyWebViewSetAlbumName()
@@ -522,7 +540,7 @@ void ExportCloudProofingPanel::notifyWebViewSetAlbumName()
     const QJsonObject value{{QStringLiteral("name"), m_documentName}};
     const QString literal =
         QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact));
-    m_page->runJavaScript(
+    runScriptInPage(
         QStringLiteral("app.views.webView.triggerFromApp('set_album_name', %1);").arg(literal));
 }
 
@@ -728,8 +746,9 @@ void ExportCloudProofingPanel::closeWebProfoofingPanelWithStatus(qint64 state, b
 void ExportCloudProofingPanel::clearPage()
 {
     m_watchLoadFailures = false;
-    m_page->triggerAction(QWebEnginePage::Stop);
-    m_page->runJavaScript(QStringLiteral("document.open();document.close()"));
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Stop);
+    runScriptInPage(QStringLiteral("document.open();document.close()"));
 }
 
 void ExportCloudProofingPanel::sendToExportdelegateCloseMethod(qint64 state)
@@ -835,6 +854,8 @@ void ExportCloudProofingPanel::cancelUploadAlert(int returnCode)
 
 void ExportCloudProofingPanel::openInspector()
 {
+    if (!m_page)
+        return;
     if (!m_inspector) {
         m_inspector = new QWebEngineView;
         m_inspector->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -112,6 +112,7 @@ public:
     void cancelUploadingAlbum();
 
     // What the panel shows (tests read it as a user sees it).
+    /// The page's view; made when the first page is asked for.
     QWebEngineView *webView() const { return m_webView; }
     QString stateText() const;
     int indicatorValue() const;
@@ -152,6 +153,9 @@ private:
     void uploadErrorAlert();
     void cancelUploadAlert(int returnCode);
     void openInspector();
+    bool isDebugMode() const;
+    void ensureWebView();
+    void runScriptInPage(const QString &script);
 
     Services m_services;
     QWebEngineView *m_webView = nullptr;

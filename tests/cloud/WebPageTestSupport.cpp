@@ -20,6 +20,7 @@ const bool webPageTestSetUp = [] {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             QByteArray("--disable-gpu --no-sandbox --host-resolver-rules=\"MAP ")
                 + kUnresolvableTestHost + " ~NOTFOUND\"");
+    qputenv("QT_QUICK_BACKEND", "software"); // the OpenGL path crashes under a virtual X server
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
