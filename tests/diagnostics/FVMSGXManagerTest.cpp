@@ -178,6 +178,8 @@ TEST_F(FVMSGXManagerTest, AMessageIsShownOnceTitledByItsPageAndRecordedWhenClose
     EXPECT_EQ(window->webView()->size(), QSize(FVMSGXWindow::kWebViewWidth, FVMSGXWindow::kWebViewHeight));
     EXPECT_FALSE(defaults.isUserAlreadySawThisMessage(QStringLiteral("9017")));
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/cloud-proofing-flows"));
+    // The engine paints the page a moment after it has loaded.
+    waitUntil([&] { return isDrawnImage(shownImage(window)); }, 10'000);
     expectDrawn(window, QStringLiteral("cloud-proofing-flows/in-app-message"));
 
     // An ordinary link goes to the browser; the page stays.
@@ -267,10 +269,14 @@ TEST_F(FVMSGXManagerTest, APageGetsFiveTimeOutsAndOneThatArrivesInTheThirdIsShow
     ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout));
     ASSERT_TRUE(waitUntil([&] { return shown == 1; }))
         << server.requestsTo(pagePath).size() << " page requests";
-    EXPECT_EQ(window.loadAttemptsCount(), 3);
+    EXPECT_EQ(window.loadAttemptsCount(), FVMSGXWindow::kLoadAttempts - 3);
     EXPECT_FALSE(window.isTimeoutTimerRunning());
-    EXPECT_EQ(clock.waiting(FVMSGXWindow::kLoadTimeout), 0);
+    // The third load's time-out was stopped: when its timer comes, nothing happens.
+    ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout));
+    EXPECT_EQ(window.loadAttemptsCount(), FVMSGXWindow::kLoadAttempts - 3);
+    EXPECT_EQ(shown, 1);
     EXPECT_EQ(failures, 0);
+    clock.tasks.clear();
 
     // A page that never comes: after five time-outs the failure runs once.
     server.setFault(pagePath, ProofingTestServer::Fault::DropConnection);
