@@ -87,9 +87,9 @@ TEST_F(CloudProofingLoginWindowTest, TheUserLogsInOnThePageAndIsWarnedAboutAnoth
     EXPECT_FALSE(pages.first().header("http_qz_local").isEmpty());
 
     QWebEngineView *view = controller->loginWebView();
-    ASSERT_TRUE(clickPageElement(view, QStringLiteral("#user")));
-    ASSERT_TRUE(waitForPageCondition(view->page(),
-                                     QStringLiteral("document.activeElement.id === 'user'")));
+    ASSERT_TRUE(clickPageElementUntil(view, QStringLiteral("#user"), [view] {
+        return runPageScript(view->page(), QStringLiteral("document.activeElement.id === 'user'")).toBool();
+    }));
     QTest::keyClicks(view->focusProxy(), QStringLiteral("alice"));
     ASSERT_TRUE(waitForPageCondition(
         view->page(), QStringLiteral("document.getElementById('user').value === 'alice'")));

@@ -68,3 +68,13 @@ bool clickPageElement(QWebEngineView *view, const QString &selector)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
     return true;
 }
+
+bool clickPageElementUntil(QWebEngineView *view, const QString &selector,
+                           const std::function<bool()> &done, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (clickPageElement(view, selector) && waitUntil(done, 3'000))
+            return true;
+    }
+    return false;
+}

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -18,5 +20,9 @@ bool waitForPageCondition(QWebEnginePage *page, const QString &script, int timeo
 QPoint pageElementCenter(QWebEngineView *view, const QString &selector);
 /// Clicks the element with the mouse, as the user does.
 bool clickPageElement(QWebEngineView *view, const QString &selector);
+/// Clicks the element until `done` holds (a click that reaches the view before the page is
+/// drawn there is lost); false when it never does.
+bool clickPageElementUntil(QWebEngineView *view, const QString &selector,
+                           const std::function<bool()> &done, int attempts = 5);
 /// The host name that never resolves in tests ("proofing.invalid").
 inline constexpr const char *kUnresolvableTestHost = "proofing.invalid";

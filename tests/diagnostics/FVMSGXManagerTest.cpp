@@ -185,13 +185,14 @@ TEST_F(FVMSGXManagerTest, AMessageIsShownOnceTitledByItsPageAndRecordedWhenClose
     // An ordinary link goes to the browser; the page stays.
     UrlOpenRecorder browser(QStringLiteral("https"));
     QWebEngineView *view = window->webView();
-    ASSERT_TRUE(clickPageElement(view, QStringLiteral("#out")));
-    ASSERT_TRUE(waitUntil([&] { return browser.urls().size() == 1; }));
+    ASSERT_TRUE(clickPageElementUntil(view, QStringLiteral("#out"),
+                                      [&] { return !browser.urls().isEmpty(); }));
     EXPECT_EQ(browser.urls().first(), QUrl(QStringLiteral("https://shop.example/offer")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Spring news"));
     // A link that stays in the message: the title follows, the window is not shown again.
-    ASSERT_TRUE(clickPageElement(view, QStringLiteral("#inside")));
-    ASSERT_TRUE(waitUntil([&] { return window->windowTitle() == QStringLiteral("More news"); }));
+    ASSERT_TRUE(clickPageElementUntil(view, QStringLiteral("#inside"), [&] {
+        return window->windowTitle() == QStringLiteral("More news");
+    }));
     EXPECT_TRUE(waitForPageCondition(
         view->page(), QStringLiteral("document.body.getAttribute('oncontextmenu') !== null")));
     EXPECT_EQ(shown, 1);

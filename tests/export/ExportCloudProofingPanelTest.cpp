@@ -121,6 +121,13 @@ protected:
         stepsDone = index;
     }
 
+    /// Clicks the page's element until what it does has happened (a click that reaches the
+    /// view before the page is drawn there is lost).
+    bool clickUntil(const QString &selector, const std::function<bool()> &done)
+    {
+        return clickPageElementUntil(panel->webView(), selector, done, 1);
+    }
+
     QVariant pageValue(const QString &script)
     {
         return runPageScript(panel->webView()->page(), script);
@@ -176,10 +183,18 @@ TEST_F(ExportCloudProofingPanelTest, ThePageChoosesTheAlbumAndTheUploadCompletes
             EXPECT_EQ(panel->windowTitle(), localized("UploadAlbumCPTitle"));
             indicatorBeforeUpload.append(panel->indicatorValue());
             expectDrawn(panel, QStringLiteral("cloud-upload-panel-page"));
-            return clickPageElement(panel->webView(), QStringLiteral("#copy"));
+            return true;
         },
-        [&] { return QGuiApplication::clipboard()->text() == QStringLiteral("https://proof.example/a/1"); },
-        [&] { return clickPageElement(panel->webView(), QStringLiteral("#upload")); },
+        [&] {
+            return clickUntil(QStringLiteral("#copy"), [] {
+                return QGuiApplication::clipboard()->text() == QStringLiteral("https://proof.example/a/1");
+            });
+        },
+        [&] {
+            return clickUntil(QStringLiteral("#upload"), [&] {
+                return server.paths().contains(QStringLiteral("2.0/uploads/get_upload_url"));
+            });
+        },
         [&] { // the upload has ended and the page was told
             return pageValue(QStringLiteral("window.events.indexOf('uploadFinished') >= 0")).toBool();
         },
@@ -189,7 +204,7 @@ TEST_F(ExportCloudProofingPanelTest, ThePageChoosesTheAlbumAndTheUploadCompletes
             EXPECT_EQ(pageValue(QStringLiteral("window.albumNames.join(',')")).toString(),
                       project->document.documentName());
             expectDrawn(panel, QStringLiteral("cloud-upload-panel-finished"));
-            return clickPageElement(panel->webView(), QStringLiteral("#close"));
+            return clickUntil(QStringLiteral("#close"), [&] { return !panel->isVisible(); });
         },
     });
     EXPECT_EQ(stepsDone, 6);
@@ -234,7 +249,7 @@ TEST_F(ExportCloudProofingPanelTest, AnAlbumWithoutPackageIdEndsInTheUploadError
     makeWindow(1);
     exportWithSteps({
         [&] { return pageValue(QStringLiteral("document.getElementById('upload') !== null")).toBool(); },
-        [&] { return clickPageElement(panel->webView(), QStringLiteral("#upload")); },
+        [&] { return clickUntil(QStringLiteral("#upload"), [&] { return !alerts.alerts.isEmpty(); }); },
     });
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isVisible());
