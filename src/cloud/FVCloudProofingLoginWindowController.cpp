@@ -109,6 +109,9 @@ FVCloudProofingLoginWindowController::FVCloudProofingLoginWindowController(Servi
 
 FVCloudProofingLoginWindowController::~FVCloudProofingLoginWindowController()
 {
+    // A page being destroyed may still report its load; nothing here may hear it then.
+    m_page->disconnect(this);
+    m_page->setHookHandler({});
     delete m_window;
 }
 

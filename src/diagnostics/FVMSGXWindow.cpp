@@ -25,6 +25,9 @@ FVMSGXWindow::FVMSGXWindow(MessageTimerScheduler schedule, std::function<void()>
 FVMSGXWindow::~FVMSGXWindow()
 {
     ++m_timeoutGeneration;
+    // A page being destroyed may still report its load; nothing here may hear it then.
+    if (m_page)
+        m_page->disconnect(this);
 }
 
 bool FVMSGXWindow::isLinkKeptInWindow(const QUrl &url)

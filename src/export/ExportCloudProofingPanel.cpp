@@ -138,6 +138,8 @@ ExportCloudProofingPanel::~ExportCloudProofingPanel()
         m_cloudProofingExporter->shouldCancelExportingSpreads = true;
     waitForExportThread();
     if (m_page) {
+        // A page being destroyed may still report its load; nothing here may hear it then.
+        m_page->disconnect(this);
         m_page->setHookHandler({});
         m_page->triggerAction(QWebEnginePage::Stop);
     }
