@@ -8,6 +8,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -34,10 +35,11 @@ void requireWebEngineSetUp()
 
 QVariant runPageScript(QWebEnginePage *page, const QString &script, int timeoutMs)
 {
-    std::optional<QVariant> result;
-    page->runJavaScript(script, [&result](const QVariant &value) { result = value; });
-    waitUntil([&result] { return result.has_value(); }, timeoutMs);
-    return result.value_or(QVariant());
+    // The answer may come after the wait gave up: it must not land in a finished frame.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [result](const QVariant &value) { *result = value; });
+    waitUntil([&result] { return result->has_value(); }, timeoutMs);
+    return result->value_or(QVariant());
 }
 
 bool waitForPageCondition(QWebEnginePage *page, const QString &script, int timeoutMs)
