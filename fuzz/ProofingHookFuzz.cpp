@@ -4,6 +4,9 @@
 #include "FuzzSupport.h"
 
 #include <cloud/FVCloudProofingUtilities.h>
+#include <cloud/FVServiceWebPage.h>
+
+#include <webapi/FVWebAPI.h>
 
 #include <QUrl>
 
@@ -24,6 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Fuzz::fail("decoding made the text longer");
     FVCloudProofingUtilities::isProofingServicePage(url);
     FVCloudProofingUtilities::isOpenableExternalLink(url);
+    // A page of any address never gets its calls counted, nor a frame of the service.
+    const QUrl serviceUrl(FVWebAPI::proofingUrlHost() + QStringLiteral("/page"));
+    const QUrl hook(QStringLiteral("com-veltrane-folvara://hook?action=x"));
+    if (!FVCloudProofingUtilities::isProofingServicePage(url)
+        && FVServiceWebPage::decide(hook, url, QWebEnginePage::NavigationTypeOther, true)
+               == FVServiceWebPage::Decision::Hook)
+        Fuzz::fail("a call counted from a page outside the service");
+    if (FVServiceWebPage::decide(url, serviceUrl, QWebEnginePage::NavigationTypeOther, false)
+        == FVServiceWebPage::Decision::Hook)
+        Fuzz::fail("a frame's call counted");
     return 0;
 }
 

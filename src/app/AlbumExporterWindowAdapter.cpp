@@ -6,6 +6,7 @@
 #include <document/FVProjectDocument.h>
 #include <document/ProjectDocumentWindow.h>
 #include <export/AlbumExporterWindow.h>
+#include <export/ExportCloudProofingPanel.h>
 #include <projectwindow/FVProjectWindow.h>
 
 #include <QDesktopServices>
@@ -42,6 +43,9 @@ AlbumExporterWindowServices exportWindowServices(FVProjectDocument &document)
                 if (completion)
                     completion(valid);
             });
+    };
+    services.makeCloudProofingPanel = []() -> std::unique_ptr<ExportCloudProofingPanelInterface> {
+        return std::make_unique<ExportCloudProofingPanel>();
     };
     services.updateRecentProjectsProofingAlbumProperties = [] {
         FVCloudProofingManager::sharedManager().updateRecentProjectsProofingAlbumProperties();

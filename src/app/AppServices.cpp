@@ -17,6 +17,7 @@
 
 #include <album/AlbumSpecifications.h>
 #include <diagnostics/CrashReportsManager.h>
+#include <diagnostics/FVMSGXManager.h>
 #include <diagnostics/LogManager.h>
 #include <diagnostics/MetricsCollector.h>
 #include <diagnostics/SystemManager.h>
@@ -87,6 +88,7 @@ AppServices AppServices::standard()
     CloudProofingManagerAdapter::installInApplication(proofing);
     services.cloudProofingManager = std::make_unique<CloudProofingManagerAdapter>(proofing);
     services.closeCloudProofingLog = [] { CloudProofingLogger::shared().closeStream(); };
+    services.requestInAppMessages = [] { FVMSGXManager::sharedManager().sendGetMessagesRequest(); };
     services.updater = std::make_unique<FeedUpdateChecker>();
     services.startupWindow = [](AppDelegate &delegate) {
         return StartupWindowController::forApplication(delegate);

@@ -6,8 +6,46 @@
 #include <cloud/CloudProofingLoginWindowPresenter.h>
 #include <cloud/CloudProofingStateRefresh.h>
 #include <cloud/CloudProofingStateRefresher.h>
+#include <cloud/FVCloudProofingLoginWindowController.h>
 #include <cloud/FVCloudProofingManager.h>
 #include <platform/Dispatch.h>
+
+namespace {
+
+/// The login window, made when it is first needed: making it starts the web engine.
+class LazyLoginWindowPresenter final : public CloudProofingLoginWindowPresenter
+{
+public:
+    void setShouldUseCloudProofing(bool use) override
+    {
+        if (m_made)
+            m_made->setShouldUseCloudProofing(use);
+        else
+            m_use = use;
+    }
+    bool shouldUseCloudProofing() const override
+    {
+        return m_made ? m_made->shouldUseCloudProofing() : m_use;
+    }
+    void updateWithLoginUrl(const QUrl &loginUrl) override { made().updateWithLoginUrl(loginUrl); }
+    void showWindow() override { made().showWindow(); }
+    QWidget *window() const override { return m_made ? m_made->window() : nullptr; }
+
+private:
+    FVCloudProofingLoginWindowController &made()
+    {
+        if (!m_made) {
+            m_made = &FVCloudProofingLoginWindowController::instance();
+            m_made->setShouldUseCloudProofing(m_use);
+        }
+        return *m_made;
+    }
+
+    FVCloudProofingLoginWindowController *m_made = nullptr;
+    bool m_use = true; // the window wants cloud proofing until the user refuses
+};
+
+} // namespace
 
 CloudProofingManagerAdapter::CloudProofingManagerAdapter(FVCloudProofingManager &manager)
     : m_manager(manager)
@@ -77,6 +115,8 @@ void CloudProofingManagerAdapter::installInApplication(FVCloudProofingManager &m
         manager.setStateRefresh(&refresher);
         manager.updateProofingPropertiesWithInterval();
     }
+    static LazyLoginWindowPresenter loginWindow;
+    manager.setLoginWindowPresenter(&loginWindow);
     // The running delegate's, asked each time: tests and launches make delegates of their own.
     manager.setRecentDocumentsProvider([] {
         const AppDelegate *delegate = AppDelegate::shared();

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include <cloud/FVWebEngineProfile.h>
 #include <designer/objects/DVTextFrame.h>
 #include <diagnostics/CrashReportsManager.h>
 #include <librarydb/TemplatesManager.h>
@@ -11,6 +12,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The web engine wants its scheme and shared contexts before the application exists.
+    FVWebEngineProfile::registerUrlSchemes();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));

@@ -202,8 +202,10 @@ public:
     /// cloud-proofing host, over https (http only when that host is this computer).
     static std::optional<QUrl> acceptedLoginUrl(const QVariant &value);
 
-private:
+    /// The open project documents in the order they were opened (main thread).
     QList<FVProjectDocument *> openDocuments() const;
+
+private:
     FVProjectDocument *firstDocumentWithKey(const QString &projectKey) const;
     void setLogoutButtonEnable(bool enable);
     void handleTokenReply(const QVariantMap &response, bool showLoginWindowIfNeeded,

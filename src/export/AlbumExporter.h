@@ -135,6 +135,8 @@ public:
     }
     /// The folder the cloud-proofing run fills (the album's folder inside a new temporary one).
     QString cloudProofingExportedFolder() const { return m_cloudProofingExportedFolder; }
+    /// How many spreads a proofing or cloud-proofing run renders.
+    qint64 proofingExportedSpreadCount() const { return m_proofingExportedSpread.size(); }
     /// The files written by the last run's print and proofing parts.
     QStringList writtenFiles() const;
 

@@ -162,8 +162,9 @@ private:
     QPushButton *m_exportButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPointer<QLabel> m_hintImageView;
-    std::unique_ptr<ExportCloudProofingPanelInterface> m_webViewPanel;
     std::unique_ptr<AlbumExporter> m_albumExporter;
+    // After the exporter: the panel, which may still be running its export, goes first.
+    std::unique_ptr<ExportCloudProofingPanelInterface> m_webViewPanel;
     std::unique_ptr<ProgressWindowController> m_progressWindowController;
     std::unique_ptr<SerialQueue> m_runQueue;
     std::shared_ptr<Dispatch::ContextGuard> m_guard;

@@ -355,6 +355,21 @@ ScriptedResponse ProofingTestServer::handle(const RecordedRequest &request)
         return generalRequest(path.mid(5), request);
     if (path.startsWith(QLatin1String("/2.0/")))
         return proofingRequest(path.mid(5), request);
+    // The longest prefix that matches names the page.
+    const QByteArray *page = nullptr;
+    qsizetype matched = -1;
+    for (auto it = m_pages.cbegin(); it != m_pages.cend(); ++it) {
+        if (path.startsWith(it.key()) && it.key().size() > matched) {
+            page = &it.value();
+            matched = it.key().size();
+        }
+    }
+    if (page) {
+        ScriptedResponse response;
+        response.body = *page;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        return response;
+    }
     ScriptedResponse missing = html("<html><body>Not found</body></html>");
     missing.status = 404;
     return missing;

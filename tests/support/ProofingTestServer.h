@@ -136,6 +136,12 @@ public:
     void setMessages(const QVariant &messages) { m_messages = messages; }
     void setUpdateFeed(const QByteArray &feed) { m_updateFeed = feed; }
 
+    // Web pages (the upload page, message pages).
+
+    /// Serves `html` for every request whose path starts with `pathPrefix`
+    /// ("/albums/uploader_web_view/").
+    void setPage(const QString &pathPrefix, const QByteArray &html) { m_pages.insert(pathPrefix, html); }
+
     /// Unpacks a packed upload text (Base64 of gzip); empty when it is not one.
     static QByteArray unpacked(const QString &text);
 
@@ -190,4 +196,5 @@ private:
     QVariant m_globalTemplateUsage;
     QVariant m_messages;
     QByteArray m_updateFeed;
+    QMap<QString, QByteArray> m_pages;
 };
