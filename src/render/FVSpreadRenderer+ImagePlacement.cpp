@@ -256,10 +256,7 @@ float FVSpreadRenderer::sharpenRadiusForVersionName(const QString &versionName)
 QImage FVSpreadRenderer::compressBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
                                            double compressionLevel)
 {
-    if (bitmap.isNull())
-        return {};
-    QByteArray data = RenderEncoding::encoded(bitmap, imageFileType,
-                                              RenderEncoding::qualityOf(compressionLevel));
+    QByteArray data = encodedBitmapRep(bitmap, imageFileType, compressionLevel);
     if (data.isEmpty())
         return {};
     QBuffer input(&data);
@@ -269,4 +266,13 @@ QImage FVSpreadRenderer::compressBitmapRep(const QImage &bitmap, const QByteArra
     if (!decoded.isNull() && bitmap.colorSpace().isValid())
         decoded.setColorSpace(bitmap.colorSpace());
     return decoded;
+}
+
+QByteArray FVSpreadRenderer::encodedBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
+                                              double compressionLevel)
+{
+    if (bitmap.isNull())
+        return {};
+    return RenderEncoding::encoded(bitmap, imageFileType,
+                                   RenderEncoding::qualityOf(compressionLevel));
 }

@@ -268,6 +268,9 @@ public:
     /// Encoded in the format ("JPEG", "PNG") at the level (0 to 1) and decoded again.
     static QImage compressBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
                                     double compressionLevel);
+    /// The encoded data of that step; empty when the bitmap does not encode.
+    static QByteArray encodedBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
+                                       double compressionLevel);
 
     // Proofing overlays and cloud-proofing images (FVSpreadRenderer+Proofing.cpp)
 
