@@ -190,7 +190,7 @@ QList<JpegSpreadRenderer::FramePictures> PdfSpreadRenderer::makeSpreadPicturesAh
     return std::move(maker.m_pagePictures);
 }
 
-QString PdfSpreadRenderer::documentTarget(const SpreadElement &spread, const QString &folder) const
+QString PdfSpreadRenderer::documentTarget(const SpreadElement &spread, const QString &folder)
 {
     return getPrintFileNamesForProject(settings().projectName, spread, folder,
                                        settings().cutSpreadToPages, settings().isFirstSpreadAsPage,

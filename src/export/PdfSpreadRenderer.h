@@ -86,7 +86,7 @@ private:
     void drawInnerBleedImage(const QImage &picture, const QRectF &rect, bool isPng, double opacity);
     void closeDocument();
     /// The document's file name for a run whose first spread is `spread`.
-    QString documentTarget(const SpreadElement &spread, const QString &folder) const;
+    QString documentTarget(const SpreadElement &spread, const QString &folder);
     /// The store of the document's JPEG pictures, made once the target is known.
     void ensurePictureStore(const QString &target);
     /// The pictures of one spread made by a renderer of these settings that draws nothing.
