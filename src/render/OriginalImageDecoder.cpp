@@ -263,16 +263,28 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
         vips_error_clear();
         return {};
     }
+    VImage header;
+    *header.out() = vips_image_new_from_file(native.constData(), "access", VIPS_ACCESS_SEQUENTIAL,
+                                             nullptr);
+    if (!header) {
+        vips_error_clear();
+        return {};
+    }
+    // Read top to bottom, streaming, unless the picture must be turned (which reads it in
+    // another order).
+    const VipsAccess access = vips_image_get_orientation(header.get()) <= 1
+                                  ? VIPS_ACCESS_SEQUENTIAL
+                                  : VIPS_ACCESS_RANDOM;
     VImage loaded;
     if (QByteArray(loader).contains("Jpeg")) {
         if (vips_jpegload(native.constData(), loaded.out(), "shrink", jpegShrinkFor(upright, size),
-                          "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+                          "access", access, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
             != 0) {
             FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
             return {};
         }
     } else {
-        *loaded.out() = vips_image_new_from_file(native.constData(), "fail_on",
+        *loaded.out() = vips_image_new_from_file(native.constData(), "access", access, "fail_on",
                                                  VIPS_FAIL_ON_TRUNCATED, nullptr);
         if (!loaded) {
             FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
