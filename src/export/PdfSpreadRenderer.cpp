@@ -42,9 +42,10 @@ bool pdfPictureIsOpaque(const QImage &picture)
                                 || picture.format() == QImage::Format_ARGB32_Premultiplied
                             ? picture
                             : picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
     for (int y = 0; y < argb.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) != 255)
                 return false;
         }
