@@ -158,9 +158,10 @@ int main(int argc, char **argv)
     QStringList files;
     for (int i = 0; i < photoCount; ++i)
         files.append(dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i)));
-    std::atomic_bool madeAll = true;
-    Dispatch::concurrentApply(photoCount, [&](qsizetype i) {
-        if (!BenchSupport::makeCameraJpeg(files.at(i)))
+    // The first one alone: libvips sets itself up on its first use, which must not race.
+    std::atomic_bool madeAll = BenchSupport::makeCameraJpeg(files.at(0));
+    Dispatch::concurrentApply(photoCount - 1, [&](qsizetype i) {
+        if (!BenchSupport::makeCameraJpeg(files.at(i + 1)))
             madeAll = false;
     });
     if (!madeAll) {
