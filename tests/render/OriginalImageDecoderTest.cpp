@@ -100,6 +100,15 @@ double decoderMeanDifference(const QImage &a, const QImage &b)
     return sum / (3.0 * x.width() * x.height());
 }
 
+/// A part of a picture file to decode at a size.
+struct DecoderRegionCase
+{
+    const char *name;
+    const char *file;
+    QSize size;
+    QRect region;
+};
+
 } // namespace
 
 TEST_F(OriginalImageDecoderTest, ARegionIsThePartOfTheWholePictureAtThatSize)
@@ -108,21 +117,14 @@ TEST_F(OriginalImageDecoderTest, ARegionIsThePartOfTheWholePictureAtThatSize)
     ASSERT_TRUE(writeGridPicture(path(QStringLiteral("turned.jpg")), QSize(1200, 800)));
     ASSERT_TRUE(setExifOrientation(path(QStringLiteral("turned.jpg")), 6));
     ASSERT_TRUE(writeGridPicture(path(QStringLiteral("big.png")), QSize(1200, 800)));
-    struct Case
-    {
-        const char *name;
-        const char *file;
-        QSize size;
-        QRect region;
-    };
-    const Case cases[] = {
+    const DecoderRegionCase cases[] = {
         {"shrunk on load, middle part", "big.jpg", {540, 360}, {100, 50, 300, 200}},
         {"slightly smaller, touching the corner", "big.jpg", {1150, 767}, {0, 0, 500, 767}},
         {"right edge", "big.jpg", {600, 400}, {350, 0, 250, 400}},
         {"turned upright first", "turned.jpg", {400, 600}, {50, 100, 300, 250}},
         {"PNG", "big.png", {900, 600}, {200, 100, 400, 300}},
     };
-    for (const Case &c : cases) {
+    for (const DecoderRegionCase &c : cases) {
         SCOPED_TRACE(c.name);
         const auto source = OriginalImageDecoder::Source::file(path(QString::fromLatin1(c.file)));
         const QImage part = OriginalImageDecoder::decodeRegion(source, c.size, c.region, sRGB);
@@ -148,14 +150,7 @@ TEST_F(OriginalImageDecoderTest, ARegionIsRefusedWhereTheWholePicturePathMustDra
     QImage clear(1200, 800, QImage::Format_ARGB32);
     clear.fill(QColor(20, 160, 20, 100));
     ASSERT_TRUE(clear.save(path(QStringLiteral("clear.png"))));
-    struct Case
-    {
-        const char *name;
-        const char *file;
-        QSize size;
-        QRect region;
-    };
-    const Case cases[] = {
+    const DecoderRegionCase cases[] = {
         {"enlarged", "big.jpg", {1300, 867}, {0, 0, 100, 100}},
         {"as large as the file on one side", "big.jpg", {1200, 700}, {0, 0, 100, 100}},
         {"region outside the size", "big.jpg", {600, 400}, {550, 0, 100, 100}},
@@ -163,7 +158,7 @@ TEST_F(OriginalImageDecoderTest, ARegionIsRefusedWhereTheWholePicturePathMustDra
         {"transparency", "clear.png", {600, 400}, {0, 0, 100, 100}},
         {"no file", "missing.jpg", {600, 400}, {0, 0, 100, 100}},
     };
-    for (const Case &c : cases) {
+    for (const DecoderRegionCase &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(OriginalImageDecoder::decodeRegion(
                         OriginalImageDecoder::Source::file(path(QString::fromLatin1(c.file))),
