@@ -2,7 +2,8 @@
 // 3600 pixels) with six camera-size photographs each, as JPEG (the anchor of the run), PDF,
 // PDF/X-3, PSD and IDML, on every core. Prints each format's time, its ratio to the JPEG
 // export and the peak resident memory of the process during it. Goals: PDF under 60 s on 8
-// cores, every format under 2 GB peak. FOLVARA_BENCH_SPREADS sets another spread count.
+// cores, every format under 2 GB peak. FOLVARA_BENCH_SPREADS sets another spread count,
+// FOLVARA_BENCH_FORMATS="PDF,PSD" times only those.
 #include "BenchSupport.h"
 
 #include <album/AlbumDocument.h>
@@ -10,6 +11,7 @@
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
 #include <export/AlbumExporter.h>
+#include <platform/Dispatch.h>
 #include <platform/FVError.h>
 #include <render/FVSpreadRendererDelegate.h>
 #include <templates/TemplateLayout.h>
@@ -22,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 namespace {
@@ -82,7 +86,10 @@ public:
     QList<SpreadElementPtr> spreads;
 };
 
-void addExportBenchSpread(ExportBenchDocument &document, qint64 index)
+/// Each spread shows six photographs of its own, taken in turn from the `photoCount` made for
+/// the run (120 for 20 spreads or more: they come round again every 20 spreads, never within
+/// the spreads made ahead).
+void addExportBenchSpread(ExportBenchDocument &document, qint64 index, int photoCount)
 {
     static const QList<QRectF> rects = {
         {60, 60, 680, 1080},  {780, 60, 360, 520},   {780, 620, 360, 520},
@@ -109,7 +116,7 @@ void addExportBenchSpread(ExportBenchDocument &document, qint64 index)
     for (int i = 0; i < 6; ++i) {
         TimelineElementPtr element = TimelineElement::create();
         element->setUuid(QStringLiteral("e%1-%2").arg(index).arg(i));
-        element->setImageUUID(QStringLiteral("img%1").arg(i));
+        element->setImageUUID(QStringLiteral("img%1").arg((index * 6 + i) % photoCount));
         element->setRealIndexInSpread(i);
         elements.append(element);
     }
@@ -141,22 +148,35 @@ int main(int argc, char **argv)
                           ? qEnvironmentVariableIntValue("FOLVARA_BENCH_SPREADS")
                           : 100;
     QTemporaryDir dir;
-    std::printf("Making six camera-size JPEGs (6000 x 4000)...\n");
+    // Distinct photographs: a spread's pictures are never read again for another spread
+    // near it. FOLVARA_BENCH_PHOTOS sets how many are made (six per spread up to 120).
+    const int photoCount = qEnvironmentVariableIsSet("FOLVARA_BENCH_PHOTOS")
+                               ? std::max(1, qEnvironmentVariableIntValue("FOLVARA_BENCH_PHOTOS"))
+                               : std::clamp(6 * count, 6, 120);
+    std::printf("Making %d camera-size JPEGs (6000 x 4000)...\n", photoCount);
     QHash<QString, RenderImageEntry> entries;
-    for (int i = 0; i < 6; ++i) {
-        const QString file = dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i));
-        if (!BenchSupport::makeCameraJpeg(file)) {
-            std::fprintf(stderr, "could not make the test image\n");
-            return 1;
-        }
+    QStringList files;
+    for (int i = 0; i < photoCount; ++i)
+        files.append(dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i)));
+    // The first one alone: libvips sets itself up on its first use, which must not race.
+    std::atomic_bool madeAll = BenchSupport::makeCameraJpeg(files.at(0));
+    Dispatch::concurrentApply(photoCount - 1, [&](qsizetype i) {
+        if (!BenchSupport::makeCameraJpeg(files.at(i + 1)))
+            madeAll = false;
+    });
+    if (!madeAll) {
+        std::fprintf(stderr, "could not make the test images\n");
+        return 1;
+    }
+    for (int i = 0; i < photoCount; ++i) {
         const QString uuid = QStringLiteral("img%1").arg(i);
-        entries.insert(uuid, RenderImageEntry{uuid, uuid, QStringLiteral("jpg"), file, {}, {}});
+        entries.insert(uuid, RenderImageEntry{uuid, uuid, QStringLiteral("jpg"), files.at(i), {}, {}});
     }
     const auto library = std::make_shared<const RenderImageLibrary>(entries);
     ExportBenchDocument document;
     QList<qint64> indexes;
     for (int i = 0; i < count; ++i) {
-        addExportBenchSpread(document, i);
+        addExportBenchSpread(document, i, photoCount);
         indexes.append(i);
     }
     std::printf("%d spreads of 7200 x 3600 pixels, %d cores\n\n", count, QThread::idealThreadCount());

@@ -275,12 +275,16 @@ void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
                                         const QList<SpreadElementPtr> &spreads,
                                         const QSizeF &exportSize, const QString &folder)
 {
-    if (auto *pdf = dynamic_cast<PdfSpreadRenderer *>(&renderer))
+    if (auto *pdf = dynamic_cast<PdfSpreadRenderer *>(&renderer)) {
         pdf->createPdfContextAndInitializePdfDataWithExportSize(exportSize);
-    for (const SpreadElementPtr &spread : spreads) {
-        if (checkCancelStatusForOperationQueue(nullptr))
-            break;
-        renderer.renderSpreadElement(spread, exportSize, folder);
+        pdf->renderSpreadElements(spreads, exportSize, folder,
+                                  [this] { return checkCancelStatusForOperationQueue(nullptr); });
+    } else {
+        for (const SpreadElementPtr &spread : spreads) {
+            if (checkCancelStatusForOperationQueue(nullptr))
+                break;
+            renderer.renderSpreadElement(spread, exportSize, folder);
+        }
     }
     // Also after a cancel: the document holds the spreads rendered so far.
     renderer.verifyRendering();

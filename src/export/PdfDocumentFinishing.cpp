@@ -1,5 +1,7 @@
 #include "PdfDocumentFinishing.h"
 
+#include "PdfJpegPictures.h"
+
 #include <QFile>
 
 #include <qpdf/QPDF.hh>
@@ -70,6 +72,13 @@ bool finishPdfDocument(const PdfFinishingRequest &request, QString *errorMessage
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(QFile::encodeName(request.inputPath).constData());
+        QString picturesMessage;
+        if (request.pictures && !request.pictures->embedInto(pdf, &picturesMessage)) {
+            if (errorMessage)
+                *errorMessage = picturesMessage;
+            QFile::remove(request.outputPath);
+            return false;
+        }
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary()) {

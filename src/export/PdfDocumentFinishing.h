@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+class PdfJpegPictures;
+
 /// What the last pass over a PDF document sets before it reaches its destination.
 struct PdfFinishingRequest
 {
@@ -20,6 +22,8 @@ struct PdfFinishingRequest
     /// Trim boxes by page, in points from the bottom left; a page without one keeps its media
     /// box.
     QList<QRectF> trimBoxes;
+    /// JPEG pictures whose stand-ins the document draws; they replace them.
+    const PdfJpegPictures *pictures = nullptr;
 };
 
 /// Rewrites the document with qpdf. False with a message when qpdf refuses it (a damaged

@@ -1,6 +1,7 @@
 #include "PdfSpreadRenderer.h"
 
 #include "PdfDocumentFinishing.h"
+#include "PdfJpegPictures.h"
 
 #include <foundation/ApplicationVersion.h>
 #include <foundation/Utilities+Alerts.h>
@@ -13,8 +14,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QScopeGuard>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -26,6 +32,49 @@ double pdfRound(double value)
 {
     return double(std::round(float(value)));
 }
+
+/// No pixel lets the page show through.
+bool pdfPictureIsOpaque(const QImage &picture)
+{
+    if (!picture.hasAlphaChannel())
+        return true;
+    const QImage argb = picture.format() == QImage::Format_ARGB32
+                                || picture.format() == QImage::Format_ARGB32_Premultiplied
+                            ? picture
+                            : picture.convertToFormat(QImage::Format_ARGB32);
+    const int width = argb.width();
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The spreads being made ahead: one slot each, filled on the pool.
+struct PdfPicturesAhead
+{
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    QList<QHash<qint64, QImage>> pictures;
+
+    void fill(QList<QHash<qint64, QImage>> made)
+    {
+        std::lock_guard lock(mutex);
+        pictures = std::move(made);
+        done = true;
+        ready.notify_all();
+    }
+    QList<QHash<qint64, QImage>> take()
+    {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [this] { return done; });
+        return std::move(pictures);
+    }
+};
 
 } // namespace
 
@@ -63,12 +112,113 @@ QRectF PdfSpreadRenderer::pageRect() const
 void PdfSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElement,
                                             const QSizeF &exportSize, const QString &path)
 {
+    if (m_makesPicturesOnly) {
+        if (initializeTemplateInfoWithSpreadElement(spreadElement, exportSize, path))
+            drawSpread();
+        clearRenderedImage();
+        return;
+    }
     if (initializeTemplateInfoWithSpreadElement(spreadElement, exportSize, path)
-        && m_pdfPageRect.width() > 0.0 && m_pdfPageRect.height() > 0.0)
+        && m_pdfPageRect.width() > 0.0 && m_pdfPageRect.height() > 0.0) {
+        ensurePictureStore(exportedFileNames().value(0));
         drawSpread();
+    }
+    m_pagePictures.clear();
     clearRenderedImage();
     if (delegate())
         delegate()->imageRenderingFinished(this);
+}
+
+void PdfSpreadRenderer::renderSpreadElements(const QList<SpreadElementPtr> &spreads,
+                                             const QSizeF &exportSize, const QString &path,
+                                             const std::function<bool()> &shouldStop)
+{
+    if (spreads.isEmpty())
+        return;
+    if (spreads.first())
+        ensurePictureStore(documentTarget(*spreads.first(), path));
+    // The makers get copies: nothing of this renderer is read off its thread.
+    const FVSpreadRendererSettings makerSettings = settings();
+    const double makerDpi = double(dpi());
+    const bool cloud = isCloudProofingVersion();
+    const std::shared_ptr<PdfJpegPictures> pictures = m_pictures;
+    const auto stopped = std::make_shared<std::atomic_bool>(false);
+    std::vector<std::shared_ptr<PdfPicturesAhead>> ahead(size_t(spreads.size()));
+    qsizetype started = 0;
+    const auto startNext = [&] {
+        auto slot = std::make_shared<PdfPicturesAhead>();
+        ahead[size_t(started)] = slot;
+        const SpreadElementPtr spread = spreads.at(started++);
+        Dispatch::concurrentAsync([=] {
+            slot->fill(stopped->load() ? QList<FramePictures>()
+                                       : makeSpreadPicturesAhead(makerSettings, makerDpi, cloud,
+                                                                 pictures, spread, exportSize,
+                                                                 path));
+        });
+    };
+    // As many spreads ahead as cores; the pictures held are mostly stand-ins of a few pixels.
+    const qsizetype width = std::max(1, QThread::idealThreadCount());
+    while (started < spreads.size() && started < width)
+        startNext();
+    for (qsizetype i = 0; i < spreads.size(); ++i) {
+        if (shouldStop && shouldStop())
+            break;
+        QList<FramePictures> made = ahead[size_t(i)]->take();
+        ahead[size_t(i)].reset();
+        if (started < spreads.size())
+            startNext();
+        m_pagePictures = std::move(made);
+        renderSpreadElement(spreads.at(i), exportSize, path);
+    }
+    // Makers still at work write into the picture store: the document waits for them.
+    stopped->store(true);
+    for (const std::shared_ptr<PdfPicturesAhead> &slot : ahead) {
+        if (slot)
+            slot->take();
+    }
+}
+
+QList<JpegSpreadRenderer::FramePictures> PdfSpreadRenderer::makeSpreadPicturesAhead(
+    const FVSpreadRendererSettings &settings, double dpi, bool isCloudProofingVersion,
+    const std::shared_ptr<PdfJpegPictures> &pictures, const SpreadElementPtr &spreadElement,
+    const QSizeF &exportSize, const QString &path)
+{
+    PdfSpreadRenderer maker(dpi, isCloudProofingVersion);
+    maker.setSettings(settings);
+    maker.m_pictures = pictures;
+    maker.m_makesPicturesOnly = true;
+    maker.renderSpreadElement(spreadElement, exportSize, path);
+    return std::move(maker.m_pagePictures);
+}
+
+QString PdfSpreadRenderer::documentTarget(const SpreadElement &spread, const QString &folder)
+{
+    return getPrintFileNamesForProject(settings().projectName, spread, folder,
+                                       settings().cutSpreadToPages, settings().isFirstSpreadAsPage,
+                                       settings().printVersionFormatter,
+                                       settings().shouldExportProofingVersion,
+                                       settings().exportFileType)
+        .value(0);
+}
+
+void PdfSpreadRenderer::ensurePictureStore(const QString &target)
+{
+    if (!m_pictures && !target.isEmpty())
+        m_pictures = std::make_shared<PdfJpegPictures>(target + QStringLiteral(".pictures.tmp"));
+}
+
+void PdfSpreadRenderer::prepareRenderObjects(
+    const std::vector<std::unique_ptr<FVRenderObject>> &objects, qint32 pageSide)
+{
+    if (m_makesPicturesOnly) {
+        m_pagePictures.append(makeFramePictures(objects, makesFramePicturesConcurrently()));
+        return;
+    }
+    if (!m_pagePictures.isEmpty()) {
+        usePreparedPictures(objects, m_pagePictures.takeFirst());
+        return;
+    }
+    JpegSpreadRenderer::prepareRenderObjects(objects, pageSide);
 }
 
 void PdfSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
@@ -76,6 +226,11 @@ void PdfSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
                                          const std::function<void(QImage &bitmap)> &completionBlock)
 {
     QImage none;
+    if (m_makesPicturesOnly) {
+        if (completionBlock)
+            completionBlock(none);
+        return;
+    }
     const QRectF box = pageRect();
     if (!(size.width() > 0.0) || !(size.height() > 0.0) || box.isEmpty()) {
         if (completionBlock)
@@ -194,7 +349,28 @@ QImage PdfSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEle
     if (picture.isNull())
         return {};
     const bool lossless = isPngOriginal(timelineElement);
-    if (frameUnderTheInnerBleedGutter(rect, layoutFrame)) {
+    const bool split = frameUnderTheInnerBleedGutter(rect, layoutFrame);
+    if (m_pictures && m_pictures->isStandIn(picture)) {
+        // Pieces cut from the picture, or its pixels mixed with the page, need the pixels.
+        const bool cut = settings().shouldExportProofingVersion && settings().trimBleedArea
+                         && innerBleedIsNoZero();
+        const bool mixed = currentContext()->flattensTransparency() && timelineElement.opacity() < 1.0;
+        if (!split && !cut && !mixed) {
+            QPainter *painter = currentContext()->painter();
+            const bool wasLossless = painter->testRenderHint(QPainter::LosslessImageRendering);
+            // Kept exactly, so that the last pass finds it and puts the JPEG data in its place.
+            painter->setRenderHint(QPainter::LosslessImageRendering, true);
+            currentContext()->drawImage(rect, picture, timelineElement.opacity());
+            painter->setRenderHint(QPainter::LosslessImageRendering, wasLossless);
+            m_pictures->noteDrawn(picture);
+            return {};
+        }
+        picture = m_pictures->pictureOf(picture);
+        if (picture.isNull())
+            return {};
+        picture.setColorSpace(settings().colorProfile);
+    }
+    if (split) {
         drawInnerBleedImage(picture, rect, lossless, timelineElement.opacity());
         return {};
     }
@@ -224,6 +400,18 @@ QImage PdfSpreadRenderer::finishedPicture(QImage picture, const TimelineElement 
     const bool isPng = isPngOriginal(timelineElement);
     const double level = settings().shouldExportProofingVersion ? kPdfProofingQuality
                                                                 : settings().jpegQuality;
+    if (!isPng && m_pictures && pdfPictureIsOpaque(picture)) {
+        // The encoded data goes into the document as it is; the page draws a stand-in.
+        const QByteArray data = encodedBitmapRep(picture, "JPEG", level);
+        QImage standIn = m_pictures->standInFor(data);
+        if (!standIn.isNull())
+            return standIn;
+        QImage decoded = QImage::fromData(data, "JPEG");
+        if (decoded.isNull())
+            return picture;
+        decoded.setColorSpace(settings().colorProfile);
+        return decoded;
+    }
     QImage compressed = compressBitmapRep(picture, isPng ? "PNG" : "JPEG", level);
     if (compressed.isNull())
         return picture;
@@ -296,6 +484,8 @@ void PdfSpreadRenderer::verifyRendering()
     m_file.reset();
     const QString temporary = m_temporaryPath;
     m_temporaryPath.clear();
+    // The pictures' data file goes with the store, whatever the outcome.
+    const auto dropPictures = qScopeGuard([this] { m_pictures.reset(); });
     if (!hadPages) {
         if (!temporary.isEmpty())
             QFile::remove(temporary);
@@ -322,6 +512,7 @@ PdfFinishingRequest PdfSpreadRenderer::finishingRequest(const QString &temporary
                                                         const QString &path) const
 {
     PdfFinishingRequest request;
+    request.pictures = m_pictures.get();
     request.inputPath = temporaryPath;
     request.outputPath = path;
     request.title = settings().projectName;
@@ -333,7 +524,7 @@ PdfFinishingRequest PdfSpreadRenderer::finishingRequest(const QString &temporary
 bool PdfSpreadRenderer::savePDFData(const QString &temporaryPath, const QString &path)
 {
     QFile::remove(path);
-    const qint64 length = QFileInfo(temporaryPath).size();
+    const qint64 length = QFileInfo(temporaryPath).size() + (m_pictures ? m_pictures->keptBytes() : 0);
     FVError spaceError;
     if (!FileWriting::hasRoomFor(requiredFreeBytes(length), path, &spaceError)) {
         Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class PdfJpegPictures;
 class QFile;
 class QPainter;
 class QPdfWriter;
@@ -16,7 +17,8 @@ struct PdfFinishingRequest;
 /// are drawn as vector content: backgrounds as filled rectangles, text as text, placed images
 /// as images (JPEG at the JPEG quality, PNG originals losslessly). The document grows in a
 /// file beside the target (the target with ".tmp" appended) and is finished by a last pass
-/// (document entries) that writes the target when `verifyRendering` is called.
+/// (document entries) that writes the target when `verifyRendering` is called. Pictures that
+/// are drawn as they were encoded go into the document as that JPEG data, unchanged.
 class PdfSpreadRenderer : public JpegSpreadRenderer
 {
 public:
@@ -28,6 +30,12 @@ public:
     void renderSpreadElement(const SpreadElementPtr &spreadElement, const QSizeF &exportSize,
                              const QString &path) override;
     using JpegSpreadRenderer::renderSpreadElement;
+    /// Renders the spreads in order as `renderSpreadElement` does, while renderers of the same
+    /// settings make the pictures of the next spreads on the shared pool (as many spreads ahead
+    /// as there are cores). `shouldStop` is asked before each spread; a stop waits for the
+    /// spreads being made ahead, draws none of them and leaves the document to `verifyRendering`.
+    void renderSpreadElements(const QList<SpreadElementPtr> &spreads, const QSizeF &exportSize,
+                              const QString &path, const std::function<bool()> &shouldStop);
     /// Ends the document and writes it to the first exported name; a run that drew no page
     /// writes nothing.
     void verifyRendering() override;
@@ -56,6 +64,8 @@ protected:
                                const LayoutFrame &layoutFrame,
                                const LayoutFrame *originalLayoutFrame,
                                bool useOriginalImage) override;
+    void prepareRenderObjects(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
+                              qint32 pageSide) override;
 
     /// Writes the finished document from the growing file to the target; false after
     /// reporting `renderFailed`.
@@ -75,6 +85,15 @@ private:
     void drawCompressed(const QRectF &rect, const QImage &picture, bool isPng, double opacity);
     void drawInnerBleedImage(const QImage &picture, const QRectF &rect, bool isPng, double opacity);
     void closeDocument();
+    /// The document's file name for a run whose first spread is `spread`.
+    QString documentTarget(const SpreadElement &spread, const QString &folder);
+    /// The store of the document's JPEG pictures, made once the target is known.
+    void ensurePictureStore(const QString &target);
+    /// The pictures of one spread made by a renderer of these settings that draws nothing.
+    static QList<FramePictures> makeSpreadPicturesAhead(
+        const FVSpreadRendererSettings &settings, double dpi, bool isCloudProofingVersion,
+        const std::shared_ptr<PdfJpegPictures> &pictures, const SpreadElementPtr &spreadElement,
+        const QSizeF &exportSize, const QString &path);
 
     QSizeF m_documentExportSize;
     QRectF m_pdfPageRect;
@@ -85,4 +104,9 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     QList<QRectF> m_trimBoxes;
+    std::shared_ptr<PdfJpegPictures> m_pictures;
+    /// Makes pictures and draws nothing (a renderer making a spread's pictures ahead).
+    bool m_makesPicturesOnly = false;
+    /// Pictures of each page drawing of the spread, in order: made (making ahead) or to use.
+    QList<FramePictures> m_pagePictures;
 };

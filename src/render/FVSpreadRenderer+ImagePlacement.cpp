@@ -67,13 +67,29 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
     const double angle = timelineElement.rotateAngle();
     const qint32 flip = timelineElement.flipType();
     const QSizeF drawnSize = untiltedDrawSize(QSizeF(imageSize), drawRect, angle);
-    const QImage picture = decodePicture(
-        *source, QSize(int(std::ceil(drawnSize.width())), int(std::ceil(drawnSize.height()))));
-    if (picture.isNull())
-        return {};
 
     QImage canvas = FVRenderContext::newBitmap(canvasSize, m_settings.colorProfile);
     if (canvas.isNull())
+        return {};
+    // An upright picture larger than its frame: only the part the frame shows is resampled,
+    // at the drawn size, and placed pixel for pixel.
+    if (angle == 0.0 && flip == 0) {
+        const QRectF device = FVRenderContext(nullptr, canvas.size()).toDevice(drawRect);
+        const QRect visible = device.toRect() & canvas.rect();
+        if (device == QRectF(device.toRect()) && !visible.isEmpty()) {
+            const QImage part = decodePictureRegion(*source, device.toRect().size(),
+                                                    visible.translated(-device.toRect().topLeft()));
+            if (!part.isNull()) {
+                QPainter painter(&canvas);
+                painter.drawImage(visible.topLeft(), part);
+                painter.end();
+                return finishedFramePicture(canvas, timelineElement, frame);
+            }
+        }
+    }
+    const QImage picture = decodePicture(
+        *source, QSize(int(std::ceil(drawnSize.width())), int(std::ceil(drawnSize.height()))));
+    if (picture.isNull())
         return {};
     {
         QPainter painter(&canvas);
@@ -93,6 +109,12 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
                               picture);
         }
     }
+    return finishedFramePicture(canvas, timelineElement, frame);
+}
+
+QImage FVSpreadRenderer::finishedFramePicture(QImage canvas, const TimelineElement &timelineElement,
+                                              const LayoutFrame &frame) const
+{
     if (convertStrokeWidth(timelineElement.strokeWidth()) != 0.0)
         canvas = addStrokeIntoImage(canvas, timelineElement, frame);
     if (m_settings.sharpenPreset != 0
@@ -256,10 +278,7 @@ float FVSpreadRenderer::sharpenRadiusForVersionName(const QString &versionName)
 QImage FVSpreadRenderer::compressBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
                                            double compressionLevel)
 {
-    if (bitmap.isNull())
-        return {};
-    QByteArray data = RenderEncoding::encoded(bitmap, imageFileType,
-                                              RenderEncoding::qualityOf(compressionLevel));
+    QByteArray data = encodedBitmapRep(bitmap, imageFileType, compressionLevel);
     if (data.isEmpty())
         return {};
     QBuffer input(&data);
@@ -269,4 +288,13 @@ QImage FVSpreadRenderer::compressBitmapRep(const QImage &bitmap, const QByteArra
     if (!decoded.isNull() && bitmap.colorSpace().isValid())
         decoded.setColorSpace(bitmap.colorSpace());
     return decoded;
+}
+
+QByteArray FVSpreadRenderer::encodedBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
+                                              double compressionLevel)
+{
+    if (bitmap.isNull())
+        return {};
+    return RenderEncoding::encoded(bitmap, imageFileType,
+                                   RenderEncoding::qualityOf(compressionLevel));
 }

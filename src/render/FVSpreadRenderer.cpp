@@ -204,6 +204,12 @@ QImage FVSpreadRenderer::decodePicture(const OriginalImageDecoder::Source &sourc
     return OriginalImageDecoder::decode(source, minimumSize, outputProfileData());
 }
 
+QImage FVSpreadRenderer::decodePictureRegion(const OriginalImageDecoder::Source &source,
+                                             const QSize &size, const QRect &region) const
+{
+    return OriginalImageDecoder::decodeRegion(source, size, region, outputProfileData());
+}
+
 void FVSpreadRenderer::reportRenderFailed(qint64 code, const QString &message)
 {
     reportRenderFailed(FVError{QString::fromLatin1(kErrorDomain), code, message});

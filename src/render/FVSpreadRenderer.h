@@ -246,6 +246,9 @@ public:
     QImage drawImageInFrame(const LayoutFrame &frame, const TimelineElement &timelineElement,
                             qint32 frameType, bool useOriginalImages,
                             double printTreemValue) const;
+    /// The frame's border and sharpening over the placed picture.
+    QImage finishedFramePicture(QImage canvas, const TimelineElement &timelineElement,
+                                const LayoutFrame &frame) const;
     /// The file a frame's picture is made from: the original, or the cached version for small
     /// proofing frames; none when the image or its file is missing.
     std::optional<OriginalImageDecoder::Source>
@@ -268,6 +271,9 @@ public:
     /// Encoded in the format ("JPEG", "PNG") at the level (0 to 1) and decoded again.
     static QImage compressBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
                                     double compressionLevel);
+    /// The encoded data of that step; empty when the bitmap does not encode.
+    static QByteArray encodedBitmapRep(const QImage &bitmap, const QByteArray &imageFileType,
+                                       double compressionLevel);
 
     // Proofing overlays and cloud-proofing images (FVSpreadRenderer+Proofing.cpp)
 
@@ -373,6 +379,9 @@ protected:
     /// The picture of a file as drawing needs it (see OriginalImageDecoder::decode).
     QImage decodePicture(const OriginalImageDecoder::Source &source,
                          const QSize &minimumSize) const;
+    /// Part of the picture at exactly `size` (see OriginalImageDecoder::decodeRegion).
+    QImage decodePictureRegion(const OriginalImageDecoder::Source &source, const QSize &size,
+                               const QRect &region) const;
     /// Logs the failure, keeps it and tells the delegate.
     void reportRenderFailed(qint64 code, const QString &message);
     void reportRenderFailed(const FVError &error);

@@ -119,10 +119,26 @@ void JpegSpreadRenderer::prepareRenderObjects(
     m_preparedPictures.clear();
     if (!m_concurrently || !spreadElement())
         return;
+    qsizetype frames = 0;
+    for (const std::unique_ptr<FVRenderObject> &object : objects)
+        frames += dynamic_cast<const FVLayoutFrameRenderObject *>(object.get()) ? 1 : 0;
+    if (frames < 2)
+        return;
+    usePreparedPictures(objects, makeFramePictures(objects, true));
+}
+
+JpegSpreadRenderer::FramePictures
+JpegSpreadRenderer::makeFramePictures(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
+                                      bool concurrently) const
+{
+    FramePictures pictures;
+    if (!spreadElement())
+        return pictures;
     struct Job
     {
         const LayoutFrame *frame = nullptr;
         const TimelineElement *element = nullptr;
+        qint64 index = 0;
         qint32 frameType = 0;
         QImage picture;
     };
@@ -142,24 +158,44 @@ void JpegSpreadRenderer::prepareRenderObjects(
         jobs.push_back(Job{
             .frame = frame->layoutFrame().get(),
             .element = element.get(),
+            .index = frame->index(),
             .frameType = Utilities::layoutFrameTypeWithFrame(
                 (originalFrame ? originalFrame : frame->layoutFrame().get())->frame()),
             .picture = {},
         });
     }
-    if (jobs.size() < 2)
-        return;
     const bool original_ = !settings().shouldExportProofingVersion;
     const double trim = printTrimValue();
     // drawImageInFrame reads only settings and the image library copy: safe on any thread.
-    Dispatch::concurrentApply(qsizetype(jobs.size()), [&](qsizetype i) {
+    const auto make = [&](qsizetype i) {
         Job &job = jobs[size_t(i)];
         job.picture = finishedPicture(
             drawImageInFrame(*job.frame, *job.element, job.frameType, original_, trim),
             *job.element);
-    });
+    };
+    if (concurrently && jobs.size() > 1) {
+        Dispatch::concurrentApply(qsizetype(jobs.size()), make);
+    } else {
+        for (qsizetype i = 0; i < qsizetype(jobs.size()); ++i)
+            make(i);
+    }
     for (Job &job : jobs)
-        m_preparedPictures.insert(job.frame, std::move(job.picture));
+        pictures.insert(job.index, std::move(job.picture));
+    return pictures;
+}
+
+void JpegSpreadRenderer::usePreparedPictures(
+    const std::vector<std::unique_ptr<FVRenderObject>> &objects, FramePictures pictures)
+{
+    m_preparedPictures.clear();
+    for (const std::unique_ptr<FVRenderObject> &object : objects) {
+        const auto *frame = dynamic_cast<const FVLayoutFrameRenderObject *>(object.get());
+        if (!frame || !frame->layoutFrame())
+            continue;
+        const auto found = pictures.find(frame->index());
+        if (found != pictures.end())
+            m_preparedPictures.insert(frame->layoutFrame().get(), std::move(found.value()));
+    }
 }
 
 QImage JpegSpreadRenderer::drawTimelineElement(const TimelineElement &timelineElement,

@@ -74,6 +74,17 @@ protected:
     /// Must read only settings and the image library copy.
     virtual QImage finishedPicture(QImage picture, const TimelineElement &timelineElement) const;
 
+    /// Finished pictures of a page's frames, by frame index.
+    using FramePictures = QHash<qint64, QImage>;
+    /// The finished pictures of the page's frames, several at once on the shared pool when
+    /// `concurrently`.
+    FramePictures makeFramePictures(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
+                                    bool concurrently) const;
+    /// The page's frames take these pictures (made ahead, possibly by another renderer with
+    /// the same settings) instead of making their own; a frame without one makes it when drawn.
+    void usePreparedPictures(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
+                             FramePictures pictures);
+
 private:
     bool m_concurrently = true;
     /// The pictures made ahead for the page being drawn, by its translated frames.

@@ -11,6 +11,7 @@
 #include <lcms2.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -143,6 +144,53 @@ QSize thumbnailTarget(const QSize &upright, const QSize &minimumSize)
     return QSize(std::clamp(width, 1, upright.width()), std::clamp(height, 1, upright.height()));
 }
 
+/// The decoded pixels as `decode` hands them out: 8-bit RGB(A) in the target profile.
+QImage decodedPixels(VImage &image, const OriginalImageDecoder::Source &source,
+                     const QByteArray &targetProfile)
+{
+    QByteArray profile =
+        source.profileToAssign.isEmpty() ? iccProfileOf(image.get()) : source.profileToAssign;
+    if (!toEightBitRGB(image, profile)) {
+        FV_LOG(QStringLiteral("The picture's colours cannot be read: %1").arg(takeVipsError()));
+        return {};
+    }
+    const bool alpha = vips_image_hasalpha(image.get());
+    size_t length = 0;
+    void *memory = vips_image_write_to_memory(image.get(), &length);
+    if (!memory) {
+        FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+        return {};
+    }
+    const int width = vips_image_get_width(image.get());
+    const int height = vips_image_get_height(image.get());
+    const int bands = vips_image_get_bands(image.get());
+    QImage result;
+    {
+        QImage pixels(static_cast<uchar *>(memory), width, height, width * bands,
+                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, g_free, memory);
+        if (!targetProfile.isEmpty() && profile != targetProfile
+            && !(profile.isEmpty() && isSRGB(targetProfile)))
+            convertPixels(pixels.bits(), width, height, int(pixels.bytesPerLine()), alpha,
+                          profile, targetProfile);
+        result = pixels.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                              : QImage::Format_RGB32);
+    }
+    const QColorSpace space = QColorSpace::fromIccProfile(targetProfile);
+    if (space.isValid())
+        result.setColorSpace(space);
+    return result;
+}
+
+/// The JPEG shrink-on-load factor that keeps both sides of `size` at least `target`.
+int jpegShrinkFor(const QSize &size, const QSize &target)
+{
+    for (const int factor : {8, 4, 2}) {
+        if (size.width() / factor >= target.width() && size.height() / factor >= target.height())
+            return factor;
+    }
+    return 1;
+}
+
 } // namespace
 
 namespace OriginalImageDecoder {
@@ -197,37 +245,107 @@ QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &
         FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
         return {};
     }
-    QByteArray profile =
-        source.profileToAssign.isEmpty() ? iccProfileOf(image.get()) : source.profileToAssign;
-    if (!toEightBitRGB(image, profile)) {
-        FV_LOG(QStringLiteral("The picture's colours cannot be read: %1").arg(takeVipsError()));
+    return decodedPixels(image, source, targetProfile);
+}
+
+QImage decodeRegion(const Source &source, const QSize &size, const QRect &region,
+                    const QByteArray &targetProfile)
+{
+    const QSize upright = uprightSize(source.path);
+    if (upright.isEmpty() || size.isEmpty() || size.width() >= upright.width()
+        || size.height() >= upright.height() || region.isEmpty()
+        || !QRect(QPoint(0, 0), size).contains(region))
+        return {};
+    ensureVips();
+    const QByteArray native = QFile::encodeName(source.path);
+    const char *loader = vips_foreign_find_load(native.constData());
+    if (!loader) {
+        vips_error_clear();
         return {};
     }
-    const bool alpha = vips_image_hasalpha(image.get());
-    size_t length = 0;
-    void *memory = vips_image_write_to_memory(image.get(), &length);
-    if (!memory) {
-        FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+    VImage header;
+    *header.out() = vips_image_new_from_file(native.constData(), "access", VIPS_ACCESS_SEQUENTIAL,
+                                             nullptr);
+    if (!header) {
+        vips_error_clear();
+        return {};
+    }
+    // Read top to bottom, streaming, unless the picture must be turned (which reads it in
+    // another order).
+    const VipsAccess access = vips_image_get_orientation(header.get()) <= 1
+                                  ? VIPS_ACCESS_SEQUENTIAL
+                                  : VIPS_ACCESS_RANDOM;
+    VImage loaded;
+    if (QByteArray(loader).contains("Jpeg")) {
+        if (vips_jpegload(native.constData(), loaded.out(), "shrink", jpegShrinkFor(upright, size),
+                          "access", access, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+            != 0) {
+            FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+            return {};
+        }
+    } else {
+        *loaded.out() = vips_image_new_from_file(native.constData(), "access", access, "fail_on",
+                                                 VIPS_FAIL_ON_TRUNCATED, nullptr);
+        if (!loaded) {
+            FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+            return {};
+        }
+    }
+    // Transparency is resampled premultiplied by the whole-picture path; it stays there.
+    if (vips_image_hasalpha(loaded.get()))
+        return {};
+    VImage image;
+    if (vips_autorot(loaded.get(), image.out(), nullptr) != 0) {
+        FV_LOG(QStringLiteral("The picture does not turn upright: %1").arg(takeVipsError()));
         return {};
     }
     const int width = vips_image_get_width(image.get());
     const int height = vips_image_get_height(image.get());
-    const int bands = vips_image_get_bands(image.get());
-    QImage result;
-    {
-        QImage pixels(static_cast<uchar *>(memory), width, height, width * bands,
-                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, g_free, memory);
-        if (!targetProfile.isEmpty() && profile != targetProfile
-            && !(profile.isEmpty() && isSRGB(targetProfile)))
-            convertPixels(pixels.bits(), width, height, int(pixels.bytesPerLine()), alpha,
-                          profile, targetProfile);
-        result = pixels.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
-                                              : QImage::Format_RGB32);
+    const double sx = double(size.width()) / width;
+    const double sy = double(size.height()) / height;
+    if (!(sx <= 1.0) || !(sy <= 1.0))
+        return {};
+    if (width == size.width() && height == size.height()) {
+        // Shrunk on load to the size itself.
+        VImage part;
+        if (vips_crop(image.get(), part.out(), region.left(), region.top(), region.width(),
+                      region.height(), nullptr)
+            != 0) {
+            FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
+            return {};
+        }
+        return decodedPixels(part, source, targetProfile);
     }
-    const QColorSpace space = QColorSpace::fromIccProfile(targetProfile);
-    if (space.isValid())
-        result.setColorSpace(space);
-    return result;
+    // The source pixels the region's resampling reads: the kernel reaches three output pixels
+    // out, a few more at these scales.
+    const int marginX = int(std::ceil(3.0 / sx)) + 2;
+    const int marginY = int(std::ceil(3.0 / sy)) + 2;
+    const int left = std::max(0, int(std::floor(region.left() / sx)) - marginX);
+    const int top = std::max(0, int(std::floor(region.top() / sy)) - marginY);
+    const int right = std::min(width, int(std::ceil((region.right() + 1) / sx)) + marginX);
+    const int bottom = std::min(height, int(std::ceil((region.bottom() + 1) / sy)) + marginY);
+    VImage cropped;
+    VImage resized;
+    if (vips_crop(image.get(), cropped.out(), left, top, right - left, bottom - top, nullptr) != 0
+        || vips_resize(cropped.get(), resized.out(), sx, "vscale", sy, nullptr) != 0) {
+        FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
+        return {};
+    }
+    // Where the region lies in the resampled piece, to the nearest pixel.
+    const int x = int(std::lround(region.left() - left * sx));
+    const int y = int(std::lround(region.top() - top * sy));
+    const int pieceWidth = vips_image_get_width(resized.get());
+    const int pieceHeight = vips_image_get_height(resized.get());
+    const int atX = std::clamp(x, 0, std::max(0, pieceWidth - region.width()));
+    const int atY = std::clamp(y, 0, std::max(0, pieceHeight - region.height()));
+    if (atX + region.width() > pieceWidth || atY + region.height() > pieceHeight)
+        return {};
+    VImage part;
+    if (vips_crop(resized.get(), part.out(), atX, atY, region.width(), region.height(), nullptr) != 0) {
+        FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
+        return {};
+    }
+    return decodedPixels(part, source, targetProfile);
 }
 
 } // namespace OriginalImageDecoder

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -36,5 +37,12 @@ QSize uprightSize(const QString &path);
 /// as sRGB. Format_RGB32, or Format_ARGB32_Premultiplied with transparency; null when the
 /// file does not decode.
 QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &targetProfile);
+
+/// The part `region` (pixels from the top left) of the picture scaled down to exactly `size`,
+/// as `decode` makes pictures, but resampling only the pixels the part needs. Null when the
+/// picture would not shrink to that size on both sides, has transparency, or does not decode:
+/// the caller then decodes the whole picture.
+QImage decodeRegion(const Source &source, const QSize &size, const QRect &region,
+                    const QByteArray &targetProfile);
 
 } // namespace OriginalImageDecoder

@@ -4,16 +4,21 @@
 #include "RecordingAlertService.h"
 #include "TestEnvironment.h"
 
+#include <export/PdfDocumentFinishing.h>
+#include <export/PdfJpegPictures.h>
 #include <export/PdfSpreadRenderer.h>
 #include <export/PsdSpreadRenderer.h>
 #include <export/PsdWriter.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 
@@ -306,6 +311,206 @@ TEST_F(ExportFormatsTest, PdfProofingHasPagesInDisplayPointsWithTheOverlays)
     EXPECT_NEAR(pages.at(0).media.width(), 400.0, 0.01);
     EXPECT_NEAR(pages.at(1).media.width(), 800.0, 0.01);
     EXPECT_NEAR(pages.at(1).media.height(), 394.0, 0.01);
+}
+
+namespace {
+
+/// Image objects of the file as qpdf reads them: filter, width, height.
+struct PdfImageObject
+{
+    QString filter;
+    int width = 0;
+    int height = 0;
+};
+
+QList<PdfImageObject> pdfImageObjects(const QJsonObject &json)
+{
+    QList<PdfImageObject> images;
+    const QJsonArray qpdf = json.value(QStringLiteral("qpdf")).toArray();
+    const QJsonObject objects = qpdf.size() > 1 ? qpdf.at(1).toObject() : QJsonObject();
+    for (const QJsonValue &entry : objects) {
+        const QJsonObject dictionary =
+            entry.toObject().value(QStringLiteral("stream")).toObject().value(QStringLiteral("dict")).toObject();
+        if (dictionary.value(QStringLiteral("/Subtype")).toString() != QLatin1String("/Image"))
+            continue;
+        images.append(PdfImageObject{dictionary.value(QStringLiteral("/Filter")).toString(),
+                                     dictionary.value(QStringLiteral("/Width")).toInt(),
+                                     dictionary.value(QStringLiteral("/Height")).toInt()});
+    }
+    return images;
+}
+
+/// Every page of the file rendered by Ghostscript at 10 dpi.
+QList<QImage> ghostscriptPages(const QString &file, const QString &folder)
+{
+    const QString pattern = QDir(folder).filePath(QStringLiteral("page-%03d.png"));
+    EXPECT_EQ(runProgram(QStringLiteral("gs"),
+                         {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+                          QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=png16m"),
+                          QStringLiteral("-r10"), QStringLiteral("-sOutputFile=") + pattern, file}),
+              0);
+    QList<QImage> pages;
+    for (int page = 1;; ++page) {
+        const QImage image(QDir(folder).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0'))));
+        if (image.isNull())
+            break;
+        pages.append(image);
+    }
+    return pages;
+}
+
+} // namespace
+
+TEST_F(ExportFormatsTest, PdfPagesFollowTheAlbumWithTheirOwnPicturesEmbeddedAsEncoded)
+{
+    // More spreads than cores, so the spreads made ahead wrap around; each half of a spread
+    // shows a colour of its own.
+    constexpr int kSpreads = 13;
+    QTemporaryDir originals;
+    QHash<QString, RenderImageEntry> entries;
+    QList<QColor> colors;
+    RenderTestDocument album(printSpecification());
+    for (int i = 0; i < kSpreads; ++i) {
+        QStringList names;
+        for (int side = 0; side < 2; ++side) {
+            const QColor color = QColor::fromHsv((i * 2 + side) * 359 / (2 * kSpreads), 230, 220);
+            colors.append(color);
+            const QString name = QStringLiteral("c%1-%2").arg(i).arg(side);
+            const QString path = originals.filePath(name + QStringLiteral(".jpg"));
+            ASSERT_TRUE(writeSplitPicture(path, QSize(600, 400), color, color));
+            entries.insert(name, imageEntry(name, path));
+            names.append(name);
+        }
+        album.addSpread(i, PageSide::Both,
+                        {{QRectF(100, 100, 1000, 1000), 0, QStringLiteral("left")},
+                         {QRectF(1300, 100, 1000, 1000), 1, QStringLiteral("right")}},
+                        names);
+    }
+    fixture.library = std::make_shared<const RenderImageLibrary>(entries);
+
+    for (const qint64 type : {FVSpreadRenderer::ExportFileTypePDF, FVSpreadRenderer::ExportFileTypePDFX3}) {
+        SCOPED_TRACE(type);
+        QDir(fixture.output.path()).removeRecursively();
+        QDir().mkpath(fixture.output.path());
+        QList<qint64> indexes;
+        for (int i = 0; i < kSpreads; ++i)
+            indexes.append(i);
+        AlbumExporter exporter(&album, album.spreads, indexes);
+        exporter.options() = fixture.printExporter(type)->options();
+        exporter.setImageLibrary(fixture.library);
+        RecordingRendererDelegate recording;
+        exporter.setDelegate(&recording);
+        exporter.startExporting();
+        EXPECT_TRUE(recording.failures.isEmpty());
+        EXPECT_EQ(recording.finished, kSpreads);
+        const QString file = fixture.output.filePath(QStringLiteral("My_Album.pdf"));
+        EXPECT_EQ(exportFilesBelow(fixture.output.path()), QStringList{QStringLiteral("My_Album.pdf")})
+            << "neither the document's nor the pictures' temporary file stays";
+        keepTestOutput(file, type == FVSpreadRenderer::ExportFileTypePDF
+                                 ? QStringLiteral("pdf-order.pdf")
+                                 : QStringLiteral("pdfx3-order.pdf"));
+        expectQpdfCheckPasses(file);
+        expectGhostscriptRenders(file);
+
+        // Each picture once, as JPEG data of its frame's pixel size, no stand-in left.
+        const QList<PdfImageObject> images = pdfImageObjects(qpdfJson(file));
+        EXPECT_EQ(images.size(), 2 * kSpreads);
+        for (const PdfImageObject &image : images) {
+            EXPECT_EQ(image.filter, QStringLiteral("/DCTDecode"));
+            EXPECT_GT(image.width, 16);
+            EXPECT_GT(image.height, 1);
+        }
+
+        QTemporaryDir rendered;
+        const QList<QImage> pages = ghostscriptPages(file, rendered.path());
+        ASSERT_EQ(pages.size(), kSpreads);
+        for (int i = 0; i < kSpreads; ++i) {
+            SCOPED_TRACE(i);
+            const QImage &page = pages.at(i);
+            const int y = page.height() / 2;
+            EXPECT_EQ(nearestColor(probe(page, page.width() / 4, y), colors, 40), 2 * i);
+            EXPECT_EQ(nearestColor(probe(page, page.width() * 3 / 4, y), colors, 40), 2 * i + 1);
+        }
+    }
+}
+
+namespace {
+
+QByteArray encodedPicture(const QImage &image, const char *format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 90);
+    return data;
+}
+
+} // namespace
+
+TEST(PdfJpegPicturesTest, OnlyColourJpegDataGetsAStandInThatGivesItsPictureBack)
+{
+    QTemporaryDir folder;
+    PdfJpegPictures pictures(folder.filePath(QStringLiteral("album.pdf.pictures.tmp")));
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(QColor(200, 40, 60));
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray cut = encodedPicture(colour, "JPEG");
+    cut.truncate(20);
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        bool kept;
+    } cases[] = {
+        {"colour JPEG", encodedPicture(colour, "JPEG"), true},
+        {"grey JPEG", encodedPicture(grey, "JPEG"), false},
+        {"PNG", encodedPicture(colour, "PNG"), false},
+        {"cut before its frame header", cut, false},
+        {"nothing", QByteArray(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage standIn = pictures.standInFor(c.data);
+        EXPECT_EQ(!standIn.isNull(), c.kept);
+        if (!c.kept)
+            continue;
+        EXPECT_TRUE(pictures.isStandIn(standIn));
+        EXPECT_EQ(standIn.size(), PdfJpegPictures::standInSize());
+        const QImage back = pictures.pictureOf(standIn);
+        ASSERT_EQ(back.size(), colour.size());
+        EXPECT_EQ(nearestColor(probe(back, 20, 15), {QColor(200, 40, 60)}, 8), 0);
+    }
+    // A picture of the album of the same size is never taken for one.
+    QImage look = pictures.standInFor(encodedPicture(colour, "JPEG"));
+    look.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_FALSE(pictures.isStandIn(look));
+    EXPECT_TRUE(pictures.pictureOf(look).isNull());
+    EXPECT_TRUE(QFileInfo::exists(pictures.path()));
+}
+
+TEST(PdfJpegPicturesTest, AStandInDrawnButMissingFromTheDocumentFailsTheLastPass)
+{
+    QTemporaryDir folder;
+    const QString input = folder.filePath(QStringLiteral("in.pdf"));
+    const QString output = folder.filePath(QStringLiteral("out.pdf"));
+    {
+        QPdfWriter writer(input);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 100, 100), Qt::red);
+    }
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(Qt::blue);
+    PdfJpegPictures pictures(folder.filePath(QStringLiteral("out.pdf.pictures.tmp")));
+    pictures.noteDrawn(pictures.standInFor(encodedPicture(colour, "JPEG")));
+    PdfFinishingRequest request;
+    request.inputPath = input;
+    request.outputPath = output;
+    request.pictures = &pictures;
+    QString message;
+    EXPECT_FALSE(finishPdfDocument(request, &message));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(output));
 }
 
 TEST_F(ExportFormatsTest, PdfOnAFullVolumeLeavesNoFileAndReportsTheFailure)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QByteArray profileData(const QString &name)
@@ -74,6 +76,94 @@ TEST_F(OriginalImageDecoderTest, ShrinksOnLoadButNeverBelowTheDrawnSize)
         EXPECT_GE(image.width(), std::min(c.minimum.width(), 1200));
         EXPECT_GE(image.height(), std::min(c.minimum.height(), 800));
         EXPECT_EQ(image.size(), c.expected);
+    }
+}
+
+namespace {
+
+/// Mean difference per channel of two images of one size (255 when the sizes differ).
+double decoderMeanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255.0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0.0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column)
+            sum += std::abs(qRed(p[column]) - qRed(q[column]))
+                   + std::abs(qGreen(p[column]) - qGreen(q[column]))
+                   + std::abs(qBlue(p[column]) - qBlue(q[column]));
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+/// A part of a picture file to decode at a size.
+struct DecoderRegionCase
+{
+    const char *name;
+    const char *file;
+    QSize size;
+    QRect region;
+};
+
+} // namespace
+
+TEST_F(OriginalImageDecoderTest, ARegionIsThePartOfTheWholePictureAtThatSize)
+{
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("big.jpg")), QSize(1200, 800)));
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("turned.jpg")), QSize(1200, 800)));
+    ASSERT_TRUE(setExifOrientation(path(QStringLiteral("turned.jpg")), 6));
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("big.png")), QSize(1200, 800)));
+    const DecoderRegionCase cases[] = {
+        {"shrunk on load, middle part", "big.jpg", {540, 360}, {100, 50, 300, 200}},
+        {"slightly smaller, touching the corner", "big.jpg", {1150, 767}, {0, 0, 500, 767}},
+        {"right edge", "big.jpg", {600, 400}, {350, 0, 250, 400}},
+        {"turned upright first", "turned.jpg", {400, 600}, {50, 100, 300, 250}},
+        {"PNG", "big.png", {900, 600}, {200, 100, 400, 300}},
+    };
+    for (const DecoderRegionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = OriginalImageDecoder::Source::file(path(QString::fromLatin1(c.file)));
+        const QImage part = OriginalImageDecoder::decodeRegion(source, c.size, c.region, sRGB);
+        ASSERT_EQ(part.size(), c.region.size());
+        EXPECT_EQ(part.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(part.colorSpace().isValid());
+        const QImage whole = OriginalImageDecoder::decode(source, c.size, sRGB)
+                                 .scaled(c.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .copy(c.region);
+        EXPECT_LT(decoderMeanDifference(part, whole), 4.0);
+        // The same cells at the same places.
+        for (const QPoint at : {QPoint(10, 10), QPoint(c.region.width() - 10, c.region.height() - 10),
+                                QPoint(c.region.width() / 2, c.region.height() / 2)}) {
+            EXPECT_EQ(nearestColor(probe(part, at.x(), at.y()), GridPicture::cellColors()),
+                      nearestColor(probe(whole, at.x(), at.y()), GridPicture::cellColors()));
+        }
+    }
+}
+
+TEST_F(OriginalImageDecoderTest, ARegionIsRefusedWhereTheWholePicturePathMustDraw)
+{
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("big.jpg")), QSize(1200, 800)));
+    QImage clear(1200, 800, QImage::Format_ARGB32);
+    clear.fill(QColor(20, 160, 20, 100));
+    ASSERT_TRUE(clear.save(path(QStringLiteral("clear.png"))));
+    const DecoderRegionCase cases[] = {
+        {"enlarged", "big.jpg", {1300, 867}, {0, 0, 100, 100}},
+        {"as large as the file on one side", "big.jpg", {1200, 700}, {0, 0, 100, 100}},
+        {"region outside the size", "big.jpg", {600, 400}, {550, 0, 100, 100}},
+        {"empty region", "big.jpg", {600, 400}, {}},
+        {"transparency", "clear.png", {600, 400}, {0, 0, 100, 100}},
+        {"no file", "missing.jpg", {600, 400}, {0, 0, 100, 100}},
+    };
+    for (const DecoderRegionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(OriginalImageDecoder::decodeRegion(
+                        OriginalImageDecoder::Source::file(path(QString::fromLatin1(c.file))),
+                        c.size, c.region, sRGB)
+                        .isNull());
     }
 }
 
