@@ -63,14 +63,21 @@ protected:
         }
     }
 
-    /// The colour in the middle of a frame of a cell, as the panel paints it now.
-    QColor frameCentreColour(qint64 index, qint64 frame)
+    /// A frame of the cell whose middle the panel shows, and the colour painted there now;
+    /// -1 when none of its frames is in view.
+    std::pair<qint64, QColor> shownFrameColour(qint64 index)
     {
-        const QPoint centre = project.frameCentre(index, frame);
-        const QImage shot = project.panel->viewport()->grab().toImage();
-        const QPoint inViewport = project.list()->mapTo(project.panel->viewport(), centre);
+        QWidget *viewport = project.panel->viewport();
+        const QImage shot = viewport->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
-        return shot.pixelColor(QPointF(QPointF(inViewport) * ratio).toPoint());
+        const QList<SpreadImageView *> views = project.cell(index)->arrayImageViews();
+        for (qint64 frame = 0; frame < views.size(); ++frame) {
+            const QPoint centre =
+                project.list()->mapTo(viewport, project.frameCentre(index, frame));
+            if (viewport->rect().contains(centre))
+                return {frame, shot.pixelColor(QPointF(QPointF(centre) * ratio).toPoint())};
+        }
+        return {-1, QColor()};
     }
 
     SpreadsTestProject project{QList<int>(kBindingSpreads, 2), QStringLiteral("LONG_")};
@@ -115,10 +122,12 @@ TEST_F(SpreadsListBindingWindowTest, ScrollingBindsTheCellsItReachesAndLetsFarOn
     ASSERT_EQ(project.panel->draggingItemsList().size(), 1);
 
     // The cells reached show their photos, not the empty frame grey.
-    const QColor shown = frameCentreColour(kBindingSpreads - 1, 0);
+    const auto [frame, shown] = shownFrameColour(kBindingSpreads - 1);
+    ASSERT_GE(frame, 0) << "the last spread is not in view";
     EXPECT_NE(shown, QColor(220, 220, 220));
     EXPECT_NE(shown, QColor(Qt::white));
-    EXPECT_TRUE(project.cell(kBindingSpreads - 1)->arrayImageViews().at(0)->hasRequestedPicture());
+    EXPECT_TRUE(
+        project.cell(kBindingSpreads - 1)->arrayImageViews().at(frame)->hasRequestedPicture());
     keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads"),
                           QStringLiteral("binding-scrolled-to-end"));
 
@@ -128,8 +137,10 @@ TEST_F(SpreadsListBindingWindowTest, ScrollingBindsTheCellsItReachesAndLetsFarOn
     EXPECT_FALSE(project.cell(kBindingSpreads - 1)->framesBound());
     EXPECT_TRUE(project.cell(0)->framesBound());
     EXPECT_TRUE(project.cell(1)->arrayImageViews().at(1)->isSelected());
-    const QColor back = frameCentreColour(0, 0);
+    const auto [firstFrame, back] = shownFrameColour(0);
+    ASSERT_GE(firstFrame, 0) << "the first spread is not in view";
     EXPECT_NE(back, QColor(220, 220, 220));
+    EXPECT_NE(back, QColor(Qt::white));
     keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads"),
                           QStringLiteral("binding-scrolled-back"));
 }
