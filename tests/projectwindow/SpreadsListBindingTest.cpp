@@ -112,8 +112,10 @@ TEST_F(SpreadsListBindingWindowTest, ScrollingBindsTheCellsItReachesAndLetsFarOn
     project.panel->selectImageAtIndex(1, 1, false);
     ASSERT_TRUE(project.cell(1)->arrayImageViews().at(1)->isSelected());
 
-    bar->setValue(bar->maximum());
+    // Scrolled as far as the last spread, in view.
+    project.list()->scrollRectToVisible(project.list()->rectForCellAtIndex(kBindingSpreads - 1));
     QCoreApplication::processEvents();
+    ASSERT_GT(bar->value(), 0);
     expectCellsFollowTheBoundRange("scrolled to the end");
     EXPECT_TRUE(project.cell(kBindingSpreads - 1)->framesBound());
     EXPECT_FALSE(project.cell(0)->framesBound());
