@@ -1,6 +1,6 @@
 // The spreads list: 700 spreads of a 5,000-image album with small cached versions made here, in
 // a 1680 x 1050 project window offscreen. First part, the first paint: one run reloads the list
-// (every cell made and bound) and paints its visible part into an image; the anchor draws the
+// (every cell made, those near the view bound to their frames) and paints its visible part into an image; the anchor draws the
 // same visible photos into the same rectangles of an image with QPainter. Second part, one
 // spread's layout changed through the album, to the end of the repaint it causes, counting the
 // cells that painted; the anchor is a forced repaint of that one cell.
@@ -177,9 +177,11 @@ int main(int argc, char **argv)
     const QSize visible = panel->viewport()->size();
 
     // Each run makes a fresh panel of the same size beside the window's: its set-up reloads
-    // the list (every cell made and bound to its spread), then its visible part is painted.
+    // the list (every cell made, those near the view with their frame views), then its visible
+    // part is painted.
     bool painted = true;
     qsizetype freshWidgets = 0;
+    qsizetype freshBound = 0;
     std::vector<double> paintTimes;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
@@ -187,14 +189,27 @@ int main(int argc, char **argv)
         auto fresh = std::make_unique<SpreadsView>(panel->parentWidget());
         fresh->setParentWindow(&window);
         fresh->setGeometry(panel->geometry());
+        // Shown as the window's panel is, so its viewport has the panel's size.
+        fresh->show();
         fresh->customInit();
         QImage image(fresh->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         fresh->viewport()->render(&image);
         paintTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         freshWidgets = fresh->findChildren<QWidget *>().size();
+        // The cell in the middle of the view must show its frames, not an empty page.
+        bool middleShown = false;
+        freshBound = 0;
+        const QPoint middle(fresh->viewport()->width() / 2, fresh->viewport()->height() / 2);
+        for (SpreadView *cell : fresh->spreadsTable()->spreadCells()) {
+            if (!cell->framesBound())
+                continue;
+            ++freshBound;
+            const QRect rect(cell->mapTo(fresh->viewport(), QPoint()), cell->size());
+            middleShown = middleShown || (rect.contains(middle) && !cell->arrayImageViews().isEmpty());
+        }
         painted = painted && image.pixel(image.width() / 2, image.height() / 2) != 0
-                  && fresh->spreadsTable()->spreadCells().size() > 0;
+                  && middleShown && fresh->viewport()->size() == visible;
         // Taking 15,000 widgets down is no part of a first paint.
         fresh.reset();
         QCoreApplication::processEvents();
@@ -214,6 +229,8 @@ int main(int argc, char **argv)
     std::vector<Placed> placed;
     ImagesManager *images = document.imagesManager();
     for (SpreadView *cell : panel->spreadsTable()->spreadCells()) {
+        if (!cell->framesBound())
+            continue; // off the view
         for (SpreadImageView *view : cell->arrayImageViews()) {
             const QRect rect(view->mapTo(panel->viewport(), QPoint()), view->size());
             if (!rect.intersects(QRect(QPoint(), visible)) || view->uuid().isEmpty())
@@ -244,8 +261,10 @@ int main(int argc, char **argv)
     std::printf("spreads list, %d images in %lld spreads, 1680 x 1050, medians of %d runs:\n",
                 kImages,
                 static_cast<long long>(panel->spreadsTable()->spreadCells().size()), kRuns);
-    std::printf("  first paint (reload, every cell bound, visible part painted): %.1f ms%s\n",
-                firstPaint, painted ? "" : " (nothing painted)");
+    std::printf("  first paint (reload, every cell made, %lld near the view bound, visible part "
+                "painted): %.1f ms%s\n",
+                static_cast<long long>(freshBound), firstPaint,
+                painted ? "" : " (the middle cell shows no frames)");
     std::printf("  anchor (QPainter, %zu visible photos into their rectangles):   %.1f ms\n",
                 placed.size(), anchor);
     std::printf("  ratio %.2f, widgets in the panel %lld (goal: first paint under 150 ms)\n",

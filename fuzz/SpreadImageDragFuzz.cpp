@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (records != SpreadImageRecords::recordsFromPayload(bytes))
         Fuzz::fail("the payload reads differently from its drag");
     if (records) {
+        for (const SelectedImageRecord &record : *records) {
+            if (record.spreadIndex < 0 || record.imageIndex < 0)
+                Fuzz::fail("a record that indexes below zero");
+        }
         const QByteArray again = SpreadImageRecords::payloadFromRecords(*records);
         if (SpreadImageRecords::recordsFromPayload(again) != records)
             Fuzz::fail("records do not read back from their own payload");

@@ -101,7 +101,8 @@ void SpreadElement::applyCandidate(const TemplateLayoutPtr &layout,
         setRearrange(rearrange);
     if (!album)
         return;
-    album->updateTimelineForPublishingDestination();
+    // Only this spread's images moved: its stretch of the timeline is rebuilt, not the album's.
+    album->updateTimelineForSpread(std::static_pointer_cast<SpreadElement>(shared_from_this()));
     album->updateLayoutForSpreadAtIndex(quint64(m_index), layout, false, false);
 }
 

@@ -25,6 +25,7 @@
 #include <projectwindow/spreads/GhostSpreadView.h>
 #include <projectwindow/spreads/SpreadContentView.h>
 #include <projectwindow/spreads/SpreadDropRules.h>
+#include <projectwindow/spreads/SpreadImageRecords.h>
 #include <projectwindow/spreads/SpreadImageView.h>
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsTimelineOperations.h>
@@ -132,16 +133,26 @@ TEST(SpreadDropRulesTest, OptionIsInvertedByTheSetting)
 
 TEST(SpreadDropRulesTest, PayloadDecodersTakeOnlyTheirOwnShapes)
 {
-    const QList<SpreadImageRecord> records{{0, 1, 7}, {3, 0, IndexSet::kNotFound}};
-    const QByteArray encoded = SpreadDropRules::encodeSpreadImageRecords(records);
-    EXPECT_EQ(encoded, QByteArray("0,1,7;3,0,-1"));
-    EXPECT_EQ(SpreadDropRules::decodeSpreadImageRecords(encoded), records);
-    for (const QByteArray &bad :
-         {QByteArray(), QByteArray("1,2"), QByteArray("1,2,3,4"), QByteArray("-2,0,0"),
-          QByteArray("a,b,c"), QByteArray("1,2,3;"), QByteArray("1,2, 3"),
-          QByteArray("9999999999999999,0,0"), QByteArray("1,-1,0")}) {
-        SCOPED_TRACE(bad.toStdString());
-        EXPECT_FALSE(SpreadDropRules::decodeSpreadImageRecords(bad).has_value());
+    // Spread images travel as the list's own drag payload; records that could index a cell or
+    // a frame below zero are refused whole.
+    const SelectedImageRecords records{{.spreadIndex = 0, .imageIndex = 1, .timelineIndex = 7},
+                                       {.spreadIndex = 3, .imageIndex = 0, .timelineIndex = -1}};
+    EXPECT_EQ(SpreadImageRecords::recordsFromPayload(SpreadImageRecords::payloadFromRecords(records)),
+              records);
+    EXPECT_FALSE(records.at(1).hasTimelineIndex());
+    const struct
+    {
+        const char *name;
+        SelectedImageRecord record;
+    } negative[] = {
+        {"negative spread", {.spreadIndex = -2, .imageIndex = 0, .timelineIndex = 0}},
+        {"negative frame", {.spreadIndex = 1, .imageIndex = -1, .timelineIndex = 0}},
+    };
+    for (const auto &c : negative) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SpreadImageRecords::recordsFromPayload(
+                         SpreadImageRecords::payloadFromRecords({records.first(), c.record}))
+                         .has_value());
     }
     EXPECT_EQ(SpreadDropRules::encodeIndexes(IndexSet{0, 2, 3}), QByteArray("0,2,3"));
     EXPECT_EQ(SpreadDropRules::decodeIndexes("3,0,2", 10), (IndexSet{0, 2, 3}));
@@ -417,11 +428,11 @@ protected:
     {
         return DragPasteboard::mimeDataWithText(uuids.join(QLatin1Char('/')));
     }
-    static QMimeData *spreadImages(const QList<SpreadImageRecord> &records)
+    static QMimeData *spreadImages(const SelectedImageRecords &records)
     {
         auto *mime = new QMimeData;
-        mime->setData(QString::fromLatin1(SpreadDropRules::kSpreadImagesMimeType),
-                      SpreadDropRules::encodeSpreadImageRecords(records));
+        mime->setData(QString::fromLatin1(SpreadImageRecords::kDraggedItemsMimeType),
+                      SpreadImageRecords::payloadFromRecords(records));
         return mime;
     }
     static QMimeData *timelineIndexes(const IndexSet &indexes)

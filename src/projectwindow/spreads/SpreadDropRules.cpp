@@ -69,44 +69,6 @@ bool optionInEffect(Qt::KeyboardModifiers modifiers, qint64 optionKeyAction)
     return optionKeyAction == 1 ? !option : option;
 }
 
-QByteArray encodeSpreadImageRecords(const QList<SpreadImageRecord> &records)
-{
-    QByteArray bytes;
-    for (const SpreadImageRecord &record : records) {
-        if (!bytes.isEmpty())
-            bytes.append(';');
-        const qint64 timeline =
-            record.timelineIndex == IndexSet::kNotFound ? -1 : record.timelineIndex;
-        bytes.append(QByteArray::number(record.spreadIndex) + ','
-                     + QByteArray::number(record.frameIndex) + ','
-                     + QByteArray::number(timeline));
-    }
-    return bytes;
-}
-
-std::optional<QList<SpreadImageRecord>> decodeSpreadImageRecords(const QByteArray &bytes)
-{
-    if (bytes.isEmpty() || bytes.size() > kMaxPayloadBytes)
-        return std::nullopt;
-    QList<SpreadImageRecord> records;
-    for (const QByteArray &entry : bytes.split(';')) {
-        if (records.size() >= kMaxPayloadEntries)
-            return std::nullopt;
-        const QList<QByteArray> parts = entry.split(',');
-        if (parts.size() != 3)
-            return std::nullopt;
-        const std::optional<qint64> spread = spreadDropNumber(parts.at(0));
-        const std::optional<qint64> frame = spreadDropNumber(parts.at(1));
-        const std::optional<qint64> timeline =
-            parts.at(2) == "-1" ? std::optional<qint64>(IndexSet::kNotFound)
-                                : spreadDropNumber(parts.at(2));
-        if (!spread || !frame || !timeline)
-            return std::nullopt;
-        records.append({*spread, *frame, *timeline});
-    }
-    return records;
-}
-
 QByteArray encodeIndexes(const IndexSet &indexes)
 {
     QByteArray bytes;
@@ -147,14 +109,6 @@ QStringList identifiersOfDrag(const QMimeData *mimeData)
     if (uuids.size() > kMaxPayloadEntries)
         return {};
     return uuids;
-}
-
-std::optional<QList<SpreadImageRecord>> spreadImagesOfDrag(const QMimeData *mimeData)
-{
-    const QString type = QString::fromLatin1(kSpreadImagesMimeType);
-    if (!mimeData || !mimeData->hasFormat(type))
-        return std::nullopt;
-    return decodeSpreadImageRecords(mimeData->data(type));
 }
 
 std::optional<IndexSet> timelineIndexesOfDrag(const QMimeData *mimeData, qint64 limit)

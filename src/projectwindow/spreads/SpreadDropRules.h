@@ -17,16 +17,6 @@ class QObject;
 /// Where a drop onto a spread goes: the whole spread, or one page of a page-based layout.
 enum class DropPageSide : qint32 { WholeSpread = 0, RightPage = 1, LeftPage = 2 };
 
-/// One image dragged out of a spread cell: its spread, its frame in that spread and its
-/// timeline position (IndexSet::kNotFound when unknown).
-struct SpreadImageRecord
-{
-    qint64 spreadIndex = 0;
-    qint64 frameIndex = 0;
-    qint64 timelineIndex = 0;
-    friend bool operator==(const SpreadImageRecord &, const SpreadImageRecord &) = default;
-};
-
 /// The pure rules of drops onto the spreads list: which frame orientations take which images,
 /// which page a point falls on, the modifier state that decides, and the program's own drag
 /// payloads. Main thread or any; no state.
@@ -54,8 +44,6 @@ DropPageSide pageSideAtPoint(const QPointF &point, const QRectF &bounds);
 bool optionInEffect(Qt::KeyboardModifiers modifiers, qint64 optionKeyAction);
 
 // Payloads. Each kind lives under a private type, so no other program's drag carries it.
-/// Spread images: "s,f,t" records joined by ";".
-inline constexpr const char *kSpreadImagesMimeType = "application/x-folvara-spread-images";
 /// Timeline positions: non-negative integers joined by ",". The same text is the
 /// "public.data" of the named board "indexes_pasteboard".
 inline constexpr const char *kTimelineIndexesMimeType = "application/x-folvara-timeline-indexes";
@@ -63,10 +51,6 @@ inline constexpr const char *kTimelineIndexesMimeType = "application/x-folvara-t
 inline constexpr qsizetype kMaxPayloadBytes = 4 * 1024 * 1024;
 inline constexpr qsizetype kMaxPayloadEntries = 100000;
 
-QByteArray encodeSpreadImageRecords(const QList<SpreadImageRecord> &records);
-/// std::nullopt unless the bytes are exactly such records of non-negative numbers (a
-/// timeline position may be IndexSet::kNotFound's text "-1").
-std::optional<QList<SpreadImageRecord>> decodeSpreadImageRecords(const QByteArray &bytes);
 QByteArray encodeIndexes(const IndexSet &indexes);
 /// std::nullopt unless the bytes are a list of non-negative integers; indexes at or past
 /// `limit` are left out.
@@ -74,7 +58,6 @@ std::optional<IndexSet> decodeIndexes(const QByteArray &bytes, qint64 limit);
 
 /// The image identifiers of a drag ("/"-joined under the program's drag type).
 QStringList identifiersOfDrag(const QMimeData *mimeData);
-std::optional<QList<SpreadImageRecord>> spreadImagesOfDrag(const QMimeData *mimeData);
 std::optional<IndexSet> timelineIndexesOfDrag(const QMimeData *mimeData, qint64 limit);
 /// The timeline positions on "indexes_pasteboard" (the first item), or std::nullopt.
 std::optional<IndexSet> timelineIndexesOnNamedBoard(qint64 limit);

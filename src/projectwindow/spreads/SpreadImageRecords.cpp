@@ -31,7 +31,7 @@ std::optional<SelectedImageRecord> SelectedImageRecord::fromVariant(const QVaria
     const auto spread = number(kSpreadIndexKey);
     const auto image = number(kImageIndexKey);
     const auto timeline = number(kTimelineIndexKey);
-    if (!spread || !image || !timeline)
+    if (!spread || !image || !timeline || *spread < 0 || *image < 0)
         return std::nullopt;
     return SelectedImageRecord{.spreadIndex = *spread, .imageIndex = *image, .timelineIndex = *timeline};
 }
@@ -87,6 +87,9 @@ SelectedImageRecords recordsOfCells(const QList<SpreadView *> &cells, bool selec
     for (const SpreadView *cell : ordered) {
         const SpreadElementPtr spread = cell->spreadElement();
         if (!spread)
+            continue;
+        // A cell without its frame views has none selected.
+        if (selectedOnly && !cell->framesBound())
             continue;
         const QList<TimelineElementPtr> &elements = spread->timelineElements();
         const QList<SpreadImageView *> &views = cell->arrayImageViews();

@@ -9,8 +9,9 @@ class QMimeData;
 class SpreadImageView;
 class SpreadView;
 
-/// The record of one image selected on a spread, as the spreads list keeps, copies and drags
-/// it: its spread, its position among the spread's image frames and its timeline index.
+/// The record of one image selected on a spread, as the spreads list keeps, copies, drags and
+/// takes drops of it: its spread, its position among the spread's image frames and its timeline
+/// index (-1 when unknown).
 struct SelectedImageRecord
 {
     static constexpr const char *kSpreadIndexKey = "selected_spread_element_index";
@@ -21,8 +22,10 @@ struct SelectedImageRecord
     qint64 imageIndex = -1;
     qint64 timelineIndex = -1;
 
+    bool hasTimelineIndex() const { return timelineIndex >= 0; }
     QVariantMap toVariantMap() const;
-    /// None unless all three keys hold whole numbers.
+    /// None unless all three keys hold whole numbers, the spread and image indexes not negative
+    /// (they index cells and frames).
     static std::optional<SelectedImageRecord> fromVariant(const QVariant &value);
     friend bool operator==(const SelectedImageRecord &, const SelectedImageRecord &) = default;
 };

@@ -2,6 +2,7 @@
 // own drop handler.
 #include "SpreadView.h"
 
+#include "SpreadImageRecords.h"
 #include "ShadowView.h"
 #include "SpreadContentView.h"
 #include "SpreadImageView.h"
@@ -62,6 +63,7 @@ bool spreadCellIsSameWindow(const QObject *source, const QWidget *target)
 
 std::pair<qint64, SpreadImageView *> SpreadView::imageViewIndexAtPoint(const QPointF &cellPoint) const
 {
+    bindFramesIfNeeded();
     if (!m_isAllImagesAviable)
         return {IndexSet::kNotFound, nullptr};
     const QPointF content = cellPoint - QPointF(m_contentView->pos());
@@ -265,6 +267,7 @@ void SpreadView::setHighlitedHotCorner(qint32 highlighted)
 
 QImage SpreadView::spreadThumbnailImage()
 {
+    bindFramesIfNeeded();
     if (m_spreadElement && m_spreadElement->wasChanged()) {
         m_spreadThumbnailImage = m_contentView->grab().toImage();
         m_spreadElement->setWasChanged(false);
@@ -274,6 +277,7 @@ QImage SpreadView::spreadThumbnailImage()
 
 QImage SpreadView::spreadThumbnailImageWithOutputWidth(qint64 width)
 {
+    bindFramesIfNeeded();
     if (m_spreadElement && m_spreadElement->wasChanged() && width > 0
         && m_contentView->width() > 0) {
         const double scale = double(width) / m_contentView->width();
@@ -330,6 +334,7 @@ void SpreadView::dropEvent(QDropEvent *event)
 bool SpreadView::performSpreadDrop(const QMimeData *mimeData, const QObject *source,
                                    const QPointF &cellPoint)
 {
+    bindFramesIfNeeded();
     FVProjectWindow *window = m_bossView ? m_bossView->parentWindow() : nullptr;
     ScrollSyncHandler *sync = window ? window->scrollSyncHandler() : nullptr;
     if (window)
@@ -349,8 +354,8 @@ bool SpreadView::performSpreadDrop(const QMimeData *mimeData, const QObject *sou
     bool accepted = false;
 
     const QStringList uuids = SpreadDropRules::identifiersOfDrag(mimeData);
-    const std::optional<QList<SpreadImageRecord>> records =
-        SpreadDropRules::spreadImagesOfDrag(mimeData);
+    const std::optional<SelectedImageRecords> records =
+        SpreadImageRecords::recordsFromMimeData(mimeData);
     if (!uuids.isEmpty()) {
         if (sameWindow) {
             std::pair<qint64, SpreadImageView *> frame{IndexSet::kNotFound, nullptr};
@@ -393,12 +398,12 @@ bool SpreadView::performSpreadDrop(const QMimeData *mimeData, const QObject *sou
         }
     } else if (records && !records->isEmpty()) {
         if (sameWindow && records->size() == 1) {
-            const SpreadImageRecord entry = records->first();
+            const SelectedImageRecord entry = records->first();
             auto *sourceCell =
                 list ? qobject_cast<SpreadView *>(list->cellAtIndex(entry.spreadIndex)) : nullptr;
             SpreadImageView *sourceFrame =
-                sourceCell && entry.frameIndex < sourceCell->arrayImageViews().size()
-                    ? sourceCell->arrayImageViews().at(entry.frameIndex)
+                sourceCell && entry.imageIndex < sourceCell->arrayImageViews().size()
+                    ? sourceCell->arrayImageViews().at(entry.imageIndex)
                     : nullptr;
             const std::pair<qint64, SpreadImageView *> destination =
                 hotCorner ? std::pair<qint64, SpreadImageView *>{IndexSet::kNotFound, nullptr}
@@ -406,7 +411,7 @@ bool SpreadView::performSpreadDrop(const QMimeData *mimeData, const QObject *sou
             if (!destination.second || option) {
                 const SpreadElementPtr sourceSpread =
                     sourceCell ? sourceCell->spreadElement() : nullptr;
-                if (entry.timelineIndex == IndexSet::kNotFound) {
+                if (!entry.hasTimelineIndex()) {
                     FV_LOG(QStringLiteral("Destination image index not found!"));
                 } else if (index() == entry.spreadIndex && sourceSpread
                            && sourceSpread->backgroundFrameAlignment() == hotCorner) {
@@ -429,20 +434,20 @@ bool SpreadView::performSpreadDrop(const QMimeData *mimeData, const QObject *sou
                     sourceElement && sourceElement->isLandscape(),
                     destinationElement && destinationElement->isLandscape(), command);
                 const bool ownFrame =
-                    entry.spreadIndex == index() && entry.frameIndex == destination.first;
+                    entry.spreadIndex == index() && entry.imageIndex == destination.first;
                 if (!allowed) {
                     FV_LOG(QStringLiteral("LayoutFrameType is not suported!"));
                 } else if (destination.first != IndexSet::kNotFound && !ownFrame
                            && m_optionsDelegate) {
                     m_optionsDelegate->spreadElementAtIndexShouldExchangeImage(
-                        entry.spreadIndex, entry.frameIndex, destination.first, index());
+                        entry.spreadIndex, entry.imageIndex, destination.first, index());
                     accepted = true;
                 }
             }
         } else if (sameWindow && cellDelegate) {
             IndexSet indexes;
-            for (const SpreadImageRecord &record : *records) {
-                if (record.timelineIndex != IndexSet::kNotFound)
+            for (const SelectedImageRecord &record : *records) {
+                if (record.hasTimelineIndex())
                     indexes.addIndex(record.timelineIndex);
             }
             if (!indexes.isEmpty())

@@ -23,10 +23,17 @@
 
 #include <cmath>
 
+void SpreadView::updateOutputImageScaleFactors()
+{
+    if (!m_spreadElement)
+        return;
+    for (qint64 i = 0; i < m_spreadElement->timelineElements().size(); ++i)
+        updateOutputImageScaleFactorForTimelineElementAtIndex(i);
+}
+
 void SpreadView::updateOutputImageScaleFactorForTimelineElementAtIndex(qint64 index)
 {
-    if (!m_spreadElement || index < 0 || index >= m_spreadElement->timelineElements().size()
-        || index >= m_arrayImageViews.size())
+    if (!m_spreadElement || index < 0 || index >= m_spreadElement->timelineElements().size())
         return;
     const TemplateLayoutPtr layout = m_spreadElement->layout();
     const TimelineElementPtr element = m_spreadElement->timelineElements().at(index);
@@ -35,8 +42,8 @@ void SpreadView::updateOutputImageScaleFactorForTimelineElementAtIndex(qint64 in
     const QRectF frame = layout->arrayFrames().at(index)->frame();
     const qint32 type = qint32(Utilities::layoutFrameTypeWithFrame(frame));
     const double zoom = element->zoomScaleForFrameType(type);
-    const double tilt = CropingUtilities::rectScaleForTiltWithFrame(
-        m_arrayImageViews.at(index)->parameters().parentFrame, element->rotateAngle());
+    // The frame is the image view's parent frame; reading it from the layout works unbound.
+    const double tilt = CropingUtilities::rectScaleForTiltWithFrame(frame, element->rotateAngle());
     const double scale = zoom == 0 ? 1.0 : zoom + (tilt - 1);
     double factor = -1.0;
     const ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;

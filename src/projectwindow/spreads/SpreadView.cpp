@@ -191,6 +191,7 @@ void SpreadView::setSelected(bool selected)
 
 void SpreadView::hideSelectionForImageAtIndex(bool hide, qint64 index)
 {
+    bindFramesIfNeeded();
     if (index >= 0 && index < m_arrayImageViews.size())
         m_arrayImageViews.at(index)->hideSelection(hide);
 }
@@ -239,6 +240,7 @@ void SpreadView::hideAllTextFrameViews(bool hidden)
 
 QImage SpreadView::getSpreadScreenshot()
 {
+    bindFramesIfNeeded();
     // The pages, photos and text as they print: no selection outlines, no warnings.
     QList<std::pair<SpreadImageView *, QString>> warned;
     QList<SpreadImageView *> outlined;
@@ -265,6 +267,11 @@ QImage SpreadView::getSpreadScreenshot()
 void SpreadView::updateCellsData()
 {
     setSpreadIndex(index());
+    const auto *list = qobject_cast<const SpreadsCollectionView *>(tableView());
+    if (!list || list->isIndexNearVisibleRange(index()))
+        m_framesBound = true; // the update below builds the views
+    else if (!holdsImageSelection())
+        setFramesBound(false);
     updateFromSpreadElement(m_dataDelegate ? m_dataDelegate->spreadElementForCell(this) : nullptr);
     m_contentView->update();
 }
@@ -284,12 +291,46 @@ void SpreadView::updateFromSpreadElement(const SpreadElementPtr &spreadElement)
         observedSpreadElementDidChangeItself();
         return;
     }
-    m_spreadElement->updateLayout();
+    // Laying the spread out again re-reads its frames and images; a cell far from the view
+    // does it when it binds.
+    if (m_framesBound)
+        m_spreadElement->updateLayout();
     if (m_spreadElement->delegate() != this)
         m_spreadElement->setDelegate(this); // which rebuilds the cell
     else
         observedSpreadElementDidChangeItself();
     update();
+}
+
+void SpreadView::setFramesBound(bool bound)
+{
+    if (bound == m_framesBound)
+        return;
+    m_framesBound = bound;
+    if (bound) {
+        if (m_spreadElement) {
+            m_spreadElement->updateLayout();
+            observedSpreadElementDidChangeItself();
+        }
+        return;
+    }
+    const QList<SpreadImageView *> images = m_zArrayImageViews;
+    const QList<SpreadTextView *> texts = m_arrayTextViews;
+    m_zArrayImageViews.clear();
+    m_arrayImageViews.clear();
+    m_arrayTextViews.clear();
+    // The next rebuild then makes every view again.
+    m_layersPosition.clear();
+    qDeleteAll(images);
+    qDeleteAll(texts);
+}
+
+bool SpreadView::holdsImageSelection() const
+{
+    return std::any_of(m_arrayImageViews.cbegin(), m_arrayImageViews.cend(),
+                       [](const SpreadImageView *view) {
+                           return view->isSelected() || view->isSelectionHidden();
+                       });
 }
 
 void SpreadView::updateImagesAvailability()
@@ -299,6 +340,10 @@ void SpreadView::updateImagesAvailability()
 
 void SpreadView::observedSpreadElementDidChangeItself()
 {
+    if (!m_framesBound) {
+        updateOutputImageScaleFactors();
+        return;
+    }
     rearrangeFramesAnimated(false);
     updateImagesAvailability();
     const bool hasLayout = m_spreadElement && m_spreadElement->layout();
@@ -323,6 +368,10 @@ void SpreadView::observedSpreadElementDidChangeItself()
 
 void SpreadView::observedSpreadElementDidChangeLayout()
 {
+    if (!m_framesBound) {
+        updateOutputImageScaleFactors();
+        return;
+    }
     const UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
     const bool animated = DefaultsCenter::sharedInstance().performanceAnimationsEnabled()
                           && !(undo && (undo->isUndoing() || undo->isRedoing()))
@@ -334,6 +383,8 @@ void SpreadView::observedSpreadElementDidChangeLayout()
 
 void SpreadView::observedSpreadElementDidChangeImageFrameParametersAtIndex(qint64 index)
 {
+    // The edited image gets selected, so its views are needed.
+    bindFramesIfNeeded();
     if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size()
         || index >= m_spreadElement->timelineElements().size())
         return;
@@ -363,6 +414,8 @@ void SpreadView::observedSpreadElementDidChangeImageFrameParametersAtIndex(qint6
 
 void SpreadView::observedSpreadElementDidChangeFrameStrokeParametersAtIndex(qint64 index)
 {
+    if (!m_framesBound)
+        return; // the next binding reads the stroke
     if (!m_spreadElement || index < 0 || index >= m_arrayImageViews.size()
         || index >= m_spreadElement->timelineElements().size())
         return;
@@ -729,7 +782,7 @@ void SpreadView::updateTextField(SpreadTextView *field, DVTextFrame &textFrame)
 bool SpreadView::canRunBarCommand() const
 {
     return m_spreadElement && m_spreadElement->layout() && !m_spreadElement->uuids().isEmpty()
-           && m_isAllImagesAviable;
+           && isAllImagesAviable();
 }
 
 void SpreadView::nextSpreadButtonPressed()

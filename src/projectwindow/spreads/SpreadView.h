@@ -73,12 +73,34 @@ public:
     QList<qint64> sortedTextLayerIndexes() const;
     qint64 totalLayerObjectCount() const
     {
-        return m_arrayTextViews.size() + m_zArrayImageViews.size();
+        return arrayTextViews().size() + zArrayImageViews().size();
     }
-    /// Image views bottom first, and the same in the layout's frame order.
-    const QList<SpreadImageView *> &zArrayImageViews() const { return m_zArrayImageViews; }
-    const QList<SpreadImageView *> &arrayImageViews() const { return m_arrayImageViews; }
-    const QList<SpreadTextView *> &arrayTextViews() const { return m_arrayTextViews; }
+    /// Image views bottom first, and the same in the layout's frame order. Asking for them
+    /// binds a cell that let its frame views go.
+    const QList<SpreadImageView *> &zArrayImageViews() const
+    {
+        bindFramesIfNeeded();
+        return m_zArrayImageViews;
+    }
+    const QList<SpreadImageView *> &arrayImageViews() const
+    {
+        bindFramesIfNeeded();
+        return m_arrayImageViews;
+    }
+    const QList<SpreadTextView *> &arrayTextViews() const
+    {
+        bindFramesIfNeeded();
+        return m_arrayTextViews;
+    }
+    /// Whether the cell holds its image and text views. Cells far from the visible part of the
+    /// list let them go (a list of 700 spreads would otherwise build thousands of views at
+    /// open) and build them again when they come near or anything asks for them; their place,
+    /// spread and delegate stay.
+    bool framesBound() const { return m_framesBound; }
+    void setFramesBound(bool bound);
+    /// Whether one of the cell's images is selected or has its selection hidden (such a cell
+    /// keeps its views).
+    bool holdsImageSelection() const;
 
     // Geometry (content view points per output pixel, and values scaled by it)
     QRectF scaledRectFromRectWithParentSize(const QRectF &rect, const QSizeF &parentSize) const;
@@ -90,7 +112,11 @@ public:
     // State
     bool drawsImages() const { return m_drawsImages; }
     void setDrawsImages(bool draws);
-    bool isAllImagesAviable() const { return m_isAllImagesAviable; }
+    bool isAllImagesAviable() const
+    {
+        bindFramesIfNeeded();
+        return m_isAllImagesAviable;
+    }
     bool isCustom() const { return false; }
     bool isActive() const { return m_isActive; }
     void setIsActive(bool active);
@@ -195,6 +221,14 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    void bindFramesIfNeeded() const
+    {
+        if (!m_framesBound)
+            const_cast<SpreadView *>(this)->setFramesBound(true);
+    }
+    /// Stores every frame's output scale factor in its timeline element (bound or not: the
+    /// album's quality checks read them for every spread).
+    void updateOutputImageScaleFactors();
     QList<QWidget *> viewArray();
     void updateImageViewWithTimelineElement(SpreadImageView *view, const TimelineElement &element,
                                             qint32 frameType, const LayoutFrame &frame);
@@ -211,6 +245,7 @@ private:
     QList<SpreadImageView *> m_zArrayImageViews;
     QList<SpreadImageView *> m_arrayImageViews;
     QList<LayerPositionData> m_layersPosition;
+    bool m_framesBound = true;
     bool m_drawsImages = true;
     bool m_showOptionButtons = true;
     bool m_isAllImagesAviable = true;

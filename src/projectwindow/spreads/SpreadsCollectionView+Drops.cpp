@@ -2,6 +2,7 @@
 // and the drag feedback the list asks its panel for.
 #include "SpreadsCollectionView.h"
 
+#include "SpreadImageRecords.h"
 #include "GhostSpreadView.h"
 #include "SpreadDropRules.h"
 #include "SpreadView.h"
@@ -137,14 +138,14 @@ bool SpreadsCollectionView::performDragOperation(const TableDragInfo &info)
     const bool command = KeyMapping::hasCommand(QGuiApplication::queryKeyboardModifiers());
     const QPointF point = info.position;
     AnimatedTableViewDragDelegate *delegate = dragDelegate();
-    if (const auto records = SpreadDropRules::spreadImagesOfDrag(info.mimeData)) {
+    if (const auto records = SpreadImageRecords::recordsFromMimeData(info.mimeData)) {
         // Images from spreads only make a new last spread on the ghost slot.
         if (!m_currentDropSource || !m_ghostSpreadView
             || !m_ghostSpreadView->geometry().contains(point.toPoint()))
             return false;
         IndexSet indexes;
-        for (const SpreadImageRecord &record : *records) {
-            if (record.timelineIndex != IndexSet::kNotFound)
+        for (const SelectedImageRecord &record : *records) {
+            if (record.hasTimelineIndex())
                 indexes.addIndex(record.timelineIndex);
         }
         if (delegate && !indexes.isEmpty())

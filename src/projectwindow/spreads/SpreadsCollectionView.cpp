@@ -73,6 +73,59 @@ void SpreadsCollectionView::removeInvisibleCells()
         if (cell->index() < 0 || cell->index() >= m_cellsCount)
             queueCell(cell);
     }
+    updateFramesBinding();
+}
+
+AnimatedTableLayout::IndexRange SpreadsCollectionView::cellsNearVisiblePart(double screens) const
+{
+    const QRectF shown = visibleRect();
+    if (m_cellsCount <= 0 || shown.width() <= 0)
+        return {};
+    const double margin = shown.width() * screens;
+    const double left = shown.left() - margin;
+    const double right = shown.right() + margin;
+    // The row's cells lie left to right: the first whose right edge passes `left`, up to the
+    // last whose left edge is before `right`.
+    qint64 low = 0;
+    qint64 high = m_cellsCount;
+    while (low < high) {
+        const qint64 middle = (low + high) / 2;
+        if (rectForCellAtIndex(middle).right() < left)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const qint64 first = low;
+    high = m_cellsCount;
+    while (low < high) {
+        const qint64 middle = (low + high) / 2;
+        if (rectForCellAtIndex(middle).left() <= right)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return {first, std::max<qint64>(low - first, 0)};
+}
+
+AnimatedTableLayout::IndexRange SpreadsCollectionView::framesBoundRange() const
+{
+    return cellsNearVisiblePart(1.0);
+}
+
+void SpreadsCollectionView::updateFramesBinding()
+{
+    const AnimatedTableLayout::IndexRange bind = cellsNearVisiblePart(1.0);
+    const AnimatedTableLayout::IndexRange keep = cellsNearVisiblePart(2.0);
+    for (AnimatedTableViewCell *cell : std::as_const(m_visibleCells)) {
+        auto *spread = qobject_cast<SpreadView *>(cell);
+        if (!spread)
+            continue;
+        if (bind.contains(spread->index()))
+            spread->setFramesBound(true);
+        else if (spread->framesBound() && !keep.contains(spread->index())
+                 && !spread->holdsImageSelection() && spread != m_highlitedSpredView)
+            spread->setFramesBound(false);
+    }
 }
 
 void SpreadsCollectionView::reorderCellsAnimated(bool animated)

@@ -117,7 +117,15 @@ public:
     void setBackgroundPainter(BackgroundPainter painter) { m_backgroundPainter = std::move(painter); }
 
     void adjustLayoutForCellsCount(qint64 count) override;
+    /// Keeps every cell, and lets the cells bind or let go of their frame views as they come
+    /// near the visible part or move far from it.
     void removeInvisibleCells() override;
+    /// The cells whose frame views are built: those meeting the visible part widened by one
+    /// visible width on each side. Cells let go of them beyond two widths.
+    AnimatedTableLayout::IndexRange framesBoundRange() const;
+    bool isIndexNearVisibleRange(qint64 index) const { return framesBoundRange().contains(index); }
+    /// Binds the cells near the visible part and lets the far ones go.
+    void updateFramesBinding();
     AnimatedTableLayout::IndexRange visibleRange() const override;
     void reorderCellsAnimated(bool animated) override;
 
@@ -247,6 +255,8 @@ private:
     AlbumManager *commandsAlbum() const;
     ImagesManager *commandsImages() const;
     void setCellOpacity(QWidget *cell, double opacity);
+    /// The cells meeting the visible part widened by `screens` visible widths on each side.
+    AnimatedTableLayout::IndexRange cellsNearVisiblePart(double screens) const;
     void moveCellAnimated(QWidget *cell, const QPointF &origin);
 
     qint64 m_activeSpreadIndex = 0;

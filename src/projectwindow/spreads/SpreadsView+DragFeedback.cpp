@@ -3,6 +3,7 @@
 // corner, the drop-place marker in a gap, the hint under the pointer and the status text.
 #include "SpreadsView.h"
 
+#include "SpreadImageRecords.h"
 #include "SpreadImageView.h"
 #include "SpreadView.h"
 #include "SpreadsTimelineOperations.h"
@@ -99,8 +100,8 @@ bool SpreadsView::isAllowedDraggingAtPoint(const QMimeData *mimeData, const QObj
                                                         : cell->imageViewAtPoint(cellPoint);
     };
 
-    const std::optional<QList<SpreadImageRecord>> records =
-        mimeData && isOwnWindowSource(source) ? SpreadDropRules::spreadImagesOfDrag(mimeData)
+    const std::optional<SelectedImageRecords> records =
+        mimeData && isOwnWindowSource(source) ? SpreadImageRecords::recordsFromMimeData(mimeData)
                                               : std::nullopt;
     const QStringList uuids = mimeData && isOwnWindowSource(source)
                                   ? SpreadDropRules::identifiersOfDrag(mimeData)
@@ -120,12 +121,12 @@ bool SpreadsView::isAllowedDraggingAtPoint(const QMimeData *mimeData, const QObj
         if (!outside && !cell) {
             overlaySpreadView(nullptr, true, true, QPointF());
         } else if (cell && records->size() == 1) {
-            const SpreadImageRecord entry = records->first();
+            const SelectedImageRecord entry = records->first();
             targetSpread = cell->index();
             SpreadView *sourceCell = spreadViewAtIndex(entry.spreadIndex);
             SpreadImageView *sourceFrame =
-                sourceCell && entry.frameIndex < sourceCell->arrayImageViews().size()
-                    ? sourceCell->arrayImageViews().at(entry.frameIndex)
+                sourceCell && entry.imageIndex < sourceCell->arrayImageViews().size()
+                    ? sourceCell->arrayImageViews().at(entry.imageIndex)
                     : nullptr;
             const qint32 hot = cell->isPointOnBackGroundArea(cellPoint);
             SpreadImageView *frame = destinationFrame();
@@ -157,7 +158,7 @@ bool SpreadsView::isAllowedDraggingAtPoint(const QMimeData *mimeData, const QObj
         } else if (cell) {
             targetSpread = cell->index();
             const bool oneSpread =
-                std::all_of(records->cbegin(), records->cend(), [&](const SpreadImageRecord &r) {
+                std::all_of(records->cbegin(), records->cend(), [&](const SelectedImageRecord &r) {
                     return r.spreadIndex == records->first().spreadIndex;
                 });
             if (oneSpread && records->first().spreadIndex == cell->index()) {

@@ -148,8 +148,8 @@ void SpreadsView::selectImageAtIndex(qint64 indexInSpread, qint64 spreadIndex,
             if (view->isSelected()) {
                 view->setSelected(false);
                 for (qsizetype i = 0; i < m_selectedItemsArray.size(); ++i) {
-                    const SpreadImageRecord &item = m_selectedItemsArray.at(i);
-                    if (item.frameIndex == indexInSpread && item.spreadIndex == spreadIndex) {
+                    const SelectedImageRecord &item = m_selectedItemsArray.at(i);
+                    if (item.imageIndex == indexInSpread && item.spreadIndex == spreadIndex) {
                         m_selectedItemsArray.removeAt(i);
                         break;
                     }
@@ -157,7 +157,9 @@ void SpreadsView::selectImageAtIndex(qint64 indexInSpread, qint64 spreadIndex,
             } else {
                 view->setSelected(true);
                 m_selectedItemsArray.append(
-                    {spreadIndex, indexInSpread, element ? element->index() : IndexSet::kNotFound});
+                    {.spreadIndex = spreadIndex,
+                     .imageIndex = indexInSpread,
+                     .timelineIndex = element ? element->index() : -1});
             }
             if (selectTimelineElement && element && m_timelineOperations)
                 m_timelineOperations->selectTimelineElement(element);
@@ -205,6 +207,8 @@ void SpreadsView::deselectAllImagesAndShouldDeselectTimelineElement(bool deselec
                                                                    bool notifySelectionChange)
 {
     for (SpreadView *cell : m_spreadsTable->spreadCells()) {
+        if (!cell->framesBound())
+            continue; // no views, so nothing selected
         for (SpreadImageView *view : cell->arrayImageViews()) {
             if (view->isSelected())
                 view->setSelected(false);
@@ -254,8 +258,8 @@ void SpreadsView::showAllHiddenSelection()
 QImage SpreadsView::draggingItemsImageWithSelectedIndex(qint64 index) const
 {
     IndexSet indexes;
-    for (const SpreadImageRecord &item : m_selectedItemsArray) {
-        if (item.timelineIndex != IndexSet::kNotFound)
+    for (const SelectedImageRecord &item : m_selectedItemsArray) {
+        if (item.hasTimelineIndex())
             indexes.addIndex(item.timelineIndex);
     }
     return m_timelineOperations ? m_timelineOperations->createDragImageWithIndexes(indexes, index)

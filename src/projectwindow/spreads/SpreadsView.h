@@ -176,7 +176,7 @@ public:
 
     // Selection and album callbacks (SpreadsView+Selection.cpp)
     /// The images selected on spreads, in the order they were selected (the live list).
-    const QList<SpreadImageRecord> &draggingItemsList() const { return m_selectedItemsArray; }
+    const SelectedImageRecords &draggingItemsList() const { return m_selectedItemsArray; }
     void setTimelineOperations(SpreadsTimelineOperations *operations)
     {
         m_timelineOperations = operations;
@@ -308,7 +308,7 @@ private:
     FVProjectWindow *m_parentWindow = nullptr;          // not owned
     TimelineViewInterface *m_timelineView = nullptr;    // not owned
     std::function<void(qint64)> m_designerOpener;
-    QList<SpreadImageRecord> m_selectedItemsArray;
+    SelectedImageRecords m_selectedItemsArray;
     bool m_shouldDisableTemplateSwitching = false;
     QTimer m_enableTemplateSwitchingTimer;
     QTimer m_showHiddenSelectionTimer;

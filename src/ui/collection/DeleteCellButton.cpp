@@ -5,9 +5,7 @@
 #include <QPainter>
 
 DeleteCellButton::DeleteCellButton(QWidget *parent)
-    : QAbstractButton(parent),
-      m_imageBG(SkinImages::imageNamed(QString::fromLatin1(kImageName), devicePixelRatioF())),
-      m_imageRatio(devicePixelRatioF())
+    : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -22,14 +20,19 @@ QRectF DeleteCellButton::imageRectForSize(const QSizeF &size)
                   qMin(h, kMaxImageSide));
 }
 
-void DeleteCellButton::paintEvent(QPaintEvent *)
+QPixmap DeleteCellButton::imageBG() const
 {
     // The window (and with it the screen density) is known only once the button is shown.
     if (m_imageRatio != devicePixelRatioF()) {
         m_imageRatio = devicePixelRatioF();
         m_imageBG = SkinImages::imageNamed(QString::fromLatin1(kImageName), m_imageRatio);
     }
-    if (m_imageBG.isNull())
+    return m_imageBG;
+}
+
+void DeleteCellButton::paintEvent(QPaintEvent *)
+{
+    if (imageBG().isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

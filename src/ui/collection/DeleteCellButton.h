@@ -16,12 +16,14 @@ public:
 
     /// Where the image is drawn in a button of `size`.
     static QRectF imageRectForSize(const QSizeF &size);
-    QPixmap imageBG() const { return m_imageBG; }
+    /// The image at the button's density, read when first needed: most cells never show
+    /// their button, and a list makes hundreds of them.
+    QPixmap imageBG() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_imageBG;
-    qreal m_imageRatio = 1.0;
+    mutable QPixmap m_imageBG;
+    mutable qreal m_imageRatio = 0; // 0 until the image is read
 };
