@@ -3,6 +3,7 @@
 #include <designer/objects/DVTextFrame.h>
 #include <diagnostics/CrashReportsManager.h>
 #include <librarydb/TemplatesManager.h>
+#include <projectwindow/inspector/ClientProofingWebView.h>
 
 #include <foundation/DefaultsCenter.h>
 
@@ -11,6 +12,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The web engine wants its scheme and shared contexts before the application exists.
+    ClientProofingWebView::registerUrlScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
