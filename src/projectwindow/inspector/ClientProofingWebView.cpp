@@ -23,6 +23,8 @@
 #include <QWebEngineHttpRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 #include <nlohmann/json.hpp>
@@ -70,6 +72,17 @@ protected:
             QDesktopServices::openUrl(url);
         deleteLater();
         return false;
+    }
+};
+
+// Addresses of the program's scheme never load: the page view reads them as calls instead.
+class ClientProofingSchemeRefuser final : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
     }
 };
 
@@ -183,12 +196,19 @@ ProjectProofingManager *ClientProofingWebView::manager() const
 
 QWidget *ClientProofingWebView::webViewWidget()
 {
-    return m_view;
+    return m_view.data();
+}
+
+QWebEngineView *ClientProofingWebView::proofingWebView() const
+{
+    return m_view.data();
 }
 
 void ClientProofingWebView::customInit()
 {
     QWebEngineProfile *profile = FVWebEngineProfile::sharedProfile();
+    if (!profile->urlSchemeHandler(QByteArray(kAppScheme)))
+        profile->installUrlSchemeHandler(QByteArray(kAppScheme), new ClientProofingSchemeRefuser(profile));
     profile->setHttpUserAgent(WebRequestFraming::userAgent(ApplicationVersion::buildVersion(),
                                                            BrandedBuildManager::brandedBuildUserAgent()));
     m_view = new QWebEngineView;

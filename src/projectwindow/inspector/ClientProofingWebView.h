@@ -74,7 +74,7 @@ public:
 
     QString projectPath() const { return m_projectPath; }
     std::optional<QString> proofingPackageId() const { return m_proofingPackageId; }
-    QWebEngineView *proofingWebView() const { return m_view; }
+    QWebEngineView *proofingWebView() const;
     /// The script text that calls the page's trigger function (argument literals escaped).
     static QString triggerScript(const QString &action, const QString &jsonText);
 

@@ -22,6 +22,7 @@
 #include <images/ImageVersionBuilder.h>
 #include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
+#include <ui/controls/CropViewZoomSlider.h>
 #include <ui/controls/OpenPageImageOverlayView.h>
 #include <ui/controls/SkinImages.h>
 

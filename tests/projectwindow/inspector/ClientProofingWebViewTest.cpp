@@ -102,7 +102,8 @@ struct ProofingPageFixture
         document.updateProofingUserTokenWithStatus(true);
         key = document.cloudProofingURL().toString();
         manager = std::make_unique<FVCloudProofingManager>(FVCloudProofingManager::Services{});
-        manager->updateProofingInfoForProjectWithPath(key, packageId, QStringLiteral("project-1"));
+        if (!packageId.isEmpty())
+            manager->updateProofingInfoForProjectWithPath(key, packageId, QStringLiteral("project-1"));
         manager->updateCloudProofingInfo({{QStringLiteral("total_incomplete_tasks_count"), 2},
                                           {QStringLiteral("proofing_status"), 1},
                                           {QStringLiteral("last_feedback_timestamp"), 0.0},
@@ -153,7 +154,7 @@ QJsonObject proofingCallData(const QJsonArray &call)
 
 TEST(ClientProofingWebViewTest, NoPackageOrNoTokenMakesNoRequest)
 {
-    ProofingPageFixture f(QString());
+    ProofingPageFixture f{QString()};
     QSignalSpy requested(&f.page, &ClientProofingWebView::pageRequested);
     f.page.updateWithProject(&f.document);
     EXPECT_EQ(requested.count(), 0);
@@ -197,6 +198,7 @@ TEST(ClientProofingWebViewTest, PageLoadsForTheProjectAndTalksBothWays)
 
     // The page says it loaded: it gets the spread list, then the program counts it loaded.
     f.pageAction(QStringLiteral("hook('report_web_view_loaded')"));
+
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.page.isWebViewLoaded(); }, 5000));
     EXPECT_TRUE(f.delegate->calls.contains(QStringLiteral("loaded")));
     QJsonArray calls = f.pageCalls();

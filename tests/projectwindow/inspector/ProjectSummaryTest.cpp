@@ -18,10 +18,12 @@
 #include <ui/collection/SGDCollectionItemViewCustom.h>
 #include <ui/collection/SGDCustomCollectionView.h>
 #include <ui/collection/SpredGridController.h>
+#include <ui/controls/StartRevisingButton.h>
 #include <webapi/FVWebAPI.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -151,7 +153,9 @@ TEST(AlbumParametersViewTest, LengthsAndSizesRoundInSinglePrecision)
 {
     EXPECT_EQ(AlbumParametersView::sizeText(20.32, 28.575, true), QStringLiteral("20.3x28.6 "));
     EXPECT_EQ(AlbumParametersView::sizeText(20.32, 28.575, false), QStringLiteral("28.6x20.3 "));
-    EXPECT_EQ(AlbumParametersView::lengthText(0.1255, QStringLiteral("in")), QStringLiteral("0.126 in"));
+    EXPECT_EQ(AlbumParametersView::lengthText(0.1256, QStringLiteral("in")), QStringLiteral("0.126 in"));
+    // 0.1255 is below the half in single precision.
+    EXPECT_EQ(AlbumParametersView::lengthText(0.1255, QStringLiteral("in")), QStringLiteral("0.125 in"));
     EXPECT_EQ(AlbumParametersView::lengthText(3, QStringLiteral("cm")), QStringLiteral("3 cm"));
 }
 
@@ -257,6 +261,7 @@ TEST(SpreadGridViewTest, CountLineBadgesAndReorderWithUndo)
     // A move through the grid is one undo step.
     const int steps = d.document.undoManager()->undoCount();
     grid.insertIndexesToIndexes(IndexSet::fromList({0}), IndexSet::fromList({2}));
+    QCoreApplication::processEvents(); // the event's undo group closes
     EXPECT_EQ(d.album()->spreadAtIndex(2)->uuid(), uuids.at(0));
     EXPECT_EQ(d.document.undoManager()->undoCount(), steps + 1);
     d.document.undoManager()->undo();

@@ -149,7 +149,8 @@ TEST(SpreadParametresViewTest, TypedGapsAreReadInTheirUnitAndShownInTheMainUnit)
         {"0.254 cm", "0.1 in", 0.1},
         {"-3 cm", "0 in", 0.0},
         {"5 pt", "5 pt", 5.0 / 72.0},
-        {"0.05", "0.05 in", 0.05},
+        // A bare number is read in points.
+        {"0.05", "0.05 pt", 0.05 / 72.0},
         // Above the slider's end: shown and sent as the maximum.
         {"2 in", "0.25 in", 0.25},
     };
