@@ -637,7 +637,7 @@ void SpreadContextView::updateColorAssignerSize()
         const QSizeF size = layout->spreadSize();
         if (size.width() <= 0)
             return;
-        const double w = double(std::min(width() > 0 ? width() : kContentWidth, kContentWidth) - 50);
+        const double w = double(std::max(kContentWidth, m_scrollView->viewport()->width()) - 50);
         m_colorAssignerHeight = int(std::round(float(w * size.height() / size.width())));
         m_designSection->setMaxViewHeigh(m_colorAssignerHeight + 137);
         return;
@@ -651,7 +651,8 @@ void SpreadContextView::adjustViewComponents()
     const double usage = m_usageSection->isVisibleTo(m_content) ? m_usageSection->currentViewHeight() : 0;
     const double content = std::round(float(kSpreadNumberY + kSpreadNumberHeight + 18 + design + usage + 2 + proofing));
     const int contentHeight = int(std::max<double>(height(), content));
-    const int w = kContentWidth;
+    // The column fills the panel's width (the panel may be wider than the sections' design width).
+    const int w = std::max(kContentWidth, m_scrollView->viewport()->width());
     m_content->resize(w, contentHeight);
 
     m_spreadNumber->setGeometry(20, kSpreadNumberY, w - 100, kSpreadNumberHeight);

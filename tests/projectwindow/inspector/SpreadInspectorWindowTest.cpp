@@ -140,6 +140,11 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
     EXPECT_EQ(inspector->spreadNumberTextField()->text(), localized("SpreadNumber").arg(2));
     EXPECT_TRUE(inspector->clientProofingView()->isVisibleTo(inspector));
     EXPECT_EQ(w.page()->webViewWidget()->parentWidget(), inspector->clientProofingView());
+    // The user opens the proofing section to see the page.
+    if (!inspector->clientProofingView()->isViewExpanded())
+        QTest::mouseClick(inspector->clientProofingView()->expandViewButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.page()->webViewWidget()->isVisible(); }, 3000));
+    EXPECT_EQ(inspector->collapsibleViewsState(), 56u);
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return w.evaluate(QStringLiteral("document.querySelector('.tile.selected') ? "
                                          "document.querySelector('.tile.selected').id : ''"))
@@ -153,8 +158,8 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
     const double gapBefore = album->spreadAtIndex(1)->templateLayoutGapDistance();
     const QColor colourBefore = album->spreadAtIndex(1)->leftPageColor();
     CustomTextField *field = inspector->spreadParametersView()->gapDistanceTextField();
-    field->setFocus();
-    field->selectAll();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(field, QStringLiteral("9 pt"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_NE(album->spreadAtIndex(1)->templateLayoutGapDistance(), gapBefore);
