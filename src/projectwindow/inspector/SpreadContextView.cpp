@@ -400,8 +400,12 @@ void SpreadContextView::updateImagesInfo()
     if (square > 0)
         detail += localized("SquareCount").arg(square) + QLatin1Char(' ');
     if (!detail.isEmpty()) {
-        detail = collapseDoubleSpaces(detail);
-        detail = detail.left(std::max<qsizetype>(0, detail.size() - 2)) + QLatin1Char('.');
+        // The parts end in " " or ", ": the last separator goes, whichever it is, so that
+        // cutting it never eats a letter of the last count.
+        detail = collapseDoubleSpaces(detail).trimmed();
+        if (detail.endsWith(QLatin1Char(',')))
+            detail.chop(1);
+        detail += QLatin1Char('.');
     } else {
         first.replace(QLatin1Char(':'), QLatin1Char('.'));
     }

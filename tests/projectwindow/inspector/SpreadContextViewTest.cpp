@@ -107,6 +107,10 @@ TEST(SpreadContextViewTest, ImagesLineCountsTheLayoutsFramesByShape)
     EXPECT_TRUE(line.startsWith(localized("CountImages").arg(h + v + s))) << line.toStdString();
     EXPECT_TRUE(line.endsWith(QLatin1Char('.'))) << line.toStdString();
     EXPECT_FALSE(line.contains(QLatin1String("  ")));
+    // The last count keeps all its letters before the full stop.
+    const QString last = s > 0 ? localized("SquareCount").arg(s) : v > 0 ? localized("VerticalCount").arg(v)
+                                                                         : localized("HorizontalCount").arg(h);
+    EXPECT_TRUE(line.endsWith(last + QLatin1Char('.'))) << line.toStdString();
     if (h > 0)
         EXPECT_TRUE(line.contains(localized("HorizontalCount").arg(h)));
     EXPECT_EQ(f.view.imagesInfoTextField()->toolTip(), line);
