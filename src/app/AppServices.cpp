@@ -24,7 +24,9 @@
 #include <diagnostics/UserActionLogger.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/inspector/AlbumParametersView.h>
 #include <projectwindow/inspector/RightPanelSuperview.h>
+#include <projectwindow/inspector/SpreadInspectorParts.h>
 #include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/spreads/TemplatePickerView.h>
@@ -68,6 +70,12 @@ AppServices::~AppServices() = default;
 AppServices AppServices::standard()
 {
     AppServices services;
+    // The inspector panel's spread inspector, project summary and proofing page.
+    SpreadInspectorParts::installStandard();
+    AlbumParametersView::setMattedAlbumHelpHandler([] {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->onMenuMattedAlbumHelp();
+    });
     auto documents = std::make_unique<ProjectDocumentsController>();
     // Every project window carries the program's menus.
     documents->setWindowFactory([](FVProjectDocument &) {

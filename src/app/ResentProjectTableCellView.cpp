@@ -1,7 +1,7 @@
 #include "ResentProjectTableCellView.h"
 
 #include "CloudProofingManagerInterface.h"
-#include "ProofingPageAddress.h"
+#include <cloud/ProofingPageAddress.h>
 
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/TransparentBackgroundButtonCell.h>

@@ -113,7 +113,7 @@ public:
     // Account
 
     /// The login token; null when nobody is logged in.
-    QString userToken() const;
+    QString userToken() const override;
     void setUserToken(const QString &token);
     /// What the manager last told the logout command.
     bool proofingLogoutButtonEnable() const;
@@ -134,16 +134,18 @@ public:
                                    std::function<void(bool success)> done);
     /// Forgets the token and what depends on it: the documents' token state, the logout
     /// command, the stored state of recent projects (a refresh marks them logged out).
-    void recivedInvalidLoginToken();
+    void recivedInvalidLoginToken() override;
 
     // Store: reading
 
     /// A copy of the in-memory store.
     QVariantMap cloudProofingAlbumProperties() const;
     /// The persisted record of the project; none when the setting has none.
-    std::optional<QVariantMap> readProofingInfoForProjectWithPath(const QString &projectKey) const;
+    std::optional<QVariantMap> readProofingInfoForProjectWithPath(
+        const QString &projectKey) const override;
     /// The package id kept in memory for the project; none when there is none.
-    std::optional<QString> readPackageIdForProjectWithPath(const QString &projectKey) const;
+    std::optional<QString> readPackageIdForProjectWithPath(
+        const QString &projectKey) const override;
     bool hasProofingProperties() const;
     /// One of the recent projects has a package id in memory.
     bool hasRecentProjectWithProofing() const;
@@ -160,7 +162,7 @@ public:
                                               const QString &projectId) override;
     /// Replaces the record of a project whose package is known and writes the store to the
     /// setting (on the main thread); nothing is posted.
-    void updateCloudProofingInfo(const QVariantMap &record, const QString &projectKey);
+    void updateCloudProofingInfo(const QVariantMap &record, const QString &projectKey) override;
     /// Records the ids the service gave an upload, for the open document with the key: in the
     /// document, in "webApiGlobalProjectIds" and in memory. With an id or the key missing it
     /// stores nothing and reports true; without such a document it reports nothing.

@@ -65,6 +65,9 @@ bool FVWebEngineProfile::isServiceCookieDomain(const QString &cookieDomain)
 
 void FVWebEngineProfile::registerUrlSchemes()
 {
+    // Every page user may ask for it; the engine takes each scheme once.
+    if (!QWebEngineUrlScheme::schemeByName(FVCloudProofingUtilities::kHookScheme).name().isEmpty())
+        return;
     QWebEngineUrlScheme scheme(FVCloudProofingUtilities::kHookScheme);
     // Known to the engine, with no handler: its addresses never load, they only reach the
     // pages' navigation decisions.

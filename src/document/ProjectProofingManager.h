@@ -2,7 +2,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <QVariantMap>
+
 #include <functional>
+#include <optional>
 
 class FVProjectDocument;
 
@@ -40,6 +43,31 @@ public:
                                        const QString &message) = 0;
     /// Appends the message alone to the proofing history log.
     virtual void logCloudProofingMessage(const QString &message) { Q_UNUSED(message); }
+
+    // What the proofing page and the summaries read and write (nothing without a service).
+
+    /// The stored proofing properties of the project; none when nothing is kept.
+    virtual std::optional<QVariantMap> readProofingInfoForProjectWithPath(
+        const QString &projectPath) const
+    {
+        Q_UNUSED(projectPath);
+        return std::nullopt;
+    }
+    virtual std::optional<QString> readPackageIdForProjectWithPath(const QString &projectPath) const
+    {
+        Q_UNUSED(projectPath);
+        return std::nullopt;
+    }
+    /// The login token; empty when nobody is logged in. Never logged or shown.
+    virtual QString userToken() const { return {}; }
+    /// Replaces the stored properties of the project.
+    virtual void updateCloudProofingInfo(const QVariantMap &record, const QString &projectPath)
+    {
+        Q_UNUSED(record);
+        Q_UNUSED(projectPath);
+    }
+    /// The service rejected the token: forget it and what depends on it.
+    virtual void recivedInvalidLoginToken() {}
 
     /// The installed manager, or null.
     static ProjectProofingManager *shared();

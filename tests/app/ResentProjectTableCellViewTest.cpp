@@ -1,7 +1,7 @@
 // The recent-project row against stored proofing properties, reachability and the login state.
 #include "AppTestSupport.h"
 
-#include <app/ProofingPageAddress.h>
+#include <cloud/ProofingPageAddress.h>
 #include <app/ResentProjectTableCellView.h>
 #include <webapi/FVWebAPI.h>
 

@@ -1,11 +1,14 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QList>
+
+#include <memory>
 
 class ClientProofingWebViewInterface;
 class FVProjectDocument;
 class QWidget;
+class SpreadElement;
 
 /// What the proofing page asks of the inspector panel, which answers for the window.
 class ClientProofingWebViewDelegate
@@ -13,7 +16,7 @@ class ClientProofingWebViewDelegate
 public:
     virtual ~ClientProofingWebViewDelegate() = default;
     virtual QStringList listOfSpreadUUIDs() = 0;
-    virtual QVariantList listOfSpreadsInProject() = 0;
+    virtual QList<std::shared_ptr<SpreadElement>> listOfSpreadsInProject() = 0;
     virtual void clientProofingWebViewRecivedActionSelectSpread(ClientProofingWebViewInterface *view,
                                                                 const QString &spreadUUID) = 0;
     virtual void clientProofingWebViewRecivedActionSelectImage(ClientProofingWebViewInterface *view,
@@ -47,4 +50,16 @@ public:
     virtual void reloadSpreadsNumberOfIncompleteTasksFromCache() = 0;
     virtual void selectedSpreadAtIndex(qint64 spreadIndex) = 0;
     virtual void selectedSpreadWithUUID(const QString &spreadUUID) = 0;
+    /// The page has reported that it loaded (never false again).
+    virtual bool isWebViewLoaded() const { return false; }
+    /// The page reported that its selected spread is not uploaded.
+    virtual bool isSelectedItemNotUploded() const { return false; }
+    /// Sets every cached spread's open-task count to 0 and empties the cache.
+    virtual void clearIncompleteTasksCache() {}
+    /// The page's count for the spread; -1 before the page loaded or without one.
+    virtual qint64 numberOfIncompleteTasksForSpreadWithUUID(const QString &spreadUUID)
+    {
+        Q_UNUSED(spreadUUID);
+        return -1;
+    }
 };

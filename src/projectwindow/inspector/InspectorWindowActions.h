@@ -51,6 +51,29 @@ public:
                                                            bool addToUndoStack) = 0;
     virtual void updateImageFrameViewsWithUUIDs(const QStringList &uuids, double opacity,
                                                 bool addToUndoStack) = 0;
+
+    // The spread inspector's calls (nothing happens by default)
+    /// Records the spread selection and may show the first-time hint at the view.
+    virtual void logSelectingSpreadsAndShowHintRelativeToView(QWidget *view) { Q_UNUSED(view); }
+    virtual void updateDesignerTemplateGapDistance(double gapDistance, qint32 unitType,
+                                                   bool addToUndoStack)
+    {
+        Q_UNUSED(gapDistance);
+        Q_UNUSED(unitType);
+        Q_UNUSED(addToUndoStack);
+    }
+    virtual void updateDesignerSpreadBackground(const QColor &left, const QColor &right,
+                                                bool isTemporary)
+    {
+        Q_UNUSED(left);
+        Q_UNUSED(right);
+        Q_UNUSED(isTemporary);
+    }
+    /// The designer's page colours; invalid without a designer.
+    virtual QColor dvContextViewLeftPageColor() const { return {}; }
+    virtual QColor dvContextViewRightPageColor() const { return {}; }
+    /// The output scale factors of the designer's image frames.
+    virtual QList<double> designerFrameOutputScaleFactors() const { return {}; }
 };
 
 /// The actions as the project window answers them today: its modes and focus, the album
@@ -94,6 +117,7 @@ public:
     {
     }
     void updateImageFrameViewsWithUUIDs(const QStringList &, double, bool) override {}
+    void logSelectingSpreadsAndShowHintRelativeToView(QWidget *view) override;
 
     std::function<void(const QList<ImageResourcePtr> &)> relinkHook;
     std::function<void(const ImageResourcePtr &)> replaceHook;

@@ -1,6 +1,7 @@
 #include "PreviewSuperview.h"
 
 #include "ClientProofingWebViewInterface.h"
+#include "InspectorSectionHeader.h"
 #include "ImageInfoView.h"
 #include "ImageMetadataModel.h"
 #include "ImageParametersView.h"
@@ -21,6 +22,7 @@
 #include <images/ImageVersionBuilder.h>
 #include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
+#include <ui/controls/CropViewZoomSlider.h>
 #include <ui/controls/OpenPageImageOverlayView.h>
 #include <ui/controls/SkinImages.h>
 
@@ -238,25 +240,7 @@ AlbumManager *PreviewSuperview::album() const
 
 QWidget *PreviewSuperview::makeSectionHeader(CustomExpandedView *section, const char *titleKey)
 {
-    auto *header = new QWidget(section);
-    header->setGeometry(0, 0, int(kContentWidth), int(kSectionHeaderHeight));
-    auto *button = new QToolButton(header);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setArrowType(Qt::DownArrow);
-    button->setGeometry(6, 3, 20, 20);
-    connect(button, &QToolButton::toggled, button,
-            [button](bool open) { button->setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
-    auto *title = new QLabel(header);
-    title->move(30, 6);
-    section->setHeaderView(header);
-    section->setExpandViewButton(button);
-    section->setExpandedViewTitleTextField(title);
-    section->setDelegate(this);
-    section->setViewTitle(localized(titleKey));
-    section->setMaxViewHeigh(section->height());
-    button->setChecked(true);
-    return header;
+    return InspectorSectionHeader::makeSectionHeader(section, titleKey, this, int(kContentWidth));
 }
 
 void PreviewSuperview::customInit()

@@ -62,3 +62,9 @@ void ProjectWindowInspectorActions::hideSelectionInSpreadView(bool hide,
     if (highlightHook)
         highlightHook(hide, timelineIndexes, animated);
 }
+
+void ProjectWindowInspectorActions::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view)
+{
+    if (m_window)
+        m_window->logSelectingSpreadsAndShowHintRelativeToView(view);
+}

@@ -120,6 +120,8 @@ void RightPanelSuperview::setActions(InspectorWindowActions *actions)
     m_actions = actions;
     if (m_previewView)
         m_previewView->setActions(actions);
+    if (m_spreadContextView)
+        m_spreadContextView->setActions(actions);
 }
 
 void RightPanelSuperview::setParentWindow(FVProjectWindow *window)
@@ -165,6 +167,7 @@ void RightPanelSuperview::customInit()
     m_spreadContextView = m_parts.spreadContextView ? m_parts.spreadContextView(spreadPage)
                                                     : new RightPanelSpreadContextStandIn(spreadPage);
     m_spreadContextView->setDocument(doc);
+    m_spreadContextView->setActions(m_actions);
     m_spreadContextView->customInit();
     m_spreadContextView->contextWidget()->setGeometry(spreadPage->rect());
     m_spreadContextView->setDocument(doc);
@@ -329,12 +332,11 @@ QStringList RightPanelSuperview::listOfSpreadUUIDs()
     return uuids;
 }
 
-QVariantList RightPanelSuperview::listOfSpreadsInProject()
+QList<SpreadElementPtr> RightPanelSuperview::listOfSpreadsInProject()
 {
-    QVariantList spreads;
-    for (const QString &uuid : listOfSpreadUUIDs())
-        spreads.append(uuid);
-    return spreads;
+    FVProjectDocument *doc = document();
+    AlbumManager *album = doc ? doc->albumManager() : nullptr;
+    return album ? album->spreadsForCurrentPublishingDestination() : QList<SpreadElementPtr>();
 }
 
 void RightPanelSuperview::clientProofingWebViewRecivedActionSelectSpread(

@@ -73,7 +73,7 @@ public:
 
     // The proofing page's requests
     QStringList listOfSpreadUUIDs() override;
-    QVariantList listOfSpreadsInProject() override;
+    QList<std::shared_ptr<SpreadElement>> listOfSpreadsInProject() override;
     void clientProofingWebViewRecivedActionSelectSpread(ClientProofingWebViewInterface *view,
                                                         const QString &spreadUUID) override;
     void clientProofingWebViewRecivedActionSelectImage(ClientProofingWebViewInterface *view,

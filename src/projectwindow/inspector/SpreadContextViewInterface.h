@@ -5,6 +5,7 @@
 
 class ClientProofingWebViewInterface;
 class FVProjectDocument;
+class InspectorWindowActions;
 class QWidget;
 
 /// The spread inspector, page 1 of the inspector panel, as the panel drives it.
@@ -23,4 +24,6 @@ public:
     virtual void updateContentWithInfoObject(const std::optional<QVariantMap> &info) = 0;
     virtual void updateProofingView() = 0;
     virtual void updateSubviews() = 0;
+    /// What it asks of the window (not owned); nothing is asked without.
+    virtual void setActions(InspectorWindowActions *actions) { Q_UNUSED(actions); }
 };

@@ -143,6 +143,27 @@ public:
     {
         calls.append(QStringLiteral("designerOpacity ") + uuids.join(QLatin1Char(',')));
     }
+    // The spread inspector's calls
+    QColor designerLeft = Qt::red;
+    QColor designerRight = Qt::blue;
+    QList<double> designerFactors;
+    void logSelectingSpreadsAndShowHintRelativeToView(QWidget *) override
+    {
+        calls.append(QStringLiteral("spreadSelected"));
+    }
+    void updateDesignerTemplateGapDistance(double gap, qint32 unit, bool addToUndo) override
+    {
+        calls.append(QStringLiteral("designerGap %1 %2 %3").arg(gap).arg(unit).arg(addToUndo));
+    }
+    void updateDesignerSpreadBackground(const QColor &left, const QColor &right, bool temporary) override
+    {
+        calls.append(QStringLiteral("designerBackground %1 %2 %3")
+                         .arg(left.name(), right.name())
+                         .arg(temporary));
+    }
+    QColor dvContextViewLeftPageColor() const override { return designerLeft; }
+    QColor dvContextViewRightPageColor() const override { return designerRight; }
+    QList<double> designerFrameOutputScaleFactors() const override { return designerFactors; }
 };
 
 } // namespace InspectorTest

@@ -13,6 +13,11 @@ namespace ProofingPageAddress {
 std::optional<QUrl> openableAddress(const QString &text);
 /// Opens the address in the web browser when it may be opened; false (logged) otherwise.
 bool open(const QString &text);
+/// The address when it is a page of the cloud-proofing site itself (its host, over https;
+/// plain http only to this computer, as in tests).
+std::optional<QUrl> proofingSiteAddress(const QString &text);
+/// Opens a page of the cloud-proofing site in the web browser; false (logged) for any other.
+bool openProofingSitePage(const QString &text);
 /// Tests talk to a local server over plain http.
 void setAllowsPlainHttp(bool allows);
 bool allowsPlainHttp();

@@ -1,0 +1,37 @@
+#include "InspectorSectionHeader.h"
+
+#include <foundation/LocalizedStrings.h>
+#include <ui/controls/CustomExpandedView.h>
+
+#include <QLabel>
+#include <QToolButton>
+
+namespace InspectorSectionHeader {
+
+QWidget *makeSectionHeader(CustomExpandedView *section, const char *titleKey,
+                           CustomExpandedViewProtocol *delegate, int width)
+{
+    auto *header = new QWidget(section);
+    header->setObjectName(QStringLiteral("headerView"));
+    header->setGeometry(0, 0, width, kHeaderHeight);
+    auto *button = new QToolButton(header);
+    button->setObjectName(QStringLiteral("expandViewButton"));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setArrowType(Qt::DownArrow);
+    button->setGeometry(6, 3, 20, 20);
+    QObject::connect(button, &QToolButton::toggled, button,
+                     [button](bool open) { button->setArrowType(open ? Qt::DownArrow : Qt::RightArrow); });
+    auto *title = new QLabel(header);
+    title->move(30, 6);
+    section->setHeaderView(header);
+    section->setExpandViewButton(button);
+    section->setExpandedViewTitleTextField(title);
+    section->setDelegate(delegate);
+    section->setViewTitle(localized(titleKey));
+    section->setMaxViewHeigh(section->height());
+    button->setChecked(true);
+    return header;
+}
+
+} // namespace InspectorSectionHeader

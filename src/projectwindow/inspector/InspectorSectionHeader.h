@@ -1,0 +1,17 @@
+#pragma once
+
+class CustomExpandedView;
+class CustomExpandedViewProtocol;
+class QWidget;
+
+namespace InspectorSectionHeader {
+
+inline constexpr int kHeaderHeight = 26;
+
+/// Gives the section its header row (disclosure button and title from the string table),
+/// makes `delegate` hear its size changes and its expanded height its present height; the
+/// section starts expanded (its collapsed height is the caller's).
+QWidget *makeSectionHeader(CustomExpandedView *section, const char *titleKey,
+                           CustomExpandedViewProtocol *delegate, int width);
+
+} // namespace InspectorSectionHeader
