@@ -6,6 +6,7 @@
 #include "browser/ImageBrowserViewInterface.h"
 #include "spreads/SpreadsCollectionView.h"
 #include "spreads/SpreadsViewInterface.h"
+#include "timeline/TimelineSpreadsViewPeer.h"
 #include "timeline/TimelineViewInterface.h"
 
 #include <album/AlbumManager.h>
@@ -429,6 +430,55 @@ bool FVProjectWindow::performSpreadsListMenuAction(QAction *item)
     else
         list->runCommandWithKey(item->data().toString());
     return true;
+}
+
+// Timeline drags out of the timeline
+
+namespace {
+
+/// The spreads list's side of a drag of timeline cells, when the list takes such drags.
+TimelineSpreadsViewPeer *commandsTimelinePeer(SpreadsViewInterface *spreads)
+{
+    return dynamic_cast<TimelineSpreadsViewPeer *>(spreads);
+}
+
+bool commandsIsOverSpreadsList(SpreadsViewInterface *spreads, const QWidget *window,
+                               const QPoint &windowPoint)
+{
+    QWidget *list = spreads ? spreads->panelWidget() : nullptr;
+    return list && list->rect().contains(list->mapFrom(window, windowPoint));
+}
+
+} // namespace
+
+void FVProjectWindow::timelineViewDidDragCellsInside()
+{
+    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView))
+        peer->dropFromTimelineIsOnView(false);
+}
+
+void FVProjectWindow::timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint)
+{
+    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView))
+        peer->dropFromTimelineIsOnView(commandsIsOverSpreadsList(m_spreadsView, this, windowPoint));
+}
+
+void FVProjectWindow::timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint,
+                                                             bool withCommand)
+{
+    TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView);
+    if (!peer)
+        return;
+    peer->dropFromTimelineIsOnView(false);
+    if (commandsIsOverSpreadsList(m_spreadsView, this, windowPoint))
+        peer->acceptIndexesFromTimelineAtPoint(windowPoint, withCommand);
+}
+
+void FVProjectWindow::hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes,
+                                                bool animated)
+{
+    if (m_spreadsView)
+        m_spreadsView->hideSelectionForImagesWithTimelineIndexes(hide, timelineIndexes, animated);
 }
 
 void FVProjectWindow::openTimelineQuickLook(const QList<qint64> &timelineIndexes)

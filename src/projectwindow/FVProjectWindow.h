@@ -30,6 +30,7 @@ class FVProjectDocument;
 class HintPopupViewController;
 class HorizontalSplitterBox;
 class ImageBrowserViewInterface;
+class IndexSet;
 class MainProgressView;
 class QAction;
 class QFileDialog;
@@ -289,6 +290,11 @@ public:
     /// Runs the item's action; false when the window does not implement it.
     bool performMenuAction(QAction *item);
     void removeUnusedSeparator(QAction *item);
+    // Timeline images dragged out of the timeline (window coordinates)
+    void timelineViewDidDragCellsInside();
+    void timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint);
+    void timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint, bool withCommand);
+    void hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes, bool animated);
     /// The timeline's preview panel over the images selected on the spreads (their timeline
     /// indexes), or closes it.
     void openTimelineQuickLook(const QList<qint64> &timelineIndexes);
