@@ -25,6 +25,7 @@
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/PreviewPanel.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QTest>
@@ -136,6 +137,11 @@ TEST_F(SpreadsListWindowOperationsTest, ReloadReadsTheChangedOriginalAgain)
 {
     pickImage(0, 1);
     ImageResource *image = imageOf(0, 1);
+    // The image's versions in a folder of its own, as the library keeps them.
+    const QString versions = project.home.filePath(QStringLiteral("versions/") + image->uuid());
+    ASSERT_TRUE(QDir().mkpath(versions));
+    image->setPathToResourceFolder(versions);
+    ASSERT_TRUE(QImage(image->pathToOriginalFile()).save(image->pathToSmallImage()));
     QImage red(600, 400, QImage::Format_RGB32);
     red.fill(QColor(230, 10, 10));
     ASSERT_TRUE(red.save(image->pathToOriginalFile(), "JPEG"));
@@ -166,7 +172,7 @@ TEST_F(SpreadsListWindowOperationsTest, ReplaceTakesTheFileChosenInThePanel)
     EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);
     panel->setDirectory(QFileInfo(replacement).path());
     panel->selectFile(replacement);
-    panel->accept();
+    QMetaObject::invokeMethod(panel, "accept", Qt::QueuedConnection);
     ImagesManager *images = project.document.imagesManager();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -216,14 +222,35 @@ TEST_F(SpreadsListWindowOperationsTest, TheSpreadBarAndBackgroundFrameHintsShowO
     list()->updateSpreadBarForSpread(project.cell(1), bar, false);
     EXPECT_TRUE(openHints().isEmpty()) << "shown once";
 
-    // An image made the spread's background, on a layout with a background frame.
+    // An image made a spread's background: no hint while its layout has no background frame
+    // (the library has none for four images with a background).
+    const auto backgroundLayoutOf = [this](qint64 index) {
+        const SpreadElementPtr spread = album()->spreadsForCurrentPublishingDestination().at(index);
+        return spread->originalLayout() ? spread->originalLayout()->backgroundFrameAlignment() : 0;
+    };
     pickImage(3, 1);
     list()->runCommandWithKey(QStringLiteral("MenuItemMakeSpreadBackgroundImage"));
-    const SpreadElementPtr spread = album()->spreadsForCurrentPublishingDestination().at(3);
-    ASSERT_NE(spread->backgroundFrameAlignment(), 0);
-    if (!spread->originalLayout() || spread->originalLayout()->backgroundFrameAlignment() == 0)
-        GTEST_SKIP() << "the library chose a layout without a background frame";
+    ASSERT_NE(album()->spreadsForCurrentPublishingDestination().at(3)->backgroundFrameAlignment(), 0);
+    ASSERT_EQ(backgroundLayoutOf(3), 0);
+    EXPECT_TRUE(openHints().isEmpty());
+    // Three images: the layout has a background frame, and the hint shows, at the spread.
+    pickImage(1, 1);
+    list()->runCommandWithKey(QStringLiteral("MenuItemMakeSpreadBackgroundImage"));
+    ASSERT_NE(backgroundLayoutOf(1), 0);
     hints = openHints();
     ASSERT_EQ(hints.size(), 1);
     EXPECT_EQ(hints.first()->hintPopupType(), 15);
+    EXPECT_TRUE(HintActionLog::sharedInstance().actionWasPerformedBefore(
+        QStringLiteral("TemplateWithBackgroundFrame")));
+    keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads-commands"),
+                          QStringLiteral("background-frame-hint"));
+    project.window->cancelDisablingEvents();
+    QPointer<HintPopupViewController> frameHint(hints.first());
+    frameHint->closePopover();
+    ASSERT_TRUE(QTest::qWaitFor([&frameHint] { return !frameHint || !frameHint->popoverIsOpened(); }));
+    // Once only.
+    pickImage(4, 1);
+    list()->runCommandWithKey(QStringLiteral("MenuItemMakeSpreadBackgroundImage"));
+    ASSERT_NE(backgroundLayoutOf(4), 0);
+    EXPECT_TRUE(openHints().isEmpty());
 }
