@@ -23,6 +23,7 @@
 #include <projectwindow/timeline/TimelineView.h>
 #include <templates/TemplateLayout.h>
 #include <ui/controls/HintPopupViewController.h>
+#include <ui/controls/Popover.h>
 #include <ui/controls/PreviewPanel.h>
 
 #include <QDir>
@@ -211,8 +212,9 @@ TEST_F(SpreadsListWindowOperationsTest, TheSpreadBarAndBackgroundFrameHintsShowO
     QList<HintPopupViewController *> hints = openHints();
     ASSERT_EQ(hints.size(), 1);
     EXPECT_EQ(hints.first()->hintPopupType(), 6);
-    keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads-commands"),
-                          QStringLiteral("spread-bar-hint"));
+    ASSERT_TRUE(QTest::qWaitFor([&hints] { return hints.first()->popover()->isVisible(); }));
+    keepSpreadsScreenshot(hints.first()->popover()->grab().toImage(),
+                          QStringLiteral("spreads-commands"), QStringLiteral("spread-bar-hint"));
     EXPECT_TRUE(HintActionLog::sharedInstance().actionWasPerformedBefore(QStringLiteral("SpreadDragged")));
     project.window->cancelDisablingEvents();
     QPointer<HintPopupViewController> barHint(hints.first());
@@ -242,8 +244,9 @@ TEST_F(SpreadsListWindowOperationsTest, TheSpreadBarAndBackgroundFrameHintsShowO
     EXPECT_EQ(hints.first()->hintPopupType(), 15);
     EXPECT_TRUE(HintActionLog::sharedInstance().actionWasPerformedBefore(
         QStringLiteral("TemplateWithBackgroundFrame")));
-    keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads-commands"),
-                          QStringLiteral("background-frame-hint"));
+    ASSERT_TRUE(QTest::qWaitFor([&hints] { return hints.first()->popover()->isVisible(); }));
+    keepSpreadsScreenshot(hints.first()->popover()->grab().toImage(),
+                          QStringLiteral("spreads-commands"), QStringLiteral("background-frame-hint"));
     project.window->cancelDisablingEvents();
     QPointer<HintPopupViewController> frameHint(hints.first());
     frameHint->closePopover();
