@@ -251,6 +251,8 @@ void AppDelegate::applicationWillFinishLaunching()
     showStartupWindow();
     if (m_services.resetUserActionTimeStartpoint)
         m_services.resetUserActionTimeStartpoint();
+    if (m_services.installHintActionLog)
+        m_services.installHintActionLog();
     if (m_services.detectNewestInstalledPhotoshop)
         m_services.detectNewestInstalledPhotoshop();
     clearOldImageResources();

@@ -14,6 +14,7 @@
 #include "StartupWindowController.h"
 #include "ProjectDocumentsController.h"
 #include "ProjectWindowAdapter.h"
+#include "UserActionHintLog.h"
 
 #include <album/AlbumSpecifications.h>
 #include <diagnostics/CrashReportsManager.h>
@@ -136,6 +137,10 @@ AppServices AppServices::standard()
         UserActionLogger::sharedInstance().resetTimeStartpoint();
     };
     services.saveUserActionLog = [] { UserActionLogger::sharedInstance().saveRecordedData(); };
+    services.installHintActionLog = [] {
+        static UserActionHintLog hints(UserActionLogger::sharedInstance());
+        HintActionLog::setShared(&hints);
+    };
     services.detectNewestInstalledPhotoshop = [] {
         SystemManager::detectNewestInstalledPhotoshopAndSaveToUserDefaults();
     };

@@ -43,6 +43,8 @@ struct AppServices
     std::function<void()> handleCrashReportsStart;
     std::function<void()> resetUserActionTimeStartpoint;
     std::function<void()> saveUserActionLog;
+    /// Installs the log the project windows' hints read (the user-action log, across launches).
+    std::function<void()> installHintActionLog;
     std::function<void()> detectNewestInstalledPhotoshop;
     std::function<void()> sendPendingMetrics;
     /// Collects and uploads the configuration-state file, opens the feedback page, then calls

@@ -78,6 +78,62 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     addItem(edit, "selectAllSpreadsItem", "MainMenuSelectAllSpreads",
             &AppDelegate::onMenuItemSelectAllSpreads)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    addWindowItem(edit, "deselectAllItem", "MainMenuDeselectAll", "deselectAll:");
+    edit->addSeparator();
+    // The focused panel takes these keys itself; the menu only shows them.
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        const char *selector;
+        QKeySequence keys;
+    } clipboardCommands[] = {
+        {"cutItem", "MenuItemCut", "cut:", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"copyItem", "MenuItemCopy", "copy:", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"copyFilenamesItem", "MenuItemCopyFilenames", "copyFilenames:", QKeySequence()},
+        {"pasteItem", "MenuItemPaste", "paste:", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"deleteItem", "MenuItemDelete", "delete:", QKeySequence(Qt::Key_Delete)},
+    };
+    for (const auto &command : clipboardCommands) {
+        QAction *action = addWindowItem(edit, command.name, command.titleKey, command.selector);
+        action->setData(QString::fromLatin1(command.titleKey));
+        action->setShortcut(command.keys);
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+
+    // The images selected on the spreads; titles are the spreads list's context-menu titles.
+    QMenu *image = addMenu("MainMenuImage");
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        const char *selector;
+        bool checkable;
+    } imageCommands[] = {
+        {"quickLookItem", "MenuItemQuickLook", "processQuickLook:", false},
+        {"revealInFileManagerItem", "MenuItemShowInFinder", "processRevealInFinder:", false},
+        {"revealInImageBrowserItem", "MenuItemShowInImageBrowser", "processRevealInImageBrowser:",
+         false},
+        {nullptr, nullptr, nullptr, false},
+        {"editInEditorItem", "MenuItemEditinAdobePhotoshop", "processEditInPhotoshop:", false},
+        {"reloadFromOriginalItem", "MenuItemReloadFromOriginal", "processReloadFromOriginal:", false},
+        {"replaceImageItem", "MenuItemReplaceImage", "processReplaceImage:", false},
+        {nullptr, nullptr, nullptr, false},
+        {"convertFramesItem", "MenuItemConvertToVertical", "processConvertFrames:", false},
+        {"flipHorizontallyItem", "MenuItemFlipHorizontal", "processFlipHorizontally:", true},
+        {"flipVerticallyItem", "MenuItemFlipVertical", "processFlipVertically:", true},
+        {"spreadBackgroundItem", "MenuItemMakeSpreadBackgroundImage",
+         "processMakeSpreadBackgrounImage:", false},
+    };
+    for (const auto &command : imageCommands) {
+        if (!command.name) {
+            image->addSeparator();
+            continue;
+        }
+        QAction *action = addWindowItem(image, command.name, command.titleKey, command.selector);
+        action->setData(QString::fromLatin1(command.titleKey));
+        action->setCheckable(command.checkable);
+    }
 
     QMenu *view = addMenu("MainMenuView", ViewMenuTag);
     const struct

@@ -4,7 +4,9 @@
 #include "ProjectWindowApplication.h"
 #include "ScrollSyncHandler.h"
 #include "browser/ImageBrowserViewInterface.h"
+#include "spreads/SpreadsCollectionView.h"
 #include "spreads/SpreadsViewInterface.h"
+#include "timeline/TimelineSpreadsViewPeer.h"
 #include "timeline/TimelineViewInterface.h"
 
 #include <album/AlbumManager.h>
@@ -50,6 +52,42 @@ constexpr const char *kCommandsVersionSelector = "addAlbumVersion:";
 constexpr const char *kCommandsExportSelector = "exportAlbum:";
 constexpr const char *kCommandsDebugSelector = "showDebugWindow:";
 constexpr const char *kCommandsSpecDebugSelector = "showAlbumSpecificationDebugWindow:";
+
+// The spreads list's commands: the action, the list's name for it, and the context-menu key it
+// runs (the list identifies commands by key; two items change theirs as they are validated).
+struct CommandsListItem
+{
+    const char *selector;
+    const char *command;
+    const char *key;
+};
+constexpr CommandsListItem kCommandsListItems[] = {
+    {"cut:", "cut", "MenuItemCut"},
+    {"copy:", "copy", "MenuItemCopy"},
+    {"copyFilenames:", "copyFilenames", "MenuItemCopyFilenames"},
+    {"paste:", "paste", "MenuItemPaste"},
+    {"delete:", "delete", "MenuItemDelete"},
+    {"deselectAll:", "deselectAll", ""},
+    {"processQuickLook:", "processQuickLook", "MenuItemQuickLook"},
+    {"processRevealInFinder:", "processRevealInFinder", "MenuItemShowInFinder"},
+    {"processRevealInImageBrowser:", "processRevealInImageBrowser", "MenuItemShowInImageBrowser"},
+    {"processEditInPhotoshop:", "processEditInPhotoshop", "MenuItemEditinAdobePhotoshop"},
+    {"processReloadFromOriginal:", "processReloadFromOriginal", "MenuItemReloadFromOriginal"},
+    {"processReplaceImage:", "processReplaceImage", "MenuItemReplaceImage"},
+    {"processMakeSpreadBackgrounImage:", "processMakeSpreadBackgrounImage",
+     "MenuItemMakeSpreadBackgroundImage"},
+    {"processFlipHorizontally:", "processFlipHorizontally", "MenuItemFlipHorizontal"},
+    {"processFlipVertically:", "processFlipVertically", "MenuItemFlipVertical"},
+    {"processConvertFrames:", "processConvertFrames", "MenuItemConvertToVertical"},
+};
+
+const CommandsListItem *commandsListItemOf(const QString &selector)
+{
+    for (const CommandsListItem &entry : kCommandsListItems)
+        if (selector == QLatin1String(entry.selector))
+            return &entry;
+    return nullptr;
+}
 
 constexpr int kCommandsViewMenuTag = 2;
 constexpr int kCommandsFilterMenuTag = 5;
@@ -312,7 +350,7 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
         return m_debugWindow != nullptr;
     if (selector == QLatin1String(kCommandsSpecDebugSelector))
         return m_albumSpecificationsDebugWindow != nullptr;
-    return std::nullopt;
+    return validateSpreadsListMenuItem(item);
 }
 
 bool FVProjectWindow::performMenuAction(QAction *item)
@@ -353,8 +391,114 @@ bool FVProjectWindow::performMenuAction(QAction *item)
     else if (selector == QLatin1String(kCommandsSpecDebugSelector))
         showAlbumSpecificationDebugWindow();
     else
-        return false;
+        return performSpreadsListMenuAction(item);
     return true;
+}
+
+std::optional<bool> FVProjectWindow::validateSpreadsListMenuItem(QAction *item)
+{
+    const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
+    if (!entry)
+        return std::nullopt;
+    auto *list = m_spreadsView ? qobject_cast<SpreadsCollectionView *>(m_spreadsView->collectionView())
+                               : nullptr;
+    SpreadsContextMenu::Validation validation;
+    if (list && m_isFirstResponderSpreadView && !m_isDesignerViewMode)
+        validation = list->validateMenuCommand(QString::fromLatin1(entry->command));
+    const QString key =
+        validation.titleKey.isEmpty() ? QString::fromLatin1(entry->key) : validation.titleKey;
+    if (!key.isEmpty()) {
+        item->setData(key);
+        item->setText(LocalizedStrings::text(key));
+    }
+    if (item->isCheckable())
+        item->setChecked(validation.enabled && validation.checked);
+    return validation.enabled;
+}
+
+bool FVProjectWindow::performSpreadsListMenuAction(QAction *item)
+{
+    const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
+    auto *list = entry && m_spreadsView
+        ? qobject_cast<SpreadsCollectionView *>(m_spreadsView->collectionView())
+        : nullptr;
+    // A shortcut can outrun the menu's last validation.
+    if (!list || validateSpreadsListMenuItem(item) != true)
+        return entry != nullptr;
+    if (QLatin1String(entry->command) == QLatin1String("deselectAll"))
+        list->deselectAll();
+    else
+        list->runCommandWithKey(item->data().toString());
+    return true;
+}
+
+// Timeline drags out of the timeline
+
+namespace {
+
+/// The spreads list's side of a drag of timeline cells, when the list takes such drags.
+TimelineSpreadsViewPeer *commandsTimelinePeer(SpreadsViewInterface *spreads)
+{
+    return dynamic_cast<TimelineSpreadsViewPeer *>(spreads);
+}
+
+bool commandsIsOverSpreadsList(SpreadsViewInterface *spreads, const QWidget *window,
+                               const QPoint &windowPoint)
+{
+    QWidget *list = spreads ? spreads->panelWidget() : nullptr;
+    return list && list->rect().contains(list->mapFrom(window, windowPoint));
+}
+
+} // namespace
+
+void FVProjectWindow::timelineViewDidDragCellsInside()
+{
+    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView))
+        peer->dropFromTimelineIsOnView(false);
+}
+
+void FVProjectWindow::timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint)
+{
+    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView))
+        peer->dropFromTimelineIsOnView(commandsIsOverSpreadsList(m_spreadsView, this, windowPoint));
+}
+
+void FVProjectWindow::timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint,
+                                                             bool withCommand)
+{
+    TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView);
+    if (!peer)
+        return;
+    peer->dropFromTimelineIsOnView(false);
+    if (commandsIsOverSpreadsList(m_spreadsView, this, windowPoint))
+        peer->acceptIndexesFromTimelineAtPoint(windowPoint, withCommand);
+}
+
+void FVProjectWindow::hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes,
+                                                bool animated)
+{
+    if (m_spreadsView)
+        m_spreadsView->hideSelectionForImagesWithTimelineIndexes(hide, timelineIndexes, animated);
+}
+
+void FVProjectWindow::openTimelineQuickLook(const QList<qint64> &timelineIndexes)
+{
+    auto *table = m_timelineView ? qobject_cast<AnimatedTableView *>(m_timelineView->collectionView())
+                                 : nullptr;
+    if (!table)
+        return;
+    IndexSet selected;
+    for (qint64 index : timelineIndexes)
+        if (index >= 0 && index < table->cellsCount())
+            selected.addIndex(index);
+    // The spreads' image selection is the timeline's; where the timeline has not followed it,
+    // the preview still shows those images, first to last.
+    if (!selected.isEmpty() && table->selection() != selected) {
+        table->deselectAllCellsAndNotifyDelegate(false);
+        table->selectCellsAtIndexesNotifyDelegate(selected, false);
+        table->addAllSelecionToRecentlySelectedIndexes();
+    }
+    table->showQuickLookPanel();
 }
 
 void FVProjectWindow::removeUnusedSeparator(QAction *item)

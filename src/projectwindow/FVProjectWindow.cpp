@@ -317,6 +317,8 @@ void FVProjectWindow::customInit()
     m_spreadsView->setParentWindow(this);
     m_timelineView->setParentWindow(this);
     m_imageBrowserView->setParentWindow(this);
+    // The browser's import button and the File menu share one panel and one hand-off.
+    m_imageBrowserView->setImportImagesRequest([this] { importImagesToProject(); });
     m_trackingEventView->setDelegate(this);
     m_isOudtatedAlertShown = false;
     m_trackingEventView->hide();

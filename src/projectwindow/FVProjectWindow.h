@@ -30,6 +30,7 @@ class FVProjectDocument;
 class HintPopupViewController;
 class HorizontalSplitterBox;
 class ImageBrowserViewInterface;
+class IndexSet;
 class MainProgressView;
 class QAction;
 class QFileDialog;
@@ -289,6 +290,14 @@ public:
     /// Runs the item's action; false when the window does not implement it.
     bool performMenuAction(QAction *item);
     void removeUnusedSeparator(QAction *item);
+    // Timeline images dragged out of the timeline (window coordinates)
+    void timelineViewDidDragCellsInside();
+    void timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint);
+    void timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint, bool withCommand);
+    void hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes, bool animated);
+    /// The timeline's preview panel over the images selected on the spreads (their timeline
+    /// indexes), or closes it.
+    void openTimelineQuickLook(const QList<qint64> &timelineIndexes);
     bool isShouldShowProofingMenuItemEnabled() const;
     void setProofingNumberHidden(bool hidden);
     qint64 currentProjectFilterMode() const;
@@ -438,6 +447,10 @@ private:
     /// A split view's resize under the window's rules of which panes take a share.
     bool resizeSplitWithItsRules(CustomSplitView *split, QResizeEvent *event);
     void classifyFirstResponder(QWidget *view);
+    /// The spreads list's main-menu commands while the list holds the focus (disabled
+    /// otherwise); none for other items.
+    std::optional<bool> validateSpreadsListMenuItem(QAction *item);
+    bool performSpreadsListMenuAction(QAction *item);
     void observeNotifications();
     double now() const;
     /// The frames of a split view's panes, hidden ones at their last frame.

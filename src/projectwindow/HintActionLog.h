@@ -16,8 +16,10 @@ class LoggedHintAction
 public:
     LoggedHintAction(HintActionLog *log, QString name, QStringList tags,
                      std::optional<QString> keyboardShortcut);
-    void startAction();
-    void endAction();
+    virtual ~LoggedHintAction() = default;
+    /// A log that keeps its own records overrides both.
+    virtual void startAction();
+    virtual void endAction();
     /// Starts and ends at once.
     void startInstantAction();
 

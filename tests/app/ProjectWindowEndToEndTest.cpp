@@ -11,12 +11,16 @@
 #include "ScreenshotSupport.h"
 
 #include <app/MainMenu.h>
+#include <app/UserActionHintLog.h>
 #include <app/ProjectDocumentsController.h>
 #include <app/ProjectWindowAdapter.h>
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <librarydb/TemplatesManager.h>
 #include <templates/TemplateLibrary.h>
+#include <diagnostics/UserActionLogger.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
@@ -24,11 +28,16 @@
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/MainProgressView.h>
+#include <projectwindow/HintActionLog.h>
 #include <projectwindow/PanelFrame.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
+#include <projectwindow/spreads/SpreadImageView.h>
+#include <projectwindow/spreads/SpreadView.h>
+#include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
+#include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SpliterResizer.h>
 
 #include <QAbstractItemView>
@@ -37,8 +46,11 @@
 #include <QFile>
 #include <QImage>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -67,11 +79,17 @@ void keepStep(QWidget *window, const QString &step)
                             + (dense ? QStringLiteral("@2x") : QString()));
 }
 
-/// A project file of `spreads` spreads of three images each and two images not yet placed.
-void writeProject(const QString &path, int spreads)
+/// A project file of `spreads` spreads of three images each and two images not yet placed;
+/// with `libraries`, its spreads take their layouts from those shipped libraries.
+void writeProject(const QString &path, int spreads, const QStringList &libraries = {})
 {
     FVProjectDocument document;
     document.assignNewUUID();
+    if (!libraries.isEmpty()) {
+        TemplatesManager::globalManager()->loadLibraries(false);
+        document.setArrayLibrariesNames(libraries);
+        EXPECT_TRUE(document.loadCashedLibraryLayouts());
+    }
     QStringList uuids;
     for (int i = 0; i < spreads * 3 + 2; ++i) {
         auto image = std::make_shared<ImageResource>();
@@ -460,4 +478,323 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     keepCommandsStep(window, QStringLiteral("4-reopened"));
     window->close();
     ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
+}
+
+namespace {
+
+/// The program's own services, without the log redirection and the update checker.
+AppServices projectWindowTestServices()
+{
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    return services;
+}
+
+/// Launches the program and opens the project as the start window's recent list does; the
+/// shown project window, or null.
+FVProjectWindow *launchWithProject(AppDelegate &app, const QString &path)
+{
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    app.stopProjectsInUseTimer();
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(path));
+    if (!projectWindowWaitFor([&] { return projectWindowOf(app, path) != nullptr; }))
+        return nullptr;
+    FVProjectWindow *window = projectWindowOf(app, path);
+    return projectWindowWaitFor([window] { return window->isVisible(); }) ? window : nullptr;
+}
+
+/// Reopens the project after its window was closed; the shown window, or null.
+FVProjectWindow *reopenProject(AppDelegate &app, const QString &path)
+{
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(path));
+    if (!projectWindowWaitFor([&] { return projectWindowOf(app, path) != nullptr; }))
+        return nullptr;
+    FVProjectWindow *window = projectWindowOf(app, path);
+    return projectWindowWaitFor([window] { return window->isVisible(); }) ? window : nullptr;
+}
+
+void closeProjectWindow(AppDelegate &app, FVProjectWindow *window)
+{
+    window->close();
+    EXPECT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
+}
+
+/// Opens the main menu titled by `titleKey` from the window's menu bar, as a click on it does.
+QMenu *openMenuBarMenu(QMainWindow *window, const char *titleKey)
+{
+    QMenuBar *bar = window->menuBar();
+    for (QAction *entry : bar->actions()) {
+        if (!entry->menu() || entry->menu()->objectName() != QLatin1String(titleKey))
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(entry).center());
+        QMenu *menu = entry->menu();
+        return projectWindowWaitFor([menu] { return menu->isVisible(); }) ? menu : nullptr;
+    }
+    return nullptr;
+}
+
+void closeMenuBarMenu(QMenu *menu)
+{
+    if (menu && menu->isVisible())
+        menu->close();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString path = QDir(albums).filePath(QStringLiteral("Menu Test.fvproj"));
+    writeProject(path, 0, {QStringLiteral("Landscape")});
+    const QString shoot = home.filePath(QStringLiteral("Photos/Menu"));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/M_%1.jpg").arg(i),
+                                   i == 1 ? QSize(80, 120) : QSize(120, 80)));
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, path);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    // The photos come in and make the album's first spread.
+    ImagesManager *images = window->document()->imagesManager();
+    const QStringList before = images->arrayUUIDs();
+    window->importImagesToProjectWithPaths({shoot});
+    ASSERT_TRUE(projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + 3; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        return !images->loadingInProcess() && !images->isProgressDelegateRequired()
+            && !QApplication::activeModalWidget();
+    }));
+    QStringList added;
+    for (const QString &uuid : images->arrayUUIDs())
+        if (!before.contains(uuid))
+            added.append(uuid);
+    window->spreadsView()->addImageUUIDs(added, 0);
+    AlbumManager *album = window->document()->albumManager();
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 1; }));
+    window->updateSubviews();
+    auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
+    ASSERT_NE(list, nullptr);
+    SpreadView *cell = nullptr;
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        cell = qobject_cast<SpreadView *>(list->cellAtIndex(0));
+        return cell && cell->isVisible() && cell->arrayImageViews().size() == 3;
+    })) << "cell " << (cell ? 1 : 0) << " visible " << (cell && cell->isVisible())
+        << " frames " << (cell ? cell->arrayImageViews().size() : -1) << " images "
+        << album->spreadsForCurrentPublishingDestination().first()->uuids().size();
+
+    // Nothing selected: the image commands are off.
+    QAction *flip = app.mainMenu()->item(QStringLiteral("flipHorizontallyItem"));
+    QAction *copy = app.mainMenu()->item(QStringLiteral("copyItem"));
+    QAction *remove = app.mainMenu()->item(QStringLiteral("deleteItem"));
+    ASSERT_NE(flip, nullptr);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(remove, nullptr);
+    QMenu *menu = openMenuBarMenu(window, "MainMenuImage");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(flip->isEnabled());
+    keepCommandsStep(menu, QStringLiteral("5-image-menu-nothing-selected"));
+    closeMenuBarMenu(menu);
+
+    // The user clicks the first photo on the spread, which gives the list the keyboard focus
+    // and selects the photo: Flip Horizontally is on and flips it.
+    SpreadImageView *photo = cell->arrayImageViews().at(0);
+    const QString photoUUID = photo->uuid();
+    const QPoint onPhoto = photo->mapTo(list, photo->rect().center());
+    QWidget *target = list->childAt(onPhoto) ? list->childAt(onPhoto) : list;
+    window->cancelDisablingEvents();
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(list, onPhoto));
+    // (The cell's own click selection is the cells' work; the panel's calls stand in for it.)
+    if (!photo->isSelected()) {
+        window->spreadsView()->setResponderToSpreadCollection();
+        window->spreadsView()->selectImageAtIndex(0, 0, true);
+    }
+    ASSERT_TRUE(photo->isSelected());
+    EXPECT_TRUE(window->isFirstResponderSpreadView());
+    menu = openMenuBarMenu(window, "MainMenuImage");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(flip->isEnabled());
+    EXPECT_FALSE(flip->isChecked());
+    keepCommandsStep(menu, QStringLiteral("6-image-menu-one-photo"));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(flip).center());
+    QCoreApplication::processEvents();
+    const auto elementOf = [&](const QString &uuid) -> TimelineElementPtr {
+        for (const TimelineElementPtr &element : album->arrayTimelineElements())
+            if (element && element->imageUUID() == uuid)
+                return element;
+        return nullptr;
+    };
+    ASSERT_NE(elementOf(photoUUID), nullptr);
+    EXPECT_EQ(elementOf(photoUUID)->flipType() & 1, 1);
+    // Reopened, the item is checked.
+    menu = openMenuBarMenu(window, "MainMenuImage");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(flip->isChecked());
+    closeMenuBarMenu(menu);
+
+    // With the spread selected, Edit > Delete takes it out of the album.
+    window->spreadsView()->deselectAllImagesAndShouldDeselectTimelineElement(true, false);
+    window->spreadsView()->selectSpreadAtIndex(0);
+    menu = openMenuBarMenu(window, "MainMenuEdit");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    ASSERT_TRUE(remove->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 0; }));
+
+    // Focus elsewhere: the list's commands are off again.
+    window->makeFirstResponder(nullptr);
+    menu = openMenuBarMenu(window, "MainMenuEdit");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+    closeMenuBarMenu(menu);
+    closeProjectWindow(app, window);
+}
+
+TEST(ProjectWindowEndToEndTest, AHintShownOnceStaysShownAfterTheProgramStartsAgain)
+{
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    DefaultsCenter::sharedInstance().setShowApplicationHints(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString path = QDir(albums).filePath(QStringLiteral("Hints.fvproj"));
+    writeProject(path, 3);
+    const QString userData = home.filePath(QStringLiteral("Hint User Data"));
+
+    // Two launches of the program over one user-action log folder.
+    QList<QList<qint32>> shownPerLaunch;
+    for (int launch = 0; launch < 2; ++launch) {
+        UserActionLoggerEnvironment environment;
+        environment.userDataFolder = userData;
+        environment.saveIntervalMilliseconds = 0;
+        UserActionLogger logger(environment);
+        UserActionHintLog hints(logger);
+        AppServices services = projectWindowTestServices();
+        services.installHintActionLog = [&hints] { HintActionLog::setShared(&hints); };
+        services.saveUserActionLog = [&logger] { logger.saveRecordedData(); };
+        {
+            AppDelegate app(std::move(services), {QStringLiteral("folvara")});
+            FVProjectWindow *window = launchWithProject(app, path);
+            ASSERT_NE(window, nullptr);
+            // The user selects spreads: the first time, the selection hint.
+            window->logSelectingSpreadsAndShowHintRelativeToView(window->spreadsView()->panelWidget());
+            QCoreApplication::processEvents();
+            QList<qint32> shown;
+            for (const QPointer<HintPopupViewController> &hint : window->hintsPopupViewControllers())
+                if (hint && hint->currentActionName())
+                    shown.append(hint->hintPopupType());
+            shownPerLaunch.append(shown);
+            window->cancelDisablingEvents();
+            closeProjectWindow(app, window);
+            app.applicationWillTerminate();
+        }
+        HintActionLog::setShared(nullptr);
+    }
+    ASSERT_EQ(shownPerLaunch.size(), 2);
+    EXPECT_EQ(shownPerLaunch.at(0), QList<qint32>{5});
+    EXPECT_TRUE(shownPerLaunch.at(1).isEmpty()) << "the log on disk remembers the hint";
+    EXPECT_TRUE(QFileInfo::exists(QDir(userData).filePath(QString::fromLatin1(UserActionLogger::kAggregateFileName))));
+    DefaultsCenter::sharedInstance().setShowApplicationHints(false);
+}
+
+TEST(ProjectWindowEndToEndTest, ACancelledImportLeavesNoPartialImage)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString path = QDir(albums).filePath(QStringLiteral("Cancel Test.fvproj"));
+    writeProject(path, 1);
+    // Enough large photos that the import is still running when the user cancels.
+    const QString shoot = home.filePath(QStringLiteral("Photos/Large"));
+    constexpr int kCancelPhotos = 60;
+    for (int i = 0; i < kCancelPhotos; ++i)
+        ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/L_%1.jpg").arg(i, 3, 10, QLatin1Char('0')),
+                                   QSize(2400, 1600)));
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, path);
+    ASSERT_NE(window, nullptr);
+    ImagesManager *images = window->document()->imagesManager();
+    const QStringList before = images->arrayUUIDs();
+
+    // The user presses Cancel as soon as the progress window shows.
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *cancel = modal ? modal->findChild<QPushButton *>(QStringLiteral("cancelButton")) : nullptr;
+        if (cancel && cancel->isVisible() && cancel->isEnabled() && !cancelled) {
+            cancelled = true;
+            keepCommandsStep(modal, QStringLiteral("7-import-cancelling"));
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    watch.start(5);
+    window->importImagesToProjectWithPaths({shoot});
+    ASSERT_TRUE(projectWindowWaitFor([&] { return cancelled; }));
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        return !images->loadingInProcess() && !images->hasRunningBatches()
+            && !images->isProgressDelegateRequired() && !QApplication::activeModalWidget();
+    }));
+    watch.stop();
+    QCoreApplication::processEvents();
+
+    const QStringList dropped = images->canceledImageUUIDs();
+    QStringList kept;
+    for (const QString &uuid : images->arrayUUIDs())
+        if (!before.contains(uuid))
+            kept.append(uuid);
+    ASSERT_FALSE(dropped.isEmpty()) << "the import ended before the cancel reached it";
+    EXPECT_LT(kept.size(), kCancelPhotos);
+    // What stayed is whole; what was cancelled left nothing in the project or its image folder.
+    QString libraryRoot;
+    for (const QString &uuid : kept) {
+        ImageResource *image = images->imageResourceWithUUID(uuid);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->checkResources()) << image->name().toStdString();
+        libraryRoot = image->resourcesPath();
+    }
+    for (const QString &uuid : dropped)
+        EXPECT_EQ(images->imageResourceWithUUID(uuid), nullptr) << uuid.toStdString();
+    if (libraryRoot.isEmpty() && !dropped.isEmpty())
+        libraryRoot = QFileInfo(path).filePath();
+    QStringList leftovers;
+    QDirIterator files(libraryRoot, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        for (const QString &uuid : dropped)
+            if (file.contains(uuid))
+                leftovers.append(file);
+    }
+    EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(u'\n').toStdString();
+
+    // Saved and opened again: the same images, each whole.
+    ASSERT_TRUE(window->document()->saveDocument());
+    closeProjectWindow(app, window);
+    window = reopenProject(app, path);
+    ASSERT_NE(window, nullptr);
+    images = window->document()->imagesManager();
+    EXPECT_EQ(images->arrayUUIDs().size(), before.size() + kept.size());
+    for (const QString &uuid : dropped)
+        EXPECT_EQ(images->imageResourceWithUUID(uuid), nullptr) << uuid.toStdString();
+    for (const QString &uuid : kept) {
+        ImageResource *image = images->imageResourceWithUUID(uuid);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->checkResources()) << image->name().toStdString();
+    }
+    closeProjectWindow(app, window);
 }

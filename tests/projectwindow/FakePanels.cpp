@@ -3,6 +3,7 @@
 #include <album/AlbumManager.h>
 #include <document/FVProjectDocument.h>
 #include <images/XMLElement.h>
+#include <platform/IndexSet.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <ui/controls/CustomSplitView.h>
 #include <ui/controls/SpliterResizer.h>
@@ -259,6 +260,32 @@ QString FakeSpreadsView::asXMLString() const
 void FakeSpreadsView::fromXMLElement(const XMLElement &element)
 {
     calls->add(QStringLiteral("spreads:fromXMLElement:") + element.name);
+}
+
+void FakeSpreadsView::hideSelectionForImagesWithTimelineIndexes(bool hide,
+                                                                const IndexSet &timelineIndexes,
+                                                                bool animated)
+{
+    QStringList indexes;
+    for (qint64 index : timelineIndexes)
+        indexes.append(QString::number(index));
+    calls->add(QStringLiteral("spreads:hideSelection:%1:%2:%3")
+                   .arg(int(hide))
+                   .arg(indexes.join(QLatin1Char(',')))
+                   .arg(int(animated)));
+}
+
+void FakeSpreadsView::dropFromTimelineIsOnView(bool onView)
+{
+    calls->add(QStringLiteral("spreads:dropFromTimelineIsOnView:%1").arg(int(onView)));
+}
+
+void FakeSpreadsView::acceptIndexesFromTimelineAtPoint(const QPoint &windowPoint, bool withCommand)
+{
+    calls->add(QStringLiteral("spreads:acceptIndexesFromTimeline:%1,%2:%3")
+                   .arg(windowPoint.x())
+                   .arg(windowPoint.y())
+                   .arg(int(withCommand)));
 }
 
 // FakeTimelineView

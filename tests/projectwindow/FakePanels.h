@@ -11,6 +11,7 @@
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <projectwindow/spreads/TemplatePickerViewInterface.h>
+#include <projectwindow/timeline/TimelineSpreadsViewPeer.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
 
 #include <QAbstractScrollArea>
@@ -61,7 +62,10 @@ protected:
     qreal m_margin;
 };
 
-class FakeSpreadsView final : public FakeStrip, public SpreadsViewInterface, public ScrollSyncStrip
+class FakeSpreadsView final : public FakeStrip,
+                              public SpreadsViewInterface,
+                              public ScrollSyncStrip,
+                              public TimelineSpreadsViewPeer
 {
     Q_OBJECT
 public:
@@ -113,6 +117,15 @@ public:
     QSizeF sizeForTextFrameFromPasteboard(const DVTextFrame &textFrame) const override;
     QString asXMLString() const override;
     void fromXMLElement(const XMLElement &element) override;
+    void hideSelectionForImagesWithTimelineIndexes(bool hide, const IndexSet &timelineIndexes,
+                                                   bool animated) override;
+
+    // TimelineSpreadsViewPeer: what a drag of timeline cells tells the list
+    QList<qint64> selectedTimelineIndexesForRelatedSpreads() const override { return {}; }
+    void dropFromTimelineIsOnView(bool onView) override;
+    void acceptIndexesFromTimelineAtPoint(const QPoint &windowPoint, bool withCommand) override;
+    bool isAllowedDraggingTimelineIndexesAtPoint(const QPoint &) override { return true; }
+    void hideAllOverlay(bool) override {}
 
     QWidget *barView() const { return m_bar; }
     /// The grip along the bottom edge.

@@ -11,6 +11,7 @@
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
+#include <platform/IndexSet.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/MainProgressView.h>
 #include <ui/controls/HintPopupViewController.h>
@@ -525,4 +526,52 @@ TEST(ProjectWindowCommandsTest, ImportedFoldersArriveUnderTheProgressWindow)
     EXPECT_EQ(images->lastUsedImportDirectory(), root.path());
     f.window().saveLastImportImagePath(root.filePath(QStringLiteral("gone")));
     EXPECT_EQ(images->lastUsedImportDirectory(), root.path());
+}
+
+TEST(ProjectWindowCommandsTest, TimelineDragsReachTheSpreadsListOnlyOverIt)
+{
+    CommandsFixture f;
+    QWidget *spreads = f.fixture.panels.spreads;
+    const QPoint inside = spreads->mapTo(&f.window(), spreads->rect().center());
+    const QPoint outside = f.fixture.panels.timeline->mapTo(
+        &f.window(), f.fixture.panels.timeline->rect().center());
+    const struct
+    {
+        const char *name;
+        std::function<void(FVProjectWindow &)> report;
+        QStringList heard;
+    } cases[] = {
+        {"back inside the timeline", [](FVProjectWindow &w) { w.timelineViewDidDragCellsInside(); },
+         {QStringLiteral("spreads:dropFromTimelineIsOnView:0")}},
+        {"moving over the list",
+         [inside](FVProjectWindow &w) { w.timelineViewDidDragCellsOutsideToPoint(inside); },
+         {QStringLiteral("spreads:dropFromTimelineIsOnView:1")}},
+        {"moving outside the list",
+         [outside](FVProjectWindow &w) { w.timelineViewDidDragCellsOutsideToPoint(outside); },
+         {QStringLiteral("spreads:dropFromTimelineIsOnView:0")}},
+        {"released over the list with Command",
+         [inside](FVProjectWindow &w) { w.timelineViewDidDropCellsOutsideAtPoint(inside, true); },
+         {QStringLiteral("spreads:dropFromTimelineIsOnView:0"),
+          QStringLiteral("spreads:acceptIndexesFromTimeline:%1,%2:1").arg(inside.x()).arg(inside.y())}},
+        {"released elsewhere",
+         [outside](FVProjectWindow &w) { w.timelineViewDidDropCellsOutsideAtPoint(outside, false); },
+         {QStringLiteral("spreads:dropFromTimelineIsOnView:0")}},
+    };
+    for (const auto &entry : cases) {
+        f.calls().clear();
+        entry.report(f.window());
+        QStringList heard;
+        for (const QString &call : f.calls().calls)
+            if (call.startsWith(QLatin1String("spreads:dropFromTimeline"))
+                || call.startsWith(QLatin1String("spreads:acceptIndexes")))
+                heard.append(call);
+        EXPECT_EQ(heard, entry.heard) << entry.name;
+    }
+    // The inspector hides the selection of the images it edits, through the window.
+    f.calls().clear();
+    IndexSet edited;
+    edited.addIndex(3);
+    edited.addIndex(4);
+    f.window().hideSelectionInSpreadView(true, edited, false);
+    EXPECT_TRUE(f.calls().contains(QStringLiteral("spreads:hideSelection:1:3,4:0")));
 }

@@ -10,9 +10,13 @@
 #include <foundation/DefaultsCenter.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
+#include <platform/ResourceLocator.h>
+#include <ui/controls/HintPopupView.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/ToggleButton.h>
 
+#include <QImage>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -317,4 +321,52 @@ TEST(ProjectWindowHintsTest, WithHintsOffNothingShowsAndOnlyDragsAndCutsAreLogge
     DefaultsCenter::sharedInstance().setShowApplicationHints(true);
     f.window().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
     EXPECT_EQ(f.openHintTypes(), QList<qint32>{5});
+}
+
+TEST(ProjectWindowHintsTest, TheWindowsHintsHaveTheirPicturesAtBothDensities)
+{
+    // The hints the project window shows, and whether their card has a picture.
+    const struct
+    {
+        qint32 type;
+        bool pictured;
+    } hints[] = {{1, true}, {3, true}, {4, true}, {5, true}, {6, true},
+                 {7, true}, {8, true}, {13, true}, {14, false}, {15, true}};
+    for (const auto &hint : hints) {
+        SCOPED_TRACE(hint.type);
+        const QString name = HintPopupView::pictureNameForType(hint.type);
+        ASSERT_EQ(!name.isEmpty(), hint.pictured);
+        if (!hint.pictured)
+            continue;
+        const QString normal =
+            ResourceLocator::pathForResource(QStringLiteral("hints/") + name, QStringLiteral("png"));
+        const QString dense = ResourceLocator::pathForResource(QStringLiteral("hints/") + name + QStringLiteral("@2x"),
+                                                               QStringLiteral("png"));
+        ASSERT_FALSE(normal.isEmpty()) << name.toStdString();
+        ASSERT_FALSE(dense.isEmpty()) << name.toStdString();
+        // An independent reader sees the card's size at each density.
+        for (const auto &[path, scale] : {std::pair{normal, 1}, std::pair{dense, 2}}) {
+            QProcess vips;
+            vips.start(QStringLiteral("vipsheader"), {QStringLiteral("-f"), QStringLiteral("width"), path});
+            ASSERT_TRUE(vips.waitForFinished(30000));
+            EXPECT_EQ(vips.exitCode(), 0) << vips.readAllStandardError().toStdString();
+            EXPECT_EQ(QString::fromUtf8(vips.readAllStandardOutput()).trimmed(), QString::number(320 * scale));
+        }
+        // The title and text stand on the top of the card: nothing is drawn there; the drawing
+        // is in the band below.
+        const QImage picture(normal);
+        ASSERT_EQ(picture.size(), QSize(320, 124));
+        bool textAreaClear = true;
+        bool bandDrawn = false;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const int alpha = qAlpha(picture.pixel(x, y));
+                if (y < 84 && alpha != 0)
+                    textAreaClear = false;
+                if (y >= 88 && alpha > 128)
+                    bandDrawn = true;
+            }
+        EXPECT_TRUE(textAreaClear);
+        EXPECT_TRUE(bandDrawn);
+    }
 }

@@ -114,9 +114,16 @@ std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &doc
                                                           const QSize &size, bool withPicker)
 {
     ProjectWindowPanels panels;
-    panels.spreadsView = &SpreadsView::makePanel;
     if (withPicker)
         panels.templatePicker = &TemplatePickerView::makePicker;
+    return openSpreadsProjectWindow(document, size, std::move(panels));
+}
+
+std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &document,
+                                                          const QSize &size,
+                                                          ProjectWindowPanels panels)
+{
+    panels.spreadsView = &SpreadsView::makePanel;
     auto window = std::make_unique<FVProjectWindow>(std::move(panels));
     document.setDocwindow(window.get());
     window->setDocument(&document);
@@ -133,7 +140,13 @@ std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &doc
 
 void SpreadsTestProject::openWindow(const QSize &size)
 {
-    window = openSpreadsProjectWindow(document, size, true);
+    openWindow(size, ProjectWindowPanels());
+}
+
+void SpreadsTestProject::openWindow(const QSize &size, ProjectWindowPanels panels)
+{
+    panels.templatePicker = &TemplatePickerView::makePicker;
+    window = openSpreadsProjectWindow(document, size, std::move(panels));
     ASSERT_FALSE(::testing::Test::HasFailure());
     panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
     picker = dynamic_cast<TemplatePickerView *>(window->templatePickerView());

@@ -2,6 +2,7 @@
 // A project made from the shipped "Landscape" library with spreads of a few images each, in a
 // real project window with the real spreads panel and template picker.
 #include <document/FVProjectDocument.h>
+#include <projectwindow/ProjectWindowPanels.h>
 
 #include <TestEnvironment.h>
 
@@ -26,6 +27,8 @@ public:
     ~SpreadsTestProject();
 
     void openWindow(const QSize &size = QSize(1500, 760));
+    /// With other real or recording panels beside the real spreads panel and picker.
+    void openWindow(const QSize &size, ProjectWindowPanels panels);
     SpreadView *cell(qint64 index) const;
     SpreadsCollectionView *list() const;
     /// The centre of a spread's bar, in the list's coordinates (the bar is shown first).
@@ -49,6 +52,10 @@ private:
 /// asked, the real template picker).
 std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &document,
                                                           const QSize &size, bool withPicker);
+/// The same with the other panels given (the spreads panel and the picker are the real ones).
+std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &document,
+                                                          const QSize &size,
+                                                          ProjectWindowPanels panels);
 
 /// Saves a screenshot under test-output/<folder>/ with the density in its name.
 void keepSpreadsScreenshot(const QImage &image, const QString &folder, const QString &name);

@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -48,6 +49,14 @@ namespace {
 
 constexpr qint32 kSpreadsBackgroundNotAllowedHint = 6;
 
+/// The library's own shared handle of a resource the list holds by pointer.
+ImageResourcePtr spreadsSharedResource(FVProjectWindow *window, const ImageResource *image)
+{
+    FVProjectDocument *document = window ? window->document() : nullptr;
+    ImagesManager *images = document ? document->imagesManager() : nullptr;
+    return images && image ? images->dictImageResources().value(image->uuid()) : nullptr;
+}
+
 bool spreadsClipboardHasItems()
 {
     const NamedPasteboard *board = NamedPasteboard::pasteboardWithName(
@@ -56,6 +65,39 @@ bool spreadsClipboardHasItems()
 }
 
 } // namespace
+
+SpreadsListActions SpreadsListActions::forWindow(FVProjectWindow *window)
+{
+    SpreadsListActions actions = standard();
+    if (!window)
+        return actions;
+    const QPointer<FVProjectWindow> target(window);
+    actions.exportAlbumAtRange = [target](const QString &range) {
+        if (target)
+            target->exportAlbumAtRange(range, false);
+    };
+    actions.reloadImageResources = [target](const QList<ImageResource *> &images) {
+        QList<ImageResourcePtr> resources;
+        for (const ImageResource *image : images)
+            if (ImageResourcePtr resource = spreadsSharedResource(target, image))
+                resources.append(resource);
+        if (target && !resources.isEmpty())
+            target->reloadSelectedImageResources(resources, {});
+    };
+    actions.replaceImageResource = [target](ImageResource *image) {
+        if (ImageResourcePtr resource = spreadsSharedResource(target, image))
+            target->onReplaceImageResourceMenuItem(resource);
+    };
+    actions.openQuickLook = [target](const QList<qint64> &timelineIndexes) {
+        if (target)
+            target->openTimelineQuickLook(timelineIndexes);
+    };
+    actions.showHintWithType = [target](qint32 type) {
+        if (target)
+            target->showHintWithType(type);
+    };
+    return actions;
+}
 
 // Helpers of the commands
 
@@ -419,7 +461,7 @@ void SpreadsCollectionView::runCommandWithKey(const QString &key)
 
     if (is("MenuItemQuickLook")) {
         if (m_actions.openQuickLook)
-            m_actions.openQuickLook();
+            m_actions.openQuickLook(timelineIndexes);
     } else if (is("MenuItemEditinAdobePhotoshop")) {
         openSelectedImagesInEditor();
     } else if (is("MenuItemShowInFinder")) {
@@ -504,8 +546,9 @@ void SpreadsCollectionView::makeClickedImageBackground(const ClickedImage &click
         m_parentWindow->updateContextView();
     }
     const SpreadElementPtr spread = clicked.cell ? clicked.cell->spreadElement() : nullptr;
-    if (spread && spread->originalLayout() && spread->originalLayout()->backgroundFrameAlignment() != 0)
-        FV_LOG(QStringLiteral("TemplateWithBackgroundFrame"));
+    if (spread && spread->originalLayout() && spread->originalLayout()->backgroundFrameAlignment() != 0
+        && m_parentWindow)
+        m_parentWindow->logTemplateWithBackgroundFrameAndShowHintRelativeToView(clicked.cell);
 }
 
 void SpreadsCollectionView::openSelectedImagesInEditor()

@@ -261,6 +261,8 @@ void SpreadsCollectionView::updateSpreadBarForSpread(SpreadView *cell, const QPo
         const bool inside = QRectF(bar->geometry()).contains(q);
         const qint64 display = DefaultsCenter::sharedInstance().spreadBarDisplay();
         setCellOpacity(bar, inside ? 1.0 : (display == 0 ? 0.25 : 0.0));
+        if (inside && window)
+            window->logDraggingSpreadActionAndShowHintRelativeToView(bar->moveSpreadImageView());
         return;
     }
     bar->setBarHidden(true);
@@ -406,7 +408,8 @@ void SpreadsCollectionView::finishDragging()
 {
     m_dragging = false;
     if (m_allowsDraggingOfCells && !m_indexesOfDraggedCells.isEmpty()) {
-        FV_LOG(QStringLiteral("SpreadDragged area:SpreadBar"));
+        if (m_parentWindow)
+            m_parentWindow->logDraggingSpreadAction();
         auto *dragged =
             qobject_cast<SpreadView *>(m_visibleCells.value(m_indexesOfDraggedCells.firstIndex()));
         if (dragged) {

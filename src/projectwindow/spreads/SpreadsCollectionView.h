@@ -102,7 +102,12 @@ public:
     IndexSet cellsIndexesOfDividerFromPoint(const QPointF &point) const;
     bool hideBottomArrow() const { return m_hideBottomArrow; }
     void setHideBottomArrow(bool hide) { m_hideBottomArrow = hide; }
-    void setParentWindow(FVProjectWindow *window) { m_parentWindow = window; }
+    /// Also points the commands that leave the list at the window's operations.
+    void setParentWindow(FVProjectWindow *window)
+    {
+        m_parentWindow = window;
+        m_actions = SpreadsListActions::forWindow(window);
+    }
     FVProjectWindow *parentWindow() const { return m_parentWindow; }
     void setSpreadsDelegate(SpreadsCollectionViewDelegate *delegate) { m_spreadsDelegate = delegate; }
     SpreadsCollectionViewDelegate *spreadsDelegate() const { return m_spreadsDelegate; }

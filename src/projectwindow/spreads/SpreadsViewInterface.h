@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class CustomSplitView;
+class IndexSet;
 class DVTextFrame;
 class FVProjectWindow;
 class QWidget;
@@ -85,6 +86,12 @@ public:
     /// "<spreads_view>...</spreads_view>".
     /// Template switching is refused for the next seconds (after the switching hint).
     virtual void disableTemplateSwitchingWithDelay(double) {}
+    /// Hides (or shows again) the selection frames of the images at those timeline indexes.
+    virtual void hideSelectionForImagesWithTimelineIndexes(bool hide, const IndexSet &timelineIndexes,
+                                                           bool animated)
+    {
+        (void)hide, (void)timelineIndexes, (void)animated;
+    }
 
     virtual QString asXMLString() const = 0;
     virtual void fromXMLElement(const XMLElement &element) = 0;
