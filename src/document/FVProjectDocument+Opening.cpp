@@ -183,7 +183,8 @@ bool FVProjectDocument::checkFreeDiskSpaceForProjectUUID(const std::optional<QSt
     if (uuid && ProjectFolders::isCanonicalProjectUUID(*uuid)) {
         const QStringList entries =
             QDir(QDir(cacheFolder).filePath(*uuid))
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::NoSort); // counted only: sorting thousands of names costs
         const qint64 cached = entries.size() - entries.count(QStringLiteral("EXIF"))
                               - entries.count(QStringLiteral(".DS_Store"));
         if (imageCount > cached) {

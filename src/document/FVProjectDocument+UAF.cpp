@@ -119,7 +119,9 @@ std::optional<nlohmann::json> FVProjectDocument::documentToDictionary(const QByt
         return std::nullopt;
     }
     std::optional<nlohmann::json> root = FVJSON::jsonObjectFromData(*plaintext);
-    if (!isUAFDocumentValid(root ? *root : nlohmann::json(), *plaintext))
+    // Checked in place: a conditional between the tree and a temporary would copy the tree.
+    const nlohmann::json noTree;
+    if (!isUAFDocumentValid(root ? *root : noTree, *plaintext))
         return std::nullopt;
     return root;
 }

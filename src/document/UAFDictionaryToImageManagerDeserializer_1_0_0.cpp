@@ -6,6 +6,7 @@
 
 #include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
+#include <platform/Dispatch.h>
 
 #include <QFileInfo>
 
@@ -23,9 +24,20 @@ ImagesManager *UAFDictionaryToImageManagerDeserializer_1_0_0::deserializedObject
     if (nodes && nodes->is_array()) {
         images.reserve(qsizetype(nodes->size()));
         uuids.reserve(qsizetype(nodes->size()));
-        for (const nlohmann::json &node : *nodes) {
-            const auto reader = factory->imageResourceDeserializer(*m_context, &node);
-            const ImageResourcePtr image = reader ? reader->deserializedObject() : nullptr;
+        // The records are read on every core (each reader touches its own node and image only);
+        // the identifiers are then checked in the file's order.
+        std::vector<const nlohmann::json *> records;
+        records.reserve(nodes->size());
+        for (const nlohmann::json &node : *nodes)
+            records.push_back(&node);
+        std::vector<ImageResourcePtr> readImages(records.size());
+        Dispatch::concurrentApply(qsizetype(records.size()), [&](qsizetype index) {
+            const auto reader =
+                factory->imageResourceDeserializer(*m_context, records[size_t(index)]);
+            if (reader)
+                readImages[size_t(index)] = reader->deserializedObject();
+        });
+        for (const ImageResourcePtr &image : readImages) {
             if (!image)
                 continue;
             const QString read = image->uuid();

@@ -260,6 +260,13 @@ bool ImageResource::readReplacedKeyFromEXIF() const
     return exif->value(QStringLiteral("replaced_image")).toBool();
 }
 
+bool ImageResource::replacedKeyOfReadEXIF() const
+{
+    if (!m_dictEXIF || !m_dictEXIF->contains(QStringLiteral("replaced_image")))
+        return true;
+    return m_dictEXIF->value(QStringLiteral("replaced_image")).toBool();
+}
+
 void ImageResource::removeOldExifFile() const
 {
     if (!hasSafeOlderExifFileName())

@@ -156,6 +156,8 @@ public:
     /// Rewrites the metadata file only when it holds the marker.
     void removeReloadKeyFromExifDictionary();
     bool readReplacedKeyFromEXIF() const;
+    /// The same from the metadata that readEXIFdata() read, without reading the file again.
+    bool replacedKeyOfReadEXIF() const;
     void removeOldExifFile() const;
 
 private:

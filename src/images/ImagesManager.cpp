@@ -223,16 +223,37 @@ QString ImagesManager::searchForImageFile(const QString &path, const QString &pa
 
 void ImagesManager::updateImageResources()
 {
-    for (const ImageResourcePtr &image : std::as_const(m_dictImageResources)) {
-        image->setPathToResourceFolder(QDir(resourcesPath()).filePath(image->uuid()));
-        if (!QFileInfo::exists(image->pathToOriginalFile()))
+    // What each image needs after opening. The metadata files are read once each, on every core:
+    // at thousands of photos their reading is most of the open.
+    enum class OpenOutcome { Ready, BuildVersions, RebuildVersions, Relink };
+    const QList<ImageResourcePtr> images = m_dictImageResources.values();
+    const QDir resources(resourcesPath());
+    const auto outcomeOf = [](ImageResource &image) {
+        if (!image.isReplacedImage() || !image.replacedKeyOfReadEXIF() || image.isModified())
+            return OpenOutcome::RebuildVersions;
+        return image.checkResources() ? OpenOutcome::Ready : OpenOutcome::BuildVersions;
+    };
+    std::vector<OpenOutcome> outcomes(size_t(images.size()), OpenOutcome::Ready);
+    Dispatch::concurrentApply(images.size(), [&](qsizetype index) {
+        ImageResource &image = *images.at(index);
+        image.setPathToResourceFolder(resources.filePath(image.uuid()));
+        image.readEXIFdata();
+        outcomes[size_t(index)] = QFileInfo::exists(image.pathToOriginalFile())
+                                      ? outcomeOf(image)
+                                      : OpenOutcome::Relink;
+    });
+    for (qsizetype index = 0; index < images.size(); ++index) {
+        const ImageResourcePtr &image = images.at(index);
+        OpenOutcome outcome = outcomes[size_t(index)];
+        if (outcome == OpenOutcome::Relink) {
             image->setPathToOriginalFile(relinkedPath(image->pathToOriginalFile()));
-        image->readEXIFdata();
-        if (!image->isReplacedImage() || !image->readReplacedKeyFromEXIF() || image->isModified()) {
+            outcome = outcomeOf(*image);
+        }
+        if (outcome == OpenOutcome::RebuildVersions) {
             image->clearResources();
             m_loadQueue.append(image);
             image->setIsReplacedImage(true);
-        } else if (!image->checkResources()) {
+        } else if (outcome == OpenOutcome::BuildVersions) {
             m_loadQueue.append(image);
         }
         // No picture is decoded here: views ask the version loader for what they show.

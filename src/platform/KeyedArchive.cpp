@@ -178,6 +178,9 @@ struct KeyedArchiver::Private
         Ref ref = 0;
     };
     std::unordered_map<const QChar *, CachedKey> keyRefs;
+    // Keys made at each call (QString::fromLatin1 of a name) have a new address every time:
+    // they are found by their text, so the address cache does not grow with every key written.
+    QHash<QString, Ref> madeKeyRefs;
     // Entries of the dictionaries being written; the first is "$top". Frames deeper than
     // `depth` are kept empty for reuse.
     std::vector<Entries> frames{Entries()};
@@ -199,14 +202,24 @@ struct KeyedArchiver::Private
 
     Ref keyRef(const QString &key)
     {
-        auto it = keyRefs.find(key.constData());
-        if (it != keyRefs.end() && it->second.text.size() == key.size())
-            return it->second.ref;
+        // Literals have no header of their own (static text): their address stays theirs.
+        const bool literal = !key.data_ptr().isMutable();
+        if (literal) {
+            auto it = keyRefs.find(key.constData());
+            if (it != keyRefs.end() && it->second.text.size() == key.size())
+                return it->second.ref;
+        } else if (auto made = madeKeyRefs.constFind(key); made != madeKeyRefs.cend()) {
+            return made.value();
+        }
         const Ref ref = key.startsWith(QLatin1Char('$'))
                             ? builder.string(QString::fromUtf8(escapedKey(key)))
                             : builder.string(key);
-        if (!key.isEmpty())
+        if (key.isEmpty())
+            return ref;
+        if (literal)
             keyRefs.insert_or_assign(key.constData(), CachedKey{key, ref});
+        else
+            madeKeyRefs.insert(key, ref);
         return ref;
     }
 

@@ -701,6 +701,80 @@ TEST(KeyedArchiveTest, RefusesNestingDeeperThanTheLimit)
     EXPECT_EQ(error.code, errorCode(KeyedArchiveError::TooDeep));
 }
 
+// Keys written the way the album's classes write them: made from a name at each call, so each
+// has an address of its own that the allocator may give to another key of the same length.
+class MadeKeysNode : public Archivable
+{
+public:
+    explicit MadeKeysNode(bool literalKeys) : m_literalKeys(literalKeys) {}
+    qint64 first = 0;
+    qint64 second = 0;
+    QList<std::shared_ptr<MadeKeysNode>> children;
+
+    QString archiveClassName() const override { return QStringLiteral("MadeKeysNode"); }
+
+    void encodeWithCoder(KeyedArchiver &coder) const override
+    {
+        // "aa" and "bb" have the same length; "$aa" is escaped.
+        coder.encodeInt64(key("aa"), first);
+        coder.encodeInt64(key("bb"), second);
+        coder.encodeInt64(key("$aa"), first + second);
+        QList<const Archivable *> list;
+        for (const auto &child : children)
+            list.append(child.get());
+        if (!list.isEmpty())
+            coder.encodeObjectList(key("children"), list);
+    }
+
+private:
+    QString key(const char *name) const
+    {
+        if (!m_literalKeys)
+            return QString::fromLatin1(name);
+        static const QHash<QByteArray, QString> literals = {
+            {"aa", QStringLiteral("aa")},
+            {"bb", QStringLiteral("bb")},
+            {"$aa", QStringLiteral("$aa")},
+            {"children", QStringLiteral("children")}};
+        return literals.value(QByteArray(name));
+    }
+
+    bool m_literalKeys;
+};
+
+TEST(KeyedArchiveTest, KeysMadeAtEachCallArchiveAsLiteralKeys)
+{
+    const auto graph = [](bool literalKeys) {
+        MadeKeysNode root(literalKeys);
+        for (int i = 0; i < 300; ++i) {
+            auto child = std::make_shared<MadeKeysNode>(literalKeys);
+            child->first = i;
+            child->second = 1000 + i;
+            root.children.append(child);
+        }
+        return KeyedArchiver::archivedData(root);
+    };
+    const QByteArray made = graph(false);
+    EXPECT_EQ(made, graph(true));
+
+    // Every value is found under its own key when read back.
+    Plist archive(made);
+    plist_t root = archive.object(uidOf(plist_dict_get_item(archive.get("$top"), "root")));
+    plist_t list = archive.object(uidOf(plist_dict_get_item(root, "children")));
+    plist_t members = plist_dict_get_item(list, "NS.objects");
+    ASSERT_EQ(plist_array_get_size(members), 300u);
+    for (uint32_t i = 0; i < 300; i += 37) {
+        plist_t child = archive.object(uidOf(plist_array_get_item(members, i)));
+        uint64_t first = 0, second = 0, sum = 0;
+        plist_get_uint_val(plist_dict_get_item(child, "aa"), &first);
+        plist_get_uint_val(plist_dict_get_item(child, "bb"), &second);
+        plist_get_uint_val(plist_dict_get_item(child, "$$aa"), &sum);
+        EXPECT_EQ(first, i);
+        EXPECT_EQ(second, 1000u + i);
+        EXPECT_EQ(sum, 1000u + 2 * i);
+    }
+}
+
 TEST(KeyedArchiveTest, SharedListsDoNotMultiplyTheWork)
 {
     // Each level refers to the level below twice: 2^60 paths, 61 objects.
