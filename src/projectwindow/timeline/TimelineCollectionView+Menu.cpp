@@ -115,7 +115,10 @@ TimelineClicked timelineClickedAt(const AnimatedTableView &strip, const QPointF 
     const auto *cell = qobject_cast<const TimelineElementView *>(strip.cellAtPoint(point));
     if (!cell)
         return clicked;
-    clicked.element = cell->timelineElement();
+    // The album's element at the cell's place: a cell's own binding may lag behind an edit.
+    if (!album || cell->index() < 0 || cell->index() >= album->arrayTimelineElements().size())
+        return clicked;
+    clicked.element = album->arrayTimelineElements().at(cell->index());
     if (!clicked.element)
         return clicked;
     if (document && document->imagesManager())

@@ -9,6 +9,7 @@
 #include "TimelineView.h"
 
 #include <album/AlbumManager.h>
+#include <ui/collection/CollectionMenus.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
 #include <images/ImageResource.h>
@@ -360,7 +361,13 @@ void TimelineCollectionView::rightMouseUp(const TableMouseEvent &event)
 {
     AnimatedTableView::rightMouseUp(event);
     m_tapedPoint = event.position;
-    showPopupMenuWithMenuItems(contextMenuItems());
+    // The items keep their keys in their data, which the base's numbering would replace.
+    const QList<QAction *> actions = contextMenuItems();
+    QAction *chosen = CollectionMenus::showPopupMenu(this, actions);
+    if (chosen)
+        onPopupMenu(chosen);
+    for (QAction *action : actions)
+        action->deleteLater();
 }
 
 void TimelineCollectionView::showDisappearingCursor()

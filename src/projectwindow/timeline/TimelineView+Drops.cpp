@@ -190,6 +190,8 @@ void TimelineView::importDroppedPathsThen(const QStringList &paths,
     auto done = [guard, guardedDocument, uuids, place = std::move(place)](const QStringList &canceled) {
         if (!guard || !guardedDocument)
             return;
+        // The import is over: nothing waits for the progress window any more.
+        guardedDocument->imagesManager()->setIsProgressDelegateRequired(false);
         const QStringList kept = Utilities::removeObjectsFromArray(uuids, canceled);
         ImageImportingVerification::checkExportedImageOnlyForAlreadyExportedVerification(
             false, kept, guardedDocument);
@@ -327,6 +329,7 @@ void TimelineView::importPastedPathsThen(const QStringList &paths,
         if (!guard || !guardedDocument)
             return;
         ImagesManager *library = guardedDocument->imagesManager();
+        library->setIsProgressDelegateRequired(false);
         ImageImportingVerification::checkExportedImageOnlyForAlreadyExportedVerification(
             false, Utilities::removeObjectsFromArray(added, canceled), guardedDocument);
         if (!canceled.isEmpty())
@@ -387,10 +390,9 @@ void TimelineView::timelineElementShouldInsertTimeleineAtIndexesBeforeCell(
     TimelineElementView *cell, const IndexSet &indexes, bool beforeCell)
 {
     AlbumManager *album = albumManager();
-    const TimelineElementPtr element = cell ? cell->timelineElement() : nullptr;
-    if (!album || !element || indexes.isEmpty())
+    if (!album || !cell || indexes.isEmpty())
         return;
-    const qint64 target = element->index();
+    const qint64 target = cell->index();
     if (album->moveTimelineElementsFromIndexes(indexes.toList(), target, beforeCell, 0)) {
         const IndexSet selection = m_timelineTable->selection();
         m_timelineTable->selectCellsAtIndexes(selection);

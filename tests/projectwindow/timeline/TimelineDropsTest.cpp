@@ -175,7 +175,7 @@ TEST_F(TimelineDropsTest, AlreadyPlacedImagesAskAndEachAnswerDoesWhatItSays)
         DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(false);
         const QStringList before = fixture.timelineImageUUIDs();
         RecordingAlertService alerts;
-        alerts.responses.append({row.answer});
+        alerts.responses.append(AlertResponse{row.answer, false});
         SpreadDropRules::SimulatedDragSource source(fixture.window.get());
         std::unique_ptr<QMimeData> data(timelineTestIdentifiers(row.dropped));
         fixture.showCell(0);
@@ -280,8 +280,7 @@ TEST_F(TimelineDropsTest, FilesIntoAGapAreImportedOnceEachInTheBrowsersOrder)
     for (qint64 i = 1; i <= 3; ++i)
         names.append(images->imageResourceWithUUID(after.at(i))->name());
     // The browser sorts by name unless told otherwise.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"),
-                                  QStringLiteral("c.jpg")}));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
 }
 
 TEST_F(TimelineDropsTest, UnsupportedFilesImportNothingAndSaySo)

@@ -80,8 +80,11 @@ PasteboardContainerPtr suitabilityContainer(const SuitabilityCase &row)
         image->setStrokeWidth(row.imageBorder);
         image->setStoredUnitType(0);
         images.append(image);
-        if (!spreads.isEmpty())
-            spreads.first()->setSpreadImageItems(spreads.first()->spreadImageItems() << image);
+        if (!spreads.isEmpty()) {
+            QList<ImagePateboardItemPtr> inSpread = spreads.first()->spreadImageItems();
+            inSpread.append(image);
+            spreads.first()->setSpreadImageItems(inSpread);
+        }
     }
     container->setImageElements(images);
     container->setSpreadElements(spreads);

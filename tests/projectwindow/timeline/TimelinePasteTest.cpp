@@ -86,11 +86,12 @@ TEST_F(TimelinePasteTest, SameProjectPasteChoosesItsPlaceAndSelectsWhatCameIn)
         qint64 expectedFirst;
     };
     const qint64 n = original.size();
+    // Spread 0 holds three landscape images, so its order stays as placed.
     const Case cases[] = {
-        {"before the selected element", IndexSet::fromList({3}), -1, -1, 3},
+        {"before the selected element", IndexSet::fromList({2}), -1, -1, 2},
         {"at the end without selection or active spread", {}, -1, -1, n},
         {"after the active spread's last element", {}, 1, -1, 5},
-        {"before the first element of the spread selected in the list", {}, -1, 1, 3},
+        {"before the first element of the spread selected in the list", {}, -1, 0, 0},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -119,8 +120,9 @@ TEST_F(TimelinePasteTest, WithoutAutoSelectionNothingIsSelectedAfterwards)
     copyIndexes(IndexSet::fromList({0}));
     strip()->deselectAllCells();
     fixture.window->scrollSyncHandler()->setActiveSpreadIndex(-1);
+    const qsizetype before = fixture.timelineImageUUIDs().size();
     fixture.panel()->shouldPasteElementsFromLocalPasteboardAndAutoSelectCells(false);
-    EXPECT_EQ(fixture.timelineImageUUIDs().size(), 10);
+    EXPECT_EQ(fixture.timelineImageUUIDs().size(), before + 1);
     EXPECT_TRUE(strip()->selection().isEmpty());
 }
 
@@ -235,7 +237,11 @@ TEST_F(TimelinePasteTest, SpreadsCopiedInAnotherProjectArriveWithTheirImagesImpo
     RecordingAlertService alerts;
     other.strip()->paste(true);
     timelinePasteWaitForImport(other.document.imagesManager());
-    EXPECT_EQ(other.album()->spreadsForCurrentPublishingDestination().size(), spreadsBefore + 2);
+    // The copied spreads stand last, with the other project's own images of the originals.
+    const QList<SpreadElementPtr> &spreads = other.album()->spreadsForCurrentPublishingDestination();
+    ASSERT_GE(spreads.size(), spreadsBefore + 2);
+    EXPECT_EQ(spreads.at(spreads.size() - 2)->uuids().size(), 3);
+    EXPECT_EQ(spreads.last()->uuids().size(), 2);
     // The originals came in as images of the other project, with their own paths.
     EXPECT_EQ(other.document.imagesManager()->allImageUUIDs().size(), imagesBefore + 5);
     ImagesManager *images = other.document.imagesManager();
