@@ -103,7 +103,11 @@ TEST(TimelineDropsWindowTest, SpreadsPastedBetweenProjectsAndABrowserImageDroppe
     into->setFocus();
     QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
     dropsWindowWaitForImport(target.document.imagesManager());
-    EXPECT_EQ(target.album()->spreadsForCurrentPublishingDestination().size(), spreadsBefore + 2);
+    // The copied spreads stand last in the other project, three and two images.
+    const QList<SpreadElementPtr> &pasted = target.album()->spreadsForCurrentPublishingDestination();
+    ASSERT_GE(pasted.size(), spreadsBefore + 2);
+    EXPECT_EQ(pasted.at(pasted.size() - 2)->uuids().size(), 3);
+    EXPECT_EQ(pasted.last()->uuids().size(), 2);
     target.window->updateImagesBrowser();
     expectDrawn(target.window.get(), QStringLiteral("target-pasted"));
 
