@@ -7,6 +7,7 @@
 #include <foundation/Utilities+SystemQueries.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
+#include <ui/collection/AnimatedTableView.h>
 #include <ui/collection/CollectionMenus.h>
 
 #include <QAction>
@@ -49,6 +50,14 @@ QList<QAction *> actionsForItems(QObject *parent, const QList<Item> &items)
         actions.append(action);
     }
     return actions;
+}
+
+void runContextMenu(AnimatedTableView *view, const QList<QAction *> &actions)
+{
+    if (QAction *chosen = CollectionMenus::showPopupMenu(view, actions))
+        view->onPopupMenu(chosen);
+    for (QAction *action : actions)
+        action->deleteLater();
 }
 
 QString keyOfAction(const QAction *item, const QStringList &candidateKeys)

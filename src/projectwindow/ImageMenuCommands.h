@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class AnimatedTableView;
 class QAction;
 class QObject;
 class QWidget;
@@ -77,6 +78,9 @@ Services &sharedServices();
 
 /// The items as menu actions owned by `parent`: the title is the key's text, the data the key.
 QList<QAction *> actionsForItems(QObject *parent, const QList<Item> &items);
+/// Shows the actions as the view's context menu at the pointer, hands the chosen one to the
+/// view's onPopupMenu and lets the actions go.
+void runContextMenu(AnimatedTableView *view, const QList<QAction *> &actions);
 /// The localisation key of a chosen item: its data, else the key whose text its title is.
 QString keyOfAction(const QAction *item, const QStringList &candidateKeys);
 /// Applies a validation to a main-menu item and answers its enabled state.

@@ -11,7 +11,6 @@
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncHandler.h>
-#include <ui/collection/CollectionMenus.h>
 
 #include <QAction>
 #include <QFileInfo>
@@ -86,12 +85,7 @@ void ImageBrowserCollectionView::rightMouseUp(const TableMouseEvent &event)
 {
     AnimatedTableView::rightMouseUp(event);
     m_tapedPoint = event.position;
-    const QList<QAction *> actions = contextMenuItems();
-    QAction *chosen = CollectionMenus::showPopupMenu(this, actions);
-    if (chosen)
-        onPopupMenu(chosen);
-    for (QAction *action : actions)
-        action->deleteLater();
+    ImageMenuCommands::runContextMenu(this, contextMenuItems());
 }
 
 void ImageBrowserCollectionView::onPopupMenu(QAction *item)

@@ -9,13 +9,13 @@
 #include "TimelineView.h"
 
 #include <album/AlbumManager.h>
-#include <ui/collection/CollectionMenus.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <platform/KeyMapping.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ImageMenuCommands.h>
 #include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <ui/controls/SkinImages.h>
@@ -362,12 +362,7 @@ void TimelineCollectionView::rightMouseUp(const TableMouseEvent &event)
     AnimatedTableView::rightMouseUp(event);
     m_tapedPoint = event.position;
     // The items keep their keys in their data, which the base's numbering would replace.
-    const QList<QAction *> actions = contextMenuItems();
-    QAction *chosen = CollectionMenus::showPopupMenu(this, actions);
-    if (chosen)
-        onPopupMenu(chosen);
-    for (QAction *action : actions)
-        action->deleteLater();
+    ImageMenuCommands::runContextMenu(this, contextMenuItems());
 }
 
 void TimelineCollectionView::showDisappearingCursor()
