@@ -6,6 +6,7 @@
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <clipboard/NamedPasteboard.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
@@ -76,6 +77,10 @@ protected:
     void SetUp() override
     {
         DefaultsCenter::sharedInstance().setAdobePhotoshopAppPath(QString());
+        // Earlier tests of the process may have left a copy on the program's board.
+        NamedPasteboard::pasteboardWithName(
+            QString::fromLatin1(NamedPasteboard::kCopyCutPastePasteboardName))
+            ->clearContents();
         fixture.document.setFileURL(
             QUrl::fromLocalFile(fixture.home.filePath(QStringLiteral("menu.fvproj"))));
         fixture.openWindow();
