@@ -1,4 +1,5 @@
 #pragma once
+#include <images/ImageResource.h>
 #include <ui/collection/AnimatedTableView.h>
 
 #include <QColor>
@@ -56,6 +57,19 @@ public:
     bool performDragOperation(const TableDragInfo &info) override;
     std::optional<PreviewItem> previewItemAtIndex(qint64 index) const override;
 
+    // Context menu and main-menu validation (ImageBrowserCollectionView+Menu.cpp)
+    void rightMouseUp(const TableMouseEvent &event) override;
+    /// The context menu's items for the current selection and the recorded pointer.
+    QList<QAction *> contextMenuItems();
+    /// Runs the command named by the item (its key, else its title).
+    void onPopupMenu(QAction *item) override;
+    /// Enables and unchecks a main-menu item by its selector; none for other items.
+    std::optional<bool> validateMenuItem(QAction *item);
+    /// A selected image has no original on disk or is marked missing.
+    bool isEnableMenuItemRelinkMissingFiles() const;
+    void reloadSelectedImageResources();
+    void setTapedPoint(const QPointF &point) { m_tapedPoint = point; }
+
     /// Where the empty grid's text is drawn, for a grid of the current size.
     QRectF emptyTextRect() const;
 
@@ -64,6 +78,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    QList<ImageResourcePtr> selectedImageResources() const;
     Qt::DropAction runDragSession(QDrag *drag);
     void endDragSession(QDrag *drag, Qt::DropAction result);
     QColor emptyTextColor() const;

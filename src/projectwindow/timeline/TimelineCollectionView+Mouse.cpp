@@ -15,6 +15,7 @@
 #include <images/ImagesManager.h>
 #include <platform/KeyMapping.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ImageMenuCommands.h>
 #include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <ui/controls/SkinImages.h>
@@ -258,11 +259,15 @@ void TimelineCollectionView::prepareDragView()
 void TimelineCollectionView::processDraggingOfCellsWithLocalPointXDiffYDiff(const QPointF &point,
                                                                             float, float)
 {
+    updateDropPlace(point, m_tapedCell ? m_tapedCell->index() : LeftRightIndexes::kNotFound);
+}
+
+void TimelineCollectionView::updateDropPlace(const QPointF &point, qint64 tapedIndex)
+{
     AlbumManager *album = albumManager();
     const bool ghostHasImages =
         album && album->ghostSpread() && !album->ghostSpread()->uuids().isEmpty();
-    const qint64 taped = m_tapedCell ? m_tapedCell->index() : LeftRightIndexes::kNotFound;
-    const TimelineDropPlace place = m_row.dropPlace(point, taped, ghostHasImages);
+    const TimelineDropPlace place = m_row.dropPlace(point, tapedIndex, ghostHasImages);
     const qint64 target =
         m_row.indexOfCellAtPointIncludingInsets(QPointF(point.x(), height() / 2.0));
     TimelineElementView *cell = target == LeftRightIndexes::kNotFound
@@ -355,8 +360,9 @@ void TimelineCollectionView::mouseUp(const TableMouseEvent &event)
 void TimelineCollectionView::rightMouseUp(const TableMouseEvent &event)
 {
     AnimatedTableView::rightMouseUp(event);
-    if (m_timelineDelegate)
-        m_timelineDelegate->timelineCollectionViewShouldShowMenu(event.position);
+    m_tapedPoint = event.position;
+    // The items keep their keys in their data, which the base's numbering would replace.
+    ImageMenuCommands::runContextMenu(this, contextMenuItems());
 }
 
 void TimelineCollectionView::showDisappearingCursor()
@@ -513,8 +519,7 @@ void TimelineCollectionView::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->matches(QKeySequence::Paste)) {
-        if (m_timelineDelegate)
-            m_timelineDelegate->timelineCollectionViewShouldPaste(false);
+        paste(true);
         event->accept();
         return;
     }

@@ -4,6 +4,8 @@
 #include <clipboard/PasteboardContainer.h>
 #include <ui/collection/AnimatedTableView.h>
 
+#include <images/ImageResource.h>
+
 #include <QPixmap>
 #include <QPointer>
 
@@ -12,19 +14,38 @@ class DragComponentsView;
 class FVProjectDocument;
 class FVProjectWindow;
 class QTimer;
+class ImagePateboardItem;
 class TimelineElementView;
 class TimelineView;
+using ImagePateboardItemPtr = std::shared_ptr<ImagePateboardItem>;
 
-/// What the timeline strip hands to its panel beyond the table's delegates: the paste and the
-/// context menu, which the panel builds on (the defaults do nothing).
+/// What the timeline strip hands to its panel beyond the table's delegates: the pastes whose
+/// images this project already has, and the suitability check of copied spreads (the defaults
+/// do nothing).
 class TimelineCollectionViewDelegate
 {
 public:
     virtual ~TimelineCollectionViewDelegate() = default;
-    /// The user asked to paste ("copyCutPastePasteboard") into the timeline.
-    virtual void timelineCollectionViewShouldPaste(bool autoSelectCells) { (void)autoSelectCells; }
-    /// A right click (or Control-click) asks for the context menu at `point` (strip coordinates).
-    virtual void timelineCollectionViewShouldShowMenu(const QPointF &point) { (void)point; }
+    /// Copied images of this project pasted into a gap.
+    virtual void tableViewDidReceivePasteWithElementsAtIndexes(
+        AnimatedTableView *tableView, const QList<ImagePateboardItemPtr> &items,
+        const LeftRightIndexes &indexes, bool withCMDPressed)
+    {
+        (void)tableView, (void)items, (void)indexes, (void)withCMDPressed;
+    }
+    /// The same next to a cell (the side is the strip's drop style).
+    virtual void tableViewCellDidReceivePasteWithElements(AnimatedTableView *tableView,
+                                                          AnimatedTableViewCell *cell,
+                                                          const QList<ImagePateboardItemPtr> &items,
+                                                          bool withCMDPressed)
+    {
+        (void)tableView, (void)cell, (void)items, (void)withCMDPressed;
+    }
+    /// Copied spreads of this project are about to be pasted; may adjust the container.
+    virtual void checkSpreadsTemplateFilterAfterCopingInProject(PasteboardContainer &container)
+    {
+        (void)container;
+    }
 };
 
 /// The timeline strip: every image placed in the album in one row, spread after spread, then
@@ -107,6 +128,46 @@ public:
     bool isDragActive() const { return m_isDragActive; }
     DragComponentsView *dragComponentsView() const { return m_dragComponentsView; }
 
+    // Drops from other views and programs (TimelineCollectionView+Drops.cpp)
+    /// A drag from outside the strip moved to `point` (strip coordinates), over the strip or
+    /// one of its cells.
+    void draggingUpdatedAtPoint(const QPointF &point, const QMimeData *mimeData);
+    void draggingExited() override;
+    bool performDragOperation(const TableDragInfo &info) override;
+    /// A drop onto a cell, as the cell hands it on; `source` is the drag's source.
+    void cellDidReceiveDropFromSource(TimelineElementView *cell, const QMimeData *mimeData,
+                                      const QPointF &pointInCell, bool withCommand,
+                                      const QObject *source);
+    /// The deferred file drop (keys of AnimatedTableView's file-drop dictionary).
+    void dropTimelineItemsFromFinder(const QVariantMap &drop);
+    /// Whether the drag's source is a widget of this strip's window.
+    bool isSourceInOwnWindow(const QObject *source) const;
+
+    // Paste (TimelineCollectionView+Paste.cpp)
+    /// Pastes the program's pasteboard ("copyCutPastePasteboard"); with `autoSelectCells` the
+    /// pasted range is selected afterwards.
+    void paste(bool autoSelectCells = true);
+    /// How long after a paste its missing files are reported.
+    static constexpr int kMissingFilesReportDelayMilliseconds = 300;
+    void setDragPlaceStyle(TimelineDropStyle style) { m_dragPlaceStyle = style; }
+
+    // Context menu and main-menu validation (TimelineCollectionView+Menu.cpp)
+    /// Runs the command named by the item's title (the localised text of its key).
+    void onPopupMenu(QAction *item) override;
+    /// The context menu's items for the current selection and the recorded pointer.
+    QList<QAction *> contextMenuItems();
+    /// Enables, retitles and checks a main-menu item by its selector; none for other items.
+    std::optional<bool> validateMenuItem(QAction *item);
+    /// Carries out a main-menu item by its selector; false for a selector of no strip command.
+    bool performMenuItem(QAction *item);
+    /// The main menu's flips ("processFlipVertically:", "processFlipHorizontally:").
+    void processFlip(bool vertical);
+    bool isSelectedTimelineElementsHasSameOrientation() const;
+    bool isSelectedTimelineElementsHasSpread() const;
+    QList<ImageResourcePtr> selectedImageResources() const;
+    void reloadSelectedImageResources();
+    void setTapedPoint(const QPointF &point) { m_tapedPoint = point; }
+
     // Edit commands
     void copy();
     void cut();
@@ -132,8 +193,13 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    void updateDropPlace(const QPointF &point, qint64 tapedIndex);
+    void dropFromSource(const TableDragInfo &info, const QObject *source);
+    void processMenuCommand(const QString &title);
     FVProjectDocument *projectDocument() const;
     AlbumManager *albumManager() const;
     bool windowHandToolActive() const;
@@ -173,4 +239,5 @@ private:
     bool m_drawsDragPlace = false;
     bool m_drawPotentialDivider = false;
     bool m_isDragActive = false;
+    QPointer<QObject> m_dropSource;
 };

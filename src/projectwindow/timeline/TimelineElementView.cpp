@@ -1,5 +1,6 @@
 #include "TimelineElementView.h"
 
+#include "TimelineCollectionView.h"
 #include "TimelineElementViewDelegate.h"
 
 #include <album/AlbumManager.h>
@@ -10,13 +11,16 @@
 #include <images/ImageResource.h>
 #include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
+#include <platform/KeyMapping.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/spreads/SpreadDropRules.h>
 #include <ui/collection/DeleteCellButton.h>
 #include <ui/controls/CustomImageCell.h>
 #include <ui/controls/CustomImageView.h>
 #include <ui/controls/DebugWindow.h>
 #include <ui/controls/SkinImages.h>
 
+#include <QDropEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -347,4 +351,32 @@ void TimelineElementView::drawMissingNotice(QPainter &painter)
     const QRectF iconRect(iconX, cellHeight - iconYUp - 18, 12, 18);
     if (!icon.isNull())
         painter.drawPixmap(iconRect, icon, QRectF(icon.rect()));
+}
+
+// Drops onto the cell: the strip keeps its drop place up to date and reads the drop.
+
+void TimelineElementView::dragMoveEvent(QDragMoveEvent *event)
+{
+    AnimatedTableViewCell::dragMoveEvent(event);
+    if (auto *strip = qobject_cast<TimelineCollectionView *>(tableView()))
+        strip->draggingUpdatedAtPoint(mapTo(strip, event->position()), event->mimeData());
+}
+
+void TimelineElementView::dropEvent(QDropEvent *event)
+{
+    auto *strip = qobject_cast<TimelineCollectionView *>(tableView());
+    if (!strip || !acceptsDrop()) {
+        AnimatedTableViewCell::dropEvent(event);
+        return;
+    }
+    if (!prepareForDragOperation(event->mimeData(), event->position())) {
+        event->ignore();
+        return;
+    }
+    setHoveringDrop(false);
+    strip->cellDidReceiveDropFromSource(this, event->mimeData(), event->position(),
+                                        KeyMapping::hasCommand(event->modifiers()),
+                                        SpreadDropRules::sourceOfDrag(event));
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class AlbumManager;
@@ -108,6 +109,18 @@ public:
     void timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint, bool withCommand);
     bool showNoAllowedCursorForSpredView() const { return m_showNoAllowedCursorForSpredView; }
 
+    // Drops and pastes into the album (TimelineView+Drops.cpp)
+    /// Asks, unless the setting allows it, whether images already placed may come again.
+    bool allowDroppingWithUUIDS(const QStringList &uuids);
+    /// The identifiers in the image browser's order; unknown ones are left out.
+    QStringList sortedUUIDs(const QStringList &uuids) const;
+    void updateUIElements();
+    void updateViewsAfterPaste();
+    /// Warns about and adjusts a container copied elsewhere before it is pasted here.
+    void checkPasteboardContainerForSuitablePaste(PasteboardContainer &container);
+    /// The spreads list's paste handed to the timeline.
+    void shouldPasteElementsFromLocalPasteboardAndAutoSelectCells(bool autoSelect) override;
+
     // XML state
     static std::optional<TimelineXMLState> stateFromXMLElement(const XMLElement &element);
     static QString xmlStringFromState(const TimelineXMLState &state);
@@ -174,6 +187,38 @@ public:
     void tableViewDraggingSessionFinished(AnimatedTableView *tableView, QDrag *session) override;
     QString tableViewStringForDragFromIndexes(AnimatedTableView *tableView,
                                               const IndexSet &indexes) override;
+    QImage tableViewImageForUUID(AnimatedTableView *tableView, const QString &uuid) override;
+    void tableViewDidReceiveDropWithUUIDsAtIndexes(AnimatedTableView *tableView,
+                                                   const QStringList &uuids,
+                                                   const LeftRightIndexes &indexes,
+                                                   bool withCMDPressed) override;
+    void tableViewCellDidReceiveDropWithUUIDs(AnimatedTableView *tableView,
+                                              AnimatedTableViewCell *cell, const QStringList &uuids,
+                                              bool withCMDPressed) override;
+    void tableViewDidReceiveDropWithPathsAtIndexes(AnimatedTableView *tableView,
+                                                   const QStringList &paths,
+                                                   const LeftRightIndexes &indexes,
+                                                   bool withCMDPressed) override;
+    void tableViewCellDidReceiveDropWithPaths(AnimatedTableView *tableView,
+                                              AnimatedTableViewCell *cell, const QStringList &paths,
+                                              bool withCMDPressed) override;
+    void tableViewDidReceivePasteWithPathsPasteboardContainerAtIndexes(
+        AnimatedTableView *tableView, const QStringList &paths,
+        const PasteboardContainerPtr &container, const LeftRightIndexes &indexes) override;
+    void tableViewDidReceivePasteWithPathsAtIndexPasteboardContainer(
+        AnimatedTableView *tableView, const QStringList &paths, qint64 index,
+        const PasteboardContainerPtr &container) override;
+
+    // TimelineCollectionViewDelegate
+    void tableViewDidReceivePasteWithElementsAtIndexes(AnimatedTableView *tableView,
+                                                       const QList<ImagePateboardItemPtr> &items,
+                                                       const LeftRightIndexes &indexes,
+                                                       bool withCMDPressed) override;
+    void tableViewCellDidReceivePasteWithElements(AnimatedTableView *tableView,
+                                                  AnimatedTableViewCell *cell,
+                                                  const QList<ImagePateboardItemPtr> &items,
+                                                  bool withCMDPressed) override;
+    void checkSpreadsTemplateFilterAfterCopingInProject(PasteboardContainer &container) override;
 
     // AnimatedTableViewMouseDragDelegate
     void tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,
@@ -193,6 +238,9 @@ public:
 
     // TimelineElementViewDelegate
     TimelineElementPtr timelineElementForCell(TimelineElementView *cell) override;
+    void timelineElementShouldInsertTimeleineAtIndexesBeforeCell(TimelineElementView *cell,
+                                                                const IndexSet &indexes,
+                                                                bool beforeCell) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -203,6 +251,16 @@ private:
     TimelineElementPtr elementAt(qint64 index) const;
     void addSpliterResizer();
     void scrollViewDidScroll();
+    /// The album placement side of a drop onto a cell, from the strip's last drop place.
+    bool dropAfterForStrip() const;
+    void scrollTimelineToIndexWhenNotSyncing(qint64 index);
+    /// Imports dropped files, then hands the identifiers to `place` (cancelled ones left out,
+    /// in the image browser's order).
+    void importDroppedPathsThen(const QStringList &paths,
+                                std::function<void(const QStringList &uuids)> place);
+    /// Imports the files of a paste from another project, then places the container.
+    void importPastedPathsThen(const QStringList &paths, const PasteboardContainerPtr &container,
+                               std::function<void(PasteboardContainer &container)> place);
 
     TimelineCollectionView *m_timelineTable = nullptr; // the scroll area's widget
     SpliterResizer *m_topSplitterResizer = nullptr;    // child

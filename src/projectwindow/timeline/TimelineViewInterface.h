@@ -56,6 +56,12 @@ public:
     virtual bool isDragingTimeLineElements() const { return false; }
     /// Ends such a drag without moving anything (the window's Escape).
     virtual void cancelDraging() {}
+    /// Pastes the program's pasteboard into the timeline (the spreads list's paste); with
+    /// `autoSelect` the pasted elements are selected afterwards.
+    virtual void shouldPasteElementsFromLocalPasteboardAndAutoSelectCells(bool autoSelect)
+    {
+        (void)autoSelect;
+    }
 
     // The older project form
     /// "<timeline>...</timeline>".

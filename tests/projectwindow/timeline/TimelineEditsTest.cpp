@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,12 @@ protected:
 
     void click(const QPoint &point, Qt::KeyboardModifiers modifiers = {})
     {
+        // A Control-click opens the context menu: it is closed unchosen.
+        if (modifiers & Qt::MetaModifier)
+            QTimer::singleShot(100, [] {
+                if (QWidget *popup = QApplication::activePopupWidget())
+                    popup->close();
+            });
         QTest::mouseClick(strip(), Qt::LeftButton, modifiers, point);
         QCoreApplication::processEvents();
     }

@@ -8,6 +8,7 @@
 #include <librarydb/TemplatesManager.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/timeline/TimelineIndexesPasteboard.h>
 #include <projectwindow/timeline/TimelineView.h>
@@ -119,11 +120,45 @@ QString TimelineFixture::photoFolder() const
     return home.filePath(QStringLiteral("photos"));
 }
 
-void TimelineFixture::openWindow(const QSize &size)
+QString TimelineFixture::addUnplacedImage(int number, bool portrait)
+{
+    auto image = std::make_shared<ImageResource>();
+    image->setUuid(QStringLiteral("%1").arg(0x1000 + number, 32, 16, QLatin1Char('0')));
+    const QSize size = portrait ? QSize(400, 600) : QSize(600, 400);
+    const QString path = QStringLiteral("%1/NEW_%2.jpg").arg(photoFolder()).arg(number);
+    EXPECT_TRUE(timelineTestPhoto(number, size).save(path));
+    image->setName(QStringLiteral("NEW_%1.jpg").arg(number));
+    image->setPathToOriginalFile(path);
+    image->setOriginalImageSize(QSizeF(size) * 10);
+    image->setIsLandscape(!portrait);
+    image->setPathToResourceFolder(photoFolder());
+    EXPECT_TRUE(timelineTestPhoto(number, portrait ? QSize(171, 256) : QSize(256, 171))
+                    .save(image->pathToSmallImage()));
+    document.imagesManager()->addImportedImage(image);
+    return image->uuid();
+}
+
+QStringList TimelineFixture::writeOutsidePhotos(const QStringList &names) const
+{
+    const QString folder = home.filePath(QStringLiteral("outside"));
+    QDir().mkpath(folder);
+    QStringList paths;
+    int n = 40;
+    for (const QString &name : names) {
+        const QString path = folder + QLatin1Char('/') + name;
+        EXPECT_TRUE(timelineTestPhoto(n++, QSize(600, 400)).save(path, "JPG"));
+        paths.append(path);
+    }
+    return paths;
+}
+
+void TimelineFixture::openWindow(const QSize &size, bool withImageBrowser)
 {
     ProjectWindowPanels panels;
     panels.spreadsView = &SpreadsView::makePanel;
     panels.timelineView = &TimelineView::makePanel;
+    if (withImageBrowser)
+        panels.imageBrowserView = &ImageBrowserView::makePanel;
     window = std::make_unique<FVProjectWindow>(std::move(panels));
     document.setDocwindow(window.get());
     window->setDocument(&document);

@@ -67,8 +67,13 @@ public:
     TimelineFixture();
     ~TimelineFixture();
 
-    /// Opens the project window with the real spreads list and timeline.
-    void openWindow(const QSize &size = QSize(1400, 760));
+    /// Opens the project window with the real spreads list and timeline (and, when asked, the
+    /// real image browser).
+    void openWindow(const QSize &size = QSize(1400, 760), bool withImageBrowser = false);
+    /// An image of the project's library that the album does not hold yet; its identifier.
+    QString addUnplacedImage(int number, bool portrait = false);
+    /// Photos on disk that the project does not know; their paths, in the order of `names`.
+    QStringList writeOutsidePhotos(const QStringList &names) const;
     TimelineView *panel() const { return m_panel; }
     TimelineCollectionView *strip() const;
     AlbumManager *album() const { return document.albumManager(); }
