@@ -644,6 +644,9 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     // With the spread selected, Edit > Delete takes it out of the album.
     window->spreadsView()->deselectAllImagesAndShouldDeselectTimelineElement(true, false);
     window->spreadsView()->selectSpreadAtIndex(0);
+    // The first spread selection shows its hint, which holds the window's clicks for a moment;
+    // the user waits that out, and the next click closes the hint.
+    window->cancelDisablingEvents();
     menu = openMenuBarMenu(window, "MainMenuEdit");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(copy->isEnabled());
