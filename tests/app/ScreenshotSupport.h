@@ -45,3 +45,11 @@ inline void expectDrawn(QWidget *window, const QString &name)
     EXPECT_GE(image.width(), window->width() / 2);
     EXPECT_TRUE(isDrawnImage(image)) << name.toStdString() << " is blank";
 }
+
+/// For views that paint on their own time (web pages): waits until the window shows something
+/// before the picture is kept and checked.
+inline void expectDrawnOncePainted(QWidget *window, const QString &name)
+{
+    QTest::qWaitFor([window] { return isDrawnImage(shownImage(window)); }, 20'000);
+    expectDrawn(window, name);
+}

@@ -76,7 +76,7 @@ TEST_F(CloudProofingLoginWindowTest, TheUserLogsInOnThePageAndIsWarnedAboutAnoth
     QWidget *window = controller->window();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), localized("CloudProofingWindowName"));
-    expectDrawn(window, QStringLiteral("login-window-page"));
+    expectDrawnOncePainted(window, QStringLiteral("login-window-page"));
     // The page request carried the language header.
     QList<RecordedRequest> pages;
     for (const RecordedRequest &request : server.requests()) {
@@ -93,7 +93,7 @@ TEST_F(CloudProofingLoginWindowTest, TheUserLogsInOnThePageAndIsWarnedAboutAnoth
     QTest::keyClicks(view->focusProxy(), QStringLiteral("alice"));
     ASSERT_TRUE(waitForPageCondition(
         view->page(), QStringLiteral("document.getElementById('user').value === 'alice'")));
-    expectDrawn(window, QStringLiteral("login-window-typed"));
+    expectDrawnOncePainted(window, QStringLiteral("login-window-typed"));
     QTest::keyClick(view->focusProxy(), Qt::Key_Return);
 
     // The page's login hook: the token, the refresh, the owner warning, the window gone.

@@ -180,7 +180,7 @@ TEST_F(FVMSGXManagerTest, AMessageIsShownOnceTitledByItsPageAndRecordedWhenClose
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/cloud-proofing-flows"));
     // The engine paints the page a moment after it has loaded.
     waitUntil([&] { return isDrawnImage(shownImage(window)); }, 10'000);
-    expectDrawn(window, QStringLiteral("cloud-proofing-flows/in-app-message"));
+    expectDrawnOncePainted(window, QStringLiteral("cloud-proofing-flows/in-app-message"));
 
     // An ordinary link goes to the browser; the page stays.
     UrlOpenRecorder browser(QStringLiteral("https"));

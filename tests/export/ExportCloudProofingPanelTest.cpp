@@ -182,7 +182,7 @@ TEST_F(ExportCloudProofingPanelTest, ThePageChoosesTheAlbumAndTheUploadCompletes
         [&] {
             EXPECT_EQ(panel->windowTitle(), localized("UploadAlbumCPTitle"));
             indicatorBeforeUpload.append(panel->indicatorValue());
-            expectDrawn(panel, QStringLiteral("cloud-upload-panel-page"));
+            expectDrawnOncePainted(panel, QStringLiteral("cloud-upload-panel-page"));
             return true;
         },
         [&] {
@@ -203,7 +203,7 @@ TEST_F(ExportCloudProofingPanelTest, ThePageChoosesTheAlbumAndTheUploadCompletes
             EXPECT_EQ(panel->indicatorValue(), 100);
             EXPECT_EQ(pageValue(QStringLiteral("window.albumNames.join(',')")).toString(),
                       project->document.documentName());
-            expectDrawn(panel, QStringLiteral("cloud-upload-panel-finished"));
+            expectDrawnOncePainted(panel, QStringLiteral("cloud-upload-panel-finished"));
             return clickUntil(QStringLiteral("#close"), [&] { return !panel->isVisible(); });
         },
     });
