@@ -4,9 +4,25 @@
 #include <ui/controls/CustomExpandedView.h>
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace InspectorSectionHeader {
+
+QWidget *makeWhiteScrollColumn(QScrollArea *scroll)
+{
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(false);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("scrollContent"));
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    content->setPalette(palette);
+    scroll->setWidget(content);
+    return content;
+}
 
 QWidget *makeSectionHeader(CustomExpandedView *section, const char *titleKey,
                            CustomExpandedViewProtocol *delegate, int width)

@@ -2,6 +2,7 @@
 
 class CustomExpandedView;
 class CustomExpandedViewProtocol;
+class QScrollArea;
 class QWidget;
 
 namespace InspectorSectionHeader {
@@ -13,5 +14,9 @@ inline constexpr int kHeaderHeight = 26;
 /// section starts expanded (its collapsed height is the caller's).
 QWidget *makeSectionHeader(CustomExpandedView *section, const char *titleKey,
                            CustomExpandedViewProtocol *delegate, int width);
+
+/// Makes `scroll` the inspector pages' white column (frameless, no horizontal scroller, its
+/// content sized by the page) and returns the white content widget it now scrolls.
+QWidget *makeWhiteScrollColumn(QScrollArea *scroll);
 
 } // namespace InspectorSectionHeader

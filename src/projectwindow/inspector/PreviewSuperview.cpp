@@ -148,17 +148,8 @@ PreviewSuperview::PreviewSuperview(QWidget *parent)
     setAttribute(Qt::WA_Hover);
     m_contentScrollView = new QScrollArea(this);
     m_contentScrollView->setObjectName(QStringLiteral("contentScrollView"));
-    m_contentScrollView->setFrameShape(QFrame::NoFrame);
-    m_contentScrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_contentScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_contentScrollView->setWidgetResizable(false);
-    m_scrollContent = new QWidget;
-    m_scrollContent->setObjectName(QStringLiteral("scrollContent"));
-    m_scrollContent->setAutoFillBackground(true);
-    QPalette palette = m_scrollContent->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    m_scrollContent->setPalette(palette);
-    m_contentScrollView->setWidget(m_scrollContent);
+    m_scrollContent = InspectorSectionHeader::makeWhiteScrollColumn(m_contentScrollView);
 
     m_imageName = new QLabel(m_scrollContent);
     m_imageName->setObjectName(QStringLiteral("imageName"));

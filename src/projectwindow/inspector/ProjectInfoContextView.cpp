@@ -25,14 +25,7 @@ ProjectInfoContextView::ProjectInfoContextView(QWidget *parent)
     setPalette(palette);
     m_scrollView = new QScrollArea(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setWidgetResizable(false);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("scrollContent"));
-    m_content->setAutoFillBackground(true);
-    m_content->setPalette(palette);
-    m_scrollView->setWidget(m_content);
+    m_content = InspectorSectionHeader::makeWhiteScrollColumn(m_scrollView);
 }
 
 ProjectInfoContextView::~ProjectInfoContextView()

@@ -87,16 +87,7 @@ SpreadContextView::SpreadContextView(QWidget *parent)
     setObjectName(QStringLiteral("spreadContextView"));
     m_scrollView = new QScrollArea(this);
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setWidgetResizable(false);
-    m_content = new QWidget;
-    m_content->setObjectName(QStringLiteral("scrollContent"));
-    m_content->setAutoFillBackground(true);
-    QPalette palette = m_content->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    m_content->setPalette(palette);
-    m_scrollView->setWidget(m_content);
+    m_content = InspectorSectionHeader::makeWhiteScrollColumn(m_scrollView);
 
     m_spreadNumber = new QLabel(m_content);
     m_spreadNumber->setObjectName(QStringLiteral("spreadNumberTextField"));
