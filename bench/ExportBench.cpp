@@ -30,25 +30,6 @@
 
 namespace {
 
-double exportBenchStatusMB(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void exportBenchResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 class ExportBenchDocument final : public AlbumDocument
 {
 public:
@@ -207,12 +188,12 @@ int main(int argc, char **argv)
         exporter.setImageLibrary(library);
         ExportBenchDelegate delegate;
         exporter.setDelegate(&delegate);
-        exportBenchResetPeak();
+        BenchSupport::resetPeakResidentMemory();
         QElapsedTimer timer;
         timer.start();
         exporter.startExporting();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        const double peak = exportBenchStatusMB("VmHWM:");
+        const double peak = BenchSupport::processStatusMegabytes("VmHWM:");
         if (format.type == 0)
             anchor = seconds;
         qint64 bytes = 0;

@@ -48,37 +48,6 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-/// A memory figure of the process status ("VmRSS:", "VmHWM:") in MB.
-double statusMB(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-/// Peak resident memory of the process since the last reset, and the resident memory now.
-double peakResidentMB()
-{
-    return statusMB("VmHWM:");
-}
-
-double residentMB()
-{
-    return statusMB("VmRSS:");
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 class BenchDocument final : public AlbumDocument
 {
 public:
@@ -427,15 +396,15 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds + 1; ++round) {
         const QString out = dir.filePath(QStringLiteral("ours-%1").arg(round));
         QDir().mkpath(out);
-        resetPeakResident();
-        const double before = residentMB();
+        BenchSupport::resetPeakResidentMemory();
+        const double before = BenchSupport::processStatusMegabytes("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         JpegSpreadRenderer renderer(300, false);
         renderer.setSettings(settings);
         renderer.renderSpreadElement(spread, exportSize, out);
         const double ourTime = seconds(timer);
-        const double peak = peakResidentMB() - before;
+        const double peak = BenchSupport::processStatusMegabytes("VmHWM:") - before;
         if (renderer.writtenFileNames().size() != 1) {
             std::fprintf(stderr, "the spread was not written\n");
             return 1;
