@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -118,11 +119,23 @@ struct ExportSheetRun
         QTest::keyClicks(name, folder);
         // The name field's completer may take the first Return, as it does for a user.
         for (int attempt = 0; attempt < 3 && dialog && dialog->isVisible(); ++attempt) {
+            // Its list opens once the folder has been read; the user closes it and checks the
+            // field still holds the typed folder before confirming.
+            QTest::qWait(100);
+            if (QCompleter *completer = name->completer();
+                completer && completer->popup() && completer->popup()->isVisible())
+                QTest::keyClick(completer->popup(), Qt::Key_Escape);
+            if (name->text() != folder) {
+                name->clear();
+                QTest::keyClicks(name, folder);
+            }
             QTest::keyClick(name, Qt::Key_Return);
             for (int i = 0; i < 50 && dialog && dialog->isVisible(); ++i)
                 QTest::qWait(10);
         }
         QTest::qWait(20);
+        // A chooser that closed on another folder says so here rather than as a missing file.
+        EXPECT_EQ(QDir(box->exportFolderPath()).canonicalPath(), QDir(folder).canonicalPath());
     }
 
     void chooseFormat(const QString &title)
