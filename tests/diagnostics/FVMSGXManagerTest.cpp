@@ -19,6 +19,10 @@
 
 namespace {
 
+// With many web engines started at once (a parallel test run) a served page has been seen to take
+// 27 s to reach the page's finished load: the wait bounds a hang, not the speed.
+constexpr int kPageArrivalWaitMs = 90'000;
+
 /// Main-thread timers as a list the test runs by hand.
 struct MessageTestClock
 {
@@ -170,7 +174,7 @@ TEST_F(FVMSGXManagerTest, AMessageIsShownOnceTitledByItsPageAndRecordedWhenClose
     ASSERT_NE(manager->window(), nullptr);
 
     FVMSGXWindow *window = manager->window();
-    ASSERT_TRUE(waitUntil([&] { return shown == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; }, kPageArrivalWaitMs));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isModal());
     EXPECT_FALSE(window->isTimeoutTimerRunning());
@@ -268,7 +272,7 @@ TEST_F(FVMSGXManagerTest, APageGetsFiveTimeOutsAndOneThatArrivesInTheThirdIsShow
     // The page comes during the third load.
     server.clearSwitches();
     ASSERT_TRUE(clock.fire(FVMSGXWindow::kLoadTimeout));
-    ASSERT_TRUE(waitUntil([&] { return shown == 1; }))
+    ASSERT_TRUE(waitUntil([&] { return shown == 1; }, kPageArrivalWaitMs))
         << server.requestsTo(pagePath).size() << " page requests";
     EXPECT_EQ(window.loadAttemptsCount(), FVMSGXWindow::kLoadAttempts - 3);
     EXPECT_FALSE(window.isTimeoutTimerRunning());
