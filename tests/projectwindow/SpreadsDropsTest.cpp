@@ -1036,7 +1036,7 @@ TEST_F(SpreadsDropsTest, FramesCarryTheUpscaleWarningByTheThresholdAndTheProofin
     const double factor = spreads().at(0)->timelineElements().at(0)->outputImageScaleFactor();
     EXPECT_GT(factor, 1.5);
     EXPECT_TRUE(small->isWarningIconShown());
-    EXPECT_EQ(small->toolTip(),
+    EXPECT_EQ(small->warningToolTip(),
               localized("ImageIsBeingUpscaleWarninIconToolTip").arg(factor * 100.0, 0, 'f', 0));
     // Well-sized originals show no warning.
     const double wellSized = spreads().at(2)->timelineElements().at(0)->outputImageScaleFactor();

@@ -298,10 +298,10 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
     EXPECT_EQ(cell->arrayTextViews().first()->text(), QStringLiteral("Summer 2026"));
 
     // Moving the text above every frame rebuilds the stacking; the views are reused.
-    const QList<SpreadImageView *> before = cell->zArrayImageViews();
+    const QList<SpreadImageView *> before = cell->zArraySpreadImageViews();
     textFrames.first()->setIndex(200);
     cell->observedSpreadElementDidChangeItself();
-    EXPECT_EQ(cell->zArrayImageViews(), before);
+    EXPECT_EQ(cell->zArraySpreadImageViews(), before);
     EXPECT_EQ(cell->arrayTextViews().last()->text(), QStringLiteral("Summer 2026"));
     QObject *top = nullptr;
     for (QObject *child : cell->contentView()->children())

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 /// The filled shape with a soft shadow behind a spread cell, with an optional selection outline
@@ -23,10 +24,15 @@ public:
     QColor selectionColor() const { return m_selectionColor; }
     void setSelectionColor(const QColor &color);
 
+    /// The shape, shadow and outline as painted, at a device pixel ratio (what paints reuse).
+    QPixmap shadowPixmap(qreal devicePixelRatio);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintShadow(QPainter &painter) const;
+
     double m_shadowRadius;
     double m_shadowOpacity;
     QColor m_shadowColor;
@@ -34,4 +40,19 @@ private:
     bool m_drawSelection = false;
     QColor m_fillColor = Qt::white;
     QColor m_selectionColor;
+    // The antialiased blur over the whole cell is the cell's costliest paint: drawn once per
+    // look, size and ratio, then copied over what each paint exposes.
+    QPixmap m_cachedPixmap;
+    struct CachedLook
+    {
+        QSize size;
+        qreal ratio = 0;
+        bool active = false;
+        bool drawSelection = false;
+        QRgb fill = 0;
+        QRgb selection = 0;
+        bool selectionValid = false;
+        friend bool operator==(const CachedLook &, const CachedLook &) = default;
+    };
+    CachedLook m_cachedLook;
 };
