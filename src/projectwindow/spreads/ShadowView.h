@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 /// The filled shape with a soft shadow behind a spread cell, with an optional selection outline
 /// and, while active, a tab pointing down. `setSourceRect` takes the rectangle of what casts
 /// the shadow (parent's y-down coordinates) and grows the view around it. Paints only.
@@ -26,13 +28,15 @@ public:
 
     /// The shape, shadow and outline as painted, at a device pixel ratio (what paints reuse).
     QPixmap shadowPixmap(qreal devicePixelRatio);
+    /// Paints the shape, shadow and outline straight onto a painter (what the pixmap holds).
+    void paintShadow(QPainter &painter) const;
+    /// Frees the pixmap (a cell far from the view); the next paint draws it again.
+    void releaseShadowPixmap() { m_cachedPixmap = QPixmap(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintShadow(QPainter &painter) const;
-
     double m_shadowRadius;
     double m_shadowOpacity;
     QColor m_shadowColor;

@@ -333,6 +333,7 @@ void SpreadView::setFramesBound(bool bound)
     m_layersPosition.clear();
     qDeleteAll(images);
     qDeleteAll(texts);
+    m_shadowView->releaseShadowPixmap();
 }
 
 bool SpreadView::holdsImageSelection() const
