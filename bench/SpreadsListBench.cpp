@@ -10,6 +10,7 @@
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
 #include <images/ImageResource.h>
+#include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <projectwindow/FVProjectWindow.h>
@@ -219,6 +220,28 @@ int main(int argc, char **argv)
     // The window's own panel takes its spreads back.
     document.albumManager()->setSpreadsViewDelegate(panel);
     panel->adjustImagesTableForCurrentZoom();
+    // The photos come from the shared loader after the first paint: until they are painted.
+    QElapsedTimer photoTimer;
+    photoTimer.start();
+    QImage photoImage(panel->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    photoImage.fill(Qt::transparent);
+    panel->viewport()->render(&photoImage);
+    document.imagesManager()->versionLoader().waitForIdle();
+    QCoreApplication::processEvents();
+    photoImage.fill(Qt::transparent);
+    panel->viewport()->render(&photoImage);
+    const double photosShown = double(photoTimer.nsecsElapsed()) / 1e6;
+    bool photosDrawn = false;
+    for (SpreadView *cell : panel->spreadsTable()->spreadCells()) {
+        if (!cell->framesBound())
+            continue;
+        for (SpreadImageView *view : cell->arrayImageViews()) {
+            const QPoint centre = view->mapTo(panel->viewport(), view->rect().center());
+            photosDrawn = photosDrawn
+                          || (photoImage.rect().contains(centre)
+                              && QColor(photoImage.pixel(centre)) != QColor(Qt::white));
+        }
+    }
 
     // The photos the visible cells show, with their rectangles in the viewport.
     struct Placed
@@ -265,6 +288,8 @@ int main(int argc, char **argv)
                 "painted): %.1f ms%s\n",
                 static_cast<long long>(freshBound), firstPaint,
                 painted ? "" : " (the middle cell shows no frames)");
+    std::printf("  the window's list: reload, paint, photos from the shared loader, paint again: %.1f ms%s\n",
+                photosShown, photosDrawn ? "" : " (no photo shown)");
     std::printf("  anchor (QPainter, %zu visible photos into their rectangles):   %.1f ms\n",
                 placed.size(), anchor);
     std::printf("  ratio %.2f, widgets in the panel %lld (goal: first paint under 150 ms)\n",
@@ -340,11 +365,20 @@ int main(int argc, char **argv)
 
     // Second part: one spread's layout changed through the album, to the end of its repaint.
     DefaultsCenter::sharedInstance().setPerformanceAnimationsEnabled(false);
+    // Paints that photos cause may ask for more photos.
+    const auto settlePhotos = [&document] {
+        ImageVersionLoader &loader = document.imagesManager()->versionLoader();
+        do {
+            loader.waitForIdle();
+            QCoreApplication::processEvents();
+        } while (loader.pendingRequestCount() > 0);
+    };
     SpreadsBenchPaintCounter counter;
     const QList<SpreadView *> cells = panel->spreadsTable()->spreadCells();
     for (SpreadView *cell : cells)
         cell->installEventFilter(&counter);
-    QCoreApplication::processEvents();
+    // Photos still on their way from the first part would paint their cells in the runs.
+    settlePhotos();
     // The first visible cell with a layout and another to switch to.
     qint64 target = -1;
     for (SpreadView *cell : cells) {
@@ -376,6 +410,8 @@ int main(int argc, char **argv)
         timer.restart();
         targetCell->repaint();
         anchorTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // The photos at the new frame sizes arrive later; each run starts without them.
+        settlePhotos();
     }
     std::sort(changeTimes.begin(), changeTimes.end());
     std::sort(anchorTimes.begin(), anchorTimes.end());
@@ -388,5 +424,5 @@ int main(int argc, char **argv)
     std::printf("  ratio %.2f, cells painted %lld (goals: under 5 ms, exactly one cell)\n",
                 repaintOne > 0 ? change / repaintOne : 0.0, static_cast<long long>(paintedCells));
     window.hide();
-    return painted && drawn && dragged ? 0 : 1;
+    return painted && photosDrawn && drawn && dragged ? 0 : 1;
 }

@@ -34,6 +34,7 @@
 #include <templates/TemplateLayout.h>
 #include <ui/collection/DragPasteboard.h>
 #include <ui/controls/OverlayView.h>
+#include <ui/controls/SpreadViewStacking.h>
 
 #include <RecordingAlertService.h>
 #include <TestEnvironment.h>
@@ -746,6 +747,93 @@ void keepDropShot(QWidget *window, const QString &name)
 
 } // namespace
 
+TEST_F(SpreadsDropsTest, MarksReadTheCellsStackingThroughItsImageViews)
+{
+    // Tiny originals: every frame of the first spread shows the upscale warning.
+    for (const QString &uuid : spreads().at(0)->uuids())
+        document.imagesManager()->imageResourceWithUUID(uuid)->setOriginalImageSize(QSizeF(60, 40));
+    const double threshold = DefaultsCenter::sharedInstance().imageScaleFactorThreshold();
+    DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(150);
+    openWindow();
+    SpreadView *cell = cellAt(0);
+    const SpreadViewStacking &stacking = *cell;
+    const QList<CustomImageView *> stack = stacking.zArrayImageViews();
+    const QList<SpreadImageView *> &typed = cell->zArraySpreadImageViews();
+    ASSERT_GE(stack.size(), 2);
+    ASSERT_EQ(stack.size(), typed.size());
+    const QObjectList children = cell->contentView()->children();
+    qsizetype highestFrame = -1;
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        EXPECT_EQ(stack.at(i), typed.at(i)) << i;
+        EXPECT_EQ(typed.at(i)->spreadView(), cell) << i;
+        highestFrame = std::max(highestFrame, children.indexOf(typed.at(i)));
+    }
+    // Each icon lives beside its frame in the content view, above every frame, unfaded while
+    // no frame above covers it.
+    for (SpreadImageView *view : typed) {
+        ASSERT_TRUE(view->isWarningIconShown());
+        QLabel *icon = view->warningIconImageView();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->parentWidget(), cell->contentView());
+        EXPECT_GT(children.indexOf(icon), highestFrame);
+        EXPECT_DOUBLE_EQ(view->warningIconAlpha(), 1.0);
+    }
+
+    // The lowest frame moved under the highest: its icon fades, the highest's does not.
+    SpreadImageView *bottom = typed.first();
+    SpreadImageView *top = typed.last();
+    const QRect bottomPlace = bottom->geometry();
+    bottom->setGeometry(top->geometry());
+    EXPECT_DOUBLE_EQ(bottom->warningIconAlpha(), 0.5);
+    EXPECT_DOUBLE_EQ(top->warningIconAlpha(), 1.0);
+    keepDropShot(window.get(), QStringLiteral("drops-marks-stacked"));
+    // The other way round the stacking decides: the highest frame is never covered.
+    top->setGeometry(bottomPlace);
+    bottom->setGeometry(bottomPlace);
+    EXPECT_DOUBLE_EQ(top->warningIconAlpha(), 1.0);
+    EXPECT_DOUBLE_EQ(bottom->warningIconAlpha(), 0.5);
+    // Laid out again from the spread, nothing covers anything.
+    cell->observedSpreadElementDidChangeItself();
+    for (SpreadImageView *view : cell->zArraySpreadImageViews())
+        EXPECT_DOUBLE_EQ(view->warningIconAlpha(), 1.0);
+    DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(threshold);
+}
+
+TEST_F(SpreadsDropsTest, SelectedImagesAreListedInTheOrderTheyWereSelected)
+{
+    openWindow();
+    ASSERT_GE(spreads().size(), 3);
+    ASSERT_GE(spreads().at(0)->timelineElements().size(), 2);
+    // Later spreads first: an order by spread would put them last.
+    panel->selectImageAtIndex(0, 2, false);
+    panel->selectImageAtIndex(1, 0, false);
+    panel->selectImageAtIndex(0, 1, false);
+    panel->selectImageAtIndex(0, 0, false);
+    const auto pairs = [](const SelectedImageRecords &records) {
+        QList<std::pair<qint64, qint64>> result;
+        for (const SelectedImageRecord &record : records)
+            result.append({record.spreadIndex, record.imageIndex});
+        return result;
+    };
+    const QList<std::pair<qint64, qint64>> expected{{2, 0}, {0, 1}, {1, 0}, {0, 0}};
+    const SpreadsView &constPanel = *panel;
+    EXPECT_EQ(pairs(panel->draggingItemsList()), expected);
+    EXPECT_EQ(pairs(constPanel.draggingItemsList()), expected);
+    // The list's commands and drags read the same list.
+    EXPECT_EQ(pairs(panel->spreadsTable()->draggingItemsList()), expected);
+    for (const SelectedImageRecord &record : panel->draggingItemsList())
+        EXPECT_EQ(record.timelineIndex,
+                  spreads().at(record.spreadIndex)->timelineElements().at(record.imageIndex)->index());
+
+    // Deselecting one keeps the others in their order.
+    panel->selectImageAtIndex(1, 0, false);
+    EXPECT_EQ(pairs(panel->draggingItemsList()),
+              (QList<std::pair<qint64, qint64>>{{2, 0}, {1, 0}, {0, 0}}));
+    EXPECT_FALSE(cellAt(0)->arrayImageViews().at(1)->isSelected());
+    panel->deselectAllImagesAndShouldDeselectTimelineElement(false, false);
+    EXPECT_TRUE(panel->draggingItemsList().isEmpty());
+}
+
 TEST_F(SpreadsDropsTest, TintsVeilsHintsAndStatusTextFollowThePointer)
 {
     openWindow();
@@ -1036,7 +1124,7 @@ TEST_F(SpreadsDropsTest, FramesCarryTheUpscaleWarningByTheThresholdAndTheProofin
     const double factor = spreads().at(0)->timelineElements().at(0)->outputImageScaleFactor();
     EXPECT_GT(factor, 1.5);
     EXPECT_TRUE(small->isWarningIconShown());
-    EXPECT_EQ(small->toolTip(),
+    EXPECT_EQ(small->warningToolTip(),
               localized("ImageIsBeingUpscaleWarninIconToolTip").arg(factor * 100.0, 0, 'f', 0));
     // Well-sized originals show no warning.
     const double wellSized = spreads().at(2)->timelineElements().at(0)->outputImageScaleFactor();

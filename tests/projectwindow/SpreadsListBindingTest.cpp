@@ -13,6 +13,9 @@
 #include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 
+#include <images/ImageVersionLoader.h>
+#include <images/ImagesManager.h>
+
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -68,6 +71,10 @@ protected:
     std::pair<qint64, QColor> shownFrameColour(qint64 index)
     {
         QWidget *viewport = project.panel->viewport();
+        // The first paint asks the shared loader; its pictures come back on the event loop.
+        viewport->grab();
+        project.document.imagesManager()->versionLoader().waitForIdle();
+        QCoreApplication::processEvents();
         const QImage shot = viewport->grab().toImage();
         const qreal ratio = shot.devicePixelRatio();
         const QList<SpreadImageView *> views = project.cell(index)->arrayImageViews();
@@ -172,7 +179,7 @@ TEST_F(SpreadsListBindingWindowTest, FarCellsBindWhenAskedForTheirFrames)
     ASSERT_TRUE(other->framesBound());
     // The hit is the topmost of the views now built under the point.
     SpreadImageView *under = nullptr;
-    for (SpreadImageView *view : other->zArrayImageViews()) {
+    for (SpreadImageView *view : other->zArraySpreadImageViews()) {
         if (view->geometry().translated(content.topLeft()).contains(inside.toPoint()))
             under = view;
     }

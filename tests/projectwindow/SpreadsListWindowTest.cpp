@@ -20,6 +20,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/GhostSpreadView.h>
+#include <projectwindow/spreads/ShadowView.h>
 #include <projectwindow/spreads/SpreadBarView.h>
 #include <projectwindow/spreads/SpreadContentView.h>
 #include <projectwindow/spreads/SpreadImageView.h>
@@ -298,10 +299,10 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
     EXPECT_EQ(cell->arrayTextViews().first()->text(), QStringLiteral("Summer 2026"));
 
     // Moving the text above every frame rebuilds the stacking; the views are reused.
-    const QList<SpreadImageView *> before = cell->zArrayImageViews();
+    const QList<SpreadImageView *> before = cell->zArraySpreadImageViews();
     textFrames.first()->setIndex(200);
     cell->observedSpreadElementDidChangeItself();
-    EXPECT_EQ(cell->zArrayImageViews(), before);
+    EXPECT_EQ(cell->zArraySpreadImageViews(), before);
     EXPECT_EQ(cell->arrayTextViews().last()->text(), QStringLiteral("Summer 2026"));
     QObject *top = nullptr;
     for (QObject *child : cell->contentView()->children())
@@ -309,6 +310,36 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
             top = child;
     EXPECT_EQ(qobject_cast<SpreadTextView *>(top), cell->arrayTextViews().last());
     keep(cell->getSpreadScreenshot(), QStringLiteral("spreads-text-on-top"));
+}
+
+TEST_F(SpreadsListWindowTest, ACellPaintedInPartsMatchesItsWholePaint)
+{
+    openWindow();
+    // The shadow copies only what a paint exposes, and the page paints over everything under
+    // it: parts painted alone must equal the same parts of a whole paint.
+    for (const qint64 index : {qint64(0), qint64(kTextSpread)}) {
+        SpreadView *cell = cellAt(index);
+        cell->setSelected(index == 0);
+        const QImage whole = cell->grab().toImage();
+        const qreal ratio = whole.devicePixelRatio();
+        const QRect content = cell->contentView()->geometry();
+        const QList<QRect> parts{
+            QRect(0, 0, content.left() + 20, cell->height()),             // shadow's left edge
+            QRect(content.center().x() - 40, 0, 80, content.top() + 30),  // top edge and page
+            QRect(content.right() - 30, content.bottom() - 30, 60, cell->height() - content.bottom() + 30),
+            content.adjusted(30, 30, -30, -30),                            // inside the page
+        };
+        for (const QRect &part : parts) {
+            const QRect clipped = part & cell->rect();
+            const QImage alone = cell->grab(clipped).toImage().convertToFormat(whole.format());
+            const QRect pixels(QPointF(clipped.topLeft() * ratio).toPoint(),
+                               QSizeF(clipped.size() * ratio).toSize());
+            EXPECT_EQ(alone, whole.copy(pixels)) << index << " part " << clipped.x() << ","
+                                                 << clipped.y() << " " << clipped.width() << "x"
+                                                 << clipped.height();
+        }
+        cell->setSelected(false);
+    }
 }
 
 TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
@@ -387,3 +418,42 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
 }
 
 } // namespace
+
+TEST(SpreadShadowTest, ThePixmapHoldsExactlyWhatPaintingDraws)
+{
+    struct Case
+    {
+        bool active;
+        bool selection;
+        qreal ratio;
+    };
+    const QList<Case> cases{{false, false, 1}, {true, false, 1}, {false, true, 1},
+                            {true, true, 2},   {false, false, 2}, {false, true, 2}};
+    for (const Case &c : cases) {
+        ShadowView view(1.0, 0.4, QColor::fromRgbF(1.0 / 255, 1.0 / 255, 1.0 / 255, 0.4));
+        view.setSelectionColor(QColor(255, 210, 3));
+        view.setActive(c.active);
+        view.setSourceRect(QRectF(5, 5, 300, 120));
+        view.setDrawSelection(c.selection);
+        QImage direct((QSizeF(view.size()) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        direct.setDevicePixelRatio(c.ratio);
+        direct.fill(Qt::transparent);
+        {
+            QPainter painter(&direct);
+            view.paintShadow(painter);
+        }
+        const QPixmap cached = view.shadowPixmap(c.ratio);
+        ASSERT_FALSE(cached.isNull());
+        EXPECT_EQ(cached.toImage().convertToFormat(direct.format()), direct)
+            << c.active << c.selection << c.ratio;
+        // Asked again with the same look, the same pixmap; a new look draws a new one.
+        EXPECT_EQ(view.shadowPixmap(c.ratio).cacheKey(), cached.cacheKey());
+        view.setFillColor(QColor(250, 240, 230));
+        const QPixmap refilled = view.shadowPixmap(c.ratio);
+        EXPECT_NE(refilled.cacheKey(), cached.cacheKey());
+        EXPECT_NE(refilled.toImage(), cached.toImage());
+        // A new size too.
+        view.setSourceRect(QRectF(5, 5, 200, 120));
+        EXPECT_EQ(view.shadowPixmap(c.ratio).size(), (QSizeF(view.size()) * c.ratio).toSize());
+    }
+}

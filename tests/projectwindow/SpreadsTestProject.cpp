@@ -3,6 +3,7 @@
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <images/ImageResource.h>
+#include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/UndoManager.h>
@@ -135,7 +136,17 @@ std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &doc
     window->windowDidEndLiveResize();
     window->updateSubviews();
     QCoreApplication::processEvents();
+    settleSpreadsPictures(document, window.get());
     return window;
+}
+
+void settleSpreadsPictures(FVProjectDocument &document, QWidget *window)
+{
+    // Painting asks the shared loader; its pictures arrive on the event loop.
+    window->repaint();
+    if (ImagesManager *images = document.imagesManager())
+        images->versionLoader().waitForIdle();
+    QCoreApplication::processEvents();
 }
 
 void SpreadsTestProject::openWindow(const QSize &size)

@@ -59,3 +59,5 @@ std::unique_ptr<FVProjectWindow> openSpreadsProjectWindow(FVProjectDocument &doc
 
 /// Saves a screenshot under test-output/<folder>/ with the density in its name.
 void keepSpreadsScreenshot(const QImage &image, const QString &folder, const QString &name);
+/// Paints the window and waits until the photos its cells asked for have arrived.
+void settleSpreadsPictures(FVProjectDocument &document, QWidget *window);

@@ -2,6 +2,7 @@
 
 #include "SpreadsGeometry.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -49,9 +50,48 @@ void ShadowView::setSelectionColor(const QColor &color)
     update();
 }
 
-void ShadowView::paintEvent(QPaintEvent *)
+QPixmap ShadowView::shadowPixmap(qreal devicePixelRatio)
 {
+    const CachedLook look{size(),
+                          devicePixelRatio,
+                          m_active,
+                          m_drawSelection,
+                          m_fillColor.rgba(),
+                          m_selectionColor.rgba(),
+                          m_selectionColor.isValid()};
+    if (look == m_cachedLook && !m_cachedPixmap.isNull())
+        return m_cachedPixmap;
+    m_cachedLook = look;
+    m_cachedPixmap = QPixmap();
+    if (size().isEmpty() || devicePixelRatio <= 0)
+        return m_cachedPixmap;
+    QPixmap pixmap((QSizeF(size()) * devicePixelRatio).toSize());
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintShadow(painter);
+    painter.end();
+    m_cachedPixmap = pixmap;
+    return m_cachedPixmap;
+}
+
+void ShadowView::paintEvent(QPaintEvent *event)
+{
+    const QPixmap pixmap = shadowPixmap(devicePixelRatioF());
+    if (pixmap.isNull())
+        return;
     QPainter painter(this);
+    const qreal ratio = pixmap.devicePixelRatio();
+    // Only what is exposed: the page above hides most of the shape.
+    for (const QRect &exposed : event->region()) {
+        const QRectF source(exposed.x() * ratio, exposed.y() * ratio, exposed.width() * ratio,
+                            exposed.height() * ratio);
+        painter.drawPixmap(QRectF(exposed), pixmap, source);
+    }
+}
+
+void ShadowView::paintShadow(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     // The shapes are y-up; one flip turns them into the widget's coordinates.
     painter.translate(0, height());

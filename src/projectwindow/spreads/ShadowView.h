@@ -1,6 +1,9 @@
 #pragma once
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 /// The filled shape with a soft shadow behind a spread cell, with an optional selection outline
 /// and, while active, a tab pointing down. `setSourceRect` takes the rectangle of what casts
@@ -23,6 +26,13 @@ public:
     QColor selectionColor() const { return m_selectionColor; }
     void setSelectionColor(const QColor &color);
 
+    /// The shape, shadow and outline as painted, at a device pixel ratio (what paints reuse).
+    QPixmap shadowPixmap(qreal devicePixelRatio);
+    /// Paints the shape, shadow and outline straight onto a painter (what the pixmap holds).
+    void paintShadow(QPainter &painter) const;
+    /// Frees the pixmap (a cell far from the view); the next paint draws it again.
+    void releaseShadowPixmap() { m_cachedPixmap = QPixmap(); }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -34,4 +44,19 @@ private:
     bool m_drawSelection = false;
     QColor m_fillColor = Qt::white;
     QColor m_selectionColor;
+    // The antialiased blur over the whole cell is the cell's costliest paint: drawn once per
+    // look, size and ratio, then copied over what each paint exposes.
+    QPixmap m_cachedPixmap;
+    struct CachedLook
+    {
+        QSize size;
+        qreal ratio = 0;
+        bool active = false;
+        bool drawSelection = false;
+        QRgb fill = 0;
+        QRgb selection = 0;
+        bool selectionValid = false;
+        friend bool operator==(const CachedLook &, const CachedLook &) = default;
+    };
+    CachedLook m_cachedLook;
 };

@@ -53,6 +53,9 @@ SpreadContentView::SpreadContentView(SpreadView *spreadView, QWidget *parent)
 {
     setObjectName(QStringLiteral("spreadContentView"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Every paint starts with white over what it repaints, so nothing under the page (the
+    // shadow's fill, the list's background) needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QFont SpreadContentView::noticeFont()

@@ -76,9 +76,7 @@ std::optional<SelectedImageRecords> recordsFromMimeData(const QMimeData *mimeDat
     return recordsFromPayload(mimeData->data(type));
 }
 
-namespace {
-
-SelectedImageRecords recordsOfCells(const QList<SpreadView *> &cells, bool selectedOnly)
+SelectedImageRecords recordsOfAllImages(const QList<SpreadView *> &cells)
 {
     QList<SpreadView *> ordered = cells;
     std::sort(ordered.begin(), ordered.end(),
@@ -88,16 +86,9 @@ SelectedImageRecords recordsOfCells(const QList<SpreadView *> &cells, bool selec
         const SpreadElementPtr spread = cell->spreadElement();
         if (!spread)
             continue;
-        // A cell without its frame views has none selected.
-        if (selectedOnly && !cell->framesBound())
-            continue;
         const QList<TimelineElementPtr> &elements = spread->timelineElements();
-        const QList<SpreadImageView *> &views = cell->arrayImageViews();
-        const qint64 count = selectedOnly ? views.size() : elements.size();
-        for (qint64 j = 0; j < count; ++j) {
-            if (selectedOnly && !views.at(j)->isSelected())
-                continue;
-            if (j >= elements.size() || !elements.at(j))
+        for (qint64 j = 0; j < elements.size(); ++j) {
+            if (!elements.at(j))
                 continue;
             records.append({.spreadIndex = cell->index(),
                             .imageIndex = j,
@@ -107,23 +98,11 @@ SelectedImageRecords recordsOfCells(const QList<SpreadView *> &cells, bool selec
     return records;
 }
 
-} // namespace
-
-SelectedImageRecords recordsOfAllImages(const QList<SpreadView *> &cells)
-{
-    return recordsOfCells(cells, false);
-}
-
-SelectedImageRecords recordsOfSelectedImageViews(const QList<SpreadView *> &cells)
-{
-    return recordsOfCells(cells, true);
-}
-
 SpreadImageView *imageViewAtPoint(const SpreadView *cell, const QPointF &pointInCell)
 {
     if (!cell || !cell->isAllImagesAviable())
         return nullptr;
-    const QList<SpreadImageView *> &stack = cell->zArrayImageViews();
+    const QList<SpreadImageView *> &stack = cell->zArraySpreadImageViews();
     // The z list runs bottom to top.
     for (auto it = stack.crbegin(); it != stack.crend(); ++it) {
         SpreadImageView *view = *it;

@@ -49,9 +49,6 @@ std::optional<SelectedImageRecords> recordsFromMimeData(const QMimeData *mimeDat
 
 /// The records of every image of the cells, spread by spread, frame by frame.
 SelectedImageRecords recordsOfAllImages(const QList<SpreadView *> &cells);
-/// The records of the images shown selected on the cells, spread by spread (a stand-in for the
-/// panel's own list kept in selection order).
-SelectedImageRecords recordsOfSelectedImageViews(const QList<SpreadView *> &cells);
 
 /// The topmost image frame of the cell under a point in the cell's coordinates; none while not
 /// all of the cell's images are available, and none over hidden frames.

@@ -1,22 +1,25 @@
 #pragma once
+#include <ui/controls/ImageViewWithWarningIconAndImageNumber.h>
+
 #include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
-#include <QWidget>
 #include <functional>
 
-/// One image frame of a spread cell: the frame's picture cropped as it prints (filled, then
-/// zoomed and shifted by the timeline element's crop), its opacity, flip and border. It asks for
-/// its picture the first time it paints (its cell came into view or was snapshotted), never
-/// before. Stands in for the shared image view with warning icon and image number.
-class SpreadImageView final : public QWidget
+/// One image frame of a spread cell: the shared image view with its warning icon and image
+/// number, placed by the cell and drawn through its image cell (filled, zoomed and shifted by
+/// the timeline element's crop). It asks the project's shared loader for its picture the first
+/// time it paints (its cell came into view), never before; a snapshot loads it at once.
+class SpreadImageView final : public ImageViewWithWarningIconAndImageNumber
 {
     Q_OBJECT
 public:
-    /// The picture of an image identifier (a null image while there is none).
+    /// The picture of an image identifier, read at once (a null image while there is none):
+    /// what a snapshot shows when the loader has not answered yet.
     using PictureSource = std::function<QImage(const QString &uuid)>;
 
+    /// What the cell takes from the timeline element and the layout frame.
     struct Parameters
     {
         QPointF originOffset;
@@ -36,65 +39,40 @@ public:
         double individualImageBleed = 0;
     };
 
+    static constexpr qint64 kWarningIconLowerRight = kDefaultAlignment;
+    static constexpr qint64 kWarningIconBottomCentre = kBackgroundFrameAlignment;
+
     explicit SpreadImageView(QWidget *parent = nullptr);
 
     void setPictureSource(PictureSource source) { m_source = std::move(source); }
-    /// Shows the image of `uuid` (empty: no image); the picture is fetched at the next paint.
+    /// Shows the image of `uuid` (empty: no image); the picture is asked for at the next paint.
+    /// The same identifier again re-reads a picture already asked for (a new turn or flip).
     void updateFromUUID(const QString &uuid);
-    QString uuid() const { return m_uuid; }
-    void setParameters(const Parameters &parameters);
-    const Parameters &parameters() const { return m_parameters; }
-    qint64 zViewPosition() const { return m_zViewPosition; }
-    void setZViewPosition(qint64 position) { m_zViewPosition = position; }
+    QString uuid() const { return m_pendingUUID; }
     /// The picture was asked for (the view has painted since its image was set).
     bool hasRequestedPicture() const { return m_requested; }
-    bool isSelected() const { return m_selected; }
-    void setSelected(bool selected);
-    /// The selection outline hidden while the image is, for instance, dragged.
-    bool isSelectionHidden() const { return m_selectionHidden; }
-    void hideSelection(bool hide);
-    /// The drop tint over the picture; an invalid colour for none.
-    QColor overlayColor() const { return m_overlayColor; }
-    void setOverlayColor(const QColor &color);
+    /// Asks for the picture now and, when the loader has none at hand, reads it at once.
+    void loadPictureNow();
 
-    // Marks, painted over the picture: the low-resolution warning and the proofing number.
-    /// 72 the lower right corner, 40 the lower edge's middle (a background image).
-    static constexpr qint64 kWarningIconLowerRight = 72;
-    static constexpr qint64 kWarningIconBottomCentre = 40;
-    qint64 warningIconAlignment() const { return m_warningIconAlignment; }
-    void setWarningIconAlignment(qint64 alignment);
-    bool isWarningIconShown() const { return m_warningIconShown; }
-    /// Shows the icon; the tool tip tells the enlargement.
-    void showWarningIcon(const QString &toolTip);
-    void hideWarningIcon();
-    /// The icon's place in the view, for the tool tip and for tests.
-    QRectF warningIconRect() const;
-    QString imageNumberCaption() const { return m_imageNumberCaption; }
-    void updateImageNumberCaption(const QString &caption);
-    bool isImageNumberHidden() const { return m_imageNumberHidden; }
-    void setHiddenImageNumber(bool hidden);
+    void setParameters(const Parameters &parameters);
+    const Parameters &parameters() const { return m_parameters; }
 
-    /// Where a picture of `pictureSize` lands inside a `frameSize` frame: filled, zoomed about
-    /// the centre and shifted by `offset` (template units of a frame `parentSize` wide).
-    static QRectF cropRect(const QSizeF &pictureSize, const QSizeF &frameSize, double zoom,
-                           const QPointF &offset, const QSizeF &parentSize);
+    using CustomImageView::hideSelection;
+    void hideSelection(bool hide) { CustomImageView::hideSelection(hide, false); }
+
+    /// The warning's tool tip (empty without a warning icon).
+    QString warningToolTip() const;
+    /// The caption's full text (empty until a number was set).
+    QString imageNumberCaption() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
+    void requestPicture();
+
     PictureSource m_source;
-    QString m_uuid;
-    QImage m_picture;
+    QString m_pendingUUID;
     bool m_requested = false;
-    bool m_selected = false;
-    bool m_selectionHidden = false;
-    QColor m_overlayColor;
-    qint64 m_warningIconAlignment = kWarningIconLowerRight;
-    bool m_warningIconShown = false;
-    QString m_imageNumberCaption;
-    bool m_imageNumberHidden = true;
     Parameters m_parameters;
-    qint64 m_zViewPosition = 0;
 };

@@ -138,7 +138,16 @@ void SpreadView::makeDropViews()
 
 SpreadView::~SpreadView()
 {
+    // The image views outlive this part of the cell while its children go.
+    for (SpreadImageView *view : std::as_const(m_zArrayImageViews))
+        view->setSpreadView(nullptr);
     unbindSpreadElement();
+}
+
+QList<CustomImageView *> SpreadView::zArrayImageViews() const
+{
+    const QList<SpreadImageView *> &views = zArraySpreadImageViews();
+    return QList<CustomImageView *>(views.cbegin(), views.cend());
 }
 
 void SpreadView::unbindSpreadElement()
@@ -250,9 +259,10 @@ QImage SpreadView::getSpreadScreenshot()
             outlined.append(view);
         }
         if (view->isWarningIconShown()) {
-            warned.append({view, view->toolTip()});
+            warned.append({view, view->warningToolTip()});
             view->hideWarningIcon();
         }
+        view->loadPictureNow();
     }
     const QImage image = m_contentView->grab().toImage();
     for (SpreadImageView *view : std::as_const(outlined))
@@ -323,6 +333,7 @@ void SpreadView::setFramesBound(bool bound)
     m_layersPosition.clear();
     qDeleteAll(images);
     qDeleteAll(texts);
+    m_shadowView->releaseShadowPixmap();
 }
 
 bool SpreadView::holdsImageSelection() const
@@ -479,6 +490,8 @@ QList<QWidget *> SpreadView::viewArray()
             if (!view) {
                 view = new SpreadImageView(m_contentView);
                 view->setGeometry(centre);
+                view->setImagesManager(m_document ? m_document->imagesManager() : nullptr);
+                view->setSpreadView(this);
                 SpreadsView *panel = m_bossView; // outlives its cells and their views
                 view->setPictureSource([panel](const QString &uuid) {
                     return panel ? panel->pictureForUUID(uuid) : QImage();
@@ -499,7 +512,8 @@ QList<QWidget *> SpreadView::viewArray()
 
 void SpreadView::rearrangeFramesAnimated(bool animated)
 {
-    if (isLayerOrderChanged()) {
+    const bool changed = isLayerOrderChanged();
+    if (changed) {
         const QList<QWidget *> views = viewArray();
         const QList<SpreadImageView *> oldImages = m_zArrayImageViews;
         const QList<SpreadTextView *> oldTexts = m_arrayTextViews;
@@ -534,8 +548,24 @@ void SpreadView::rearrangeFramesAnimated(bool animated)
     m_arrayImageViews.clear();
     for (qint64 position : SpreadLayerOrder::frameOrderOfViews(viewOrders, frameOrders))
         m_arrayImageViews.append(m_zArrayImageViews.at(position));
+    if (changed)
+        rearrangeLayoutFrameInfoViews();
     updateCellsPositionsAnimated(animated);
     m_contentView->movePageBackgroundToTop();
+}
+
+void SpreadView::rearrangeLayoutFrameInfoViews()
+{
+    if (m_zArrayImageViews.isEmpty())
+        return;
+    for (SpreadImageView *view : std::as_const(m_zArrayImageViews)) {
+        view->rearrangeWarningIconsViews();
+        view->rearrangeImageNumbersViews();
+    }
+    if (!m_arrayImageViews.isEmpty()) {
+        m_arrayImageViews.first()->updateWarningIconOpacityRecursive(true);
+        m_arrayImageViews.first()->updateImageNumberOpacityRecursive(true);
+    }
 }
 
 // Geometry

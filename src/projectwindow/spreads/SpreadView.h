@@ -6,6 +6,7 @@
 #include <album/SpreadElement.h>
 #include <album/SpreadElementDelegate.h>
 #include <ui/collection/AnimatedTableViewCell.h>
+#include <ui/controls/SpreadViewStacking.h>
 
 #include <QImage>
 #include <QList>
@@ -33,7 +34,8 @@ class SpreadsView;
 /// It is its spread element's delegate while it shows it. Main thread.
 class SpreadView final : public AnimatedTableViewCell,
                          public SpreadElementDelegate,
-                         public SpreadBarViewDelegate
+                         public SpreadBarViewDelegate,
+                         public SpreadViewStacking
 {
     Q_OBJECT
 public:
@@ -65,6 +67,8 @@ public:
     void updateImageViews();
     void updateTextViews();
     void rearrangeFramesAnimated(bool animated);
+    /// Raises every warning icon and image number over the frames and refreshes their opacity.
+    void rearrangeLayoutFrameInfoViews();
 
     // Layer order
     const QList<LayerPositionData> &layersPosition() const { return m_layersPosition; }
@@ -73,11 +77,13 @@ public:
     QList<qint64> sortedTextLayerIndexes() const;
     qint64 totalLayerObjectCount() const
     {
-        return arrayTextViews().size() + zArrayImageViews().size();
+        return arrayTextViews().size() + zArraySpreadImageViews().size();
     }
-    /// Image views bottom first, and the same in the layout's frame order. Asking for them
-    /// binds a cell that let its frame views go.
-    const QList<SpreadImageView *> &zArrayImageViews() const
+    /// Image views bottom first (what the image views read to know what covers their marks),
+    /// as the cell's own type, and the same in the layout's frame order. Asking for them binds
+    /// a cell that let its frame views go.
+    QList<CustomImageView *> zArrayImageViews() const override;
+    const QList<SpreadImageView *> &zArraySpreadImageViews() const
     {
         bindFramesIfNeeded();
         return m_zArrayImageViews;

@@ -42,7 +42,7 @@ public:
 
     // Selection, commands and drags of the list
     /// The selected-image records, in the order the images were selected.
-    virtual SelectedImageRecords draggingItemsList() { return {}; }
+    virtual SelectedImageRecords draggingItemsList() const { return {}; }
     virtual void deselectAllImagesAndShouldDeselectTimelineElement(bool, bool) {}
     virtual void syncSelectedImagesOnSpreadWithTimeline() {}
     /// Removes the images at the timeline indexes from the album as one undo step.

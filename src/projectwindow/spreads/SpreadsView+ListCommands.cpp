@@ -20,11 +20,6 @@ constexpr int kSpreadsDragPictureSide = 160;
 
 } // namespace
 
-SelectedImageRecords SpreadsView::draggingItemsList()
-{
-    return SpreadImageRecords::recordsOfSelectedImageViews(m_spreadsTable->spreadCells());
-}
-
 void SpreadsView::tableViewShouldRemoveTimelineElements(AnimatedTableView *,
                                                         const QList<qint64> &timelineIndexes)
 {

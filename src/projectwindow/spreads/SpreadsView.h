@@ -94,7 +94,6 @@ public:
     void tableViewCellDidClickCenterOptionButton(AnimatedTableView *, SpreadView *cell) override;
 
     // The list's commands and drags (SpreadsView+ListCommands.cpp)
-    SelectedImageRecords draggingItemsList() override;
     void tableViewShouldRemoveTimelineElements(AnimatedTableView *,
                                                const QList<qint64> &timelineIndexes) override;
     QImage draggingItemsImageWithSelectedIndex(qint64 timelineIndex) override;
@@ -176,7 +175,7 @@ public:
 
     // Selection and album callbacks (SpreadsView+Selection.cpp)
     /// The images selected on spreads, in the order they were selected (the live list).
-    const SelectedImageRecords &draggingItemsList() const { return m_selectedItemsArray; }
+    SelectedImageRecords draggingItemsList() const override { return m_selectedItemsArray; }
     void setTimelineOperations(SpreadsTimelineOperations *operations)
     {
         m_timelineOperations = operations;

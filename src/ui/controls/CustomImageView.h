@@ -156,9 +156,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
     /// Frame or superview changes; subclasses place what they add.
     virtual void viewFrameDidChange();
+    /// Shows a picture of the view's image as the loader would hand it over (turned and
+    /// mirrored as set).
+    void showLoadedImage(const QImage &picture);
 
 private:
-    void showLoadedImage(const QImage &picture);
     int wantedLongEdgePixels();
     void syncCellBounds();
 

@@ -50,6 +50,7 @@ public:
 
     void updateImageNumberCaption(const QString &text);
     void setHiddenImageNumber(bool hidden);
+    bool isImageNumberHidden() const { return m_imageNumberHidden; }
     void updateImageNumberFrame();
     void updateImageNumberOpacityRecursive(bool recursive);
     void rearrangeImageNumbersViews();
