@@ -50,6 +50,22 @@ function(folvara_add_library target)
     folvara_setup_target(${target})
 endfunction()
 
+# A part of a layer that start-up must not load: a shared module opened on first use through
+# SharedModule (src/platform). It lands in lib/folvara beside the executables' bin folder, in the
+# build tree and when installed. A module links no static library of ours (it would get copies
+# of their state); what it needs of the host is passed in through its entry function. The layer
+# that owns the module depends on it, so whatever links the layer also builds the module.
+function(folvara_add_module target owner)
+    add_library(${target} MODULE ${ARGN})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    folvara_compile_settings(${target})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/folvara
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    add_dependencies(${owner} ${target})
+    install(TARGETS ${target} LIBRARY DESTINATION lib/folvara)
+endfunction()
+
 # One test executable per layer. Each GoogleTest suite runs as one ctest test in one process
 # (cases still pass or fail one by one in the log and in build/test-output/gtest/<layer>/);
 # suites listed after ISOLATED_SUITES keep a process per case.

@@ -3,6 +3,7 @@
 #include "IDMLTransformUtilities.h"
 
 #include <foundation/Utilities.h>
+#include <images/VipsSupport_p.h>
 #include <platform/Log.h>
 #include <platform/PlistSupport.h>
 #include <platform/ResourceLocator.h>
@@ -16,13 +17,14 @@
 #include <QUrl>
 
 #include <libxml/tree.h>
-#include <vips/vips.h>
 
 #include <mutex>
 
 #include <cmath>
 
 namespace {
+
+using VipsSupport::vips;
 
 double idmlRound(double value)
 {
@@ -65,20 +67,21 @@ QString idmlTransformText(const IDMLTransformUtilities::ItemTransform &t)
 /// read.
 QSizeF idmlDeclaredResolution(const QString &path)
 {
-    static std::once_flag started;
-    std::call_once(started, [] { VIPS_INIT("folvara"); });
     QSizeF perInch(72.0, 72.0);
-    VipsImage *image = vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr);
+    if (!VipsSupport::ensureVips())
+        return perInch;
+    VipsImage *image =
+        vips().vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr);
     if (!image) {
-        vips_error_clear();
+        vips().vips_error_clear();
         return perInch;
     }
     // vips keeps pixels per millimetre; a file without a density reads as 1.
-    const double x = vips_image_get_xres(image) * 25.4;
-    const double y = vips_image_get_yres(image) * 25.4;
+    const double x = vips().vips_image_get_xres(image) * 25.4;
+    const double y = vips().vips_image_get_yres(image) * 25.4;
     if (x > 25.5 && y > 25.5)
         perInch = QSizeF(x, y);
-    g_object_unref(image);
+    vips().g_object_unref(image);
     return perInch;
 }
 

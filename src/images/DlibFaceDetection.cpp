@@ -1,6 +1,6 @@
 #include "DlibFaceDetection_p.h"
 
-#include <platform/Log.h>
+#include "FaceDetectionModule_p.h"
 
 #include <dlib/image_processing/frontal_face_detector.h>
 #include <dlib/image_transforms/interpolation.h>
@@ -50,7 +50,7 @@ QList<QRect> DlibFaceDetection::detectFaces(const QImage &image) const
             faces.append(face.intersected(gray.rect()));
         }
     } catch (const std::exception &exception) {
-        FV_LOG(
+        faceDetectionModuleLog(
             QStringLiteral("Face detection failed: %1").arg(QString::fromUtf8(exception.what())));
         return {};
     }

@@ -1,7 +1,6 @@
 #include "FaceDetector.h"
 
-#include "DlibFaceDetection_p.h"
-#include "OpenCVFaceDetection_p.h"
+#include "ModuleFaceDetection_p.h"
 
 #include <platform/KeyedArchive.h>
 
@@ -15,9 +14,7 @@ FaceDetector &FaceDetector::sharedInstance()
 
 std::shared_ptr<const FaceDetectionBackend> FaceDetector::makeBackend(FaceDetectorKind kind)
 {
-    if (kind == FaceDetectorKind::HaarCascade)
-        return std::make_shared<OpenCVFaceDetection>(QStringLiteral(FOLVARA_FACE_CASCADE));
-    return std::make_shared<DlibFaceDetection>();
+    return std::make_shared<ModuleFaceDetection>(kind);
 }
 
 FaceDetector::FaceDetector()

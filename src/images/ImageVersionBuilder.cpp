@@ -28,6 +28,7 @@ namespace {
 
 using VipsSupport::Image;
 using VipsSupport::takeVipsError;
+using VipsSupport::vips;
 
 constexpr std::array<ImageVersion, 3> kVersions = {ImageVersion::Small, ImageVersion::Middle,
                                                    ImageVersion::Big};
@@ -71,16 +72,16 @@ QByteArray encode(VipsImage *image, const QString &extension)
 {
     void *buffer = nullptr;
     size_t length = 0;
-    const int status =
-        extension == QLatin1String("png")
-            ? vips_pngsave_buffer(image, &buffer, &length, "compression", kPNGCompression, nullptr)
-            : vips_jpegsave_buffer(image, &buffer, &length, nullptr);
+    const int status = extension == QLatin1String("png")
+                           ? vips().vips_pngsave_buffer(image, &buffer, &length, "compression",
+                                                        kPNGCompression, nullptr)
+                           : vips().vips_jpegsave_buffer(image, &buffer, &length, nullptr);
     if (status != 0) {
         FV_LOG(QStringLiteral("A cached version could not be encoded: %1").arg(takeVipsError()));
         return {};
     }
     QByteArray data(static_cast<const char *>(buffer), qsizetype(length));
-    g_free(buffer);
+    vips().g_free(buffer);
     return data;
 }
 
@@ -264,9 +265,10 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         Image scaled;
         VipsImage *picture = largest.get();
         if (version.pixels != QSize(largest.width(), largest.height())) {
-            if (vips_resize(largest.get(), scaled.out(),
-                            double(version.pixels.width()) / double(largest.width()), "vscale",
-                            double(version.pixels.height()) / double(largest.height()), nullptr)
+            if (vips().vips_resize(
+                    largest.get(), scaled.out(),
+                    double(version.pixels.width()) / double(largest.width()), "vscale",
+                    double(version.pixels.height()) / double(largest.height()), nullptr)
                 != 0) {
                 FV_LOG(
                     QStringLiteral("A cached version could not be drawn: %1").arg(takeVipsError()));

@@ -1,6 +1,6 @@
 #include "OpenCVFaceDetection_p.h"
 
-#include <platform/Log.h>
+#include "FaceDetectionModule_p.h"
 
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
@@ -19,10 +19,11 @@ cv::CascadeClassifier *classifierForThread(const QString &cascadePath)
         auto classifier = std::make_unique<cv::CascadeClassifier>();
         try {
             if (!classifier->load(cascadePath.toStdString()))
-                FV_LOG(QStringLiteral("The face cascade could not be loaded: %1").arg(cascadePath));
+                faceDetectionModuleLog(
+                    QStringLiteral("The face cascade could not be loaded: %1").arg(cascadePath));
         } catch (const cv::Exception &exception) {
-            FV_LOG(QStringLiteral("The face cascade could not be loaded: %1")
-                       .arg(QString::fromUtf8(exception.what())));
+            faceDetectionModuleLog(QStringLiteral("The face cascade could not be loaded: %1")
+                                       .arg(QString::fromUtf8(exception.what())));
         }
         slot = std::move(classifier);
     }
@@ -52,7 +53,7 @@ QList<QRect> OpenCVFaceDetection::detectFaces(const QImage &image) const
         const int smallest = std::max(24, std::min(gray.width(), gray.height()) / 20);
         classifier->detectMultiScale(equalized, found, 1.1, 5, 0, cv::Size(smallest, smallest));
     } catch (const cv::Exception &exception) {
-        FV_LOG(
+        faceDetectionModuleLog(
             QStringLiteral("Face detection failed: %1").arg(QString::fromUtf8(exception.what())));
         return {};
     }

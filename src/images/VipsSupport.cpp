@@ -2,7 +2,9 @@
 
 #include "ColorProfiles.h"
 
+#include <platform/Assert.h>
 #include <platform/Log.h>
+#include <platform/SharedModule.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +12,15 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 namespace {
+
+using VipsSupport::vips;
+
+// Filled once by ensureVips(); read-only afterwards.
+VipsSupport::Functions s_vipsFunctions;
+QString s_vipsLoadError;
 
 bool startsWith(const QString &path, const QByteArray &magic)
 {
@@ -26,9 +35,9 @@ bool canDecode(const QString &path)
     if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
         return false;
     const QByteArray native = QFile::encodeName(path);
-    const char *loader = vips_foreign_find_load(native.constData());
+    const char *loader = vips().vips_foreign_find_load(native.constData());
     if (!loader) {
-        vips_error_clear();
+        vips().vips_error_clear();
         return false;
     }
     const QByteArray name(loader);
@@ -42,8 +51,8 @@ VipsSupport::Image openHeader(const QString &path)
     VipsSupport::Image image;
     if (!canDecode(path))
         return image;
-    image = VipsSupport::Image(vips_image_new_from_file(QFile::encodeName(path).constData(),
-                                                        "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    image = VipsSupport::Image(vips().vips_image_new_from_file(
+        QFile::encodeName(path).constData(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
     if (!image)
         FV_LOG(QStringLiteral("The original does not open: %1").arg(VipsSupport::takeVipsError()));
     return image;
@@ -53,9 +62,9 @@ QByteArray iccProfileOf(VipsImage *image)
 {
     const void *data = nullptr;
     size_t length = 0;
-    if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME)
-        || vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
-        vips_error_clear();
+    if (!vips().vips_image_get_typeof(image, VIPS_META_ICC_NAME)
+        || vips().vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
+        vips().vips_error_clear();
         return {};
     }
     return QByteArray(static_cast<const char *>(data), qsizetype(length));
@@ -63,40 +72,77 @@ QByteArray iccProfileOf(VipsImage *image)
 
 int colourBands(VipsImage *image)
 {
-    return vips_image_get_bands(image) - (vips_image_hasalpha(image) ? 1 : 0);
+    return vips().vips_image_get_bands(image) - (vips().vips_image_hasalpha(image) ? 1 : 0);
 }
 
 bool isCMYK(VipsImage *image)
 {
-    return vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK
+    return vips().vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK
            || (colourBands(image) == 4
-               && vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK);
+               && vips().vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK);
 }
 
 } // namespace
 
 namespace VipsSupport {
 
-void ensureVips()
+bool loadFunctions(const char *soname, Functions *functions, QString *error)
+{
+    void *library = SharedModule::openSystemLibrary(soname, error);
+    if (!library)
+        return false;
+    Functions loaded;
+    const auto find = [&](auto &slot, const char *name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(
+            SharedModule::resolve(library, name, error));
+        return slot != nullptr;
+    };
+#define FOLVARA_VIPS_FUNCTION_LOAD(name)                                                           \
+    if (!find(loaded.name, #name))                                                                 \
+        return false;
+    FOLVARA_VIPS_FUNCTIONS(FOLVARA_VIPS_FUNCTION_LOAD)
+#undef FOLVARA_VIPS_FUNCTION_LOAD
+    *functions = loaded;
+    return true;
+}
+
+bool ensureVips(QString *error)
 {
     static std::once_flag once;
+    static bool started = false;
     std::call_once(once, [] {
-        if (vips_init("folvara") != 0)
+        QString failure;
+        if (!loadFunctions(FOLVARA_VIPS_SONAME, &s_vipsFunctions, &failure)) {
+            s_vipsLoadError = QStringLiteral("Pictures cannot be read: %1").arg(failure);
+            FV_LOG(s_vipsLoadError);
+            return;
+        }
+        started = true;
+        if (s_vipsFunctions.vips_init("folvara") != 0)
             FV_LOG(QStringLiteral("libvips failed to start: %1")
-                       .arg(QString::fromUtf8(vips_error_buffer())));
+                       .arg(QString::fromUtf8(s_vipsFunctions.vips_error_buffer())));
         // Paths are reloaded after their files change: a cached operation would answer with
         // the old picture.
-        vips_cache_set_max(0);
+        s_vipsFunctions.vips_cache_set_max(0);
         // One image per worker; parallelism comes from the worker pool.
         if (qEnvironmentVariableIsEmpty("VIPS_CONCURRENCY"))
-            vips_concurrency_set(1);
+            s_vipsFunctions.vips_concurrency_set(1);
     });
+    if (!started && error)
+        *error = s_vipsLoadError;
+    return started;
+}
+
+const Functions &vips()
+{
+    FV_ASSERT(s_vipsFunctions.vips_init != nullptr, "libvips is called before it is opened.");
+    return s_vipsFunctions;
 }
 
 QString takeVipsError()
 {
-    const QString message = QString::fromUtf8(vips_error_buffer()).trimmed();
-    vips_error_clear();
+    const QString message = QString::fromUtf8(vips().vips_error_buffer()).trimmed();
+    vips().vips_error_clear();
     return message;
 }
 
@@ -107,21 +153,23 @@ QSize HeaderInfo::orientedSize() const
 
 HeaderInfo readHeader(const QString &path)
 {
-    ensureVips();
     HeaderInfo info;
+    if (!ensureVips())
+        return info;
     const Image header = openHeader(path);
     if (!header)
         return info;
     info.opened = true;
     info.storedSize = QSize(header.width(), header.height());
-    info.orientation = std::clamp(vips_image_get_orientation(header.get()), 1, 8);
-    info.hasProfile = vips_image_get_typeof(header.get(), VIPS_META_ICC_NAME) != 0;
+    info.orientation = std::clamp(vips().vips_image_get_orientation(header.get()), 1, 8);
+    info.hasProfile = vips().vips_image_get_typeof(header.get(), VIPS_META_ICC_NAME) != 0;
     return info;
 }
 
 QByteArray embeddedProfile(const QString &path)
 {
-    ensureVips();
+    if (!ensureVips())
+        return {};
     const Image header = openHeader(path);
     return header ? iccProfileOf(header.get()) : QByteArray();
 }
@@ -129,26 +177,27 @@ QByteArray embeddedProfile(const QString &path)
 Image decodeUpright(const QString &path, const QSize &target, bool exact,
                     const QByteArray &profileToAssign)
 {
-    ensureVips();
     Image decoded;
-    if (!canDecode(path))
+    if (!ensureVips() || !canDecode(path))
         return decoded;
     const QByteArray native = QFile::encodeName(path);
     bool made = false;
     if (target.isEmpty()) {
-        Image whole(vips_image_new_from_file(native.constData(), "access", VIPS_ACCESS_SEQUENTIAL,
-                                             "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr));
-        made = whole && vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
+        Image whole(vips().vips_image_new_from_file(native.constData(), "access",
+                                                    VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                    VIPS_FAIL_ON_TRUNCATED, nullptr));
+        made = whole && vips().vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
     } else {
         // The thumbnail turns the picture upright first, so the target is the upright size.
-        made = vips_thumbnail(native.constData(), decoded.out(), target.width(), "height",
-                              target.height(), "size", exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN,
-                              "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
-               == 0;
+        made =
+            vips().vips_thumbnail(native.constData(), decoded.out(), target.width(), "height",
+                                  target.height(), "size", exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN,
+                                  "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+            == 0;
     }
     Image rendered;
     if (made && normalizeColours(decoded, profileToAssign))
-        rendered = Image(vips_image_copy_memory(decoded.get()));
+        rendered = Image(vips().vips_image_copy_memory(decoded.get()));
     if (!rendered)
         FV_LOG(QStringLiteral("The original does not decode: %1").arg(takeVipsError()));
     return rendered;
@@ -159,86 +208,88 @@ bool normalizeColours(Image &image, const QByteArray &profileToAssign)
     Image converted;
     if (isCMYK(image.get())) {
         const bool embedded = ColorProfiles::profileFitsBands(iccProfileOf(image.get()), 4);
-        if (vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
-                               "embedded", embedded, "intent", VIPS_INTENT_PERCEPTUAL, nullptr)
+        if (vips().vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
+                                      "embedded", embedded, "intent", VIPS_INTENT_PERCEPTUAL,
+                                      nullptr)
             != 0)
             return false;
         image = std::move(converted);
     } else {
         if (!profileToAssign.isEmpty() && iccProfileOf(image.get()).isEmpty()
             && ColorProfiles::profileFitsBands(profileToAssign, colourBands(image.get())))
-            vips_image_set_blob_copy(image.get(), VIPS_META_ICC_NAME, profileToAssign.constData(),
-                                     size_t(profileToAssign.size()));
+            vips().vips_image_set_blob_copy(image.get(), VIPS_META_ICC_NAME,
+                                            profileToAssign.constData(),
+                                            size_t(profileToAssign.size()));
         const QByteArray profile = iccProfileOf(image.get());
         // Wide-gamut originals (Adobe RGB, Display P3, ProPhoto) keep their look only when their
         // values are mapped to sRGB; the versions are then plain sRGB.
         if (colourBands(image.get()) == 3 && ColorProfiles::profileFitsBands(profile, 3)
             && !ColorProfiles::isSRGB(profile)) {
-            if (vips_icc_transform(image.get(), converted.out(), "srgb", "embedded", TRUE,
-                                   "intent", VIPS_INTENT_RELATIVE, "black_point_compensation",
-                                   TRUE, "depth", 8, nullptr)
+            if (vips().vips_icc_transform(image.get(), converted.out(), "srgb", "embedded", TRUE,
+                                          "intent", VIPS_INTENT_RELATIVE,
+                                          "black_point_compensation", TRUE, "depth", 8, nullptr)
                 != 0)
                 return false;
             image = std::move(converted);
-            vips_image_remove(image.get(), VIPS_META_ICC_NAME);
+            vips().vips_image_remove(image.get(), VIPS_META_ICC_NAME);
         }
     }
-    const VipsInterpretation type = vips_image_get_interpretation(image.get());
+    const VipsInterpretation type = vips().vips_image_get_interpretation(image.get());
     if (type == VIPS_INTERPRETATION_RGB16 || type == VIPS_INTERPRETATION_GREY16
-        || vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        || vips().vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
         const VipsInterpretation target =
             colourBands(image.get()) == 1 ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB;
-        if (vips_colourspace(image.get(), converted.out(), target, nullptr) != 0)
+        if (vips().vips_colourspace(image.get(), converted.out(), target, nullptr) != 0)
             return false;
         image = std::move(converted);
-        if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
-            if (vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
+        if (vips().vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+            if (vips().vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
                 return false;
             image = std::move(converted);
         }
     }
-    if (vips_copy(image.get(), converted.out(), nullptr) != 0)
+    if (vips().vips_copy(image.get(), converted.out(), nullptr) != 0)
         return false;
     image = std::move(converted);
     // The pixels are upright already: an orientation tag left in a version would turn it again
     // in viewers that honour it.
     for (const char *field : {VIPS_META_EXIF_NAME, VIPS_META_XMP_NAME, VIPS_META_IPTC_NAME,
                               VIPS_META_PHOTOSHOP_NAME, VIPS_META_ORIENTATION})
-        vips_image_remove(image.get(), field);
+        vips().vips_image_remove(image.get(), field);
     return true;
 }
 
 QImage toQImage(VipsImage *source)
 {
     Image image;
-    if (vips_copy(source, image.out(), nullptr) != 0)
+    if (vips().vips_copy(source, image.out(), nullptr) != 0)
         return {};
     Image converted;
-    if (vips_image_hasalpha(image.get())) {
-        if (vips_flatten(image.get(), converted.out(), nullptr) != 0)
+    if (vips().vips_image_hasalpha(image.get())) {
+        if (vips().vips_flatten(image.get(), converted.out(), nullptr) != 0)
             return {};
         image = std::move(converted);
     }
     const bool gray = colourBands(image.get()) == 1;
-    if (vips_colourspace(image.get(), converted.out(),
-                         gray ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB, nullptr)
+    if (vips().vips_colourspace(image.get(), converted.out(),
+                                gray ? VIPS_INTERPRETATION_B_W : VIPS_INTERPRETATION_sRGB, nullptr)
             != 0
-        || vips_cast_uchar(converted.get(), image.out(), nullptr) != 0)
+        || vips().vips_cast_uchar(converted.get(), image.out(), nullptr) != 0)
         return {};
     const int width = image.width();
     const int height = image.height();
-    const int bands = vips_image_get_bands(image.get());
+    const int bands = vips().vips_image_get_bands(image.get());
     if (bands != 1 && bands != 3)
         return {};
     QImage result(width, height, bands == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     const size_t rowBytes = size_t(width) * size_t(bands);
-    void *pixels = vips_image_write_to_memory(image.get(), nullptr);
+    void *pixels = vips().vips_image_write_to_memory(image.get(), nullptr);
     if (!pixels)
         return {};
     for (int y = 0; y < height; ++y)
         std::memcpy(result.scanLine(y), static_cast<const uchar *>(pixels) + size_t(y) * rowBytes,
                     rowBytes);
-    g_free(pixels);
+    vips().g_free(pixels);
     return result;
 }
 

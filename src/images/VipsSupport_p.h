@@ -10,10 +10,71 @@
 
 #include <utility>
 
+// Every libvips (and GObject) function the program calls. libvips and the seventy libraries it
+// brings are opened on first use, not at start-up, and called through this table.
+// clang-format off
+#define FOLVARA_VIPS_FUNCTIONS(F)                                                                  \
+    F(g_free)                                                                                      \
+    F(g_object_unref)                                                                              \
+    F(vips_autorot)                                                                                \
+    F(vips_cache_set_max)                                                                          \
+    F(vips_cast_uchar)                                                                             \
+    F(vips_colourspace)                                                                            \
+    F(vips_concurrency_set)                                                                        \
+    F(vips_copy)                                                                                   \
+    F(vips_crop)                                                                                   \
+    F(vips_error_buffer)                                                                           \
+    F(vips_error_clear)                                                                            \
+    F(vips_flatten)                                                                                \
+    F(vips_foreign_find_load)                                                                      \
+    F(vips_icc_transform)                                                                          \
+    F(vips_image_copy_memory)                                                                      \
+    F(vips_image_get_bands)                                                                        \
+    F(vips_image_get_blob)                                                                         \
+    F(vips_image_get_format)                                                                       \
+    F(vips_image_get_height)                                                                       \
+    F(vips_image_get_interpretation)                                                               \
+    F(vips_image_get_orientation)                                                                  \
+    F(vips_image_get_orientation_swap)                                                             \
+    F(vips_image_get_typeof)                                                                       \
+    F(vips_image_get_width)                                                                        \
+    F(vips_image_get_xres)                                                                         \
+    F(vips_image_get_yres)                                                                         \
+    F(vips_image_guess_interpretation)                                                             \
+    F(vips_image_hasalpha)                                                                         \
+    F(vips_image_new_from_file)                                                                    \
+    F(vips_image_remove)                                                                           \
+    F(vips_image_set_blob_copy)                                                                    \
+    F(vips_image_write_to_memory)                                                                  \
+    F(vips_init)                                                                                   \
+    F(vips_jpegload)                                                                               \
+    F(vips_jpegsave_buffer)                                                                        \
+    F(vips_pngsave_buffer)                                                                         \
+    F(vips_resize)                                                                                 \
+    F(vips_thumbnail)
+// clang-format on
+
 namespace VipsSupport {
 
-/// Starts libvips once for the process (no operation cache, one thread per image).
-void ensureVips();
+/// The libvips functions, each named as in libvips.
+struct Functions
+{
+#define FOLVARA_VIPS_FUNCTION_MEMBER(name) decltype(&::name) name = nullptr;
+    FOLVARA_VIPS_FUNCTIONS(FOLVARA_VIPS_FUNCTION_MEMBER)
+#undef FOLVARA_VIPS_FUNCTION_MEMBER
+};
+
+/// Fills `functions` from the library `soname`, opening it if it is not yet; false with a
+/// message naming the library, or the first function it lacks, when it cannot.
+bool loadFunctions(const char *soname, Functions *functions, QString *error);
+
+/// Opens and starts libvips once for the process, from any thread (no operation cache, one
+/// thread per image). False, with the reason in *error, when it cannot be opened or started:
+/// every later call fails the same way.
+bool ensureVips(QString *error = nullptr);
+
+/// The functions of the opened libvips. Only after ensureVips() has returned true.
+const Functions &vips();
 
 /// Owns one VipsImage reference.
 class Image
@@ -42,7 +103,7 @@ public:
     void reset()
     {
         if (m_image)
-            g_object_unref(m_image);
+            vips().g_object_unref(m_image);
         m_image = nullptr;
     }
     VipsImage *get() const { return m_image; }
@@ -52,8 +113,8 @@ public:
         return &m_image;
     }
     explicit operator bool() const { return m_image != nullptr; }
-    int width() const { return vips_image_get_width(m_image); }
-    int height() const { return vips_image_get_height(m_image); }
+    int width() const { return vips().vips_image_get_width(m_image); }
+    int height() const { return vips().vips_image_get_height(m_image); }
 
 private:
     VipsImage *m_image = nullptr;

@@ -1,28 +1,57 @@
 #include "ImageSharpening.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
+#include "SharpeningModule_p.h"
+
+#include <platform/Log.h>
+#include <platform/SharedModule.h>
 
 #include <cmath>
+#include <mutex>
+
+namespace {
+
+// Opened once, from whichever thread sharpens first; null when the module cannot be opened.
+SharpeningModuleUnsharpMask sharpeningModuleEntry(QString *error)
+{
+    static std::once_flag once;
+    static SharpeningModuleUnsharpMask entry = nullptr;
+    static QString failure;
+    std::call_once(once, [] {
+        void *module =
+            SharedModule::openModule(QString::fromLatin1(kSharpeningModuleName), &failure);
+        entry = reinterpret_cast<SharpeningModuleUnsharpMask>(
+            SharedModule::resolve(module, kSharpeningModuleEntry, module ? &failure : nullptr));
+        if (!entry) {
+            failure = QStringLiteral("Pictures cannot be sharpened: %1").arg(failure);
+            FV_LOG(failure);
+        }
+    });
+    if (!entry && error)
+        *error = failure;
+    return entry;
+}
+
+} // namespace
 
 namespace ImageSharpening {
 
-QImage unsharpMask(const QImage &image, float intensity, float radius)
+QImage unsharpMask(const QImage &image, float intensity, float radius, QString *error)
 {
     if (image.isNull() || !(intensity > 0.0f) || !(radius > 0.0f) || !std::isfinite(intensity)
         || !std::isfinite(radius))
         return image;
+    const SharpeningModuleUnsharpMask sharpen = sharpeningModuleEntry(error);
+    if (!sharpen)
+        return image;
     const QImage::Format format = image.format();
     // Blending the colour of pixels that are partly transparent needs it unpremultiplied.
     QImage work = image.convertToFormat(QImage::Format_ARGB32);
-    cv::Mat pixels(work.height(), work.width(), CV_8UC4, work.bits(), size_t(work.bytesPerLine()));
-    cv::Mat alpha;
-    cv::extractChannel(pixels, alpha, 3);
-    cv::Mat blurred;
-    cv::GaussianBlur(pixels, blurred, cv::Size(0, 0), double(radius), double(radius),
-                     cv::BORDER_REPLICATE);
-    cv::addWeighted(pixels, 1.0 + double(intensity), blurred, -double(intensity), 0.0, pixels);
-    cv::insertChannel(alpha, pixels, 3);
+    if (!sharpen(work.bits(), work.width(), work.height(), size_t(work.bytesPerLine()),
+                 double(intensity), double(radius))) {
+        if (error)
+            *error = QStringLiteral("The picture could not be sharpened");
+        return image;
+    }
     QImage result = work.convertToFormat(format);
     result.setColorSpace(image.colorSpace());
     result.setDotsPerMeterX(image.dotsPerMeterX());

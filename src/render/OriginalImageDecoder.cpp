@@ -22,6 +22,7 @@ namespace {
 using VImage = VipsSupport::Image;
 using VipsSupport::ensureVips;
 using VipsSupport::takeVipsError;
+using VipsSupport::vips;
 
 // Large enough never to constrain the height of a thumbnail.
 constexpr int kUnlimitedHeight = 10'000'000;
@@ -36,9 +37,9 @@ QByteArray iccProfileOf(VipsImage *image)
 {
     const void *data = nullptr;
     size_t length = 0;
-    if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME)
-        || vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
-        vips_error_clear();
+    if (!vips().vips_image_get_typeof(image, VIPS_META_ICC_NAME)
+        || vips().vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
+        vips().vips_error_clear();
         return {};
     }
     return QByteArray(static_cast<const char *>(data), qsizetype(length));
@@ -46,7 +47,7 @@ QByteArray iccProfileOf(VipsImage *image)
 
 int colourBands(VipsImage *image)
 {
-    return vips_image_get_bands(image) - (vips_image_hasalpha(image) ? 1 : 0);
+    return vips().vips_image_get_bands(image) - (vips().vips_image_hasalpha(image) ? 1 : 0);
 }
 
 /// 8-bit sRGB-ordered bands (3, or 4 with alpha). The profile of a grey or CMYK picture no
@@ -54,12 +55,12 @@ int colourBands(VipsImage *image)
 bool toEightBitRGB(VImage &image, QByteArray &profile)
 {
     VImage converted;
-    const VipsInterpretation type = vips_image_get_interpretation(image.get());
+    const VipsInterpretation type = vips().vips_image_get_interpretation(image.get());
     const int bands = colourBands(image.get());
     if (type == VIPS_INTERPRETATION_CMYK || bands == 4) {
         const bool embedded = !profile.isEmpty();
-        if (vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
-                               "embedded", embedded, "intent", VIPS_INTENT_RELATIVE, nullptr)
+        if (vips().vips_icc_transform(image.get(), converted.out(), "srgb", "input_profile", "cmyk",
+                                      "embedded", embedded, "intent", VIPS_INTENT_RELATIVE, nullptr)
             != 0)
             return false;
         image = std::move(converted);
@@ -67,12 +68,14 @@ bool toEightBitRGB(VImage &image, QByteArray &profile)
     } else if (bands == 1 || bands == 2) {
         profile.clear();
     }
-    if (colourBands(image.get()) != 3 || vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
-        if (vips_colourspace(image.get(), converted.out(), VIPS_INTERPRETATION_sRGB, nullptr) != 0)
+    if (colourBands(image.get()) != 3
+        || vips().vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+        if (vips().vips_colourspace(image.get(), converted.out(), VIPS_INTERPRETATION_sRGB, nullptr)
+            != 0)
             return false;
         image = std::move(converted);
-        if (vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
-            if (vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
+        if (vips().vips_image_get_format(image.get()) != VIPS_FORMAT_UCHAR) {
+            if (vips().vips_cast_uchar(image.get(), converted.out(), nullptr) != 0)
                 return false;
             image = std::move(converted);
         }
@@ -154,20 +157,21 @@ QImage decodedPixels(VImage &image, const OriginalImageDecoder::Source &source,
         FV_LOG(QStringLiteral("The picture's colours cannot be read: %1").arg(takeVipsError()));
         return {};
     }
-    const bool alpha = vips_image_hasalpha(image.get());
+    const bool alpha = vips().vips_image_hasalpha(image.get());
     size_t length = 0;
-    void *memory = vips_image_write_to_memory(image.get(), &length);
+    void *memory = vips().vips_image_write_to_memory(image.get(), &length);
     if (!memory) {
         FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
         return {};
     }
-    const int width = vips_image_get_width(image.get());
-    const int height = vips_image_get_height(image.get());
-    const int bands = vips_image_get_bands(image.get());
+    const int width = vips().vips_image_get_width(image.get());
+    const int height = vips().vips_image_get_height(image.get());
+    const int bands = vips().vips_image_get_bands(image.get());
     QImage result;
     {
         QImage pixels(static_cast<uchar *>(memory), width, height, width * bands,
-                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, g_free, memory);
+                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888, vips().g_free,
+                      memory);
         if (!targetProfile.isEmpty() && profile != targetProfile
             && !(profile.isEmpty() && isSRGB(targetProfile)))
             convertPixels(pixels.bits(), width, height, int(pixels.bytesPerLine()), alpha,
@@ -200,11 +204,12 @@ bool canDecode(const QString &path)
     // A name ending in "]" would be read by libvips as loader options.
     if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
         return false;
-    ensureVips();
+    if (!ensureVips())
+        return false;
     const QByteArray native = QFile::encodeName(path);
-    const char *loader = vips_foreign_find_load(native.constData());
+    const char *loader = vips().vips_foreign_find_load(native.constData());
     if (!loader) {
-        vips_error_clear();
+        vips().vips_error_clear();
         return false;
     }
     const QByteArray name(loader);
@@ -218,16 +223,16 @@ QSize uprightSize(const QString &path)
     if (!canDecode(path))
         return {};
     VImage header;
-    *header.out() = vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
-                                             VIPS_ACCESS_SEQUENTIAL, nullptr);
+    *header.out() = vips().vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
+                                                    VIPS_ACCESS_SEQUENTIAL, nullptr);
     if (!header) {
         FV_LOG(QStringLiteral("The picture does not open: %1").arg(takeVipsError()));
         return {};
     }
-    const int width = vips_image_get_width(header.get());
-    const int height = vips_image_get_height(header.get());
-    return vips_image_get_orientation_swap(header.get()) ? QSize(height, width)
-                                                          : QSize(width, height);
+    const int width = vips().vips_image_get_width(header.get());
+    const int height = vips().vips_image_get_height(header.get());
+    return vips().vips_image_get_orientation_swap(header.get()) ? QSize(height, width)
+                                                                : QSize(width, height);
 }
 
 QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &targetProfile)
@@ -238,9 +243,9 @@ QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &
     const QSize target = thumbnailTarget(upright, minimumSize);
     VImage image;
     // Shrink-on-load and the EXIF orientation in one step; only the width constrains.
-    if (vips_thumbnail(QFile::encodeName(source.path).constData(), image.out(), target.width(),
-                       "height", kUnlimitedHeight, "size", VIPS_SIZE_DOWN, "fail_on",
-                       VIPS_FAIL_ON_TRUNCATED, nullptr)
+    if (vips().vips_thumbnail(QFile::encodeName(source.path).constData(), image.out(),
+                              target.width(), "height", kUnlimitedHeight, "size", VIPS_SIZE_DOWN,
+                              "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
         != 0) {
         FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
         return {};
@@ -256,51 +261,53 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
         || size.height() >= upright.height() || region.isEmpty()
         || !QRect(QPoint(0, 0), size).contains(region))
         return {};
-    ensureVips();
+    if (!ensureVips())
+        return {};
     const QByteArray native = QFile::encodeName(source.path);
-    const char *loader = vips_foreign_find_load(native.constData());
+    const char *loader = vips().vips_foreign_find_load(native.constData());
     if (!loader) {
-        vips_error_clear();
+        vips().vips_error_clear();
         return {};
     }
     VImage header;
-    *header.out() = vips_image_new_from_file(native.constData(), "access", VIPS_ACCESS_SEQUENTIAL,
-                                             nullptr);
+    *header.out() = vips().vips_image_new_from_file(native.constData(), "access",
+                                                    VIPS_ACCESS_SEQUENTIAL, nullptr);
     if (!header) {
-        vips_error_clear();
+        vips().vips_error_clear();
         return {};
     }
     // Read top to bottom, streaming, unless the picture must be turned (which reads it in
     // another order).
-    const VipsAccess access = vips_image_get_orientation(header.get()) <= 1
+    const VipsAccess access = vips().vips_image_get_orientation(header.get()) <= 1
                                   ? VIPS_ACCESS_SEQUENTIAL
                                   : VIPS_ACCESS_RANDOM;
     VImage loaded;
     if (QByteArray(loader).contains("Jpeg")) {
-        if (vips_jpegload(native.constData(), loaded.out(), "shrink", jpegShrinkFor(upright, size),
-                          "access", access, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+        if (vips().vips_jpegload(native.constData(), loaded.out(), "shrink",
+                                 jpegShrinkFor(upright, size), "access", access, "fail_on",
+                                 VIPS_FAIL_ON_TRUNCATED, nullptr)
             != 0) {
             FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
             return {};
         }
     } else {
-        *loaded.out() = vips_image_new_from_file(native.constData(), "access", access, "fail_on",
-                                                 VIPS_FAIL_ON_TRUNCATED, nullptr);
+        *loaded.out() = vips().vips_image_new_from_file(native.constData(), "access", access,
+                                                        "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
         if (!loaded) {
             FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
             return {};
         }
     }
     // Transparency is resampled premultiplied by the whole-picture path; it stays there.
-    if (vips_image_hasalpha(loaded.get()))
+    if (vips().vips_image_hasalpha(loaded.get()))
         return {};
     VImage image;
-    if (vips_autorot(loaded.get(), image.out(), nullptr) != 0) {
+    if (vips().vips_autorot(loaded.get(), image.out(), nullptr) != 0) {
         FV_LOG(QStringLiteral("The picture does not turn upright: %1").arg(takeVipsError()));
         return {};
     }
-    const int width = vips_image_get_width(image.get());
-    const int height = vips_image_get_height(image.get());
+    const int width = vips().vips_image_get_width(image.get());
+    const int height = vips().vips_image_get_height(image.get());
     const double sx = double(size.width()) / width;
     const double sy = double(size.height()) / height;
     if (!(sx <= 1.0) || !(sy <= 1.0))
@@ -308,8 +315,8 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
     if (width == size.width() && height == size.height()) {
         // Shrunk on load to the size itself.
         VImage part;
-        if (vips_crop(image.get(), part.out(), region.left(), region.top(), region.width(),
-                      region.height(), nullptr)
+        if (vips().vips_crop(image.get(), part.out(), region.left(), region.top(), region.width(),
+                             region.height(), nullptr)
             != 0) {
             FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
             return {};
@@ -326,22 +333,25 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
     const int bottom = std::min(height, int(std::ceil((region.bottom() + 1) / sy)) + marginY);
     VImage cropped;
     VImage resized;
-    if (vips_crop(image.get(), cropped.out(), left, top, right - left, bottom - top, nullptr) != 0
-        || vips_resize(cropped.get(), resized.out(), sx, "vscale", sy, nullptr) != 0) {
+    if (vips().vips_crop(image.get(), cropped.out(), left, top, right - left, bottom - top, nullptr)
+            != 0
+        || vips().vips_resize(cropped.get(), resized.out(), sx, "vscale", sy, nullptr) != 0) {
         FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
         return {};
     }
     // Where the region lies in the resampled piece, to the nearest pixel.
     const int x = int(std::lround(region.left() - left * sx));
     const int y = int(std::lround(region.top() - top * sy));
-    const int pieceWidth = vips_image_get_width(resized.get());
-    const int pieceHeight = vips_image_get_height(resized.get());
+    const int pieceWidth = vips().vips_image_get_width(resized.get());
+    const int pieceHeight = vips().vips_image_get_height(resized.get());
     const int atX = std::clamp(x, 0, std::max(0, pieceWidth - region.width()));
     const int atY = std::clamp(y, 0, std::max(0, pieceHeight - region.height()));
     if (atX + region.width() > pieceWidth || atY + region.height() > pieceHeight)
         return {};
     VImage part;
-    if (vips_crop(resized.get(), part.out(), atX, atY, region.width(), region.height(), nullptr) != 0) {
+    if (vips().vips_crop(resized.get(), part.out(), atX, atY, region.width(), region.height(),
+                         nullptr)
+        != 0) {
         FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
         return {};
     }

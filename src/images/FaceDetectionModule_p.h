@@ -1,0 +1,21 @@
+#pragma once
+// What the image library and its face-detection module agree on. The detectors (dlib, OpenCV)
+// bring some twenty shared libraries, so they live in a module opened on the first detection.
+#include <QString>
+
+class FaceDetectionBackend;
+
+extern "C" {
+/// How the module writes to the program's log (it links none of the program's libraries).
+using FaceDetectionModuleLog = void (*)(const QString &message);
+/// Makes a detector: `kind` 0 is dlib's frontal HOG, 1 OpenCV's Haar cascade read from
+/// `cascadePath`. The caller owns the result and deletes it through its virtual destructor.
+using FaceDetectionModuleEntry = FaceDetectionBackend *(*)(int kind, const char *cascadePath,
+                                                           FaceDetectionModuleLog log);
+}
+
+inline constexpr char kFaceDetectionModuleName[] = "folvara_faces";
+inline constexpr char kFaceDetectionModuleEntry[] = "folvaraMakeFaceDetectionBackend";
+
+/// Inside the module: a line in the program's log.
+void faceDetectionModuleLog(const QString &message);

@@ -1,0 +1,57 @@
+#include "ModuleFaceDetection_p.h"
+
+#include "FaceDetectionModule_p.h"
+
+#include <platform/Log.h>
+#include <platform/SharedModule.h>
+
+namespace {
+
+void moduleFaceDetectionLog(const QString &message)
+{
+    Log::write("face detection module", 0, message);
+}
+
+} // namespace
+
+ModuleFaceDetection::ModuleFaceDetection(FaceDetectorKind kind, QString moduleName)
+    : m_kind(kind)
+    , m_moduleName(moduleName.isEmpty() ? QString::fromLatin1(kFaceDetectionModuleName)
+                                        : std::move(moduleName))
+{
+}
+
+ModuleFaceDetection::~ModuleFaceDetection() = default;
+
+const FaceDetectionBackend *ModuleFaceDetection::loaded() const
+{
+    std::call_once(m_once, [this] {
+        QString error;
+        void *module = SharedModule::openModule(m_moduleName, &error);
+        const auto entry = reinterpret_cast<FaceDetectionModuleEntry>(
+            SharedModule::resolve(module, kFaceDetectionModuleEntry, module ? &error : nullptr));
+        if (entry) {
+            m_backend.reset(entry(m_kind == FaceDetectorKind::HaarCascade ? 1 : 0,
+                                  FOLVARA_FACE_CASCADE, &moduleFaceDetectionLog));
+            if (!m_backend)
+                error = QStringLiteral("the module made no detector");
+        }
+        if (!m_backend) {
+            m_loadError = QStringLiteral("Faces cannot be detected: %1").arg(error);
+            FV_LOG(m_loadError);
+        }
+    });
+    return m_backend.get();
+}
+
+QList<QRect> ModuleFaceDetection::detectFaces(const QImage &image) const
+{
+    const FaceDetectionBackend *backend = loaded();
+    return backend ? backend->detectFaces(image) : QList<QRect>();
+}
+
+QString ModuleFaceDetection::loadError() const
+{
+    loaded();
+    return m_loadError;
+}

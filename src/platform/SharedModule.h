@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+/// Shared libraries opened at run time, so that start-up does not load and bind them: the
+/// program's own modules and the heavy system libraries only some features use. A library is
+/// opened once and stays open for the rest of the process. Safe to call from any thread.
+namespace SharedModule {
+
+/// The folder of the program's modules: "lib/folvara" beside the folder of the running
+/// executable (found through /proc/self/exe, never the current folder or the environment).
+QString moduleFolder();
+
+/// Opens module `name` (the file "lib<name>.so" in moduleFolder()). Null with a message naming
+/// the file and the loader's reason when it cannot be opened.
+void *openModule(const QString &name, QString *error = nullptr);
+
+/// Opens a system library by its soname ("libvips.so.42") through the system's library search.
+void *openSystemLibrary(const char *soname, QString *error = nullptr);
+
+/// The address of `symbol` in an opened library (or the libraries it loaded); null with a
+/// message when it has none.
+void *resolve(void *library, const char *symbol, QString *error = nullptr);
+
+} // namespace SharedModule
