@@ -9,6 +9,8 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 constexpr int kCornerRadius = 6;
 constexpr int kArrowHalfWidth = 9;
@@ -67,6 +69,8 @@ void Popover::showRelativeToRect(const QRect &rect, QWidget *positioningView, in
     const QRect anchor(positioningView->mapToGlobal(rect.topLeft()), rect.size());
     m_shown = true;
     m_closing = false;
+    if (QWidget *active = QApplication::activeWindow(); active != this)
+        m_returnActivationTo = active;
     Q_EMIT popoverWillShow();
     layOut(anchor, edgeThatFits(anchor, preferredEdge));
     m_fade->stop();
@@ -121,6 +125,11 @@ void Popover::finishClose()
     if (m_positioningView)
         disconnect(m_positioningView, nullptr, this, nullptr);
     m_positioningView = nullptr;
+    // Without this the keyboard stays with the hidden popover and the window's typing is lost.
+    const QPointer<QWidget> previous = std::exchange(m_returnActivationTo, nullptr);
+    QWidget *active = QApplication::activeWindow();
+    if (previous && previous->isVisible() && (!active || active == this))
+        previous->activateWindow();
     Q_EMIT popoverDidClose();
 }
 
