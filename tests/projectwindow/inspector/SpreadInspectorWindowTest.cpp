@@ -8,6 +8,7 @@
 #include "ProofingPageTestSupport.h"
 
 #include "../SpreadsTestProject.h"
+#include "../../app/ScreenshotSupport.h"
 
 #include <projectwindow/inspector/ClientProofingView.h>
 #include <projectwindow/inspector/ClientProofingWebView.h>
@@ -92,6 +93,8 @@ struct SpreadInspectorWindow
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         window->windowDidEndLiveResize();
+        // The first use's layout: the timeline at its least height.
+        window->restoreProjectSettings();
         window->updateSubviews();
         QCoreApplication::processEvents();
         project.panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
@@ -136,10 +139,27 @@ struct SpreadInspectorWindow
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 20000)) << script.toStdString();
         return result;
     }
+    /// What the screen shows (the web page draws on its own time), once it shows something.
     void screenshot(const QString &name)
     {
-        QApplication::processEvents();
-        keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spread-inspector"), name);
+        QWidget *window = project.window.get();
+        QTest::qWaitFor([window] { return isDrawnImage(shownImage(window)); }, 20'000);
+        keepSpreadsScreenshot(shownImage(window), QStringLiteral("spread-inspector"), name);
+    }
+    QString selectedTile()
+    {
+        return evaluate(QStringLiteral("document.querySelector('.tile.selected') ? "
+                                       "document.querySelector('.tile.selected').id : ''"))
+            .toString();
+    }
+    /// The page fills its section's width under the header, at the page height.
+    void expectPageFills(ClientProofingView *section)
+    {
+        const QRect frame = page()->webViewWidget()->geometry();
+        EXPECT_EQ(page()->webViewWidget()->parentWidget(), section);
+        EXPECT_EQ(frame, QRect(0, int(section->minViewHeigh()), section->width(),
+                               int(page()->isSelectedItemNotUploded() ? ClientProofingView::kNotUploadedPageHeight
+                                                                      : ClientProofingView::kPageHeight)));
     }
 };
 
@@ -175,12 +195,8 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.page()->webViewWidget()->isVisible(); }, 3000));
     EXPECT_EQ(inspector->collapsibleViewsState(), 56u);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return w.evaluate(QStringLiteral("document.querySelector('.tile.selected') ? "
-                                         "document.querySelector('.tile.selected').id : ''"))
-                   .toString()
-               == QLatin1String("tile-1");
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.selectedTile() == QLatin1String("tile-1"); }, 5000));
+    w.expectPageFills(inspector->clientProofingView());
     w.screenshot(QStringLiteral("selected"));
 
     // Gap and colour, then undo both.
@@ -219,6 +235,7 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return inspector->spreadNumberTextField()->text() == localized("SpreadNumber").arg(3);
     }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.selectedTile() == QLatin1String("tile-2"); }, 5000));
     w.screenshot(QStringLiteral("page-click"));
 
     // An image of the first spread in the timeline: the page moves into the image inspector's
@@ -244,15 +261,14 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.page()->webViewWidget()->isVisible(); }, 3000));
     EXPECT_TRUE(preview->collapsibleViewsState() & PreviewSuperview::kProofingBit);
     EXPECT_EQ(preview->designExpandedView()->y(), imageSection->y() + imageSection->height() + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return w.evaluate(QStringLiteral("document.querySelector('.tile.selected') ? "
-                                         "document.querySelector('.tile.selected').id : ''"))
-                   .toString()
-               == QLatin1String("tile-0");
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.selectedTile() == QLatin1String("tile-0"); }, 5000));
+    w.expectPageFills(imageSection);
     w.screenshot(QStringLiteral("image-proofing"));
 
-    // Nothing selected: the project summary.
+    // A spread again, then nothing selected: the project summary.
+    QTest::mouseClick(list, Qt::LeftButton, {}, w.project.barCentre(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->selectedPage() == 1; }, 3000));
+    EXPECT_EQ(w.page()->webViewWidget()->parentWidget(), inspector->clientProofingView());
     w.project.panel->deselectAllSpreads();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->selectedPage() == 0; }, 3000));
     QWidget *summary = w.panel->findChild<ProjectInfoContextView *>();
