@@ -370,4 +370,15 @@ TEST(PopoverTest, ClosingGivesTheKeyboardBackToTheWindowItCameFrom)
     popover.performClose();
     QApplication::processEvents();
     EXPECT_TRUE(other.isActiveWindow());
+
+    // The user went to another application (no window of ours is active): closing takes nothing.
+    Popover last;
+    last.setAnimates(false);
+    last.setContentWidget(new QWidget);
+    last.setContentSize(QSize(120, 60));
+    last.showRelativeToRect(field->rect(), field, Popover::MinYEdge);
+    QApplication::setActiveWindow(nullptr);
+    last.performClose();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }

@@ -62,7 +62,6 @@ void Popover::showRelativeToRect(const QRect &rect, QWidget *positioningView, in
     connect(positioningView, &QObject::destroyed, this, [this] {
         if (m_shown) {
             m_fade->stop();
-            hide();
             finishClose();
         }
     });
@@ -102,14 +101,10 @@ void Popover::performClose()
     m_fade->stop();
     m_fade->disconnect(this);
     if (!m_animates) {
-        hide();
         finishClose();
         return;
     }
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        hide();
-        finishClose();
-    });
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] { finishClose(); });
     m_fade->setStartValue(windowOpacity());
     m_fade->setEndValue(0.0);
     m_fade->start();
@@ -117,6 +112,10 @@ void Popover::performClose()
 
 void Popover::finishClose()
 {
+    // Asked before hiding: only a popover that holds the keyboard gives it back, so a close
+    // because the user went to another application takes nothing from it.
+    const bool hadKeyboard = QApplication::activeWindow() == this;
+    hide();
     if (!m_shown)
         return;
     m_shown = false;
@@ -127,8 +126,7 @@ void Popover::finishClose()
     m_positioningView = nullptr;
     // Without this the keyboard stays with the hidden popover and the window's typing is lost.
     const QPointer<QWidget> previous = std::exchange(m_returnActivationTo, nullptr);
-    QWidget *active = QApplication::activeWindow();
-    if (previous && previous->isVisible() && (!active || active == this))
+    if (hadKeyboard && previous && previous->isVisible())
         previous->activateWindow();
     Q_EMIT popoverDidClose();
 }

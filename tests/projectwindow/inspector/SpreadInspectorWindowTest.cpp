@@ -179,6 +179,9 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
 
     // The user selects the second spread in the list.
     SpreadsCollectionView *list = w.project.list();
+    // The user scrolls the row to the spread first.
+    w.project.panel->forceScrollToSpread(w.project.cell(1));
+    QCoreApplication::processEvents();
     QTest::mouseClick(list, Qt::LeftButton, {}, w.project.barCentre(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->selectedPage() == 1; }, 3000));
     SpreadContextView *inspector = w.spreadInspector();
@@ -247,6 +250,8 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
         if (firstInSpread0 < 0 && element->spreadIndex() == 0)
             firstInSpread0 = element->index();
     ASSERT_GE(firstInSpread0, 0);
+    strip->scrollRectToVisible(strip->rowGeometry().rect(firstInSpread0).adjusted(-40, 0, 40, 0));
+    QCoreApplication::processEvents();
     QTest::mouseClick(strip, Qt::LeftButton, {}, strip->rowGeometry().rect(firstInSpread0).center().toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->selectedPage() == 0; }, 3000));
     w.dismissHints();
@@ -266,6 +271,9 @@ TEST(SpreadInspectorWindowTest, SelectEditUndoClickThePageAndSeeTheSummary)
     w.screenshot(QStringLiteral("image-proofing"));
 
     // A spread again, then nothing selected: the project summary.
+    // The user scrolls the row to the spread first.
+    w.project.panel->forceScrollToSpread(w.project.cell(0));
+    QCoreApplication::processEvents();
     QTest::mouseClick(list, Qt::LeftButton, {}, w.project.barCentre(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->selectedPage() == 1; }, 3000));
     EXPECT_EQ(w.page()->webViewWidget()->parentWidget(), inspector->clientProofingView());
