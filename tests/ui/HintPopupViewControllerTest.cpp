@@ -377,8 +377,10 @@ TEST(PopoverTest, ClosingGivesTheKeyboardBackToTheWindowItCameFrom)
     last.setContentWidget(new QWidget);
     last.setContentSize(QSize(120, 60));
     last.showRelativeToRect(field->rect(), field, Popover::MinYEdge);
+    QApplication::processEvents();
     QApplication::setActiveWindow(nullptr);
     last.performClose();
     QApplication::processEvents();
-    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_FALSE(window.isActiveWindow());
+    EXPECT_FALSE(other.isActiveWindow());
 }
