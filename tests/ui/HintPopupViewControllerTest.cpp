@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -326,4 +327,60 @@ TEST(PopoverTest, PicksAnotherEdgeWhenTheScreenLeavesNoRoom)
     EXPECT_TRUE(isDrawn(&popover));
     popover.performClose();
     EXPECT_FALSE(popover.isShown());
+}
+
+TEST(PopoverTest, ClosingGivesTheKeyboardBackToTheWindowItCameFrom)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto *field = new QLineEdit(&window);
+    field->setGeometry(10, 10, 200, 24);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    for (const bool animates : {false, true}) {
+        SCOPED_TRACE(animates ? "faded" : "at once");
+        Popover popover;
+        popover.setAnimates(animates);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(120, 60));
+        popover.showRelativeToRect(field->rect(), field, Popover::MinYEdge);
+        // Where the platform activates a shown tool window, the popover takes the keyboard.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover.windowOpacity() >= 1.0; }, 3000));
+        popover.performClose();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popover.isShown(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }, 3000));
+        EXPECT_TRUE(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    }
+    EXPECT_EQ(field->text(), QStringLiteral("abab"));
+
+    // A window the user turned to while the popover showed keeps the keyboard.
+    QWidget other;
+    other.setGeometry(600, 100, 200, 100);
+    Popover popover;
+    popover.setAnimates(false);
+    popover.setContentWidget(new QWidget);
+    popover.setContentSize(QSize(120, 60));
+    popover.showRelativeToRect(field->rect(), field, Popover::MinYEdge);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    popover.performClose();
+    QApplication::processEvents();
+    EXPECT_TRUE(other.isActiveWindow());
+
+    // The user went to another application (no window of ours is active): closing takes nothing.
+    Popover last;
+    last.setAnimates(false);
+    last.setContentWidget(new QWidget);
+    last.setContentSize(QSize(120, 60));
+    last.showRelativeToRect(field->rect(), field, Popover::MinYEdge);
+    QApplication::processEvents();
+    QApplication::setActiveWindow(nullptr);
+    last.performClose();
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isActiveWindow());
+    EXPECT_FALSE(other.isActiveWindow());
 }

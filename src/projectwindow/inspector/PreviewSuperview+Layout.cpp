@@ -313,6 +313,8 @@ void PreviewSuperview::adjustViewComponents()
             needed += m_designExpandedView->height() + 1;
         if (!m_infoHidden)
             needed += m_imageInfoExpandedView->height() + 1;
+        if (!m_proofingView->isHidden())
+            needed += std::round(m_proofingView->currentViewHeight()) + 1;
     } else {
         m_missingImageView->resize(width - 10, m_missingImageView->height());
         m_missingImageView->resize(width - 10, m_missingImageView->preferredHeight());
@@ -336,6 +338,11 @@ void PreviewSuperview::adjustViewComponents()
     if (m_missingShown) {
         m_missingImageView->move(5, int(kLayoutTitleY + kLayoutTitleHeight + 20));
         return;
+    }
+    if (!m_proofingView->isHidden()) {
+        const double proofingHeight = std::round(m_proofingView->currentViewHeight());
+        m_proofingView->setGeometry(0, int(offset), width, int(proofingHeight));
+        offset = std::round(offset + proofingHeight + 1);
     }
     if (!m_designHidden) {
         m_designExpandedView->move(0, int(offset));

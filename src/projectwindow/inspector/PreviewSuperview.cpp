@@ -200,9 +200,14 @@ PreviewSuperview::PreviewSuperview(QWidget *parent)
     m_tableEXIFData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     m_missingImageView = new MissingImageContextView(m_scrollContent);
+    m_proofingView = new ClientProofingView(m_scrollContent);
 }
 
-PreviewSuperview::~PreviewSuperview() = default;
+PreviewSuperview::~PreviewSuperview()
+{
+    m_proofingView->setClientProofingWebView(nullptr);
+    m_proofingView->setProofingDelegate(nullptr);
+}
 
 void PreviewSuperview::setDocument(FVProjectDocument *document)
 {
@@ -289,6 +294,9 @@ void PreviewSuperview::customInit()
             m_actions->onReplaceImageResourceMenuItem(image);
     };
     m_missingImageView->hide();
+    m_proofingView->customInit();
+    m_proofingView->setProofingDelegate(this);
+    m_proofingView->hide();
     m_scrollContent->resize(int(kContentWidth), height());
     m_contentScrollView->setGeometry(rect());
     m_contentScrollView->hide();
@@ -299,7 +307,7 @@ void PreviewSuperview::customInit()
 quint64 PreviewSuperview::collapsibleViewsState() const
 {
     quint64 state = m_summary ? (m_summary->collapsibleViewsState() & kSummaryBits) : 0;
-    if (m_proofingOpen)
+    if (m_proofingView->isViewExpanded())
         state |= kProofingBit;
     if (m_designExpandedView->isViewExpanded())
         state |= kSpreadDesignBit;
@@ -312,7 +320,7 @@ void PreviewSuperview::setCollapsibleViewsState(quint64 state)
 {
     if (m_summary)
         m_summary->setCollapsibleViewsState(state);
-    m_proofingOpen = (state & kProofingBit) != 0;
+    m_proofingView->setViewExpanded((state & kProofingBit) != 0);
     m_designExpandedView->setViewExpanded((state & kSpreadDesignBit) != 0);
     m_imageInfoExpandedView->setViewExpanded((state & kImageInformationBit) != 0);
 }
@@ -388,6 +396,7 @@ void PreviewSuperview::updateContentWithInfoObject(const QVariantMap &info)
         m_infoHidden = true;
         m_designExpandedView->hide();
         m_imageInfoExpandedView->hide();
+        m_proofingView->hide();
         m_missingImageView->show();
         m_missingImageView->updateWithImageResource(m_currentImageResource);
     } else {
@@ -405,6 +414,8 @@ void PreviewSuperview::updateContentWithInfoObject(const QVariantMap &info)
         m_imageInfoView->setVisible(m_hasPreviewImage);
         m_imageParametersView->setVisible(!hideParameters);
         m_openPageImageView->setEnabled(!selection.selectedInImageBrowser);
+        // The section itself stays hidden without a proofing package.
+        m_proofingView->setVisible(selection.uuid && !selection.selectedInImageBrowser);
         m_imageParametersView->setZoomControlsHidden(false);
         m_imageParametersView->setRotateControlsHidden(false);
         m_imageParametersView->setOpacityControlsHidden(false);
@@ -780,11 +791,22 @@ void PreviewSuperview::updateFrames()
         m_summary->updateFrames();
 }
 
+void PreviewSuperview::setClientProofingWebView(ClientProofingWebViewInterface *webView)
+{
+    m_webView = webView;
+    if (!webView)
+        m_proofingView->setClientProofingWebView(nullptr);
+}
+
 void PreviewSuperview::updateProofingView()
 {
-    if (!m_webView || (!m_currentTimelineElement && !isDesignerMode()))
+    if (!m_currentTimelineElement && !isDesignerMode())
         return;
-    if (m_selection.selectedInImageBrowser || !m_selection.uuid)
+    // A hidden section never takes the one page from the other inspector's shown section.
+    if (m_proofingView->isHidden())
+        return;
+    m_proofingView->setClientProofingWebView(m_webView);
+    if (!m_webView)
         return;
     if (m_currentTimelineElement)
         m_webView->selectedSpreadAtIndex(m_currentTimelineElement->spreadIndex());
@@ -803,6 +825,22 @@ void PreviewSuperview::updateSubviews()
     updateExifDataTableView();
     adjustViewComponents();
     updateRuleOfThirdsGridVisibility();
+}
+
+bool PreviewSuperview::isProofingViewEnable()
+{
+    return m_document && m_document->shouldShowProofingView();
+}
+
+bool PreviewSuperview::isValidUserToken()
+{
+    return m_document && m_document->isValidUserToken();
+}
+
+void PreviewSuperview::forceShowProofingLoginWindow()
+{
+    if (m_document)
+        m_document->updateProofingStatusAndShowLoginWindow(true, true);
 }
 
 void PreviewSuperview::paintEvent(QPaintEvent *event)

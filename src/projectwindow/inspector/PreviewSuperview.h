@@ -1,4 +1,5 @@
 #pragma once
+#include "ClientProofingView.h"
 #include "ImageInspectorGeometry.h"
 #include "ImageParametersViewDelegate.h"
 
@@ -37,7 +38,8 @@ class UndoManager;
 /// The image inspector, page 0 of the inspector panel: whatever the image browser, the timeline,
 /// the spreads list or the designer selected, shown as one image in its frame (crop preview with
 /// its lines and warning, name, rating strip, metadata, frame size and effective resolution,
-/// zoom, rotation, border and opacity), as a count with the parameters that can be edited
+/// zoom, rotation, border and opacity, the cloud-proofing section of a timeline or designer
+/// image), as a count with the parameters that can be edited
 /// together, as the missing-image view, or, with nothing selected, as the project summary.
 /// Edits go to the album (normal mode) or the window's designer calls; one gesture is one undo
 /// step. Topic files: PreviewSuperview.cpp (selection and display), +Layout (crop preview and
@@ -45,7 +47,7 @@ class UndoManager;
 class PreviewSuperview final : public QWidget,
                                public ImageParametersViewDelegate,
                                public OpenPageImageViewDelegate,
-                               public CustomExpandedViewProtocol
+                               public ClientProofingViewProtocol
 {
     Q_OBJECT
 public:
@@ -84,7 +86,8 @@ public:
     /// Not owned; the panel makes it before customInit (null: no summary).
     void setProjectInfoContextView(ProjectInfoContextViewInterface *summary);
     void customInit();
-    void setClientProofingWebView(ClientProofingWebViewInterface *webView) { m_webView = webView; }
+    /// The panel's one proofing page (not owned); null takes it out of the proofing section.
+    void setClientProofingWebView(ClientProofingWebViewInterface *webView);
 
     quint64 collapsibleViewsState() const;
     void setCollapsibleViewsState(quint64 state);
@@ -138,6 +141,10 @@ public:
     void openPageImageViewDidChangeImage(OpenPageImageView *view) override;
     void openPageImageViewDidFinishCropping(OpenPageImageView *view) override;
     void expandedViewChangedSize(CustomExpandedView *view) override;
+    // The proofing section's questions
+    bool isProofingViewEnable() override;
+    bool isValidUserToken() override;
+    void forceShowProofingLoginWindow() override;
     /// The designer's frame view of `uuid` changed its output scale factor.
     void outputScaleFatorDidChange(double factor, const QString &uuid);
     /// The per-cent zoom of the controls as the crop preview and the model need it.
@@ -164,6 +171,7 @@ public:
     QToolButton *warningLayoutFrameIcon() const { return m_warningIcon; }
     QToolButton *mattedAlbumMarkButton() const { return m_mattedMark; }
     MissingImageContextView *missingImageView() const { return m_missingImageView; }
+    ClientProofingView *clientProofingView() const { return m_proofingView; }
     QWidget *projectInfoWidget() const;
     /// The last preview layout (scale, rectangle, height).
     const ImageInspectorGeometry::CropPreviewLayout &cropLayout() const { return m_cropLayout; }
@@ -220,7 +228,6 @@ private:
     bool m_hasPreviewImage = false;
     bool m_isShowInfoView = false;
     bool m_shouldHideExifData = true;
-    bool m_proofingOpen = false;
     bool m_missingShown = false;
     bool m_parametersHidden = true;
     bool m_designHidden = true;
@@ -244,4 +251,5 @@ private:
     QTableView *m_tableEXIFData = nullptr;
     ImageMetadataModel *m_exifModel = nullptr;
     MissingImageContextView *m_missingImageView = nullptr;
+    ClientProofingView *m_proofingView = nullptr;
 };

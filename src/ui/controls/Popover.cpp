@@ -9,6 +9,8 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 
+#include <utility>
+
 namespace {
 constexpr int kCornerRadius = 6;
 constexpr int kArrowHalfWidth = 9;
@@ -60,13 +62,14 @@ void Popover::showRelativeToRect(const QRect &rect, QWidget *positioningView, in
     connect(positioningView, &QObject::destroyed, this, [this] {
         if (m_shown) {
             m_fade->stop();
-            hide();
             finishClose();
         }
     });
     const QRect anchor(positioningView->mapToGlobal(rect.topLeft()), rect.size());
     m_shown = true;
     m_closing = false;
+    if (QWidget *active = QApplication::activeWindow(); active != this)
+        m_returnActivationTo = active;
     Q_EMIT popoverWillShow();
     layOut(anchor, edgeThatFits(anchor, preferredEdge));
     m_fade->stop();
@@ -98,14 +101,10 @@ void Popover::performClose()
     m_fade->stop();
     m_fade->disconnect(this);
     if (!m_animates) {
-        hide();
         finishClose();
         return;
     }
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        hide();
-        finishClose();
-    });
+    connect(m_fade, &QPropertyAnimation::finished, this, [this] { finishClose(); });
     m_fade->setStartValue(windowOpacity());
     m_fade->setEndValue(0.0);
     m_fade->start();
@@ -113,6 +112,10 @@ void Popover::performClose()
 
 void Popover::finishClose()
 {
+    // Asked before hiding: only a popover that holds the keyboard gives it back, so a close
+    // because the user went to another application takes nothing from it.
+    const bool hadKeyboard = QApplication::activeWindow() == this;
+    hide();
     if (!m_shown)
         return;
     m_shown = false;
@@ -121,6 +124,10 @@ void Popover::finishClose()
     if (m_positioningView)
         disconnect(m_positioningView, nullptr, this, nullptr);
     m_positioningView = nullptr;
+    // Without this the keyboard stays with the hidden popover and the window's typing is lost.
+    const QPointer<QWidget> previous = std::exchange(m_returnActivationTo, nullptr);
+    if (hadKeyboard && previous && previous->isVisible())
+        previous->activateWindow();
     Q_EMIT popoverDidClose();
 }
 

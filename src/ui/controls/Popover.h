@@ -12,7 +12,8 @@ class QPropertyAnimation;
 /// Behaviour decides what closes it besides performClose(): application-defined never closes by
 /// itself; transient closes on a click outside it and when the application loses the focus;
 /// semi-transient closes on a click outside it. Showing and closing fade when animated; the
-/// did-show and did-close signals come once the fade has finished.
+/// did-show and did-close signals come once the fade has finished. It takes the keyboard while
+/// it shows and gives it back to the window that had it when it closes.
 class Popover final : public QWidget
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ private:
 
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_positioningView;
+    QPointer<QWidget> m_returnActivationTo; // the window active when the popover showed
     QSize m_contentSize;
     QRect m_anchor;
     QPoint m_arrowTip; // in own coordinates

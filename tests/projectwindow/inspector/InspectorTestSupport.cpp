@@ -60,4 +60,26 @@ const ParametersMessage *RecordingParametersDelegate::last(const QString &name) 
     return nullptr;
 }
 
+RecordingProofingPage::RecordingProofingPage()
+    : m_widget(new QWidget)
+{
+    m_widget->setObjectName(QStringLiteral("recordingProofingPage"));
+    m_widget->hide();
+}
+
+RecordingProofingPage::~RecordingProofingPage()
+{
+    delete m_widget.data();
+}
+
+void RecordingProofingPage::selectedSpreadAtIndex(qint64 index)
+{
+    shownSpreads.append(QStringLiteral("index %1").arg(index));
+}
+
+void RecordingProofingPage::selectedSpreadWithUUID(const QString &uuid)
+{
+    shownSpreads.append(QStringLiteral("uuid ") + uuid);
+}
+
 } // namespace InspectorTest

@@ -1,10 +1,13 @@
 #pragma once
+#include <projectwindow/inspector/ClientProofingView.h>
+#include <projectwindow/inspector/ClientProofingWebViewInterface.h>
 #include <projectwindow/inspector/ImageParametersViewDelegate.h>
 #include <projectwindow/inspector/InspectorWindowActions.h>
 
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -164,6 +167,50 @@ public:
     QColor dvContextViewLeftPageColor() const override { return designerLeft; }
     QColor dvContextViewRightPageColor() const override { return designerRight; }
     QList<double> designerFrameOutputScaleFactors() const override { return designerFactors; }
+};
+
+/// The proofing page as a section sees it: a plain widget in the page's place, its loaded and
+/// uploaded reports set by the test, and every spread it is told to show recorded.
+class RecordingProofingPage : public ClientProofingWebViewInterface
+{
+public:
+    RecordingProofingPage();
+    ~RecordingProofingPage() override;
+
+    bool loaded = false;
+    bool notUploaded = false;
+    QStringList shownSpreads; // "index N" or "uuid U"
+
+    QWidget *webViewWidget() override { return m_widget.data(); }
+    void setProofingDelegate(ClientProofingWebViewDelegate *) override {}
+    void customInit() override {}
+    void updateWithProject(FVProjectDocument *) override {}
+    void setProjectPath(const QString &) override {}
+    void reloadCloudProofing() override {}
+    void setNavigationButtonState(bool) override {}
+    void reloadSpreadsNumberOfIncompleteTasksFromCache() override {}
+    void selectedSpreadAtIndex(qint64 index) override;
+    void selectedSpreadWithUUID(const QString &uuid) override;
+    bool isWebViewLoaded() const override { return loaded; }
+    bool isSelectedItemNotUploded() const override { return notUploaded; }
+
+private:
+    QPointer<QWidget> m_widget; // owned until a section that holds it goes
+};
+
+/// An inspector as its proofing section sees it: answers set by the test, calls recorded.
+class RecordingProofingSectionDelegate : public ClientProofingViewProtocol
+{
+public:
+    bool proofingEnabled = true;
+    bool validToken = true;
+    int sizeChanges = 0;
+    int loginRequests = 0;
+
+    void expandedViewChangedSize(CustomExpandedView *) override { ++sizeChanges; }
+    bool isProofingViewEnable() override { return proofingEnabled; }
+    bool isValidUserToken() override { return validToken; }
+    void forceShowProofingLoginWindow() override { ++loginRequests; }
 };
 
 } // namespace InspectorTest

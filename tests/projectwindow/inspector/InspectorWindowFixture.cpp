@@ -98,7 +98,7 @@ void InspectorWindowFixture::open(const QSize &size)
 {
     ProjectWindowPanels panels = window.panels.factories();
     panels.rightPanel = [this](QWidget *parent) {
-        auto *panel = new RightPanelSuperview(InspectorPanelParts{}, parent);
+        auto *panel = new RightPanelSuperview(parts, parent);
         panel->setActions(&actions);
         inspector = panel;
         return panel;

@@ -40,6 +40,8 @@ public:
     QTemporaryDir photos;
     WindowFixture window;
     RecordingInspectorActions actions;
+    /// The panel's parts; set before open() (the constructor opens with the stand-ins).
+    InspectorPanelParts parts;
     RightPanelSuperview *inspector = nullptr;
 };
 
