@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // SQLite helpers
@@ -1589,27 +1590,150 @@ void addRecord(const TemplateRecord &record, LibraryReadResult &result)
     result.insertTemplates.append(std::move(row));
 }
 
+// The three frame properties a library frame keeps, each as the parsed properties object would
+// hold it, gathered from the parser's events: the rest of the text (most of it) is checked as
+// every JSON reader checks it, but never built into values.
+struct FrameProperties
+{
+    std::optional<nlohmann::json> bounds;
+    std::optional<nlohmann::json> frameConnection;
+    std::optional<nlohmann::json> frameId;
+};
+
+class FramePropertiesCollector
+{
+public:
+    using json = nlohmann::json;
+
+    explicit FramePropertiesCollector(FrameProperties &properties)
+        : m_properties(properties)
+    {
+    }
+
+    bool isObject = false;
+
+    bool null() { return value(json(nullptr)); }
+    bool boolean(bool v) { return value(json(v)); }
+    bool number_integer(json::number_integer_t v) { return value(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t &) { return value(json(v)); }
+    bool string(json::string_t &v) { return value(json(std::move(v))); }
+    bool binary(json::binary_t &v) { return value(json::binary(v)); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t &k)
+    {
+        if (!m_kept.empty())
+            m_key = std::move(k);
+        else if (m_depth == 1)
+            m_target = k == "bounds"            ? &m_properties.bounds
+                       : k == "FrameConnection" ? &m_properties.frameConnection
+                       : k == "frameID"         ? &m_properties.frameId
+                                                : nullptr;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
+
+private:
+    // Puts a value where the tree would hold it when that part of the tree is kept; a later
+    // value of the same key replaces it, as in the tree.
+    json *place(json v)
+    {
+        if (!m_kept.empty()) {
+            json &parent = *m_kept.back();
+            if (parent.is_object()) {
+                json &slot = parent[m_key];
+                slot = std::move(v);
+                return &slot;
+            }
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        if (!m_target)
+            return nullptr;
+        json *slot = &m_target->emplace(std::move(v));
+        m_target = nullptr;
+        return slot;
+    }
+    bool value(json v)
+    {
+        if (m_depth > 0)
+            place(std::move(v));
+        return true;
+    }
+    bool open(json container)
+    {
+        if (m_depth == 0)
+            isObject = container.is_object();
+        else if (json *slot = place(std::move(container)))
+            m_kept.push_back(slot);
+        ++m_depth;
+        return true;
+    }
+    bool close()
+    {
+        // Containers opened inside a kept value are kept too, so a close while something is
+        // kept closes the innermost kept one.
+        --m_depth;
+        if (!m_kept.empty())
+            m_kept.pop_back();
+        return true;
+    }
+
+    FrameProperties &m_properties;
+    int m_depth = 0;
+    std::optional<json> *m_target = nullptr;
+    std::vector<json *> m_kept;
+    json::string_t m_key;
+};
+
+// The frame properties of JSON text; std::nullopt when the JSON readers refuse the text, and
+// none when it is no object.
+std::optional<FrameProperties> framePropertiesOfText(const char *begin, const char *end)
+{
+    if (!FVJSON::nestsWithinDepthLimit(begin, end))
+        return std::nullopt;
+    FrameProperties properties;
+    FramePropertiesCollector collector(properties);
+    try {
+        if (!nlohmann::json::sax_parse(begin, end, &collector))
+            return std::nullopt;
+    } catch (const nlohmann::json::exception &) {
+        return std::nullopt;
+    }
+    return collector.isObject ? std::move(properties) : FrameProperties();
+}
+
 // The frame properties of a contents row, parsed from the column's own UTF-8 bytes; a text
 // that does not parse so (not UTF-8) is read as QString makes it of them, as it always was.
-std::optional<nlohmann::json> frameProperties(const LibraryDatabase::Statement &statement,
-                                              int column)
+FrameProperties frameProperties(const LibraryDatabase::Statement &statement, int column)
 {
     const auto *bytes = column < 0 ? nullptr
                                    : reinterpret_cast<const char *>(
                                          sqlite3_column_text(statement.get(), column));
     if (!bytes)
-        return std::nullopt;
-    std::optional<nlohmann::json> json = FVJSON::jsonObjectFromData(
-        QByteArray::fromRawData(bytes, sqlite3_column_bytes(statement.get(), column)));
-    if (!json)
-        json = FVJSON::jsonObjectFromString(statement.text(column));
-    if (!json || !json->is_object())
-        return std::nullopt;
-    return json;
+        return {};
+    std::optional<FrameProperties> properties =
+        framePropertiesOfText(bytes, bytes + sqlite3_column_bytes(statement.get(), column));
+    if (!properties) {
+        const QByteArray utf8 = statement.text(column).toUtf8();
+        properties = framePropertiesOfText(utf8.constData(), utf8.constData() + utf8.size());
+    }
+    return properties ? std::move(*properties) : FrameProperties();
+}
+
+QVariant frameVariant(const std::optional<nlohmann::json> &value)
+{
+    return value ? FVJSON::variantFromJSON(*value) : QVariant();
 }
 
 // One frame of a layout from its contents row. Every library frame passes here: of its
-// properties only the three it keeps are converted, each as the properties' dictionary
+// properties only the three it keeps are read, each as the properties' dictionary
 // (`serializeLayoutProperties`) would hold it.
 std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &statement,
                                        const JoinedColumns &c)
@@ -1618,17 +1742,17 @@ std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &stateme
     const auto orderNumber = statement.int64(c.orderNumber);
     frame->setOrdinalNumber(qint32(orderNumber));
     frame->setLayoutOrder(orderNumber);
-    const std::optional<nlohmann::json> properties = frameProperties(statement, c.properties);
-    const auto property = [&properties](const char *key) {
-        if (!properties)
-            return QVariant();
-        const auto found = properties->find(key);
-        return found == properties->end() ? QVariant() : FVJSON::variantFromJSON(*found);
-    };
-    const QVariant bounds = property("bounds");
-    frame->setFrame(bounds.isValid() ? GeometryText::rectFromString(bounds.toString()) : QRectF());
-    frame->setConnections(property("FrameConnection").toLongLong());
-    const QVariant frameId = property("frameID");
+    const FrameProperties properties = frameProperties(statement, c.properties);
+    if (properties.bounds && properties.bounds->is_string()) {
+        frame->setFrame(GeometryText::rectFromUtf8(
+            properties.bounds->get_ref<const nlohmann::json::string_t &>()));
+    } else {
+        const QVariant bounds = frameVariant(properties.bounds);
+        frame->setFrame(bounds.isValid() ? GeometryText::rectFromString(bounds.toString())
+                                         : QRectF());
+    }
+    frame->setConnections(frameVariant(properties.frameConnection).toLongLong());
+    const QVariant frameId = frameVariant(properties.frameId);
     if (frameId.isValid() && !frameId.isNull())
         frame->setFrameID(frameId.toString());
     return frame;
