@@ -1758,6 +1758,67 @@ std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &stateme
     return frame;
 }
 
+enum class JoinedRowOrder { AsStored, Sorted };
+
+// Reads the frames joined with their templates into records, layout by layout. Read as stored,
+// it stops with SQLITE_MISUSE at the first row that is not after the one before. SQLITE_DONE
+// when every row was read, else the error.
+int readJoinedRows(sqlite3 *db, LibraryContext context, JoinedRowOrder order,
+                   LibraryReadResult &result, qint64 *orphanFrames)
+{
+    const bool asStored = order == JoinedRowOrder::AsStored;
+    LibraryDatabase::Statement statement(
+        db, asStored ? QStringLiteral("select * from contents LEFT JOIN templates on "
+                                      "contents.template_id == templates.id")
+                     : QStringLiteral("select * from contents LEFT JOIN templates on "
+                                      "contents.template_id == templates.id order by "
+                                      "template_id, order_number"));
+    if (!statement.isValid())
+        return SQLITE_ERROR;
+    const JoinedColumns c(statement);
+    context.hasTemplateUuid = c.templateUuid >= 0;
+    context.hasMatId = c.matId >= 0;
+    sqlite3_stmt *row = statement.get();
+    const bool orderReadable = c.templateId >= 0 && c.orderNumber >= 0;
+    if (asStored && !orderReadable)
+        return SQLITE_MISUSE;
+
+    // Rows come by template, frames in order: a layout is complete when the next one starts.
+    std::optional<TemplateRecord> current;
+    qint64 previousNumber = TemplateIndex::kNoneIndex;
+    std::optional<std::pair<qint64, qint64>> previousKey;
+    int rc = SQLITE_ROW;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        if (c.templatesId >= 0 && statement.isNull(c.templatesId)) {
+            // A frame whose template row is missing belongs to no layout.
+            ++*orphanFrames;
+            continue;
+        }
+        if (asStored) {
+            if (sqlite3_column_type(row, c.templateId) != SQLITE_INTEGER
+                || sqlite3_column_type(row, c.orderNumber) != SQLITE_INTEGER)
+                return SQLITE_MISUSE;
+            const std::pair<qint64, qint64> key{sqlite3_column_int64(row, c.templateId),
+                                                sqlite3_column_int64(row, c.orderNumber)};
+            if (previousKey && !(*previousKey < key))
+                return SQLITE_MISUSE;
+            previousKey = key;
+        }
+        const qint64 number = statement.int64(c.number);
+        if (!current || number != previousNumber) {
+            if (current)
+                addRecord(*current, result);
+            current = TemplateRecord{readLayout(statement, c, context),
+                                     readDescription(statement, c, context)};
+            previousNumber = number;
+        }
+        current->templateLayout->arrayFrames().append(readFrame(statement, c));
+    }
+    if (current)
+        addRecord(*current, result);
+    return rc;
+}
+
 } // namespace
 
 LibraryReadResult TemplateIndex::createTemplatesForLibrary(const TemplateLibrary &library,
@@ -1789,43 +1850,23 @@ LibraryReadResult TemplateIndex::createTemplatesForLibraryFromData(const Templat
     const SpreadAttributes attributes = spreadAttributes(db);
     result.templatesRulset = attributes.ruleset;
 
-    LibraryDatabase::Statement statement(
-        db, QStringLiteral("select * from contents LEFT JOIN templates on contents.template_id == "
-                           "templates.id order by template_id, order_number"));
-    if (!statement.isValid()) {
-        FV_LOG_DATABASE_ERROR(db, "error:");
-        return result;
-    }
-    const JoinedColumns c(statement);
+    // Libraries store their frames in order, so the rows are read as stored and sorted only
+    // when a row turns out of order: with every (template_id, order_number) integer and each
+    // greater than the one before, the stored order is the only sorted one.
     const LibraryContext context{.name = library.name(),
                                  .id = library.libraryId(),
                                  .attributes = attributes,
-                                 .hasTemplateUuid = c.templateUuid >= 0,
-                                 .hasMatId = c.matId >= 0};
-
-    // Rows come by template, frames in order: a layout is complete when the next one starts.
-    std::optional<TemplateRecord> current;
-    qint64 previousNumber = kNoneIndex;
+                                 .hasTemplateUuid = false,
+                                 .hasMatId = false};
     qint64 orphanFrames = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = statement.step()) == SQLITE_ROW) {
-        if (c.templatesId >= 0 && statement.isNull(c.templatesId)) {
-            // A frame whose template row is missing belongs to no layout.
-            ++orphanFrames;
-            continue;
-        }
-        const qint64 number = statement.int64(c.number);
-        if (!current || number != previousNumber) {
-            if (current)
-                addRecord(*current, result);
-            current = TemplateRecord{readLayout(statement, c, context),
-                                     readDescription(statement, c, context)};
-            previousNumber = number;
-        }
-        current->templateLayout->arrayFrames().append(readFrame(statement, c));
+    int rc = readJoinedRows(db, context, JoinedRowOrder::AsStored, result, &orphanFrames);
+    if (rc != SQLITE_DONE) {
+        result = LibraryReadResult();
+        result.templatesPagabaseSortedByCaterogyId = categoriesArray();
+        result.templatesRulset = attributes.ruleset;
+        orphanFrames = 0;
+        rc = readJoinedRows(db, context, JoinedRowOrder::Sorted, result, &orphanFrames);
     }
-    if (current)
-        addRecord(*current, result);
     if (rc != SQLITE_DONE)
         FV_LOG_DATABASE_ERROR(db, "error:");
     if (orphanFrames > 0)
