@@ -1442,11 +1442,6 @@ QString textOrEmpty(const LibraryDatabase::Statement &s, int column)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
-QVariant integerOrAbsent(const LibraryDatabase::Statement &s, int column)
-{
-    return s.isNull(column) ? QVariant() : QVariant(s.int64(column));
-}
-
 // What every layout of one library shares.
 struct LibraryContext
 {
@@ -1457,15 +1452,22 @@ struct LibraryContext
     bool hasMatId = false;
 };
 
+// The texts of a templates row both its layout and its description hold, read once.
+struct TemplateRowTexts
+{
+    QString contentsExpanded;
+    QString templateUuid;
+};
+
 // The layout of one templates row, without its frames.
 TemplateLayoutPtr readLayout(const LibraryDatabase::Statement &statement, const JoinedColumns &c,
-                             const LibraryContext &library)
+                             const LibraryContext &library, const TemplateRowTexts &texts)
 {
     auto layout = std::make_shared<TemplateLayout>();
     const qint64 templateId = statement.int64(c.templateId);
-    const QString contentsExpanded = textOrEmpty(statement, c.contentsExpanded);
+    const QString &contentsExpanded = texts.contentsExpanded;
     const qint64 sourceFileId = statement.int64(c.sourceFileId);
-    const QString templateUuid = textOrEmpty(statement, c.templateUuid);
+    const QString &templateUuid = texts.templateUuid;
     // A template without an identifier gets the numbered key: an identified key with an empty
     // identifier would be the same for every such template of the library.
     const bool hasTemplateUuid = library.hasTemplateUuid && !templateUuid.isEmpty();
@@ -1497,38 +1499,46 @@ TemplateLayoutPtr readLayout(const LibraryDatabase::Statement &statement, const 
     return layout;
 }
 
-// The template description ("template_object") of one templates row.
+// The template description ("template_object") of one templates row. Keys go in in their
+// sorted order, each placed at the end without a search: one map per layout of the library.
 QVariantMap readDescription(const LibraryDatabase::Statement &statement, const JoinedColumns &c,
-                            const LibraryContext &library)
+                            const LibraryContext &library, const TemplateRowTexts &texts)
 {
-    const QVariant flipedHorizontal = integerOrAbsent(statement, c.mirroringX);
-    const QVariant flipedVertical = integerOrAbsent(statement, c.mirroringY);
-    QVariantMap description{
-        {QStringLiteral("TemplateID"), statement.int64(c.templateId)},
-        {QStringLiteral("TemplateNumber"), statement.int64(c.number)},
-        {QStringLiteral("NameString"), textOrEmpty(statement, c.name)},
-        {QStringLiteral("ContentsString"), textOrEmpty(statement, c.contentsString)},
-        {QStringLiteral("ContentsHash"), textOrEmpty(statement, c.contentsHash)},
-        {QStringLiteral("ParentTemplateID"), statement.int64(c.parentTemplateId)},
-        {QStringLiteral("CategoryID"), statement.int64(c.categoryId)},
-        {QStringLiteral("Usage"), statement.int64(c.usage)},
-        {QStringLiteral("BoundingBox"), textOrEmpty(statement, c.boundingBox)},
-        {QStringLiteral("is3to2Ratio"), statement.int64(c.is32)},
-        {QStringLiteral("SourceFileSpreadNumber"), statement.int64(c.sourceFileSpreadNumber)},
-        {QStringLiteral("SourceFileID"), statement.int64(c.sourceFileId)},
-        {QStringLiteral("ExpandedString"), textOrEmpty(statement, c.contentsExpanded)},
-        {QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0},
-        {QStringLiteral("backgroundFrameType"), statement.int64(c.backgroundAlignment)},
+    QVariantMap description;
+    const auto add = [&description](const QString &key, QVariant value) {
+        description.insert(description.cend(), key, std::move(value));
     };
-    if (flipedHorizontal.isValid())
-        description.insert(QStringLiteral("FlipedHorizontalTemplate"), flipedHorizontal);
-    if (flipedVertical.isValid())
-        description.insert(QStringLiteral("FlipedVerticalTemplate"), flipedVertical);
+    const auto addInteger = [&](const QString &key, int column) {
+        add(key, statement.int64(column));
+    };
+    const auto addText = [&](const QString &key, int column) {
+        add(key, textOrEmpty(statement, column));
+    };
+    const auto addPresentInteger = [&](const QString &key, int column) {
+        if (!statement.isNull(column))
+            addInteger(key, column);
+    };
+    addText(QStringLiteral("BoundingBox"), c.boundingBox);
+    addInteger(QStringLiteral("CategoryID"), c.categoryId);
+    addText(QStringLiteral("ContentsHash"), c.contentsHash);
+    addText(QStringLiteral("ContentsString"), c.contentsString);
+    add(QStringLiteral("ExpandedString"), texts.contentsExpanded);
+    addPresentInteger(QStringLiteral("FlipedHorizontalTemplate"), c.mirroringX);
+    addPresentInteger(QStringLiteral("FlipedVerticalTemplate"), c.mirroringY);
+    addText(QStringLiteral("NameString"), c.name);
+    addInteger(QStringLiteral("ParentTemplateID"), c.parentTemplateId);
+    addInteger(QStringLiteral("SourceFileID"), c.sourceFileId);
+    addInteger(QStringLiteral("SourceFileSpreadNumber"), c.sourceFileSpreadNumber);
+    if (library.hasTemplateUuid && !texts.templateUuid.isEmpty())
+        add(QStringLiteral("SpreadUUID"), texts.templateUuid);
+    addInteger(QStringLiteral("TemplateID"), c.templateId);
+    addInteger(QStringLiteral("TemplateNumber"), c.number);
+    addInteger(QStringLiteral("Usage"), c.usage);
+    addInteger(QStringLiteral("backgroundFrameType"), c.backgroundAlignment);
+    addInteger(QStringLiteral("is3to2Ratio"), c.is32);
+    add(QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0);
     if (!library.id.isNull())
-        description.insert(QStringLiteral("library_id"), library.id);
-    const QString templateUuid = textOrEmpty(statement, c.templateUuid);
-    if (library.hasTemplateUuid && !templateUuid.isEmpty())
-        description.insert(QStringLiteral("SpreadUUID"), templateUuid);
+        add(QStringLiteral("library_id"), library.id);
     return description;
 }
 
@@ -1808,8 +1818,11 @@ int readJoinedRows(sqlite3 *db, LibraryContext context, JoinedRowOrder order,
         if (!current || number != previousNumber) {
             if (current)
                 addRecord(*current, result);
-            current = TemplateRecord{readLayout(statement, c, context),
-                                     readDescription(statement, c, context)};
+            const TemplateRowTexts texts{
+                .contentsExpanded = textOrEmpty(statement, c.contentsExpanded),
+                .templateUuid = textOrEmpty(statement, c.templateUuid)};
+            current = TemplateRecord{readLayout(statement, c, context, texts),
+                                     readDescription(statement, c, context, texts)};
             previousNumber = number;
         }
         current->templateLayout->arrayFrames().append(readFrame(statement, c));
