@@ -146,11 +146,6 @@ std::optional<QByteArray> writeVariant(const QVariant &value, FVError *error)
 
 } // namespace
 
-bool nestsWithinDepthLimit(const char *begin, const char *end)
-{
-    return nestingDepth(begin, end) <= kMaxDepth;
-}
-
 std::optional<json> jsonObjectFromString(const QString &string)
 {
     return jsonObjectFromStringWithOptions(string, ReadingPlain, nullptr);

@@ -52,10 +52,6 @@ std::optional<nlohmann::json> mutableJSONObjectFromDataWithError(const QByteArra
 std::optional<nlohmann::json> jsonObjectFromDataWithOptions(const QByteArray &data, int options,
                                                             FVError *error);
 
-/// False for text nesting arrays and objects deeper than kMaxDepth, which every reader above
-/// refuses; for readers that parse with an event handler of their own.
-bool nestsWithinDepthLimit(const char *begin, const char *end);
-
 /// True for an array or object at the top holding only JSON values with finite numbers and
 /// valid UTF-8 text.
 bool isValidJSONObject(const nlohmann::json &object);

@@ -163,20 +163,21 @@ void ConnectionDeleter::operator()(sqlite3 *db) const
     sqlite3_close_v2(db);
 }
 
-Connection openInMemory()
+Connection openInMemory(ConnectionUse use)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      | (use == ConnectionUse::OpeningThreadOnly ? SQLITE_OPEN_NOMUTEX : 0);
+    if (sqlite3_open_v2(":memory:", &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return Connection();
     }
     return Connection(db);
 }
 
-Connection openFromData(const QByteArray &databaseData)
+Connection openFromData(const QByteArray &databaseData, ConnectionUse use)
 {
-    Connection connection = openInMemory();
+    Connection connection = openInMemory(use);
     if (!connection || databaseData.isEmpty())
         return connection;
     const auto size = sqlite3_int64(databaseData.size());
@@ -1622,15 +1623,18 @@ public:
 
     bool isObject = false;
 
-    bool null() { return value(json(nullptr)); }
-    bool boolean(bool v) { return value(json(v)); }
-    bool number_integer(json::number_integer_t v) { return value(json(v)); }
-    bool number_unsigned(json::number_unsigned_t v) { return value(json(v)); }
-    bool number_float(json::number_float_t v, const json::string_t &) { return value(json(v)); }
-    bool string(json::string_t &v) { return value(json(std::move(v))); }
-    bool binary(json::binary_t &v) { return value(json::binary(v)); }
-    bool start_object(std::size_t) { return open(json::object()); }
-    bool start_array(std::size_t) { return open(json::array()); }
+    bool null() { return value([] { return json(nullptr); }); }
+    bool boolean(bool v) { return value([v] { return json(v); }); }
+    bool number_integer(json::number_integer_t v) { return value([v] { return json(v); }); }
+    bool number_unsigned(json::number_unsigned_t v) { return value([v] { return json(v); }); }
+    bool number_float(json::number_float_t v, const json::string_t &)
+    {
+        return value([v] { return json(v); });
+    }
+    bool string(json::string_t &v) { return value([&v] { return json(std::move(v)); }); }
+    bool binary(json::binary_t &v) { return value([&v] { return json::binary(v); }); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(json::string_t &k)
@@ -1670,18 +1674,24 @@ private:
         m_target = nullptr;
         return slot;
     }
-    bool value(json v)
+    bool isKept() const { return !m_kept.empty() || m_target; }
+    // Values nobody keeps are not built at all.
+    template <typename Make>
+    bool value(const Make &make)
     {
-        if (m_depth > 0)
-            place(std::move(v));
+        if (m_depth > 0 && isKept())
+            place(make());
         return true;
     }
-    bool open(json container)
+    bool open(json::value_t container)
     {
+        // The readers' depth limit, applied as the parser goes.
+        if (m_depth >= FVJSON::kMaxDepth)
+            return false;
         if (m_depth == 0)
-            isObject = container.is_object();
-        else if (json *slot = place(std::move(container)))
-            m_kept.push_back(slot);
+            isObject = container == json::value_t::object;
+        else if (isKept())
+            m_kept.push_back(place(json(container)));
         ++m_depth;
         return true;
     }
@@ -1706,8 +1716,6 @@ private:
 // none when it is no object.
 std::optional<FrameProperties> framePropertiesOfText(const char *begin, const char *end)
 {
-    if (!FVJSON::nestsWithinDepthLimit(begin, end))
-        return std::nullopt;
     FrameProperties properties;
     FramePropertiesCollector collector(properties);
     try {
@@ -1854,7 +1862,8 @@ LibraryReadResult TemplateIndex::createTemplatesForLibraryFromData(const Templat
     LibraryReadResult result;
     result.templatesPagabaseSortedByCaterogyId = categoriesArray();
 
-    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(databaseData);
+    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(
+        databaseData, LibraryDatabase::ConnectionUse::OpeningThreadOnly);
     if (!connection) {
         FV_LOG(QStringLiteral("Could not load the library database %1").arg(origin));
         return result;
