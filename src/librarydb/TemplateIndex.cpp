@@ -1604,8 +1604,7 @@ void addRecord(const TemplateRecord &record, LibraryReadResult &result)
 }
 
 // The three frame properties a library frame keeps, each as the parsed properties object would
-// hold it, gathered from the parser's events: the rest of the text (most of it) is checked as
-// every JSON reader checks it, but never built into values.
+// hold it.
 struct FrameProperties
 {
     std::optional<nlohmann::json> bounds;
@@ -1613,6 +1612,8 @@ struct FrameProperties
     std::optional<nlohmann::json> frameId;
 };
 
+// Gathers the frame properties from the parser's events: the rest of the text is checked as
+// every JSON reader checks it, but never built into values.
 class FramePropertiesCollector
 {
 public:
