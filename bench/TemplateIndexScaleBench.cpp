@@ -10,18 +10,24 @@
 // Without arguments it runs itself once per size (one process each, so the sizes do not share
 // caches or memory); `--copies N [--spread-copies M]` measures one size. The last size is rich
 // in designed spreads: the shipped pages with the spread layouts 35 times (over 6,200).
+// `--digest` after the size prints a hash of everything the fill reads and writes instead, so
+// that two builds can be shown to fill the same index.
 #include "GeneratedLibraries.h"
 
 #include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesCache.h>
 #include <librarydb/TemplatesManager.h>
+#include <templates/LayoutFrame.h>
 #include <templates/TemplateLibrary.h>
 
 #include <foundation/FVJSON.h>
 #include <foundation/PathsManager.h>
+#include <platform/KeyedArchive.h>
 #include <platform/ResourceLocator.h>
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -226,6 +232,52 @@ void fill(DBLibraryWrapper &index, const QList<LibraryData> &libraries)
     }
 }
 
+// Every field the fill reads into records and rows, and the filled index's bytes.
+QByteArray fillDigest(const QList<LibraryData> &libraries)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    const auto addRecords = [&out](const QList<TemplateRecord> &records) {
+        out << qint64(records.size());
+        for (const TemplateRecord &record : records) {
+            const TemplateLayout &layout = *record.templateLayout;
+            out << record.templateObject << KeyedArchiver::archivedData(layout);
+            for (const std::shared_ptr<LayoutFrame> &frame : layout.arrayFrames())
+                out << frame->ordinalNumber() << frame->layoutOrder() << frame->frame()
+                    << frame->connections() << frame->frameID().isNull() << frame->frameID();
+        }
+    };
+    const auto addRows = [&out](const QList<IndexRow> &rows) {
+        out << qint64(rows.size());
+        for (const IndexRow &row : rows)
+            out << qint32(row.table) << row.toParameters();
+    };
+    DBLibraryWrapper index;
+    for (const LibraryData &data : libraries) {
+        const LibraryReadResult read =
+            index.createTemplatesForLibraryFromData(*data.library, data.database, QString());
+        addRecords(read.spreadbaseTemplates);
+        addRecords(read.templatesWithBackground);
+        addRecords(read.pagebaseTemplates);
+        for (const QList<TemplateRecord> &category : read.templatesPagabaseSortedByCaterogyId)
+            addRecords(category);
+        out << bool(read.templatesRulset);
+        if (read.templatesRulset) {
+            for (const PageCombinationRule &rule : *read.templatesRulset)
+                out << rule.key << rule.entries;
+        }
+        addRows(read.insertTemplates);
+        for (const QList<IndexRow> &rows : index.calculateSpreadBaseTemplateCombination(read))
+            addRows(rows);
+        index.insertData({read.insertTemplates});
+        index.insertData(index.calculateSpreadBaseTemplateCombination(read));
+    }
+    hash.addData(bytes);
+    hash.addData(index.serializedInmemoryDatabase().value_or(QByteArray()));
+    return hash.result().toHex();
+}
+
 qint64 totalRows(const DBLibraryWrapper &index)
 {
     return index.rowCount(TemplateTableKind::SpreadBased)
@@ -298,7 +350,7 @@ int addCustomTemplates(DBLibraryWrapper &index, const QString &folder, int count
     return int(index.customTemplateCount());
 }
 
-int measureSize(int copies, int spreadCopies)
+int measureSize(int copies, int spreadCopies, bool digest)
 {
     QTemporaryDir home;
     QTemporaryDir resources;
@@ -325,6 +377,11 @@ int measureSize(int copies, int spreadCopies)
             return 1;
         }
         libraries.append({library, *data});
+    }
+
+    if (digest) {
+        std::printf("fill digest %s\n", fillDigest(libraries).constData());
+        return 0;
     }
 
     // Memory first, before anything else is held: one filled index with its layouts.
@@ -423,11 +480,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--copies"))
-        return measureSize(arguments.at(2).toInt(), 0);
-    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--copies")
+    const bool digest = arguments.last() == QLatin1String("--digest");
+    const qsizetype count = arguments.size() - (digest ? 1 : 0);
+    if (count == 3 && arguments.at(1) == QLatin1String("--copies"))
+        return measureSize(arguments.at(2).toInt(), 0, digest);
+    if (count == 5 && arguments.at(1) == QLatin1String("--copies")
         && arguments.at(3) == QLatin1String("--spread-copies"))
-        return measureSize(arguments.at(2).toInt(), arguments.at(4).toInt());
+        return measureSize(arguments.at(2).toInt(), arguments.at(4).toInt(), digest);
     int result = 0;
     const struct
     {

@@ -26,6 +26,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // SQLite helpers
@@ -162,20 +165,21 @@ void ConnectionDeleter::operator()(sqlite3 *db) const
     sqlite3_close_v2(db);
 }
 
-Connection openInMemory()
+Connection openInMemory(ConnectionUse use)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      | (use == ConnectionUse::OpeningThreadOnly ? SQLITE_OPEN_NOMUTEX : 0);
+    if (sqlite3_open_v2(":memory:", &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return Connection();
     }
     return Connection(db);
 }
 
-Connection openFromData(const QByteArray &databaseData)
+Connection openFromData(const QByteArray &databaseData, ConnectionUse use)
 {
-    Connection connection = openInMemory();
+    Connection connection = openInMemory(use);
     if (!connection || databaseData.isEmpty())
         return connection;
     const auto size = sqlite3_int64(databaseData.size());
@@ -1441,11 +1445,6 @@ QString textOrEmpty(const LibraryDatabase::Statement &s, int column)
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
 
-QVariant integerOrAbsent(const LibraryDatabase::Statement &s, int column)
-{
-    return s.isNull(column) ? QVariant() : QVariant(s.int64(column));
-}
-
 // What every layout of one library shares.
 struct LibraryContext
 {
@@ -1456,15 +1455,22 @@ struct LibraryContext
     bool hasMatId = false;
 };
 
+// The texts of a templates row both its layout and its description hold, read once.
+struct TemplateRowTexts
+{
+    QString contentsExpanded;
+    QString templateUuid;
+};
+
 // The layout of one templates row, without its frames.
 TemplateLayoutPtr readLayout(const LibraryDatabase::Statement &statement, const JoinedColumns &c,
-                             const LibraryContext &library)
+                             const LibraryContext &library, const TemplateRowTexts &texts)
 {
     auto layout = std::make_shared<TemplateLayout>();
     const qint64 templateId = statement.int64(c.templateId);
-    const QString contentsExpanded = textOrEmpty(statement, c.contentsExpanded);
+    const QString &contentsExpanded = texts.contentsExpanded;
     const qint64 sourceFileId = statement.int64(c.sourceFileId);
-    const QString templateUuid = textOrEmpty(statement, c.templateUuid);
+    const QString &templateUuid = texts.templateUuid;
     // A template without an identifier gets the numbered key: an identified key with an empty
     // identifier would be the same for every such template of the library.
     const bool hasTemplateUuid = library.hasTemplateUuid && !templateUuid.isEmpty();
@@ -1496,38 +1502,46 @@ TemplateLayoutPtr readLayout(const LibraryDatabase::Statement &statement, const 
     return layout;
 }
 
-// The template description ("template_object") of one templates row.
+// The template description ("template_object") of one templates row. Keys go in in their
+// sorted order, each placed at the end without a search: one map per layout of the library.
 QVariantMap readDescription(const LibraryDatabase::Statement &statement, const JoinedColumns &c,
-                            const LibraryContext &library)
+                            const LibraryContext &library, const TemplateRowTexts &texts)
 {
-    const QVariant flipedHorizontal = integerOrAbsent(statement, c.mirroringX);
-    const QVariant flipedVertical = integerOrAbsent(statement, c.mirroringY);
-    QVariantMap description{
-        {QStringLiteral("TemplateID"), statement.int64(c.templateId)},
-        {QStringLiteral("TemplateNumber"), statement.int64(c.number)},
-        {QStringLiteral("NameString"), textOrEmpty(statement, c.name)},
-        {QStringLiteral("ContentsString"), textOrEmpty(statement, c.contentsString)},
-        {QStringLiteral("ContentsHash"), textOrEmpty(statement, c.contentsHash)},
-        {QStringLiteral("ParentTemplateID"), statement.int64(c.parentTemplateId)},
-        {QStringLiteral("CategoryID"), statement.int64(c.categoryId)},
-        {QStringLiteral("Usage"), statement.int64(c.usage)},
-        {QStringLiteral("BoundingBox"), textOrEmpty(statement, c.boundingBox)},
-        {QStringLiteral("is3to2Ratio"), statement.int64(c.is32)},
-        {QStringLiteral("SourceFileSpreadNumber"), statement.int64(c.sourceFileSpreadNumber)},
-        {QStringLiteral("SourceFileID"), statement.int64(c.sourceFileId)},
-        {QStringLiteral("ExpandedString"), textOrEmpty(statement, c.contentsExpanded)},
-        {QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0},
-        {QStringLiteral("backgroundFrameType"), statement.int64(c.backgroundAlignment)},
+    QVariantMap description;
+    const auto add = [&description](const QString &key, QVariant value) {
+        description.insert(description.cend(), key, std::move(value));
     };
-    if (flipedHorizontal.isValid())
-        description.insert(QStringLiteral("FlipedHorizontalTemplate"), flipedHorizontal);
-    if (flipedVertical.isValid())
-        description.insert(QStringLiteral("FlipedVerticalTemplate"), flipedVertical);
+    const auto addInteger = [&](const QString &key, int column) {
+        add(key, statement.int64(column));
+    };
+    const auto addText = [&](const QString &key, int column) {
+        add(key, textOrEmpty(statement, column));
+    };
+    const auto addPresentInteger = [&](const QString &key, int column) {
+        if (!statement.isNull(column))
+            addInteger(key, column);
+    };
+    addText(QStringLiteral("BoundingBox"), c.boundingBox);
+    addInteger(QStringLiteral("CategoryID"), c.categoryId);
+    addText(QStringLiteral("ContentsHash"), c.contentsHash);
+    addText(QStringLiteral("ContentsString"), c.contentsString);
+    add(QStringLiteral("ExpandedString"), texts.contentsExpanded);
+    addPresentInteger(QStringLiteral("FlipedHorizontalTemplate"), c.mirroringX);
+    addPresentInteger(QStringLiteral("FlipedVerticalTemplate"), c.mirroringY);
+    addText(QStringLiteral("NameString"), c.name);
+    addInteger(QStringLiteral("ParentTemplateID"), c.parentTemplateId);
+    addInteger(QStringLiteral("SourceFileID"), c.sourceFileId);
+    addInteger(QStringLiteral("SourceFileSpreadNumber"), c.sourceFileSpreadNumber);
+    if (library.hasTemplateUuid && !texts.templateUuid.isEmpty())
+        add(QStringLiteral("SpreadUUID"), texts.templateUuid);
+    addInteger(QStringLiteral("TemplateID"), c.templateId);
+    addInteger(QStringLiteral("TemplateNumber"), c.number);
+    addInteger(QStringLiteral("Usage"), c.usage);
+    addInteger(QStringLiteral("backgroundFrameType"), c.backgroundAlignment);
+    addInteger(QStringLiteral("is3to2Ratio"), c.is32);
+    add(QStringLiteral("isFullBleedLayout"), statement.int64(c.fullBleed) != 0);
     if (!library.id.isNull())
-        description.insert(QStringLiteral("library_id"), library.id);
-    const QString templateUuid = textOrEmpty(statement, c.templateUuid);
-    if (library.hasTemplateUuid && !templateUuid.isEmpty())
-        description.insert(QStringLiteral("SpreadUUID"), templateUuid);
+        add(QStringLiteral("library_id"), library.id);
     return description;
 }
 
@@ -1589,27 +1603,355 @@ void addRecord(const TemplateRecord &record, LibraryReadResult &result)
     result.insertTemplates.append(std::move(row));
 }
 
+// The three frame properties a library frame keeps, each as the parsed properties object would
+// hold it.
+struct FrameProperties
+{
+    std::optional<nlohmann::json> bounds;
+    std::optional<nlohmann::json> frameConnection;
+    std::optional<nlohmann::json> frameId;
+};
+
+// Gathers the frame properties from the parser's events: the rest of the text is checked as
+// every JSON reader checks it, but never built into values.
+class FramePropertiesCollector
+{
+public:
+    using json = nlohmann::json;
+
+    explicit FramePropertiesCollector(FrameProperties &properties)
+        : m_properties(properties)
+    {
+    }
+
+    bool isObject = false;
+
+    bool null() { return value([] { return json(nullptr); }); }
+    bool boolean(bool v) { return value([v] { return json(v); }); }
+    bool number_integer(json::number_integer_t v) { return value([v] { return json(v); }); }
+    bool number_unsigned(json::number_unsigned_t v) { return value([v] { return json(v); }); }
+    bool number_float(json::number_float_t v, const json::string_t &)
+    {
+        return value([v] { return json(v); });
+    }
+    bool string(json::string_t &v) { return value([&v] { return json(std::move(v)); }); }
+    bool binary(json::binary_t &v) { return value([&v] { return json::binary(v); }); }
+    bool start_object(std::size_t) { return open(json::value_t::object); }
+    bool start_array(std::size_t) { return open(json::value_t::array); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t &k)
+    {
+        if (!m_kept.empty())
+            m_key = std::move(k);
+        else if (m_depth == 1)
+            m_target = k == "bounds"            ? &m_properties.bounds
+                       : k == "FrameConnection" ? &m_properties.frameConnection
+                       : k == "frameID"         ? &m_properties.frameId
+                                                : nullptr;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &)
+    {
+        return false;
+    }
+
+private:
+    // Puts a value where the tree would hold it when that part of the tree is kept; a later
+    // value of the same key replaces it, as in the tree.
+    json *place(json v)
+    {
+        if (!m_kept.empty()) {
+            json &parent = *m_kept.back();
+            if (parent.is_object()) {
+                json &slot = parent[m_key];
+                slot = std::move(v);
+                return &slot;
+            }
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        if (!m_target)
+            return nullptr;
+        json *slot = &m_target->emplace(std::move(v));
+        m_target = nullptr;
+        return slot;
+    }
+    bool isKept() const { return !m_kept.empty() || m_target; }
+    // Values nobody keeps are not built at all.
+    template <typename Make>
+    bool value(const Make &make)
+    {
+        if (m_depth > 0 && isKept())
+            place(make());
+        return true;
+    }
+    bool open(json::value_t container)
+    {
+        // The readers' depth limit, applied as the parser goes.
+        if (m_depth >= FVJSON::kMaxDepth)
+            return false;
+        if (m_depth == 0)
+            isObject = container == json::value_t::object;
+        else if (isKept())
+            m_kept.push_back(place(json(container)));
+        ++m_depth;
+        return true;
+    }
+    bool close()
+    {
+        // Containers opened inside a kept value are kept too, so a close while something is
+        // kept closes the innermost kept one.
+        --m_depth;
+        if (!m_kept.empty())
+            m_kept.pop_back();
+        return true;
+    }
+
+    FrameProperties &m_properties;
+    int m_depth = 0;
+    std::optional<json> *m_target = nullptr;
+    std::vector<json *> m_kept;
+    json::string_t m_key;
+};
+
+// The frame properties of JSON text; std::nullopt when the JSON readers refuse the text, and
+// none when it is no object.
+std::optional<FrameProperties> framePropertiesOfText(const char *begin, const char *end)
+{
+    FrameProperties properties;
+    FramePropertiesCollector collector(properties);
+    try {
+        if (!nlohmann::json::sax_parse(begin, end, &collector))
+            return std::nullopt;
+    } catch (const nlohmann::json::exception &) {
+        return std::nullopt;
+    }
+    return collector.isObject ? std::move(properties) : FrameProperties();
+}
+
+// A scanner for the plain JSON the library writer stores: ASCII text whose strings have no
+// \u escapes. It takes only text every JSON reader takes and gives up on anything else, which
+// the full parser then reads (or refuses). What it takes, it reads without building values:
+// the places of the three kept properties, the last of each as in the parsed tree.
+class PlainFramePropertiesScanner
+{
+public:
+    struct Place
+    {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        bool isPlainString = false; // a string without escapes: its text lies between the quotes
+    };
+    Place bounds;
+    Place frameConnection;
+    Place frameId;
+
+    PlainFramePropertiesScanner(const char *begin, const char *end)
+        : m_p(begin)
+        , m_end(end)
+    {
+    }
+
+    // True when the text is one JSON object of the plain kind.
+    bool scan()
+    {
+        skipSpace();
+        if (!object(0, true))
+            return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    void skipSpace()
+    {
+        while (m_p != m_end && isSpace(*m_p))
+            ++m_p;
+    }
+    bool consume(char c)
+    {
+        if (m_p == m_end || *m_p != c)
+            return false;
+        ++m_p;
+        return true;
+    }
+    bool string(bool *escaped)
+    {
+        if (!consume('"'))
+            return false;
+        *escaped = false;
+        while (m_p != m_end) {
+            const auto c = static_cast<unsigned char>(*m_p++);
+            if (c == '"')
+                return true;
+            if (c < 0x20 || c >= 0x80)
+                return false;
+            if (c == '\\') {
+                if (m_p == m_end || !std::strchr("\"\\/bfnrt", *m_p) || *m_p == 0)
+                    return false;
+                ++m_p;
+                *escaped = true;
+            }
+        }
+        return false;
+    }
+    bool digits()
+    {
+        if (m_p == m_end || !isDigit(*m_p))
+            return false;
+        while (m_p != m_end && isDigit(*m_p))
+            ++m_p;
+        return true;
+    }
+    bool number()
+    {
+        consume('-');
+        if (!consume('0') && !digits())
+            return false;
+        if (consume('.') && !digits())
+            return false;
+        if (consume('e') || consume('E')) {
+            if (!consume('+'))
+                consume('-');
+            if (!digits())
+                return false;
+        }
+        return true;
+    }
+    bool literal(const char *word)
+    {
+        const std::size_t length = std::strlen(word);
+        if (std::size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0)
+            return false;
+        m_p += length;
+        return true;
+    }
+    bool value(int depth, Place *place)
+    {
+        const char *begin = m_p;
+        bool escaped = true;
+        bool ok = false;
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case '{': ok = object(depth, false); break;
+        case '[': ok = array(depth); break;
+        case '"': ok = string(&escaped); break;
+        case 't': ok = literal("true"); break;
+        case 'f': ok = literal("false"); break;
+        case 'n': ok = literal("null"); break;
+        default: ok = number(); break;
+        }
+        if (ok && place)
+            *place = Place{begin, m_p, *begin == '"' && !escaped};
+        return ok;
+    }
+    bool array(int depth)
+    {
+        if (depth + 1 > FVJSON::kMaxDepth || !consume('['))
+            return false;
+        skipSpace();
+        if (consume(']'))
+            return true;
+        do {
+            skipSpace();
+            if (!value(depth + 1, nullptr))
+                return false;
+            skipSpace();
+        } while (consume(','));
+        return consume(']');
+    }
+    bool object(int depth, bool isTop)
+    {
+        if (depth + 1 > FVJSON::kMaxDepth || !consume('{'))
+            return false;
+        skipSpace();
+        if (consume('}'))
+            return true;
+        do {
+            skipSpace();
+            const char *keyBegin = m_p;
+            bool escaped = false;
+            if (!string(&escaped))
+                return false;
+            const std::string_view key(keyBegin + 1, std::size_t(m_p - keyBegin - 2));
+            Place *place = nullptr;
+            // An escaped key could spell a kept one; the full parser reads such text.
+            if (isTop && escaped)
+                return false;
+            if (isTop)
+                place = key == "bounds"            ? &bounds
+                        : key == "FrameConnection" ? &frameConnection
+                        : key == "frameID"         ? &frameId
+                                                   : nullptr;
+            skipSpace();
+            if (!consume(':'))
+                return false;
+            skipSpace();
+            if (!value(depth + 1, place))
+                return false;
+            skipSpace();
+        } while (consume(','));
+        return consume('}');
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+// The kept properties of plain text as the parsed tree holds them; std::nullopt when the text
+// is not of the plain kind.
+std::optional<FrameProperties> plainFrameProperties(const char *begin, const char *end)
+{
+    PlainFramePropertiesScanner scanner(begin, end);
+    if (!scanner.scan())
+        return std::nullopt;
+    const auto valueAt = [](const PlainFramePropertiesScanner::Place &place)
+        -> std::optional<nlohmann::json> {
+        if (!place.begin)
+            return std::nullopt;
+        if (place.isPlainString)
+            return nlohmann::json(std::string(place.begin + 1, place.end - 1));
+        // A value alone parses as it does inside its object.
+        return nlohmann::json::parse(place.begin, place.end, nullptr, false);
+    };
+    FrameProperties properties;
+    properties.bounds = valueAt(scanner.bounds);
+    properties.frameConnection = valueAt(scanner.frameConnection);
+    properties.frameId = valueAt(scanner.frameId);
+    return properties;
+}
+
 // The frame properties of a contents row, parsed from the column's own UTF-8 bytes; a text
 // that does not parse so (not UTF-8) is read as QString makes it of them, as it always was.
-std::optional<nlohmann::json> frameProperties(const LibraryDatabase::Statement &statement,
-                                              int column)
+FrameProperties frameProperties(const LibraryDatabase::Statement &statement, int column)
 {
     const auto *bytes = column < 0 ? nullptr
                                    : reinterpret_cast<const char *>(
                                          sqlite3_column_text(statement.get(), column));
     if (!bytes)
-        return std::nullopt;
-    std::optional<nlohmann::json> json = FVJSON::jsonObjectFromData(
-        QByteArray::fromRawData(bytes, sqlite3_column_bytes(statement.get(), column)));
-    if (!json)
-        json = FVJSON::jsonObjectFromString(statement.text(column));
-    if (!json || !json->is_object())
-        return std::nullopt;
-    return json;
+        return {};
+    const char *end = bytes + sqlite3_column_bytes(statement.get(), column);
+    std::optional<FrameProperties> properties = plainFrameProperties(bytes, end);
+    if (!properties)
+        properties = framePropertiesOfText(bytes, end);
+    if (!properties) {
+        const QByteArray utf8 = statement.text(column).toUtf8();
+        properties = framePropertiesOfText(utf8.constData(), utf8.constData() + utf8.size());
+    }
+    return properties ? std::move(*properties) : FrameProperties();
+}
+
+QVariant frameVariant(const std::optional<nlohmann::json> &value)
+{
+    return value ? FVJSON::variantFromJSON(*value) : QVariant();
 }
 
 // One frame of a layout from its contents row. Every library frame passes here: of its
-// properties only the three it keeps are converted, each as the properties' dictionary
+// properties only the three it keeps are read, each as the properties' dictionary
 // (`serializeLayoutProperties`) would hold it.
 std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &statement,
                                        const JoinedColumns &c)
@@ -1618,20 +1960,84 @@ std::shared_ptr<LayoutFrame> readFrame(const LibraryDatabase::Statement &stateme
     const auto orderNumber = statement.int64(c.orderNumber);
     frame->setOrdinalNumber(qint32(orderNumber));
     frame->setLayoutOrder(orderNumber);
-    const std::optional<nlohmann::json> properties = frameProperties(statement, c.properties);
-    const auto property = [&properties](const char *key) {
-        if (!properties)
-            return QVariant();
-        const auto found = properties->find(key);
-        return found == properties->end() ? QVariant() : FVJSON::variantFromJSON(*found);
-    };
-    const QVariant bounds = property("bounds");
-    frame->setFrame(bounds.isValid() ? GeometryText::rectFromString(bounds.toString()) : QRectF());
-    frame->setConnections(property("FrameConnection").toLongLong());
-    const QVariant frameId = property("frameID");
+    const FrameProperties properties = frameProperties(statement, c.properties);
+    if (properties.bounds && properties.bounds->is_string()) {
+        frame->setFrame(GeometryText::rectFromUtf8(
+            properties.bounds->get_ref<const nlohmann::json::string_t &>()));
+    } else {
+        const QVariant bounds = frameVariant(properties.bounds);
+        frame->setFrame(bounds.isValid() ? GeometryText::rectFromString(bounds.toString())
+                                         : QRectF());
+    }
+    frame->setConnections(frameVariant(properties.frameConnection).toLongLong());
+    const QVariant frameId = frameVariant(properties.frameId);
     if (frameId.isValid() && !frameId.isNull())
         frame->setFrameID(frameId.toString());
     return frame;
+}
+
+enum class JoinedRowOrder { AsStored, Sorted };
+
+// Reads the frames joined with their templates into records, layout by layout. Read as stored,
+// it stops with SQLITE_MISUSE at the first row that is not after the one before. SQLITE_DONE
+// when every row was read, else the error.
+int readJoinedRows(sqlite3 *db, LibraryContext context, JoinedRowOrder order,
+                   LibraryReadResult &result, qint64 *orphanFrames)
+{
+    const bool asStored = order == JoinedRowOrder::AsStored;
+    LibraryDatabase::Statement statement(
+        db, asStored ? QStringLiteral("select * from contents LEFT JOIN templates on "
+                                      "contents.template_id == templates.id")
+                     : QStringLiteral("select * from contents LEFT JOIN templates on "
+                                      "contents.template_id == templates.id order by "
+                                      "template_id, order_number"));
+    if (!statement.isValid())
+        return SQLITE_ERROR;
+    const JoinedColumns c(statement);
+    context.hasTemplateUuid = c.templateUuid >= 0;
+    context.hasMatId = c.matId >= 0;
+    sqlite3_stmt *row = statement.get();
+    const bool orderReadable = c.templateId >= 0 && c.orderNumber >= 0;
+    if (asStored && !orderReadable)
+        return SQLITE_MISUSE;
+
+    // Rows come by template, frames in order: a layout is complete when the next one starts.
+    std::optional<TemplateRecord> current;
+    qint64 previousNumber = TemplateIndex::kNoneIndex;
+    std::optional<std::pair<qint64, qint64>> previousKey;
+    int rc = SQLITE_ROW;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        if (c.templatesId >= 0 && statement.isNull(c.templatesId)) {
+            // A frame whose template row is missing belongs to no layout.
+            ++*orphanFrames;
+            continue;
+        }
+        if (asStored) {
+            if (sqlite3_column_type(row, c.templateId) != SQLITE_INTEGER
+                || sqlite3_column_type(row, c.orderNumber) != SQLITE_INTEGER)
+                return SQLITE_MISUSE;
+            const std::pair<qint64, qint64> key{sqlite3_column_int64(row, c.templateId),
+                                                sqlite3_column_int64(row, c.orderNumber)};
+            if (previousKey && !(*previousKey < key))
+                return SQLITE_MISUSE;
+            previousKey = key;
+        }
+        const qint64 number = statement.int64(c.number);
+        if (!current || number != previousNumber) {
+            if (current)
+                addRecord(*current, result);
+            const TemplateRowTexts texts{
+                .contentsExpanded = textOrEmpty(statement, c.contentsExpanded),
+                .templateUuid = textOrEmpty(statement, c.templateUuid)};
+            current = TemplateRecord{readLayout(statement, c, context, texts),
+                                     readDescription(statement, c, context, texts)};
+            previousNumber = number;
+        }
+        current->templateLayout->arrayFrames().append(readFrame(statement, c));
+    }
+    if (current)
+        addRecord(*current, result);
+    return rc;
 }
 
 } // namespace
@@ -1656,7 +2062,8 @@ LibraryReadResult TemplateIndex::createTemplatesForLibraryFromData(const Templat
     LibraryReadResult result;
     result.templatesPagabaseSortedByCaterogyId = categoriesArray();
 
-    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(databaseData);
+    const LibraryDatabase::Connection connection = LibraryDatabase::openFromData(
+        databaseData, LibraryDatabase::ConnectionUse::OpeningThreadOnly);
     if (!connection) {
         FV_LOG(QStringLiteral("Could not load the library database %1").arg(origin));
         return result;
@@ -1665,43 +2072,23 @@ LibraryReadResult TemplateIndex::createTemplatesForLibraryFromData(const Templat
     const SpreadAttributes attributes = spreadAttributes(db);
     result.templatesRulset = attributes.ruleset;
 
-    LibraryDatabase::Statement statement(
-        db, QStringLiteral("select * from contents LEFT JOIN templates on contents.template_id == "
-                           "templates.id order by template_id, order_number"));
-    if (!statement.isValid()) {
-        FV_LOG_DATABASE_ERROR(db, "error:");
-        return result;
-    }
-    const JoinedColumns c(statement);
+    // Libraries store their frames in order, so the rows are read as stored and sorted only
+    // when a row turns out of order: with every (template_id, order_number) integer and each
+    // greater than the one before, the stored order is the only sorted one.
     const LibraryContext context{.name = library.name(),
                                  .id = library.libraryId(),
                                  .attributes = attributes,
-                                 .hasTemplateUuid = c.templateUuid >= 0,
-                                 .hasMatId = c.matId >= 0};
-
-    // Rows come by template, frames in order: a layout is complete when the next one starts.
-    std::optional<TemplateRecord> current;
-    qint64 previousNumber = kNoneIndex;
+                                 .hasTemplateUuid = false,
+                                 .hasMatId = false};
     qint64 orphanFrames = 0;
-    int rc = SQLITE_ROW;
-    while ((rc = statement.step()) == SQLITE_ROW) {
-        if (c.templatesId >= 0 && statement.isNull(c.templatesId)) {
-            // A frame whose template row is missing belongs to no layout.
-            ++orphanFrames;
-            continue;
-        }
-        const qint64 number = statement.int64(c.number);
-        if (!current || number != previousNumber) {
-            if (current)
-                addRecord(*current, result);
-            current = TemplateRecord{readLayout(statement, c, context),
-                                     readDescription(statement, c, context)};
-            previousNumber = number;
-        }
-        current->templateLayout->arrayFrames().append(readFrame(statement, c));
+    int rc = readJoinedRows(db, context, JoinedRowOrder::AsStored, result, &orphanFrames);
+    if (rc != SQLITE_DONE) {
+        result = LibraryReadResult();
+        result.templatesPagabaseSortedByCaterogyId = categoriesArray();
+        result.templatesRulset = attributes.ruleset;
+        orphanFrames = 0;
+        rc = readJoinedRows(db, context, JoinedRowOrder::Sorted, result, &orphanFrames);
     }
-    if (current)
-        addRecord(*current, result);
     if (rc != SQLITE_DONE)
         FV_LOG_DATABASE_ERROR(db, "error:");
     if (orphanFrames > 0)

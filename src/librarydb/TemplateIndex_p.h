@@ -62,11 +62,16 @@ struct ConnectionDeleter
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionDeleter>;
 
+/// Who uses a connection: one that only the thread opening it uses needs no lock of its own,
+/// which every call on it would otherwise take.
+enum class ConnectionUse { AnyThread, OpeningThreadOnly };
+
 /// A new in-memory connection (null when SQLite cannot open one).
-Connection openInMemory();
+Connection openInMemory(ConnectionUse use = ConnectionUse::AnyThread);
 /// A new in-memory connection holding a copy of the database bytes (sqlite3_deserialize);
 /// null when the bytes cannot be loaded.
-Connection openFromData(const QByteArray &databaseData);
+Connection openFromData(const QByteArray &databaseData,
+                        ConnectionUse use = ConnectionUse::AnyThread);
 /// The whole "main" database as bytes (sqlite3_serialize); std::nullopt on failure.
 std::optional<QByteArray> serialize(sqlite3 *db);
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,13 +73,45 @@ QString numberText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-bool isDigitAt(QStringView text, qsizetype i)
+char16_t geometryUnitAt(QStringView text, qsizetype i)
 {
-    return i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9';
+    return text.at(i).unicode();
 }
 
-// The value of a run the scanner below found (ASCII by construction), 0 when it is out of range.
-// Read directly: the locale-aware conversion cost more than the rest of reading a layout's frames.
+// A byte above ASCII never matches what the scanner looks for, nor does the UTF-16 unit it is
+// part of: scanning UTF-8 finds the same numbers as scanning its QString.
+char16_t geometryUnitAt(std::string_view text, qsizetype i)
+{
+    return char16_t(static_cast<unsigned char>(text[size_t(i)]));
+}
+
+QStringView geometrySlice(QStringView text, qsizetype start, qsizetype length)
+{
+    return text.sliced(start, length);
+}
+
+std::string_view geometrySlice(std::string_view text, qsizetype start, qsizetype length)
+{
+    return text.substr(size_t(start), size_t(length));
+}
+
+template <typename View>
+bool isDigitAt(View text, qsizetype i)
+{
+    return i < qsizetype(text.size()) && geometryUnitAt(text, i) >= u'0'
+           && geometryUnitAt(text, i) <= u'9';
+}
+
+// The value of an ASCII run the scanner below found, 0 when it is out of range. Read directly:
+// the locale-aware conversion cost more than the rest of reading a layout's frames.
+double asciiNumberValue(const char *ascii, qsizetype length)
+{
+    const char *begin = ascii[0] == '+' ? ascii + 1 : ascii;
+    double value = 0;
+    const auto [end, error] = std::from_chars(begin, ascii + length, value);
+    return error == std::errc() && end == ascii + length && std::isfinite(value) ? value : 0.0;
+}
+
 double numberValue(QStringView run)
 {
     char ascii[64];
@@ -90,26 +123,33 @@ double numberValue(QStringView run)
     qsizetype length = 0;
     for (const QChar c : run)
         ascii[length++] = char(c.unicode());
-    const char *begin = ascii[0] == '+' ? ascii + 1 : ascii;
-    double value = 0;
-    const auto [end, error] = std::from_chars(begin, ascii + length, value);
-    return error == std::errc() && end == ascii + length && std::isfinite(value) ? value : 0.0;
+    return asciiNumberValue(ascii, length);
 }
 
-// The numbers of the text, left to right, each the longest run of the form
-// [-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?, scanned by hand: the texts are read for every face
-// and guide of a project.
-QList<double> numbersInText(const QString &text, int count)
+double numberValue(std::string_view run)
 {
-    QList<double> values;
-    const QStringView view(text);
-    const auto startsNumber = [&](qsizetype i) {
-        return isDigitAt(view, i)
-               || (i < view.size() && view.at(i) == u'.' && isDigitAt(view, i + 1));
+    if (run.size() >= 64)
+        return numberValue(QStringView(QString::fromLatin1(run.data(), qsizetype(run.size()))));
+    return asciiNumberValue(run.data(), qsizetype(run.size()));
+}
+
+// The first `count` numbers of the text, left to right, each the longest run of the form
+// [-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?, and zeros for those missing; scanned by hand: the
+// texts are read for every face, guide and library frame.
+template <typename View>
+void numbersInText(View view, double *values, int count)
+{
+    const auto size = qsizetype(view.size());
+    const auto unitIs = [&](qsizetype i, char16_t unit) {
+        return i < size && geometryUnitAt(view, i) == unit;
     };
+    const auto startsNumber = [&](qsizetype i) {
+        return isDigitAt(view, i) || (unitIs(i, u'.') && isDigitAt(view, i + 1));
+    };
+    int found = 0;
     qsizetype i = 0;
-    while (i < view.size() && values.size() < count) {
-        const bool isSigned = (view.at(i) == u'-' || view.at(i) == u'+') && startsNumber(i + 1);
+    while (i < size && found < count) {
+        const bool isSigned = (unitIs(i, u'-') || unitIs(i, u'+')) && startsNumber(i + 1);
         if (!isSigned && !startsNumber(i)) {
             ++i;
             continue;
@@ -120,7 +160,7 @@ QList<double> numbersInText(const QString &text, int count)
         if (isDigitAt(view, i)) {
             while (isDigitAt(view, i))
                 ++i;
-            if (i < view.size() && view.at(i) == u'.')
+            if (unitIs(i, u'.'))
                 ++i;
             while (isDigitAt(view, i))
                 ++i;
@@ -129,9 +169,9 @@ QList<double> numbersInText(const QString &text, int count)
             while (isDigitAt(view, i))
                 ++i;
         }
-        if (i < view.size() && (view.at(i) == u'e' || view.at(i) == u'E')) {
+        if (unitIs(i, u'e') || unitIs(i, u'E')) {
             qsizetype exponent = i + 1;
-            if (exponent < view.size() && (view.at(exponent) == u'-' || view.at(exponent) == u'+'))
+            if (unitIs(exponent, u'-') || unitIs(exponent, u'+'))
                 ++exponent;
             if (isDigitAt(view, exponent)) {
                 while (isDigitAt(view, exponent))
@@ -139,11 +179,10 @@ QList<double> numbersInText(const QString &text, int count)
                 i = exponent;
             }
         }
-        values.append(numberValue(view.mid(start, i - start)));
+        values[found++] = numberValue(geometrySlice(view, start, i - start));
     }
-    while (values.size() < count)
-        values.append(0.0);
-    return values;
+    while (found < count)
+        values[found++] = 0.0;
 }
 
 } // namespace
@@ -1319,19 +1358,29 @@ QString fromSize(const QSizeF &size)
 
 QRectF rectFromString(const QString &text)
 {
-    const QList<double> v = numbersInText(text, 4);
+    double v[4];
+    numbersInText(QStringView(text), v, 4);
+    return QRectF(v[0], v[1], v[2], v[3]);
+}
+
+QRectF rectFromUtf8(std::string_view text)
+{
+    double v[4];
+    numbersInText(text, v, 4);
     return QRectF(v[0], v[1], v[2], v[3]);
 }
 
 QPointF pointFromString(const QString &text)
 {
-    const QList<double> v = numbersInText(text, 2);
+    double v[2];
+    numbersInText(QStringView(text), v, 2);
     return QPointF(v[0], v[1]);
 }
 
 QSizeF sizeFromString(const QString &text)
 {
-    const QList<double> v = numbersInText(text, 2);
+    double v[2];
+    numbersInText(QStringView(text), v, 2);
     return QSizeF(v[0], v[1]);
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <memory>
+#include <string_view>
 
 class KeyedArchiver;
 class KeyedUnarchiver;
@@ -185,6 +186,8 @@ QString fromPoint(const QPointF &point);
 QString fromSize(const QSizeF &size);
 /// Reads the text forms; anything unreadable gives zeros, as the platform does.
 QRectF rectFromString(const QString &text);
+/// `rectFromString` of UTF-8 text, without making a QString of it.
+QRectF rectFromUtf8(std::string_view text);
 QPointF pointFromString(const QString &text);
 QSizeF sizeFromString(const QString &text);
 } // namespace GeometryText

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -490,6 +491,44 @@ TEST(KeyedArchiveTest, GeometryTextForms)
     EXPECT_EQ(GeometryText::rectFromString(QStringLiteral("{{1, 2}}")), QRectF(1, 2, 0, 0));
 }
 
+// Rectangles read from UTF-8 text are those read from its QString, for the stored form and for
+// texts that are not quite it: missing, extra, signed and malformed numbers, letters, digits
+// and spaces outside ASCII, a run too long for the short path.
+TEST(KeyedArchiveTest, GeometryTextRectanglesFromUtf8ReadAsFromText)
+{
+    struct Case
+    {
+        QString text;
+        QRectF rect;
+    };
+    const Case cases[] = {
+        {"{{10, 20}, {300, 200.5}}", {10, 20, 300, 200.5}},
+        {"{{-1.25, 0}, {0.1, 1234567.75}}", {-1.25, 0, 0.1, 1234567.75}},
+        {"{{1,2},{3,4}}", {1, 2, 3, 4}},
+        {"{{+.5e1, -.5}, {3., 4e-1}}", {5, -0.5, 3, 0.4}},
+        {"{{1, 2}, {3, 4}, {5, 6}}", {1, 2, 3, 4}},
+        {"{{1, 2}}", {1, 2, 0, 0}},
+        {"", {}},
+        {"not a rect", {}},
+        {"{{--1, 2e}, {3e+, .}}", {-1, 2, 3, 0}},
+        {"1.2.3.4", {1.2, 0.3, 0.4, 0}},
+        {"{{1e400, 2}, {3, 4}}", {0, 2, 3, 4}},
+        {QStringLiteral("{{\u0661, 2}, {3\u00a04}, {5, 6}}"), {2, 3, 4, 5}},
+        {QStringLiteral("{{1\u22122, \u00e93}, {4\u00e9, 5}}"), {1, 2, 3, 4}},
+        {QStringLiteral("{{1, 2}, {3, 4}}").insert(3, QChar(0)), {1, 2, 3, 4}},
+        {QStringLiteral("{{%1.5, 2}, {3, 4}}").arg(QString(70, u'7')),
+         {QStringLiteral("%1.5").arg(QString(70, u'7')).toDouble(), 2, 3, 4}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray utf8 = c.text.toUtf8();
+        const QRectF fromUtf8 =
+            GeometryText::rectFromUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+        EXPECT_EQ(fromUtf8, c.rect);
+        EXPECT_EQ(fromUtf8, GeometryText::rectFromString(c.text));
+    }
+}
+
 // The numbers of a geometry text read as Qt's C-locale conversion reads each of them, out of
 // range values as 0: every form the scanner takes (signs, points, exponents, long digit runs,
 // subnormals, overflow, a run too long for the short path).
@@ -546,6 +585,12 @@ TEST(KeyedArchiveTest, GeometryTextNumbersReadAsTheLocaleFreeConversion)
         EXPECT_EQ(point.x(), expected(numbers[i]));
         EXPECT_EQ(point.y(), expected(numbers[i + 1]));
         EXPECT_EQ(std::signbit(point.x()), std::signbit(expected(numbers[i])));
+        const QByteArray utf8 = text.toUtf8();
+        const QRectF rect =
+            GeometryText::rectFromUtf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+        EXPECT_EQ(rect.x(), point.x());
+        EXPECT_EQ(rect.y(), point.y());
+        EXPECT_EQ(std::signbit(rect.x()), std::signbit(point.x()));
     }
 }
 
