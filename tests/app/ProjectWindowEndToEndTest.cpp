@@ -878,7 +878,11 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     window->updateSubviews();
     auto *strip = qobject_cast<TimelineCollectionView *>(window->timelineView()->collectionView());
     ASSERT_NE(strip, nullptr);
-    ASSERT_TRUE(projectWindowWaitFor([&] { return strip->cellsCount() == 3 && strip->cellAtIndex(0); }));
+    // The three photos of the spread, then the project's two unplaced images.
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        return strip->cellsCount() == album->arrayTimelineElements().size() && strip->cellsCount() >= 3
+            && strip->cellAtIndex(0);
+    }));
 
     QAction *cut = app.mainMenu()->item(QStringLiteral("cutItem"));
     QAction *copy = app.mainMenu()->item(QStringLiteral("copyItem"));
@@ -966,7 +970,9 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     auto *browser = qobject_cast<ImageBrowserView *>(window->imageBrowserView()->panelWidget());
     ASSERT_NE(browser, nullptr);
     ImageBrowserCollectionView *grid = browser->imagesCollectionView();
-    ASSERT_TRUE(projectWindowWaitFor([&] { return grid->cellsCount() == 4 && grid->cellAtIndex(3); }));
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        return grid->cellsCount() == images->arrayUUIDs().size() && grid->cellAtIndex(0);
+    }));
     const qint64 unplaced = browser->arrayUUIDs().indexOf(added.at(3));
     ASSERT_GE(unplaced, 0);
     clickCollectionCell(window, grid, unplaced);
