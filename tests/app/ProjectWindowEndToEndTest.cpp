@@ -813,6 +813,8 @@ void chooseMenuBarItem(QMainWindow *window, const char *titleKey, QAction *item)
 {
     QMenu *menu = openMenuBarMenu(window, titleKey);
     ASSERT_NE(menu, nullptr);
+    if (!item->isEnabled())
+        closeMenuBarMenu(menu);
     ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QCoreApplication::processEvents();
@@ -931,15 +933,27 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     chooseMenuBarItem(window, "MainMenuEdit", copy);
     EXPECT_EQ(copiedImagesCount(), 1);
     const qsizetype elements = album->arrayTimelineElements().size();
+    const auto placedCount = [album](const QString &uuid) {
+        return std::count_if(album->arrayTimelineElements().cbegin(),
+                             album->arrayTimelineElements().cend(),
+                             [&uuid](const TimelineElementPtr &e) { return e->imageUUID() == uuid; });
+    };
+    const auto lastIndexOf = [album](const QString &uuid) {
+        for (qsizetype i = album->arrayTimelineElements().size() - 1; i >= 0; --i)
+            if (album->arrayTimelineElements().at(i)->imageUUID() == uuid)
+                return qint64(i);
+        return qint64(-1);
+    };
     chooseMenuBarItem(window, "MainMenuEdit", paste);
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements + 1; }));
-    EXPECT_EQ(album->arrayTimelineElements().at(2)->imageUUID(), second);
-    window->cancelDisablingEvents();
-    strip->setFocus();
-    ASSERT_TRUE(window->isFirstResponderTimelineView());
-    ASSERT_EQ(strip->selection().count(), 1);
+    ASSERT_EQ(placedCount(second), 2);
+    // The user clicks the copy and deletes it from the menu.
+    ASSERT_TRUE(projectWindowWaitFor([&] { return strip->cellsCount() == elements + 1; }));
+    clickCollectionCell(window, strip, lastIndexOf(second));
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{lastIndexOf(second)});
     chooseMenuBarItem(window, "MainMenuEdit", remove);
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements; }));
+    EXPECT_EQ(placedCount(second), 1);
 
     // The same with the keys: Ctrl+C and Ctrl+V on the strip, then Delete.
     clickCollectionCell(window, strip, 0);
@@ -949,13 +963,17 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     EXPECT_EQ(copiedImagesCount(), 1);
     QTest::keyClick(strip, Qt::Key_V, Qt::ControlModifier);
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements + 1; }));
-    EXPECT_EQ(album->arrayTimelineElements().at(1)->imageUUID(), first);
-    window->cancelDisablingEvents();
-    strip->setFocus();
+    ASSERT_EQ(placedCount(first), 2);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return strip->cellsCount() == elements + 1; }));
+    clickCollectionCell(window, strip, lastIndexOf(first));
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{lastIndexOf(first)});
     QTest::keyClick(strip, Qt::Key_Delete);
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements; }));
+    EXPECT_EQ(placedCount(first), 1);
     // Edit > Deselect All empties the strip's selection; the strip's commands are off then.
     clickCollectionCell(window, strip, 0);
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{0});
+    EXPECT_TRUE(window->isFirstResponderTimelineView());
     chooseMenuBarItem(window, "MainMenuEdit", deselect);
     EXPECT_TRUE(strip->selection().isEmpty());
     menu = openMenuBarMenu(window, "MainMenuEdit");
