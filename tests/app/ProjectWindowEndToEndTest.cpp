@@ -546,6 +546,26 @@ void closeMenuBarMenu(QMenu *menu)
     QCoreApplication::processEvents();
 }
 
+/// Imports the shoot's photos through the window as the File menu does and waits for the import
+/// to end; the new images' identifiers (empty when they did not all come in).
+QStringList importShootPhotos(FVProjectWindow *window, const QString &shoot, qsizetype count)
+{
+    ImagesManager *images = window->document()->imagesManager();
+    const QStringList before = images->arrayUUIDs();
+    window->importImagesToProjectWithPaths({shoot});
+    const bool arrived =
+        projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + count; })
+        && projectWindowWaitFor([&] {
+               return !images->loadingInProcess() && !images->isProgressDelegateRequired()
+                   && !QApplication::activeModalWidget();
+           });
+    QStringList added;
+    for (const QString &uuid : images->arrayUUIDs())
+        if (arrived && !before.contains(uuid))
+            added.append(uuid);
+    return added;
+}
+
 } // namespace
 
 TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
@@ -570,18 +590,8 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     // The photos come in and make the album's first spread.
-    ImagesManager *images = window->document()->imagesManager();
-    const QStringList before = images->arrayUUIDs();
-    window->importImagesToProjectWithPaths({shoot});
-    ASSERT_TRUE(projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + 3; }));
-    ASSERT_TRUE(projectWindowWaitFor([&] {
-        return !images->loadingInProcess() && !images->isProgressDelegateRequired()
-            && !QApplication::activeModalWidget();
-    }));
-    QStringList added;
-    for (const QString &uuid : images->arrayUUIDs())
-        if (!before.contains(uuid))
-            added.append(uuid);
+    const QStringList added = importShootPhotos(window, shoot, 3);
+    ASSERT_EQ(added.size(), 3);
     window->spreadsView()->addImageUUIDs(added, 0);
     AlbumManager *album = window->document()->albumManager();
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 1; }));
@@ -863,17 +873,8 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ImagesManager *images = window->document()->imagesManager();
-    const QStringList before = images->arrayUUIDs();
-    window->importImagesToProjectWithPaths({shoot});
-    ASSERT_TRUE(projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + 4; }));
-    ASSERT_TRUE(projectWindowWaitFor([&] {
-        return !images->loadingInProcess() && !images->isProgressDelegateRequired()
-            && !QApplication::activeModalWidget();
-    }));
-    QStringList added;
-    for (const QString &uuid : images->arrayUUIDs())
-        if (!before.contains(uuid))
-            added.append(uuid);
+    const QStringList added = importShootPhotos(window, shoot, 4);
+    ASSERT_EQ(added.size(), 4);
     window->spreadsView()->addImageUUIDs(added.mid(0, 3), 0);
     AlbumManager *album = window->document()->albumManager();
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 1; }));

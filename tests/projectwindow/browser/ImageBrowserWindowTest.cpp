@@ -77,8 +77,9 @@ bool waitForWindowImport(ImagesManager *images)
     QDeadlineTimer deadline(240'000);
     while (!ended() && !deadline.hasExpired())
         QTest::qWait(10);
+    const bool done = ended();
     QTest::qWait(300);
-    return ended();
+    return done;
 }
 
 /// Every visible cell has its thumbnail (the loader answered).
