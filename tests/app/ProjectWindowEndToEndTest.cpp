@@ -835,10 +835,19 @@ void chooseMenuBarItem(QMainWindow *window, const char *titleKey, QAction *item)
 void clickCollectionCell(FVProjectWindow *window, AnimatedTableView *view, qint64 index,
                          Qt::KeyboardModifiers modifiers = {})
 {
-    AnimatedTableViewCell *cell = view->cellAtIndex(index);
-    ASSERT_NE(cell, nullptr) << index;
+    AnimatedTableViewCell *cell = nullptr;
+    QPoint centre;
+    // A paste or a removal scrolls the view: the user clicks once the cell stands still.
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        AnimatedTableViewCell *now = view->cellAtIndex(index);
+        const QPoint at = now ? now->mapTo(view, now->rect().center()) : QPoint();
+        const bool still = now && now == cell && at == centre;
+        cell = now;
+        centre = at;
+        return still;
+    })) << index;
     window->cancelDisablingEvents();
-    QTest::mouseClick(view, Qt::LeftButton, modifiers, cell->mapTo(view, cell->rect().center()));
+    QTest::mouseClick(view, Qt::LeftButton, modifiers, centre);
     QCoreApplication::processEvents();
 }
 
