@@ -65,16 +65,18 @@ bool tagPhoto(const QString &path, int rating, const QString &label)
     return exiftool.waitForFinished(-1) && exiftool.exitCode() == 0;
 }
 
-/// Waits for the import to end: every batch ended and the progress window gone. Bounded by
-/// time, not by a count of waits, so that a loaded machine's slow import is waited out.
-bool waitForWindowImport(ImagesManager *images)
+/// Waits for the import of `count` images to begin (the grid takes a drop a moment later) and
+/// then to end: every batch ended and the progress window gone. Bounded by time, not by a count
+/// of waits, so that a loaded machine's slow import is waited out.
+bool waitForWindowImport(ImagesManager *images, qsizetype count)
 {
     const auto ended = [images] {
         return !images->loadingInProcess() && !images->hasRunningBatches()
             && !QApplication::activeModalWidget() && !images->isProgressDelegateRequired();
     };
-    QTest::qWait(300);
     QDeadlineTimer deadline(240'000);
+    while (images->allImageUUIDs().size() < count && !deadline.hasExpired())
+        QTest::qWait(10);
     while (!ended() && !deadline.hasExpired())
         QTest::qWait(10);
     const bool done = ended();
@@ -125,7 +127,7 @@ TEST(ImageBrowserWindowTest, ImportFilterFileRemoveAndUndo)
     files.setUrls(urls);
     sendWindowDrop(grid, &files, QPoint(grid->width() / 2, 20));
     ImagesManager *images = project.document.imagesManager();
-    ASSERT_TRUE(waitForWindowImport(images));
+    ASSERT_TRUE(waitForWindowImport(images, 8));
     ASSERT_EQ(images->allImageUUIDs().size(), 8);
     ASSERT_EQ(browser->arrayUUIDs().size(), 8);
     // Every photo's metadata was read: the three red ones carry their label.
