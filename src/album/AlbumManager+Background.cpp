@@ -43,12 +43,12 @@ void AlbumManager::addOrReplaceBackgroundImageWithUUID(const QString &uuid, qint
     spread->updateLayout();
 }
 
-QString AlbumManager::backgroundImageUUIDForSpreadAtIndex(qint64 spreadIndex)
+QString AlbumManager::backgroundImageUUIDForSpreadAtIndex(qint64 spreadIndex) const
 {
+    // Only reads: a step registered here would be the one Undo takes back, not the last edit.
     const SpreadElementPtr spread = spreadAtIndex(spreadIndex);
     if (!spread)
         return QString();
-    registerUndoOperationForSpreads({spreadIndex});
     if (spread->isCustom() || spread->backgroundFrameAlignment() == 0)
         return QString();
     const QStringList images = spread->uuids();

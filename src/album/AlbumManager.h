@@ -429,9 +429,8 @@ public:
 
     void addBackgroundImageWithUUID(const QString &uuid, qint64 spreadIndex);
     void addOrReplaceBackgroundImageWithUUID(const QString &uuid, qint64 spreadIndex);
-    /// Registers a snapshot of the spread first, as the image browser's menu expects; null when
-    /// the spread has no background image.
-    QString backgroundImageUUIDForSpreadAtIndex(qint64 spreadIndex);
+    /// The spread's background image; null when it has none.
+    QString backgroundImageUUIDForSpreadAtIndex(qint64 spreadIndex) const;
     void makeAsBackgroundTimelineElement(const TimelineElementPtr &element);
     void removeBackgroundForSpreadAtIndex(qint64 spreadIndex);
     /// Removes the placed images of these images (as a set, ignoring case); false when none

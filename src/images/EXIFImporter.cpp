@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <mutex>
+
 namespace {
 
 constexpr int kPollMilliseconds = 50;
@@ -66,14 +68,28 @@ QString fittingStart(const QString &text, qsizetype bytes)
     return text.left(end);
 }
 
-/// Runs the child to its end; kills it when `shouldStop` turns true first. The exit status is
-/// not examined: what the child wrote is what counts.
+/// Starts the child; false when it did not start. Starts are taken one at a time: the import's
+/// worker threads starting children at once have seen a child fail before it ran ("execvp: Bad
+/// address"), which lost that batch's metadata. A failed start is tried once more.
+bool startExifToolChild(QProcess &process)
+{
+    static std::mutex startMutex;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            const std::lock_guard<std::mutex> lock(startMutex);
+            process.start(QIODevice::ReadOnly);
+            if (process.waitForStarted(-1))
+                return true;
+        }
+        FV_LOG(QStringLiteral("ExifTool could not be started: %1").arg(process.errorString()));
+    }
+    return false;
+}
+
+/// Runs the started child to its end; kills it when `shouldStop` turns true first. The exit
+/// status is not examined: what the child wrote is what counts.
 void runToEnd(QProcess &process, const std::function<bool()> &shouldStop)
 {
-    if (!process.waitForStarted(-1)) {
-        FV_LOG(QStringLiteral("ExifTool could not be started: %1").arg(process.errorString()));
-        return;
-    }
     while (!process.waitForFinished(kPollMilliseconds)) {
         if (process.state() == QProcess::NotRunning)
             return;
@@ -170,13 +186,13 @@ void EXIFImporter::runProcessWithArrayOfImages(const QList<ExifBatchItem> &image
         process.setWorkingDirectory(batchFolder);
         process.setStandardOutputFile(outputFile);
         process.setStandardErrorFile(QProcess::nullDevice());
-        process.start(QIODevice::ReadOnly);
         const std::shared_ptr<const std::atomic_bool> cancel = m_cancel;
         bool stopped = false;
-        runToEnd(process, [this, generation, cancel, &stopped] {
-            stopped = m_generation.load() != generation || (cancel && cancel->load());
-            return stopped;
-        });
+        if (startExifToolChild(process))
+            runToEnd(process, [this, generation, cancel, &stopped] {
+                stopped = m_generation.load() != generation || (cancel && cancel->load());
+                return stopped;
+            });
 
         QFile output(outputFile);
         const QHash<QString, nlohmann::json> objects = !stopped && output.open(QIODevice::ReadOnly)
@@ -227,11 +243,8 @@ QByteArray EXIFImporter::extractColorProfile(const QString &imagePath)
     process.setArguments(
         {QStringLiteral("-b"), QStringLiteral("-icc_profile"), absoluteCleanPath(imagePath)});
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(-1)) {
-        FV_LOG(QStringLiteral("ExifTool could not be started: %1").arg(process.errorString()));
+    if (!startExifToolChild(process))
         return {};
-    }
     QByteArray profile;
     while (process.state() != QProcess::NotRunning || process.bytesAvailable() > 0) {
         process.waitForReadyRead(kPollMilliseconds);

@@ -3,9 +3,11 @@
 #include "FVProjectWindow.h"
 #include "ProjectWindowApplication.h"
 #include "ScrollSyncHandler.h"
+#include "browser/ImageBrowserCollectionView.h"
 #include "browser/ImageBrowserViewInterface.h"
 #include "spreads/SpreadsCollectionView.h"
 #include "spreads/SpreadsViewInterface.h"
+#include "timeline/TimelineCollectionView.h"
 #include "timeline/TimelineSpreadsViewPeer.h"
 #include "timeline/TimelineViewInterface.h"
 
@@ -53,32 +55,36 @@ constexpr const char *kCommandsExportSelector = "exportAlbum:";
 constexpr const char *kCommandsDebugSelector = "showDebugWindow:";
 constexpr const char *kCommandsSpecDebugSelector = "showAlbumSpecificationDebugWindow:";
 
-// The spreads list's commands: the action, the list's name for it, and the context-menu key it
-// runs (the list identifies commands by key; two items change theirs as they are validated).
+// The list commands: the action, the spreads list's name for it (none: not the list's), the
+// context-menu key it runs (the views identify commands by key; two items change theirs as they
+// are validated) and whether the image grid carries it. The timeline carries them all.
 struct CommandsListItem
 {
     const char *selector;
     const char *command;
     const char *key;
+    bool grid;
 };
 constexpr CommandsListItem kCommandsListItems[] = {
-    {"cut:", "cut", "MenuItemCut"},
-    {"copy:", "copy", "MenuItemCopy"},
-    {"copyFilenames:", "copyFilenames", "MenuItemCopyFilenames"},
-    {"paste:", "paste", "MenuItemPaste"},
-    {"delete:", "delete", "MenuItemDelete"},
-    {"deselectAll:", "deselectAll", ""},
-    {"processQuickLook:", "processQuickLook", "MenuItemQuickLook"},
-    {"processRevealInFinder:", "processRevealInFinder", "MenuItemShowInFinder"},
-    {"processRevealInImageBrowser:", "processRevealInImageBrowser", "MenuItemShowInImageBrowser"},
-    {"processEditInPhotoshop:", "processEditInPhotoshop", "MenuItemEditinAdobePhotoshop"},
-    {"processReloadFromOriginal:", "processReloadFromOriginal", "MenuItemReloadFromOriginal"},
-    {"processReplaceImage:", "processReplaceImage", "MenuItemReplaceImage"},
+    {"cut:", "cut", "MenuItemCut", false},
+    {"copy:", "copy", "MenuItemCopy", true},
+    {"copyFilenames:", "copyFilenames", "MenuItemCopyFilenames", true},
+    {"paste:", "paste", "MenuItemPaste", false},
+    {"delete:", "delete", "MenuItemDelete", true},
+    {"selectAll:", nullptr, "", true},
+    {"deselectAll:", "deselectAll", "", true},
+    {"processQuickLook:", "processQuickLook", "MenuItemQuickLook", true},
+    {"processRevealInFinder:", "processRevealInFinder", "MenuItemShowInFinder", true},
+    {"processRevealInImageBrowser:", "processRevealInImageBrowser", "MenuItemShowInImageBrowser",
+     false},
+    {"processEditInPhotoshop:", "processEditInPhotoshop", "MenuItemEditinAdobePhotoshop", true},
+    {"processReloadFromOriginal:", "processReloadFromOriginal", "MenuItemReloadFromOriginal", true},
+    {"processReplaceImage:", "processReplaceImage", "MenuItemReplaceImage", true},
     {"processMakeSpreadBackgrounImage:", "processMakeSpreadBackgrounImage",
-     "MenuItemMakeSpreadBackgroundImage"},
-    {"processFlipHorizontally:", "processFlipHorizontally", "MenuItemFlipHorizontal"},
-    {"processFlipVertically:", "processFlipVertically", "MenuItemFlipVertical"},
-    {"processConvertFrames:", "processConvertFrames", "MenuItemConvertToVertical"},
+     "MenuItemMakeSpreadBackgroundImage", true},
+    {"processFlipHorizontally:", "processFlipHorizontally", "MenuItemFlipHorizontal", true},
+    {"processFlipVertically:", "processFlipVertically", "MenuItemFlipVertical", true},
+    {"processConvertFrames:", "processConvertFrames", "MenuItemConvertToVertical", false},
 };
 
 const CommandsListItem *commandsListItemOf(const QString &selector)
@@ -350,7 +356,7 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
         return m_debugWindow != nullptr;
     if (selector == QLatin1String(kCommandsSpecDebugSelector))
         return m_albumSpecificationsDebugWindow != nullptr;
-    return validateSpreadsListMenuItem(item);
+    return validateListMenuItem(item);
 }
 
 bool FVProjectWindow::performMenuAction(QAction *item)
@@ -391,7 +397,59 @@ bool FVProjectWindow::performMenuAction(QAction *item)
     else if (selector == QLatin1String(kCommandsSpecDebugSelector))
         showAlbumSpecificationDebugWindow();
     else
+        return performListMenuAction(item);
+    return true;
+}
+
+bool FVProjectWindow::isTimelineOrImageGridMenuResponder() const
+{
+    return !m_isDesignerViewMode
+        && ((m_isFirstResponderTimelineView && m_timelineView)
+            || (m_isFirstResponderImageBrowser && m_imageBrowserView));
+}
+
+std::optional<bool> FVProjectWindow::validateListMenuItem(QAction *item)
+{
+    const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
+    if (!entry)
+        return std::nullopt;
+    if (!isTimelineOrImageGridMenuResponder())
+        return validateSpreadsListMenuItem(item);
+    // The item's own title first: the views retitle only the items whose wording follows them.
+    if (*entry->key) {
+        item->setData(QString::fromLatin1(entry->key));
+        item->setText(LocalizedStrings::text(QString::fromLatin1(entry->key)));
+    }
+    if (m_isFirstResponderTimelineView) {
+        auto *strip = qobject_cast<TimelineCollectionView *>(m_timelineView->collectionView());
+        return strip ? strip->validateMenuItem(item).value_or(false) : false;
+    }
+    auto *grid = qobject_cast<ImageBrowserCollectionView *>(m_imageBrowserView->collectionView());
+    if (!grid || !entry->grid) {
+        if (item->isCheckable())
+            item->setChecked(false);
+        return false;
+    }
+    return grid->validateMenuItem(item).value_or(false);
+}
+
+bool FVProjectWindow::performListMenuAction(QAction *item)
+{
+    const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
+    if (!entry)
+        return false;
+    if (!isTimelineOrImageGridMenuResponder())
         return performSpreadsListMenuAction(item);
+    // A shortcut can outrun the menu's last validation.
+    if (validateListMenuItem(item) != true)
+        return true;
+    if (m_isFirstResponderTimelineView) {
+        if (auto *strip = qobject_cast<TimelineCollectionView *>(m_timelineView->collectionView()))
+            strip->performMenuItem(item);
+    } else if (auto *grid =
+                   qobject_cast<ImageBrowserCollectionView *>(m_imageBrowserView->collectionView())) {
+        grid->performMenuItem(item);
+    }
     return true;
 }
 
@@ -400,6 +458,8 @@ std::optional<bool> FVProjectWindow::validateSpreadsListMenuItem(QAction *item)
     const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
     if (!entry)
         return std::nullopt;
+    if (!entry->command)
+        return false;
     auto *list = m_spreadsView ? qobject_cast<SpreadsCollectionView *>(m_spreadsView->collectionView())
                                : nullptr;
     SpreadsContextMenu::Validation validation;
@@ -423,7 +483,7 @@ bool FVProjectWindow::performSpreadsListMenuAction(QAction *item)
         ? qobject_cast<SpreadsCollectionView *>(m_spreadsView->collectionView())
         : nullptr;
     // A shortcut can outrun the menu's last validation.
-    if (!list || validateSpreadsListMenuItem(item) != true)
+    if (!list || !entry->command || validateSpreadsListMenuItem(item) != true)
         return entry != nullptr;
     if (QLatin1String(entry->command) == QLatin1String("deselectAll"))
         list->deselectAll();

@@ -449,6 +449,11 @@ private:
     void classifyFirstResponder(QWidget *view);
     /// The spreads list's main-menu commands while the list holds the focus (disabled
     /// otherwise); none for other items.
+    /// The list commands go to the timeline or the image grid while one of them has the focus,
+    /// else to the spreads list.
+    bool isTimelineOrImageGridMenuResponder() const;
+    std::optional<bool> validateListMenuItem(QAction *item);
+    bool performListMenuAction(QAction *item);
     std::optional<bool> validateSpreadsListMenuItem(QAction *item);
     bool performSpreadsListMenuAction(QAction *item);
     void observeNotifications();

@@ -79,8 +79,11 @@ bool applyValidation(QAction *item, const Validation &validation)
 {
     if (!item)
         return validation.enabled;
-    if (!validation.titleKey.isEmpty())
+    // The key goes with the title: commands are dispatched by it.
+    if (!validation.titleKey.isEmpty()) {
+        item->setData(validation.titleKey);
         item->setText(LocalizedStrings::text(validation.titleKey));
+    }
     if (validation.checked) {
         item->setCheckable(true);
         item->setChecked(*validation.checked);

@@ -361,12 +361,19 @@ TEST_F(AlbumSpreadEditsTest, ReplacingTheBackgroundImageKeepsTheAlignment)
     EXPECT_EQ(album().backgroundImageUUIDForSpreadAtIndex(1), replacing);
 }
 
-TEST_F(AlbumSpreadEditsTest, AskingForTheBackgroundLeavesAnUndoStepAlsoWithoutOne)
+TEST_F(AlbumSpreadEditsTest, AskingForTheBackgroundLeavesNoUndoStep)
 {
     EXPECT_TRUE(album().backgroundImageUUIDForSpreadAtIndex(0).isNull());
-    EXPECT_EQ(undo().undoCount(), 1);
+    EXPECT_EQ(undo().undoCount(), 0);
     EXPECT_TRUE(album().backgroundImageUUIDForSpreadAtIndex(9).isNull());
-    EXPECT_EQ(undo().undoCount(), 1) << "no spread, no step";
+    EXPECT_EQ(undo().undoCount(), 0);
+    // Asked after an edit, Undo still takes the edit back.
+    album().addOrReplaceBackgroundImageWithUUID(images.at(5), 1);
+    ASSERT_EQ(album().backgroundImageUUIDForSpreadAtIndex(1), images.at(5));
+    EXPECT_EQ(undo().undoCount(), 1);
+    undo().undo();
+    EXPECT_TRUE(album().backgroundImageUUIDForSpreadAtIndex(1).isNull());
+    EXPECT_FALSE(album().spreadAtIndex(1)->uuids().contains(images.at(5)));
 }
 
 TEST_F(AlbumSpreadEditsTest, MakingAnElementTheBackground)

@@ -151,6 +151,8 @@ const EditCase kEdits[] = {
      }},
     {"background image added",
      [](EditedAlbumTest &t) { t.album().addBackgroundImageWithUUID(t.images.at(9), 1); }},
+    {"background image added in place of none",
+     [](EditedAlbumTest &t) { t.album().addOrReplaceBackgroundImageWithUUID(t.images.at(9), 1); }},
     {"element made the background",
      [](EditedAlbumTest &t) {
          t.album().makeAsBackgroundTimelineElement(t.album().arrayTimelineElements().at(5));
@@ -229,6 +231,28 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(AlbumEdits, EditUndoTest, ::testing::ValuesIn(kEdits), caseName<EditCase>);
+
+TEST_F(EditedAlbumTest, UndoOfAReplacedBackgroundImageBringsTheFormerOneBack)
+{
+    album().addBackgroundImageWithUUID(images.at(9), 1);
+    settleLayouts(album());
+    undo().removeAllActions();
+    const AlbumState before = captureState(album());
+    ASSERT_EQ(album().backgroundImageUUIDForSpreadAtIndex(1), images.at(9));
+
+    asOneAction(undo(), [this] { album().addOrReplaceBackgroundImageWithUUID(images.at(10), 1); });
+    settleLayouts(album());
+    const AlbumState after = captureState(album());
+    EXPECT_EQ(album().backgroundImageUUIDForSpreadAtIndex(1), images.at(10));
+    EXPECT_FALSE(album().spreadAtIndex(1)->uuids().contains(images.at(9)));
+
+    undo().undo();
+    EXPECT_EQ(captureState(album()), before);
+    EXPECT_EQ(album().backgroundImageUUIDForSpreadAtIndex(1), images.at(9));
+    undo().redo();
+    EXPECT_EQ(captureState(album()), after);
+    EXPECT_EQ(album().backgroundImageUUIDForSpreadAtIndex(1), images.at(10));
+}
 
 // Snapshots, restores and the state stack
 

@@ -18,6 +18,7 @@
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <clipboard/PasteboardContainer.h>
 #include <librarydb/TemplatesManager.h>
 #include <templates/TemplateLibrary.h>
 #include <diagnostics/UserActionLogger.h>
@@ -30,12 +31,15 @@
 #include <projectwindow/MainProgressView.h>
 #include <projectwindow/HintActionLog.h>
 #include <projectwindow/PanelFrame.h>
+#include <projectwindow/browser/ImageBrowserCollectionView.h>
+#include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
 #include <projectwindow/spreads/SpreadImageView.h>
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
+#include <projectwindow/timeline/TimelineCollectionView.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SpliterResizer.h>
@@ -542,6 +546,26 @@ void closeMenuBarMenu(QMenu *menu)
     QCoreApplication::processEvents();
 }
 
+/// Imports the shoot's photos through the window as the File menu does and waits for the import
+/// to end; the new images' identifiers (empty when they did not all come in).
+QStringList importShootPhotos(FVProjectWindow *window, const QString &shoot, qsizetype count)
+{
+    ImagesManager *images = window->document()->imagesManager();
+    const QStringList before = images->arrayUUIDs();
+    window->importImagesToProjectWithPaths({shoot});
+    const bool arrived =
+        projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + count; })
+        && projectWindowWaitFor([&] {
+               return !images->loadingInProcess() && !images->isProgressDelegateRequired()
+                   && !QApplication::activeModalWidget();
+           });
+    QStringList added;
+    for (const QString &uuid : images->arrayUUIDs())
+        if (arrived && !before.contains(uuid))
+            added.append(uuid);
+    return added;
+}
+
 } // namespace
 
 TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
@@ -566,18 +590,8 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
 
     // The photos come in and make the album's first spread.
-    ImagesManager *images = window->document()->imagesManager();
-    const QStringList before = images->arrayUUIDs();
-    window->importImagesToProjectWithPaths({shoot});
-    ASSERT_TRUE(projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + 3; }));
-    ASSERT_TRUE(projectWindowWaitFor([&] {
-        return !images->loadingInProcess() && !images->isProgressDelegateRequired()
-            && !QApplication::activeModalWidget();
-    }));
-    QStringList added;
-    for (const QString &uuid : images->arrayUUIDs())
-        if (!before.contains(uuid))
-            added.append(uuid);
+    const QStringList added = importShootPhotos(window, shoot, 3);
+    ASSERT_EQ(added.size(), 3);
     window->spreadsView()->addImageUUIDs(added, 0);
     AlbumManager *album = window->document()->albumManager();
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 1; }));
@@ -799,5 +813,231 @@ TEST(ProjectWindowEndToEndTest, ACancelledImportLeavesNoPartialImage)
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->checkResources()) << image->name().toStdString();
     }
+    closeProjectWindow(app, window);
+}
+
+namespace {
+
+/// Opens the main menu of `titleKey`, clicks `item` in it and lets the command run.
+void chooseMenuBarItem(QMainWindow *window, const char *titleKey, QAction *item)
+{
+    QMenu *menu = openMenuBarMenu(window, titleKey);
+    ASSERT_NE(menu, nullptr);
+    if (!item->isEnabled())
+        closeMenuBarMenu(menu);
+    ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    closeMenuBarMenu(menu);
+}
+
+/// Clicks the cell at `index` of a strip or grid, as a user does, after the hint's hold.
+void clickCollectionCell(FVProjectWindow *window, AnimatedTableView *view, qint64 index,
+                         Qt::KeyboardModifiers modifiers = {})
+{
+    AnimatedTableViewCell *cell = nullptr;
+    QPoint centre;
+    // A paste or a removal scrolls the view: the user clicks once the cell stands still.
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        AnimatedTableViewCell *now = view->cellAtIndex(index);
+        const QPoint at = now ? now->mapTo(view, now->rect().center()) : QPoint();
+        const bool still = now && now == cell && at == centre;
+        cell = now;
+        centre = at;
+        return still;
+    })) << index;
+    window->cancelDisablingEvents();
+    QTest::mouseClick(view, Qt::LeftButton, modifiers, centre);
+    QCoreApplication::processEvents();
+}
+
+qint64 copiedImagesCount()
+{
+    const PasteboardContainerPtr copy = PasteboardContainer::containerFromPasteboard();
+    return copy ? copy->imageElements().size() : -1;
+}
+
+} // namespace
+
+TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheMainMenu)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
+    DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString path = QDir(albums).filePath(QStringLiteral("Timeline Menu.fvproj"));
+    writeProject(path, 0, {QStringLiteral("Landscape")});
+    const QString shoot = home.filePath(QStringLiteral("Photos/Strip"));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/S_%1.jpg").arg(i),
+                                   i == 1 ? QSize(80, 120) : QSize(120, 80)));
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, path);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ImagesManager *images = window->document()->imagesManager();
+    const QStringList added = importShootPhotos(window, shoot, 4);
+    ASSERT_EQ(added.size(), 4);
+    window->spreadsView()->addImageUUIDs(added.mid(0, 3), 0);
+    AlbumManager *album = window->document()->albumManager();
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 1; }));
+    window->updateSubviews();
+    auto *strip = qobject_cast<TimelineCollectionView *>(window->timelineView()->collectionView());
+    ASSERT_NE(strip, nullptr);
+    // The three photos of the spread, then the project's two unplaced images.
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        return strip->cellsCount() == album->arrayTimelineElements().size() && strip->cellsCount() >= 3
+            && strip->cellAtIndex(0);
+    }));
+
+    QAction *cut = app.mainMenu()->item(QStringLiteral("cutItem"));
+    QAction *copy = app.mainMenu()->item(QStringLiteral("copyItem"));
+    QAction *paste = app.mainMenu()->item(QStringLiteral("pasteItem"));
+    QAction *remove = app.mainMenu()->item(QStringLiteral("deleteItem"));
+    QAction *deselect = app.mainMenu()->item(QStringLiteral("deselectAllItem"));
+    QAction *flip = app.mainMenu()->item(QStringLiteral("flipHorizontallyItem"));
+    QAction *flipV = app.mainMenu()->item(QStringLiteral("flipVerticallyItem"));
+    QAction *convert = app.mainMenu()->item(QStringLiteral("convertFramesItem"));
+    QAction *reveal = app.mainMenu()->item(QStringLiteral("revealInFileManagerItem"));
+    QAction *quickLook = app.mainMenu()->item(QStringLiteral("quickLookItem"));
+    for (QAction *item : {cut, copy, paste, remove, deselect, flip, flipV, convert, reveal, quickLook})
+        ASSERT_NE(item, nullptr);
+
+    // The user clicks the second photo in the strip: the strip has the focus and the menus
+    // offer its commands for that photo.
+    clickCollectionCell(window, strip, 1);
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{1});
+    EXPECT_TRUE(window->isFirstResponderTimelineView());
+    const QString second = album->arrayTimelineElements().at(1)->imageUUID();
+    QMenu *menu = openMenuBarMenu(window, "MainMenuImage");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(flip->isEnabled());
+    EXPECT_FALSE(flip->isChecked());
+    EXPECT_TRUE(reveal->isEnabled());
+    EXPECT_TRUE(convert->isEnabled());
+    // The portrait photo converts to horizontal.
+    EXPECT_EQ(convert->text(), localized("MenuItemConvertToHorizontal"));
+    keepCommandsStep(menu, QStringLiteral("7-image-menu-timeline-photo"));
+    closeMenuBarMenu(menu);
+    chooseMenuBarItem(window, "MainMenuImage", flip);
+    EXPECT_EQ(album->arrayTimelineElements().at(1)->flipType() & 1, 1);
+    menu = openMenuBarMenu(window, "MainMenuImage");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(flip->isChecked());
+    EXPECT_FALSE(flipV->isChecked());
+    closeMenuBarMenu(menu);
+
+    // Edit > Copy, then Edit > Paste puts the copy beside it; Edit > Delete takes it out again.
+    menu = openMenuBarMenu(window, "MainMenuEdit");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(cut->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    keepCommandsStep(menu, QStringLiteral("8-edit-menu-timeline-photo"));
+    closeMenuBarMenu(menu);
+    chooseMenuBarItem(window, "MainMenuEdit", copy);
+    EXPECT_EQ(copiedImagesCount(), 1);
+    const qsizetype elements = album->arrayTimelineElements().size();
+    const auto placedCount = [album](const QString &uuid) {
+        return std::count_if(album->arrayTimelineElements().cbegin(),
+                             album->arrayTimelineElements().cend(),
+                             [&uuid](const TimelineElementPtr &e) { return e->imageUUID() == uuid; });
+    };
+    const auto lastIndexOf = [album](const QString &uuid) {
+        for (qsizetype i = album->arrayTimelineElements().size() - 1; i >= 0; --i)
+            if (album->arrayTimelineElements().at(i)->imageUUID() == uuid)
+                return qint64(i);
+        return qint64(-1);
+    };
+    chooseMenuBarItem(window, "MainMenuEdit", paste);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements + 1; }));
+    ASSERT_EQ(placedCount(second), 2);
+    // The user clicks the copy and deletes it from the menu.
+    ASSERT_TRUE(projectWindowWaitFor([&] { return strip->cellsCount() == elements + 1; }));
+    clickCollectionCell(window, strip, lastIndexOf(second));
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{lastIndexOf(second)});
+    chooseMenuBarItem(window, "MainMenuEdit", remove);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements; }));
+    EXPECT_EQ(placedCount(second), 1);
+
+    // The same with the keys: Ctrl+C and Ctrl+V on the strip, then Delete.
+    clickCollectionCell(window, strip, 0);
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{0});
+    const QString first = album->arrayTimelineElements().at(0)->imageUUID();
+    QTest::keyClick(strip, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copiedImagesCount(), 1);
+    QTest::keyClick(strip, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements + 1; }));
+    ASSERT_EQ(placedCount(first), 2);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return strip->cellsCount() == elements + 1; }));
+    clickCollectionCell(window, strip, lastIndexOf(first));
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{lastIndexOf(first)});
+    QTest::keyClick(strip, Qt::Key_Delete);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->arrayTimelineElements().size() == elements; }));
+    EXPECT_EQ(placedCount(first), 1);
+    // Edit > Deselect All empties the strip's selection; the strip's commands are off then.
+    clickCollectionCell(window, strip, 0);
+    ASSERT_EQ(strip->selection().toList(), QList<qint64>{0});
+    EXPECT_TRUE(window->isFirstResponderTimelineView());
+    chooseMenuBarItem(window, "MainMenuEdit", deselect);
+    EXPECT_TRUE(strip->selection().isEmpty());
+    menu = openMenuBarMenu(window, "MainMenuEdit");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_TRUE(paste->isEnabled()) << "the copy is still on the board";
+    closeMenuBarMenu(menu);
+
+    // The image grid: a click on a photo gives it the focus; the grid copies and deletes, and
+    // the album commands are off while it has the focus.
+    auto *browser = qobject_cast<ImageBrowserView *>(window->imageBrowserView()->panelWidget());
+    ASSERT_NE(browser, nullptr);
+    ImageBrowserCollectionView *grid = browser->imagesCollectionView();
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        return grid->cellsCount() == images->arrayUUIDs().size() && grid->cellAtIndex(0);
+    }));
+    const qint64 unplaced = browser->arrayUUIDs().indexOf(added.at(3));
+    ASSERT_GE(unplaced, 0);
+    clickCollectionCell(window, grid, unplaced);
+    ASSERT_EQ(grid->selection().toList(), QList<qint64>{unplaced});
+    EXPECT_TRUE(window->isFirstResponderImageBrowser());
+    menu = openMenuBarMenu(window, "MainMenuEdit");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(cut->isEnabled());
+    EXPECT_FALSE(paste->isEnabled());
+    keepCommandsStep(menu, QStringLiteral("9-edit-menu-grid-photo"));
+    closeMenuBarMenu(menu);
+    menu = openMenuBarMenu(window, "MainMenuImage");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(flip->isEnabled());
+    EXPECT_FALSE(flip->isChecked());
+    EXPECT_FALSE(reveal->isEnabled());
+    EXPECT_FALSE(convert->isEnabled());
+    EXPECT_TRUE(quickLook->isEnabled());
+    keepCommandsStep(menu, QStringLiteral("10-image-menu-grid-photo"));
+    closeMenuBarMenu(menu);
+    chooseMenuBarItem(window, "MainMenuEdit", copy);
+    EXPECT_EQ(copiedImagesCount(), 1);
+    alerts.alerts.clear();
+    chooseMenuBarItem(window, "MainMenuEdit", remove);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts.first().messageText, localized("RemoveImagesFromImageBrowserAlertTilte"));
+    EXPECT_EQ(images->imageResourceWithUUID(added.at(3)), nullptr);
+    EXPECT_EQ(album->arrayTimelineElements().size(), elements) << "the album keeps its photos";
+    // Delete with the key, after a click on another photo.
+    clickCollectionCell(window, grid, 0);
+    const QString gridFirst = browser->arrayUUIDs().at(0);
+    alerts.alerts.clear();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(images->imageResourceWithUUID(gridFirst), nullptr);
+    keepCommandsStep(window, QStringLiteral("11-grid-after-delete"));
     closeProjectWindow(app, window);
 }

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace ImagesTest;
 
 namespace {
@@ -70,6 +73,40 @@ TEST(EXIFImporterTest, BatchWritesOneFilePerImageUnderItsFinalName)
         << "the batch's temporary folder is gone";
     ASSERT_EQ(delegate->calls.size(), 1);
     EXPECT_EQ(delegate->calls.first(), batch);
+}
+
+// The import runs its metadata batches on several workers at once: none of them may lose its
+// files (a child that failed to start used to leave its batch without metadata, unreported).
+TEST(EXIFImporterTest, BatchesStartedAtOnceEachWriteTheirMetadata)
+{
+    ProjectFixture project;
+    constexpr int kWorkers = 6;
+    constexpr int kRounds = 3;
+    QStringList paths;
+    for (int i = 0; i < kWorkers; ++i) {
+        paths.append(project.path(QStringLiteral("shoot/W_%1.jpg").arg(i)));
+        ASSERT_TRUE(writeImage(paths.last(), QSize(40 + i, 30)));
+    }
+    const QString resources = project.resourcesPath();
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::thread> workers;
+        for (int i = 0; i < kWorkers; ++i)
+            workers.emplace_back([&paths, &resources, i, round] {
+                EXIFImporter importer;
+                importer.launchProcessWithArrayOfImages(
+                    {itemFor(paths.at(i), QStringLiteral("r%1w%2").arg(round).arg(i))}, resources,
+                    false);
+            });
+        for (std::thread &worker : workers)
+            worker.join();
+        for (int i = 0; i < kWorkers; ++i) {
+            const auto exif = EXIFImporter::exifAsDictionaryFromJSONFile(
+                EXIFImporter::metadataFilePath(resources, QFileInfo(paths.at(i)).completeBaseName(),
+                                               QStringLiteral("r%1w%2").arg(round).arg(i)));
+            ASSERT_TRUE(exif) << "round " << round << " worker " << i;
+            EXPECT_EQ(exif->value(QStringLiteral("ImageWidth")).toInt(), 40 + i);
+        }
+    }
 }
 
 // Names the file system takes for the original but not with a suffix added, and names with a

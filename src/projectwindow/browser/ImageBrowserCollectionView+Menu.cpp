@@ -151,3 +151,27 @@ std::optional<bool> ImageBrowserCollectionView::validateMenuItem(QAction *item)
     return ImageMenuCommands::applyValidation(
         item, ImageBrowserContextMenu::validation(selector, selection().count(), cellsCount()));
 }
+
+bool ImageBrowserCollectionView::performMenuItem(QAction *item)
+{
+    const QString selector =
+        item ? item->property(FVProjectWindow::kSelectorProperty).toString() : QString();
+    const auto is = [&selector](const char *name) { return selector == QLatin1String(name); };
+    if (is("copy:"))
+        copy();
+    else if (is("copyFilenames:"))
+        copyFilenames();
+    else if (is("delete:"))
+        deleteSelection();
+    else if (is("selectAll:"))
+        selectAllCells();
+    else if (is("deselectAll:"))
+        deselectAllCells();
+    else if (is("processRevealInFinder:") || is("processEditInPhotoshop:")
+             || is("processReloadFromOriginal:") || is("processReplaceImage:")
+             || is("processMakeSpreadBackgrounImage:") || is("processQuickLook:"))
+        onPopupMenu(item);
+    else
+        return false;
+    return true;
+}

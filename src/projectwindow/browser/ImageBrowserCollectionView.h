@@ -65,6 +65,8 @@ public:
     void onPopupMenu(QAction *item) override;
     /// Enables and unchecks a main-menu item by its selector; none for other items.
     std::optional<bool> validateMenuItem(QAction *item);
+    /// Runs a main-menu item by its selector; false for items the grid does not carry.
+    bool performMenuItem(QAction *item);
     /// A selected image has no original on disk or is marked missing.
     bool isEnableMenuItemRelinkMissingFiles() const;
     void reloadSelectedImageResources();

@@ -1,5 +1,6 @@
 #pragma once
 #include <platform/IndexSet.h>
+#include <projectwindow/ImageMenuCommands.h>
 
 #include <QList>
 #include <QString>
@@ -31,18 +32,8 @@ struct State
     bool clickedSpreadHasPageSide = false;
 };
 
-struct Item
-{
-    /// Empty for a separator.
-    QString key;
-    bool enabled = false;
-    QString keyEquivalent;
-    quint64 modifierFlags = 0;
-    bool checkable = false;
-    bool checked = false;
-    bool isSeparator() const { return key.isEmpty(); }
-    friend bool operator==(const Item &, const Item &) = default;
-};
+/// One row, as the timeline's and the image grid's menus have them.
+using Item = ImageMenuCommands::Item;
 
 QList<Item> items(const State &state);
 /// The orientation item's key for the clicked (or the timeline's selected) element.

@@ -19,6 +19,7 @@
 #include <platform/KeyMapping.h>
 #include <platform/Log.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ImagesAlreadyUsedQuestion.h>
 #include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
 #include <templates/TemplateLayout.h>
@@ -80,31 +81,13 @@ bool SpreadsView::isOwnWindowSource(const QObject *source) const
 
 bool SpreadsView::allowDroppingWithUUIDS(const QStringList &uuids)
 {
-    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
-    if (defaults.allowImagesUsedMoreThanOnce())
-        return true;
-    const AlbumManager *album = albumManager();
-    const bool placed = album && std::any_of(uuids.cbegin(), uuids.cend(), [album](const QString &uuid) {
-                            return album->isUUIDinTimeline(uuid);
-                        });
-    if (!placed)
-        return true;
-    AlertWithHelp alert = AlertWithHelp::alertWithMessageText(
-        localized("Image/ImagesAlreadyUsedAlertTitle"),
-        {localized("OkPopupAlertButton"), localized("AlwaysAllowAlertButton"),
-         localized("AllowThisTimeAlertButton")},
-        QUrl(), QString());
-    alert.request().parentWindow = window();
-    switch (alert.runModal()) {
-    case AlertSecondButtonReturn:
-        defaults.setAllowImagesUsedMoreThanOnce(true);
-        return true;
-    case AlertThirdButtonReturn:
-        return true;
-    default:
-        // The default button (Return) keeps the album as it is.
-        return false;
-    }
+    return ImagesAlreadyUsedQuestion::allowDroppingWithUUIDs(
+        albumManager(), uuids,
+        [](const QStringList &buttons) {
+            return AlertWithHelp::alertWithMessageText(localized("Image/ImagesAlreadyUsedAlertTitle"),
+                                                       buttons, QUrl(), QString());
+        },
+        window());
 }
 
 void SpreadsView::tableViewDidReceiveDropWithUUIDsAtIndexes(AnimatedTableView *tableView,

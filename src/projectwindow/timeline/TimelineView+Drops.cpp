@@ -15,11 +15,13 @@
 #include <foundation/AlertService.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities.h>
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <platform/Log.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ImagesAlreadyUsedQuestion.h>
 #include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/browser/ImageImportingVerification.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
@@ -46,30 +48,13 @@ void timelineDropsReportInvalidNames(ImagesManager *images)
 
 bool TimelineView::allowDroppingWithUUIDS(const QStringList &uuids)
 {
-    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
-    if (defaults.allowImagesUsedMoreThanOnce())
-        return true;
-    const AlbumManager *album = albumManager();
-    const bool placed = album && std::any_of(uuids.cbegin(), uuids.cend(), [album](const QString &uuid) {
-                            return album->isUUIDinTimeline(uuid);
-                        });
-    if (!placed)
-        return true;
-    AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
-        localized(uuids.size() == 1 ? "ImageAlreadyUsedAlertTitle" : "ImagesAlreadyUsedAlertTitle"),
-        {localized("OkPopupAlertButton"), localized("AlwaysAllowAlertButton"),
-         localized("AllowThisTimeAlertButton")},
-        QString());
-    alert.request().parentWindow = window();
-    switch (alert.runModal()) {
-    case AlertSecondButtonReturn:
-        defaults.setAllowImagesUsedMoreThanOnce(true);
-        return true;
-    case AlertThirdButtonReturn:
-        return true;
-    default:
-        return false;
-    }
+    const char *message = uuids.size() == 1 ? "ImageAlreadyUsedAlertTitle" : "ImagesAlreadyUsedAlertTitle";
+    return ImagesAlreadyUsedQuestion::allowDroppingWithUUIDs(
+        albumManager(), uuids,
+        [message](const QStringList &buttons) {
+            return AlertWithHelp::plainAlertWithMessageText(localized(message), buttons, QString());
+        },
+        window());
 }
 
 QStringList TimelineView::sortedUUIDs(const QStringList &uuids) const

@@ -4,6 +4,7 @@
 #include "ImageBrowserTestSupport.h"
 
 #include <album/AlbumManager.h>
+#include <platform/UndoManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
@@ -179,6 +180,17 @@ TEST_F(ImageBrowserMenuTest, CommandsReachTheirOperations)
     choose(QPoint(grid->width() - 4, grid->height() - 4), "MenuItemAddImageAsBackground");
     EXPECT_TRUE(album->backgroundImageUUIDForSpreadAtIndex(0).isEmpty());
     choose(centreOf(c), "MenuItemAddImageAsBackground");
+    EXPECT_EQ(album->backgroundImageUUIDForSpreadAtIndex(0), c);
+    // Looking at the menu again leaves the step alone: Undo takes the background back.
+    menuAt(centreOf(c));
+    UndoManager *undo = project.document.undoManager();
+    ASSERT_NE(undo, nullptr);
+    ASSERT_TRUE(undo->canUndo());
+    undo->undo();
+    EXPECT_TRUE(album->backgroundImageUUIDForSpreadAtIndex(0).isEmpty());
+    EXPECT_FALSE(album->spreadAtIndex(0)->uuids().contains(c));
+    ASSERT_TRUE(undo->canRedo());
+    undo->redo();
     EXPECT_EQ(album->backgroundImageUUIDForSpreadAtIndex(0), c);
     album->removeBackgroundForSpreadAtIndex(0);
     ASSERT_TRUE(album->backgroundImageUUIDForSpreadAtIndex(0).isEmpty());

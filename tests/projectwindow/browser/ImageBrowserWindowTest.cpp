@@ -25,6 +25,7 @@
 #include <ui/controls/Popover.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
@@ -60,20 +61,27 @@ bool tagPhoto(const QString &path, int rating, const QString &label)
     arguments.append(path);
     QProcess exiftool;
     exiftool.start(QStringLiteral("exiftool"), arguments);
-    return exiftool.waitForFinished(30000) && exiftool.exitCode() == 0;
+    // No time limit: a loaded machine can take long, and the test's own time-out still holds.
+    return exiftool.waitForFinished(-1) && exiftool.exitCode() == 0;
 }
 
-void waitForWindowImport(ImagesManager *images)
+/// Waits for the import of `count` images to begin (the grid takes a drop a moment later) and
+/// then to end: every batch ended and the progress window gone. Bounded by time, not by a count
+/// of waits, so that a loaded machine's slow import is waited out.
+bool waitForWindowImport(ImagesManager *images, qsizetype count)
 {
-    QTimer look;
-    QTest::qWait(300);
-    for (int i = 0; i < 3000; ++i) {
-        if (!images->loadingInProcess() && !QApplication::activeModalWidget()
-            && !images->isProgressDelegateRequired())
-            break;
+    const auto ended = [images] {
+        return !images->loadingInProcess() && !images->hasRunningBatches()
+            && !QApplication::activeModalWidget() && !images->isProgressDelegateRequired();
+    };
+    QDeadlineTimer deadline(240'000);
+    while (images->allImageUUIDs().size() < count && !deadline.hasExpired())
         QTest::qWait(10);
-    }
+    while (!ended() && !deadline.hasExpired())
+        QTest::qWait(10);
+    const bool done = ended();
     QTest::qWait(300);
+    return done;
 }
 
 /// Every visible cell has its thumbnail (the loader answered).
@@ -119,9 +127,14 @@ TEST(ImageBrowserWindowTest, ImportFilterFileRemoveAndUndo)
     files.setUrls(urls);
     sendWindowDrop(grid, &files, QPoint(grid->width() / 2, 20));
     ImagesManager *images = project.document.imagesManager();
-    waitForWindowImport(images);
+    ASSERT_TRUE(waitForWindowImport(images, 8));
     ASSERT_EQ(images->allImageUUIDs().size(), 8);
     ASSERT_EQ(browser->arrayUUIDs().size(), 8);
+    // Every photo's metadata was read: the three red ones carry their label.
+    qsizetype redPhotos = 0;
+    for (const QString &uuid : images->allImageUUIDs())
+        redPhotos += images->imageResourceWithUUID(uuid)->labelColorType() == 2 ? 1 : 0;
+    ASSERT_EQ(redPhotos, 3);
     QTRY_VERIFY_WITH_TIMEOUT(thumbnailsShown(grid), 10000);
     ASSERT_TRUE(browser->ratingView()->isVisible()) << "rated photos show the filters";
     expectDrawn(browserWindow.window.get(), QStringLiteral("imported"));
