@@ -44,6 +44,7 @@
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SpliterResizer.h>
 
+#include <QAbstractAnimation>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
@@ -64,6 +65,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -837,14 +840,21 @@ void clickCollectionCell(FVProjectWindow *window, AnimatedTableView *view, qint6
 {
     AnimatedTableViewCell *cell = nullptr;
     QPoint centre;
-    // A paste or a removal scrolls the view: the user clicks once the cell stands still.
+    int stillPolls = 0;
+    // A paste or a removal scrolls the view and moves its cells: the user clicks once the cell
+    // stands still. On a loaded machine an animation may not step between two looks, so the
+    // cell must keep its place over several and no animation of the view may be running.
     ASSERT_TRUE(projectWindowWaitFor([&] {
         AnimatedTableViewCell *now = view->cellAtIndex(index);
         const QPoint at = now ? now->mapTo(view, now->rect().center()) : QPoint();
-        const bool still = now && now == cell && at == centre;
+        const QList<QAbstractAnimation *> animations = view->findChildren<QAbstractAnimation *>();
+        const bool animating = std::any_of(animations.cbegin(), animations.cend(), [](QAbstractAnimation *a) {
+            return a->state() == QAbstractAnimation::Running;
+        });
+        stillPolls = now && now == cell && at == centre && !animating ? stillPolls + 1 : 0;
         cell = now;
         centre = at;
-        return still;
+        return stillPolls >= 4;
     })) << index;
     window->cancelDisablingEvents();
     QTest::mouseClick(view, Qt::LeftButton, modifiers, centre);
