@@ -24,6 +24,29 @@ QWidget *makeWhiteScrollColumn(QScrollArea *scroll)
     return content;
 }
 
+TitleRow makeTitleRow(QWidget *content, const QString &titleName, const QString &warningIconName)
+{
+    TitleRow row;
+    row.title = new QLabel(content);
+    row.title->setObjectName(titleName);
+    QFont titleFont(QStringLiteral("DejaVu Sans"));
+    titleFont.setBold(true);
+    titleFont.setPixelSize(14);
+    row.title->setFont(titleFont);
+    row.title->setTextFormat(Qt::PlainText);
+    row.warningIcon = new QToolButton(content);
+    row.warningIcon->setObjectName(warningIconName);
+    row.warningIcon->setAutoRaise(true);
+    row.warningIcon->setFocusPolicy(Qt::NoFocus);
+    row.warningIcon->hide();
+    row.mattedMark = new QToolButton(content);
+    row.mattedMark->setObjectName(QStringLiteral("mattedAlbumMarkButton"));
+    row.mattedMark->setText(QStringLiteral("M"));
+    row.mattedMark->setAutoRaise(true);
+    row.mattedMark->hide();
+    return row;
+}
+
 QWidget *makeSectionHeader(CustomExpandedView *section, const char *titleKey,
                            CustomExpandedViewProtocol *delegate, int width)
 {

@@ -2,7 +2,10 @@
 
 class CustomExpandedView;
 class CustomExpandedViewProtocol;
+class QLabel;
 class QScrollArea;
+class QToolButton;
+class QString;
 class QWidget;
 
 namespace InspectorSectionHeader {
@@ -18,5 +21,15 @@ QWidget *makeSectionHeader(CustomExpandedView *section, const char *titleKey,
 /// Makes `scroll` the inspector pages' white column (frameless, no horizontal scroller, its
 /// content sized by the page) and returns the white content widget it now scrolls.
 QWidget *makeWhiteScrollColumn(QScrollArea *scroll);
+
+/// The page's title row: a bold plain-text title, a hidden warning icon and a hidden matted-album
+/// mark, all children of `content`.
+struct TitleRow
+{
+    QLabel *title = nullptr;
+    QToolButton *warningIcon = nullptr;
+    QToolButton *mattedMark = nullptr;
+};
+TitleRow makeTitleRow(QWidget *content, const QString &titleName, const QString &warningIconName);
 
 } // namespace InspectorSectionHeader

@@ -151,23 +151,11 @@ PreviewSuperview::PreviewSuperview(QWidget *parent)
     m_contentScrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollContent = InspectorSectionHeader::makeWhiteScrollColumn(m_contentScrollView);
 
-    m_imageName = new QLabel(m_scrollContent);
-    m_imageName->setObjectName(QStringLiteral("imageName"));
-    QFont titleFont(QStringLiteral("DejaVu Sans"));
-    titleFont.setBold(true);
-    titleFont.setPixelSize(14);
-    m_imageName->setFont(titleFont);
-    m_imageName->setTextFormat(Qt::PlainText);
-    m_warningIcon = new QToolButton(m_scrollContent);
-    m_warningIcon->setObjectName(QStringLiteral("warningLayoutFrameIcon"));
-    m_warningIcon->setAutoRaise(true);
-    m_warningIcon->setFocusPolicy(Qt::NoFocus);
-    m_warningIcon->hide();
-    m_mattedMark = new QToolButton(m_scrollContent);
-    m_mattedMark->setObjectName(QStringLiteral("mattedAlbumMarkButton"));
-    m_mattedMark->setText(QStringLiteral("M"));
-    m_mattedMark->setAutoRaise(true);
-    m_mattedMark->hide();
+    const InspectorSectionHeader::TitleRow titleRow = InspectorSectionHeader::makeTitleRow(
+        m_scrollContent, QStringLiteral("imageName"), QStringLiteral("warningLayoutFrameIcon"));
+    m_imageName = titleRow.title;
+    m_warningIcon = titleRow.warningIcon;
+    m_mattedMark = titleRow.mattedMark;
 
     m_designExpandedView = new CustomExpandedView(m_scrollContent);
     m_designExpandedView->setObjectName(QStringLiteral("designExpandedView"));

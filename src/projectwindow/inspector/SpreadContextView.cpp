@@ -89,23 +89,11 @@ SpreadContextView::SpreadContextView(QWidget *parent)
     m_scrollView->setObjectName(QStringLiteral("scrollView"));
     m_content = InspectorSectionHeader::makeWhiteScrollColumn(m_scrollView);
 
-    m_spreadNumber = new QLabel(m_content);
-    m_spreadNumber->setObjectName(QStringLiteral("spreadNumberTextField"));
-    QFont titleFont(QStringLiteral("DejaVu Sans"));
-    titleFont.setBold(true);
-    titleFont.setPixelSize(14);
-    m_spreadNumber->setFont(titleFont);
-    m_spreadNumber->setTextFormat(Qt::PlainText);
-    m_warningIcon = new QToolButton(m_content);
-    m_warningIcon->setObjectName(QStringLiteral("warningSpreadIcon"));
-    m_warningIcon->setAutoRaise(true);
-    m_warningIcon->setFocusPolicy(Qt::NoFocus);
-    m_warningIcon->hide();
-    m_mattedMark = new QToolButton(m_content);
-    m_mattedMark->setObjectName(QStringLiteral("mattedAlbumMarkButton"));
-    m_mattedMark->setText(QStringLiteral("M"));
-    m_mattedMark->setAutoRaise(true);
-    m_mattedMark->hide();
+    const InspectorSectionHeader::TitleRow titleRow = InspectorSectionHeader::makeTitleRow(
+        m_content, QStringLiteral("spreadNumberTextField"), QStringLiteral("warningSpreadIcon"));
+    m_spreadNumber = titleRow.title;
+    m_warningIcon = titleRow.warningIcon;
+    m_mattedMark = titleRow.mattedMark;
 
     m_designSection = new CustomExpandedView(m_content);
     m_designSection->setObjectName(QStringLiteral("designExpandedView"));
