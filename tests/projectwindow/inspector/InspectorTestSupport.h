@@ -122,10 +122,16 @@ public:
         return designerScaleFactors.value(uuid);
     }
     QString designerSpreadUUID() const override { return QStringLiteral("designed-spread"); }
-    void updateDVImageFrameViewForUUID(const QString &uuid, double zoom, const QPointF &, double,
-                                       double, bool addToUndo) override
+    // Applied to the frame as the designer does, so that a later layout of the inspector (the
+    // picture arriving, a resize) shows the edit and not the frame's old crop.
+    void updateDVImageFrameViewForUUID(const QString &uuid, double zoom, const QPointF &offset,
+                                       double, double, bool addToUndo) override
     {
         designerCropCalls.append({uuid, zoom, addToUndo});
+        if (const DVFramePtr frame = designerFrames.value(uuid); frame && frame->imageFrame()) {
+            frame->imageFrame()->setZoomScale(zoom);
+            frame->imageFrame()->setOriginOffset(offset);
+        }
     }
     void updateDeisgnerElementWithUUIDs(const QStringList &uuids, qint32, double, const QColor &,
                                         qint32, bool) override
