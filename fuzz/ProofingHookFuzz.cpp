@@ -31,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QUrl serviceUrl(FVWebAPI::proofingUrlHost() + QStringLiteral("/page"));
     const QUrl hook(QStringLiteral("com-veltrane-folvara://hook?action=x"));
     if (!FVCloudProofingUtilities::isProofingServicePage(url)
-        && FVServiceWebPage::decide(hook, url, QWebEnginePage::NavigationTypeOther, true)
+        && FVServiceWebPage::decide(hook, url, WebEngine::NavigationType::Other, true)
                == FVServiceWebPage::Decision::Hook)
         Fuzz::fail("a call counted from a page outside the service");
-    if (FVServiceWebPage::decide(url, serviceUrl, QWebEnginePage::NavigationTypeOther, false)
+    if (FVServiceWebPage::decide(url, serviceUrl, WebEngine::NavigationType::Other, false)
         == FVServiceWebPage::Decision::Hook)
         Fuzz::fail("a frame's call counted");
     return 0;

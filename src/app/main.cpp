@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 
-#include <cloud/FVWebEngineProfile.h>
 #include <designer/objects/DVTextFrame.h>
 #include <diagnostics/CrashReportsManager.h>
 #include <librarydb/TemplatesManager.h>
@@ -12,9 +11,6 @@
 
 int main(int argc, char *argv[])
 {
-    // The web engine wants its scheme and shared contexts before the application exists.
-    FVWebEngineProfile::registerUrlSchemes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));

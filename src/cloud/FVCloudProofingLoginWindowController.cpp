@@ -19,10 +19,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineView>
 
 namespace {
 
@@ -52,10 +48,10 @@ constexpr int kLoginWindowWidth = 960;
 constexpr int kLoginWindowHeight = 680;
 
 /// Chromium's "host not found" (the name could not be resolved).
-bool isLoginHostNotFound(const QWebEngineLoadingInfo &info)
+bool isLoginHostNotFound(const WebEngine::LoadingInfo &info)
 {
-    return info.errorDomain() == QWebEngineLoadingInfo::DnsErrorDomain
-           || info.errorCode() == -105 || info.errorCode() == -137;
+    return info.errorDomain == WebEngine::ErrorDomain::Dns || info.errorCode == -105
+           || info.errorCode == -137;
 }
 
 } // namespace
@@ -79,9 +75,8 @@ FVCloudProofingLoginWindowController::FVCloudProofingLoginWindowController(Servi
     });
     m_window->setWindowTitle(localized("CloudProofingWindowName"));
     m_window->resize(kLoginWindowWidth, kLoginWindowHeight);
-    m_webView = new QWebEngineView(m_window);
-    m_page = new FVServiceWebPage(m_webView);
-    m_webView->setPage(m_page);
+    m_page = new FVServiceWebPage(m_window);
+    m_webView = m_page->view();
     m_webView->setAcceptDrops(false);
     const bool debug = m_services.isDebugModeEnabled ? m_services.isDebugModeEnabled()
                                                      : ApplicationVersion::isDebugModeEnabled();
@@ -93,18 +88,16 @@ FVCloudProofingLoginWindowController::FVCloudProofingLoginWindowController(Servi
     m_page->setHookHandler([this](const QString &action, const QVariant &data, const QUrl &) {
         handleHook(action, data);
     });
-    connect(m_page, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo &info) { handleLoadingChanged(info); });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
+    connect(m_page, &FVServiceWebPage::loadingChanged, this,
+            [this](const WebEngine::LoadingInfo &info) { handleLoadingChanged(info); });
+    connect(m_page, &FVServiceWebPage::loadFinished, this, [this](bool) {
         // The view keeps no back-and-forward list.
-        m_page->history()->clear();
+        m_page->clearHistory();
     });
     m_requestTimeout = new QTimer(this);
     m_requestTimeout->setSingleShot(true);
     m_requestTimeout->setInterval(kLoginRequestTimeoutMilliseconds);
-    connect(m_requestTimeout, &QTimer::timeout, this, [this] {
-        m_page->triggerAction(QWebEnginePage::Stop);
-    });
+    connect(m_requestTimeout, &QTimer::timeout, this, [this] { m_page->stop(); });
 }
 
 FVCloudProofingLoginWindowController::~FVCloudProofingLoginWindowController()
@@ -141,10 +134,8 @@ void FVCloudProofingLoginWindowController::updateWithLoginUrl(const QUrl &loginU
             return;
         }
         m_pageLoaded = true;
-        QWebEngineHttpRequest request(loginUrl);
-        request.setHeader(QByteArrayLiteral("http_qz_local"),
-                          WebRequestFraming::languageCode().toUtf8());
-        m_page->load(request);
+        m_page->load(loginUrl, {{QByteArrayLiteral("http_qz_local"),
+                                 WebRequestFraming::languageCode().toUtf8()}});
         m_loginUrl = loginUrl;
         m_requestTimeout->start();
         return;
@@ -152,7 +143,7 @@ void FVCloudProofingLoginWindowController::updateWithLoginUrl(const QUrl &loginU
     const QUrl shown = m_page->url();
     if (m_shouldUseCloudProofing && shown.isValid() && !shown.isEmpty()
         && shown != QUrl(QStringLiteral("about:blank")))
-        m_page->triggerAction(QWebEnginePage::Reload);
+        m_page->reload();
 }
 
 void FVCloudProofingLoginWindowController::showWindow()
@@ -257,9 +248,9 @@ void FVCloudProofingLoginWindowController::clearWebView()
 {
     m_pageLoaded = false;
     m_requestTimeout->stop();
-    m_page->triggerAction(QWebEnginePage::Stop);
+    m_page->stop();
     m_page->runJavaScript(QStringLiteral("document.open();document.close()"));
-    m_page->setUrl(QUrl(QStringLiteral("about:blank")));
+    m_page->load(QUrl(QStringLiteral("about:blank")));
     m_loginUrl.reset();
 }
 
@@ -286,21 +277,21 @@ void FVCloudProofingLoginWindowController::performClose()
     closeAndClear();
 }
 
-void FVCloudProofingLoginWindowController::handleLoadingChanged(const QWebEngineLoadingInfo &info)
+void FVCloudProofingLoginWindowController::handleLoadingChanged(const WebEngine::LoadingInfo &info)
 {
-    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (info.status == WebEngine::LoadStatus::Started)
         return;
     m_requestTimeout->stop();
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+    if (info.status != WebEngine::LoadStatus::Failed)
         return;
     if (!m_pageLoaded || !isLoginHostNotFound(info))
         return;
     FV_LOG(QStringLiteral("FV Login web view error: %1 (%2)")
-               .arg(info.errorString())
-               .arg(info.errorCode()));
+               .arg(info.errorString)
+               .arg(info.errorCode));
     AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
         localized("CloudProofingUploadErrorTitle"), {localized("OkPopupAlertButton")},
-        info.errorString());
+        info.errorString);
     alert.request().parentWindow = m_window;
     alert.runModal();
     closeAndClear();

@@ -12,8 +12,9 @@
 class FVCloudProofingManager;
 class FVServiceWebPage;
 class QTimer;
-class QWebEngineLoadingInfo;
-class QWebEngineView;
+namespace WebEngine {
+struct LoadingInfo;
+}
 
 /// The window in which the user logs in to the cloud-proofing service on its own page. The
 /// page reports through hook addresses: "user_login_start" and "user_login_error" lock and
@@ -60,7 +61,8 @@ public:
     /// Empties the page, so that the next address loads again.
     void clearWebView();
 
-    QWebEngineView *loginWebView() const { return m_webView; }
+    /// The web view (an empty widget without the web engine).
+    QWidget *loginWebView() const { return m_webView; }
     /// The address last loaded; absent once the view was cleared.
     std::optional<QUrl> loginUrl() const { return m_loginUrl; }
     bool isCloseButtonEnabled() const { return m_closeEnabled; }
@@ -69,14 +71,14 @@ public:
 
 private:
     void handleHook(const QString &action, const QVariant &data);
-    void handleLoadingChanged(const QWebEngineLoadingInfo &info);
+    void handleLoadingChanged(const WebEngine::LoadingInfo &info);
     void setCloseButtonEnabled(bool enabled);
     void closeAndClear();
     FVCloudProofingManager &manager() const;
 
     Services m_services;
     QWidget *m_window = nullptr; // owned (deleted with the controller)
-    QWebEngineView *m_webView = nullptr;
+    QWidget *m_webView = nullptr; // the page's view, in the window
     FVServiceWebPage *m_page = nullptr;
     QTimer *m_requestTimeout = nullptr;
     std::optional<QUrl> m_loginUrl;

@@ -6,34 +6,100 @@
 #include <platform/Log.h>
 
 #include <QDesktopServices>
-#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
-namespace {
-
-/// Catches the address of a window the page asked for and hands it to the browser.
-class ServicePageWindowCatcher final : public QWebEnginePage
+FVServiceWebPage::FVServiceWebPage(QWidget *viewParent)
 {
-public:
-    explicit ServicePageWindowCatcher(QObject *parent)
-        : QWebEnginePage(FVWebEngineProfile::sharedProfile(), parent)
-    {
+    if (WebEngine::Profile *profile = FVWebEngineProfile::sharedProfile())
+        m_page = profile->createPage(viewParent, false); // console output may carry tokens
+    if (m_page) {
+        m_view = m_page->view();
+        WebEngine::PageHandlers handlers;
+        handlers.acceptNavigation = [this](const QUrl &url, WebEngine::NavigationType type,
+                                           bool isMainFrame) {
+            return acceptNavigation(url, type, isMainFrame);
+        };
+        handlers.windowRequested = [](const QUrl &url) { openExternalLink(url); };
+        handlers.loadingChanged = [this](const WebEngine::LoadingInfo &info) {
+            Q_EMIT loadingChanged(info);
+        };
+        handlers.loadFinished = [this](bool ok) { Q_EMIT loadFinished(ok); };
+        handlers.titleChanged = [this](const QString &title) { Q_EMIT titleChanged(title); };
+        m_page->setHandlers(std::move(handlers));
+    } else {
+        m_view = new QWidget(viewParent);
     }
+    setParent(m_view.data());
+}
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        FVServiceWebPage::openExternalLink(url);
-        deleteLater();
-        return false;
-    }
-};
-
-} // namespace
-
-FVServiceWebPage::FVServiceWebPage(QObject *parent)
-    : QWebEnginePage(FVWebEngineProfile::sharedProfile(), parent)
+FVServiceWebPage::~FVServiceWebPage()
 {
+    // The view may outlive this object for a moment; its page reports to nobody then.
+    if (m_page)
+        m_page->setHandlers({});
+}
+
+QUrl FVServiceWebPage::url() const
+{
+    return m_page ? m_page->url() : QUrl();
+}
+
+QString FVServiceWebPage::title() const
+{
+    return m_page ? m_page->title() : QString();
+}
+
+void FVServiceWebPage::load(const QUrl &url, const WebEngine::RequestHeaders &headers)
+{
+    if (m_page)
+        m_page->load(url, headers);
+    else
+        failLoad(url);
+}
+
+void FVServiceWebPage::failLoad(const QUrl &url)
+{
+    // As a page that could not be reached reports it, from the event loop.
+    QTimer::singleShot(0, this, [this, url] {
+        WebEngine::LoadingInfo info;
+        info.url = url;
+        info.status = WebEngine::LoadStatus::Failed;
+        info.errorDomain = WebEngine::ErrorDomain::Internal;
+        info.errorCode = -1;
+        info.errorString = QStringLiteral("The web engine is not available");
+        Q_EMIT loadingChanged(info);
+        Q_EMIT loadFinished(false);
+    });
+}
+
+void FVServiceWebPage::stop()
+{
+    if (m_page)
+        m_page->stop();
+}
+
+void FVServiceWebPage::reload()
+{
+    if (m_page)
+        m_page->reload();
+}
+
+void FVServiceWebPage::clearHistory()
+{
+    if (m_page)
+        m_page->clearHistory();
+}
+
+void FVServiceWebPage::runJavaScript(const QString &script)
+{
+    if (m_page)
+        m_page->runJavaScript(script);
+}
+
+QWidget *FVServiceWebPage::createDevToolsView()
+{
+    return m_page ? m_page->createDevToolsView() : nullptr;
 }
 
 bool FVServiceWebPage::openExternalLink(const QUrl &url)
@@ -44,7 +110,8 @@ bool FVServiceWebPage::openExternalLink(const QUrl &url)
 }
 
 FVServiceWebPage::Decision FVServiceWebPage::decide(const QUrl &url, const QUrl &mainFrameUrl,
-                                                    NavigationType type, bool isMainFrame)
+                                                    WebEngine::NavigationType type,
+                                                    bool isMainFrame)
 {
     if (url.scheme() == QLatin1String(FVCloudProofingUtilities::kHookScheme)) {
         return isMainFrame && FVCloudProofingUtilities::isProofingServicePage(mainFrameUrl)
@@ -63,14 +130,15 @@ FVServiceWebPage::Decision FVServiceWebPage::decide(const QUrl &url, const QUrl 
     // Other places open in the browser when the user or the page sent us there from a
     // service page; a first load of a foreign address is simply refused.
     const bool fromServicePage = FVCloudProofingUtilities::isServiceHostPage(mainFrameUrl);
-    if (fromServicePage && type != NavigationTypeReload && type != NavigationTypeBackForward
+    if (fromServicePage && type != WebEngine::NavigationType::Reload
+        && type != WebEngine::NavigationType::BackForward
         && FVCloudProofingUtilities::isOpenableExternalLink(url))
         return Decision::OpenInBrowser;
     return Decision::Refuse;
 }
 
-bool FVServiceWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
-                                               bool isMainFrame)
+bool FVServiceWebPage::acceptNavigation(const QUrl &url, WebEngine::NavigationType type,
+                                        bool isMainFrame)
 {
     switch (decide(url, this->url(), type, isMainFrame)) {
     case Decision::Load:
@@ -96,15 +164,4 @@ bool FVServiceWebPage::acceptNavigationRequest(const QUrl &url, NavigationType t
         return false;
     }
     return false;
-}
-
-QWebEnginePage *FVServiceWebPage::createWindow(WebWindowType)
-{
-    return new ServicePageWindowCatcher(this);
-}
-
-void FVServiceWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &,
-                                                int, const QString &)
-{
-    // Service pages' console output may carry tokens; it is not logged.
 }

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 FVMSGXWindow::FVMSGXWindow(MessageTimerScheduler schedule, std::function<void()> onClosed,
                            QWidget *parent)
@@ -43,15 +42,14 @@ void FVMSGXWindow::loadMessageUrl(const QUrl &messageUrl, std::function<void()> 
     m_messageUrl = messageUrl;
     m_loadAttemptsCount = kLoadAttempts;
     if (!m_webView) {
-        m_webView = new QWebEngineView(this);
+        m_page = new FVServiceWebPage(this);
+        m_webView = m_page->view();
         m_webView->setFixedSize(kWebViewWidth, kWebViewHeight);
         m_webView->setContextMenuPolicy(Qt::NoContextMenu);
         m_webView->setAcceptDrops(false);
         m_webView->hide();
-        m_page = new FVServiceWebPage(m_webView);
-        m_webView->setPage(m_page);
-        m_page->setServiceNavigationDecider([](const QUrl &url, QWebEnginePage::NavigationType type) {
-            if (type != QWebEnginePage::NavigationTypeLinkClicked)
+        m_page->setServiceNavigationDecider([](const QUrl &url, WebEngine::NavigationType type) {
+            if (type != WebEngine::NavigationType::LinkClicked)
                 return true;
             if (url.isEmpty())
                 return false;
@@ -60,8 +58,8 @@ void FVMSGXWindow::loadMessageUrl(const QUrl &messageUrl, std::function<void()> 
             FVServiceWebPage::openExternalLink(url);
             return false;
         });
-        connect(m_page, &QWebEnginePage::loadFinished, this, &FVMSGXWindow::pageFinished);
-        connect(m_page, &QWebEnginePage::titleChanged, this,
+        connect(m_page, &FVServiceWebPage::loadFinished, this, &FVMSGXWindow::pageFinished);
+        connect(m_page, &FVServiceWebPage::titleChanged, this,
                 [this](const QString &title) { setWindowTitle(title); });
     }
     loadMessageRequest();
@@ -92,7 +90,7 @@ void FVMSGXWindow::cancelWebRequest()
     stopTimeoutTimer();
     --m_loadAttemptsCount;
     if (m_loadAttemptsCount < 1) {
-        m_page->triggerAction(QWebEnginePage::Stop);
+        m_page->stop();
         if (m_failureBlock)
             m_failureBlock();
         return;

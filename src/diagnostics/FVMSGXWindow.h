@@ -7,7 +7,6 @@
 #include <functional>
 
 class FVServiceWebPage;
-class QWebEngineView;
 
 /// The window of one in-app message: a 1,280 by 700 web view on the message page. The page
 /// gets five loads of 20 seconds each; the first page that finishes shows the window (once no
@@ -36,7 +35,8 @@ public:
     void stopTimeoutTimer();
     void displayWindow();
 
-    QWebEngineView *webView() const { return m_webView; }
+    /// The web view once a message was asked for (an empty widget without the web engine).
+    QWidget *webView() const { return m_webView; }
     QUrl messageUrl() const { return m_messageUrl; }
     qint64 loadAttemptsCount() const { return m_loadAttemptsCount; }
     bool isTimeoutTimerRunning() const { return m_timeoutRunning; }
@@ -55,7 +55,7 @@ private:
     MessageTimerScheduler m_schedule;
     std::function<void()> m_onClosed;
     bool m_isInitialPageDownloaded = false;
-    QWebEngineView *m_webView = nullptr;
+    QWidget *m_webView = nullptr; // the page's view
     FVServiceWebPage *m_page = nullptr;
     QUrl m_messageUrl;
     qint64 m_loadAttemptsCount = 0;

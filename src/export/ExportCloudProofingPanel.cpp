@@ -35,10 +35,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineView>
 
 #include <algorithm>
 #include <utility>
@@ -109,19 +105,18 @@ void ExportCloudProofingPanel::ensureWebView()
     // Made for the first upload only: an export window that never uploads starts no engine.
     if (m_webView)
         return;
-    m_webView = new QWebEngineView(this);
-    m_page = new FVServiceWebPage(m_webView);
-    m_webView->setPage(m_page);
+    m_page = new FVServiceWebPage(this);
+    m_webView = m_page->view();
     m_webView->setAcceptDrops(false);
     m_webView->setContextMenuPolicy(isDebugMode() ? Qt::DefaultContextMenu : Qt::NoContextMenu);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_webView, 1);
     m_page->setHookHandler([this](const QString &action, const QVariant &data, const QUrl &) {
         handlePageCall(action, data);
     });
-    connect(m_page, &QWebEnginePage::loadingChanged, this,
-            [this](const QWebEngineLoadingInfo &info) { handleLoadingChanged(info); });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool) {
-        m_page->history()->clear(); // no back-and-forward list
+    connect(m_page, &FVServiceWebPage::loadingChanged, this,
+            [this](const WebEngine::LoadingInfo &info) { handleLoadingChanged(info); });
+    connect(m_page, &FVServiceWebPage::loadFinished, this, [this](bool) {
+        m_page->clearHistory(); // no back-and-forward list
     });
 }
 
@@ -141,7 +136,7 @@ ExportCloudProofingPanel::~ExportCloudProofingPanel()
         // A page being destroyed may still report its load; nothing here may hear it then.
         m_page->disconnect(this);
         m_page->setHookHandler({});
-        m_page->triggerAction(QWebEnginePage::Stop);
+        m_page->stop();
     }
     std::lock_guard lock(m_mutex);
     m_upload.reset();
@@ -273,33 +268,32 @@ void ExportCloudProofingPanel::initializeWebView()
         return;
     }
     ensureWebView();
-    QWebEngineHttpRequest request(m_pageRequestUrl);
+    WebEngine::RequestHeaders headers;
     const QString email = m_services.userEmail ? m_services.userEmail() : QString();
     if (!email.isEmpty())
-        request.setHeader(QByteArrayLiteral("qz_user_email"), email.toUtf8());
-    request.setHeader(QByteArrayLiteral("http_qz_local"),
-                      WebRequestFraming::languageCode().toUtf8());
+        headers.append({QByteArrayLiteral("qz_user_email"), email.toUtf8()});
+    headers.append({QByteArrayLiteral("http_qz_local"), WebRequestFraming::languageCode().toUtf8()});
     m_watchLoadFailures = true;
-    m_page->load(request);
+    m_page->load(m_pageRequestUrl, headers);
     QPointer<ExportCloudProofingPanel> self(this);
     QTimer::singleShot(kPageRequestTimeoutMilliseconds, this, [self] {
         if (self && self->m_watchLoadFailures && self->m_page->url().isEmpty())
-            self->m_page->triggerAction(QWebEnginePage::Stop);
+            self->m_page->stop();
     });
 }
 
-void ExportCloudProofingPanel::handleLoadingChanged(const QWebEngineLoadingInfo &info)
+void ExportCloudProofingPanel::handleLoadingChanged(const WebEngine::LoadingInfo &info)
 {
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || !m_watchLoadFailures
-        || info.errorCode() == kUploadPanelAbortedLoad)
+    if (info.status != WebEngine::LoadStatus::Failed || !m_watchLoadFailures
+        || info.errorCode == kUploadPanelAbortedLoad)
         return;
     if (m_closed) {
         m_pageFailedBeforeShowing = true; // reported once the panel is up
         return;
     }
     FV_LOG(QStringLiteral("ExportCloudProofingPanel: Error loading web view: %1 (%2)")
-               .arg(info.errorString())
-               .arg(info.errorCode()));
+               .arg(info.errorString)
+               .arg(info.errorCode));
     m_watchLoadFailures = false;
     displayWarningAndCloseWindow();
 }
@@ -749,7 +743,7 @@ void ExportCloudProofingPanel::clearPage()
 {
     m_watchLoadFailures = false;
     if (m_page)
-        m_page->triggerAction(QWebEnginePage::Stop);
+        m_page->stop();
     runScriptInPage(QStringLiteral("document.open();document.close()"));
 }
 
@@ -859,10 +853,11 @@ void ExportCloudProofingPanel::openInspector()
     if (!m_page)
         return;
     if (!m_inspector) {
-        m_inspector = new QWebEngineView;
+        m_inspector = m_page->createDevToolsView();
+        if (!m_inspector)
+            return;
         m_inspector->setAttribute(Qt::WA_DeleteOnClose, false);
         m_inspector->resize(900, 600);
-        m_page->setDevToolsPage(m_inspector->page());
     }
     m_inspector->show();
     m_inspector->raise();

@@ -21,8 +21,9 @@ class FVCloudProofingManager;
 class FVServiceWebPage;
 class QLabel;
 class QProgressBar;
-class QWebEngineLoadingInfo;
-class QWebEngineView;
+namespace WebEngine {
+struct LoadingInfo;
+}
 
 /// The cloud-proofing upload panel: the service's upload page in a web view over the export
 /// of the album's cloud-proofing version, and the upload the page starts once it has said
@@ -113,7 +114,8 @@ public:
 
     // What the panel shows (tests read it as a user sees it).
     /// The page's view; made when the first page is asked for.
-    QWebEngineView *webView() const { return m_webView; }
+    /// The page's view once an upload began (an empty widget without the web engine).
+    QWidget *webView() const { return m_webView; }
     QString stateText() const;
     int indicatorValue() const;
     qint64 exportedItemsCount() const { return m_exportedItemsCount.load(); }
@@ -133,7 +135,7 @@ private:
     void updateProgressWithValue(double value);
     void handlePageCall(const QString &action, const QVariant &data);
     void startUploadFromPage(const QVariantMap &data);
-    void handleLoadingChanged(const QWebEngineLoadingInfo &info);
+    void handleLoadingChanged(const WebEngine::LoadingInfo &info);
     void sendToExportdelegateCloseMethod(qint64 state);
     void removeExportedFolder();
     void clearPage();
@@ -158,11 +160,11 @@ private:
     void runScriptInPage(const QString &script);
 
     Services m_services;
-    QWebEngineView *m_webView = nullptr;
+    QWidget *m_webView = nullptr; // the page's view
     FVServiceWebPage *m_page = nullptr;
     QLabel *m_cloudProofingStateTextField = nullptr;
     QProgressBar *m_cloudProofingExportIndicator = nullptr;
-    QPointer<QWebEngineView> m_inspector;
+    QPointer<QWidget> m_inspector;
     std::atomic<qint64> m_exportedItemsCount = 0;
     bool m_outdatedAlertShown = false;
     bool m_cloudProofingUploaderInterapted = false;

@@ -66,6 +66,13 @@ struct RunningProgram
     QProcess process;
 };
 
+/// The shared libraries mapped into a running process.
+QString mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromLatin1(maps.readAll()) : QString();
+}
+
 int runSecondLaunch(const QString &home, const QStringList &arguments, QString *output)
 {
     QProcess second;
@@ -90,6 +97,11 @@ TEST(LaunchProcessTest, LaunchRecordsTheBuildAndLaterLaunchesHandTheirRequestsOv
     ASSERT_TRUE(first.process.waitForStarted());
     ASSERT_TRUE(first.waitUntilLaunched()) << first.process.readAll().toStdString();
     EXPECT_EQ(installedBuild(home.path()), ApplicationVersion::buildVersion());
+    // Start-up loads no part of the web engine: it comes with the first web page.
+    const QString libraries = mappedLibraries(first.process.processId());
+    ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Widgets.so")));
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt6WebEngineCore.so")));
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libfolvara_webengine.so")));
 
     // An empty project file: it is opened, found unreadable and the alert saying so stays up.
     QString output;

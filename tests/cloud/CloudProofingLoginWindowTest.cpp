@@ -45,7 +45,7 @@ protected:
     {
         controller->updateWithLoginUrl(QUrl(server.loginPageUrl()));
         controller->showWindow();
-        ASSERT_TRUE(waitForPageCondition(controller->loginWebView()->page(),
+        ASSERT_TRUE(waitForPageCondition(webEngineView(controller->loginWebView())->page(),
                                          QStringLiteral("document.getElementById('user') !== null")));
     }
 
@@ -86,7 +86,7 @@ TEST_F(CloudProofingLoginWindowTest, TheUserLogsInOnThePageAndIsWarnedAboutAnoth
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_FALSE(pages.first().header("http_qz_local").isEmpty());
 
-    QWebEngineView *view = controller->loginWebView();
+    QWebEngineView *view = webEngineView(controller->loginWebView());
     ASSERT_TRUE(clickPageElementUntil(view, QStringLiteral("#user"), [view] {
         return runPageScript(view->page(), QStringLiteral("document.activeElement.id === 'user'")).toBool();
     }));
@@ -205,7 +205,7 @@ TEST_F(CloudProofingLoginWindowTest, PageCallsCountOnlyFromTheServicesOwnPage)
     openLoginPage();
     UrlOpenRecorder browser(QStringLiteral("https"));
     UrlOpenRecorder files(QStringLiteral("file"));
-    QWebEnginePage *page = controller->loginWebView()->page();
+    QWebEnginePage *page = webEngineView(controller->loginWebView())->page();
     const auto call = [&](const QString &action, const QString &data) {
         runPageScript(page, QStringLiteral("window.location = 'com-veltrane-folvara://hook?action=%1&data=%2';")
                                 .arg(action, QString::fromLatin1(QUrl::toPercentEncoding(data))));
@@ -241,7 +241,7 @@ using ServicePageDecisionTest = ProofingClientTest;
 TEST_F(ServicePageDecisionTest, NavigationsFollowTheServiceRules)
 {
     using Decision = FVServiceWebPage::Decision;
-    using Type = QWebEnginePage::NavigationType;
+    using Type = WebEngine::NavigationType;
     const QString service = FVWebAPI::proofingUrlHost(); // http://127.0.0.1:<port>
     struct Case
     {
@@ -254,30 +254,30 @@ TEST_F(ServicePageDecisionTest, NavigationsFollowTheServiceRules)
     };
     const Case cases[] = {
         {"hook from the service page", "com-veltrane-folvara://hook?action=x", service + "/login",
-         Type::NavigationTypeOther, true, Decision::Hook},
+         Type::Other, true, Decision::Hook},
         {"hook from a frame", "com-veltrane-folvara://hook?action=x", service + "/login",
-         Type::NavigationTypeOther, false, Decision::Refuse},
+         Type::Other, false, Decision::Refuse},
         {"hook from another host", "com-veltrane-folvara://hook?action=x",
-         "https://evil.example/", Type::NavigationTypeOther, true, Decision::Refuse},
+         "https://evil.example/", Type::Other, true, Decision::Refuse},
         {"hook from plain http elsewhere", "com-veltrane-folvara://hook?action=x",
-         "http://proofing.example/", Type::NavigationTypeOther, true, Decision::Refuse},
-        {"service page", service + "/albums", service + "/login", Type::NavigationTypeLinkClicked,
+         "http://proofing.example/", Type::Other, true, Decision::Refuse},
+        {"service page", service + "/albums", service + "/login", Type::LinkClicked,
          true, Decision::Load},
-        {"first load of the service", service + "/login", "", Type::NavigationTypeTyped, true,
+        {"first load of the service", service + "/login", "", Type::Typed, true,
          Decision::Load},
         {"link to another site", "https://help.example/", service + "/login",
-         Type::NavigationTypeLinkClicked, true, Decision::OpenInBrowser},
+         Type::LinkClicked, true, Decision::OpenInBrowser},
         {"page-made redirect elsewhere", "https://evil.example/", service + "/login",
-         Type::NavigationTypeRedirect, true, Decision::OpenInBrowser},
-        {"file link", "file:///etc/passwd", service + "/login", Type::NavigationTypeLinkClicked,
+         Type::Redirect, true, Decision::OpenInBrowser},
+        {"file link", "file:///etc/passwd", service + "/login", Type::LinkClicked,
          true, Decision::Refuse},
-        {"first load elsewhere", "https://evil.example/", "", Type::NavigationTypeTyped, true,
+        {"first load elsewhere", "https://evil.example/", "", Type::Typed, true,
          Decision::Refuse},
         {"frame of another site", "https://video.example/embed", service + "/login",
-         Type::NavigationTypeOther, false, Decision::Load},
+         Type::Other, false, Decision::Load},
         {"frame of a local file", "file:///etc/passwd", service + "/login",
-         Type::NavigationTypeOther, false, Decision::Refuse},
-        {"emptying the page", "about:blank", service + "/login", Type::NavigationTypeTyped, true,
+         Type::Other, false, Decision::Refuse},
+        {"emptying the page", "about:blank", service + "/login", Type::Typed, true,
          Decision::Load},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,6 @@
 #include "WebPageTestSupport.h"
 
 #include <LocalHttpServer.h>
-#include <cloud/FVWebEngineProfile.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -13,10 +12,9 @@
 
 namespace {
 
-// Before main: the scheme must be known before the engine starts, and the flags are read then.
-// The sandbox cannot run as root; the unresolvable host fails at once instead of asking DNS.
+// Before main: the flags are read when the engine starts. The sandbox cannot run as root; the
+// unresolvable host fails at once instead of asking DNS.
 const bool webPageTestSetUp = [] {
-    FVWebEngineProfile::registerUrlSchemes();
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             QByteArray("--disable-gpu --no-sandbox --host-resolver-rules=\"MAP ")
@@ -31,6 +29,11 @@ const bool webPageTestSetUp = [] {
 void requireWebEngineSetUp()
 {
     Q_ASSERT(webPageTestSetUp);
+}
+
+QWebEngineView *webEngineView(QWidget *view)
+{
+    return qobject_cast<QWebEngineView *>(view);
 }
 
 QVariant runPageScript(QWebEnginePage *page, const QString &script, int timeoutMs)

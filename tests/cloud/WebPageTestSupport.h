@@ -9,9 +9,12 @@
 
 class QWebEnginePage;
 class QWebEngineView;
+class QWidget;
 
 /// Makes sure this process set the web engine up before its application existed.
 void requireWebEngineSetUp();
+/// The engine's view behind a page's view widget (null when the widget is none).
+QWebEngineView *webEngineView(QWidget *view);
 /// Runs the script in the page and waits for its result; invalid after `timeoutMs`.
 QVariant runPageScript(QWebEnginePage *page, const QString &script, int timeoutMs = 10'000);
 /// Waits until the script gives true in the page.

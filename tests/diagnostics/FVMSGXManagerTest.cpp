@@ -188,7 +188,7 @@ TEST_F(FVMSGXManagerTest, AMessageIsShownOnceTitledByItsPageAndRecordedWhenClose
 
     // An ordinary link goes to the browser; the page stays.
     UrlOpenRecorder browser(QStringLiteral("https"));
-    QWebEngineView *view = window->webView();
+    QWebEngineView *view = webEngineView(window->webView());
     ASSERT_TRUE(clickPageElementUntil(view, QStringLiteral("#out"),
                                       [&] { return !browser.urls().isEmpty(); }));
     EXPECT_EQ(browser.urls().first(), QUrl(QStringLiteral("https://shop.example/offer")));

@@ -125,12 +125,12 @@ protected:
     /// view before the page is drawn there is lost).
     bool clickUntil(const QString &selector, const std::function<bool()> &done)
     {
-        return clickPageElementUntil(panel->webView(), selector, done, 1);
+        return clickPageElementUntil(webEngineView(panel->webView()), selector, done, 1);
     }
 
     QVariant pageValue(const QString &script)
     {
-        return runPageScript(panel->webView()->page(), script);
+        return runPageScript(webEngineView(panel->webView())->page(), script);
     }
 
     RecordingAlertService alerts;

@@ -4,6 +4,7 @@
 #include <album/SpreadElement.h>
 #include <cloud/FVCloudProofingUtilities.h>
 #include <cloud/FVWebEngineProfile.h>
+#include <cloud/WebEngine.h>
 #include <document/FVProjectDocument.h>
 #include <document/ProjectDocumentWindow.h>
 #include <document/ProjectProofingManager.h>
@@ -19,72 +20,14 @@
 #include <QDesktopServices>
 #include <QTimer>
 #include <QUrlQuery>
-#include <QWebEngineHistory>
-#include <QWebEngineHttpRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
+#include <QWidget>
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
 
-// The page of the proofing view: it hands every navigation to the view first.
-class ClientProofingWebPage final : public QWebEnginePage
-{
-public:
-    ClientProofingWebPage(QWebEngineProfile *profile, ClientProofingWebView *owner, QObject *parent)
-        : QWebEnginePage(profile, parent)
-        , m_owner(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        return m_owner->acceptNavigation(url, isMainFrame, type == NavigationTypeLinkClicked);
-    }
-    // A link that asks for a new window opens in the web browser (http and https only).
-    QWebEnginePage *createWindow(WebWindowType) override;
-
-private:
-    ClientProofingWebView *m_owner;
-};
-
 namespace {
-
-// Catches the first address of a window the page asked for, hands it to the browser and goes.
-class ClientProofingLinkCatcher final : public QWebEnginePage
-{
-public:
-    explicit ClientProofingLinkCatcher(QWebEngineProfile *profile)
-        : QWebEnginePage(profile)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        if (FVCloudProofingUtilities::isOpenableExternalLink(url))
-            QDesktopServices::openUrl(url);
-        deleteLater();
-        return false;
-    }
-};
-
-// Addresses of the program's scheme never load: the page view reads them as calls instead.
-class ClientProofingSchemeRefuser final : public QWebEngineUrlSchemeHandler
-{
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        job->fail(QWebEngineUrlRequestJob::RequestAborted);
-    }
-};
 
 QString proofingJsonText(const QVariantMap &object)
 {
@@ -165,16 +108,6 @@ QVariantMap knownAlbumStatus(const QVariantMap &page)
 
 } // namespace
 
-QWebEnginePage *ClientProofingWebPage::createWindow(WebWindowType)
-{
-    return new ClientProofingLinkCatcher(profile());
-}
-
-void ClientProofingWebView::registerUrlScheme()
-{
-    FVWebEngineProfile::registerUrlSchemes();
-}
-
 ClientProofingWebView::ClientProofingWebView(QObject *parent)
     : QObject(parent)
 {
@@ -183,10 +116,11 @@ ClientProofingWebView::ClientProofingWebView(QObject *parent)
 ClientProofingWebView::~ClientProofingWebView()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_view) {
-        m_view->stop();
-        delete m_view.data();
+    if (m_page) {
+        m_page->setHandlers({});
+        m_page->stop();
     }
+    delete m_view.data();
 }
 
 ProjectProofingManager *ClientProofingWebView::manager() const
@@ -199,24 +133,48 @@ QWidget *ClientProofingWebView::webViewWidget()
     return m_view.data();
 }
 
-QWebEngineView *ClientProofingWebView::proofingWebView() const
+QWidget *ClientProofingWebView::proofingWebView() const
 {
     return m_view.data();
 }
 
 void ClientProofingWebView::customInit()
 {
-    QWebEngineProfile *profile = FVWebEngineProfile::sharedProfile();
-    if (!profile->urlSchemeHandler(QByteArray(kAppScheme)))
-        profile->installUrlSchemeHandler(QByteArray(kAppScheme), new ClientProofingSchemeRefuser(profile));
+    m_webViewLoaded = false;
+    const std::lock_guard lock(m_cacheMutex);
+    m_storedNumberOfIncompleteTasks.clear();
+}
+
+bool ClientProofingWebView::ensurePage()
+{
+    // Made for the first page address: a project without proofing starts no web engine.
+    if (m_page)
+        return true;
+    WebEngine::Profile *profile = FVWebEngineProfile::sharedProfile();
+    if (!profile)
+        return false;
+    // The profile refuses to load the program's scheme; its addresses reach the decision below.
     profile->setHttpUserAgent(WebRequestFraming::userAgent(ApplicationVersion::buildVersion(),
                                                            BrandedBuildManager::brandedBuildUserAgent()));
-    m_view = new QWebEngineView;
+    m_page = profile->createPage(nullptr, true);
+    if (!m_page)
+        return false;
+    m_view = m_page->view();
     m_view->setObjectName(QStringLiteral("proofingWebView"));
     m_view->resize(320, 221);
     m_view->hide();
-    m_page = new ClientProofingWebPage(profile, this, m_view);
-    m_view->setPage(m_page);
+    WebEngine::PageHandlers handlers;
+    handlers.acceptNavigation = [this](const QUrl &url, WebEngine::NavigationType type,
+                                       bool isMainFrame) {
+        return acceptNavigation(url, isMainFrame, type == WebEngine::NavigationType::LinkClicked);
+    };
+    // A link that asks for a new window opens in the web browser (http and https only).
+    handlers.windowRequested = [](const QUrl &url) {
+        if (FVCloudProofingUtilities::isOpenableExternalLink(url))
+            QDesktopServices::openUrl(url);
+    };
+    handlers.loadFinished = [this](bool ok) { pageLoadFinished(ok); };
+    m_page->setHandlers(std::move(handlers));
     // The page shows no menu of its own unless the program runs in debug mode.
     m_view->setContextMenuPolicy(ApplicationVersion::isDebugModeEnabled() ? Qt::DefaultContextMenu
                                                                           : Qt::NoContextMenu);
@@ -226,12 +184,9 @@ void ClientProofingWebView::customInit()
     m_timeout->setInterval(kRequestTimeoutMs);
     connect(m_timeout, &QTimer::timeout, this, [this] {
         if (m_page)
-            m_page->triggerAction(QWebEnginePage::Stop);
+            m_page->stop();
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) { pageLoadFinished(ok); });
-    m_webViewLoaded = false;
-    const std::lock_guard lock(m_cacheMutex);
-    m_storedNumberOfIncompleteTasks.clear();
+    return true;
 }
 
 void ClientProofingWebView::pageLoadFinished(bool)
@@ -239,7 +194,7 @@ void ClientProofingWebView::pageLoadFinished(bool)
     m_timeout->stop();
     // The page keeps no way back to an earlier address (or its token).
     if (m_page)
-        m_page->history()->clear();
+        m_page->clearHistory();
 }
 
 void ClientProofingWebView::updateWithProject(FVProjectDocument *document)
@@ -299,11 +254,9 @@ void ClientProofingWebView::setProjectPath(const QString &path)
     m_proofingPackageId = proofing ? proofing->readPackageIdForProjectWithPath(path) : std::nullopt;
     const QString token = proofing ? proofing->userToken() : QString();
     const std::optional<QUrl> url = pageRequestUrl(token);
-    if (!url || !m_page)
+    if (!url || !ensurePage())
         return;
-    QWebEngineHttpRequest request(*url);
-    request.setHeader(QByteArrayLiteral("http_qz_local"), WebRequestFraming::languageCode().toUtf8());
-    m_page->load(request);
+    m_page->load(*url, {{QByteArrayLiteral("http_qz_local"), WebRequestFraming::languageCode().toUtf8()}});
     m_timeout->start();
     Q_EMIT pageRequested(*baseRequestUrl());
 }

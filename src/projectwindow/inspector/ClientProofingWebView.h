@@ -14,8 +14,9 @@
 class FVProjectDocument;
 class ProjectProofingManager;
 class QTimer;
-class QWebEngineView;
-class ClientProofingWebPage;
+namespace WebEngine {
+class Page;
+}
 
 /// The cloud-proofing site's page of the project's album inside the inspector panel, talking
 /// to the program both ways: the page navigates to the program's scheme for each of its
@@ -31,9 +32,6 @@ public:
     static constexpr int kLoadedReportDelayMs = 300;
     /// What an action's text data may hold at most.
     static constexpr qsizetype kMaxIdentifierLength = 256;
-
-    /// Registers the program's scheme with the web engine; before the QApplication exists.
-    static void registerUrlScheme();
 
     explicit ClientProofingWebView(QObject *parent = nullptr);
     ~ClientProofingWebView() override;
@@ -74,7 +72,8 @@ public:
 
     QString projectPath() const { return m_projectPath; }
     std::optional<QString> proofingPackageId() const { return m_proofingPackageId; }
-    QWebEngineView *proofingWebView() const;
+    /// The page's view once made; none without the web engine.
+    QWidget *proofingWebView() const;
     /// The script text that calls the page's trigger function (argument literals escaped).
     static QString triggerScript(const QString &action, const QString &jsonText);
 
@@ -87,9 +86,11 @@ private:
     void runTrigger(const QString &action, const QVariantMap &object);
     void projectIdTest(const std::optional<QString> &pageProjectId);
     void pageLoadFinished(bool ok);
+    /// Makes the page and its view on first need; false without the web engine.
+    bool ensurePage();
 
-    QPointer<QWebEngineView> m_view; // owned
-    ClientProofingWebPage *m_page = nullptr; // the view's
+    QPointer<QWidget> m_view; // owned
+    QPointer<WebEngine::Page> m_page; // the view's
     QTimer *m_timeout = nullptr;
     ClientProofingWebViewDelegate *m_delegate = nullptr; // not owned
     ProjectProofingManager *m_manager = nullptr;          // not owned

@@ -114,7 +114,14 @@ struct ProofingPageFixture
         page.setProofingManager(manager.get());
         page.setProofingDelegate(delegate.get());
         page.customInit();
+    }
+    /// The page's view, made with the first request, at the size of the inspector's section.
+    bool sizePage()
+    {
+        if (!page.webViewWidget())
+            return false;
         page.webViewWidget()->resize(320, 348);
+        return true;
     }
     ~ProofingPageFixture() { FVWebAPI::setServiceHosts(previousGeneral, previousProofing); }
 
@@ -122,7 +129,7 @@ struct ProofingPageFixture
     {
         QVariant result;
         bool done = false;
-        page.proofingWebView()->page()->runJavaScript(script, [&](const QVariant &value) {
+        qobject_cast<QWebEngineView *>(page.proofingWebView())->page()->runJavaScript(script, [&](const QVariant &value) {
             result = value;
             done = true;
         });
@@ -159,6 +166,8 @@ TEST(ClientProofingWebViewTest, NoPackageOrNoTokenMakesNoRequest)
     f.page.updateWithProject(&f.document);
     EXPECT_EQ(requested.count(), 0);
     EXPECT_FALSE(f.page.baseRequestUrl());
+    // Without a request no page is made (nor the web engine started for it).
+    EXPECT_EQ(f.page.webViewWidget(), nullptr);
 
     ProofingPageFixture noToken;
     noToken.manager->setUserToken(QString());
@@ -185,6 +194,7 @@ TEST(ClientProofingWebViewTest, PageLoadsForTheProjectAndTalksBothWays)
     QSignalSpy requested(&f.page, &ClientProofingWebView::pageRequested);
     f.page.updateWithProject(&f.document);
     ASSERT_EQ(requested.count(), 1);
+    ASSERT_TRUE(f.sizePage());
     // Loading the same path again asks for nothing.
     f.page.setProjectPath(f.key);
     EXPECT_EQ(requested.count(), 1);
@@ -302,7 +312,7 @@ TEST(ClientProofingWebViewTest, SubframesAndOtherHostsCallNothing)
     // The main frame does not leave the site for another host.
     f.pageAction(QStringLiteral("location.href = 'http://localhost:%1/frame'").arg(f.site.port));
     QTest::qWait(1500);
-    EXPECT_EQ(f.page.proofingWebView()->page()->url().host(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(qobject_cast<QWebEngineView *>(f.page.proofingWebView())->page()->url().host(), QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(f.delegate->calls.isEmpty()) << f.delegate->calls.join(QLatin1Char(',')).toStdString();
     // The site's own main frame still counts.
     f.pageAction(QStringLiteral("hook('select_spread', {spread_id: 'ok'})"));

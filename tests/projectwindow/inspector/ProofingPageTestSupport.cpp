@@ -9,12 +9,11 @@
 
 namespace {
 
-// The web engine reads its settings and the program's scheme before the application exists.
+// The web engine reads its settings when it starts.
 [[maybe_unused]] const bool s_proofingPageEngineReady = [] {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ClientProofingWebView::registerUrlScheme();
     return true;
 }();
 

@@ -132,7 +132,7 @@ struct SpreadInspectorWindow
     {
         QVariant result;
         bool done = false;
-        page()->proofingWebView()->page()->runJavaScript(script, [&](const QVariant &value) {
+        qobject_cast<QWebEngineView *>(page()->proofingWebView())->page()->runJavaScript(script, [&](const QVariant &value) {
             result = value;
             done = true;
         });

@@ -1,0 +1,228 @@
+// The web engine as the program gets it: this executable links none of it, so the engine comes
+// from the module, opened by the first page after the application started. Pages come from a
+// local server that the service hosts point at.
+#include <LocalHttpServer.h>
+#include <UrlOpenRecorder.h>
+#include <cloud/CloudProofingRequestSigner.h>
+#include <cloud/FVServiceWebPage.h>
+#include <cloud/FVWebEngineProfile.h>
+#include <cloud/WebEngine.h>
+#include <foundation/HTTPCookieStorage.h>
+#include <webapi/FVWebAPI.h>
+
+#include <QFile>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+bool processMapsLibrary(const char *name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
+const char kServicePage[] = R"(<!doctype html><html><head><title>Service page</title></head>
+<body><a id="away" href="https://elsewhere.example/news">away</a></body></html>)";
+
+} // namespace
+
+/// The service hosts at a local server that answers every address with the service page and
+/// sets a cookie on "/login".
+class WebEngineModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        server.setHandler([](const RecordedRequest &request) {
+            ScriptedResponse response;
+            response.body = kServicePage;
+            response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+            if (request.path() == "/login")
+                response.headers.append(
+                    {QByteArray("Set-Cookie"), QByteArray("session=page-login; Path=/")});
+            return response;
+        });
+        previousGeneral = FVWebAPI::baseURLHost();
+        previousProofing = FVWebAPI::proofingUrlHost();
+        FVWebAPI::setServiceHosts(server.address(), server.address());
+    }
+    void TearDown() override
+    {
+        FVWebAPI::setServiceHosts(previousGeneral, previousProofing);
+        HTTPCookieStorage::clearSharedHTTPCookies();
+    }
+
+    QUrl address(const QString &path) const { return QUrl(server.address() + path); }
+
+    /// Loads `url` and waits for its end; whether it loaded.
+    static bool loadAndWait(FVServiceWebPage *page, const QUrl &url,
+                            const WebEngine::RequestHeaders &headers = {})
+    {
+        QSignalSpy finished(page, &FVServiceWebPage::loadFinished);
+        page->load(url, headers);
+        if (!waitUntil([&] { return !finished.isEmpty(); }, 60'000))
+            return false;
+        return finished.last().at(0).toBool();
+    }
+
+    LocalHttpServer server;
+    QString previousGeneral;
+    QString previousProofing;
+};
+
+// One case in order: the first page opens the engine for the whole process.
+TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCookies)
+{
+    EXPECT_FALSE(WebEngine::isLoaded());
+    EXPECT_FALSE(processMapsLibrary("libQt6WebEngineCore.so"));
+
+    // A login the web-service client holds reaches the pages.
+    QNetworkCookie kept("kept", "client-login");
+    kept.setDomain(QStringLiteral("127.0.0.1"));
+    kept.setPath(QStringLiteral("/"));
+    HTTPCookieStorage::sharedHTTPCookieStorage().insertCookie(kept);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *page = new FVServiceWebPage(&window);
+    ASSERT_TRUE(page->hasWebEngine());
+    EXPECT_TRUE(WebEngine::isLoaded());
+    EXPECT_TRUE(processMapsLibrary("libQt6WebEngineCore.so"));
+    EXPECT_EQ(page->view()->parentWidget(), &window);
+    EXPECT_EQ(page->parent(), page->view());
+    window.show();
+
+    QSignalSpy titles(page, &FVServiceWebPage::titleChanged);
+    QList<WebEngine::LoadingInfo> loads;
+    QObject::connect(page, &FVServiceWebPage::loadingChanged,
+                     [&loads](const WebEngine::LoadingInfo &info) { loads.append(info); });
+    ASSERT_TRUE(loadAndWait(page, address(QStringLiteral("/login")),
+                            {{"http_qz_local", "de"}, {"X-Second", "2"}}));
+    ASSERT_FALSE(server.requests().isEmpty());
+    const RecordedRequest first = server.requests().first();
+    EXPECT_EQ(first.path(), QByteArray("/login"));
+    EXPECT_EQ(first.header("http_qz_local"), QByteArray("de"));
+    EXPECT_EQ(first.header("X-Second"), QByteArray("2"));
+    EXPECT_EQ(first.cookie("kept"), QByteArray("client-login"));
+    EXPECT_EQ(first.header("User-Agent"),
+              CloudProofingRequestSigner::applicationVersionsText().toUtf8());
+    EXPECT_EQ(page->url(), address(QStringLiteral("/login")));
+    EXPECT_EQ(page->title(), QStringLiteral("Service page"));
+    EXPECT_TRUE(waitUntil([&] { return !titles.isEmpty(); }, 10'000));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !loads.isEmpty() && loads.last().status == WebEngine::LoadStatus::Succeeded; },
+        10'000));
+    ASSERT_FALSE(loads.isEmpty());
+    EXPECT_EQ(loads.first().status, WebEngine::LoadStatus::Started);
+    EXPECT_EQ(loads.first().url, address(QStringLiteral("/login")));
+
+    // The page's cookie reaches the client's jar.
+    EXPECT_TRUE(waitUntil(
+        [] {
+            for (const QNetworkCookie &cookie : HTTPCookieStorage::sharedHTTPCookieStorage().cookies())
+                if (cookie.name() == "session" && cookie.value() == "page-login")
+                    return true;
+            return false;
+        },
+        10'000));
+
+    // A hook address from the service page is a call, never a load.
+    QStringList calls;
+    page->setHookHandler([&calls](const QString &action, const QVariant &data, const QUrl &) {
+        calls.append(action + QLatin1Char(' ') + data.toMap().value(QStringLiteral("n")).toString());
+    });
+    page->runJavaScript(QStringLiteral(
+        "location.href = 'com-veltrane-folvara://hook?action=ping&data=%7B%22n%22%3A7%7D'"));
+    ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty(); }, 20'000));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("ping 7")});
+    EXPECT_EQ(page->url(), address(QStringLiteral("/login")));
+
+    // A link to another host goes to the browser; the page stays.
+    UrlOpenRecorder browser(QStringLiteral("https"));
+    page->runJavaScript(QStringLiteral("document.getElementById('away').click()"));
+    ASSERT_TRUE(waitUntil([&] { return !browser.urls().isEmpty(); }, 20'000));
+    EXPECT_EQ(browser.urls().first(), QUrl(QStringLiteral("https://elsewhere.example/news")));
+    EXPECT_EQ(page->url(), address(QStringLiteral("/login")));
+
+    // A host nobody answers on: the load fails and says why.
+    loads.clear();
+    LocalHttpServer closed;
+    ASSERT_TRUE(closed.listen());
+    const QString gone = closed.address();
+    closed.close();
+    FVWebAPI::setServiceHosts(gone, gone);
+    EXPECT_FALSE(loadAndWait(page, QUrl(gone + QStringLiteral("/login"))));
+    EXPECT_TRUE(waitUntil(
+        [&] { return !loads.isEmpty() && loads.last().status == WebEngine::LoadStatus::Failed; },
+        10'000));
+    ASSERT_FALSE(loads.isEmpty());
+    EXPECT_EQ(loads.last().status, WebEngine::LoadStatus::Failed);
+    EXPECT_EQ(loads.last().errorDomain, WebEngine::ErrorDomain::Connection);
+    EXPECT_FALSE(loads.last().errorString.isEmpty());
+
+    // A second page shares the one profile; clearing the client's jar clears the pages' too.
+    FVWebAPI::setServiceHosts(server.address(), server.address());
+    WebEngine::Profile *profile = FVWebEngineProfile::sharedProfile();
+    ASSERT_NE(profile, nullptr);
+    WebEngine::Page *second = profile->createPage(nullptr, false);
+    ASSERT_NE(second, nullptr);
+    QPointer<WebEngine::Page> watched(second);
+    bool secondLoaded = false;
+    WebEngine::PageHandlers secondHandlers;
+    secondHandlers.loadFinished = [&secondLoaded](bool ok) { secondLoaded = ok; };
+    second->setHandlers(secondHandlers);
+    second->load(address(QStringLiteral("/second")));
+    ASSERT_TRUE(waitUntil([&] { return secondLoaded; }, 60'000));
+    const auto pageCookies = [second] {
+        std::optional<QString> text;
+        second->runJavaScript(QStringLiteral("document.cookie"),
+                              [&text](const QVariant &value) { text = value.toString(); });
+        waitUntil([&] { return text.has_value(); }, 10'000);
+        return text.value_or(QStringLiteral("?"));
+    };
+    EXPECT_TRUE(pageCookies().contains(QStringLiteral("session=page-login")));
+
+    // A window the user opens from the page is never made: its address goes to the owner.
+    QList<QUrl> windows;
+    secondHandlers.windowRequested = [&windows](const QUrl &url) { windows.append(url); };
+    second->setHandlers(secondHandlers);
+    second->view()->resize(300, 200);
+    second->view()->show();
+    second->runJavaScript(QStringLiteral(
+        "document.body.innerHTML = '<a id=\"popup\" target=\"_blank\" "
+        "href=\"https://elsewhere.example/window\" style=\"display:block;width:100%;height:180px\">"
+        "window</a>'"));
+    QWidget *input = second->view()->focusProxy() ? second->view()->focusProxy() : second->view();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, QPoint(100, 60));
+            return waitUntil([&] { return !windows.isEmpty(); }, 2'000);
+        },
+        30'000));
+    ASSERT_FALSE(windows.isEmpty());
+    EXPECT_EQ(windows.first(), QUrl(QStringLiteral("https://elsewhere.example/window")));
+    EXPECT_EQ(second->url(), address(QStringLiteral("/second")));
+    HTTPCookieStorage::clearSharedHTTPCookies();
+    EXPECT_TRUE(waitUntil([&] { return pageCookies().isEmpty(); }, 20'000));
+    delete second->view();
+    EXPECT_TRUE(watched.isNull());
+
+    server.setHandler([](const RecordedRequest &) {
+        ScriptedResponse response;
+        response.body = kServicePage;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        return response;
+    });
+    ASSERT_TRUE(loadAndWait(page, address(QStringLiteral("/again"))));
+    EXPECT_TRUE(server.requests().last().cookie("session").isEmpty());
+    EXPECT_TRUE(server.requests().last().cookie("kept").isEmpty());
+}
