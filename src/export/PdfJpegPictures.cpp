@@ -1,16 +1,10 @@
 #include "PdfJpegPictures.h"
 
+#include "PdfFinishingModule_p.h"
+
 #include <QRandomGenerator>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
-#include <algorithm>
 #include <cstring>
-#include <exception>
-#include <stdexcept>
 
 namespace {
 
@@ -20,7 +14,6 @@ constexpr char kStandInMagic[] = "FVJPG1";
 constexpr qsizetype kStandInMagicLength = sizeof(kStandInMagic) - 1;
 constexpr qsizetype kStandInTokenLength = 16;
 constexpr qsizetype kStandInIdentifierAt = kStandInMagicLength + kStandInTokenLength;
-constexpr qint64 kPictureReadChunk = 1 << 20;
 
 quint16 jpegWord(const QByteArray &data, qsizetype at)
 {
@@ -197,67 +190,21 @@ qint64 PdfJpegPictures::keptBytes() const
     return m_length;
 }
 
-bool PdfJpegPictures::embedInto(QPDF &pdf, QString *errorMessage) const
+void PdfJpegPictures::fillFinishingJob(PdfFinishingJob &job) const
 {
     std::lock_guard lock(m_mutex);
-    if (m_drawn.isEmpty())
-        return true;
-    const auto failed = [errorMessage](const QString &message) {
-        if (errorMessage)
-            *errorMessage = message;
-        return false;
-    };
-    QSet<qint64> found;
-    for (QPDFObjectHandle object : pdf.getAllObjects()) {
-        if (!object.isStream())
-            continue;
-        QPDFObjectHandle dictionary = object.getDict();
-        if (!dictionary.getKey("/Subtype").isNameAndEquals("/Image")
-            || !dictionary.getKey("/Width").isInteger()
-            || dictionary.getKey("/Width").getIntValue() != kStandInWidth
-            || !dictionary.getKey("/Height").isInteger()
-            || dictionary.getKey("/Height").getIntValue() != 1 || dictionary.hasKey("/SMask"))
-            continue;
-        std::shared_ptr<Buffer> data;
-        try {
-            data = object.getStreamData(qpdf_dl_generalized);
-        } catch (const std::exception &) {
-            continue;
-        }
-        const QByteArray rgb(reinterpret_cast<const char *>(data->getBuffer()),
-                             qsizetype(data->getSize()));
+    job.drawnPictures = m_drawn;
+    job.picturesPath = m_path;
+    job.standInSize = standInSize();
+    // A snapshot: the document is drawn, nothing is added any more.
+    const QList<Entry> entries = m_entries;
+    job.pictureForStandIn = [this, entries](const QByteArray &rgb)
+        -> std::optional<std::pair<qint64, PdfPictureData>> {
         const qint64 identifier = standInIdentifier(rgb);
-        if (identifier < 0 || identifier >= m_entries.size())
-            continue;
-        const Entry entry = m_entries.at(identifier);
-        const QString path = m_path;
-        object.replaceStreamData(
-            [entry, path](Pipeline *pipeline) {
-                QFile read(path);
-                if (!read.open(QIODevice::ReadOnly) || !read.seek(entry.offset))
-                    throw std::runtime_error("the picture data cannot be read");
-                qint64 left = entry.length;
-                while (left > 0) {
-                    const QByteArray chunk = read.read(std::min(left, kPictureReadChunk));
-                    if (chunk.isEmpty())
-                        throw std::runtime_error("the picture data ends early");
-                    pipeline->write(reinterpret_cast<const unsigned char *>(chunk.constData()),
-                                    size_t(chunk.size()));
-                    left -= chunk.size();
-                }
-                pipeline->finish();
-            },
-            QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
-        dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(entry.size.width()));
-        dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(entry.size.height()));
-        dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
-        dictionary.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
-        dictionary.removeKey("/Decode");
-        found.insert(identifier);
-    }
-    for (const qint64 identifier : m_drawn) {
-        if (!found.contains(identifier))
-            return failed(QStringLiteral("picture %1 is missing from the document").arg(identifier));
-    }
-    return true;
+        if (identifier < 0 || identifier >= entries.size())
+            return std::nullopt;
+        const Entry &entry = entries.at(identifier);
+        return std::pair<qint64, PdfPictureData>{identifier,
+                                                 PdfPictureData{entry.offset, entry.length, entry.size}};
+    };
 }

@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-class QPDF;
+struct PdfFinishingJob;
 
 /// JPEG data of a PDF document's pictures, kept in a file beside the document (its target
 /// with ".pictures.tmp" appended) until the last pass writes the data into the document
@@ -40,10 +40,10 @@ public:
 
     /// Bytes of JPEG data kept so far.
     qint64 keptBytes() const;
-    /// Replaces every stand-in image of the document with its JPEG stream. False with a
-    /// message when a stand-in that was drawn is missing from the document or the data file
-    /// cannot be read.
-    bool embedInto(QPDF &pdf, QString *errorMessage) const;
+    /// What the last pass needs to replace every stand-in image of the document with its JPEG
+    /// stream (it fails when a stand-in that was drawn is missing from the document or the
+    /// data file cannot be read). The job reads this store: it must outlive the job.
+    void fillFinishingJob(PdfFinishingJob &job) const;
     /// The stand-in's pixel size (its width and height in the document before `embedInto`).
     static QSize standInSize();
 
