@@ -9,12 +9,15 @@
 //                                                     whole process from outside)
 //
 // The program runs with a home of its own in which the end-user agreement is accepted, so its
-// first window is the start window.
+// first window is the start window. Without a session bus (a bare Xvfb), both run on a private
+// one, as in every desktop session: without it the first menu bar's look for a global menu
+// makes the bus library try to start a bus by forking the program.
 #include <foundation/DefaultsCenter.h>
 #include <platform/UserDefaults.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -118,6 +121,17 @@ int main(int argc, char **argv)
         return seconds ? 0 : 1;
     }
     QCoreApplication application(argc, argv);
+    QProcess sessionBus;
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        sessionBus.start(QStringLiteral("dbus-daemon"),
+                         {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                          QStringLiteral("--print-address=1")});
+        if (sessionBus.waitForStarted(5000) && sessionBus.waitForReadyRead(5000)) {
+            const QByteArray address = sessionBus.readLine().trimmed();
+            qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+            std::printf("A private session bus for both programs.\n");
+        }
+    }
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     QTemporaryDir home;
     prepareHome(home.path());

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +37,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <future>
 
 namespace {
 
@@ -87,7 +90,40 @@ bool hasOtherVisibleWindow(const QWidget *except)
     return false;
 }
 
+// What prefetchWindowResources() started; each is taken once.
+std::future<QImage> &prefetchedStartupBackground()
+{
+    static std::future<QImage> picture;
+    return picture;
+}
+
+std::future<void> &prefetchedFontDatabase()
+{
+    static std::future<void> fonts;
+    return fonts;
+}
+
 } // namespace
+
+void StartupWindowController::prefetchWindowResources()
+{
+    std::future<QImage> &picture = prefetchedStartupBackground();
+    if (picture.valid())
+        return;
+    picture = std::async(std::launch::async, [path = BrandedBuildManager::startupWindowBackgroundImagePath()] {
+        return SkinImages::readPicture(path);
+    });
+    // The database is thread-safe; the window's first text waits for it to be filled.
+    prefetchedFontDatabase() = std::async(std::launch::async, [] { QFontDatabase::families(); });
+}
+
+void StartupWindowController::waitForPrefetchedResources()
+{
+    if (prefetchedFontDatabase().valid())
+        prefetchedFontDatabase().wait();
+    if (prefetchedStartupBackground().valid())
+        prefetchedStartupBackground().wait();
+}
 
 StartupWindowController::StartupWindowController(Services services, QObject *parent)
     : QObject(parent)
@@ -201,8 +237,12 @@ void StartupWindowController::awakeFromNib()
                        QColor::fromRgbF(0.9333f, 0.9333f, 0.9373f, 1.0f)); // 238, 238, 239
     m_separatorLine->setPalette(separator);
 
+    std::future<QImage> &prefetched = prefetchedStartupBackground();
     static_cast<PictureView *>(m_windowBackgroundView)
-        ->setPicture(QPixmap(BrandedBuildManager::startupWindowBackgroundImagePath()));
+        ->setPicture(prefetched.valid()
+                         ? QPixmap::fromImage(prefetched.get())
+                         : QPixmap::fromImage(SkinImages::readPicture(
+                               BrandedBuildManager::startupWindowBackgroundImagePath())));
 
     QTableWidget *table = m_recentPorjectsTable;
     table->setColumnCount(1);

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "StartupWindowController.h"
 
 #include <designer/objects/DVTextFrame.h>
 #include <diagnostics/CrashReportsManager.h>
@@ -7,6 +8,7 @@
 #include <foundation/DefaultsCenter.h>
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -22,6 +24,11 @@ int main(int argc, char *argv[])
     // A program already running takes this launch's files and addresses; this launch ends.
     if (AppDelegate::handOverToRunningInstance(QCoreApplication::arguments()))
         return 0;
+
+    // The first window's picture and fonts are read while the launch goes on; what is still
+    // being read when the program ends is waited for before the application goes.
+    StartupWindowController::prefetchWindowResources();
+    const auto prefetched = qScopeGuard([] { StartupWindowController::waitForPrefetchedResources(); });
 
     // Spreads on the clipboard carry their text frames.
     DVTextFrame::registerPasteboardArchiveClass();

@@ -3,13 +3,16 @@
 
 #include <RecordingAlertService.h>
 
+#include <app/PictureView.h>
 #include <app/ProjectTableRowView.h>
 #include <app/StartupWindowActionButton.h>
 #include <app/StartupWindowController.h>
 #include <app/StartupWindowDelegate.h>
 
 #include <foundation/ApplicationVersion.h>
+#include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
+#include <ui/controls/SkinImages.h>
 
 #include "UrlOpenRecorder.h"
 #include "WidgetImages.h"
@@ -117,6 +120,24 @@ TEST(StartupWindowControllerTest, LayoutFollowsWhetherThereAreRecentProjects)
     start.controller->updateWindow();
     EXPECT_EQ(start.controller->buttonsPanelViewTrallingConstraint().priority, 250);
     EXPECT_EQ(start.controller->numberOfRowsInTableView(), 0);
+}
+
+// The launch reads the background picture ahead on a thread of its own; the window shows that
+// picture, and a window made later reads it itself.
+TEST(StartupWindowControllerTest, BackgroundReadAheadIsThePictureShown)
+{
+    const QImage expected = SkinImages::readPicture(BrandedBuildManager::startupWindowBackgroundImagePath());
+    ASSERT_FALSE(expected.isNull());
+    StartupWindowController::prefetchWindowResources();
+    for (int window = 0; window < 2; ++window) {
+        StartWindow start;
+        start.controller->window();
+        const auto *background = qobject_cast<PictureView *>(start.controller->windowBackgroundView());
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->picture().toImage().convertToFormat(expected.format()), expected)
+            << "window " << window;
+    }
+    StartupWindowController::waitForPrefetchedResources();
 }
 
 TEST(StartupWindowControllerTest, ColumnZeroGivesThePlainProjectName)

@@ -3,6 +3,7 @@
 #include <platform/ResourceLocator.h>
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 namespace SkinImages {
@@ -13,16 +14,26 @@ QPixmap loadImage(const QString &name, qreal devicePixelRatio)
 {
     const QString base = ResourceLocator::resourceDirectory() + QStringLiteral("/Images/") + name;
     if (devicePixelRatio > 1.0) {
-        QPixmap dense(base + QStringLiteral("@2x.png"));
+        QPixmap dense = QPixmap::fromImage(readPicture(base + QStringLiteral("@2x.png")));
         if (!dense.isNull()) {
             dense.setDevicePixelRatio(2.0);
             return dense;
         }
     }
-    return QPixmap(base + QStringLiteral(".png"));
+    return QPixmap::fromImage(readPicture(base + QStringLiteral(".png")));
 }
 
 } // namespace
+
+QImage readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
+    return reader.read();
+}
 
 QPixmap imageNamed(const QString &name, qreal devicePixelRatio)
 {

@@ -23,4 +23,8 @@ void drawThreePartImage(QPainter *painter, const QRectF &rect, const QPixmap &le
 /// Width and height of an image in points (0 x 0 for a null image).
 QSizeF pointSize(const QPixmap &image);
 
+/// The picture in the file; a ".png" file is read as PNG without asking the image plug-ins
+/// (asking loads every one of them). Null when it cannot be read. Any thread.
+QImage readPicture(const QString &path);
+
 } // namespace SkinImages
