@@ -36,15 +36,7 @@ PdfFinishingModuleEntry pdfFinishingEntry(QString *error)
 bool finishPdfDocument(const PdfFinishingRequest &request, QString *errorMessage)
 {
     PdfFinishingJob job;
-    job.inputPath = request.inputPath;
-    job.outputPath = request.outputPath;
-    job.title = request.title;
-    job.author = request.author;
-    job.creator = request.creator;
-    job.pdfX3 = request.pdfX3;
-    job.outputProfile = request.outputProfile;
-    job.outputCondition = request.outputCondition;
-    job.trimBoxes = request.trimBoxes;
+    job.request = request;
     if (request.pictures)
         request.pictures->fillFinishingJob(job);
     QString problem;

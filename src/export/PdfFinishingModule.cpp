@@ -34,21 +34,21 @@ QPDFObjectHandle pdfFinishingRect(const QRectF &rect)
                                       QPDFObjectHandle::newReal(rect.bottom(), 3)});
 }
 
-void addPdfX3Entries(QPDF &pdf, QPDFObjectHandle &info, const PdfFinishingJob &job)
+void addPdfX3Entries(QPDF &pdf, QPDFObjectHandle &info, const PdfFinishingRequest &request)
 {
     info.replaceKey("/GTS_PDFXVersion", pdfFinishingText(QStringLiteral("PDF/X-3:2002")));
     info.replaceKey("/GTS_PDFXConformance", pdfFinishingText(QStringLiteral("PDF/X-3:2002")));
     info.replaceKey("/Trapped", QPDFObjectHandle::newName("/False"));
 
     QPDFObjectHandle profile = QPDFObjectHandle::newStream(
-        &pdf, std::string(job.outputProfile.constData(), size_t(job.outputProfile.size())));
+        &pdf, std::string(request.outputProfile.constData(), size_t(request.outputProfile.size())));
     profile.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(3));
     QPDFObjectHandle intent = QPDFObjectHandle::newDictionary();
     intent.replaceKey("/Type", QPDFObjectHandle::newName("/OutputIntent"));
     intent.replaceKey("/S", QPDFObjectHandle::newName("/GTS_PDFX"));
     intent.replaceKey("/OutputConditionIdentifier", pdfFinishingText(QStringLiteral("Custom")));
-    intent.replaceKey("/OutputCondition", pdfFinishingText(job.outputCondition));
-    intent.replaceKey("/Info", pdfFinishingText(job.outputCondition));
+    intent.replaceKey("/OutputCondition", pdfFinishingText(request.outputCondition));
+    intent.replaceKey("/Info", pdfFinishingText(request.outputCondition));
     intent.replaceKey("/RegistryName", pdfFinishingText(QStringLiteral("http://www.color.org")));
     intent.replaceKey("/DestOutputProfile", profile);
     pdf.getRoot().replaceKey(
@@ -60,8 +60,8 @@ void addPdfX3Entries(QPDF &pdf, QPDFObjectHandle &info, const PdfFinishingJob &j
         QPDFObjectHandle page = pages[i].getObjectHandle();
         QPDFObjectHandle media = pages[i].getMediaBox(true);
         page.replaceKey("/BleedBox", media.shallowCopy());
-        if (qsizetype(i) < job.trimBoxes.size())
-            page.replaceKey("/TrimBox", pdfFinishingRect(job.trimBoxes.at(qsizetype(i))));
+        if (qsizetype(i) < request.trimBoxes.size())
+            page.replaceKey("/TrimBox", pdfFinishingRect(request.trimBoxes.at(qsizetype(i))));
         else
             page.replaceKey("/TrimBox", media.shallowCopy());
     }
@@ -139,12 +139,13 @@ folvaraFinishPdfDocument(const PdfFinishingJob *job, QString *errorMessage)
 {
     if (!job)
         return false;
+    const PdfFinishingRequest &request = job->request;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(job->inputPath).constData());
+        pdf.processFile(QFile::encodeName(request.inputPath).constData());
         if (!embedPictures(pdf, *job, errorMessage)) {
-            QFile::remove(job->outputPath);
+            QFile::remove(request.outputPath);
             return false;
         }
         QPDFObjectHandle trailer = pdf.getTrailer();
@@ -153,16 +154,16 @@ folvaraFinishPdfDocument(const PdfFinishingJob *job, QString *errorMessage)
             info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
             trailer.replaceKey("/Info", info);
         }
-        info.replaceKey("/Title", pdfFinishingText(job->title));
-        info.replaceKey("/Author", pdfFinishingText(job->author));
-        info.replaceKey("/Creator", pdfFinishingText(job->creator));
-        if (job->pdfX3)
-            addPdfX3Entries(pdf, info, *job);
+        info.replaceKey("/Title", pdfFinishingText(request.title));
+        info.replaceKey("/Author", pdfFinishingText(request.author));
+        info.replaceKey("/Creator", pdfFinishingText(request.creator));
+        if (request.pdfX3)
+            addPdfX3Entries(pdf, info, request);
 
-        QPDFWriter writer(pdf, QFile::encodeName(job->outputPath).constData());
+        QPDFWriter writer(pdf, QFile::encodeName(request.outputPath).constData());
         writer.setStreamDataMode(qpdf_s_compress);
         writer.setObjectStreamMode(qpdf_o_disable);
-        if (job->pdfX3)
+        if (request.pdfX3)
             writer.forcePDFVersion("1.3");
         writer.write();
         return true;
@@ -170,6 +171,6 @@ folvaraFinishPdfDocument(const PdfFinishingJob *job, QString *errorMessage)
         if (errorMessage)
             *errorMessage = QString::fromStdString(exception.what());
     }
-    QFile::remove(job->outputPath);
+    QFile::remove(request.outputPath);
     return false;
 }

@@ -2,9 +2,8 @@
 // What the exporter and its PDF module agree on. qpdf brings a dozen shared libraries (its
 // crypto and image ones among them), so the last pass over a PDF lives in a module opened by
 // the first PDF export.
-#include <QByteArray>
-#include <QList>
-#include <QRectF>
+#include "PdfDocumentFinishing.h"
+
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -20,19 +19,11 @@ struct PdfPictureData
     QSize size;
 };
 
-/// The last pass in plain values: the request without the picture store, and what the pass
-/// needs of the store.
+/// The last pass: the request (the module never reads its picture store) and what the pass
+/// needs of the store, in plain values.
 struct PdfFinishingJob
 {
-    QString inputPath;
-    QString outputPath;
-    QString title;
-    QString author;
-    QString creator;
-    bool pdfX3 = false;
-    QByteArray outputProfile;
-    QString outputCondition;
-    QList<QRectF> trimBoxes;
+    PdfFinishingRequest request;
 
     /// The stand-ins the document drew, by identifier; none: no pictures to replace.
     QSet<qint64> drawnPictures;
