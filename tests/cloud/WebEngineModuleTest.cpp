@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -28,6 +29,9 @@ bool processMapsLibrary(const char *name)
     QFile maps(QStringLiteral("/proc/self/maps"));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
+
+// Never resolves: the engine's resolver is told so before it starts (no name server is asked).
+constexpr char kUnresolvableHost[] = "proofing.invalid";
 
 const char kServicePage[] = R"(<!doctype html><html><head><title>Service page</title></head>
 <body><a id="away" href="https://elsewhere.example/news">away</a></body></html>)";
@@ -63,6 +67,19 @@ protected:
 
     QUrl address(const QString &path) const { return QUrl(server.address() + path); }
 
+    /// Waits until the page reports the refused navigation to `url` as stopped: a load asked
+    /// for before then can be ended by it.
+    static bool waitForRefusal(const QList<WebEngine::LoadingInfo> &loads, const QUrl &url)
+    {
+        return waitUntil(
+            [&] {
+                return std::any_of(loads.cbegin(), loads.cend(), [&](const WebEngine::LoadingInfo &info) {
+                    return info.url == url && info.status == WebEngine::LoadStatus::Stopped;
+                });
+            },
+            20'000);
+    }
+
     /// Loads `url` and waits for its end; whether it loaded.
     static bool loadAndWait(FVServiceWebPage *page, const QUrl &url,
                             const WebEngine::RequestHeaders &headers = {})
@@ -82,6 +99,9 @@ protected:
 // One case in order: the first page opens the engine for the whole process.
 TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCookies)
 {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
+                                              + " --host-resolver-rules=\"MAP "
+                                              + kUnresolvableHost + " ~NOTFOUND\"");
     EXPECT_FALSE(WebEngine::isLoaded());
     EXPECT_FALSE(processMapsLibrary("libQt6WebEngineCore.so"));
 
@@ -140,10 +160,11 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     page->setHookHandler([&calls](const QString &action, const QVariant &data, const QUrl &) {
         calls.append(action + QLatin1Char(' ') + data.toMap().value(QStringLiteral("n")).toString());
     });
-    page->runJavaScript(QStringLiteral(
-        "location.href = 'com-veltrane-folvara://hook?action=ping&data=%7B%22n%22%3A7%7D'"));
+    const QUrl hook(QStringLiteral("com-veltrane-folvara://hook?action=ping&data=%7B%22n%22%3A7%7D"));
+    page->runJavaScript(QStringLiteral("location.href = '%1'").arg(hook.toString(QUrl::FullyEncoded)));
     ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty(); }, 20'000));
     EXPECT_EQ(calls, QStringList{QStringLiteral("ping 7")});
+    EXPECT_TRUE(waitForRefusal(loads, hook));
     EXPECT_EQ(page->url(), address(QStringLiteral("/login")));
 
     // A link to another host goes to the browser; the page stays.
@@ -151,22 +172,22 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     page->runJavaScript(QStringLiteral("document.getElementById('away').click()"));
     ASSERT_TRUE(waitUntil([&] { return !browser.urls().isEmpty(); }, 20'000));
     EXPECT_EQ(browser.urls().first(), QUrl(QStringLiteral("https://elsewhere.example/news")));
+    EXPECT_TRUE(waitForRefusal(loads, QUrl(QStringLiteral("https://elsewhere.example/news"))));
     EXPECT_EQ(page->url(), address(QStringLiteral("/login")));
 
-    // A host nobody answers on: the load fails and says why.
+    // A service host whose name does not resolve: the load fails and says why.
     loads.clear();
-    LocalHttpServer closed;
-    ASSERT_TRUE(closed.listen());
-    const QString gone = closed.address();
-    closed.close();
-    FVWebAPI::setServiceHosts(gone, gone);
-    EXPECT_FALSE(loadAndWait(page, QUrl(gone + QStringLiteral("/login"))));
+    const QString unresolvable = QStringLiteral("https://%1").arg(QLatin1String(kUnresolvableHost));
+    FVWebAPI::setServiceHosts(unresolvable, unresolvable);
+    EXPECT_FALSE(loadAndWait(page, QUrl(unresolvable + QStringLiteral("/login"))));
     EXPECT_TRUE(waitUntil(
         [&] { return !loads.isEmpty() && loads.last().status == WebEngine::LoadStatus::Failed; },
         10'000));
     ASSERT_FALSE(loads.isEmpty());
     EXPECT_EQ(loads.last().status, WebEngine::LoadStatus::Failed);
-    EXPECT_EQ(loads.last().errorDomain, WebEngine::ErrorDomain::Connection);
+    EXPECT_TRUE(loads.last().errorDomain == WebEngine::ErrorDomain::Dns
+                || loads.last().errorCode == -105)
+        << int(loads.last().errorDomain) << " " << loads.last().errorCode;
     EXPECT_FALSE(loads.last().errorString.isEmpty());
 
     // A second page shares the one profile; clearing the client's jar clears the pages' too.
@@ -223,6 +244,11 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
         return response;
     });
     ASSERT_TRUE(loadAndWait(page, address(QStringLiteral("/again"))));
-    EXPECT_TRUE(server.requests().last().cookie("session").isEmpty());
-    EXPECT_TRUE(server.requests().last().cookie("kept").isEmpty());
+    const QList<RecordedRequest> requests = server.requests();
+    const auto again = std::find_if(requests.cbegin(), requests.cend(), [](const RecordedRequest &request) {
+        return request.path() == "/again";
+    });
+    ASSERT_NE(again, requests.cend());
+    EXPECT_TRUE(again->cookie("session").isEmpty());
+    EXPECT_TRUE(again->cookie("kept").isEmpty());
 }
