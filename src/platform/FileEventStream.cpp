@@ -199,15 +199,26 @@ struct FileEventStream::Private
         ancestors.clear();
         const QStringList lost(lostFolders.cbegin(), lostFolders.cend());
         for (const QString &folder : lost) {
-            if (rewatch(folder))
-                continue;
-            QString above = QFileInfo(folder).path();
-            while (!QFileInfo(above).isDir() && above != QFileInfo(above).path())
-                above = QFileInfo(above).path();
-            const int wd = ::inotify_add_watch(inotifyFd, QFile::encodeName(above).constData(),
-                                               kFolderMask);
-            if (wd >= 0)
+            // The folder on the way down that is made after the look but before its parent is
+            // watched sends its creation to nobody: after each watch, look again below it.
+            QString watchedAbove;
+            while (!rewatch(folder)) {
+                QString above = QFileInfo(folder).path();
+                while (!QFileInfo(above).isDir() && above != QFileInfo(above).path())
+                    above = QFileInfo(above).path();
+                if (above == watchedAbove)
+                    break; // the folder below cannot be watched; nothing deeper to wait for
+                const int wd = ::inotify_add_watch(inotifyFd, QFile::encodeName(above).constData(),
+                                                   kFolderMask);
+                if (wd < 0)
+                    break;
                 ancestors.insert(wd, above);
+                watchedAbove = above;
+                const QString prefix = above.endsWith(QLatin1Char('/')) ? above : above + QLatin1Char('/');
+                const QString next = prefix + folder.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
+                if (!folder.startsWith(prefix) || !QFileInfo(next).isDir())
+                    break; // its creation reaches the watch just added
+            }
         }
     }
 
