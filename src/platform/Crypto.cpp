@@ -1,6 +1,8 @@
 #include "Crypto.h"
 
 #include "FVError.h"
+#include "Log.h"
+#include "SharedModule.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -13,10 +15,99 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include <type_traits>
 
 namespace Crypto {
 
 namespace {
+
+// Every libcrypto function the program calls. libcrypto is opened on the first use of one of
+// them, not at start-up, and called through this table. The block-level SHA-1 calls are
+// deprecated in OpenSSL 3 but remain its fastest path.
+// clang-format off
+#define FOLVARA_CRYPTO_FUNCTIONS(F) \
+    F(ERR_clear_error) \
+    F(ERR_error_string_n) \
+    F(ERR_peek_last_error) \
+    F(EVP_CIPHER_CTX_free) \
+    F(EVP_CIPHER_CTX_new) \
+    F(EVP_CIPHER_fetch) \
+    F(EVP_CipherFinal_ex) \
+    F(EVP_CipherInit_ex2) \
+    F(EVP_CipherUpdate) \
+    F(EVP_Digest) \
+    F(EVP_MAC_CTX_free) \
+    F(EVP_MAC_CTX_new) \
+    F(EVP_MAC_fetch) \
+    F(EVP_MAC_final) \
+    F(EVP_MAC_init) \
+    F(EVP_MAC_update) \
+    F(EVP_md5) \
+    F(EVP_sha1) \
+    F(EVP_sha256) \
+    F(OSSL_PARAM_construct_end) \
+    F(OSSL_PARAM_construct_utf8_string) \
+    F(PKCS5_PBKDF2_HMAC) \
+    F(RAND_bytes) \
+    F(SHA1) \
+    F(SHA1_Final) \
+    F(SHA1_Init) \
+    F(SHA1_Transform) \
+    F(SHA1_Update)
+// clang-format on
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+struct CryptoFunctions
+{
+#define FOLVARA_CRYPTO_FUNCTION_MEMBER(name) decltype(&::name) name = nullptr;
+    FOLVARA_CRYPTO_FUNCTIONS(FOLVARA_CRYPTO_FUNCTION_MEMBER)
+#undef FOLVARA_CRYPTO_FUNCTION_MEMBER
+};
+#pragma GCC diagnostic pop
+
+CryptoFunctions loadedCryptoFunctions;
+
+/// Opens libcrypto once for the process, from any thread; false with the reason in `error`
+/// when it cannot be opened or lacks a function (every later call fails the same way).
+bool cryptoLibrary(FVError *error)
+{
+    static std::once_flag once;
+    static bool loaded = false;
+    static QString failure;
+    std::call_once(once, [] {
+        void *library = SharedModule::openSystemLibrary(FOLVARA_CRYPTO_SONAME, &failure);
+        if (!library) {
+            FV_LOG(failure);
+            return;
+        }
+        CryptoFunctions functions;
+        const auto find = [&](auto &slot, const char *name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(
+                SharedModule::resolve(library, name, &failure));
+            return slot != nullptr;
+        };
+#define FOLVARA_CRYPTO_FUNCTION_LOAD(name)                                                         \
+    if (!find(functions.name, #name)) {                                                            \
+        FV_LOG(failure);                                                                           \
+        return;                                                                                    \
+    }
+        FOLVARA_CRYPTO_FUNCTIONS(FOLVARA_CRYPTO_FUNCTION_LOAD)
+#undef FOLVARA_CRYPTO_FUNCTION_LOAD
+        loadedCryptoFunctions = functions;
+        loaded = true;
+    });
+    if (!loaded)
+        setError(error, QString::fromLatin1(CryptoErrorDomain), -1, failure);
+    return loaded;
+}
+
+/// The functions of the opened libcrypto; only after cryptoLibrary() has returned true.
+const CryptoFunctions &crypto()
+{
+    return loadedCryptoFunctions;
+}
 
 // OpenSSL takes int lengths; longer inputs go through in pieces of this size (a multiple of the
 // AES block, so the pieces of a cipher stream stay aligned).
@@ -26,11 +117,11 @@ constexpr qsizetype MaxPiece = qsizetype(INT_MAX / AesBlockSize - 1) * AesBlockS
 /// this thread (-1 when it queued none). The queue is emptied so the next call starts clean.
 void failWithLibraryError(FVError *error, const char *call)
 {
-    const unsigned long packed = ERR_peek_last_error();
+    const unsigned long packed = crypto().ERR_peek_last_error();
     char reason[256] = {0};
     if (packed != 0)
-        ERR_error_string_n(packed, reason, sizeof reason);
-    ERR_clear_error();
+        crypto().ERR_error_string_n(packed, reason, sizeof reason);
+    crypto().ERR_clear_error();
     QString message = QString::fromLatin1(call) + QStringLiteral(" failed");
     if (reason[0] != 0)
         message += QStringLiteral(": ") + QString::fromLatin1(reason);
@@ -46,13 +137,13 @@ void failWithUsage(FVError *error, const QString &message)
 // Fetched once per process; fetched algorithm objects are immutable and shared by threads.
 EVP_MAC *hmacAlgorithm()
 {
-    static EVP_MAC *const mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    static EVP_MAC *const mac = crypto().EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     return mac;
 }
 
 EVP_CIPHER *aes256CbcAlgorithm()
 {
-    static EVP_CIPHER *const cipher = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    static EVP_CIPHER *const cipher = crypto().EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
     return cipher;
 }
 
@@ -61,8 +152,8 @@ QByteArray digest(const EVP_MD *md, const QByteArray &data)
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (md == nullptr
-        || EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr) != 1) {
-        ERR_clear_error();
+        || crypto().EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr) != 1) {
+        crypto().ERR_clear_error();
         return {};
     }
     return QByteArray(reinterpret_cast<const char *>(out), int(length));
@@ -87,7 +178,7 @@ void pbkdf2Sha1(const unsigned char *password, size_t passwordLength, const unsi
         unsigned char u[Digest];
         unsigned char t[Digest];
         SHA_CTX inner, outer, context;
-        ~Secrets() { OPENSSL_cleanse(this, sizeof *this); }
+        ~Secrets() { explicit_bzero(this, sizeof *this); }
     } s;
     const auto storeState = [](const SHA_CTX &context, unsigned char *to) {
         for (const SHA_LONG word : {context.h0, context.h1, context.h2, context.h3, context.h4}) {
@@ -99,17 +190,17 @@ void pbkdf2Sha1(const unsigned char *password, size_t passwordLength, const unsi
     };
 
     if (passwordLength > Block)
-        SHA1(password, passwordLength, s.key);
+        crypto().SHA1(password, passwordLength, s.key);
     else if (passwordLength > 0)
         std::memcpy(s.key, password, passwordLength);
     for (size_t i = 0; i < Block; ++i)
         s.pad[i] = s.key[i] ^ 0x36;
-    SHA1_Init(&s.inner);
-    SHA1_Update(&s.inner, s.pad, Block);
+    crypto().SHA1_Init(&s.inner);
+    crypto().SHA1_Update(&s.inner, s.pad, Block);
     for (size_t i = 0; i < Block; ++i)
         s.pad[i] = s.key[i] ^ 0x5c;
-    SHA1_Init(&s.outer);
-    SHA1_Update(&s.outer, s.pad, Block);
+    crypto().SHA1_Init(&s.outer);
+    crypto().SHA1_Update(&s.outer, s.pad, Block);
 
     // A digest after a pad is the last block of a 84-byte message: the digest, the end marker
     // and the length in bits.
@@ -124,20 +215,20 @@ void pbkdf2Sha1(const unsigned char *password, size_t passwordLength, const unsi
         const unsigned char counter[4] = {uchar(index >> 24), uchar(index >> 16), uchar(index >> 8),
                                           uchar(index)};
         s.context = s.inner;
-        SHA1_Update(&s.context, salt, saltLength);
-        SHA1_Update(&s.context, counter, sizeof counter);
-        SHA1_Final(s.u, &s.context);
+        crypto().SHA1_Update(&s.context, salt, saltLength);
+        crypto().SHA1_Update(&s.context, counter, sizeof counter);
+        crypto().SHA1_Final(s.u, &s.context);
         s.context = s.outer;
-        SHA1_Update(&s.context, s.u, Digest);
-        SHA1_Final(s.u, &s.context);
+        crypto().SHA1_Update(&s.context, s.u, Digest);
+        crypto().SHA1_Final(s.u, &s.context);
         std::memcpy(s.t, s.u, Digest);
         for (int round = 1; round < rounds; ++round) {
             std::memcpy(s.block, s.u, Digest);
             s.context = s.inner;
-            SHA1_Transform(&s.context, s.block);
+            crypto().SHA1_Transform(&s.context, s.block);
             storeState(s.context, s.block);
             s.context = s.outer;
-            SHA1_Transform(&s.context, s.block);
+            crypto().SHA1_Transform(&s.context, s.block);
             storeState(s.context, s.u);
             for (size_t i = 0; i < Digest; ++i)
                 s.t[i] ^= s.u[i];
@@ -157,10 +248,12 @@ bool randomBytes(void *buffer, qsizetype count, FVError *error)
         failWithUsage(error, QStringLiteral("negative random byte count"));
         return false;
     }
+    if (!cryptoLibrary(error))
+        return false;
     auto *out = static_cast<unsigned char *>(buffer);
     while (count > 0) {
         const int piece = int(std::min(count, MaxPiece));
-        if (RAND_bytes(out, piece) != 1) {
+        if (crypto().RAND_bytes(out, piece) != 1) {
             failWithLibraryError(error, "RAND_bytes");
             return false;
         }
@@ -190,6 +283,8 @@ bool pbkdf2(Pbkdf2Hash hash, const char *password, qsizetype passwordLength, con
         failWithUsage(error, QStringLiteral("invalid PBKDF2 parameters"));
         return false;
     }
+    if (!cryptoLibrary(error))
+        return false;
     if (hash == Pbkdf2Hash::Sha1) {
         static const unsigned char noBytes = 0;
         pbkdf2Sha1(passwordLength > 0 ? reinterpret_cast<const unsigned char *>(password)
@@ -199,12 +294,12 @@ bool pbkdf2(Pbkdf2Hash hash, const char *password, qsizetype passwordLength, con
                    size_t(saltLength), rounds, out, keyLength);
         return true;
     }
-    const EVP_MD *md = EVP_sha256();
+    const EVP_MD *md = crypto().EVP_sha256();
     // An empty salt must still be a valid pointer for OpenSSL.
     static const unsigned char noSalt = 0;
     const auto *saltBytes =
         saltLength > 0 ? reinterpret_cast<const unsigned char *>(salt) : &noSalt;
-    if (PKCS5_PBKDF2_HMAC(passwordLength > 0 ? password : "", int(passwordLength), saltBytes,
+    if (crypto().PKCS5_PBKDF2_HMAC(passwordLength > 0 ? password : "", int(passwordLength), saltBytes,
                           int(saltLength), rounds, md, keyLength, out)
         != 1) {
         failWithLibraryError(error, "PKCS5_PBKDF2_HMAC");
@@ -231,17 +326,17 @@ std::optional<QByteArray> pbkdf2(Pbkdf2Hash hash, const QByteArray &password,
 
 QByteArray md5(const QByteArray &data)
 {
-    return digest(EVP_md5(), data);
+    return cryptoLibrary(nullptr) ? digest(crypto().EVP_md5(), data) : QByteArray();
 }
 
 QByteArray sha1(const QByteArray &data)
 {
-    return digest(EVP_sha1(), data);
+    return cryptoLibrary(nullptr) ? digest(crypto().EVP_sha1(), data) : QByteArray();
 }
 
 QByteArray sha256(const QByteArray &data)
 {
-    return digest(EVP_sha256(), data);
+    return cryptoLibrary(nullptr) ? digest(crypto().EVP_sha256(), data) : QByteArray();
 }
 
 // HMAC-SHA256 ------------------------------------------------------------------------------
@@ -259,7 +354,8 @@ HmacSha256::HmacSha256()
 
 HmacSha256::~HmacSha256()
 {
-    EVP_MAC_CTX_free(d->context); // also wipes the key schedule
+    if (d->context != nullptr)
+        crypto().EVP_MAC_CTX_free(d->context); // also wipes the key schedule
 }
 
 bool HmacSha256::start(const void *key, qsizetype keyLength, FVError *error)
@@ -269,12 +365,14 @@ bool HmacSha256::start(const void *key, qsizetype keyLength, FVError *error)
         failWithUsage(error, QStringLiteral("invalid HMAC key length"));
         return false;
     }
+    if (!cryptoLibrary(error))
+        return false;
     if (d->context == nullptr) {
         if (hmacAlgorithm() == nullptr) {
             failWithLibraryError(error, "EVP_MAC_fetch");
             return false;
         }
-        d->context = EVP_MAC_CTX_new(hmacAlgorithm());
+        d->context = crypto().EVP_MAC_CTX_new(hmacAlgorithm());
         if (d->context == nullptr) {
             failWithLibraryError(error, "EVP_MAC_CTX_new");
             return false;
@@ -282,13 +380,13 @@ bool HmacSha256::start(const void *key, qsizetype keyLength, FVError *error)
     }
     char digestName[] = "SHA256";
     const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
-        OSSL_PARAM_construct_end(),
+        crypto().OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+        crypto().OSSL_PARAM_construct_end(),
     };
     // A null key would mean "keep the previous key"; an empty key is still a key.
     static const unsigned char emptyKey = 0;
     const auto *keyBytes = keyLength > 0 ? static_cast<const unsigned char *>(key) : &emptyKey;
-    if (EVP_MAC_init(d->context, keyBytes, size_t(keyLength), params) != 1) {
+    if (crypto().EVP_MAC_init(d->context, keyBytes, size_t(keyLength), params) != 1) {
         failWithLibraryError(error, "EVP_MAC_init");
         return false;
     }
@@ -308,7 +406,7 @@ bool HmacSha256::addData(const void *data, qsizetype length, FVError *error)
         return false;
     }
     if (length > 0
-        && EVP_MAC_update(d->context, static_cast<const unsigned char *>(data), size_t(length))
+        && crypto().EVP_MAC_update(d->context, static_cast<const unsigned char *>(data), size_t(length))
                != 1) {
         d->started = false;
         failWithLibraryError(error, "EVP_MAC_update");
@@ -331,7 +429,7 @@ std::optional<QByteArray> HmacSha256::finish(FVError *error)
     d->started = false;
     QByteArray tag(Sha256Size, Qt::Uninitialized);
     size_t length = 0;
-    if (EVP_MAC_final(d->context, reinterpret_cast<unsigned char *>(tag.data()), &length,
+    if (crypto().EVP_MAC_final(d->context, reinterpret_cast<unsigned char *>(tag.data()), &length,
                       size_t(tag.size()))
             != 1
         || length != size_t(Sha256Size)) {
@@ -365,7 +463,8 @@ AesCbcCipher::AesCbcCipher()
 
 AesCbcCipher::~AesCbcCipher()
 {
-    EVP_CIPHER_CTX_free(d->context); // also wipes the key schedule
+    if (d->context != nullptr)
+        crypto().EVP_CIPHER_CTX_free(d->context); // also wipes the key schedule
 }
 
 bool AesCbcCipher::start(CipherDirection direction, const void *key, const void *iv, FVError *error)
@@ -375,19 +474,21 @@ bool AesCbcCipher::start(CipherDirection direction, const void *key, const void 
         failWithUsage(error, QStringLiteral("AES-256-CBC needs a key and a vector"));
         return false;
     }
+    if (!cryptoLibrary(error))
+        return false;
     if (aes256CbcAlgorithm() == nullptr) {
         failWithLibraryError(error, "EVP_CIPHER_fetch");
         return false;
     }
     if (d->context == nullptr) {
-        d->context = EVP_CIPHER_CTX_new();
+        d->context = crypto().EVP_CIPHER_CTX_new();
         if (d->context == nullptr) {
             failWithLibraryError(error, "EVP_CIPHER_CTX_new");
             return false;
         }
     }
     const int encrypt = direction == CipherDirection::Encrypt ? 1 : 0;
-    if (EVP_CipherInit_ex2(d->context, aes256CbcAlgorithm(),
+    if (crypto().EVP_CipherInit_ex2(d->context, aes256CbcAlgorithm(),
                            static_cast<const unsigned char *>(key),
                            static_cast<const unsigned char *>(iv), encrypt, nullptr)
         != 1) {
@@ -411,7 +512,7 @@ qsizetype AesCbcCipher::update(const void *in, qsizetype length, void *out, FVEr
     while (length > 0) {
         const int piece = int(std::min(length, MaxPiece));
         int pieceWritten = 0;
-        if (EVP_CipherUpdate(d->context, target + written, &pieceWritten, source, piece) != 1) {
+        if (crypto().EVP_CipherUpdate(d->context, target + written, &pieceWritten, source, piece) != 1) {
             d->started = false;
             failWithLibraryError(error, d->direction == CipherDirection::Encrypt
                                             ? "EVP_EncryptUpdate"
@@ -433,7 +534,7 @@ qsizetype AesCbcCipher::finish(void *out, FVError *error)
     }
     d->started = false;
     int written = 0;
-    if (EVP_CipherFinal_ex(d->context, static_cast<unsigned char *>(out), &written) != 1) {
+    if (crypto().EVP_CipherFinal_ex(d->context, static_cast<unsigned char *>(out), &written) != 1) {
         failWithLibraryError(error, d->direction == CipherDirection::Encrypt
                                         ? "EVP_EncryptFinal_ex"
                                         : "EVP_DecryptFinal_ex");
@@ -488,7 +589,13 @@ bool constantTimeEquals(const void *a, const void *b, qsizetype length)
 {
     if (length <= 0)
         return true;
-    return CRYPTO_memcmp(a, b, size_t(length)) == 0;
+    // Every byte is looked at, whatever differs first.
+    const auto *x = static_cast<const unsigned char *>(a);
+    const auto *y = static_cast<const unsigned char *>(b);
+    volatile unsigned char difference = 0;
+    for (qsizetype i = 0; i < length; ++i)
+        difference = difference | (x[i] ^ y[i]);
+    return difference == 0;
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
@@ -502,7 +609,7 @@ bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
 void cleanse(void *buffer, qsizetype length)
 {
     if (buffer != nullptr && length > 0)
-        OPENSSL_cleanse(buffer, size_t(length));
+        explicit_bzero(buffer, size_t(length));
 }
 
 void cleanse(QByteArray &bytes)
