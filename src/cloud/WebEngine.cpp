@@ -76,9 +76,8 @@ Profile *openProfile(const ProfileSetup &setup, QString *error)
         } else {
             ensureWebEngineShareContext();
             QString problem;
-            void *module = SharedModule::openModule(QString::fromLatin1(kWebEngineModuleName), &problem);
-            const auto entry = reinterpret_cast<WebEngineModuleEntry>(
-                SharedModule::resolve(module, kWebEngineModuleEntry, module ? &problem : nullptr));
+            const auto entry = reinterpret_cast<WebEngineModuleEntry>(SharedModule::moduleEntry(
+                QString::fromLatin1(kWebEngineModuleName), kWebEngineModuleEntry, &problem));
             if (entry) {
                 state.profile = entry(&setup, &webEngineModuleLog);
                 if (!state.profile)

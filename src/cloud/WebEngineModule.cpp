@@ -204,7 +204,7 @@ public:
         if (!m_page)
             return;
         if (done)
-            m_page->runJavaScript(script, [done = std::move(done)](const QVariant &value) { done(value); });
+            m_page->runJavaScript(script, done);
         else
             m_page->runJavaScript(script);
     }

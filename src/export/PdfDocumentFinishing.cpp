@@ -22,9 +22,8 @@ PdfFinishingModuleEntry pdfFinishingEntry(QString *error)
     static PdfFinishingModuleEntry entry = nullptr;
     static QString problem;
     std::call_once(once, [] {
-        void *module = SharedModule::openModule(QString::fromLatin1(kPdfFinishingModuleName), &problem);
-        entry = reinterpret_cast<PdfFinishingModuleEntry>(
-            SharedModule::resolve(module, kPdfFinishingModuleEntry, module ? &problem : nullptr));
+        entry = reinterpret_cast<PdfFinishingModuleEntry>(SharedModule::moduleEntry(
+            QString::fromLatin1(kPdfFinishingModuleName), kPdfFinishingModuleEntry, &problem));
     });
     if (!entry && error)
         *error = problem;

@@ -27,9 +27,8 @@ const FaceDetectionBackend *ModuleFaceDetection::loaded() const
 {
     std::call_once(m_once, [this] {
         QString error;
-        void *module = SharedModule::openModule(m_moduleName, &error);
         const auto entry = reinterpret_cast<FaceDetectionModuleEntry>(
-            SharedModule::resolve(module, kFaceDetectionModuleEntry, module ? &error : nullptr));
+            SharedModule::moduleEntry(m_moduleName, kFaceDetectionModuleEntry, &error));
         if (entry) {
             m_backend.reset(entry(m_kind == FaceDetectorKind::HaarCascade ? 1 : 0,
                                   FOLVARA_FACE_CASCADE, &moduleFaceDetectionLog));

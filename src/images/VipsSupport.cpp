@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-#include <type_traits>
 
 namespace {
 
@@ -92,13 +91,8 @@ bool loadFunctions(const char *soname, Functions *functions, QString *error)
     if (!library)
         return false;
     Functions loaded;
-    const auto find = [&](auto &slot, const char *name) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(
-            SharedModule::resolve(library, name, error));
-        return slot != nullptr;
-    };
 #define FOLVARA_VIPS_FUNCTION_LOAD(name)                                                           \
-    if (!find(loaded.name, #name))                                                                 \
+    if (!SharedModule::resolveFunction(library, #name, loaded.name, error))                        \
         return false;
     FOLVARA_VIPS_FUNCTIONS(FOLVARA_VIPS_FUNCTION_LOAD)
 #undef FOLVARA_VIPS_FUNCTION_LOAD

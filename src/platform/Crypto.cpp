@@ -16,7 +16,6 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
-#include <type_traits>
 
 namespace Crypto {
 
@@ -83,13 +82,8 @@ bool cryptoLibrary(FVError *error)
             return;
         }
         CryptoFunctions functions;
-        const auto find = [&](auto &slot, const char *name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(
-                SharedModule::resolve(library, name, &failure));
-            return slot != nullptr;
-        };
 #define FOLVARA_CRYPTO_FUNCTION_LOAD(name)                                                         \
-    if (!find(functions.name, #name)) {                                                            \
+    if (!SharedModule::resolveFunction(library, #name, functions.name, &failure)) {               \
         FV_LOG(failure);                                                                           \
         return;                                                                                    \
     }

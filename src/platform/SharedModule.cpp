@@ -69,4 +69,10 @@ void *resolve(void *library, const char *symbol, QString *error)
     return address;
 }
 
+void *moduleEntry(const QString &name, const char *symbol, QString *error)
+{
+    void *module = openModule(name, error);
+    return module ? resolve(module, symbol, error) : nullptr;
+}
+
 } // namespace SharedModule

@@ -21,4 +21,17 @@ void *openSystemLibrary(const char *soname, QString *error = nullptr);
 /// message when it has none.
 void *resolve(void *library, const char *symbol, QString *error = nullptr);
 
+/// Opens module `name` and gives the address of its entry `symbol`; null with the message of
+/// the step that failed.
+void *moduleEntry(const QString &name, const char *symbol, QString *error = nullptr);
+
+/// Sets `function` to the function `symbol` of an opened library; false, with a message, when
+/// the library has none.
+template <typename Function>
+bool resolveFunction(void *library, const char *symbol, Function &function, QString *error = nullptr)
+{
+    function = reinterpret_cast<Function>(resolve(library, symbol, error));
+    return function != nullptr;
+}
+
 } // namespace SharedModule

@@ -17,10 +17,8 @@ SharpeningModuleUnsharpMask sharpeningModuleEntry(QString *error)
     static SharpeningModuleUnsharpMask entry = nullptr;
     static QString failure;
     std::call_once(once, [] {
-        void *module =
-            SharedModule::openModule(QString::fromLatin1(kSharpeningModuleName), &failure);
-        entry = reinterpret_cast<SharpeningModuleUnsharpMask>(
-            SharedModule::resolve(module, kSharpeningModuleEntry, module ? &failure : nullptr));
+        entry = reinterpret_cast<SharpeningModuleUnsharpMask>(SharedModule::moduleEntry(
+            QString::fromLatin1(kSharpeningModuleName), kSharpeningModuleEntry, &failure));
         if (!entry) {
             failure = QStringLiteral("Pictures cannot be sharpened: %1").arg(failure);
             FV_LOG(failure);

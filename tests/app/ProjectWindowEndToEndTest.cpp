@@ -549,6 +549,26 @@ void closeMenuBarMenu(QMenu *menu)
     QCoreApplication::processEvents();
 }
 
+/// A project `name` with the landscape product in the home's albums folder, and `count` photos
+/// of a shoot ("<prefix>_<n>.jpg", the second upright) in `*shoot`; the project's path, empty
+/// when a file could not be written.
+QString writeMenuTestProject(const ScopedAppHome &home, const QString &name, const QString &prefix,
+                             int count, QString *shoot)
+{
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    if (!QDir().mkpath(albums))
+        return {};
+    const QString path = QDir(albums).filePath(name + QStringLiteral(".fvproj"));
+    writeProject(path, 0, {QStringLiteral("Landscape")});
+    *shoot = home.filePath(QStringLiteral("Photos/") + name);
+    for (int i = 0; i < count; ++i) {
+        if (!writeShootJpeg(*shoot + QStringLiteral("/%1_%2.jpg").arg(prefix).arg(i),
+                            i == 1 ? QSize(80, 120) : QSize(120, 80)))
+            return {};
+    }
+    return path;
+}
+
 /// Imports the shoot's photos through the window as the File menu does and waits for the import
 /// to end; the new images' identifiers (empty when they did not all come in).
 QStringList importShootPhotos(FVProjectWindow *window, const QString &shoot, qsizetype count)
@@ -577,14 +597,9 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     ScopedAppHome home;
     RecordingAlertService alerts;
     DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
-    const QString albums = home.filePath(QStringLiteral("Albums"));
-    ASSERT_TRUE(QDir().mkpath(albums));
-    const QString path = QDir(albums).filePath(QStringLiteral("Menu Test.fvproj"));
-    writeProject(path, 0, {QStringLiteral("Landscape")});
-    const QString shoot = home.filePath(QStringLiteral("Photos/Menu"));
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/M_%1.jpg").arg(i),
-                                   i == 1 ? QSize(80, 120) : QSize(120, 80)));
+    QString shoot;
+    const QString path = writeMenuTestProject(home, QStringLiteral("Menu Test"), QStringLiteral("M"), 3, &shoot);
+    ASSERT_FALSE(path.isEmpty());
 
     AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
     FVProjectWindow *window = launchWithProject(app, path);
@@ -877,14 +892,9 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
     DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
     DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(true);
-    const QString albums = home.filePath(QStringLiteral("Albums"));
-    ASSERT_TRUE(QDir().mkpath(albums));
-    const QString path = QDir(albums).filePath(QStringLiteral("Timeline Menu.fvproj"));
-    writeProject(path, 0, {QStringLiteral("Landscape")});
-    const QString shoot = home.filePath(QStringLiteral("Photos/Strip"));
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(writeShootJpeg(shoot + QStringLiteral("/S_%1.jpg").arg(i),
-                                   i == 1 ? QSize(80, 120) : QSize(120, 80)));
+    QString shoot;
+    const QString path = writeMenuTestProject(home, QStringLiteral("Timeline Menu"), QStringLiteral("S"), 4, &shoot);
+    ASSERT_FALSE(path.isEmpty());
 
     AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
     FVProjectWindow *window = launchWithProject(app, path);

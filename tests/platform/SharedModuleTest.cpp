@@ -37,6 +37,11 @@ TEST(SharedModuleTest, FailuresNameTheLibraryAndTheReason)
     EXPECT_TRUE(error.endsWith(QStringLiteral(
         "/lib/folvara/libfolvara_no_such_module.so could not be loaded: there is no such file")))
         << error.toStdString();
+    // Asking for a module's entry tells the same.
+    QString entryError;
+    EXPECT_EQ(SharedModule::moduleEntry(QStringLiteral("folvara_no_such_module"), "entry", &entryError),
+              nullptr);
+    EXPECT_EQ(entryError, error);
 
     struct Case
     {
@@ -73,6 +78,16 @@ TEST(SharedModuleTest, SymbolsOfAnOpenedLibraryAreFoundAndMissingOnesNamed)
     ASSERT_NE(version, nullptr) << error.toStdString();
     EXPECT_EQ(QByteArray(version()).left(2), QByteArray("1."));
     EXPECT_EQ(SharedModule::resolve(zlib, "folvaraNoSuchFunction", &error), nullptr);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("folvaraNoSuchFunction is missing: ")))
+        << error.toStdString();
+
+    // Into a typed slot: set when found, null and named when missing.
+    Version typed = nullptr;
+    EXPECT_TRUE(SharedModule::resolveFunction(zlib, "zlibVersion", typed, &error));
+    EXPECT_EQ(typed, version);
+    error.clear();
+    EXPECT_FALSE(SharedModule::resolveFunction(zlib, "folvaraNoSuchFunction", typed, &error));
+    EXPECT_EQ(typed, nullptr);
     EXPECT_TRUE(error.startsWith(QStringLiteral("folvaraNoSuchFunction is missing: ")))
         << error.toStdString();
 }
