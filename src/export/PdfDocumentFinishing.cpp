@@ -7,30 +7,8 @@
 
 #include <QFile>
 
-#include <mutex>
-
 #include <pwd.h>
 #include <unistd.h>
-
-namespace {
-
-// The module is opened by the first PDF export and stays open; null with the reason when it
-// cannot be.
-PdfFinishingModuleEntry pdfFinishingEntry(QString *error)
-{
-    static std::once_flag once;
-    static PdfFinishingModuleEntry entry = nullptr;
-    static QString problem;
-    std::call_once(once, [] {
-        entry = reinterpret_cast<PdfFinishingModuleEntry>(SharedModule::moduleEntry(
-            QString::fromLatin1(kPdfFinishingModuleName), kPdfFinishingModuleEntry, &problem));
-    });
-    if (!entry && error)
-        *error = problem;
-    return entry;
-}
-
-} // namespace
 
 bool finishPdfDocument(const PdfFinishingRequest &request, QString *errorMessage)
 {
@@ -38,8 +16,10 @@ bool finishPdfDocument(const PdfFinishingRequest &request, QString *errorMessage
     job.request = request;
     if (request.pictures)
         request.pictures->fillFinishingJob(job);
+    // Opened by the first PDF export; later exports find it open.
     QString problem;
-    const PdfFinishingModuleEntry finish = pdfFinishingEntry(&problem);
+    const auto finish = reinterpret_cast<PdfFinishingModuleEntry>(SharedModule::moduleEntry(
+        QString::fromLatin1(kPdfFinishingModuleName), kPdfFinishingModuleEntry, &problem));
     if (!finish) {
         if (errorMessage)
             *errorMessage = QStringLiteral("PDF files cannot be finished: %1").arg(problem);
