@@ -26,19 +26,27 @@
 #include <platform/NotificationCenter.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
 #include <future>
+#include <utility>
 
 namespace {
 
@@ -57,11 +65,99 @@ constexpr int kButtonHeight = 92;
 constexpr int kButtonSpacing = 12;
 constexpr int kCaptionHeight = 40;
 
-StartupWindowActionButton *makeActionButton(QWidget *parent, const char *name, const char *titleKey,
-                                            const char *imageName)
+// The list's band: a pale panel with a hairline border and round corners, the list on it.
+const QColor kListBackground(0xf8, 0xf9, 0xfb);
+
+class RoundedPanel final : public QFrame
 {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0xe1, 0xe5, 0xea), 1.0));
+        painter.setBrush(kListBackground);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7.5, 7.5);
+    }
+};
+
+// The rows are widgets that draw themselves, the selected one in its own colour: the table
+// draws nothing of its own under them, neither a selection nor a focus frame.
+class RowWidgetsDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
+};
+
+// The action buttons of the column, top to bottom.
+struct ActionButtonKind {
+    const char *name;
+    const char *titleKey;
+    const char *imageName;
+};
+constexpr std::array<ActionButtonKind, 3> kActionButtons = {{
+    {"newProjectButton", "StartupWindowNewProject", "startup_new_project"},
+    {"openProjectButton", "StartupWindowOpenProject", "startup_open_project"},
+    {"viewTutorialsButton", "StartupWindowViewTutorials", "startup_tutorials"},
+}};
+// The buttons' pictures are drawn twice as dense whatever the screen.
+constexpr qreal kActionButtonPictureRatio = 2.0;
+
+using ActionButtonPictures = std::array<QImage, kActionButtons.size()>;
+
+// What prefetchWindowResources() started; each is taken once.
+struct PrefetchedResources {
+    std::future<QImage> background;
+    std::future<void> fonts;
+    // The string table first, then the image plug-ins and the session bus, then the buttons'
+    // pictures: in the order the window asks for them.
+    std::future<ActionButtonPictures> buttonPictures;
+};
+
+PrefetchedResources &prefetched()
+{
+    static PrefetchedResources resources;
+    return resources;
+}
+
+// Qt asks every image plug-in whether it reads PNG before it reads one itself (the menu bar's
+// first icon does); loading them here spares the window that wait.
+void loadImagePlugins()
+{
+    QBuffer nothing;
+    QImageReader(&nothing, "png").canRead();
+}
+
+// Pixmaps keep pictures with transparency premultiplied; converting on the reading thread
+// leaves the pixmap nothing to convert.
+QImage forPixmap(QImage picture)
+{
+    if (!picture.hasAlphaChannel())
+        return picture;
+    return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The picture of button `index`: read ahead for the first window, read now for any other.
+QImage takeActionButtonPicture(size_t index)
+{
+    static ActionButtonPictures ahead;
+    if (prefetched().buttonPictures.valid())
+        ahead = prefetched().buttonPictures.get();
+    if (!ahead[index].isNull())
+        return std::exchange(ahead[index], QImage());
+    return SkinImages::pictureNamed(QLatin1String(kActionButtons[index].imageName),
+                                    kActionButtonPictureRatio);
+}
+
+StartupWindowActionButton *makeActionButton(QWidget *parent, size_t index)
+{
+    const ActionButtonKind &kind = kActionButtons[index];
     auto *button = new StartupWindowActionButton(parent);
-    button->setObjectName(QLatin1String(name));
+    button->setObjectName(QLatin1String(kind.name));
     button->customInit();
     button->colorNormalUp = QColor(0xf3, 0xf5, 0xf8);
     button->colorHoverUp = QColor(0xe6, 0xec, 0xf3);
@@ -74,8 +170,8 @@ StartupWindowActionButton *makeActionButton(QWidget *parent, const char *name, c
     button->setRadiusY(8);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(kButtonWidth, kButtonHeight);
-    button->setTitle(LocalizedStrings::text(titleKey));
-    button->setImage(SkinImages::imageNamed(QLatin1String(imageName), 2.0));
+    button->setTitle(localized(kind.titleKey));
+    button->setImage(QPixmap::fromImage(takeActionButtonPicture(index)));
     return button;
 }
 
@@ -90,39 +186,54 @@ bool hasOtherVisibleWindow(const QWidget *except)
     return false;
 }
 
-// What prefetchWindowResources() started; each is taken once.
-std::future<QImage> &prefetchedStartupBackground()
-{
-    static std::future<QImage> picture;
-    return picture;
-}
-
-std::future<void> &prefetchedFontDatabase()
-{
-    static std::future<void> fonts;
-    return fonts;
-}
-
 } // namespace
 
 void StartupWindowController::prefetchWindowResources()
 {
-    std::future<QImage> &picture = prefetchedStartupBackground();
-    if (picture.valid())
+    PrefetchedResources &resources = prefetched();
+    if (resources.background.valid())
         return;
-    picture = std::async(std::launch::async, [path = BrandedBuildManager::startupWindowBackgroundImagePath()] {
-        return SkinImages::readPicture(path);
+    // The background's path is found here: the program's folder is known on the main thread
+    // before the readers ask for it.
+    resources.background = std::async(
+        std::launch::async, [path = BrandedBuildManager::startupWindowBackgroundImagePath()] {
+            return SkinImages::readPicture(path);
+        });
+    // The database is thread-safe; the window's first text waits for it to be filled. The
+    // fonts that stand in for the application font's missing characters are looked for once
+    // for all threads, so that look is made here too (the text itself is laid out with fonts
+    // each thread opens for itself).
+    resources.fonts = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).height();
     });
-    // The database is thread-safe; the window's first text waits for it to be filled.
-    prefetchedFontDatabase() = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    // On a desktop the first menu bar looks on the session bus for a global menu, which
+    // connects to the bus first; the connection is made here instead.
+    const QString platform = QGuiApplication::platformName();
+    const bool onDesktop =
+        platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+    resources.buttonPictures = std::async(std::launch::async, [onDesktop] {
+        LocalizedStrings::load();
+        loadImagePlugins();
+        if (onDesktop)
+            QDBusConnection::sessionBus();
+        ActionButtonPictures pictures;
+        for (size_t index = 0; index < kActionButtons.size(); ++index)
+            pictures[index] = forPixmap(SkinImages::pictureNamed(
+                QLatin1String(kActionButtons[index].imageName), kActionButtonPictureRatio));
+        return pictures;
+    });
 }
 
 void StartupWindowController::waitForPrefetchedResources()
 {
-    if (prefetchedFontDatabase().valid())
-        prefetchedFontDatabase().wait();
-    if (prefetchedStartupBackground().valid())
-        prefetchedStartupBackground().wait();
+    PrefetchedResources &resources = prefetched();
+    if (resources.fonts.valid())
+        resources.fonts.wait();
+    if (resources.background.valid())
+        resources.background.wait();
+    if (resources.buttonPictures.valid())
+        resources.buttonPictures.wait();
 }
 
 StartupWindowController::StartupWindowController(Services services, QObject *parent)
@@ -192,11 +303,8 @@ void StartupWindowController::windowDidLoad()
     background->setObjectName(QStringLiteral("windowBackgroundView"));
     m_windowBackgroundView = background;
 
-    m_recentAlbumsBackgroundView = new QFrame(m_contentView);
+    m_recentAlbumsBackgroundView = new RoundedPanel(m_contentView);
     m_recentAlbumsBackgroundView->setObjectName(QStringLiteral("recentAlbumsBackgroundView"));
-    m_recentAlbumsBackgroundView->setStyleSheet(
-        QStringLiteral("QFrame#recentAlbumsBackgroundView { background: #f8f9fb; border: 1px "
-                       "solid #e1e5ea; border-radius: 8px; }"));
     m_recentAlbumsCaptionView = new QLabel(m_contentView);
     m_recentAlbumsCaptionView->setObjectName(QStringLiteral("recentAlbumsCaptionView"));
     m_projectListContainer = new QWidget(m_contentView);
@@ -207,12 +315,9 @@ void StartupWindowController::windowDidLoad()
     m_separatorLine->setObjectName(QStringLiteral("separatorLine"));
     m_buttonsGroupView = new QWidget(m_contentView);
     m_buttonsGroupView->setObjectName(QStringLiteral("buttonsGroupView"));
-    m_newProjectButton = makeActionButton(m_buttonsGroupView, "newProjectButton",
-                                          "StartupWindowNewProject", "startup_new_project");
-    m_openProjectButton = makeActionButton(m_buttonsGroupView, "openProjectButton",
-                                           "StartupWindowOpenProject", "startup_open_project");
-    m_viewTutorialsButton = makeActionButton(m_buttonsGroupView, "viewTutorialsButton",
-                                             "StartupWindowViewTutorials", "startup_tutorials");
+    m_newProjectButton = makeActionButton(m_buttonsGroupView, 0);
+    m_openProjectButton = makeActionButton(m_buttonsGroupView, 1);
+    m_viewTutorialsButton = makeActionButton(m_buttonsGroupView, 2);
     for (StartupWindowActionButton *button :
          {m_newProjectButton, m_openProjectButton, m_viewTutorialsButton})
         button->setDelegate(this);
@@ -237,10 +342,10 @@ void StartupWindowController::awakeFromNib()
                        QColor::fromRgbF(0.9333f, 0.9333f, 0.9373f, 1.0f)); // 238, 238, 239
     m_separatorLine->setPalette(separator);
 
-    std::future<QImage> &prefetched = prefetchedStartupBackground();
+    std::future<QImage> &background = prefetched().background;
     static_cast<PictureView *>(m_windowBackgroundView)
-        ->setPicture(prefetched.valid()
-                         ? QPixmap::fromImage(prefetched.get())
+        ->setPicture(background.valid()
+                         ? QPixmap::fromImage(background.get())
                          : QPixmap::fromImage(SkinImages::readPicture(
                                BrandedBuildManager::startupWindowBackgroundImagePath())));
 
@@ -260,9 +365,11 @@ void StartupWindowController::awakeFromNib()
     table->setVerticalScrollBar(new StartupWindowScroller(Qt::Vertical));
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    table->setStyleSheet(QStringLiteral(
-        "QTableWidget { background: #f8f9fb; border: none; outline: none; }"
-        "QTableWidget::item, QTableWidget::item:selected { background: transparent; }"));
+    QPalette tableColours = table->palette();
+    tableColours.setColor(QPalette::Base, kListBackground);
+    tableColours.setColor(QPalette::Window, kListBackground);
+    table->setPalette(tableColours);
+    table->setItemDelegate(new RowWidgetsDelegate(table));
 
     QFont caption = m_recentAlbumsCaptionView->font();
     caption.setPixelSize(13);

@@ -21,14 +21,15 @@ int main(int argc, char *argv[])
     // A crash of this run leaves a report that a later launch sends.
     CrashHandler::install(CrashReportsManager::crashHandlerSettings());
 
+    // What the first window shows is read while the launch goes on (a launch that hands over
+    // reads it for nothing); what is still being read when the program ends is waited for
+    // before the application goes.
+    StartupWindowController::prefetchWindowResources();
+    const auto prefetched = qScopeGuard([] { StartupWindowController::waitForPrefetchedResources(); });
+
     // A program already running takes this launch's files and addresses; this launch ends.
     if (AppDelegate::handOverToRunningInstance(QCoreApplication::arguments()))
         return 0;
-
-    // The first window's picture and fonts are read while the launch goes on; what is still
-    // being read when the program ends is waited for before the application goes.
-    StartupWindowController::prefetchWindowResources();
-    const auto prefetched = qScopeGuard([] { StartupWindowController::waitForPrefetchedResources(); });
 
     // Spreads on the clipboard carry their text frames.
     DVTextFrame::registerPasteboardArchiveClass();

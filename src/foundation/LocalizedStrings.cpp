@@ -43,6 +43,13 @@ QString text(const QString &key)
     return s_table.value(key, key);
 }
 
+void load()
+{
+    QMutexLocker lock(&s_mutex);
+    if (!s_loaded)
+        loadLocked();
+}
+
 void reload()
 {
     QMutexLocker lock(&s_mutex);

@@ -5,6 +5,9 @@
 /// "Localizable.json". A missing key gives the key itself.
 namespace LocalizedStrings {
 QString text(const QString &key);
+/// Reads the table now unless it has been read; for reading it on another thread ahead of
+/// the first text.
+void load();
 /// Reloads the table (after the resource folder changed).
 void reload();
 } // namespace LocalizedStrings

@@ -122,12 +122,30 @@ TEST(StartupWindowControllerTest, LayoutFollowsWhetherThereAreRecentProjects)
     EXPECT_EQ(start.controller->numberOfRowsInTableView(), 0);
 }
 
-// The launch reads the background picture ahead on a thread of its own; the window shows that
-// picture, and a window made later reads it itself.
-TEST(StartupWindowControllerTest, BackgroundReadAheadIsThePictureShown)
+// The launch reads the background picture, the string table and the buttons' pictures ahead
+// on threads of their own; the window shows what the main thread would have read, and a window
+// made later reads it itself.
+TEST(StartupWindowControllerTest, WhatIsReadAheadIsWhatTheWindowShows)
 {
     const QImage expected = SkinImages::readPicture(BrandedBuildManager::startupWindowBackgroundImagePath());
     ASSERT_FALSE(expected.isNull());
+    struct Button {
+        QString name, titleKey, picture;
+    };
+    const std::vector<Button> buttons = {
+        {QStringLiteral("newProjectButton"), QStringLiteral("StartupWindowNewProject"),
+         QStringLiteral("startup_new_project")},
+        {QStringLiteral("openProjectButton"), QStringLiteral("StartupWindowOpenProject"),
+         QStringLiteral("startup_open_project")},
+        {QStringLiteral("viewTutorialsButton"), QStringLiteral("StartupWindowViewTutorials"),
+         QStringLiteral("startup_tutorials")},
+    };
+    std::vector<QPixmap> expectedButtons;
+    for (const Button &button : buttons) {
+        expectedButtons.push_back(SkinImages::imageNamed(button.picture, 2.0));
+        ASSERT_FALSE(expectedButtons.back().isNull()) << button.picture.toStdString();
+        ASSERT_NE(LocalizedStrings::text(button.titleKey), button.titleKey);
+    }
     StartupWindowController::prefetchWindowResources();
     for (int window = 0; window < 2; ++window) {
         StartWindow start;
@@ -136,6 +154,17 @@ TEST(StartupWindowControllerTest, BackgroundReadAheadIsThePictureShown)
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(background->picture().toImage().convertToFormat(expected.format()), expected)
             << "window " << window;
+        for (size_t index = 0; index < buttons.size(); ++index) {
+            const auto *button =
+                start.controller->window()->findChild<StartupWindowActionButton *>(buttons[index].name);
+            ASSERT_NE(button, nullptr) << buttons[index].name.toStdString();
+            const QPixmap shown = button->image();
+            EXPECT_EQ(shown.devicePixelRatio(), 2.0);
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32),
+                      expectedButtons[index].toImage().convertToFormat(QImage::Format_ARGB32))
+                << "window " << window << ", " << buttons[index].name.toStdString();
+            EXPECT_EQ(button->text(), LocalizedStrings::text(buttons[index].titleKey));
+        }
     }
     StartupWindowController::waitForPrefetchedResources();
 }

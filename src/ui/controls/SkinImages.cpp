@@ -8,23 +8,6 @@
 
 namespace SkinImages {
 
-namespace {
-
-QPixmap loadImage(const QString &name, qreal devicePixelRatio)
-{
-    const QString base = ResourceLocator::resourceDirectory() + QStringLiteral("/Images/") + name;
-    if (devicePixelRatio > 1.0) {
-        QPixmap dense = QPixmap::fromImage(readPicture(base + QStringLiteral("@2x.png")));
-        if (!dense.isNull()) {
-            dense.setDevicePixelRatio(2.0);
-            return dense;
-        }
-    }
-    return QPixmap::fromImage(readPicture(base + QStringLiteral(".png")));
-}
-
-} // namespace
-
 QImage readPicture(const QString &path)
 {
     QImageReader reader(path);
@@ -35,11 +18,24 @@ QImage readPicture(const QString &path)
     return reader.read();
 }
 
-QPixmap imageNamed(const QString &name, qreal devicePixelRatio)
+QImage pictureNamed(const QString &name, qreal devicePixelRatio)
 {
     if (name.isEmpty())
         return {};
-    return loadImage(name, devicePixelRatio);
+    const QString base = ResourceLocator::resourceDirectory() + QStringLiteral("/Images/") + name;
+    if (devicePixelRatio > 1.0) {
+        QImage dense = readPicture(base + QStringLiteral("@2x.png"));
+        if (!dense.isNull()) {
+            dense.setDevicePixelRatio(2.0);
+            return dense;
+        }
+    }
+    return readPicture(base + QStringLiteral(".png"));
+}
+
+QPixmap imageNamed(const QString &name, qreal devicePixelRatio)
+{
+    return QPixmap::fromImage(pictureNamed(name, devicePixelRatio));
 }
 
 QSizeF pointSize(const QPixmap &image)
