@@ -37,17 +37,10 @@
 
 namespace {
 
-/// "@2x" for the pictures taken at twice the density.
-QString densitySuffix()
-{
-    return qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2") ? QStringLiteral("@2x")
-                                                                        : QString();
-}
-
 void expectDrawnAndKeep(QWidget *window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/wizard"));
-    expectDrawn(window, QStringLiteral("wizard/") + name + densitySuffix());
+    expectDrawn(window, QStringLiteral("wizard/") + name);
 }
 
 bool waitFor(const std::function<bool()> &done)
@@ -208,8 +201,7 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
     EXPECT_TRUE(projectWindow->isImageBrowserViewVisible());
     expectDrawnAndKeep(projectWindow, QStringLiteral("6-project-open"));
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/project-window"));
-    expectDrawn(projectWindow,
-                QStringLiteral("project-window/7-new-project-from-wizard") + densitySuffix());
+    expectDrawn(projectWindow, QStringLiteral("project-window/7-new-project-from-wizard"));
 
     // Closing the project brings back the start window with the project first in its list.
     projectWindow->close();

@@ -77,13 +77,11 @@ bool projectWindowWaitFor(const std::function<bool()> &done)
     return done();
 }
 
-/// "project-window/<step>", with "@2x" at twice the density.
+/// "project-window/<step>" (the picture's name gets its density as any other's).
 void keepStep(QWidget *window, const QString &step)
 {
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/project-window"));
-    const bool dense = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2");
-    expectDrawn(window, QStringLiteral("project-window/") + step
-                            + (dense ? QStringLiteral("@2x") : QString()));
+    expectDrawn(window, QStringLiteral("project-window/") + step);
 }
 
 /// A project file of `spreads` spreads of three images each and two images not yet placed;
@@ -343,13 +341,11 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
 
 namespace {
 
-/// "commands/<step>", with "@2x" at twice the density.
+/// "commands/<step>" (the picture's name gets its density as any other's).
 void keepCommandsStep(QWidget *window, const QString &step)
 {
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/commands"));
-    const bool dense = qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2");
-    expectDrawn(window, QStringLiteral("commands/") + step
-                            + (dense ? QStringLiteral("@2x") : QString()));
+    expectDrawn(window, QStringLiteral("commands/") + step);
 }
 
 bool writeShootJpeg(const QString &path, const QSize &size)
