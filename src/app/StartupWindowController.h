@@ -62,9 +62,9 @@ public:
     /// The start window of the program, with the delegate's services.
     static std::unique_ptr<StartupWindowController> forApplication(AppDelegate &delegate);
     /// Starts reading what the window shows first (its background picture, the font
-    /// database, the string table, its buttons' pictures) on threads of their own while the
-    /// launch goes on. Main thread, once the application exists; a window made without it
-    /// reads them itself.
+    /// database, the string table, its buttons' pictures; the image plug-ins and the session
+    /// bus its menu bar needs) on threads of their own while the launch goes on. Main thread,
+    /// once the application exists; a window made without it reads them itself.
     static void prefetchWindowResources();
     /// Waits for what prefetchWindowResources() started; before the application goes.
     static void waitForPrefetchedResources();

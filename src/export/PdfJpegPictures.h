@@ -44,7 +44,7 @@ public:
     /// stream (it fails when a stand-in that was drawn is missing from the document or the
     /// data file cannot be read). The job reads this store: it must outlive the job.
     void fillFinishingJob(PdfFinishingJob &job) const;
-    /// The stand-in's pixel size (its width and height in the document before `embedInto`).
+    /// The stand-in's pixel size (its width and height in the document before the last pass).
     static QSize standInSize();
 
 private:

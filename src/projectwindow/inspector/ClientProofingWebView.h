@@ -1,6 +1,8 @@
 #pragma once
 #include "ClientProofingWebViewInterface.h"
 
+#include <cloud/FVCloudProofingUtilities.h>
+
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +29,9 @@ class ClientProofingWebView final : public QObject, public ClientProofingWebView
 {
     Q_OBJECT
 public:
-    static constexpr const char *kAppScheme = "com-veltrane-folvara";
+    /// The program's scheme: the shared profile refuses to load it, so its addresses reach
+    /// the page's navigation decisions.
+    static constexpr const char *kAppScheme = FVCloudProofingUtilities::kHookScheme;
     static constexpr int kRequestTimeoutMs = 60000;
     static constexpr int kLoadedReportDelayMs = 300;
     /// What an action's text data may hold at most.
