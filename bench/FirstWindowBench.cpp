@@ -1,15 +1,20 @@
 // Start-up to the first window, as whole processes: the program and a bare Qt window are
 // started in turn on the X server of DISPLAY (Xvfb), and each is timed from its start to the
-// moment the server maps its first window, then ended. Prints the medians and the ratio pair
-// by pair. Goal: the program within 1.5x of the bare window.
+// moment the server maps its first window, then ended. Prints the medians and the ratio to the
+// bare window round by round. Goal: the program within 1.5x of the bare window.
 //
-//   folvara_bench_first_window [runs]                 both, in turn (default 15 pairs)
+// Two references run in the same rounds, to show where the program's time goes: a window with
+// a menu bar and one line of text (what the font set-up and the first menu bar cost any
+// program with text), and that window with the program's own libraries preloaded (what
+// loading them costs before any of the program's code runs).
+//
+//   folvara_bench_first_window [runs]                 all four, in turn (default 15 rounds)
 //   folvara_bench_first_window --once PROGRAM [ARG]   one start of PROGRAM, exiting once its
 //                                                     first window is mapped (for timing the
 //                                                     whole process from outside)
 //
 // The program runs with a home of its own in which the end-user agreement is accepted, so its
-// first window is the start window. Without a session bus (a bare Xvfb), both run on a private
+// first window is the start window. Without a session bus (a bare Xvfb), all run on a private
 // one, as in every desktop session: without it the first menu bar's look for a global menu
 // makes the bus library try to start a bus by forking the program.
 #include <foundation/DefaultsCenter.h>
@@ -18,6 +23,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
@@ -26,9 +32,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include <elf.h>
+
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -41,9 +54,63 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Starts `program`, waits until the X server maps a window of a new top-level, ends the
-// process; the seconds from start to map, or nothing when no window came within the limit.
-std::optional<double> secondsToFirstWindow(const std::vector<std::string> &command)
+// The libraries an executable names as needed, by their names; empty when it cannot be read.
+std::vector<std::string> neededLibraries(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::vector<std::string> names;
+    Elf64_Ehdr header;
+    if (bytes.size() < sizeof header)
+        return names;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64
+        || header.e_shentsize != sizeof(Elf64_Shdr)
+        || header.e_shoff + uint64_t(header.e_shnum) * sizeof(Elf64_Shdr) > bytes.size())
+        return names;
+    std::vector<Elf64_Shdr> sections(header.e_shnum);
+    std::memcpy(sections.data(), bytes.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    for (const Elf64_Shdr &section : sections) {
+        if (section.sh_type != SHT_DYNAMIC || section.sh_link >= sections.size())
+            continue;
+        const Elf64_Shdr &strings = sections[section.sh_link];
+        if (section.sh_offset + section.sh_size > bytes.size()
+            || strings.sh_offset + strings.sh_size > bytes.size())
+            return names;
+        for (uint64_t at = 0; at + sizeof(Elf64_Dyn) <= section.sh_size; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + section.sh_offset + at, sizeof entry);
+            if (entry.d_tag == DT_NULL)
+                break;
+            if (entry.d_tag != DT_NEEDED || entry.d_un.d_val >= strings.sh_size)
+                continue;
+            const char *name = bytes.data() + strings.sh_offset + entry.d_un.d_val;
+            names.emplace_back(name, strnlen(name, strings.sh_size - entry.d_un.d_val));
+        }
+    }
+    return names;
+}
+
+// The LD_PRELOAD setting that loads `libraries` first (the dynamic loader itself excepted).
+std::string preloadSetting(const std::vector<std::string> &libraries)
+{
+    std::string setting = "LD_PRELOAD=";
+    for (const std::string &library : libraries) {
+        if (library.rfind("ld-linux", 0) == 0)
+            continue;
+        if (setting.back() != '=')
+            setting += ':';
+        setting += library;
+    }
+    return setting;
+}
+
+// Starts `program` (with `extraEnvironment` besides this process's own), waits until the X
+// server maps a window of a new top-level, ends the process; the seconds from start to map, or
+// nothing when no window came within the limit.
+std::optional<double> secondsToFirstWindow(const std::vector<std::string> &command,
+                                           const std::vector<std::string> &extraEnvironment = {},
+                                           bool quiet = false)
 {
     // A signal (the previous child's end) can cut the connection's set-up short: try again.
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -68,9 +135,25 @@ std::optional<double> secondsToFirstWindow(const std::vector<std::string> &comma
     for (const std::string &argument : command)
         arguments.push_back(const_cast<char *>(argument.c_str()));
     arguments.push_back(nullptr);
+    std::vector<char *> environment;
+    for (const std::string &setting : extraEnvironment)
+        environment.push_back(const_cast<char *>(setting.c_str()));
+    for (char **setting = environ; *setting; ++setting)
+        environment.push_back(*setting);
+    environment.push_back(nullptr);
+    // A quiet start writes nothing over the benchmark's table.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
-    if (posix_spawnp(&child, arguments.front(), nullptr, nullptr, arguments.data(), environ) != 0) {
+    const int spawned = posix_spawnp(&child, arguments.front(), &actions, nullptr,
+                                     arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         std::fprintf(stderr, "%s cannot be started.\n", arguments.front());
         xcb_disconnect(connection);
         return std::nullopt;
@@ -129,36 +212,75 @@ int main(int argc, char **argv)
         if (sessionBus.waitForStarted(5000) && sessionBus.waitForReadyRead(5000)) {
             const QByteArray address = sessionBus.readLine().trimmed();
             qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-            std::printf("A private session bus for both programs.\n");
+            std::printf("A private session bus for all the programs.\n");
         }
     }
+    const auto endBus = qScopeGuard([&sessionBus] {
+        if (sessionBus.state() != QProcess::NotRunning) {
+            sessionBus.kill();
+            sessionBus.waitForFinished(2000);
+        }
+    });
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
     QTemporaryDir home;
     prepareHome(home.path());
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
-    const std::vector<std::string> program = {FOLVARA_PROGRAM};
-    const std::vector<std::string> bare = {folder + "/folvara_bench_bare_window"};
+    // Each round starts the four in turn, from a different one each time.
+    struct Start {
+        const char *title;
+        std::vector<std::string> command;
+        std::vector<std::string> environment;
+        std::vector<double> seconds;
+        std::vector<double> ratios; // to the bare window of the same round
+    };
+    const std::string textWindow = folder + "/folvara_bench_text_window";
+    const std::vector<std::string> programLibraries = neededLibraries(FOLVARA_PROGRAM);
+    if (programLibraries.empty()) {
+        std::fprintf(stderr, "The libraries of %s cannot be read.\n", FOLVARA_PROGRAM);
+        return 1;
+    }
+    std::vector<Start> starts = {
+        {"folvara (start window)", {FOLVARA_PROGRAM}, {}, {}, {}},
+        {"bare Qt window", {folder + "/folvara_bench_bare_window"}, {}, {}, {}},
+        {"a menu bar and a line of text", {textWindow}, {}, {}, {}},
+        {"  with folvara's libraries", {textWindow}, {preloadSetting(programLibraries)}, {}, {}},
+    };
+    constexpr size_t kProgram = 0, kBare = 1;
 
     // One start of each first, uncounted: the files are in the page cache afterwards.
-    secondsToFirstWindow(program);
-    secondsToFirstWindow(bare);
-    std::vector<double> programTimes, bareTimes, ratios;
+    for (const Start &start : starts)
+        secondsToFirstWindow(start.command, start.environment, true);
     for (int run = 0; run < runs; ++run) {
-        const std::optional<double> ours = secondsToFirstWindow(program);
-        const std::optional<double> theirs = secondsToFirstWindow(bare);
-        if (!ours || !theirs) {
-            std::fprintf(stderr, "A start showed no window.\n");
-            return 1;
+        std::vector<double> round(starts.size());
+        for (size_t step = 0; step < starts.size(); ++step) {
+            const size_t which = (size_t(run) + step) % starts.size();
+            const std::optional<double> seconds =
+                secondsToFirstWindow(starts[which].command, starts[which].environment, true);
+            if (!seconds) {
+                std::fprintf(stderr, "A start of %s showed no window.\n", starts[which].title);
+                return 1;
+            }
+            round[which] = *seconds;
         }
-        programTimes.push_back(*ours);
-        bareTimes.push_back(*theirs);
-        ratios.push_back(*ours / *theirs);
+        for (size_t which = 0; which < starts.size(); ++which) {
+            starts[which].seconds.push_back(round[which]);
+            starts[which].ratios.push_back(round[which] / round[kBare]);
+        }
     }
-    std::printf("Start-up to the first window mapped, %d pairs in turn:\n", runs);
-    std::printf("  folvara (start window)   median %7.3f s\n", medianOf(programTimes));
-    std::printf("  bare Qt window           median %7.3f s\n", medianOf(bareTimes));
+    std::printf("Start-up to the first window mapped, %d rounds in turn (%zu libraries named by "
+                "folvara):\n",
+                runs, programLibraries.size());
+    for (size_t which = 0; which < starts.size(); ++which) {
+        const Start &start = starts[which];
+        std::printf("  %-32s median %7.3f s", start.title, medianOf(start.seconds));
+        if (which != kBare)
+            std::printf("  %5.2fx the bare window", medianOf(start.ratios));
+        std::printf("\n");
+    }
+    const std::vector<double> &ratios = starts[kProgram].ratios;
     const double ratio = medianOf(ratios);
-    std::printf("  ratio pair by pair       median %7.2fx  min %.2fx  max %.2fx  (goal 1.5x: %s)\n",
+    std::printf("  folvara round by round         median %7.2fx  min %.2fx  max %.2fx  "
+                "(goal 1.5x: %s)\n",
                 ratio, *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()), ratio <= 1.5 ? "met" : "NOT met");
     return 0;
