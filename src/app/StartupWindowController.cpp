@@ -193,20 +193,20 @@ void StartupWindowController::prefetchWindowResources()
     PrefetchedResources &resources = prefetched();
     if (resources.background.valid())
         return;
+    // First, as the window's first text waits for it longest: the font database (thread-safe)
+    // is filled. The fonts that stand in for the application font's missing characters are
+    // looked for once for all threads, so that look is made here too (the text itself is laid
+    // out with fonts each thread opens for itself).
+    resources.fonts = std::async(std::launch::async, [] {
+        QFontDatabase::families();
+        QFontMetrics(QGuiApplication::font()).height();
+    });
     // The background's path is found here: the program's folder is known on the main thread
     // before the readers ask for it.
     resources.background = std::async(
         std::launch::async, [path = BrandedBuildManager::startupWindowBackgroundImagePath()] {
             return SkinImages::readPicture(path);
         });
-    // The database is thread-safe; the window's first text waits for it to be filled. The
-    // fonts that stand in for the application font's missing characters are looked for once
-    // for all threads, so that look is made here too (the text itself is laid out with fonts
-    // each thread opens for itself).
-    resources.fonts = std::async(std::launch::async, [] {
-        QFontDatabase::families();
-        QFontMetrics(QGuiApplication::font()).height();
-    });
     // On a desktop the first menu bar looks on the session bus for a global menu, which
     // connects to the bus first; the connection is made here instead.
     const QString platform = QGuiApplication::platformName();

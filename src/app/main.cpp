@@ -18,14 +18,14 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Folvara"));
     QApplication::setApplicationVersion(QStringLiteral(FOLVARA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("folvara"));
-    // A crash of this run leaves a report that a later launch sends.
-    CrashHandler::install(CrashReportsManager::crashHandlerSettings());
-
     // What the first window shows is read while the launch goes on (a launch that hands over
     // reads it for nothing); what is still being read when the program ends is waited for
-    // before the application goes.
+    // before the application goes. The font set-up is the launch's longest path: it starts
+    // before the crash handler is installed.
     StartupWindowController::prefetchWindowResources();
     const auto prefetched = qScopeGuard([] { StartupWindowController::waitForPrefetchedResources(); });
+    // A crash of this run leaves a report that a later launch sends.
+    CrashHandler::install(CrashReportsManager::crashHandlerSettings());
 
     // A program already running takes this launch's files and addresses; this launch ends.
     if (AppDelegate::handOverToRunningInstance(QCoreApplication::arguments()))
