@@ -2,7 +2,6 @@
 
 #include <RecordingAlertService.h>
 
-#include <foundation/LocalizedStrings.h>
 
 #include <gtest/gtest.h>
 
@@ -131,8 +130,9 @@ TEST_F(AlbumDropTest, DropOnACustomSpreadIsRefusedWithAnAlertAndStillAnUndoStep)
     album().processUUIDsAddedToTimelineCellAtIndex(fresh(1), 2, false, false);
     EXPECT_EQ(spreadContents(album()), before);
     ASSERT_EQ(alerts.alerts.size(), 2);
+    // The string table's sentence, not its key.
     EXPECT_EQ(alerts.alerts.first().messageText,
-              LocalizedStrings::text(QStringLiteral("DropElemetsIntoCustomSpreadAlert")));
+              QStringLiteral("Images cannot be dropped onto a custom spread."));
     EXPECT_EQ(alerts.alerts.first().buttonTitles, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(document.undo().undoCount(), 2);
 }
