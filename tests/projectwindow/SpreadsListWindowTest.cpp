@@ -35,6 +35,7 @@
 #include <TestEnvironment.h>
 
 #include <QDir>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -284,6 +285,18 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
         EXPECT_EQ(cell->arrayImageViews().at(i)->zViewPosition(), frames.at(i)->layoutOrder());
     EXPECT_EQ(cell->arrayTextViews().last()->text(), QStringLiteral("The lake"));
     EXPECT_GT(spread->textFrames().at(1)->index(), spread->textFrames().at(0)->index());
+    // Each text is drawn at its frame's size at the cell's scale, a pixel a point (not the
+    // third more that the screen's 96 dots per inch would make of points).
+    const double cellScale =
+        cell->contentView()->width() / spread->layout()->spreadSize().width();
+    for (qsizetype j = 0; j < cell->arrayTextViews().size(); ++j) {
+        const auto &frame = spread->textFrames().at(textOrder.at(j));
+        const double perUnit = frame->additionalFontScale() > 0 ? frame->additionalFontScale() : 1;
+        const double pixels = frame->textFontSize() * cellScale / perUnit;
+        ASSERT_GT(pixels, 4) << j;
+        EXPECT_NEAR(QFontInfo(cell->arrayTextViews().at(j)->drawingFont()).pixelSize(), pixels, 1)
+            << j;
+    }
 
     // Moving the lower text below every frame puts its view at the bottom.
     textFrames.first()->setIndex(-1);

@@ -41,7 +41,7 @@ CategoriesCollectionViewCell::CategoriesCollectionViewCell(QWidget *parent)
 QFont CategoriesCollectionViewCell::titleFont()
 {
     QFont font;
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setBold(true);
     return font;
 }

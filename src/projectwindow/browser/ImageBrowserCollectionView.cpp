@@ -38,7 +38,7 @@ namespace {
 QFont imageGridEmptyTextFont()
 {
     QFont font;
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setBold(true);
     return font;
 }

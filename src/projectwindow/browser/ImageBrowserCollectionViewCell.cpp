@@ -55,7 +55,7 @@ QColor ImageBrowserCollectionViewCell::highlightColor()
 QFont ImageBrowserCollectionViewCell::nameFont()
 {
     QFont font;
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setBold(true);
     return font;
 }

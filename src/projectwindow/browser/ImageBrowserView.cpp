@@ -48,7 +48,7 @@ constexpr int kImageBrowserLabelsWidth = 117;
 QFont imageBrowserBoldFont(qreal points)
 {
     QFont font;
-    font.setPointSizeF(points);
+    font.setPixelSize(qRound(points));
     font.setBold(true);
     return font;
 }

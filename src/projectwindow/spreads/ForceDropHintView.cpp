@@ -27,7 +27,7 @@ QString ForceDropHintView::defaultText()
 QFont ForceDropHintView::hintFont()
 {
     QFont font;
-    font.setPointSizeF(9);
+    font.setPixelSize(9);
     font.setBold(true);
     return font;
 }

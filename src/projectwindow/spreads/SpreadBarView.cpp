@@ -74,7 +74,7 @@ SpreadBarView::SpreadBarView(QWidget *parent)
     m_spreadNumberTextField = new QLabel(this);
     m_spreadNumberTextField->setObjectName(QStringLiteral("spreadNumberTextField"));
     QFont numberFont = m_spreadNumberTextField->font();
-    numberFont.setPointSizeF(10);
+    numberFont.setPixelSize(10);
     numberFont.setBold(true);
     m_spreadNumberTextField->setFont(numberFont);
     m_spreadNumberTextField->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));

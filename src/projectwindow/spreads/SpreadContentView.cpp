@@ -61,7 +61,7 @@ SpreadContentView::SpreadContentView(SpreadView *spreadView, QWidget *parent)
 QFont SpreadContentView::noticeFont()
 {
     QFont font;
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setBold(true);
     return font;
 }

@@ -204,7 +204,7 @@ void TemplatePickerView::drawTitleText(QPainter &painter, const QString &text,
                                        const QPointF &centreLeft, double maxWidth) const
 {
     QFont font = painter.font();
-    font.setPointSizeF(13);
+    font.setPixelSize(13);
     painter.setFont(font);
     painter.setPen(templatePickerGrey(0.5));
     const QRectF bounds =

@@ -36,7 +36,7 @@ QFont timelineNoticeFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     return font;
 }
 

@@ -56,7 +56,7 @@ QLinearGradient CustomBadge::defaultInsetGradient()
 QFont CustomBadge::badgeFont() const
 {
     QFont font = QApplication::font();
-    font.setPointSizeF(kFontSize);
+    font.setPixelSize(qRound(kFontSize));
     return font;
 }
 

@@ -257,7 +257,7 @@ void OpenPageImageView::paintPresentation(QPainter &painter)
     }
     if (!m_albumTitle.isEmpty()) {
         QFont font(QStringLiteral("Helvetica"));
-        font.setPointSizeF(16);
+        font.setPixelSize(16);
         painter.setFont(font);
         const float limit = float(W / 2 - 40 * sx);
         const QFontMetricsF metrics(font);
