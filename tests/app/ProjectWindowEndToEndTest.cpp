@@ -121,6 +121,10 @@ void writeProject(const QString &path, int spreads, const QStringList &libraries
     }
     album->ghostSpread()->addUUIDs(uuids.mid(spreads * 3));
     album->updateTimelineForPublishingDestination();
+    if (!libraries.isEmpty()) {
+        for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+            spread->updateLayout();
+    }
     const QUrl url = QUrl::fromLocalFile(path);
     document.setFileURL(url);
     document.setFullPathOnDisk(path);
@@ -185,8 +189,8 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     ASSERT_TRUE(QDir().mkpath(albums));
     const QString wedding = QDir(albums).filePath(QStringLiteral("Smith Wedding.fvproj"));
     const QString party = QDir(albums).filePath(QStringLiteral("Jones Party.fvproj"));
-    writeProject(wedding, 8);
-    writeProject(party, 3);
+    writeProject(wedding, 8, {QStringLiteral("Landscape")});
+    writeProject(party, 3, {QStringLiteral("Landscape")});
 
     double clockOffset = 0;
     AppServices services = AppServices::standard();
@@ -218,6 +222,15 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     }
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Smith Wedding"));
     EXPECT_TRUE(window->isFitModeActivated()); // the first use of the program
+    // The project's spreads are on the screen, laid out from its library.
+    QWidget *spreadsList = window->spreadsView()->collectionView();
+    int shownSpreads = 0;
+    for (SpreadView *cell : spreadsList->findChildren<SpreadView *>()) {
+        const QRect shown(cell->mapTo(spreadsList, QPoint()), cell->size());
+        if (cell->isVisible() && !cell->size().isEmpty() && shown.intersects(spreadsList->rect()))
+            ++shownSpreads;
+    }
+    EXPECT_GE(shownSpreads, 1);
     keepStep(window, QStringLiteral("1-project-window"));
 
     // The program's menus are in the window: new projects, opening, preferences and quitting
