@@ -69,7 +69,8 @@ std::vector<std::string> neededLibraries(const std::string &path)
         || header.e_shoff + uint64_t(header.e_shnum) * sizeof(Elf64_Shdr) > bytes.size())
         return names;
     std::vector<Elf64_Shdr> sections(header.e_shnum);
-    std::memcpy(sections.data(), bytes.data() + header.e_shoff, sections.size() * sizeof(Elf64_Shdr));
+    std::memcpy(sections.data(), bytes.data() + header.e_shoff,
+                sections.size() * sizeof(Elf64_Shdr));
     for (const Elf64_Shdr &section : sections) {
         if (section.sh_type != SHT_DYNAMIC || section.sh_link >= sections.size())
             continue;
@@ -150,8 +151,8 @@ std::optional<double> secondsToFirstWindow(const std::vector<std::string> &comma
     }
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, arguments.front(), &actions, nullptr,
-                                     arguments.data(), environment.data());
+    const int spawned = posix_spawnp(&child, arguments.front(), &actions, nullptr, arguments.data(),
+                                     environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         std::fprintf(stderr, "%s cannot be started.\n", arguments.front());
@@ -226,7 +227,8 @@ int main(int argc, char **argv)
     prepareHome(home.path());
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
     // Each round starts the four in turn, from a different one each time.
-    struct Start {
+    struct Start
+    {
         const char *title;
         std::vector<std::string> command;
         std::vector<std::string> environment;

@@ -94,7 +94,8 @@ public:
 };
 
 // The action buttons of the column, top to bottom.
-struct ActionButtonKind {
+struct ActionButtonKind
+{
     const char *name;
     const char *titleKey;
     const char *imageName;
@@ -110,7 +111,8 @@ constexpr qreal kActionButtonPictureRatio = 2.0;
 using ActionButtonPictures = std::array<QImage, kActionButtons.size()>;
 
 // What prefetchWindowResources() started; each is taken once.
-struct PrefetchedResources {
+struct PrefetchedResources
+{
     std::future<QImage> background;
     std::future<void> fonts;
     // The string table first, then the image plug-ins and the session bus, then the buttons'
@@ -347,7 +349,7 @@ void StartupWindowController::awakeFromNib()
         ->setPicture(background.valid()
                          ? QPixmap::fromImage(background.get())
                          : QPixmap::fromImage(SkinImages::readPicture(
-                               BrandedBuildManager::startupWindowBackgroundImagePath())));
+                             BrandedBuildManager::startupWindowBackgroundImagePath())));
 
     QTableWidget *table = m_recentPorjectsTable;
     table->setColumnCount(1);

@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     // before the application goes. The font set-up is the launch's longest path: it starts
     // before the crash handler is installed.
     StartupWindowController::prefetchWindowResources();
-    const auto prefetched = qScopeGuard([] { StartupWindowController::waitForPrefetchedResources(); });
+    const auto prefetched =
+        qScopeGuard([] { StartupWindowController::waitForPrefetchedResources(); });
     // A crash of this run leaves a report that a later launch sends.
     CrashHandler::install(CrashReportsManager::crashHandlerSettings());
 

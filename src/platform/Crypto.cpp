@@ -83,7 +83,7 @@ bool cryptoLibrary(FVError *error)
         }
         CryptoFunctions functions;
 #define FOLVARA_CRYPTO_FUNCTION_LOAD(name)                                                         \
-    if (!SharedModule::resolveFunction(library, #name, functions.name, &failure)) {               \
+    if (!SharedModule::resolveFunction(library, #name, functions.name, &failure)) {                \
         FV_LOG(failure);                                                                           \
         return;                                                                                    \
     }
@@ -146,7 +146,8 @@ QByteArray digest(const EVP_MD *md, const QByteArray &data)
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (md == nullptr
-        || crypto().EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr) != 1) {
+        || crypto().EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr)
+               != 1) {
         crypto().ERR_clear_error();
         return {};
     }
@@ -293,8 +294,8 @@ bool pbkdf2(Pbkdf2Hash hash, const char *password, qsizetype passwordLength, con
     static const unsigned char noSalt = 0;
     const auto *saltBytes =
         saltLength > 0 ? reinterpret_cast<const unsigned char *>(salt) : &noSalt;
-    if (crypto().PKCS5_PBKDF2_HMAC(passwordLength > 0 ? password : "", int(passwordLength), saltBytes,
-                          int(saltLength), rounds, md, keyLength, out)
+    if (crypto().PKCS5_PBKDF2_HMAC(passwordLength > 0 ? password : "", int(passwordLength),
+                                   saltBytes, int(saltLength), rounds, md, keyLength, out)
         != 1) {
         failWithLibraryError(error, "PKCS5_PBKDF2_HMAC");
         return false;
@@ -400,7 +401,8 @@ bool HmacSha256::addData(const void *data, qsizetype length, FVError *error)
         return false;
     }
     if (length > 0
-        && crypto().EVP_MAC_update(d->context, static_cast<const unsigned char *>(data), size_t(length))
+        && crypto().EVP_MAC_update(d->context, static_cast<const unsigned char *>(data),
+                                   size_t(length))
                != 1) {
         d->started = false;
         failWithLibraryError(error, "EVP_MAC_update");
@@ -424,7 +426,7 @@ std::optional<QByteArray> HmacSha256::finish(FVError *error)
     QByteArray tag(Sha256Size, Qt::Uninitialized);
     size_t length = 0;
     if (crypto().EVP_MAC_final(d->context, reinterpret_cast<unsigned char *>(tag.data()), &length,
-                      size_t(tag.size()))
+                               size_t(tag.size()))
             != 1
         || length != size_t(Sha256Size)) {
         failWithLibraryError(error, "EVP_MAC_final");
@@ -483,8 +485,8 @@ bool AesCbcCipher::start(CipherDirection direction, const void *key, const void 
     }
     const int encrypt = direction == CipherDirection::Encrypt ? 1 : 0;
     if (crypto().EVP_CipherInit_ex2(d->context, aes256CbcAlgorithm(),
-                           static_cast<const unsigned char *>(key),
-                           static_cast<const unsigned char *>(iv), encrypt, nullptr)
+                                    static_cast<const unsigned char *>(key),
+                                    static_cast<const unsigned char *>(iv), encrypt, nullptr)
         != 1) {
         failWithLibraryError(error, encrypt ? "EVP_EncryptInit_ex" : "EVP_DecryptInit_ex");
         return false;
@@ -506,7 +508,8 @@ qsizetype AesCbcCipher::update(const void *in, qsizetype length, void *out, FVEr
     while (length > 0) {
         const int piece = int(std::min(length, MaxPiece));
         int pieceWritten = 0;
-        if (crypto().EVP_CipherUpdate(d->context, target + written, &pieceWritten, source, piece) != 1) {
+        if (crypto().EVP_CipherUpdate(d->context, target + written, &pieceWritten, source, piece)
+            != 1) {
             d->started = false;
             failWithLibraryError(error, d->direction == CipherDirection::Encrypt
                                             ? "EVP_EncryptUpdate"

@@ -214,8 +214,10 @@ struct FileEventStream::Private
                     break;
                 ancestors.insert(wd, above);
                 watchedAbove = above;
-                const QString prefix = above.endsWith(QLatin1Char('/')) ? above : above + QLatin1Char('/');
-                const QString next = prefix + folder.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
+                const QString prefix =
+                    above.endsWith(QLatin1Char('/')) ? above : above + QLatin1Char('/');
+                const QString next =
+                    prefix + folder.mid(prefix.size()).section(QLatin1Char('/'), 0, 0);
                 if (!folder.startsWith(prefix) || !QFileInfo(next).isDir())
                     break; // its creation reaches the watch just added
             }

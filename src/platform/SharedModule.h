@@ -28,7 +28,8 @@ void *moduleEntry(const QString &name, const char *symbol, QString *error = null
 /// Sets `function` to the function `symbol` of an opened library; false, with a message, when
 /// the library has none.
 template <typename Function>
-bool resolveFunction(void *library, const char *symbol, Function &function, QString *error = nullptr)
+bool resolveFunction(void *library, const char *symbol, Function &function,
+                     QString *error = nullptr)
 {
     function = reinterpret_cast<Function>(resolve(library, symbol, error));
     return function != nullptr;

@@ -2,7 +2,6 @@
 
 #include <RecordingAlertService.h>
 
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -607,7 +607,8 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     RecordingAlertService alerts;
     DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
     QString shoot;
-    const QString path = writeMenuTestProject(home, QStringLiteral("Menu Test"), QStringLiteral("M"), 3, &shoot);
+    const QString path =
+        writeMenuTestProject(home, QStringLiteral("Menu Test"), QStringLiteral("M"), 3, &shoot);
     ASSERT_FALSE(path.isEmpty());
 
     AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
@@ -902,7 +903,8 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
     DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(true);
     QString shoot;
-    const QString path = writeMenuTestProject(home, QStringLiteral("Timeline Menu"), QStringLiteral("S"), 4, &shoot);
+    const QString path =
+        writeMenuTestProject(home, QStringLiteral("Timeline Menu"), QStringLiteral("S"), 4, &shoot);
     ASSERT_FALSE(path.isEmpty());
 
     AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});

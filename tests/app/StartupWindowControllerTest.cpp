@@ -129,7 +129,8 @@ TEST(StartupWindowControllerTest, WhatIsReadAheadIsWhatTheWindowShows)
 {
     const QImage expected = SkinImages::readPicture(BrandedBuildManager::startupWindowBackgroundImagePath());
     ASSERT_FALSE(expected.isNull());
-    struct Button {
+    struct Button
+    {
         QString name, titleKey, picture;
     };
     const std::vector<Button> buttons = {
@@ -155,8 +156,8 @@ TEST(StartupWindowControllerTest, WhatIsReadAheadIsWhatTheWindowShows)
         EXPECT_EQ(background->picture().toImage().convertToFormat(expected.format()), expected)
             << "window " << window;
         for (size_t index = 0; index < buttons.size(); ++index) {
-            const auto *button =
-                start.controller->window()->findChild<StartupWindowActionButton *>(buttons[index].name);
+            const auto *button = start.controller->window()->findChild<StartupWindowActionButton *>(
+                buttons[index].name);
             ASSERT_NE(button, nullptr) << buttons[index].name.toStdString();
             const QPixmap shown = button->image();
             EXPECT_EQ(shown.devicePixelRatio(), 2.0);

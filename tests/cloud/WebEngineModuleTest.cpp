@@ -73,9 +73,10 @@ protected:
     {
         return waitUntil(
             [&] {
-                return std::any_of(loads.cbegin(), loads.cend(), [&](const WebEngine::LoadingInfo &info) {
-                    return info.url == url && info.status == WebEngine::LoadStatus::Stopped;
-                });
+                return std::any_of(
+                    loads.cbegin(), loads.cend(), [&](const WebEngine::LoadingInfo &info) {
+                        return info.url == url && info.status == WebEngine::LoadStatus::Stopped;
+                    });
             },
             20'000);
     }
@@ -100,8 +101,8 @@ protected:
 TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCookies)
 {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
-                                              + " --host-resolver-rules=\"MAP "
-                                              + kUnresolvableHost + " ~NOTFOUND\"");
+                                              + " --host-resolver-rules=\"MAP " + kUnresolvableHost
+                                              + " ~NOTFOUND\"");
     EXPECT_FALSE(WebEngine::isLoaded());
     EXPECT_FALSE(processMapsLibrary("libQt6WebEngineCore.so"));
 
@@ -160,8 +161,10 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     page->setHookHandler([&calls](const QString &action, const QVariant &data, const QUrl &) {
         calls.append(action + QLatin1Char(' ') + data.toMap().value(QStringLiteral("n")).toString());
     });
-    const QUrl hook(QStringLiteral("com-veltrane-folvara://hook?action=ping&data=%7B%22n%22%3A7%7D"));
-    page->runJavaScript(QStringLiteral("location.href = '%1'").arg(hook.toString(QUrl::FullyEncoded)));
+    const QUrl hook(
+        QStringLiteral("com-veltrane-folvara://hook?action=ping&data=%7B%22n%22%3A7%7D"));
+    page->runJavaScript(
+        QStringLiteral("location.href = '%1'").arg(hook.toString(QUrl::FullyEncoded)));
     ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty(); }, 20'000));
     EXPECT_EQ(calls, QStringList{QStringLiteral("ping 7")});
     EXPECT_TRUE(waitForRefusal(loads, hook));
@@ -245,9 +248,9 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     });
     ASSERT_TRUE(loadAndWait(page, address(QStringLiteral("/again"))));
     const QList<RecordedRequest> requests = server.requests();
-    const auto again = std::find_if(requests.cbegin(), requests.cend(), [](const RecordedRequest &request) {
-        return request.path() == "/again";
-    });
+    const auto again =
+        std::find_if(requests.cbegin(), requests.cend(),
+                     [](const RecordedRequest &request) { return request.path() == "/again"; });
     ASSERT_NE(again, requests.cend());
     EXPECT_TRUE(again->cookie("session").isEmpty());
     EXPECT_TRUE(again->cookie("kept").isEmpty());

@@ -39,8 +39,9 @@ TEST(SharedModuleTest, FailuresNameTheLibraryAndTheReason)
         << error.toStdString();
     // Asking for a module's entry tells the same.
     QString entryError;
-    EXPECT_EQ(SharedModule::moduleEntry(QStringLiteral("folvara_no_such_module"), "entry", &entryError),
-              nullptr);
+    EXPECT_EQ(
+        SharedModule::moduleEntry(QStringLiteral("folvara_no_such_module"), "entry", &entryError),
+        nullptr);
     EXPECT_EQ(entryError, error);
 
     struct Case

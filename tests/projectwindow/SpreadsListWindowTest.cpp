@@ -287,8 +287,7 @@ TEST_F(SpreadsListWindowTest, FramesAndTextsStackInLayerOrder)
     EXPECT_GT(spread->textFrames().at(1)->index(), spread->textFrames().at(0)->index());
     // Each text is drawn at its frame's size at the cell's scale, a pixel a point (not the
     // third more that the screen's 96 dots per inch would make of points).
-    const double cellScale =
-        cell->contentView()->width() / spread->layout()->spreadSize().width();
+    const double cellScale = cell->contentView()->width() / spread->layout()->spreadSize().width();
     for (qsizetype j = 0; j < cell->arrayTextViews().size(); ++j) {
         const auto &frame = spread->textFrames().at(textOrder.at(j));
         const double perUnit = frame->additionalFontScale() > 0 ? frame->additionalFontScale() : 1;
