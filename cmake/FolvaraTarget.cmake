@@ -50,6 +50,14 @@ function(folvara_add_library target)
     folvara_setup_target(${target})
 endfunction()
 
+# The soname (for a library opened at run time) of the shared library at `path` (its real file's name up to the major version).
+function(folvara_soname variable path)
+    file(REAL_PATH ${path} real_file)
+    get_filename_component(name ${real_file} NAME)
+    string(REGEX REPLACE "^(lib.+\\.so\\.[0-9]+).*$" "\\1" soname ${name})
+    set(${variable} ${soname} PARENT_SCOPE)
+endfunction()
+
 # A part of a layer that start-up must not load: a shared module opened on first use through
 # SharedModule (src/platform). It lands in lib/folvara beside the executables' bin folder, in the
 # build tree and when installed. A module links no static library of ours (it would get copies

@@ -1,5 +1,7 @@
 #include "SharedModule.h"
 
+#include "Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +69,18 @@ void *resolve(void *library, const char *symbol, QString *error)
         *error = QStringLiteral("%1 is missing: %2")
                      .arg(QString::fromUtf8(symbol), sharedModuleLoaderMessage());
     return address;
+}
+
+void *requiredFunction(const char *soname, const char *symbol)
+{
+    QString error;
+    void *library = openSystemLibrary(soname, &error);
+    void *function = library ? resolve(library, symbol, &error) : nullptr;
+    if (!function) {
+        FV_LOG(error);
+        qFatal("%s", qPrintable(error));
+    }
+    return function;
 }
 
 void *moduleEntry(const QString &name, const char *symbol, QString *error)

@@ -25,6 +25,12 @@ void *resolve(void *library, const char *symbol, QString *error = nullptr);
 /// the step that failed.
 void *moduleEntry(const QString &name, const char *symbol, QString *error = nullptr);
 
+/// The function `symbol` of system library `soname`, a library the program needs (its package
+/// depends on it) but opens on first use instead of at start-up. The program ends with the
+/// loader's reason when the library or the function is missing, as the dynamic loader would
+/// have ended it at start had the program been linked against the library.
+void *requiredFunction(const char *soname, const char *symbol);
+
 /// Sets `function` to the function `symbol` of an opened library; false, with a message, when
 /// the library has none.
 template <typename Function>
@@ -36,3 +42,14 @@ bool resolveFunction(void *library, const char *symbol, Function &function,
 }
 
 } // namespace SharedModule
+
+/// The function `name` of system library `soname`, looked up once per process and typed as its
+/// declaration in scope: for the definitions that stand in for a library's functions in the
+/// program (the LibraryForwarders files), so that the callers are written as if the program
+/// were linked against the library.
+#define FOLVARA_REQUIRED_FUNCTION(soname, name)                                                    \
+    ([] {                                                                                          \
+        static const auto function =                                                               \
+            reinterpret_cast<decltype(&::name)>(SharedModule::requiredFunction(soname, #name));    \
+        return function;                                                                           \
+    }())

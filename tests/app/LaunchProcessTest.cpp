@@ -97,11 +97,13 @@ TEST(LaunchProcessTest, LaunchRecordsTheBuildAndLaterLaunchesHandTheirRequestsOv
     ASSERT_TRUE(first.process.waitForStarted());
     ASSERT_TRUE(first.waitUntilLaunched()) << first.process.readAll().toStdString();
     EXPECT_EQ(installedBuild(home.path()), ApplicationVersion::buildVersion());
-    // Start-up loads no part of the web engine: it comes with the first web page.
+    // The launch loads no part of the web engine (it comes with the first web page), nor the
+    // libraries only exports and colour conversions use.
     const QString libraries = mappedLibraries(first.process.processId());
     ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Widgets.so")));
-    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt6WebEngineCore.so")));
-    EXPECT_FALSE(libraries.contains(QStringLiteral("libfolvara_webengine.so")));
+    for (const char *library : {"libQt6WebEngineCore.so", "libfolvara_webengine.so", "libxml2.so",
+                                "libxslt.so", "libexslt.so", "libminizip.so", "liblcms2.so"})
+        EXPECT_FALSE(libraries.contains(QLatin1String(library))) << library;
 
     // An empty project file: it is opened, found unreadable and the alert saying so stays up.
     QString output;

@@ -1,5 +1,6 @@
-// Libraries opened at run time: where the program's modules are looked for, and that every
-// way of failing comes back as a message naming the library, never as a crash.
+// Libraries opened at run time: where the program's modules are looked for, that every way of
+// failing comes back as a message naming the library, never as a crash, and that a library the
+// program requires ends it with that message.
 #include <platform/SharedModule.h>
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 TEST(SharedModuleTest, ModulesLieInLibBesideTheExecutablesFolder)
 {
@@ -91,4 +94,41 @@ TEST(SharedModuleTest, SymbolsOfAnOpenedLibraryAreFoundAndMissingOnesNamed)
     EXPECT_EQ(typed, nullptr);
     EXPECT_TRUE(error.startsWith(QStringLiteral("folvaraNoSuchFunction is missing: ")))
         << error.toStdString();
+}
+
+TEST(SharedModuleTest, RequiredFunctionsAreFoundAndAMissingOneEndsTheProgramSayingWhich)
+{
+    using Version = const char *(*)();
+    const auto version =
+        reinterpret_cast<Version>(SharedModule::requiredFunction("libz.so.1", "zlibVersion"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(QByteArray(version()).left(2), QByteArray("1."));
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(SharedModule::requiredFunction("libfolvara-no-such-library.so.7", "anything"),
+                 "libfolvara-no-such-library.so.7 could not be loaded");
+    EXPECT_DEATH(SharedModule::requiredFunction("libz.so.1", "folvaraNoSuchFunction"),
+                 "folvaraNoSuchFunction is missing");
+}
+
+// The forwarding definitions reach the real library: SQLite's own answer comes back through
+// one, and a variadic option reads back what was set.
+TEST(SharedModuleTest, ForwardedLibraryFunctionsReachTheLibrary)
+{
+    sqlite3 *database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int state = -1;
+    EXPECT_EQ(sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &state), SQLITE_OK);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(sqlite3_db_config(database, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &state), SQLITE_OK);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(sqlite3_db_config(database, SQLITE_DBCONFIG_MAINDBNAME, "first"), SQLITE_OK);
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(database, "SELECT name FROM pragma_database_list", -1, &statement,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "first");
+    sqlite3_finalize(statement);
+    EXPECT_EQ(sqlite3_close_v2(database), SQLITE_OK);
 }
