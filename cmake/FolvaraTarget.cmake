@@ -50,7 +50,8 @@ function(folvara_add_library target)
     folvara_setup_target(${target})
 endfunction()
 
-# The soname (for a library opened at run time) of the shared library at `path` (its real file's name up to the major version).
+# The soname of the shared library at `path` (its real file's name up to the major version),
+# for a library the program opens at run time.
 function(folvara_soname variable path)
     file(REAL_PATH ${path} real_file)
     get_filename_component(name ${real_file} NAME)
