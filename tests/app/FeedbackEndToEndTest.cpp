@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -57,8 +58,9 @@ void keepFeedbackStep(QWidget *window, const QString &step)
 }
 
 /// Answers the feedback question with the button titled `answer` and keeps the pictures of the
-/// question and of the progress window that follows a yes.
-class FeedbackUser
+/// question and of the progress window that follows a yes. The progress window is caught as it
+/// is shown: an upload to 127.0.0.1 can open and close it between two looks of the poll.
+class FeedbackUser : public QObject
 {
 public:
     explicit FeedbackUser(QString answer, QString prefix)
@@ -68,11 +70,25 @@ public:
         m_poll.setInterval(20);
         QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] { look(); });
         m_poll.start();
+        qApp->installEventFilter(this);
     }
+    ~FeedbackUser() override { qApp->removeEventFilter(this); }
 
     QString question;
     bool progressSeen = false;
     QString progressTitle;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !question.isEmpty() && !progressSeen) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && widget->isWindow() && widget->isModal()
+                && !qobject_cast<QMessageBox *>(widget))
+                keepProgress(widget);
+        }
+        return false;
+    }
 
 private:
     void look()
@@ -94,16 +110,20 @@ private:
             alert->reject();
             return;
         }
-        if (!alert && !question.isEmpty() && !progressSeen) {
-            progressSeen = true;
-            // The window's own rendering, taken at once: the upload to 127.0.0.1 may end, and
-            // close the window, before the screen would show it.
-            QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/diagnostics"));
-            const QImage picture = modal->grab().toImage();
-            keep(picture, QStringLiteral("diagnostics/") + m_prefix + QStringLiteral("-progress"));
-            EXPECT_TRUE(isDrawnImage(picture));
-            progressTitle = modal->windowTitle();
-        }
+        if (!alert && !question.isEmpty() && !progressSeen)
+            keepProgress(modal);
+    }
+
+    void keepProgress(QWidget *window)
+    {
+        progressSeen = true;
+        // The window's own rendering, taken at once: the upload may end, and close the
+        // window, before the screen would show it.
+        QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/diagnostics"));
+        const QImage picture = window->grab().toImage();
+        keep(picture, QStringLiteral("diagnostics/") + m_prefix + QStringLiteral("-progress"));
+        EXPECT_TRUE(isDrawnImage(picture));
+        progressTitle = window->windowTitle();
     }
 
     QString m_answer;
