@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 /// What a launch hands over: files (absolute paths) and addresses of the program's scheme.
 struct LaunchRequest
@@ -52,7 +54,7 @@ public:
     /// For connections made after the call.
     void setLimits(const Limits &limits) { m_limits = limits; }
     /// Connections open now.
-    int connectionCount() const { return m_connections; }
+    int connectionCount() const { return static_cast<int>(m_connections.size()); }
 
     /// The socket name of this user and application-support folder.
     static QString serverName();
@@ -69,10 +71,20 @@ Q_SIGNALS:
     void requestReceived(const LaunchRequest &request);
 
 private:
-    void accept(QLocalSocket *socket);
-    void readRequest(QLocalSocket *socket);
+    struct Connection; // one accepted launch
 
-    QLocalServer *m_server = nullptr; // child
+    void acceptPending();
+    void accept(int descriptor);
+    void readRequest(Connection *connection);
+    void answer(Connection *connection, qsizetype messageLength);
+    void closeConnection(Connection *connection);
+
+    int m_listener = -1;
+    QSocketNotifier *m_listenerNotifier = nullptr; // child
+    // The socket file this instance bound, removed when it goes if it is still that file.
+    QByteArray m_socketPath;
+    quint64 m_socketDevice = 0;
+    quint64 m_socketInode = 0;
+    std::vector<std::unique_ptr<Connection>> m_connections;
     Limits m_limits;
-    int m_connections = 0;
 };
