@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -248,11 +249,17 @@ QString reportFileName(const QString &processName, const QString &hostName,
 
 void removeAbandonedPendingFiles(const QString &folder, const QString &processName)
 {
-    const QString prefix = crashPendingPrefix(processName);
-    const QDir directory(folder);
-    const QStringList names =
-        directory.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
+    // A plain listing: a name filter of QDir would compile a pattern, which costs the launch
+    // more than the listing itself.
+    const QByteArray prefix = QFile::encodeName(crashPendingPrefix(processName));
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *directory = ::opendir(path.constData());
+    if (!directory)
+        return;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (!name.startsWith(prefix))
+            continue;
         bool isNumber = false;
         const qint64 pid = name.mid(prefix.size()).toLongLong(&isNumber);
         if (!isNumber || pid <= 0)
@@ -260,8 +267,12 @@ void removeAbandonedPendingFiles(const QString &folder, const QString &processNa
         // A live process (ours included) keeps its file; kill(0) tests without signalling.
         if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
             continue;
-        QFile::remove(directory.filePath(name));
+        const QByteArray file = path + '/' + name;
+        struct stat info;
+        if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(file.constData());
     }
+    ::closedir(directory);
 }
 
 bool install(const Settings &settings)

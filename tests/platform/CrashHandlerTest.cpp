@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,8 +67,8 @@ TEST(CrashHandlerTest, FatalSignalsLeaveOneReadableReportEach)
         EXPECT_TRUE(name.endsWith(QLatin1String("_test-host.crash"))) << name.toStdString();
         const QString report = QString::fromUtf8(readFile(folder.filePath(name)));
         EXPECT_TRUE(report.startsWith(QLatin1String("Process: Folvara\nVersion: test\n")));
-        EXPECT_TRUE(report.contains(QLatin1String("Crashed with signal: ")
-                                    + QLatin1String(c.signalName)))
+        EXPECT_TRUE(
+            report.contains(QLatin1String("Crashed with signal: ") + QLatin1String(c.signalName)))
             << report.toStdString();
         EXPECT_TRUE(report.contains(QLatin1String("Backtrace:\n")));
         EXPECT_TRUE(report.contains(QLatin1String(c.crashingFunction))) << report.toStdString();
@@ -90,6 +96,43 @@ TEST(CrashHandlerTest, CleanExitLeavesNothingAndDeadProcessesPendingFilesGoAtIns
     EXPECT_TRUE(crashFolderEntries(folder.path()).isEmpty());
 }
 
+TEST(CrashHandlerTest, OnlyPendingFilesOfEndedProcessesAreRemoved)
+{
+    QTemporaryDir folder;
+    // A process that has ended, so its number names nobody for now.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString gone = QString::number(child);
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    const QString removed = QStringLiteral(".Folvara_pending_") + gone;
+    const QStringList kept = {
+        QStringLiteral(".Folvara_pending_") + alive, // a running program's
+        QStringLiteral(".Folvara_pending_abc"),      // no process number
+        QStringLiteral(".Folvara_pending_-") + gone, // not a process number
+        QStringLiteral(".Other_pending_") + gone,    // another program's
+        QStringLiteral("Folvara_2025-01-01-000000_box.crash"),
+    };
+    const QStringList written = QStringList(kept) << removed;
+    for (const QString &name : written) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A folder of a pending file's name is not a pending file.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral(".Folvara_pending_1") + gone));
+
+    CrashHandler::removeAbandonedPendingFiles(folder.path(), QStringLiteral("Folvara"));
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(crashFolderEntries(folder.path()), expected);
+    EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral(".Folvara_pending_1") + gone)).isDir());
+    // A folder that is not there is nothing to clean.
+    CrashHandler::removeAbandonedPendingFiles(folder.filePath(QStringLiteral("missing")),
+                                              QStringLiteral("Folvara"));
+}
+
 TEST(CrashHandlerTest, ReportNamesCarryTheLocalDateOfTheCrash)
 {
     struct Case
@@ -100,9 +143,9 @@ TEST(CrashHandlerTest, ReportNamesCarryTheLocalDateOfTheCrash)
     };
     const Case cases[] = {
         {0, 0, "Folvara_1970-01-01-000000_box.crash"},
-        {951782400, 0, "Folvara_2000-02-29-000000_box.crash"},         // leap day
-        {1735689599, 3600, "Folvara_2025-01-01-005959_box.crash"},     // offset crosses the year
-        {1735689600, -18000, "Folvara_2024-12-31-190000_box.crash"},   // a zone west of UTC
+        {951782400, 0, "Folvara_2000-02-29-000000_box.crash"},       // leap day
+        {1735689599, 3600, "Folvara_2025-01-01-005959_box.crash"},   // offset crosses the year
+        {1735689600, -18000, "Folvara_2024-12-31-190000_box.crash"}, // a zone west of UTC
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -111,7 +154,7 @@ TEST(CrashHandlerTest, ReportNamesCarryTheLocalDateOfTheCrash)
                   QString::fromLatin1(c.expected));
     }
     // Host names never bring a separator into the file name.
-    EXPECT_EQ(CrashHandler::reportFileName(QStringLiteral("Folvara"), QStringLiteral("a/../b"), 0,
-                                           0),
-              QStringLiteral("Folvara_1970-01-01-000000_a-..-b.crash"));
+    EXPECT_EQ(
+        CrashHandler::reportFileName(QStringLiteral("Folvara"), QStringLiteral("a/../b"), 0, 0),
+        QStringLiteral("Folvara_1970-01-01-000000_a-..-b.crash"));
 }
