@@ -9,9 +9,9 @@
 #include <cloud/FVCloudProofingManager.h>
 #include <cloud/ServiceCookieVault.h>
 #include <foundation/FVJSON.h>
+#include <platform/Http.h>
 #include <webapi/FVWebAPI.h>
 
-#include <QNetworkCookie>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -20,15 +20,15 @@ namespace {
 
 void readSavedCookies(const QByteArray &entry)
 {
-    const QList<QNetworkCookie> cookies = ServiceCookieVault::parsedCookies(entry);
+    const QList<Http::Cookie> cookies = ServiceCookieVault::parsedCookies(entry);
     // What the vault writes of the cookies it read must read back as the same cookies.
-    const QList<QNetworkCookie> again =
+    const QList<Http::Cookie> again =
         ServiceCookieVault::parsedCookies(ServiceCookieVault::serializedCookies(cookies));
     if (again.size() != cookies.size())
         Fuzz::fail("saved cookies do not read back", QString::number(cookies.size()));
     for (qsizetype i = 0; i < cookies.size(); ++i) {
         if (!again.at(i).hasSameIdentifier(cookies.at(i))
-            || again.at(i).value() != cookies.at(i).value())
+            || again.at(i).value != cookies.at(i).value)
             Fuzz::fail("a saved cookie changed on the way back");
     }
 }
@@ -88,11 +88,16 @@ void readReply(const QByteArray &body)
 
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
-    QNetworkCookie session("fv_session", "3f9a");
-    session.setDomain(QStringLiteral(".proofing.example"));
-    session.setPath(QStringLiteral("/"));
+    Http::Cookie session;
+    session.name = "fv_session";
+    session.value = "3f9a";
+    session.domain = QStringLiteral(".proofing.example");
+    session.path = QStringLiteral("/");
+    Http::Cookie plain;
+    plain.name = "a";
+    plain.value = "b";
     seeds.add(QStringLiteral("cookies"),
-              "\x00" + ServiceCookieVault::serializedCookies({session, QNetworkCookie("a", "b")}));
+              "\x00" + ServiceCookieVault::serializedCookies({session, plain}));
     seeds.add(
         QStringLiteral("token"),
         "\x01"

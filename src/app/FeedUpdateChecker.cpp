@@ -3,13 +3,10 @@
 #include <foundation/AlertService.h>
 #include <foundation/ApplicationVersion.h>
 #include <foundation/LocalizedStrings.h>
+#include <platform/Http.h>
 #include <platform/Log.h>
 
 #include <QDesktopServices>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 #include <QVersionNumber>
 #include <QXmlStreamReader>
@@ -19,7 +16,6 @@
 
 FeedUpdateChecker::FeedUpdateChecker(QObject *parent)
     : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
     , m_timer(new QTimer(this))
 {
     connect(m_timer, &QTimer::timeout, this, &FeedUpdateChecker::checkForUpdatesInBackground);
@@ -60,7 +56,7 @@ bool FeedUpdateChecker::isAllowedFeedURL(const QUrl &url)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+    return url.scheme() == QLatin1String("http") && Http::isLoopbackAddress(url.host());
 }
 
 bool FeedUpdateChecker::isOpenablePage(const QUrl &url)
@@ -77,46 +73,37 @@ void FeedUpdateChecker::fetch(bool userInitiated)
         finished(nullptr, userInitiated);
         return;
     }
-    QNetworkRequest request(m_feedURL);
-    request.setTransferTimeout(30000);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = m_network->get(request);
-    m_feed.clear();
-    m_tooLarge = false;
-    QNetworkReply *reply = m_reply;
+    Http::Request request;
+    request.url = m_feedURL;
+    request.transferTimeoutMilliseconds = 30000;
+    request.redirects = Http::Redirects::NoLessSafe;
     // Counted on what is read: the transfer may be compressed, and its progress counts the
     // compressed bytes.
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        m_feed += reply->read(kMaxFeedBytes + 1 - m_feed.size());
-        if (m_feed.size() > kMaxFeedBytes && !m_tooLarge) {
-            m_tooLarge = true;
-            reply->abort();
-        }
+    request.maxReplyBytes = kMaxFeedBytes;
+    if (!m_network)
+        m_network = Http::newClient(Http::Cookies::Own);
+    m_reply = m_network->send(request, [this, userInitiated](const Http::Reply &reply) {
+        finished(&reply, userInitiated);
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, userInitiated] { finished(reply, userInitiated); });
 }
 
-void FeedUpdateChecker::finished(QNetworkReply *reply, bool userInitiated)
+void FeedUpdateChecker::finished(const Http::Reply *reply, bool userInitiated)
 {
+    // The check has ended: the next may start, also while this one's alert is up.
+    m_reply = nullptr;
     QString error;
     std::optional<UpdateFeedEntry> entry;
     if (!reply) {
         error = QStringLiteral("the feed address is not allowed");
+    } else if (reply->abort == Http::Reply::Abort::TooLarge) {
+        error = QStringLiteral("the feed is larger than %1 bytes").arg(kMaxFeedBytes);
+    } else if (reply->networkError != 0) {
+        error = reply->errorString;
     } else {
-        reply->deleteLater();
-        if (m_tooLarge) {
-            error = QStringLiteral("the feed is larger than %1 bytes").arg(kMaxFeedBytes);
-        } else if (reply->error() != QNetworkReply::NoError) {
-            error = reply->errorString();
-        } else {
-            bool readable = false;
-            entry = newestEntry(std::exchange(m_feed, {}) + reply->readAll(), &readable);
-            if (!readable)
-                error = QStringLiteral("the feed does not read");
-        }
-        m_feed.clear();
+        bool readable = false;
+        entry = newestEntry(reply->body, &readable);
+        if (!readable)
+            error = QStringLiteral("the feed does not read");
     }
     if (m_checkFinished)
         m_checkFinished(entry, error);

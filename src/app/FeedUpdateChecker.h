@@ -6,11 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
+namespace Http {
+class Client;
+class Exchange;
+struct Reply;
+} // namespace Http
 
 /// One version offered by the update feed.
 struct UpdateFeedEntry
@@ -67,14 +71,12 @@ public:
 
 private:
     void fetch(bool userInitiated);
-    void finished(QNetworkReply *reply, bool userInitiated);
+    void finished(const Http::Reply *reply, bool userInitiated);
     void showUpdateAvailable(const UpdateFeedEntry &entry);
 
-    QNetworkAccessManager *m_network = nullptr; // child
-    QTimer *m_timer = nullptr;                  // child
-    QPointer<QNetworkReply> m_reply;
-    QByteArray m_feed; // what the running check has read
-    bool m_tooLarge = false;
+    std::unique_ptr<Http::Client> m_network;       // made with the first check
+    QTimer *m_timer = nullptr;                     // child
+    QPointer<Http::Exchange> m_reply;              // the running check
     SoftwareUpdaterDelegate *m_delegate = nullptr; // not owned
     QUrl m_feedURL;
     double m_interval = 0.0;

@@ -14,10 +14,10 @@
 #include <platform/Dispatch.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
+#include <platform/Http.h>
 #include <webapi/FVWebAPI.h>
 #include <webapi/FVWebAPIResponse.h>
 
-#include <QHostAddress>
 #include <QPointer>
 
 #include <algorithm>
@@ -363,7 +363,7 @@ std::optional<QUrl> FVCloudProofingManager::acceptedLoginUrl(const QVariant &val
         || url.port(loginUrlDefaultPort(scheme)) != service.port(loginUrlDefaultPort(scheme)))
         return std::nullopt;
     // Plain http only reaches a service on this computer (the tests' server).
-    const bool local = QHostAddress(service.host()).isLoopback();
+    const bool local = Http::isLoopbackAddress(service.host());
     if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && local))
         return std::nullopt;
     return url;

@@ -1,5 +1,6 @@
 #include "FVCloudProofingUploader.h"
 
+#include <platform/Http.h>
 #include <platform/Log.h>
 #include <webapi/FVWebAPIFileUpload.h>
 #include <webapi/MultipartFileStream.h>
@@ -8,10 +9,6 @@
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
 #include <QUrl>
 
@@ -64,29 +61,35 @@ StorageAttempt storageSendOnce(const QString &url, const QList<WebRequestFraming
     if (!body.open(QIODevice::ReadOnly))
         return StorageAttempt::Unreadable;
     // A new client per attempt, living on this worker, so a broken connection is not reused.
-    QNetworkAccessManager client;
-    QNetworkRequest request{QUrl(url)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, body.contentType());
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    request.setTransferTimeout(FVCloudProofingUploader::kStorageTransferTimeoutMilliseconds);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = client.post(request, &body);
+    const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+    Http::Request request;
+    request.method = "POST";
+    request.url = QUrl(url);
+    request.headers = {{"Content-Type", body.contentType()},
+                       {"Content-Length", QByteArray::number(body.size())}};
+    request.bodyDevice = &body;
+    request.transferTimeoutMilliseconds =
+        FVCloudProofingUploader::kStorageTransferTimeoutMilliseconds;
+    request.redirects = Http::Redirects::Manual;
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    Http::Reply reply;
+    bool finished = false;
+    client->send(request, [&](const Http::Reply &received) {
+        reply = received;
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
         loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool succeeded = reply->error() == QNetworkReply::NoError && status == 201;
+    const bool succeeded = reply.networkError == 0 && reply.httpStatus == 201;
     if (!succeeded) {
         FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: %2")
-                   .arg(reply->error() == QNetworkReply::NoError ? status : int(reply->error()))
-                   .arg(reply->error() == QNetworkReply::NoError
-                            ? QStringLiteral("HTTP status %1").arg(status)
-                            : reply->errorString()));
+                   .arg(reply.networkError == 0 ? reply.httpStatus : reply.networkError)
+                   .arg(reply.networkError == 0
+                            ? QStringLiteral("HTTP status %1").arg(reply.httpStatus)
+                            : reply.errorString));
     }
     *sentFileBytes = body.fileSize();
-    delete reply;
     return succeeded ? StorageAttempt::Succeeded : StorageAttempt::Failed;
 }
 
@@ -99,7 +102,7 @@ bool FVCloudProofingUploader::isAcceptedStorageUrl(const QString &text)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
+    return url.scheme() == QLatin1String("http") && Http::isLoopbackAddress(url.host());
 }
 
 QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
@@ -172,8 +175,8 @@ void FVCloudProofingUploader::uploadFilesToAmazon()
     std::vector<std::unique_ptr<QThread>> workers;
     for (int i = 0; i < width; ++i) {
         workers.emplace_back(QThread::create([this, run] {
-            while (const std::optional<QString> file = storageNextFile(
-                       run->queueMutex, run->next, run->cancelled, run->files)) {
+            while (const std::optional<QString> file =
+                       storageNextFile(run->queueMutex, run->next, run->cancelled, run->files)) {
                 if (!uploadOneFile(*run, *file))
                     break;
             }
@@ -194,8 +197,8 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
 {
     const QString key = storageKey(run.keyPrefixPackageId, run.folder, filePath);
     // The storage sees the path inside the export folder, never the local one.
-    const QString relativeName = key.mid(QStringLiteral("albums/").size()
-                                         + run.keyPrefixPackageId.size() + 1);
+    const QString relativeName =
+        key.mid(QStringLiteral("albums/").size() + run.keyPrefixPackageId.size() + 1);
     QVariantMap fields = run.fields;
     fields.insert(QStringLiteral("key"), key);
     const QList<WebRequestFraming::FormPair> pairs = WebRequestFraming::formPairs(fields);

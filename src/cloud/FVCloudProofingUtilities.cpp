@@ -1,9 +1,9 @@
 #include "FVCloudProofingUtilities.h"
 
 #include <foundation/FVJSON.h>
+#include <platform/Http.h>
 #include <webapi/FVWebAPI.h>
 
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -49,7 +49,7 @@ bool isAcceptedServiceUrl(const QUrl &url, const QString &hostSetting)
     if (url.scheme() == QLatin1String("https"))
         return true;
     // Plain http only to this computer, where the tests' service runs.
-    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback()
+    return url.scheme() == QLatin1String("http") && Http::isLoopbackAddress(url.host())
            && host.scheme() == QLatin1String("http");
 }
 

@@ -7,8 +7,6 @@
 #include <foundation/HTTPCookieStorage.h>
 #include <webapi/FVWebAPI.h>
 
-#include <QNetworkCookie>
-
 namespace {
 
 QStringList webProfileServiceHostNames()
@@ -22,9 +20,9 @@ QStringList webProfileServiceHostNames()
     return hosts;
 }
 
-QUrl webProfileCookieOrigin(const QNetworkCookie &cookie)
+QUrl webProfileCookieOrigin(const Http::Cookie &cookie)
 {
-    QString host = cookie.domain();
+    QString host = cookie.domain;
     if (host.startsWith(QLatin1Char('.')))
         host.remove(0, 1);
     for (const QString &address : {FVWebAPI::proofingUrlHost(), FVWebAPI::baseURLHost()}) {
@@ -55,19 +53,19 @@ WebEngine::Profile *FVWebEngineProfile::sharedProfile()
         if (!made)
             return nullptr;
         // The service cookies the client already holds (a kept login) reach the pages.
-        for (const QNetworkCookie &cookie : HTTPCookieStorage::sharedHTTPCookieStorage().cookies()) {
+        for (const Http::Cookie &cookie : HTTPCookieStorage::sharedHTTPCookieStorage().cookies()) {
             const QUrl origin = webProfileCookieOrigin(cookie);
             if (origin.isValid())
                 made->setCookie(cookie, origin);
         }
         // And what the pages receive from the service hosts reaches the client.
         made->setCookieHandlers(
-            [](const QNetworkCookie &cookie) {
-                if (isServiceCookieDomain(cookie.domain()))
+            [](const Http::Cookie &cookie) {
+                if (isServiceCookieDomain(cookie.domain))
                     HTTPCookieStorage::sharedHTTPCookieStorage().insertCookie(cookie);
             },
-            [](const QNetworkCookie &cookie) {
-                if (isServiceCookieDomain(cookie.domain()))
+            [](const Http::Cookie &cookie) {
+                if (isServiceCookieDomain(cookie.domain))
                     HTTPCookieStorage::sharedHTTPCookieStorage().deleteCookie(cookie);
             });
         HTTPCookieStorage::addCookieStoreClearHook([made] { made->deleteAllCookies(); });

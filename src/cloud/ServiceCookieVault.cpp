@@ -26,12 +26,12 @@ bool domainCovers(const QString &domain, const QString &host)
 }
 
 /// Cookies are compared by what identifies them in a jar and what they carry.
-bool sameCookies(QList<QNetworkCookie> a, QList<QNetworkCookie> b)
+bool sameCookies(QList<Http::Cookie> a, QList<Http::Cookie> b)
 {
     if (a.size() != b.size())
         return false;
-    const auto key = [](const QNetworkCookie &cookie) { return cookie.toRawForm(); };
-    const auto byKey = [&key](const QNetworkCookie &x, const QNetworkCookie &y) {
+    const auto key = [](const Http::Cookie &cookie) { return Http::cookieRawForm(cookie); };
+    const auto byKey = [&key](const Http::Cookie &x, const Http::Cookie &y) {
         return key(x) < key(y);
     };
     std::sort(a.begin(), a.end(), byKey);
@@ -109,41 +109,41 @@ void ServiceCookieVault::whenRestored(std::function<void()> fn)
     m_waiting.append(std::move(fn));
 }
 
-bool ServiceCookieVault::isServiceCookie(const QNetworkCookie &cookie) const
+bool ServiceCookieVault::isServiceCookie(const Http::Cookie &cookie) const
 {
     const QStringList hosts = m_serviceHosts ? m_serviceHosts() : QStringList();
     for (const QString &address : hosts) {
-        if (domainCovers(cookie.domain(), QUrl(address).host()))
+        if (domainCovers(cookie.domain, QUrl(address).host()))
             return true;
     }
     return false;
 }
 
-QList<QNetworkCookie> ServiceCookieVault::serviceCookies() const
+QList<Http::Cookie> ServiceCookieVault::serviceCookies() const
 {
-    QList<QNetworkCookie> kept;
-    const QList<QNetworkCookie> all = HTTPCookieStorage::sharedHTTPCookieStorage().cookies();
-    for (const QNetworkCookie &cookie : all) {
+    QList<Http::Cookie> kept;
+    const QList<Http::Cookie> all = HTTPCookieStorage::sharedHTTPCookieStorage().cookies();
+    for (const Http::Cookie &cookie : all) {
         if (isServiceCookie(cookie))
             kept.append(cookie);
     }
     return kept;
 }
 
-QByteArray ServiceCookieVault::serializedCookies(const QList<QNetworkCookie> &cookies)
+QByteArray ServiceCookieVault::serializedCookies(const QList<Http::Cookie> &cookies)
 {
     QByteArray data;
-    for (const QNetworkCookie &cookie : cookies)
-        data += cookie.toRawForm(QNetworkCookie::Full) + '\n';
+    for (const Http::Cookie &cookie : cookies)
+        data += Http::cookieRawForm(cookie) + '\n';
     return data;
 }
 
-QList<QNetworkCookie> ServiceCookieVault::parsedCookies(const QByteArray &data)
+QList<Http::Cookie> ServiceCookieVault::parsedCookies(const QByteArray &data)
 {
-    QList<QNetworkCookie> cookies;
+    QList<Http::Cookie> cookies;
     for (const QByteArray &line : data.split('\n')) {
         if (!line.trimmed().isEmpty())
-            cookies += QNetworkCookie::parseCookies(line);
+            cookies += Http::parseCookies(line);
     }
     return cookies;
 }
@@ -151,21 +151,21 @@ QList<QNetworkCookie> ServiceCookieVault::parsedCookies(const QByteArray &data)
 void ServiceCookieVault::restoreFinished(SecretStore::Result result, const QByteArray &data)
 {
     HTTPCookieStorage &jar = HTTPCookieStorage::sharedHTTPCookieStorage();
-    const QList<QNetworkCookie> before = serviceCookies();
-    QList<QNetworkCookie> saved;
+    const QList<Http::Cookie> before = serviceCookies();
+    QList<Http::Cookie> saved;
     if (result == SecretStore::Result::Ok) {
         saved = parsedCookies(data);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QSignalBlocker quiet(jar);
-        for (const QNetworkCookie &cookie : saved) {
+        for (const Http::Cookie &cookie : saved) {
             // An entry that was changed outside the program may name other hosts.
             if (!isServiceCookie(cookie))
                 continue;
-            if (!cookie.isSessionCookie() && cookie.expirationDate() <= now)
+            if (cookie.expirationDate.isValid() && cookie.expirationDate <= now)
                 continue;
             // A cookie the jar got before the entry was read is the newer one.
             bool newer = false;
-            for (const QNetworkCookie &present : before)
+            for (const Http::Cookie &present : before)
                 newer = newer || present.hasSameIdentifier(cookie);
             if (!newer)
                 jar.insertCookie(cookie);
@@ -199,7 +199,7 @@ void ServiceCookieVault::save()
         return;
     }
     m_saving = true;
-    const QList<QNetworkCookie> cookies = serviceCookies();
+    const QList<Http::Cookie> cookies = serviceCookies();
     QPointer<ServiceCookieVault> guard(this);
     const auto finished = [guard](SecretStore::Result result) {
         if (guard)

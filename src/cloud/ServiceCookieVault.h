@@ -1,8 +1,9 @@
 #pragma once
 #include "SecretStore.h"
 
+#include <platform/Http.h>
+
 #include <QList>
-#include <QNetworkCookie>
 #include <QObject>
 #include <QStringList>
 
@@ -40,15 +41,15 @@ public:
     /// ends.
     void whenRestored(std::function<void()> fn);
 
-    bool isServiceCookie(const QNetworkCookie &cookie) const;
+    bool isServiceCookie(const Http::Cookie &cookie) const;
     /// The service hosts' cookies in the shared jar.
-    QList<QNetworkCookie> serviceCookies() const;
+    QList<Http::Cookie> serviceCookies() const;
     /// False once the desktop was found to have no secret store.
     bool isStoreAvailable() const { return m_storeAvailable; }
 
     /// The text form of cookies as saved: one Set-Cookie line per cookie.
-    static QByteArray serializedCookies(const QList<QNetworkCookie> &cookies);
-    static QList<QNetworkCookie> parsedCookies(const QByteArray &data);
+    static QByteArray serializedCookies(const QList<Http::Cookie> &cookies);
+    static QList<Http::Cookie> parsedCookies(const QByteArray &data);
 
 Q_SIGNALS:
     /// A write or removal of the stored entry has ended (tests wait for it).

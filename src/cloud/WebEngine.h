@@ -10,10 +10,11 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <platform/Http.h>
+
 #include <functional>
 #include <utility>
 
-class QNetworkCookie;
 class QWidget;
 
 namespace WebEngine {
@@ -89,12 +90,12 @@ struct ProfileSetup
 class Profile
 {
 public:
-    using CookieHandler = std::function<void(const QNetworkCookie &cookie)>;
+    using CookieHandler = std::function<void(const Http::Cookie &cookie)>;
 
     virtual ~Profile() = default;
     virtual void setHttpUserAgent(const QString &userAgent) = 0;
     /// The cookie as if `origin` had set it.
-    virtual void setCookie(const QNetworkCookie &cookie, const QUrl &origin) = 0;
+    virtual void setCookie(const Http::Cookie &cookie, const QUrl &origin) = 0;
     virtual void deleteAllCookies() = 0;
     /// Cookies the pages receive and lose.
     virtual void setCookieHandlers(CookieHandler added, CookieHandler removed) = 0;

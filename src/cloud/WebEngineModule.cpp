@@ -2,6 +2,8 @@
 // WebEngine.h. It links no library of the program's.
 #include "WebEngineModule_p.h"
 
+#include <platform/HttpCookieConversion_p.h>
+
 #include <QCoreApplication>
 #include <QNetworkCookie>
 #include <QPointer>
@@ -293,12 +295,12 @@ public:
         QObject::connect(store, &QWebEngineCookieStore::cookieAdded, m_profile,
                          [this](const QNetworkCookie &cookie) {
                              if (const CookieHandler handler = m_cookieAdded)
-                                 handler(cookie);
+                                 handler(HttpCookieConversion::fromNetworkCookie(cookie));
                          });
         QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, m_profile,
                          [this](const QNetworkCookie &cookie) {
                              if (const CookieHandler handler = m_cookieRemoved)
-                                 handler(cookie);
+                                 handler(HttpCookieConversion::fromNetworkCookie(cookie));
                          });
     }
 
@@ -307,10 +309,11 @@ public:
         if (m_profile)
             m_profile->setHttpUserAgent(userAgent);
     }
-    void setCookie(const QNetworkCookie &cookie, const QUrl &origin) override
+    void setCookie(const Http::Cookie &cookie, const QUrl &origin) override
     {
         if (m_profile)
-            m_profile->cookieStore()->setCookie(cookie, origin);
+            m_profile->cookieStore()->setCookie(HttpCookieConversion::toNetworkCookie(cookie),
+                                                origin);
     }
     void deleteAllCookies() override
     {

@@ -1,6 +1,8 @@
 #include "HTTPCookieStorage.h"
 
-#include <QNetworkAccessManager>
+#include <platform/NetworkModule.h>
+
+#include <QPointer>
 
 HTTPCookieStorage &HTTPCookieStorage::sharedHTTPCookieStorage()
 {
@@ -8,14 +10,12 @@ HTTPCookieStorage &HTTPCookieStorage::sharedHTTPCookieStorage()
     return storage;
 }
 
-void HTTPCookieStorage::attachToNetworkAccessManager(QNetworkAccessManager *manager)
+HTTPCookieStorage::HTTPCookieStorage()
 {
-    if (!manager)
-        return;
-    HTTPCookieStorage &storage = sharedHTTPCookieStorage();
-    manager->setCookieJar(&storage);
-    // The manager parents the jar it is given; the shared jar outlives every manager.
-    storage.setParent(nullptr);
+    // Replies change the module's cookies without passing here.
+    whenNetworkModuleOpens([this](NetworkModule &module) {
+        module.setSharedCookiesChangedHandler([this] { Q_EMIT cookiesChanged(); });
+    });
 }
 
 void HTTPCookieStorage::addCookieStoreClearHook(const std::function<void()> &hook)
@@ -27,35 +27,36 @@ void HTTPCookieStorage::addCookieStoreClearHook(const std::function<void()> &hoo
 void HTTPCookieStorage::clearSharedHTTPCookies()
 {
     HTTPCookieStorage &storage = sharedHTTPCookieStorage();
-    const QList<QNetworkCookie> snapshot = storage.allCookies();
-    for (const QNetworkCookie &cookie : snapshot)
+    const QList<Http::Cookie> snapshot = storage.cookies();
+    for (const Http::Cookie &cookie : snapshot)
         storage.deleteCookie(cookie);
     const QList<std::function<void()>> hooks = storage.m_clearHooks;
     for (const std::function<void()> &hook : hooks)
         hook();
 }
 
-bool HTTPCookieStorage::insertCookie(const QNetworkCookie &cookie)
+QList<Http::Cookie> HTTPCookieStorage::cookies() const
 {
-    // A cookie that comes back expired is a removal, reported by deleteCookie.
-    const bool changed = QNetworkCookieJar::insertCookie(cookie);
-    if (changed)
-        Q_EMIT cookiesChanged();
-    return changed;
+    if (!Http::isNetworkModuleLoaded())
+        return {};
+    NetworkModule *module = networkModule();
+    return module ? module->sharedCookies() : QList<Http::Cookie>();
 }
 
-bool HTTPCookieStorage::updateCookie(const QNetworkCookie &cookie)
+bool HTTPCookieStorage::insertCookie(const Http::Cookie &cookie)
 {
-    const bool changed = QNetworkCookieJar::updateCookie(cookie);
-    if (changed)
-        Q_EMIT cookiesChanged();
-    return changed;
+    NetworkModule *module = networkModule();
+    return module && module->insertSharedCookie(cookie);
 }
 
-bool HTTPCookieStorage::deleteCookie(const QNetworkCookie &cookie)
+bool HTTPCookieStorage::updateCookie(const Http::Cookie &cookie)
 {
-    const bool changed = QNetworkCookieJar::deleteCookie(cookie);
-    if (changed)
-        Q_EMIT cookiesChanged();
-    return changed;
+    NetworkModule *module = networkModule();
+    return module && module->updateSharedCookie(cookie);
+}
+
+bool HTTPCookieStorage::deleteCookie(const Http::Cookie &cookie)
+{
+    NetworkModule *module = networkModule();
+    return module && module->deleteSharedCookie(cookie);
 }

@@ -1,7 +1,7 @@
 #include "Reachability.h"
 
-#include <QNetworkInformation>
-#include <QTcpSocket>
+#include "Http.h"
+
 #include <QTimer>
 
 ReachabilityMonitor::~ReachabilityMonitor() = default;
@@ -27,23 +27,20 @@ HostReachabilityMonitor::HostReachabilityMonitor(const QUrl &host, QObject *pare
     connect(m_timeoutTimer, &QTimer::timeout, this, [this] { finishProbe(NotReachable); });
 }
 
-HostReachabilityMonitor::~HostReachabilityMonitor()
-{
-    // A socket torn down with its parent must not report into a half-destroyed monitor.
-    if (m_socket)
-        m_socket->disconnect(this);
-}
+// A running attempt goes with the monitor, without reporting.
+HostReachabilityMonitor::~HostReachabilityMonitor() = default;
 
 void HostReachabilityMonitor::startMonitoring()
 {
     if (m_intervalTimer->isActive())
         return;
     m_intervalTimer->start();
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, this,
-                &HostReachabilityMonitor::probe);
-    }
-    QTimer::singleShot(0, this, &HostReachabilityMonitor::probe);
+    // From the event loop: the network libraries are opened then, not by whoever made the
+    // monitor (the launch, before its first window).
+    QTimer::singleShot(0, this, [this] {
+        Http::watchNetworkChanges(this, [this] { probe(); });
+        probe();
+    });
 }
 
 void HostReachabilityMonitor::setProbeInterval(int milliseconds)
@@ -58,28 +55,32 @@ void HostReachabilityMonitor::setConnectTimeout(int milliseconds)
 
 void HostReachabilityMonitor::probe()
 {
-    if (m_socket)
+    if (m_attempt)
         return;
     if (m_host.host().isEmpty()) {
         QTimer::singleShot(0, this, [this] { finishProbe(NotReachable); });
         return;
     }
-    m_socket = new QTcpSocket(this);
-    connect(m_socket, &QTcpSocket::connected, this, [this] { finishProbe(ReachableViaWiFi); });
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { finishProbe(NotReachable); });
     m_timeoutTimer->start(m_connectTimeout);
-    m_socket->connectToHost(m_host.host(), quint16(defaultPort(m_host)));
+    const quint64 round = ++m_probeRound;
+    m_attempt = Http::connectionAttempt(
+        m_host.host(), quint16(defaultPort(m_host)), [this, round](bool connected) {
+            if (round == m_probeRound && m_attempt)
+                finishProbe(connected ? ReachableViaWiFi : NotReachable);
+        });
 }
 
 void HostReachabilityMonitor::finishProbe(qint32 status)
 {
     m_timeoutTimer->stop();
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-        m_socket->deleteLater();
-        m_socket = nullptr;
+    // Ended from inside its own report, or by the time-out: it goes from the event loop, or
+    // with the monitor, whichever comes first.
+    if (m_attempt) {
+        QObject *attempt = m_attempt.release();
+        attempt->setParent(this);
+        attempt->deleteLater();
     }
+    ++m_probeRound;
     m_status = status;
     Q_EMIT statusReported(status);
 }

@@ -2,7 +2,8 @@
 #include <QObject>
 #include <QUrl>
 
-class QTcpSocket;
+#include <memory>
+
 class QTimer;
 
 /// Whether a service host can be reached. The status scale: -1 unknown (no report yet),
@@ -64,5 +65,6 @@ private:
     int m_connectTimeout = DefaultConnectTimeout;
     QTimer *m_intervalTimer = nullptr;
     QTimer *m_timeoutTimer = nullptr;
-    QTcpSocket *m_socket = nullptr;
+    std::unique_ptr<QObject> m_attempt; // the running probe's connection
+    quint64 m_probeRound = 0;           // an attempt that outlived its probe reports nothing
 };

@@ -8,9 +8,9 @@
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/FVJSON.h>
-#include <foundation/HTTPCookieStorage.h>
 #include <platform/Assert.h>
 #include <platform/Dispatch.h>
+#include <platform/Http.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
 #include <platform/Reachability.h>
@@ -19,12 +19,8 @@
 #include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -82,10 +78,6 @@ struct FVWebAPI::PreparedRequest
     QByteArray body;
     CompletionBlock completion;
     bool issuedOnMainThread = false;
-    /// What has arrived of the reply body so far, read as it comes so that the limit counts it.
-    QByteArray received;
-    /// Why the client aborted the reply; empty while it has not.
-    QString abortReason;
 };
 
 FVWebAPI &FVWebAPI::sharedInstance()
@@ -170,16 +162,8 @@ FVWebAPI::FVWebAPI(std::unique_ptr<ReachabilityMonitor> monitor, QObject *parent
     }
 }
 
-FVWebAPI::~FVWebAPI()
-{
-    // Replies still running die with the manager; none of them may reach a completion.
-    if (m_manager) {
-        const QList<QNetworkReply *> replies = m_manager->findChildren<QNetworkReply *>();
-        for (QNetworkReply *reply : replies)
-            reply->disconnect(this);
-        delete m_manager;
-    }
-}
+// Replies still running die with the client; none of them reaches a completion.
+FVWebAPI::~FVWebAPI() = default;
 
 void FVWebAPI::startReachability()
 {
@@ -256,85 +240,53 @@ void FVWebAPI::performRequestWithPath(const QString &path, const QVariantMap &po
             this, [this, request] { startRequest(request); }, Qt::QueuedConnection);
 }
 
-QNetworkAccessManager *FVWebAPI::networkAccessManager()
+Http::Client *FVWebAPI::client()
 {
-    if (!m_manager) {
-        m_manager = new QNetworkAccessManager(this);
-        HTTPCookieStorage::attachToNetworkAccessManager(m_manager);
-    }
-    return m_manager;
+    if (!m_client)
+        m_client = Http::newClient(Http::Cookies::Shared);
+    return m_client.get();
 }
 
 void FVWebAPI::startRequest(const std::shared_ptr<PreparedRequest> &request)
 {
-    QNetworkRequest networkRequest(request->url);
-    for (const auto &[name, value] : request->headers)
-        networkRequest.setRawHeader(name, value);
-    networkRequest.setTransferTimeout(kRequestTimeout);
-    QNetworkReply *reply = networkAccessManager()->post(networkRequest, request->body);
     const ReplyLimits limits = m_replyLimits;
-    const auto abortReply = [reply, request](const QString &reason) {
-        if (!request->abortReason.isEmpty() || reply->isFinished())
-            return;
-        request->abortReason = reason;
-        reply->abort();
-    };
-
-    // A server that trickles its reply never trips the silence timeout; the deadline counts
-    // from the end of the upload, so a large upload does not use it up.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    deadline->setInterval(limits.deadlineMilliseconds);
-    connect(deadline, &QTimer::timeout, reply, [abortReply, limits] {
-        abortReply(
-            QStringLiteral("no complete reply within %1 ms").arg(limits.deadlineMilliseconds));
+    Http::Request http;
+    http.method = "POST";
+    http.url = request->url;
+    http.headers = request->headers;
+    http.body = request->body;
+    http.transferTimeoutMilliseconds = kRequestTimeout;
+    http.maxReplyBytes = limits.maxBytes;
+    // A server that trickles its reply never trips the silence timeout.
+    http.deadlineMilliseconds = limits.deadlineMilliseconds;
+    client()->send(http, [this, request, limits](const Http::Reply &reply) {
+        replyFinished(reply, request, limits);
     });
-    connect(reply, &QNetworkReply::uploadProgress, deadline,
-            [deadline](qint64, qint64) { deadline->start(); });
-    deadline->start();
-
-    const auto tooLarge = [limits] {
-        return QStringLiteral("the reply is larger than %1 bytes").arg(limits.maxBytes);
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limits, abortReply, tooLarge] {
-        bool known = false;
-        const qint64 length =
-            reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > limits.maxBytes)
-            abortReply(tooLarge());
-    });
-    connect(reply, &QNetworkReply::readyRead, reply,
-            [reply, request, limits, abortReply, tooLarge] {
-                request->received += reply->read(limits.maxBytes + 1 - request->received.size());
-                if (request->received.size() > limits.maxBytes)
-                    abortReply(tooLarge());
-            });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, request] { replyFinished(reply, request); });
 }
 
-void FVWebAPI::replyFinished(QNetworkReply *reply, const std::shared_ptr<PreparedRequest> &request)
+void FVWebAPI::replyFinished(const Http::Reply &reply,
+                             const std::shared_ptr<PreparedRequest> &request,
+                             const ReplyLimits &limits)
 {
-    reply->deleteLater();
-    const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool succeeded =
-        reply->error() == QNetworkReply::NoError && httpStatus >= 200 && httpStatus <= 299;
-    QByteArray body;
-    if (!request->abortReason.isEmpty()) {
-        FV_LOG(
-            QStringLiteral("Request \"%1\" aborted: %2").arg(request->path, request->abortReason));
-    } else if (succeeded) {
-        body = std::exchange(request->received, {}) + reply->readAll();
-    } else {
+        reply.networkError == 0 && reply.httpStatus >= 200 && reply.httpStatus <= 299;
+    const bool aborted = reply.abort != Http::Reply::Abort::None;
+    if (aborted) {
+        const QString reason =
+            reply.abort == Http::Reply::Abort::TooLarge
+                ? QStringLiteral("the reply is larger than %1 bytes").arg(limits.maxBytes)
+                : QStringLiteral("no complete reply within %1 ms").arg(limits.deadlineMilliseconds);
+        FV_LOG(QStringLiteral("Request \"%1\" aborted: %2").arg(request->path, reason));
+    } else if (!succeeded) {
         // Path, status and error code only: addresses and bodies may carry tokens.
         FV_LOG(QStringLiteral("Request \"%1\" failed: HTTP status %2, network error %3")
                    .arg(request->path)
-                   .arg(httpStatus)
-                   .arg(int(reply->error())));
+                   .arg(reply.httpStatus)
+                   .arg(reply.networkError));
     }
-
-    const bool usable = succeeded && request->abortReason.isEmpty();
-    auto finish = [state = m_state, succeeded = usable, body, completion = request->completion] {
+    const bool usable = succeeded && !aborted;
+    auto finish = [state = m_state, succeeded = usable, body = usable ? reply.body : QByteArray(),
+                   completion = request->completion] {
         const QVariantMap record =
             succeeded ? replyRecordFromBody(body) : FVWebAPIResponse::noConnectionResponse();
         {

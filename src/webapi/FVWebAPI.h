@@ -13,9 +13,11 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class ReachabilityMonitor;
+namespace Http {
+class Client;
+struct Reply;
+} // namespace Http
 
 /// Posted on the main thread, with no object, when the general service's host becomes
 /// reachable or stops being reachable (only on a change of status).
@@ -149,8 +151,7 @@ public:
     void retrieveCloudProofingUploadTokenWithLoginToken(const QString &loginToken,
                                                         CompletionBlock completion);
     /// "uploads/get_upload_params".
-    void retrieveUploadParametersWithPackageId(const QString &packageId,
-                                               const QString &accessToken,
+    void retrieveUploadParametersWithPackageId(const QString &packageId, const QString &accessToken,
                                                const std::optional<QString> &projectId,
                                                CompletionBlock completion);
     /// "uploads/report_upload_start"; the draft number must be above 0.
@@ -201,11 +202,12 @@ private:
     void startReachability();
     void reachabilityReported(qint32 status);
     void startRequest(const std::shared_ptr<PreparedRequest> &request);
-    void replyFinished(QNetworkReply *reply, const std::shared_ptr<PreparedRequest> &request);
-    QNetworkAccessManager *networkAccessManager();
+    void replyFinished(const Http::Reply &reply, const std::shared_ptr<PreparedRequest> &request,
+                       const ReplyLimits &limits);
+    Http::Client *client();
 
-    ReachabilityMonitor *m_monitor = nullptr;   // a child
-    QNetworkAccessManager *m_manager = nullptr; // a child, made with the first request
+    ReachabilityMonitor *m_monitor = nullptr; // a child
+    std::unique_ptr<Http::Client> m_client;   // made with the first request
     std::shared_ptr<SharedState> m_state;
     std::atomic<qint32> m_lastReachabilityStatus = -1;
     ReplyLimits m_replyLimits;

@@ -104,6 +104,15 @@ TEST(LaunchProcessTest, LaunchRecordsTheBuildAndLaterLaunchesHandTheirRequestsOv
     for (const char *library : {"libQt6WebEngineCore.so", "libfolvara_webengine.so", "libxml2.so",
                                 "libxslt.so", "libexslt.so", "libminizip.so", "liblcms2.so"})
         EXPECT_FALSE(libraries.contains(QLatin1String(library))) << library;
+    // The network libraries come with the launch's first request, after the first window: the
+    // program itself does not name them.
+    QProcess readelf;
+    readelf.start(QStringLiteral("readelf"),
+                  {QStringLiteral("-d"), QStringLiteral(FOLVARA_EXECUTABLE)});
+    ASSERT_TRUE(readelf.waitForFinished(30000));
+    const QString dynamic = QString::fromLatin1(readelf.readAllStandardOutput());
+    ASSERT_TRUE(dynamic.contains(QStringLiteral("[libQt6Widgets.so.6]"))) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains(QStringLiteral("libQt6Network"))) << dynamic.toStdString();
 
     // An empty project file: it is opened, found unreadable and the alert saying so stays up.
     QString output;

@@ -5,13 +5,12 @@
 #include <cloud/ServiceCookieVault.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/HTTPCookieStorage.h>
+#include <platform/Http.h>
 #include <platform/Reachability.h>
 #include <webapi/FVWebAPI.h>
 
 #include <QCoreApplication>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
 
 // FakeSecretStore
@@ -192,13 +191,14 @@ int ProofingClientTest::fetchToken(FVCloudProofingManager &manager, bool showLog
 
 void ProofingClientTest::logInOnServicePage(const QString &user)
 {
-    QNetworkAccessManager page;
-    HTTPCookieStorage::attachToNetworkAccessManager(&page);
-    QNetworkReply *reply =
-        page.get(QNetworkRequest(QUrl(server.loginPageUrl() + QStringLiteral("?user=") + user)));
-    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
-    EXPECT_EQ(reply->error(), QNetworkReply::NoError);
-    reply->deleteLater();
+    // As the login page's own requests would: through the shared cookie store.
+    const std::unique_ptr<Http::Client> page = Http::newClient(Http::Cookies::Shared);
+    Http::Request request;
+    request.url = QUrl(server.loginPageUrl() + QStringLiteral("?user=") + user);
+    std::optional<Http::Reply> reply;
+    page->send(request, [&reply](const Http::Reply &received) { reply = received; });
+    ASSERT_TRUE(waitUntil([&reply] { return reply.has_value(); }));
+    EXPECT_EQ(reply->networkError, 0);
     processQueuedCalls();
 }
 

@@ -26,14 +26,15 @@ std::unique_ptr<ServiceCookieVault> startedVault(SecretStore *store)
     return vault;
 }
 
-QNetworkCookie cookie(const QByteArray &name, const QString &domain,
-                      const QDateTime &expires = QDateTime())
+Http::Cookie cookie(const QByteArray &name, const QString &domain,
+                    const QDateTime &expires = QDateTime())
 {
-    QNetworkCookie made(name, "v-" + name);
-    made.setDomain(domain);
-    made.setPath(QStringLiteral("/"));
-    if (expires.isValid())
-        made.setExpirationDate(expires);
+    Http::Cookie made;
+    made.name = name;
+    made.value = "v-" + name;
+    made.domain = domain;
+    made.path = QStringLiteral("/");
+    made.expirationDate = expires;
     return made;
 }
 
@@ -42,15 +43,15 @@ void forgetJarWithoutLoggingOut()
 {
     HTTPCookieStorage &jar = HTTPCookieStorage::sharedHTTPCookieStorage();
     const QSignalBlocker quiet(jar);
-    for (const QNetworkCookie &each : jar.cookies())
+    for (const Http::Cookie &each : jar.cookies())
         jar.deleteCookie(each);
 }
 
 QStringList namesIn(const QByteArray &entry)
 {
     QStringList names;
-    for (const QNetworkCookie &each : ServiceCookieVault::parsedCookies(entry))
-        names.append(QString::fromUtf8(each.name()));
+    for (const Http::Cookie &each : ServiceCookieVault::parsedCookies(entry))
+        names.append(QString::fromUtf8(each.name));
     names.sort();
     return names;
 }
@@ -125,8 +126,8 @@ TEST_F(ServiceCookieVaultTest, OnlyTheServiceHostsCookiesAreKept)
                                       cookie("tracker", QStringLiteral(".ads.example"), later)}));
     auto restored = startedVault(&secrets);
     QStringList inJar;
-    for (const QNetworkCookie &each : jar.cookies())
-        inJar.append(QString::fromUtf8(each.name()));
+    for (const Http::Cookie &each : jar.cookies())
+        inJar.append(QString::fromUtf8(each.name));
     EXPECT_EQ(inJar, QStringList{"service"});
     // The entry is written again without what was left out.
     ASSERT_TRUE(
@@ -153,18 +154,30 @@ TEST_F(ServiceCookieVaultTest, WithoutASecretStoreTheLoginLastsForTheRun)
 TEST_F(ServiceCookieVaultTest, CookiesRoundTripThroughTheirSavedText)
 {
     const QDateTime later = QDateTime(QDate(2031, 5, 6), QTime(7, 8, 9), QTimeZone::utc());
-    QNetworkCookie secure = cookie("a", QStringLiteral(".proofing.example"), later);
-    secure.setSecure(true);
-    secure.setHttpOnly(true);
-    const QList<QNetworkCookie> cookies = {secure, cookie("b", QStringLiteral("127.0.0.1"))};
-    const QList<QNetworkCookie> back =
-        ServiceCookieVault::parsedCookies(ServiceCookieVault::serializedCookies(cookies));
+    Http::Cookie secure = cookie("a", QStringLiteral(".proofing.example"), later);
+    secure.secure = true;
+    secure.httpOnly = true;
+    const QList<Http::Cookie> cookies = {secure, cookie("b", QStringLiteral("127.0.0.1"))};
+    const QByteArray saved = ServiceCookieVault::serializedCookies(cookies);
+    const QList<Http::Cookie> back = ServiceCookieVault::parsedCookies(saved);
     ASSERT_EQ(back.size(), 2);
     EXPECT_TRUE(back.at(0).hasSameIdentifier(secure));
-    EXPECT_EQ(back.at(0).value(), secure.value());
-    EXPECT_EQ(back.at(0).expirationDate(), later);
-    EXPECT_TRUE(back.at(0).isSecure());
-    EXPECT_TRUE(back.at(0).isHttpOnly());
-    EXPECT_TRUE(back.at(1).isSessionCookie());
+    EXPECT_EQ(back.at(0).value, secure.value);
+    EXPECT_EQ(back.at(0).expirationDate, later);
+    EXPECT_TRUE(back.at(0).secure);
+    EXPECT_TRUE(back.at(0).httpOnly);
+    EXPECT_FALSE(back.at(1).expirationDate.isValid());
     EXPECT_TRUE(ServiceCookieVault::parsedCookies("\n\n").isEmpty());
+
+    // Entries saved by earlier launches are Set-Cookie lines, and read as such.
+    EXPECT_EQ(saved.split('\n').first(),
+              QByteArray("a=v-a; secure; HttpOnly; expires=Tue, 06-May-2031 07:08:09 GMT; "
+                         "domain=.proofing.example; path=/"));
+    const QList<Http::Cookie> earlier = ServiceCookieVault::parsedCookies(
+        "fv_session=abc; expires=Tue, 06-May-2031 07:08:09 GMT; domain=127.0.0.1; path=/\n");
+    ASSERT_EQ(earlier.size(), 1);
+    EXPECT_EQ(earlier.first().name, QByteArray("fv_session"));
+    EXPECT_EQ(earlier.first().value, QByteArray("abc"));
+    EXPECT_EQ(earlier.first().domain, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(earlier.first().expirationDate, later);
 }

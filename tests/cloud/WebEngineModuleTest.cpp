@@ -107,9 +107,11 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     EXPECT_FALSE(processMapsLibrary("libQt6WebEngineCore.so"));
 
     // A login the web-service client holds reaches the pages.
-    QNetworkCookie kept("kept", "client-login");
-    kept.setDomain(QStringLiteral("127.0.0.1"));
-    kept.setPath(QStringLiteral("/"));
+    Http::Cookie kept;
+    kept.name = "kept";
+    kept.value = "client-login";
+    kept.domain = QStringLiteral("127.0.0.1");
+    kept.path = QStringLiteral("/");
     HTTPCookieStorage::sharedHTTPCookieStorage().insertCookie(kept);
 
     QWidget window;
@@ -149,8 +151,9 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     // The page's cookie reaches the client's jar.
     EXPECT_TRUE(waitUntil(
         [] {
-            for (const QNetworkCookie &cookie : HTTPCookieStorage::sharedHTTPCookieStorage().cookies())
-                if (cookie.name() == "session" && cookie.value() == "page-login")
+            for (const Http::Cookie &cookie :
+                 HTTPCookieStorage::sharedHTTPCookieStorage().cookies())
+                if (cookie.name == "session" && cookie.value == "page-login")
                     return true;
             return false;
         },
@@ -159,7 +162,8 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     // A hook address from the service page is a call, never a load.
     QStringList calls;
     page->setHookHandler([&calls](const QString &action, const QVariant &data, const QUrl &) {
-        calls.append(action + QLatin1Char(' ') + data.toMap().value(QStringLiteral("n")).toString());
+        calls.append(action + QLatin1Char(' ')
+                     + data.toMap().value(QStringLiteral("n")).toString());
     });
     const QUrl hook(
         QStringLiteral("com-veltrane-folvara://hook?action=ping&data=%7B%22n%22%3A7%7D"));

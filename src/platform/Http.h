@@ -1,0 +1,145 @@
+#pragma once
+// HTTP for the program's clients (the web services, the update feed, the upload storage) and
+// the probes of the service hosts. The network libraries live in a module opened with the first
+// client or probe, so that start-up loads none of them; this header is what the program sees of
+// them: plain values and small handles, no network type.
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QIODevice;
+
+namespace Http {
+
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+enum class Redirects {
+    Default,    // the library's own policy (followed unless it would lower the security)
+    NoLessSafe, // followed unless one goes from https to http
+    Manual,     // not followed: the redirect is the reply
+};
+
+struct Request
+{
+    QByteArray method = "GET"; // "GET" or "POST"
+    QUrl url;
+    Headers headers;
+    /// The body when `bodyDevice` is null.
+    QByteArray body;
+    /// A body read as it goes out; opened, on the client's thread, and kept until the reply
+    /// has finished.
+    QIODevice *bodyDevice = nullptr;
+    /// A transfer silent this long fails; 0 for none.
+    int transferTimeoutMilliseconds = 0;
+    Redirects redirects = Redirects::Default;
+    /// A reply body longer than this (counted on the bytes read, after any transfer
+    /// compression) is aborted; -1 for no bound.
+    qint64 maxReplyBytes = -1;
+    /// A reply not complete this long after the last of its upload is aborted; 0 for none.
+    int deadlineMilliseconds = 0;
+};
+
+struct Reply
+{
+    enum class Abort { None, TooLarge, Deadline, Caller };
+
+    /// 0 when the transfer succeeded (whatever its HTTP status), else the library's error code.
+    int networkError = 0;
+    QString errorString;
+    /// 0 when no status line arrived.
+    int httpStatus = 0;
+    /// What was read of the body (at most maxReplyBytes + 1 bytes).
+    QByteArray body;
+    Abort abort = Abort::None;
+
+    bool succeeded() const { return networkError == 0 && abort == Abort::None; }
+};
+
+/// One request on its way. It belongs to its client: it is deleted after its completion has
+/// run, or with the client, in which case no completion runs.
+class Exchange : public QObject
+{
+public:
+    /// Ends the transfer; the completion runs with Abort::Caller (unless it has run).
+    virtual void abort() = 0;
+
+protected:
+    using QObject::QObject;
+};
+
+/// A client of one thread, with its own connections. Deleting it ends every exchange still on
+/// its way without their completions.
+class Client : public QObject
+{
+public:
+    using Completion = std::function<void(const Reply &reply)>;
+
+    /// Sends `request`; the completion runs once on this client's thread, from its event loop.
+    virtual Exchange *send(const Request &request, Completion completion) = 0;
+
+protected:
+    using QObject::QObject;
+};
+
+enum class Cookies {
+    Shared, // the program's cookie store (main thread only)
+    Own,    // a store of this client's own, for its lifetime
+};
+
+/// A new client on the calling thread, which must run an event loop. When the network module
+/// cannot be opened, the client's replies fail with the reason as their error text.
+std::unique_ptr<Client> newClient(Cookies cookies, QObject *parent = nullptr);
+
+/// A TCP connection attempt to `host`:`port`; `done` gets whether it connected (once, from the
+/// event loop). Deleting the handle ends the attempt without calling `done`.
+std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
+                                           std::function<void(bool connected)> done);
+
+/// Calls `changed` (from the event loop, while `context` lives) whenever the system reports a
+/// change of its network's reachability; false when the system has no way to tell.
+bool watchNetworkChanges(QObject *context, std::function<void()> changed);
+
+/// `host` is an address of this computer (127.0.0.0/8, ::1, or an IPv4-mapped loopback); a
+/// name is not.
+bool isLoopbackAddress(const QString &host);
+
+/// The network module has been opened in this process.
+bool isNetworkModuleLoaded();
+
+/// A cookie, as HTTP sets and sends it.
+struct Cookie
+{
+    enum class SameSite { Default, None, Lax, Strict };
+
+    QByteArray name;
+    QByteArray value;
+    QString domain;
+    QString path;
+    /// Invalid for a cookie of the session.
+    QDateTime expirationDate;
+    bool secure = false;
+    bool httpOnly = false;
+    SameSite sameSite = SameSite::Default;
+
+    /// The same cookie in a store: name, domain and path.
+    bool hasSameIdentifier(const Cookie &other) const
+    {
+        return name == other.name && domain == other.domain && path == other.path;
+    }
+    friend bool operator==(const Cookie &, const Cookie &) = default;
+};
+
+/// The cookie as a "Set-Cookie" header line would carry it (with domain, path and expiry when
+/// `full`).
+QByteArray cookieRawForm(const Cookie &cookie, bool full = true);
+/// The cookies of "Set-Cookie" header text (several may be given, one a line).
+QList<Cookie> parseCookies(const QByteArray &text);
+
+} // namespace Http

@@ -1,0 +1,315 @@
+// The network module: every use of Qt Network in the program. Opened with the first client,
+// probe or cookie the program asks for (see Http.cpp); it links no library of the program's own.
+#include "HttpCookieConversion_p.h"
+#include "NetworkModule.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkInformation>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+/// The program's one cookie store: every client made with Cookies::Shared uses it.
+class SharedCookieJar final : public QNetworkCookieJar
+{
+public:
+    QList<QNetworkCookie> cookies() const { return allCookies(); }
+    void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+    bool insertCookie(const QNetworkCookie &cookie) override
+    {
+        // A cookie that comes back expired is a removal, reported by deleteCookie.
+        return changed(QNetworkCookieJar::insertCookie(cookie));
+    }
+    bool updateCookie(const QNetworkCookie &cookie) override
+    {
+        return changed(QNetworkCookieJar::updateCookie(cookie));
+    }
+    bool deleteCookie(const QNetworkCookie &cookie) override
+    {
+        return changed(QNetworkCookieJar::deleteCookie(cookie));
+    }
+
+private:
+    bool changed(bool changed)
+    {
+        if (changed && m_changed)
+            m_changed();
+        return changed;
+    }
+
+    std::function<void()> m_changed;
+};
+
+SharedCookieJar &sharedJar()
+{
+    static SharedCookieJar jar;
+    return jar;
+}
+
+QNetworkRequest::RedirectPolicy redirectPolicy(Http::Redirects redirects)
+{
+    return redirects == Http::Redirects::Manual ? QNetworkRequest::ManualRedirectPolicy
+                                                : QNetworkRequest::NoLessSafeRedirectPolicy;
+}
+
+class ModuleExchange final : public Http::Exchange
+{
+public:
+    ModuleExchange(QObject *client, QNetworkReply *reply, const Http::Request &request,
+                   Http::Client::Completion completion)
+        : Http::Exchange(client)
+        , m_reply(reply)
+        , m_maxBytes(request.maxReplyBytes)
+        , m_completion(std::move(completion))
+    {
+        if (request.deadlineMilliseconds > 0) {
+            // A server that trickles its reply never trips the silence limit; the deadline
+            // counts from the end of the upload, so a large upload does not use it up.
+            auto *deadline = new QTimer(this);
+            deadline->setSingleShot(true);
+            deadline->setInterval(request.deadlineMilliseconds);
+            connect(deadline, &QTimer::timeout, this,
+                    [this] { abortWith(Http::Reply::Abort::Deadline); });
+            connect(reply, &QNetworkReply::uploadProgress, deadline,
+                    [deadline](qint64, qint64) { deadline->start(); });
+            deadline->start();
+        }
+        if (m_maxBytes >= 0) {
+            connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+                bool known = false;
+                const qint64 length =
+                    m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+                if (known && length > m_maxBytes)
+                    abortWith(Http::Reply::Abort::TooLarge);
+            });
+        }
+        // Read as it comes, so that the bound counts what has arrived.
+        connect(reply, &QNetworkReply::readyRead, this, [this] { readAvailable(); });
+        connect(reply, &QNetworkReply::finished, this, [this] { finish(); });
+    }
+
+    ~ModuleExchange() override
+    {
+        // Gone with its client, or deleted by its owner: no completion any more.
+        if (m_reply) {
+            m_reply->disconnect(this);
+            if (!m_reply->isFinished())
+                m_reply->abort();
+            delete m_reply;
+        }
+    }
+
+    void abort() override { abortWith(Http::Reply::Abort::Caller); }
+
+private:
+    void abortWith(Http::Reply::Abort reason)
+    {
+        if (!m_reply || m_abort != Http::Reply::Abort::None || m_reply->isFinished())
+            return;
+        m_abort = reason;
+        m_reply->abort();
+    }
+
+    void readAvailable()
+    {
+        if (m_maxBytes < 0) {
+            m_received += m_reply->readAll();
+            return;
+        }
+        m_received += m_reply->read(m_maxBytes + 1 - m_received.size());
+        if (m_received.size() > m_maxBytes)
+            abortWith(Http::Reply::Abort::TooLarge);
+    }
+
+    void finish()
+    {
+        if (!m_completion || !m_reply)
+            return;
+        if (m_abort == Http::Reply::Abort::None)
+            readAvailable();
+        Http::Reply reply;
+        reply.networkError = int(m_reply->error());
+        reply.errorString = reply.networkError != 0 ? m_reply->errorString() : QString();
+        reply.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply.body = std::exchange(m_received, {});
+        reply.abort = m_abort;
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+        m_reply = nullptr;
+        const Http::Client::Completion completion = std::exchange(m_completion, {});
+        // The completion may delete the client, and this exchange with it.
+        const QPointer<ModuleExchange> self(this);
+        completion(reply);
+        if (self)
+            deleteLater();
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_maxBytes = -1;
+    QByteArray m_received;
+    Http::Reply::Abort m_abort = Http::Reply::Abort::None;
+    Http::Client::Completion m_completion;
+};
+
+class ModuleClient final : public Http::Client
+{
+public:
+    ModuleClient(Http::Cookies cookies, QObject *parent)
+        : Http::Client(parent)
+        , m_manager(new QNetworkAccessManager(this))
+    {
+        if (cookies == Http::Cookies::Shared) {
+            m_manager->setCookieJar(&sharedJar());
+            // The manager parents the jar it is given; the shared jar outlives every manager.
+            sharedJar().setParent(nullptr);
+        }
+    }
+
+    ~ModuleClient() override
+    {
+        // The exchanges go before the manager takes their replies with it. (They have no
+        // meta-object of their own, so they are told apart by their type.)
+        QList<ModuleExchange *> exchanges;
+        for (QObject *child : children()) {
+            if (auto *exchange = dynamic_cast<ModuleExchange *>(child))
+                exchanges.append(exchange);
+        }
+        qDeleteAll(exchanges);
+    }
+
+    Http::Exchange *send(const Http::Request &request, Completion completion) override
+    {
+        QNetworkRequest networkRequest(request.url);
+        for (const auto &[name, value] : request.headers)
+            networkRequest.setRawHeader(name, value);
+        if (request.transferTimeoutMilliseconds > 0)
+            networkRequest.setTransferTimeout(request.transferTimeoutMilliseconds);
+        if (request.redirects != Http::Redirects::Default)
+            networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                        redirectPolicy(request.redirects));
+        QNetworkReply *reply = nullptr;
+        if (request.method == "GET" && !request.bodyDevice && request.body.isEmpty())
+            reply = m_manager->get(networkRequest);
+        else if (request.method == "POST" && request.bodyDevice)
+            reply = m_manager->post(networkRequest, request.bodyDevice);
+        else if (request.method == "POST")
+            reply = m_manager->post(networkRequest, request.body);
+        else if (request.bodyDevice)
+            reply =
+                m_manager->sendCustomRequest(networkRequest, request.method, request.bodyDevice);
+        else
+            reply = m_manager->sendCustomRequest(networkRequest, request.method, request.body);
+        return new ModuleExchange(this, reply, request, std::move(completion));
+    }
+
+private:
+    QNetworkAccessManager *m_manager = nullptr; // child
+};
+
+class ConnectionAttempt final : public QObject
+{
+public:
+    ConnectionAttempt(const QString &host, quint16 port, std::function<void(bool)> done)
+        : m_socket(new QTcpSocket(this))
+        , m_done(std::move(done))
+    {
+        connect(m_socket, &QTcpSocket::connected, this, [this] { finish(true); });
+        connect(m_socket, &QTcpSocket::errorOccurred, this, [this] { finish(false); });
+        m_socket->connectToHost(host, port);
+    }
+
+    ~ConnectionAttempt() override
+    {
+        if (m_socket)
+            m_socket->disconnect(this);
+    }
+
+private:
+    void finish(bool connected)
+    {
+        if (!m_done)
+            return;
+        // The socket is still sending the signal that brought us here, and `done` may delete
+        // this attempt: the socket goes later, on its own.
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->setParent(nullptr);
+        m_socket->deleteLater();
+        m_socket = nullptr;
+        const std::function<void(bool)> done = std::exchange(m_done, {});
+        done(connected);
+    }
+
+    QTcpSocket *m_socket = nullptr; // child until the attempt ends
+    std::function<void(bool)> m_done;
+};
+
+class ModuleImplementation final : public NetworkModule
+{
+public:
+    std::unique_ptr<Http::Client> newClient(Http::Cookies cookies, QObject *parent) override
+    {
+        return std::make_unique<ModuleClient>(cookies, parent);
+    }
+
+    std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
+                                               std::function<void(bool)> done) override
+    {
+        return std::make_unique<ConnectionAttempt>(host, port, std::move(done));
+    }
+
+    bool watchNetworkChanges(QObject *context, std::function<void()> changed) override
+    {
+        if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+            return false;
+        QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged,
+                         context, [changed = std::move(changed)] { changed(); });
+        return true;
+    }
+
+    QByteArray cookieRawForm(const Http::Cookie &cookie, bool full) override
+    {
+        return HttpCookieConversion::toNetworkCookie(cookie).toRawForm(
+            full ? QNetworkCookie::Full : QNetworkCookie::NameAndValueOnly);
+    }
+
+    QList<Http::Cookie> parseCookies(const QByteArray &text) override
+    {
+        return HttpCookieConversion::fromNetworkCookies(QNetworkCookie::parseCookies(text));
+    }
+
+    QList<Http::Cookie> sharedCookies() override
+    {
+        return HttpCookieConversion::fromNetworkCookies(sharedJar().cookies());
+    }
+    bool insertSharedCookie(const Http::Cookie &cookie) override
+    {
+        return sharedJar().insertCookie(HttpCookieConversion::toNetworkCookie(cookie));
+    }
+    bool updateSharedCookie(const Http::Cookie &cookie) override
+    {
+        return sharedJar().updateCookie(HttpCookieConversion::toNetworkCookie(cookie));
+    }
+    bool deleteSharedCookie(const Http::Cookie &cookie) override
+    {
+        return sharedJar().deleteCookie(HttpCookieConversion::toNetworkCookie(cookie));
+    }
+    void setSharedCookiesChangedHandler(std::function<void()> handler) override
+    {
+        sharedJar().setChangedHandler(std::move(handler));
+    }
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) NetworkModule *folvaraNetworkModule()
+{
+    static ModuleImplementation module;
+    return &module;
+}
