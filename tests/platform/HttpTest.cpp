@@ -1,0 +1,207 @@
+// The program's HTTP clients against a server on 127.0.0.1 that answers when the test says so.
+#include <platform/Http.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+/// Keeps each request it receives (head and body) and answers only when told to.
+class HeldServer : public QTcpServer
+{
+public:
+    HeldServer()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    received += socket->readAll();
+                    m_socket = socket;
+                });
+            }
+        });
+    }
+
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+    bool waitForRequest(const QByteArray &ending)
+    {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (received.contains(ending))
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+        loop.exec();
+        return received.contains(ending);
+    }
+    void answer(const QByteArray &status, const QByteArray &body)
+    {
+        ASSERT_TRUE(m_socket);
+        m_socket->write("HTTP/1.1 " + status + "\r\nContent-Length: "
+                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        m_socket->disconnectFromHost();
+    }
+
+    QByteArray received;
+
+private:
+    QPointer<QTcpSocket> m_socket;
+};
+
+/// Runs the event loop until `reply` has a value (or a guard time has passed).
+void waitFor(const std::optional<Http::Reply> &reply)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (reply)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+TEST(HttpTest, ARequestGoesOutWithItsHeadersAndBodyAndItsReplyComesOnce)
+{
+    HeldServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+    EXPECT_TRUE(Http::isNetworkModuleLoaded());
+
+    struct Case
+    {
+        const char *name;
+        bool fromDevice;
+    };
+    for (const Case c : {Case{"bytes", false}, Case{"device", true}}) {
+        SCOPED_TRACE(c.name);
+        server.received.clear();
+        QBuffer device;
+        device.setData("field=value&device=1");
+        device.open(QIODevice::ReadOnly);
+        Http::Request request;
+        request.method = "POST";
+        request.url = server.url(QStringLiteral("/form"));
+        request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"X-Own", "yes"}};
+        if (c.fromDevice) {
+            request.bodyDevice = &device;
+            request.headers.append({"Content-Length", QByteArray::number(device.size())});
+        } else {
+            request.body = "field=value&device=0";
+        }
+        int completions = 0;
+        std::optional<Http::Reply> reply;
+        client->send(request, [&](const Http::Reply &received) {
+            ++completions;
+            reply = received;
+        });
+        ASSERT_TRUE(server.waitForRequest(c.fromDevice ? "device=1" : "device=0"));
+        EXPECT_TRUE(server.received.startsWith("POST /form HTTP/1.1\r\n"));
+        EXPECT_TRUE(server.received.contains("X-Own: yes\r\n"));
+        server.answer("201 Created", "made");
+        waitFor(reply);
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->succeeded());
+        EXPECT_EQ(reply->httpStatus, 201);
+        EXPECT_EQ(reply->body, QByteArray("made"));
+        QEventLoop settle;
+        QTimer::singleShot(50, &settle, &QEventLoop::quit);
+        settle.exec();
+        EXPECT_EQ(completions, 1);
+    }
+}
+
+TEST(HttpTest, AnAbortedRequestSaysSoAndADeletedClientEndsItsRequestsSilently)
+{
+    HeldServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    Http::Request request;
+    request.url = server.url(QStringLiteral("/slow"));
+
+    // Aborted by its owner: the completion runs, once, telling why.
+    std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+    std::optional<Http::Reply> aborted;
+    QPointer<Http::Exchange> exchange =
+        client->send(request, [&](const Http::Reply &reply) { aborted = reply; });
+    ASSERT_TRUE(server.waitForRequest("\r\n\r\n"));
+    exchange->abort();
+    waitFor(aborted);
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(aborted->abort, Http::Reply::Abort::Caller);
+    EXPECT_FALSE(aborted->succeeded());
+
+    // The client goes while a request is on its way: no completion, then or later.
+    server.received.clear();
+    bool completed = false;
+    client->send(request, [&](const Http::Reply &) { completed = true; });
+    ASSERT_TRUE(server.waitForRequest("\r\n\r\n"));
+    client.reset();
+    server.answer("200 OK", "late");
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(completed);
+
+    // A client may be deleted from inside a completion.
+    server.received.clear();
+    client = Http::newClient(Http::Cookies::Own);
+    std::optional<Http::Reply> last;
+    client->send(request, [&](const Http::Reply &reply) {
+        last = reply;
+        client.reset();
+    });
+    ASSERT_TRUE(server.waitForRequest("\r\n\r\n"));
+    server.answer("404 Not Found", "none");
+    waitFor(last);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->httpStatus, 404);
+    EXPECT_EQ(last->body, QByteArray("none"));
+    EXPECT_EQ(client, nullptr);
+}
+
+TEST(HttpTest, AConnectionAttemptReportsOnceAndADeletedOneNever)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    std::optional<bool> connected;
+    std::unique_ptr<QObject> attempt = Http::connectionAttempt(
+        QStringLiteral("127.0.0.1"), server.serverPort(), [&](bool ok) { connected = ok; });
+    EXPECT_FALSE(connected); // never from inside the call
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (connected)
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(connected, std::optional<bool>(true));
+
+    const quint16 closedPort = server.serverPort();
+    server.close();
+    bool reported = false;
+    attempt = Http::connectionAttempt(QStringLiteral("127.0.0.1"), closedPort,
+                                      [&](bool) { reported = true; });
+    attempt.reset();
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_FALSE(reported);
+}
