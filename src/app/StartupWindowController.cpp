@@ -311,8 +311,6 @@ void StartupWindowController::windowDidLoad()
     m_recentAlbumsCaptionView->setObjectName(QStringLiteral("recentAlbumsCaptionView"));
     m_projectListContainer = new QWidget(m_contentView);
     m_projectListContainer->setObjectName(QStringLiteral("projectListContainer"));
-    m_recentPorjectsTable = new QTableWidget(m_projectListContainer);
-    m_recentPorjectsTable->setObjectName(QStringLiteral("recentPorjectsTable"));
     m_separatorLine = new QWidget(m_contentView);
     m_separatorLine->setObjectName(QStringLiteral("separatorLine"));
     m_buttonsGroupView = new QWidget(m_contentView);
@@ -351,28 +349,6 @@ void StartupWindowController::awakeFromNib()
                          : QPixmap::fromImage(SkinImages::readPicture(
                              BrandedBuildManager::startupWindowBackgroundImagePath())));
 
-    QTableWidget *table = m_recentPorjectsTable;
-    table->setColumnCount(1);
-    table->horizontalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table->verticalHeader()->setDefaultSectionSize(int(kRowHeight));
-    table->setShowGrid(false);
-    table->setFrameShape(QFrame::NoFrame);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table->setVerticalScrollBar(new StartupWindowScroller(Qt::Vertical));
-    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QPalette tableColours = table->palette();
-    tableColours.setColor(QPalette::Base, kListBackground);
-    tableColours.setColor(QPalette::Window, kListBackground);
-    table->setPalette(tableColours);
-    table->setItemDelegate(new RowWidgetsDelegate(table));
-
     QFont caption = m_recentAlbumsCaptionView->font();
     caption.setPixelSize(13);
     caption.setBold(true);
@@ -395,18 +371,52 @@ void StartupWindowController::awakeFromNib()
 
 void StartupWindowController::customInit()
 {
-    connect(m_recentPorjectsTable, &QTableWidget::doubleClicked, this,
-            &StartupWindowController::didSelectToOpenProject);
-    connect(m_recentPorjectsTable, &QTableWidget::itemSelectionChanged, this,
-            &StartupWindowController::updateRowSelection);
-    m_recentPorjectsTable->viewport()->installEventFilter(this);
-    m_recentPorjectsTable->installEventFilter(this);
     m_window->installEventFilter(this);
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kGlobalUrlsDidChangeNotification), this,
         [this](const Notification &) { globalUrlsDidChanged(); });
     updateWindow();
     WindowPlacement::centreOnScreen(m_window.get());
+}
+
+QTableWidget *StartupWindowController::recentPorjectsTable()
+{
+    window();
+    if (m_recentPorjectsTable)
+        return m_recentPorjectsTable;
+    // Made with the first recent project: a launch without any shows no list and makes none.
+    auto *table = new QTableWidget(m_projectListContainer);
+    m_recentPorjectsTable = table;
+    table->setObjectName(QStringLiteral("recentPorjectsTable"));
+    table->setColumnCount(1);
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(int(kRowHeight));
+    table->setShowGrid(false);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBar(new StartupWindowScroller(Qt::Vertical));
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QPalette tableColours = table->palette();
+    tableColours.setColor(QPalette::Base, kListBackground);
+    tableColours.setColor(QPalette::Window, kListBackground);
+    table->setPalette(tableColours);
+    table->setItemDelegate(new RowWidgetsDelegate(table));
+    table->setGeometry(0, 0, m_projectListContainer->width(), m_projectListContainer->height());
+    table->show();
+    connect(table, &QTableWidget::doubleClicked, this,
+            &StartupWindowController::didSelectToOpenProject);
+    connect(table, &QTableWidget::itemSelectionChanged, this,
+            &StartupWindowController::updateRowSelection);
+    table->viewport()->installEventFilter(this);
+    table->installEventFilter(this);
+    return table;
 }
 
 void StartupWindowController::updateWindow()
@@ -419,6 +429,8 @@ void StartupWindowController::updateWindow()
                             ? m_services.documentController->recentDocumentURLs()
                             : QList<QUrl>();
     const bool hasRecent = !m_arrayRecentDocs.isEmpty();
+    if (hasRecent)
+        recentPorjectsTable();
     m_projectListContainer->setVisible(hasRecent);
     m_recentAlbumsBackgroundView->setVisible(hasRecent);
     m_recentAlbumsCaptionView->setVisible(hasRecent);
@@ -442,8 +454,9 @@ void StartupWindowController::layOutContent()
     m_recentAlbumsCaptionView->setGeometry(kMargin + 16, bandTop, kListWidth - 32, kCaptionHeight);
     m_projectListContainer->setGeometry(kMargin + 1, bandTop + kCaptionHeight, kListWidth - 2,
                                         bandHeight - kCaptionHeight - 8);
-    m_recentPorjectsTable->setGeometry(0, 0, m_projectListContainer->width(),
-                                       m_projectListContainer->height());
+    if (m_recentPorjectsTable)
+        m_recentPorjectsTable->setGeometry(0, 0, m_projectListContainer->width(),
+                                           m_projectListContainer->height());
     const int separatorX =
         kMargin + kListWidth + (kContentWidth - kMargin * 2 - kListWidth - kButtonWidth) / 2;
     m_separatorLine->setGeometry(separatorX, bandTop, 1, bandHeight);
@@ -467,6 +480,8 @@ void StartupWindowController::reloadData()
 {
     QTableWidget *table = m_recentPorjectsTable;
     const int rows = numberOfRowsInTableView();
+    if (!table)
+        return;
     table->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         table->setRowHeight(row, int(tableViewHeightOfRow(row)));
@@ -504,6 +519,8 @@ ResentProjectTableCellView *StartupWindowController::cellViewForRow(int row) con
 
 void StartupWindowController::updateRowSelection()
 {
+    if (!m_recentPorjectsTable)
+        return;
     const int selected = m_recentPorjectsTable->currentRow();
     const bool hasSelection = m_recentPorjectsTable->selectionModel()
                               && m_recentPorjectsTable->selectionModel()->hasSelection();

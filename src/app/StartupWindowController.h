@@ -96,7 +96,8 @@ public:
     void mouseUp(const QPoint &windowPosition);
 
     QList<QUrl> arrayRecentDocs() const { return m_arrayRecentDocs; }
-    QTableWidget *recentPorjectsTable() const { return m_recentPorjectsTable; }
+    /// The list of recent projects, made with the first of them (or with this call).
+    QTableWidget *recentPorjectsTable();
     QWidget *buttonsGroupView() const { return m_buttonsGroupView; }
     QLabel *versionLabel() const { return m_versionLabel; }
     QWidget *projectListContainer() const { return m_projectListContainer; }

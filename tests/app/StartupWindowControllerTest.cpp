@@ -101,6 +101,8 @@ TEST(StartupWindowControllerTest, LayoutFollowsWhetherThereAreRecentProjects)
     const QWidget *buttons = start.controller->buttonsGroupView();
     const int contentWidth = buttons->parentWidget()->width();
     EXPECT_EQ(buttons->x() + buttons->width() / 2, contentWidth / 2) << "centred without a list";
+    // Without a recent project there is no list to make.
+    EXPECT_EQ(start.controller->window()->findChild<QTableWidget *>(), nullptr);
 
     start.documents.recent = {QUrl::fromLocalFile(start.writeProject("Smith Wedding.fvproj"))};
     start.controller->updateWindow();
@@ -115,11 +117,19 @@ TEST(StartupWindowControllerTest, LayoutFollowsWhetherThereAreRecentProjects)
     EXPECT_EQ(start.controller->numberOfRowsInTableView(), 1);
     EXPECT_EQ(start.controller->tableViewHeightOfRow(0), 22.0);
     EXPECT_EQ(start.controller->recentPorjectsTable()->rowHeight(0), 22);
+    // The list made with the first one fills its container and is shown with it.
+    auto *table = start.controller->window()->findChild<QTableWidget *>();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table, start.controller->recentPorjectsTable());
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->geometry(), start.controller->projectListContainer()->rect());
+    EXPECT_TRUE(table->isVisibleTo(start.controller->window()));
 
     start.documents.recent.clear();
     start.controller->updateWindow();
     EXPECT_EQ(start.controller->buttonsPanelViewTrallingConstraint().priority, 250);
     EXPECT_EQ(start.controller->numberOfRowsInTableView(), 0);
+    EXPECT_EQ(table->rowCount(), 0);
 }
 
 // The launch reads the background picture, the string table and the buttons' pictures ahead
@@ -127,7 +137,8 @@ TEST(StartupWindowControllerTest, LayoutFollowsWhetherThereAreRecentProjects)
 // made later reads it itself.
 TEST(StartupWindowControllerTest, WhatIsReadAheadIsWhatTheWindowShows)
 {
-    const QImage expected = SkinImages::readPicture(BrandedBuildManager::startupWindowBackgroundImagePath());
+    const QImage expected =
+        SkinImages::readPicture(BrandedBuildManager::startupWindowBackgroundImagePath());
     ASSERT_FALSE(expected.isNull());
     struct Button
     {
@@ -151,7 +162,8 @@ TEST(StartupWindowControllerTest, WhatIsReadAheadIsWhatTheWindowShows)
     for (int window = 0; window < 2; ++window) {
         StartWindow start;
         start.controller->window();
-        const auto *background = qobject_cast<PictureView *>(start.controller->windowBackgroundView());
+        const auto *background =
+            qobject_cast<PictureView *>(start.controller->windowBackgroundView());
         ASSERT_NE(background, nullptr);
         EXPECT_EQ(background->picture().toImage().convertToFormat(expected.format()), expected)
             << "window " << window;
