@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <execinfo.h>
@@ -36,6 +38,7 @@ struct CrashHandlerState
 
 CrashHandlerState s_crashState;
 std::atomic<bool> s_crashInstalled = false;
+std::thread *s_crashHousekeeping = nullptr; // joined at the clean exit
 volatile sig_atomic_t s_crashHandling = 0;
 alignas(16) char s_alternateStack[kAlternateStackSize];
 
@@ -238,8 +241,8 @@ void crashAtExit()
 
 namespace CrashHandler {
 
-QString reportFileName(const QString &processName, const QString &hostName,
-                       qint64 secondsSince1970, qint64 utcOffsetSeconds)
+QString reportFileName(const QString &processName, const QString &hostName, qint64 secondsSince1970,
+                       qint64 utcOffsetSeconds)
 {
     char date[32];
     char *end = crashFormatDate(date, secondsSince1970 + utcOffsetSeconds);
@@ -282,7 +285,6 @@ bool install(const Settings &settings)
     if (settings.folder.isEmpty() || settings.processName.isEmpty())
         return false;
     QDir().mkpath(settings.folder);
-    removeAbandonedPendingFiles(settings.folder, settings.processName);
 
     const QString folder = QDir(settings.folder).absolutePath();
     const QByteArray pending =
@@ -309,11 +311,6 @@ bool install(const Settings &settings)
     ::localtime_r(&now, &local);
     s_crashState.utcOffset = local.tm_gmtoff;
 
-    // backtrace() loads its unwinder on first use, which allocates: do that now, not in the
-    // handler.
-    void *warmUp[4];
-    ::backtrace(warmUp, 4);
-
     stack_t stack = {};
     stack.ss_sp = s_alternateStack;
     stack.ss_size = sizeof s_alternateStack;
@@ -327,6 +324,15 @@ bool install(const Settings &settings)
         ::sigaction(kCrashSignals[i], &action, &s_crashState.previous[i]);
     }
     s_crashInstalled.store(true);
+    // What the handler does not need at once runs beside the launch: the clean-up of files
+    // that ended processes left, and backtrace()'s unwinder, which it loads on first use and
+    // which allocates (so not in the handler; one that came first would wait for it).
+    s_crashHousekeeping =
+        new std::thread([folder = settings.folder, processName = settings.processName] {
+            removeAbandonedPendingFiles(folder, processName);
+            void *warmUp[4];
+            ::backtrace(warmUp, 4);
+        });
     static bool registeredAtExit = false;
     if (!registeredAtExit) {
         registeredAtExit = true;
@@ -337,6 +343,10 @@ bool install(const Settings &settings)
 
 void finishCleanly()
 {
+    if (s_crashHousekeeping) {
+        s_crashHousekeeping->join();
+        delete std::exchange(s_crashHousekeeping, nullptr);
+    }
     if (!s_crashInstalled.exchange(false))
         return;
     for (size_t i = 0; i < std::size(kCrashSignals); ++i)

@@ -9,7 +9,8 @@
 /// needs no allocation: on the alternate signal stack it only writes the signal and the
 /// backtrace, renames the file to "<process>_<yyyy-MM-dd-HHmmss>_<host>.crash" (local time of
 /// the crash) and re-raises the signal with its default action. A clean exit removes the pending
-/// file; a pending file left by a process that no longer runs is removed at the next install.
+/// file; a pending file left by a process that no longer runs is removed by the next install,
+/// on a thread of its own that the clean exit waits for.
 namespace CrashHandler {
 
 struct Settings
@@ -34,7 +35,7 @@ void removeAbandonedPendingFiles(const QString &folder, const QString &processNa
 
 /// The report file name for a crash at `secondsSince1970` with the local time offset
 /// `utcOffsetSeconds`; the same digits the handler writes.
-QString reportFileName(const QString &processName, const QString &hostName,
-                       qint64 secondsSince1970, qint64 utcOffsetSeconds);
+QString reportFileName(const QString &processName, const QString &hostName, qint64 secondsSince1970,
+                       qint64 utcOffsetSeconds);
 
 } // namespace CrashHandler
