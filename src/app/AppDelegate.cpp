@@ -181,10 +181,14 @@ int AppDelegate::run()
 {
     QGuiApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
     m_singleInstance = std::make_unique<SingleInstance>();
-    if (!m_singleInstance->listen(SingleInstance::serverName()))
-        FV_LOG(QStringLiteral("another launch of the program holds %1; files handed to this one "
-                              "come only from its own arguments")
-                   .arg(SingleInstance::serverName()));
+    // Requests that arrive before the launch has finished wait for it (see handleLaunchRequest).
+    listenForLaunchRequests();
+    m_singleInstance->listenInBackground(SingleInstance::serverName(), [](bool listening) {
+        if (!listening)
+            FV_LOG(QStringLiteral("another launch of the program holds %1; files handed to this "
+                                  "one come only from its own arguments")
+                       .arg(SingleInstance::serverName()));
+    });
     // Only what the start window needs comes before it: its alerts, its menu titles and the
     // launch flag. The launch phases follow in their own order once it is on the screen.
     installAlertAndProgressServices();
@@ -213,6 +217,18 @@ void AppDelegate::finishLaunching()
     const LaunchRequest own = LaunchRequest::fromArguments(m_arguments, QDir::currentPath());
     if (!own.isEmpty())
         handleLaunchRequest(own);
+}
+
+// Get-URL events and opened files arrive from later launches through the local socket.
+void AppDelegate::listenForLaunchRequests()
+{
+    if (!m_singleInstance || m_listensForLaunchRequests)
+        return;
+    m_listensForLaunchRequests = true;
+    connect(m_singleInstance.get(), &SingleInstance::requestReceived, this,
+            [this](const LaunchRequest &request) {
+                Dispatch::main(this, [this, request] { handleLaunchRequest(request); });
+            });
 }
 
 void AppDelegate::installAlertAndProgressServices()
@@ -259,14 +275,7 @@ void AppDelegate::applicationWillFinishLaunching()
     PathsManager::sharedManager().clearOldBackupFiles();
     PathsManager::sharedManager().clearOldCachedLibraries();
     checkUsageDiskSpace();
-    // Get-URL events and opened files arrive from later launches through the local socket.
-    if (m_singleInstance && !m_listensForLaunchRequests) {
-        m_listensForLaunchRequests = true;
-        connect(m_singleInstance.get(), &SingleInstance::requestReceived, this,
-                [this](const LaunchRequest &request) {
-                    Dispatch::main(this, [this, request] { handleLaunchRequest(request); });
-                });
-    }
+    listenForLaunchRequests();
     NotificationCenter::defaultCenter().addObserver(
         QString::fromLatin1(kDeprecatedApiNotification), this,
         [this](const Notification &notification) {

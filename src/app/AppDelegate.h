@@ -282,6 +282,7 @@ private:
     void showEditAlbumAlertOnceNoModalWindow();
     void openFilesWaitingForModalWindow();
     void installAlertAndProgressServices();
+    void listenForLaunchRequests();
     void dispatchPendingLaunchRequests();
     /// The launch phases and the launch's own files, once the first window is drawn.
     void finishLaunching();

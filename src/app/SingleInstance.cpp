@@ -320,6 +320,13 @@ SingleInstance::SingleInstance(QObject *parent)
 
 SingleInstance::~SingleInstance()
 {
+    // A socket still being made is closed (its file stays, as a stale one any launch replaces).
+    if (m_preparing.valid()) {
+        m_preparing.wait();
+        const PreparedListener prepared = m_preparing.get();
+        if (prepared.descriptor >= 0)
+            ::close(prepared.descriptor);
+    }
     while (!m_connections.empty())
         closeConnection(m_connections.back().get());
     if (m_listener < 0)
@@ -368,16 +375,17 @@ bool SingleInstance::sendToRunningInstance(const QString &name, const LaunchRequ
     return readAnswer(socket.get(), QDeadlineTimer(timeoutMilliseconds)) == kAnswer;
 }
 
-bool SingleInstance::listen(const QString &name)
+SingleInstance::PreparedListener SingleInstance::prepareListener(const QString &name)
 {
-    if (isListening())
-        return false;
+    PreparedListener prepared;
     const QByteArray path = socketPath(name);
+    prepared.path = path;
     sockaddr_un address;
     if (!toAddress(path, &address)) {
-        FV_LOG(QStringLiteral("cannot listen for launches: %1 is too long for a local socket")
-                   .arg(QFile::decodeName(path)));
-        return false;
+        prepared.problem = QStringLiteral("cannot listen for launches: %1 is too long for a local "
+                                          "socket")
+                               .arg(QFile::decodeName(path));
+        return prepared;
     }
     // Listening replaces a socket of the same name, so a running instance is looked for first;
     // a socket nobody answers on was left by a program that ended.
@@ -386,20 +394,21 @@ bool SingleInstance::listen(const QString &name)
         probe.isValid()) {
         const std::optional<uid_t> user = peerUser(probe.get());
         if (user != getuid()) {
-            FV_LOG(QStringLiteral("cannot listen for launches: the program on %1 runs as user %2")
-                       .arg(QFile::decodeName(path), userText(user)));
+            prepared.problem =
+                QStringLiteral("cannot listen for launches: the program on %1 runs as user %2")
+                    .arg(QFile::decodeName(path), userText(user));
         }
-        return false;
+        return prepared;
     }
     if (error == EAGAIN || error == ETIMEDOUT)
-        return false; // it listens, too busy to take one more connection now
+        return prepared; // it listens, too busy to take one more connection now
 
     QByteArray folder =
         QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()) + "/.folvara-XXXXXX";
     if (!::mkdtemp(folder.data())) {
-        FV_LOG(QStringLiteral("cannot listen for launches on %1: mkdtemp: %2")
-                   .arg(QFile::decodeName(path), qt_error_string(errno)));
-        return false;
+        prepared.problem = QStringLiteral("cannot listen for launches on %1: mkdtemp: %2")
+                               .arg(QFile::decodeName(path), qt_error_string(errno));
+        return prepared;
     }
     const QByteArray inside = folder + "/s";
     sockaddr_un insideAddress;
@@ -412,17 +421,66 @@ bool SingleInstance::listen(const QString &name)
     ::unlink(inside.constData()); // left only when a step failed before the rename
     ::rmdir(folder.constData());
     if (!socket.isValid()) {
-        FV_LOG(QStringLiteral("cannot listen for launches on %1: %2")
-                   .arg(QFile::decodeName(path), problem));
+        prepared.problem = QStringLiteral("cannot listen for launches on %1: %2")
+                               .arg(QFile::decodeName(path), problem);
+        return prepared;
+    }
+    prepared.descriptor = socket.release();
+    prepared.device = quint64(bound.st_dev);
+    prepared.inode = quint64(bound.st_ino);
+    return prepared;
+}
+
+bool SingleInstance::adoptListener(PreparedListener prepared)
+{
+    if (!prepared.problem.isEmpty())
+        FV_LOG(prepared.problem);
+    if (prepared.descriptor < 0)
+        return false;
+    if (isListening()) {
+        ::close(prepared.descriptor);
         return false;
     }
-    m_listener = socket.release();
-    m_socketPath = path;
-    m_socketDevice = quint64(bound.st_dev);
-    m_socketInode = quint64(bound.st_ino);
+    m_listener = prepared.descriptor;
+    m_socketPath = prepared.path;
+    m_socketDevice = prepared.device;
+    m_socketInode = prepared.inode;
     m_listenerNotifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_listenerNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
     return true;
+}
+
+bool SingleInstance::listen(const QString &name)
+{
+    if (isListening() || m_preparing.valid())
+        return false;
+    return adoptListener(prepareListener(name));
+}
+
+void SingleInstance::listenInBackground(const QString &name, std::function<void(bool)> done)
+{
+    if (isListening() || m_preparing.valid()) {
+        if (done)
+            QMetaObject::invokeMethod(
+                this, [done] { done(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // The socket is made on a thread of its own (its folder's steps wait on the file system)
+    // and taken on this object's thread; a launch that connects meanwhile waits in the backlog.
+    m_preparing = std::async(std::launch::async, [this, name, done = std::move(done)] {
+        PreparedListener prepared = prepareListener(name);
+        QMetaObject::invokeMethod(
+            this,
+            [this, done] {
+                if (!m_preparing.valid())
+                    return;
+                const bool listening = adoptListener(m_preparing.get());
+                if (done)
+                    done(listening);
+            },
+            Qt::QueuedConnection);
+        return prepared;
+    });
 }
 
 bool SingleInstance::isListening() const

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -65,6 +67,9 @@ public:
     /// Listens on `name` (a socket left by a program that ended is replaced); false when a
     /// running instance listens there.
     bool listen(const QString &name);
+    /// As listen(), with the socket made on another thread; `done` gets whether this instance
+    /// listens, from this object's thread. A launch that hands over meanwhile waits for it.
+    void listenInBackground(const QString &name, std::function<void(bool listening)> done = {});
     bool isListening() const;
 
 Q_SIGNALS:
@@ -72,6 +77,18 @@ Q_SIGNALS:
 
 private:
     struct Connection; // one accepted launch
+    /// A listening socket made for a name, or why there is none.
+    struct PreparedListener
+    {
+        int descriptor = -1;
+        QByteArray path;
+        quint64 device = 0;
+        quint64 inode = 0;
+        QString problem; // logged by whoever adopts it; empty when nothing needs saying
+    };
+    /// Any thread: it touches no object.
+    static PreparedListener prepareListener(const QString &name);
+    bool adoptListener(PreparedListener prepared);
 
     void acceptPending();
     void accept(int descriptor);
@@ -86,5 +103,6 @@ private:
     quint64 m_socketDevice = 0;
     quint64 m_socketInode = 0;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    std::future<PreparedListener> m_preparing; // the socket listenInBackground() is making
     Limits m_limits;
 };

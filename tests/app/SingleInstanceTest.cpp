@@ -3,6 +3,8 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -16,6 +18,8 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include <poll.h>
@@ -165,6 +169,51 @@ TEST(SingleInstanceTest, SecondLaunchHandsItsRequestToTheFirst)
     SingleInstance second;
     EXPECT_FALSE(second.listen(name));
     EXPECT_TRUE(first.isListening());
+}
+
+// The launch makes its socket on another thread: a launch that hands over while it is being
+// made waits in the backlog and is answered once it is taken.
+TEST(SingleInstanceTest, ASocketMadeInTheBackgroundTakesTheLaunchesThatCameMeanwhile)
+{
+    const QString name = uniqueName();
+    auto first = std::make_unique<SingleInstance>();
+    QSignalSpy received(first.get(), &SingleInstance::requestReceived);
+    std::optional<bool> listening;
+    first->listenInBackground(name, [&listening](bool ok) { listening = ok; });
+    EXPECT_FALSE(listening); // never from inside the call
+    const LaunchRequest request{.paths = {"/p/Early.fvproj"}};
+    // Sent as soon as the file is there, which may be before this object has taken it.
+    auto sent = std::async(std::launch::async, [&] {
+        const QDeadlineTimer limit(10'000);
+        while (!QFileInfo::exists(socketFilePath(name)) && !limit.hasExpired())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return SingleInstance::sendToRunningInstance(name, request);
+    });
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(sent.get());
+    EXPECT_EQ(listening, std::optional<bool>(true));
+    EXPECT_TRUE(first->isListening());
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.first().first().value<LaunchRequest>(), request);
+
+    // A second one finds the first and does not listen.
+    SingleInstance second;
+    std::optional<bool> secondListening;
+    second.listenInBackground(name, [&](bool ok) { secondListening = ok; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return secondListening.has_value(); }, 10'000));
+    EXPECT_EQ(secondListening, std::optional<bool>(false));
+
+    // One that goes before its socket is taken leaves no listener behind: a later launch
+    // listens on the name in its place.
+    first.reset();
+    {
+        SingleInstance hasty;
+        hasty.listenInBackground(name, [](bool) { ADD_FAILURE() << "reported after it went"; });
+    }
+    QTest::qWait(50);
+    SingleInstance later;
+    EXPECT_TRUE(later.listen(name));
 }
 
 TEST(SingleInstanceTest, NoRunningInstanceAndAStaleSocket)
