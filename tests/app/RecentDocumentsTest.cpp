@@ -120,19 +120,25 @@ TEST(RecentDocumentsTest, AnUnreadableDesktopListIsLeftAlone)
     ScopedAppHome home;
     const QString xbel = RecentDocuments::desktopRecentFilesPath();
     QDir().mkpath(QFileInfo(xbel).absolutePath());
-    const QByteArray damaged("<xbel><bookmark href=");
-    {
-        QFile file(xbel);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
+    // Cut short, empty, or another kind of XML document.
+    for (const QByteArray &damaged :
+         {QByteArray("<xbel><bookmark href="), QByteArray(), QByteArray("<html></html>")}) {
+        SCOPED_TRACE(damaged.constData());
+        {
+            QFile file(xbel);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        LogCapture log;
+        RecentDocuments recent;
+        recent.noteNewRecentDocumentURL(project(home, "a.fvproj"));
+        EXPECT_EQ(readFile(xbel), damaged);
+        EXPECT_TRUE(log.contains(QStringLiteral("is not readable; left as it is")));
+        EXPECT_EQ(recent.recentDocumentURLs(), QList<QUrl>{project(home, "a.fvproj")})
+            << "the program's own list still works";
+        recent.clearRecentDocuments();
+        EXPECT_EQ(readFile(xbel), damaged);
     }
-    RecentDocuments recent;
-    recent.noteNewRecentDocumentURL(project(home, "a.fvproj"));
-    EXPECT_EQ(readFile(xbel), damaged);
-    EXPECT_EQ(recent.recentDocumentURLs(), QList<QUrl>{project(home, "a.fvproj")})
-        << "the program's own list still works";
-    recent.clearRecentDocuments();
-    EXPECT_EQ(readFile(xbel), damaged);
 }
 
 // Another program wrote the largest count a C int holds: one more use keeps it there, on
