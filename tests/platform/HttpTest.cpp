@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
+#include <QTest>
 
 #include <optional>
 
@@ -37,16 +36,7 @@ public:
     }
     bool waitForRequest(const QByteArray &ending)
     {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (received.contains(ending))
-                loop.quit();
-        });
-        poll.start(5);
-        QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-        loop.exec();
-        return received.contains(ending);
+        return QTest::qWaitFor([&] { return received.contains(ending); }, 10'000);
     }
     void answer(const QByteArray &status, const QByteArray &body)
     {
@@ -63,17 +53,9 @@ private:
 };
 
 /// Runs the event loop until `reply` has a value (or a guard time has passed).
-void waitFor(const std::optional<Http::Reply> &reply)
+bool waitFor(const std::optional<Http::Reply> &reply)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (reply)
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-    loop.exec();
+    return QTest::qWaitFor([&] { return reply.has_value(); }, 10'000);
 }
 
 } // namespace
@@ -121,9 +103,7 @@ TEST(HttpTest, ARequestGoesOutWithItsHeadersAndBodyAndItsReplyComesOnce)
         EXPECT_TRUE(reply->succeeded());
         EXPECT_EQ(reply->httpStatus, 201);
         EXPECT_EQ(reply->body, QByteArray("made"));
-        QEventLoop settle;
-        QTimer::singleShot(50, &settle, &QEventLoop::quit);
-        settle.exec();
+        QTest::qWait(50);
         EXPECT_EQ(completions, 1);
     }
 }
@@ -154,9 +134,7 @@ TEST(HttpTest, AnAbortedRequestSaysSoAndADeletedClientEndsItsRequestsSilently)
     ASSERT_TRUE(server.waitForRequest("\r\n\r\n"));
     client.reset();
     server.answer("200 OK", "late");
-    QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTest::qWait(200);
     EXPECT_FALSE(completed);
 
     // A client may be deleted from inside a completion.
@@ -184,15 +162,7 @@ TEST(HttpTest, AConnectionAttemptReportsOnceAndADeletedOneNever)
     std::unique_ptr<QObject> attempt = Http::connectionAttempt(
         QStringLiteral("127.0.0.1"), server.serverPort(), [&](bool ok) { connected = ok; });
     EXPECT_FALSE(connected); // never from inside the call
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (connected)
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
-    loop.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return connected.has_value(); }, 10'000));
     EXPECT_EQ(connected, std::optional<bool>(true));
 
     const quint16 closedPort = server.serverPort();
@@ -201,7 +171,6 @@ TEST(HttpTest, AConnectionAttemptReportsOnceAndADeletedOneNever)
     attempt = Http::connectionAttempt(QStringLiteral("127.0.0.1"), closedPort,
                                       [&](bool) { reported = true; });
     attempt.reset();
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
+    QTest::qWait(200);
     EXPECT_FALSE(reported);
 }
