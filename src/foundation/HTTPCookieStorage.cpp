@@ -2,8 +2,6 @@
 
 #include <platform/NetworkModule.h>
 
-#include <QPointer>
-
 HTTPCookieStorage &HTTPCookieStorage::sharedHTTPCookieStorage()
 {
     static HTTPCookieStorage storage;

@@ -63,8 +63,11 @@ private:
         reply.errorString = networkModuleError();
         reply.abort = abort;
         const Http::Client::Completion completion = std::exchange(m_completion, {});
+        // The completion may delete the client, and this exchange with it.
+        const QPointer<UnavailableExchange> self(this);
         completion(reply);
-        deleteLater();
+        if (self)
+            deleteLater();
     }
 
     Http::Client::Completion m_completion;
@@ -73,8 +76,6 @@ private:
 class UnavailableClient final : public Http::Client
 {
 public:
-    using Http::Client::Client;
-
     Http::Exchange *send(const Http::Request &, Completion completion) override
     {
         return new UnavailableExchange(this, std::move(completion));
@@ -126,11 +127,11 @@ void whenNetworkModuleOpens(std::function<void(NetworkModule &module)> opened)
 
 namespace Http {
 
-std::unique_ptr<Client> newClient(Cookies cookies, QObject *parent)
+std::unique_ptr<Client> newClient(Cookies cookies)
 {
     if (NetworkModule *module = networkModule())
-        return module->newClient(cookies, parent);
-    return std::make_unique<UnavailableClient>(parent);
+        return module->newClient(cookies);
+    return std::make_unique<UnavailableClient>();
 }
 
 std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,

@@ -95,7 +95,7 @@ enum class Cookies {
 
 /// A new client on the calling thread, which must run an event loop. When the network module
 /// cannot be opened, the client's replies fail with the reason as their error text.
-std::unique_ptr<Client> newClient(Cookies cookies, QObject *parent = nullptr);
+std::unique_ptr<Client> newClient(Cookies cookies);
 
 /// A TCP connection attempt to `host`:`port`; `done` gets whether it connected (once, from the
 /// event loop). Deleting the handle ends the attempt without calling `done`.

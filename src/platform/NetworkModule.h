@@ -17,7 +17,7 @@ inline constexpr char kNetworkModuleEntry[] = "folvaraNetworkModule";
 class NetworkModule
 {
 public:
-    virtual std::unique_ptr<Http::Client> newClient(Http::Cookies cookies, QObject *parent) = 0;
+    virtual std::unique_ptr<Http::Client> newClient(Http::Cookies cookies) = 0;
     virtual std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
                                                        std::function<void(bool)> done) = 0;
     virtual bool watchNetworkChanges(QObject *context, std::function<void()> changed) = 0;

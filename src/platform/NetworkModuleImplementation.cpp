@@ -160,9 +160,8 @@ private:
 class ModuleClient final : public Http::Client
 {
 public:
-    ModuleClient(Http::Cookies cookies, QObject *parent)
-        : Http::Client(parent)
-        , m_manager(new QNetworkAccessManager(this))
+    explicit ModuleClient(Http::Cookies cookies)
+        : m_manager(new QNetworkAccessManager(this))
     {
         if (cookies == Http::Cookies::Shared) {
             m_manager->setCookieJar(&sharedJar());
@@ -253,9 +252,9 @@ private:
 class ModuleImplementation final : public NetworkModule
 {
 public:
-    std::unique_ptr<Http::Client> newClient(Http::Cookies cookies, QObject *parent) override
+    std::unique_ptr<Http::Client> newClient(Http::Cookies cookies) override
     {
-        return std::make_unique<ModuleClient>(cookies, parent);
+        return std::make_unique<ModuleClient>(cookies);
     }
 
     std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
