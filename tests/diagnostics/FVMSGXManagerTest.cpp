@@ -97,16 +97,15 @@ protected:
         server.setMessages(QVariantMap{{QStringLiteral("fvmsgx_url"), server.address() + path},
                                        {QStringLiteral("fvmsgx_id"), id}});
     }
-    /// Asks for the message and waits for the reply to be handled.
+    /// Asks for the message and waits for the reply to be handled: the client records each
+    /// reply just before it hands it to the manager (a fixed wait after the request arrived
+    /// was too short for a loaded machine).
     void requestMessage()
     {
-        const int before = int(server.paths().count(QStringLiteral("1.1/fvmsgx/get_message")));
+        const QVariantMap unanswered{{QStringLiteral("test-request-unanswered"), true}};
+        api->setLastResponse(unanswered);
         manager->sendGetMessagesRequest();
-        ASSERT_TRUE(waitUntil([&] {
-            return server.paths().count(QStringLiteral("1.1/fvmsgx/get_message")) > before;
-        }));
-        processQueuedCalls();
-        QTest::qWait(50);
+        ASSERT_TRUE(waitUntil([&] { return api->lastResponse() != unanswered; }));
         processQueuedCalls();
     }
     int pageLoads() const
