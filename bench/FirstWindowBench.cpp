@@ -3,6 +3,10 @@
 // moment the server maps its first window, then ended. Prints the medians and the ratio to the
 // bare window round by round. Goal: the program within 1.5x of the bare window.
 //
+// Beside each median, the CPU time the process used to that moment, all its threads together
+// (the program is ended as soon as its window is mapped): a change that only moves work onto
+// another thread shows there, and on a machine with few cores it costs time too.
+//
 // Two references run in the same rounds, to show where the program's time goes: a window with
 // a menu bar and one line of text (what the font set-up and the first menu bar cost any
 // program with text), and that window with the program's own libraries preloaded (what
@@ -45,6 +49,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,12 +111,18 @@ std::string preloadSetting(const std::vector<std::string> &libraries)
     return setting;
 }
 
+struct FirstWindow
+{
+    double seconds = 0;
+    double cpuSeconds = 0; // user and system time of all the process's threads until it ended
+};
+
 // Starts `program` (with `extraEnvironment` besides this process's own), waits until the X
-// server maps a window of a new top-level, ends the process; the seconds from start to map, or
-// nothing when no window came within the limit.
-std::optional<double> secondsToFirstWindow(const std::vector<std::string> &command,
-                                           const std::vector<std::string> &extraEnvironment = {},
-                                           bool quiet = false)
+// server maps a window of a new top-level, ends the process; the seconds from start to map and
+// the CPU time used, or nothing when no window came within the limit.
+std::optional<FirstWindow> firstWindow(const std::vector<std::string> &command,
+                                       const std::vector<std::string> &extraEnvironment = {},
+                                       bool quiet = false)
 {
     // A signal (the previous child's end) can cut the connection's set-up short: try again.
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
@@ -174,9 +185,13 @@ std::optional<double> secondsToFirstWindow(const std::vector<std::string> &comma
             break;
     }
     ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    rusage usage{};
+    ::wait4(child, nullptr, 0, &usage);
     xcb_disconnect(connection);
-    return seconds;
+    if (!seconds)
+        return std::nullopt;
+    const auto toSeconds = [](const timeval &time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return FirstWindow{*seconds, toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime)};
 }
 
 double medianOf(std::vector<double> values)
@@ -199,10 +214,11 @@ int main(int argc, char **argv)
 {
     if (argc >= 3 && std::string(argv[1]) == "--once") {
         const std::vector<std::string> command(argv + 2, argv + argc);
-        const std::optional<double> seconds = secondsToFirstWindow(command);
-        if (seconds)
-            std::fprintf(stderr, "first window mapped after %.3f s\n", *seconds);
-        return seconds ? 0 : 1;
+        const std::optional<FirstWindow> result = firstWindow(command);
+        if (result)
+            std::fprintf(stderr, "first window mapped after %.3f s, %.1f ms of CPU\n",
+                         result->seconds, result->cpuSeconds * 1e3);
+        return result ? 0 : 1;
     }
     QCoreApplication application(argc, argv);
     QProcess sessionBus;
@@ -233,6 +249,7 @@ int main(int argc, char **argv)
         std::vector<std::string> command;
         std::vector<std::string> environment;
         std::vector<double> seconds;
+        std::vector<double> cpuSeconds;
         std::vector<double> ratios; // to the bare window of the same round
     };
     const std::string textWindow = folder + "/folvara_bench_text_window";
@@ -242,31 +259,37 @@ int main(int argc, char **argv)
         return 1;
     }
     std::vector<Start> starts = {
-        {"folvara (start window)", {FOLVARA_PROGRAM}, {}, {}, {}},
-        {"bare Qt window", {folder + "/folvara_bench_bare_window"}, {}, {}, {}},
-        {"a menu bar and a line of text", {textWindow}, {}, {}, {}},
-        {"  with folvara's libraries", {textWindow}, {preloadSetting(programLibraries)}, {}, {}},
+        {"folvara (start window)", {FOLVARA_PROGRAM}, {}, {}, {}, {}},
+        {"bare Qt window", {folder + "/folvara_bench_bare_window"}, {}, {}, {}, {}},
+        {"a menu bar and a line of text", {textWindow}, {}, {}, {}, {}},
+        {"  with folvara's libraries",
+         {textWindow},
+         {preloadSetting(programLibraries)},
+         {},
+         {},
+         {}},
     };
     constexpr size_t kProgram = 0, kBare = 1;
 
     // One start of each first, uncounted: the files are in the page cache afterwards.
     for (const Start &start : starts)
-        secondsToFirstWindow(start.command, start.environment, true);
+        firstWindow(start.command, start.environment, true);
     for (int run = 0; run < runs; ++run) {
-        std::vector<double> round(starts.size());
+        std::vector<FirstWindow> round(starts.size());
         for (size_t step = 0; step < starts.size(); ++step) {
             const size_t which = (size_t(run) + step) % starts.size();
-            const std::optional<double> seconds =
-                secondsToFirstWindow(starts[which].command, starts[which].environment, true);
-            if (!seconds) {
+            const std::optional<FirstWindow> result =
+                firstWindow(starts[which].command, starts[which].environment, true);
+            if (!result) {
                 std::fprintf(stderr, "A start of %s showed no window.\n", starts[which].title);
                 return 1;
             }
-            round[which] = *seconds;
+            round[which] = *result;
         }
         for (size_t which = 0; which < starts.size(); ++which) {
-            starts[which].seconds.push_back(round[which]);
-            starts[which].ratios.push_back(round[which] / round[kBare]);
+            starts[which].seconds.push_back(round[which].seconds);
+            starts[which].cpuSeconds.push_back(round[which].cpuSeconds);
+            starts[which].ratios.push_back(round[which].seconds / round[kBare].seconds);
         }
     }
     std::printf("Start-up to the first window mapped, %d rounds in turn (%zu libraries named by "
@@ -275,6 +298,7 @@ int main(int argc, char **argv)
     for (size_t which = 0; which < starts.size(); ++which) {
         const Start &start = starts[which];
         std::printf("  %-32s median %7.3f s", start.title, medianOf(start.seconds));
+        std::printf("  (CPU %5.1f ms)", medianOf(start.cpuSeconds) * 1e3);
         if (which != kBare)
             std::printf("  %5.2fx the bare window", medianOf(start.ratios));
         std::printf("\n");
