@@ -23,16 +23,23 @@ QDomElement childOrNew(QDomDocument &document, QDomElement &parent, const QStrin
     return child;
 }
 
+/// The first child `tagName` of `parent` whose `attribute` is `value`; a null element when none.
+QDomElement childWith(const QDomElement &parent, const QString &tagName, const QString &attribute,
+                      const QString &value)
+{
+    for (QDomElement child = parent.firstChildElement(tagName); !child.isNull();
+         child = child.nextSiblingElement(tagName)) {
+        if (child.attribute(attribute) == value)
+            return child;
+    }
+    return {};
+}
+
 /// The freedesktop metadata of a bookmark; a null element when it has none.
 QDomElement findMetadata(const QDomElement &bookmark)
 {
-    const QDomElement info = bookmark.firstChildElement(QStringLiteral("info"));
-    for (QDomElement metadata = info.firstChildElement(QStringLiteral("metadata"));
-         !metadata.isNull(); metadata = metadata.nextSiblingElement(QStringLiteral("metadata"))) {
-        if (metadata.attribute(QStringLiteral("owner")) == QLatin1String(kMetadataOwner))
-            return metadata;
-    }
-    return {};
+    return childWith(bookmark.firstChildElement(QStringLiteral("info")), QStringLiteral("metadata"),
+                     QStringLiteral("owner"), QString::fromLatin1(kMetadataOwner));
 }
 
 /// The freedesktop metadata of a bookmark, made when missing.
@@ -78,15 +85,8 @@ public:
         if (!readDocument(bytes, &document))
             return Result::Unreadable;
         QDomElement root = document.documentElement();
-        QDomElement bookmark;
-        for (QDomElement candidate = root.firstChildElement(QStringLiteral("bookmark"));
-             !candidate.isNull();
-             candidate = candidate.nextSiblingElement(QStringLiteral("bookmark"))) {
-            if (candidate.attribute(QStringLiteral("href")) == href) {
-                bookmark = candidate;
-                break;
-            }
-        }
+        QDomElement bookmark =
+            childWith(root, QStringLiteral("bookmark"), QStringLiteral("href"), href);
         if (bookmark.isNull()) {
             bookmark = document.createElement(QStringLiteral("bookmark"));
             bookmark.setAttribute(QStringLiteral("href"), href);
@@ -101,16 +101,8 @@ public:
         mime.setAttribute(QStringLiteral("type"), mimeType);
         QDomElement applications =
             childOrNew(document, metadata, QStringLiteral("bookmark:applications"));
-        QDomElement application;
-        for (QDomElement candidate =
-                 applications.firstChildElement(QStringLiteral("bookmark:application"));
-             !candidate.isNull();
-             candidate = candidate.nextSiblingElement(QStringLiteral("bookmark:application"))) {
-            if (candidate.attribute(QStringLiteral("name")) == applicationName) {
-                application = candidate;
-                break;
-            }
-        }
+        QDomElement application = childWith(applications, QStringLiteral("bookmark:application"),
+                                            QStringLiteral("name"), applicationName);
         if (application.isNull()) {
             application = document.createElement(QStringLiteral("bookmark:application"));
             application.setAttribute(QStringLiteral("name"), applicationName);
