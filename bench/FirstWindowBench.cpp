@@ -3,6 +3,10 @@
 // moment the server maps its first window, then ended. Prints the medians and the ratio to the
 // bare window round by round. Goal: the program within 1.5x of the bare window.
 //
+// On a shared machine the rounds spread widely, so the verdict comes with the range in which
+// the median ratio of such a run falls nine times in ten (resampled from the rounds): a median
+// on the goal's wrong side whose range reaches across it is within the spread of the machine.
+//
 // Beside each median, the CPU time the process used to that moment, all its threads together
 // (the program is ended as soon as its window is mapped): a change that only moves work onto
 // another thread shows there, and on a machine with few cores it costs time too.
@@ -40,6 +44,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -200,6 +205,25 @@ double medianOf(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
+// The 5th and 95th percentiles of the median of `values` over resamples of the rounds (with a
+// fixed seed, so that one run's figures read the same when printed again).
+std::pair<double, double> medianRange(const std::vector<double> &values)
+{
+    constexpr int kResamples = 2000;
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<size_t> pick(0, values.size() - 1);
+    std::vector<double> medians;
+    medians.reserve(kResamples);
+    std::vector<double> sample(values.size());
+    for (int resample = 0; resample < kResamples; ++resample) {
+        for (double &value : sample)
+            value = values[pick(random)];
+        medians.push_back(medianOf(sample));
+    }
+    std::sort(medians.begin(), medians.end());
+    return {medians[kResamples / 20], medians[kResamples - 1 - kResamples / 20]};
+}
+
 // A home in which the end-user agreement has been accepted.
 void prepareHome(const QString &home)
 {
@@ -305,9 +329,17 @@ int main(int argc, char **argv)
     }
     const std::vector<double> &ratios = starts[kProgram].ratios;
     const double ratio = medianOf(ratios);
-    std::printf("  folvara round by round         median %7.2fx  min %.2fx  max %.2fx  "
-                "(goal 1.5x: %s)\n",
-                ratio, *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), ratio <= 1.5 ? "met" : "NOT met");
+    const auto [low, high] = medianRange(ratios);
+    constexpr double kGoal = 1.5;
+    const char *verdict = high <= kGoal    ? "met"
+                          : low > kGoal    ? "NOT met"
+                          : ratio <= kGoal ? "met, within the machine's spread"
+                                           : "NOT met, within the machine's spread";
+    std::printf("  folvara round by round         median %7.2fx  min %.2fx  max %.2fx\n", ratio,
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+    std::printf(
+        "  the median of such a run       %.2fx to %.2fx nine times in ten  (goal %.1fx: %s)\n",
+        low, high, kGoal, verdict);
     return 0;
 }
