@@ -23,6 +23,7 @@
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/LocalizedStrings.h>
 #include <platform/Dispatch.h>
+#include <platform/MemoryPages.h>
 #include <platform/NotificationCenter.h>
 
 #include <QApplication>
@@ -200,6 +201,8 @@ void StartupWindowController::prefetchWindowResources()
     // looked for once for all threads, so that look is made here too (the text itself is laid
     // out with fonts each thread opens for itself).
     resources.fonts = std::async(std::launch::async, [] {
+        // The font set-up fills some hundreds of KiB of this thread's heap.
+        const MemoryPages::HeapAhead heapAhead(768 * 1024);
         QFontDatabase::families();
         QFontMetrics(QGuiApplication::font()).height();
     });

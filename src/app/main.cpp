@@ -6,6 +6,7 @@
 #include <librarydb/TemplatesManager.h>
 
 #include <foundation/DefaultsCenter.h>
+#include <platform/MemoryPages.h>
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -13,6 +14,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The launch's allocations come from heap pages made present at once, not one by one.
+    const MemoryPages::HeapAhead heapAhead(1024 * 1024);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Folvara"));
     QApplication::setOrganizationName(QStringLiteral("Folvara"));

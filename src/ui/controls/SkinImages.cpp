@@ -1,5 +1,6 @@
 #include "SkinImages.h"
 
+#include <platform/MemoryPages.h>
 #include <platform/ResourceLocator.h>
 
 #include <QFileInfo>
@@ -15,7 +16,21 @@ QImage readPicture(const QString &path)
         reader.setFormat("png");
         reader.setAutoDetectImageFormat(false);
     }
-    return reader.read();
+    // The decoder fills the picture row by row; its pages are made ready first, all at once.
+    // The reader fills an image of its size and format in place.
+    QImage picture;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bytes =
+        qint64(size.width()) * size.height() * QImage::toPixelFormat(format).bitsPerPixel() / 8;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && format != QImage::Format_Invalid && (limit == 0 || bytes <= limit)) {
+        picture = QImage(size, format);
+        MemoryPages::prepareForWriting(picture.bits(), size_t(picture.sizeInBytes()));
+    }
+    if (!reader.read(&picture))
+        return {};
+    return picture;
 }
 
 QImage pictureNamed(const QString &name, qreal devicePixelRatio)
