@@ -21,8 +21,11 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/folvara
 
-# Prints how long the build and the tests took, so that CI's log shows both.
+# Prints how long the build and the tests took, so that CI's log shows both. The project's own
+# code builds with -Werror here (CI runs this target): a new warning fails the build.
 test: configure
+	@grep -qx 'FOLVARA_WERROR:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt \
+		|| cmake -S . -B $(BUILD_DIR) -DFOLVARA_WERROR=ON
 	@t0=$$(date +%s); cmake --build $(BUILD_DIR) -j $(JOBS) || exit $$?; t1=$$(date +%s); \
 	echo "make test: build took $$((t1 - t0)) s on $(JOBS) jobs"; \
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600; \

@@ -3,6 +3,7 @@
 #include <album/AlbumDocument.h>
 #include <album/AlbumImageLookup.h>
 #include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
 
 #include <foundation/ImageResourceInterface.h>
 #include <librarydb/DBLibraryWrapper.h>
@@ -115,4 +116,21 @@ inline bool indexShippedSquareLibrary(DBLibraryWrapper &index, const QString &re
     }
     index.updateWithLibraryWithNames({QStringLiteral("Square")}, true);
     return true;
+}
+
+/// The layout step after an import, as a photographer cuts the timeline: the images go to the
+/// ghost spread, a divider after every 6 to 8 images makes the spreads, and each spread chooses
+/// its layout. Every divider registers its undo when the album's document has an undo manager.
+inline void layOutAlongTimeline(AlbumManager &album, const QStringList &uuids)
+{
+    album.ghostSpread()->addUUIDs(uuids);
+    album.updateTimelineForPublishingDestination();
+    qint64 end = -1;
+    for (qint64 spread = 0; end + 8 < uuids.size(); ++spread) {
+        end += 6 + spread % 3;
+        album.toggleDividerIndex(end);
+    }
+    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+    album.updateTimelineForPublishingDestination();
 }

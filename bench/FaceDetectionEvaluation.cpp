@@ -1,9 +1,12 @@
 // Face detection over a labelled set of sample photographs from Debian packages
-// (`scripts/install-deps --bench`: opencv-doc, python-matplotlib-data, python3-skimage): images
-// with clear frontal faces and images without people (buildings, an electronic board, logos,
-// animals' faces, text). Each detector runs on copies scaled as the cached versions are (long
-// edge 256, 512, 1,024) and prints recall, false faces and precision. Goals: at most one false
-// face per 20 images without people, faces found on at least nine of ten clear frontal faces.
+// (`scripts/install-deps --bench`: opencv-doc, python-matplotlib-data, python3-skimage,
+// forensics-samples-files): images with clear frontal faces and images without people
+// (buildings, an electronic board, logos, animals and their faces, dogs, textures, text). Each
+// detector runs on copies scaled to the long edges the import analyses (the smallest cached
+// version that reaches 1,024 pixels at the display's scale) and prints recall, false faces and
+// precision per size; a sweep of dlib's threshold over the detections' scores shows where the
+// program's threshold lies. Goals: no false face, faces found on at least nine of ten clear
+// frontal faces.
 //
 // The packages hold two clear frontal faces; the ten frames with faces are made from them as a
 // photographer meets faces: the portrait itself, mirrored, and smaller inside a landscape and a
@@ -15,10 +18,12 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QRect>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -28,6 +33,7 @@ namespace {
 const QString kOpenCV = QStringLiteral("/usr/share/doc/opencv-doc/examples/");
 const QString kSkimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
 const QString kMatplotlib = QStringLiteral("/usr/share/matplotlib/mpl-data/sample_data/");
+const QString kForensics = QStringLiteral("/usr/share/forensics-samples/original-files/");
 
 struct Labelled
 {
@@ -65,10 +71,19 @@ const char *const kSkimageWithoutPeople[] = {
     "page.png", "text.png", "logo.png", "retina.jpg", "cell.png", "ihc.png", "color.png",
     "clock_motion.png",
 };
+// Dogs on grass, under a tree and on a tiled floor, a city, a room, a circuit board, logos.
+const char *const kForensicsWithoutPeople[] = {
+    "pic1/IMG-20191006-WA0002.jpg", "pic1/IMG_1054.JPG", "pic1/IMG_20200827_231612.jpg",
+    "pic1/debian_logo.jpg", "pic2/IMG_20191224_234846.jpg", "pic2/IMG_20200124_231153.jpg",
+    "pic2/IMG_20200608_111614.jpg", "pic2/d-debian.jpg",
+};
 
 QImage load(const QString &path)
 {
-    QImage image(path);
+    // Upright as the import decodes it: a camera's orientation tag is applied.
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
     if (image.isNull())
         std::fprintf(stderr, "missing sample: %s (scripts/install-deps --bench)\n",
                      qPrintable(path));
@@ -131,6 +146,11 @@ std::vector<Labelled> withoutPeople()
         if (!image.isNull())
             set.push_back({QLatin1String(name), image, {}});
     }
+    for (const char *name : kForensicsWithoutPeople) {
+        const QImage image = load(kForensics + QLatin1String(name));
+        if (!image.isNull())
+            set.push_back({QLatin1String(name), image, {}});
+    }
     return set;
 }
 
@@ -142,31 +162,45 @@ double overlap(const QRectF &a, const QRectF &b)
     return all > 0 ? shared / all : 0.0;
 }
 
-struct Score
+/// One detection of a run, with its score and whether it is one of the labelled faces.
+struct Detection
 {
-    int labelled = 0;
-    int found = 0;          ///< labelled faces found
-    int falseOnPeople = 0;  ///< detections matching no face in images with faces
-    int falseOnEmpty = 0;   ///< detections in images without people
-    int emptyImages = 0;
-    double milliseconds = 0;
-    int images = 0;
+    double score = 0;
+    bool isFace = false;
+    bool onEmptyImage = false;
+    QString image;
+    QRectF rect;
 };
 
-void evaluate(const FaceDetectionBackend &detector, const std::vector<Labelled> &set, int edge,
-              Score &score, bool verbose)
+struct Run
 {
+    std::vector<Detection> detections;
+    int labelled = 0;
+    int emptyImages = 0;
+    int images = 0;
+    double milliseconds = 0;
+};
+
+/// Every detection scoring at least `floor` in each picture scaled to `edge`; a labelled face
+/// is matched by at most one detection (the surest).
+Run evaluate(const FaceDetectionBackend &detector, const std::vector<Labelled> &set, int edge,
+             double floor)
+{
+    Run run;
     for (const Labelled &item : set) {
         const double scale = double(edge) / std::max(item.image.width(), item.image.height());
         const QImage version = item.image.scaled(item.image.size() * scale, Qt::KeepAspectRatio,
                                                  Qt::SmoothTransformation);
         QElapsedTimer timer;
         timer.start();
-        const QList<QRect> found = detector.detectFaces(version);
-        score.milliseconds += double(timer.nsecsElapsed()) / 1e6;
-        ++score.images;
+        QList<ScoredFace> found = detector.detectScoredFaces(version, floor);
+        run.milliseconds += double(timer.nsecsElapsed()) / 1e6;
+        ++run.images;
+        std::sort(found.begin(), found.end(),
+                  [](const ScoredFace &a, const ScoredFace &b) { return a.score > b.score; });
         std::vector<bool> matched(size_t(item.faces.size()), false);
-        for (const QRect &rect : found) {
+        for (const ScoredFace &face : found) {
+            const QRect &rect = face.rect;
             const QRectF detected(rect.x() / scale, rect.y() / scale, rect.width() / scale,
                                   rect.height() / scale);
             bool isFace = false;
@@ -177,25 +211,55 @@ void evaluate(const FaceDetectionBackend &detector, const std::vector<Labelled> 
                     break;
                 }
             }
-            if (isFace)
-                continue;
-            if (item.faces.isEmpty())
-                ++score.falseOnEmpty;
-            else
-                ++score.falseOnPeople;
-            if (verbose)
-                std::printf("    false face in %s at %d,%d %dx%d\n", qPrintable(item.name),
-                            int(detected.x()), int(detected.y()), int(detected.width()),
-                            int(detected.height()));
+            run.detections.push_back({face.score, isFace, item.faces.isEmpty(), item.name,
+                                      detected});
         }
-        score.labelled += int(item.faces.size());
-        for (bool hit : matched)
-            score.found += hit ? 1 : 0;
+        run.labelled += int(item.faces.size());
         if (item.faces.isEmpty())
-            ++score.emptyImages;
-        if (verbose && !item.faces.isEmpty() && std::count(matched.begin(), matched.end(), true) == 0)
-            std::printf("    missed the face in %s\n", qPrintable(item.name));
+            ++run.emptyImages;
     }
+    return run;
+}
+
+struct Figures
+{
+    int found = 0;
+    int falseOnEmpty = 0;
+    int falseOnPeople = 0;
+    double recall = 0;
+    double precision = 1;
+};
+
+/// The run as a detector whose threshold is `threshold` would have answered it.
+Figures figuresAt(const Run &run, double threshold)
+{
+    Figures figures;
+    for (const Detection &detection : run.detections) {
+        if (detection.score < threshold)
+            continue;
+        if (detection.isFace)
+            ++figures.found;
+        else if (detection.onEmptyImage)
+            ++figures.falseOnEmpty;
+        else
+            ++figures.falseOnPeople;
+    }
+    const int falses = figures.falseOnEmpty + figures.falseOnPeople;
+    figures.recall = run.labelled > 0 ? double(figures.found) / run.labelled : 0.0;
+    figures.precision =
+        figures.found + falses > 0 ? double(figures.found) / double(figures.found + falses) : 1.0;
+    return figures;
+}
+
+/// The long edge in pixels of the version the import analyses at a display scale: the
+/// smallest cached version (256, 512, 1,024 units) whose pixels reach 1,024.
+int analysedEdge(double displayScale)
+{
+    for (const int units : {256, 512, 1024}) {
+        if (units * std::max(1.0, displayScale) >= 1024.0)
+            return int(units * displayScale);
+    }
+    return int(1024 * displayScale);
 }
 
 } // namespace
@@ -204,48 +268,105 @@ int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
     const bool verbose = application.arguments().contains(QStringLiteral("--verbose"));
-    const std::vector<Labelled> empty = withoutPeople();
+    std::vector<Labelled> set = withoutPeople();
+    const qsizetype emptyCount = qsizetype(set.size());
     const std::vector<Labelled> faces =
         withFaces(load(kOpenCV + QStringLiteral("data/building.jpg")),
                   load(kSkimage + QStringLiteral("coffee.png")));
-    if (empty.empty() || faces.empty()) {
+    if (set.empty() || faces.empty()) {
         std::fprintf(stderr, "the sample photographs are missing\n");
         return 1;
     }
+    set.insert(set.end(), faces.begin(), faces.end());
     int labelled = 0;
     for (const Labelled &item : faces)
         labelled += int(item.faces.size());
-    std::printf("%zu images with %d clear frontal faces, %zu images without people\n\n",
-                faces.size(), labelled, empty.size());
+    std::printf("%zu labelled pictures: %zu with %d clear frontal faces, %lld without people\n",
+                set.size(), faces.size(), labelled, static_cast<long long>(emptyCount));
 
-    struct Detector
-    {
-        const char *name;
-        std::shared_ptr<const FaceDetectionBackend> backend;
+    std::vector<int> edges;
+    std::printf("The import analyses, at display scale:");
+    for (const double displayScale : {1.0, 1.25, 1.5, 2.0, 3.0}) {
+        const int edge = analysedEdge(displayScale);
+        std::printf(" %.2f -> %d px;", displayScale, edge);
+        if (std::find(edges.begin(), edges.end(), edge) == edges.end())
+            edges.push_back(edge);
+    }
+    std::printf("\n\n");
+
+    const auto haar = FaceDetector::makeBackend(FaceDetectorKind::HaarCascade);
+    const auto hog = FaceDetector::makeBackend(FaceDetectorKind::FrontalHOG);
+    const double chosen = FaceDetector::kFrontalHOGThreshold;
+    // dlib scores its detections above its bare threshold (0); the sweep starts there.
+    const double floor = 0.0;
+    std::vector<Run> hogRuns;
+    std::printf("%-34s %6s %8s %8s %10s %10s %9s %8s\n", "detector", "edge", "recall", "found",
+                "false(no)", "false(ppl)", "precision", "ms/img");
+    const auto row = [](const char *name, int edge, const Figures &f, int labelled,
+                        const Run &run) {
+        std::printf("%-34s %6d %8.2f %5d/%-2d %10d %10d %9.2f %8.1f\n", name, edge, f.recall,
+                    f.found, labelled, f.falseOnEmpty, f.falseOnPeople, f.precision,
+                    run.milliseconds / std::max(1, run.images));
     };
-    const Detector detectors[] = {
-        {"OpenCV Haar cascade (before)", FaceDetector::makeBackend(FaceDetectorKind::HaarCascade)},
-        {"dlib frontal HOG", FaceDetector::makeBackend(FaceDetectorKind::FrontalHOG)},
-    };
-    std::printf("%-30s %6s %8s %8s %12s %10s %9s %8s\n", "detector", "edge", "recall",
-                "found", "false/20", "false(ppl)", "precision", "ms/img");
-    for (const Detector &detector : detectors) {
-        for (int edge : {256, 512, 1024}) {
-            Score score;
-            if (verbose)
-                std::printf("  %s at %d:\n", detector.name, edge);
-            evaluate(*detector.backend, faces, edge, score, verbose);
-            evaluate(*detector.backend, empty, edge, score, verbose);
-            const int falses = score.falseOnEmpty + score.falseOnPeople;
-            const double precision =
-                score.found + falses > 0 ? double(score.found) / double(score.found + falses) : 1.0;
-            const double recall = score.labelled > 0 ? double(score.found) / score.labelled : 0.0;
-            const double per20 = 20.0 * score.falseOnEmpty / std::max(1, score.emptyImages);
-            std::printf("%-30s %6d %8.2f %5d/%-2d %12.2f %10d %9.2f %8.1f\n", detector.name, edge,
-                        recall, score.found, score.labelled, per20, score.falseOnPeople,
-                        precision, score.milliseconds / std::max(1, score.images));
+    bool goalsMet = true;
+    for (const int edge : edges) {
+        const Run haarRun = evaluate(*haar, set, edge, 0.0);
+        row("OpenCV Haar cascade (before)", edge, figuresAt(haarRun, 0.0), haarRun.labelled,
+            haarRun);
+        hogRuns.push_back(evaluate(*hog, set, edge, floor));
+        const Run &run = hogRuns.back();
+        row("dlib HOG, bare threshold", edge, figuresAt(run, floor), run.labelled, run);
+        const Figures used = figuresAt(run, chosen);
+        const QByteArray name = QStringLiteral("dlib HOG, program's +%1").arg(chosen).toUtf8();
+        row(name.constData(), edge, used, run.labelled, run);
+        goalsMet = goalsMet && used.falseOnEmpty + used.falseOnPeople == 0 && used.recall >= 0.9;
+        if (verbose) {
+            for (const Detection &detection : run.detections) {
+                if (!detection.isFace)
+                    std::printf("    false face %+.2f in %s at %d,%d %dx%d\n", detection.score,
+                                qPrintable(detection.image), int(detection.rect.x()),
+                                int(detection.rect.y()), int(detection.rect.width()),
+                                int(detection.rect.height()));
+            }
         }
     }
-    std::printf("\nGoals: false/20 <= 1.00 on images without people, recall >= 0.90.\n");
-    return 0;
+
+    // Where the threshold may lie: no false face at any size, recall kept.
+    std::printf("\nThreshold sweep of dlib's detector (false faces and recall per edge):\n");
+    std::printf("%9s", "threshold");
+    for (const int edge : edges)
+        std::printf("  %5d: false recall", edge);
+    std::printf("\n");
+    double surestFalse = -1;
+    double weakestFace = 1e9;
+    for (const Run &run : hogRuns) {
+        std::vector<double> faceScores;
+        for (const Detection &detection : run.detections) {
+            if (!detection.isFace)
+                surestFalse = std::max(surestFalse, detection.score);
+            else
+                faceScores.push_back(detection.score);
+        }
+        // The score that keeps nine in ten of the labelled faces.
+        std::sort(faceScores.rbegin(), faceScores.rend());
+        const size_t needed = size_t(std::ceil(0.9 * run.labelled));
+        if (needed > 0 && faceScores.size() >= needed)
+            weakestFace = std::min(weakestFace, faceScores.at(needed - 1));
+        else
+            weakestFace = -1;
+    }
+    for (double threshold = 0.0; threshold <= 1.001; threshold += 0.1) {
+        std::printf("%9.2f", threshold);
+        for (const Run &run : hogRuns) {
+            const Figures f = figuresAt(run, threshold);
+            std::printf("  %12d %6.2f", f.falseOnEmpty + f.falseOnPeople, f.recall);
+        }
+        std::printf("\n");
+    }
+    std::printf("\nSurest false face %+.2f; nine in ten faces score at least %+.2f; the program "
+                "uses %+.2f.\n",
+                surestFalse, weakestFace, chosen);
+    std::printf("Goals: no false face, recall >= 0.90 at every size: %s.\n",
+                goalsMet ? "met" : "missed");
+    return goalsMet ? 0 : 2;
 }

@@ -84,7 +84,10 @@ int main(int argc, char **argv)
     window.customInit();
     window.resize(1600, 1000);
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "the project window was never shown\n");
+        return 1;
+    }
     auto *browser = dynamic_cast<ImageBrowserView *>(window.imageBrowserView());
     ImageBrowserCollectionView *grid = browser->imagesCollectionView();
     browser->resize(1200, 600);

@@ -8,12 +8,19 @@
 //   - import with faces: until the faces looked for after the batch are in (goal <= 1.5).
 // The photos are kept in a folder (second argument, default in the temporary folder) and made
 // again only when missing.
+// Then the layout step after the import, apart: the photos of the last import cut along the
+// timeline into spreads of 6 to 8 that choose their layouts from the shipped Square library,
+// with undo, at 1,000 photos and at all of them in turns (goal at 5,000: under 1 s and at most
+// 5.5 times the time at 1,000).
 
+#include "AlbumBenchSupport.h"
 #include "BenchSupport.h"
 
+#include <images/ImageResource.h>
 #include <images/ImageVersionBuilder.h>
 #include <images/ImagesDocumentInterface.h>
 #include <images/ImagesManager.h>
+#include <platform/UndoManager.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 #include <sys/resource.h>
 
@@ -33,10 +41,10 @@ namespace {
 
 constexpr int kRounds = 3;
 
-class BenchDocument final : public ImagesDocumentInterface
+class ImportDocument final : public ImagesDocumentInterface
 {
 public:
-    explicit BenchDocument(QString resources)
+    explicit ImportDocument(QString resources)
         : m_resources(std::move(resources))
     {
         m_images.setDocument(this);
@@ -72,11 +80,13 @@ struct ImportTimes
     double faces = 0;    ///< and the faces after the batch
 };
 
-ImportTimes importAll(const QStringList &files, const QString &resources)
+ImportTimes importAll(const QStringList &files, const QString &resources,
+                      std::unique_ptr<ImportDocument> *kept = nullptr)
 {
     QDir(resources).removeRecursively();
     QDir().mkpath(resources);
-    BenchDocument document(resources);
+    auto owned = std::make_unique<ImportDocument>(resources);
+    ImportDocument &document = *owned;
     ImagesManager &images = *document.imagesManager();
     ImportTimes times;
     QElapsedTimer timer;
@@ -91,7 +101,90 @@ ImportTimes importAll(const QStringList &files, const QString &resources)
     if (images.allImageUUIDs().size() != files.size())
         std::fprintf(stderr, "only %lld of %lld images imported\n",
                      qlonglong(images.allImageUUIDs().size()), qlonglong(files.size()));
+    if (kept)
+        *kept = std::move(owned);
     return times;
+}
+
+/// The imported photos as an album sees them.
+class ImportedImages final : public AlbumImageLookup
+{
+public:
+    explicit ImportedImages(const ImagesManager &images)
+        : m_images(images)
+    {
+    }
+    const ImageResourceInterface *imageResourceWithUUID(const QString &uuid) const override
+    {
+        return m_images.imageResourceWithUUID(uuid);
+    }
+    bool isBigImageAvailable(const QString &uuid) const override
+    {
+        ImageResource *image = m_images.imageResourceWithUUID(uuid);
+        return image && image->hasVersionFile(ImageVersion::Big);
+    }
+    std::optional<QString> uuidForFullPathToImage(const QString &path) const override
+    {
+        return m_images.uuidForFullPathToImage(path);
+    }
+
+private:
+    const ImagesManager &m_images;
+};
+
+/// A project over the imported photos and the shipped Square library, with undo.
+class LayoutDocument final : public AlbumDocument
+{
+public:
+    LayoutDocument(const ImagesManager &images, DBLibraryWrapper *index)
+        : album(AlbumManager::create(-1))
+        , m_images(images)
+        , m_index(index)
+    {
+        m_undo.setGroupsByEvent(false);
+        album->setDocument(this);
+        useBenchSpecification(*album);
+    }
+    ~LayoutDocument() override { album->setDocument(nullptr); }
+    QString projectUUID() const override { return QStringLiteral("import-bench-project"); }
+    QStringList arrayLibrariesNames() const override { return {QStringLiteral("Square")}; }
+    QUrl fileURL() const override { return QUrl(); }
+    QString fullPathOnDisk() const override { return QString(); }
+    QObject *projectWindow() const override { return nullptr; }
+    QStringList originalLayoutUniqueKeysOfCurrentSpreads() const override
+    {
+        return album->originalLayoutUniqueKeysOfCurrentSpreads();
+    }
+    AlbumManager *albumManager() const override { return album.get(); }
+    const AlbumImageLookup *imageLookup() const override { return &m_images; }
+    TemplatesManager *layoutsManager() const override { return m_layouts.get(); }
+    DBLibraryWrapper *projectLibraryWrapper() const override { return m_index; }
+    UndoManager *undoManager() const override { return &m_undo; }
+    AlbumProjectWindow *albumProjectWindow() const override { return nullptr; }
+
+    AlbumManagerPtr album;
+
+private:
+    mutable UndoManager m_undo;
+    ImportedImages m_images;
+    std::unique_ptr<TemplatesManager> m_layouts = std::make_unique<TemplatesManager>();
+    DBLibraryWrapper *m_index;
+};
+
+/// The layout step over the first `count` imported photos in a fresh album; seconds.
+double layOutImported(const ImagesManager &images, DBLibraryWrapper &index, qsizetype count,
+                      qint64 *spreads)
+{
+    LayoutDocument document(images, &index);
+    const QStringList uuids = images.arrayUUIDs().mid(0, count);
+    QElapsedTimer timer;
+    timer.start();
+    document.undoManager()->beginUndoGrouping();
+    layOutAlongTimeline(*document.album, uuids);
+    document.undoManager()->endUndoGrouping();
+    const double elapsed = seconds(timer);
+    *spreads = document.album->currentSpreadsCount();
+    return elapsed;
 }
 
 /// The versions of every file, one image per worker; the wall time in seconds.
@@ -158,6 +251,10 @@ QStringList photosIn(const QString &folder, int count)
 
 int main(int argc, char **argv)
 {
+    // The libraries' user data and the index cache of the layout step go to a throwaway home.
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("FOLVARA_HOME"))
+        qputenv("FOLVARA_HOME", home.path().toUtf8());
     QCoreApplication application(argc, argv);
     vips_init(argv[0]);
     const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
@@ -179,11 +276,13 @@ int main(int argc, char **argv)
     const QString versions = work.filePath(QStringLiteral("versions"));
     const QString resources = work.filePath(QStringLiteral("resources"));
     std::vector<double> anchors, alone, batch, withFaces;
+    std::unique_ptr<ImportDocument> imported;
     for (int round = 0; round < kRounds + 1; ++round) {
         const double first = anchor(files, thumbnails, cores);
         const double versionTime = versionsAlone(files, versions, cores);
         const double second = anchor(files, thumbnails, cores);
-        const ImportTimes import = importAll(files, resources);
+        const ImportTimes import =
+            importAll(files, resources, round == kRounds ? &imported : nullptr);
         std::printf("round %d: anchor %.2f s, versions %.2f s, anchor %.2f s, import %.2f s "
                     "(faces in at %.2f s)%s\n",
                     round, first, versionTime, second, import.batchEnd, import.faces,
@@ -204,5 +303,36 @@ int main(int argc, char **argv)
     std::printf("IMPORT WITHOUT FACES RATIO:               %.2f\n", median(batch));
     std::printf("IMPORT WITH FACES RATIO (goal <= 1.5):    %.2f\n", median(withFaces));
     std::printf("PEAK MEMORY: %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
+
+    // The layout step over the last import, at 1,000 photos and at all of them, in turns.
+    DBLibraryWrapper index;
+    if (!imported || !indexShippedSquareLibrary(index, QStringLiteral(FOLVARA_RESOURCE_DIR)))
+        return 1;
+    const ImagesManager &images = *imported->imagesManager();
+    QList<qsizetype> sizes = {std::min<qsizetype>(1000, count)};
+    if (count > 1000)
+        sizes.append(count);
+    std::vector<std::vector<double>> layouts(sizes.size());
+    qint64 spreads = 0;
+    layOutImported(images, index, sizes.first(), &spreads); // statements and search cache
+    std::printf("\n");
+    for (int round = 0; round < kRounds; ++round) {
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            layouts[i].push_back(layOutImported(images, index, sizes.at(i), &spreads));
+            std::printf("layout round %d: %lld photos into %lld spreads in %.3f s\n", round,
+                        qlonglong(sizes.at(i)), qlonglong(spreads), layouts[i].back());
+            QCoreApplication::processEvents();
+        }
+    }
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        std::printf("LAYOUT AFTER IMPORT AT %lld PHOTOS (median): %.3f s\n",
+                    qlonglong(sizes.at(i)), median(layouts[i]));
+    if (sizes.size() == 2) {
+        const double growth = median(layouts[1]) / median(layouts[0]);
+        std::printf("LAYOUT GROWTH %lld / %lld: %.2f (goals from 1,000 to 5,000: at most 5.5, "
+                    "under 1 s: %s)\n",
+                    qlonglong(sizes.at(1)), qlonglong(sizes.at(0)), growth,
+                    median(layouts[1]) < 1.0 ? "met" : "NOT met");
+    }
     return 0;
 }

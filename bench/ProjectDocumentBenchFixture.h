@@ -24,15 +24,15 @@ constexpr int kRuns = 5;
 constexpr int kImages = 5000;
 constexpr int kSpreads = 700;
 
-inline void fillProject(FVProjectDocument &document)
+/// The project of `images` images in `spreads` spreads (by default the benchmarks' 5,000 in 700).
+inline void fillProject(FVProjectDocument &document, int images = kImages, int spreads = kSpreads)
 {
     document.assignNewUUID();
     const QStringList categories{QStringLiteral("Ceremony"), QStringLiteral("Party")};
     for (const QString &category : categories)
         document.categoriesManager()->addCategoryWithName(category);
-    ImagesManager *images = document.imagesManager();
     QStringList uuids;
-    for (int i = 0; i < kImages; ++i) {
+    for (int i = 0; i < images; ++i) {
         auto image = std::make_shared<ImageResource>();
         image->setUuid(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
         image->setPathToOriginalFile(
@@ -43,7 +43,7 @@ inline void fillProject(FVProjectDocument &document)
         image->setDictEXIF(QVariantMap{{QStringLiteral("Model"), QStringLiteral("Model 5")},
                                        {QStringLiteral("ISO"), 400 + i % 800},
                                        {QStringLiteral("FNumber"), 2.8}});
-        images->addImportedImage(image);
+        document.imagesManager()->addImportedImage(image);
         uuids.append(image->uuid());
     }
     AlbumManager *album = document.albumManager();
@@ -57,9 +57,9 @@ inline void fillProject(FVProjectDocument &document)
         {QStringLiteral("unit_primary"), QStringLiteral("in")},
     });
     document.setLibPageOrientations(LibraryPageOrientation::Landscape);
-    for (int spread = 0; spread < kSpreads; ++spread) {
-        const qsizetype first = qsizetype(spread) * kImages / kSpreads;
-        const qsizetype last = qsizetype(spread + 1) * kImages / kSpreads;
+    for (int spread = 0; spread < spreads; ++spread) {
+        const qsizetype first = qsizetype(spread) * images / spreads;
+        const qsizetype last = qsizetype(spread + 1) * images / spreads;
         SpreadElementPtr element = SpreadElement::createWithDocument(&document);
         element->addUUIDs(uuids.mid(first, last - first));
         album->addSpreadToCurrentSpreads(element, spread);

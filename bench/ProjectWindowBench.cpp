@@ -2,7 +2,8 @@
 // project window, offscreen: the document's open, the window's set-up and stored layout, and
 // the first paint of every panel into an image. The anchor, in the same run, is the document's
 // open alone. Prints the medians of five runs and their ratio. Goal: at most 1.3 times the
-// anchor and under 2 s.
+// anchor and under 2 s. `folvara_bench_project_window PROJECT` opens a project of the
+// real-project benchmark instead (FOLVARA_HOME set to the home it was built in).
 #include "ProjectDocumentBenchFixture.h"
 
 #include <projectwindow/FVProjectWindow.h>
@@ -24,7 +25,6 @@
 #include <memory>
 
 using ProjectDocumentBenchFixture::fillProject;
-using ProjectDocumentBenchFixture::kImages;
 using ProjectDocumentBenchFixture::kRuns;
 using ProjectDocumentBenchFixture::medianMilliseconds;
 using ProjectDocumentBenchFixture::useBenchEnvironment;
@@ -50,8 +50,12 @@ int main(int argc, char **argv)
     useBenchEnvironment(home.path());
     QApplication application(argc, argv);
     QTemporaryDir folder;
-    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Bench.fvproj")));
-    {
+    // A project given by path (with FOLVARA_HOME set to the home it was made in) is opened as it
+    // is; otherwise the benchmarks' project is written first.
+    const bool given = argc > 1;
+    const QUrl url = QUrl::fromLocalFile(
+        given ? QString::fromLocal8Bit(argv[1]) : folder.filePath(QStringLiteral("Bench.fvproj")));
+    if (!given) {
         FVProjectDocument document;
         fillProject(document);
         document.setFileURL(url);
@@ -72,6 +76,7 @@ int main(int argc, char **argv)
 
     bool shown = true;
     qsizetype spreads = 0;
+    qsizetype images = 0;
     const double window = medianMilliseconds(
         [&] {
             auto document = std::make_unique<FVProjectDocument>();
@@ -93,6 +98,7 @@ int main(int argc, char **argv)
                   projectWindow->rightPanelSuperview()->panelWidget()})
                 painted = paintIntoImage(part) && painted;
             spreads = document->albumManager()->spreadsForCurrentPublishingDestination().size();
+            images = document->imagesManager()->arrayUUIDs().size();
             projectWindow->hide();
             projectWindow.reset();
             return painted;
@@ -100,8 +106,8 @@ int main(int argc, char **argv)
         &shown);
 
     const double ratio = anchor > 0 ? window / anchor : 0;
-    std::printf("project window, %d images in %lld spreads, medians of %d runs:\n", kImages,
-                static_cast<long long>(spreads), kRuns);
+    std::printf("project window, %lld images in %lld spreads, medians of %d runs:\n",
+                static_cast<long long>(images), static_cast<long long>(spreads), kRuns);
     std::printf("  document open alone (anchor):          %8.1f ms  %s\n", anchor,
                 opened ? "ok" : "FAILED");
     std::printf("  open to an interactive window, painted: %8.1f ms  %s\n", window,

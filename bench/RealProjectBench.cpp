@@ -10,7 +10,13 @@
 // undo < 20 ms; one-spread restore < 5 ms; growth of each figure at most 5.5x.
 //
 // Without arguments it runs both sizes; `folvara_bench_real_project 1000` runs one. The
-// originals go to FOLVARA_BENCH_ORIGINALS (default: bench-originals beside the executable).
+// originals are 6000 x 4000 unless FOLVARA_BENCH_ORIGINAL_SIZE gives another level size
+// ("1600x1067": 5,000 of those fit on a disk where camera-size ones do not). They go to
+// FOLVARA_BENCH_ORIGINALS (default: bench-originals beside the executable, the size in the
+// folder's name when it is not the camera's); with FOLVARA_BENCH_HOME the projects stay there ("Album 5000/Album 5000.fvproj"), for the project
+// window benchmark. The build prints the layout step (the cutting and layout choice) apart.
+#include "AlbumBenchSupport.h"
+
 #include <document/FVProjectDocument.h>
 
 #include <album/AlbumManager.h>
@@ -29,6 +35,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,12 +93,35 @@ void result(const char *name, double value)
 // ---------------------------------------------------------------------------------------------
 // Originals
 
+// The originals' size, level; camera size unless FOLVARA_BENCH_ORIGINAL_SIZE ("WxH") is given.
+QSize originalSize()
+{
+    const QString configured = qEnvironmentVariable("FOLVARA_BENCH_ORIGINAL_SIZE");
+    const QStringList parts = configured.split(QLatin1Char('x'));
+    const int width = parts.value(0).toInt();
+    const int height = parts.value(1).toInt();
+    if (parts.size() == 2 && width >= 64 && height >= 64 && width >= height)
+        return QSize(width, height);
+    if (!configured.isEmpty())
+        std::fprintf(stderr,
+                     "FOLVARA_BENCH_ORIGINAL_SIZE \"%s\" is no level WxH; camera size "
+                     "is used.\n",
+                     qPrintable(configured));
+    return QSize(6000, 4000);
+}
+
 QString originalsFolder()
 {
     const QString configured = qEnvironmentVariable("FOLVARA_BENCH_ORIGINALS");
     if (!configured.isEmpty())
         return configured;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-originals"));
+    const QSize size = originalSize();
+    // Originals of another size never mix with the camera-size ones kept from earlier runs.
+    const QString name =
+        size == QSize(6000, 4000)
+            ? QStringLiteral("bench-originals")
+            : QStringLiteral("bench-originals-%1x%2").arg(size.width()).arg(size.height());
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
 QString originalPath(int number)
@@ -101,13 +131,18 @@ QString originalPath(int number)
 }
 
 // A picture with the detail of a photograph: two scales of Perlin noise in three channels and
-// grain, 7000 x 5000, from which every original takes its own crop and colour cast.
-VipsImage *makeBaseTexture()
+// grain, 1000 pixels wider and higher than an original, from which every original takes its own
+// crop and colour cast. The noise scales with the originals' size.
+VipsImage *makeBaseTexture(QSize original)
 {
+    const int width = original.width() + 1000, height = original.height() + 1000;
+    const double scale = double(original.width()) / 6000.0;
+    const int coarseCell = std::max(8, int(std::lround(700 * scale)));
+    const int fineCell = std::max(4, int(std::lround(45 * scale)));
     VipsImage *coarse = nullptr, *fine = nullptr, *grain = nullptr;
-    if (vips_perlin(&coarse, 7000, 5000, "cell_size", 700, "seed", 11, nullptr) != 0
-        || vips_perlin(&fine, 7000, 5000, "cell_size", 45, "seed", 12, nullptr) != 0
-        || vips_gaussnoise(&grain, 7000, 5000, "sigma", 5.0, "mean", 0.0, nullptr) != 0)
+    if (vips_perlin(&coarse, width, height, "cell_size", coarseCell, "seed", 11, nullptr) != 0
+        || vips_perlin(&fine, width, height, "cell_size", fineCell, "seed", 12, nullptr) != 0
+        || vips_gaussnoise(&grain, width, height, "sigma", 5.0, "mean", 0.0, nullptr) != 0)
         return nullptr;
     VipsImage *bands[3] = {nullptr, nullptr, nullptr};
     double a[3][2] = {{150, 40}, {70, 140}, {110, 90}};
@@ -136,7 +171,7 @@ VipsImage *makeBaseTexture()
     return kept;
 }
 
-bool writeOriginal(VipsImage *base, int number)
+bool writeOriginal(VipsImage *base, QSize size, int number)
 {
     // One in three is taken upright, as a camera held on its side gives it.
     const bool portrait = number % 3 == 1;
@@ -144,7 +179,7 @@ bool writeOriginal(VipsImage *base, int number)
     VipsImage *crop = nullptr, *tinted = nullptr, *pixels = nullptr, *turned = nullptr;
     double gain[3] = {0.85 + 0.003 * (number % 100), 1.0, 1.15 - 0.003 * (number % 100)};
     double offset[3] = {double(number % 17), 0.0, -double(number % 13)};
-    bool made = vips_crop(base, &crop, left, top, 6000, 4000, nullptr) == 0
+    bool made = vips_crop(base, &crop, left, top, size.width(), size.height(), nullptr) == 0
                 && vips_linear(crop, &tinted, gain, offset, 3, nullptr) == 0
                 && vips_cast_uchar(tinted, &pixels, nullptr) == 0;
     VipsImage *out = pixels;
@@ -207,10 +242,12 @@ bool ensureOriginals(int count)
     }
     if (missing.isEmpty())
         return true;
-    std::printf("Making %lld camera-size originals with EXIF in %s...\n",
-                static_cast<long long>(missing.size()), qPrintable(originalsFolder()));
+    const QSize size = originalSize();
+    std::printf("Making %lld originals of %d x %d with EXIF in %s...\n",
+                static_cast<long long>(missing.size()), size.width(), size.height(),
+                qPrintable(originalsFolder()));
     std::fflush(stdout);
-    VipsImage *base = makeBaseTexture();
+    VipsImage *base = makeBaseTexture(size);
     if (!base) {
         std::fprintf(stderr, "The originals cannot be made: %s\n", vips_error_buffer());
         return false;
@@ -221,7 +258,7 @@ bool ensureOriginals(int count)
         const QList<int> batch = missing.mid(first, kBatch);
         std::atomic<bool> written{true};
         Dispatch::concurrentApply(batch.size(), [&](qsizetype i) {
-            if (!writeOriginal(base, batch.at(i)))
+            if (!writeOriginal(base, size, batch.at(i)))
                 written = false;
         });
         made = written && writeExif(batch);
@@ -277,21 +314,6 @@ void waitForImports(ImagesManager &images)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-// Spreads of 6 to 8 photos, as a photographer cuts the timeline, each with its layout chosen.
-void layOut(AlbumManager &album, const QStringList &uuids)
-{
-    album.ghostSpread()->addUUIDs(uuids);
-    album.updateTimelineForPublishingDestination();
-    qint64 end = -1;
-    for (qint64 spread = 0; end + 8 < uuids.size(); ++spread) {
-        end += 6 + spread % 3;
-        album.toggleDividerIndex(end);
-    }
-    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
-        spread->updateLayout();
-    album.updateTimelineForPublishingDestination();
-}
-
 int buildProject(int photos, const QString &path)
 {
     if (!ensureOriginals(photos))
@@ -341,14 +363,16 @@ int buildProject(int photos, const QString &path)
         return 1;
     }
     // The last photos stay in the image browser: they are the ones dropped later.
-    layOut(*document.albumManager(), uuids.mid(0, photos - kDropped));
+    const double layout = elapsedMs(
+        [&] { layOutAlongTimeline(*document.albumManager(), uuids.mid(0, photos - kDropped)); });
     document.undoManager()->removeAllActions();
     if (!document.saveDocument()) {
         std::fprintf(stderr, "The project cannot be saved.\n");
         return 1;
     }
-    std::printf("  built: %d photos imported in %.1f s, %lld spreads of \"%s %s\", file %.1f MB\n",
-                photos, import / 1000.0,
+    std::printf("  built: %d photos imported in %.1f s, laid out in %.2f s, %lld spreads of "
+                "\"%s %s\", file %.1f MB\n",
+                photos, import / 1000.0, layout / 1000.0,
                 static_cast<long long>(document.albumManager()->currentSpreadsCount()),
                 qPrintable(company), qPrintable(name),
                 double(QFileInfo(path).size()) / 1e6);
@@ -534,12 +558,16 @@ int main(int argc, char **argv)
     QList<int> sizes = {1000, 5000};
     if (arguments.size() == 2)
         sizes = {int(std::max<qint64>(2 * kDropped, arguments.at(1).toLongLong()))};
-    QTemporaryDir home;
+    // FOLVARA_BENCH_HOME keeps the projects and their caches for other benchmarks.
+    QTemporaryDir temporaryHome;
+    const QString home = qEnvironmentVariableIsEmpty("FOLVARA_BENCH_HOME")
+                             ? temporaryHome.path()
+                             : qEnvironmentVariable("FOLVARA_BENCH_HOME");
     QList<QMap<QString, double>> results;
     for (const int photos : sizes) {
         std::printf("Project of %d photos:\n", photos);
         std::fflush(stdout);
-        const std::optional<QMap<QString, double>> figures = runSize(photos, home.path());
+        const std::optional<QMap<QString, double>> figures = runSize(photos, home);
         if (!figures) {
             std::fprintf(stderr, "The project of %d photos could not be built or measured.\n",
                          photos);

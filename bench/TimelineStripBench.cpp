@@ -3,6 +3,8 @@
 // bound, visible part painted) and a divider toggle (the album's edit, the relayout and the
 // repaint). The anchor, in the same run, is a QListView in icon mode, left to right, over the
 // same thumbnails decoded beforehand. The loader counts decodes on the GUI thread.
+// With `--scroll`: scroll frames of the strip at 1,000 and 5,000 images in the same run (goal:
+// the median at 5,000 within 1.3 times the one at 1,000, and under 8 ms).
 #include "ProjectDocumentBenchFixture.h"
 
 #include <album/AlbumManager.h>
@@ -16,12 +18,16 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QListView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using ProjectDocumentBenchFixture::fillProject;
 using ProjectDocumentBenchFixture::kImages;
@@ -36,12 +42,13 @@ QString timelineBenchUUID(int i)
     return QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0'));
 }
 
-void makeTimelineSmallVersions(FVProjectDocument &document, const QString &folder)
+void makeTimelineSmallVersions(FVProjectDocument &document, const QString &folder,
+                               int count = kImages)
 {
     ImagesManager *images = document.imagesManager();
     QImage landscape(256, 171, QImage::Format_RGB32);
     QImage portrait(171, 256, QImage::Format_RGB32);
-    for (int i = 0; i < kImages; ++i) {
+    for (int i = 0; i < count; ++i) {
         ImageResource *image = images->imageResourceWithUUID(timelineBenchUUID(i));
         if (!image)
             continue;
@@ -54,6 +61,104 @@ void makeTimelineSmallVersions(FVProjectDocument &document, const QString &folde
     }
 }
 
+// A project of `images` images (seven to a spread) in its own window with the timeline panel.
+struct ScrolledStrip
+{
+    int images = 0;
+    std::unique_ptr<FVProjectDocument> document;
+    std::unique_ptr<FVProjectWindow> window;
+    TimelineView *panel = nullptr;
+    std::vector<double> frames;
+};
+
+std::unique_ptr<ScrolledStrip> openStrip(int images, const QString &folder)
+{
+    auto strip = std::make_unique<ScrolledStrip>();
+    strip->images = images;
+    strip->document = std::make_unique<FVProjectDocument>();
+    fillProject(*strip->document, images, images / 7);
+    makeTimelineSmallVersions(*strip->document, folder, images);
+    ProjectWindowPanels panels;
+    panels.timelineView = &TimelineView::makePanel;
+    strip->window = std::make_unique<FVProjectWindow>(std::move(panels));
+    strip->document->setDocwindow(strip->window.get());
+    strip->window->setDocument(strip->document.get());
+    strip->window->customInit();
+    strip->window->resize(1680, 1050);
+    strip->window->show();
+    strip->window->windowDidEndLiveResize();
+    strip->window->restoreProjectSettings();
+    strip->window->updateSubviews();
+    QCoreApplication::processEvents();
+    strip->panel = qobject_cast<TimelineView *>(strip->window->timelineView()->panelWidget());
+    return strip;
+}
+
+constexpr int kScrollSteps = 300;
+
+/// One pass of scroll steps over the strip: each step moves the scroller by an eighth of the
+/// view, lets the strip follow (cells queued and bound) and repaints the visible row.
+void scrollPass(ScrolledStrip &strip, bool timed)
+{
+    QScrollBar *bar = strip.panel->horizontalScrollBar();
+    const int step = std::max(1, strip.panel->viewport()->width() / 8);
+    QImage frame(strip.panel->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    for (int i = 1; i <= kScrollSteps; ++i) {
+        const int range = std::max(1, bar->maximum());
+        timer.start();
+        bar->setValue((i * step) % range);
+        QCoreApplication::sendPostedEvents();
+        frame.fill(Qt::transparent);
+        strip.panel->viewport()->render(&frame);
+        if (timed)
+            strip.frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // The pictures the loader decoded off the GUI thread arrive between frames.
+        QCoreApplication::processEvents();
+    }
+}
+
+double centileOf(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(q * double(values.size() - 1) + 0.5))];
+}
+
+/// Scroll frames at 1,000 and 5,000 images, the passes of the two taking turns.
+bool measureScrollFrames(const QString &folder)
+{
+    std::vector<std::unique_ptr<ScrolledStrip>> strips;
+    for (const int images : {1000, 5000}) {
+        strips.push_back(openStrip(images, folder));
+        if (!strips.back()->panel)
+            return false;
+        // First pass untimed: the loader's cache holds what the user has seen once.
+        scrollPass(*strips.back(), false);
+        strips.back()->document->imagesManager()->versionLoader().waitForIdle(60000);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const std::unique_ptr<ScrolledStrip> &strip : strips)
+            scrollPass(*strip, true);
+    }
+    std::printf("timeline scroll, %d steps of an eighth of the view, three passes each:\n",
+                kScrollSteps);
+    for (const std::unique_ptr<ScrolledStrip> &strip : strips)
+        std::printf("  %5d images: frame median %.2f ms, 95th centile %.2f ms\n", strip->images,
+                    centileOf(strip->frames, 0.5), centileOf(strip->frames, 0.95));
+    const double small = centileOf(strips.front()->frames, 0.5);
+    const double large = centileOf(strips.back()->frames, 0.5);
+    std::printf("  5,000 / 1,000: %.2f (goals: within 1.3 and under 8 ms at 5,000: %s)\n",
+                small > 0 ? large / small : 0.0,
+                small > 0 && large / small <= 1.3 && large < 8 ? "met" : "NOT met");
+    for (const std::unique_ptr<ScrolledStrip> &strip : strips)
+        strip->window->hide();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -62,6 +167,8 @@ int main(int argc, char **argv)
     useBenchEnvironment(home.path());
     QApplication application(argc, argv);
     QTemporaryDir versions;
+    if (argc > 1 && QByteArray(argv[1]) == "--scroll")
+        return measureScrollFrames(versions.path()) ? 0 : 1;
 
     FVProjectDocument document;
     fillProject(document);

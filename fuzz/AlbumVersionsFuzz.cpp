@@ -15,20 +15,15 @@
 
 namespace {
 
-FVProjectDocument &document()
+QString projectPath()
 {
-    static FVProjectDocument *instance = [] {
-        auto *project = new FVProjectDocument;
-        project->setFullPathOnDisk(QDir(qEnvironmentVariable("FOLVARA_HOME"))
-                                       .filePath(QStringLiteral("Projects/Fuzz.fvproj")));
-        return project;
-    }();
-    return *instance;
+    return QDir(qEnvironmentVariable("FOLVARA_HOME"))
+        .filePath(QStringLiteral("Projects/Fuzz.fvproj"));
 }
 
 QString indexPath()
 {
-    return QDir(AlbumVersions::versionsFolderPath(document().fullPathOnDisk()))
+    return QDir(AlbumVersions::versionsFolderPath(projectPath()))
         .filePath(QString::fromLatin1(AlbumVersions::kIndexFileName));
 }
 
@@ -36,7 +31,9 @@ QString indexPath()
 
 void folvaraFuzzSeeds(FuzzSeeds &seeds)
 {
-    AlbumManager *album = document().albumManager();
+    FVProjectDocument project;
+    project.setFullPathOnDisk(projectPath());
+    AlbumManager *album = project.albumManager();
     const QByteArray empty = album->storeSpreadElements();
     album->ghostSpread()->addUUIDs({QStringLiteral("image-1"), QStringLiteral("image-2")});
     album->updateTimelineForPublishingDestination();
@@ -45,9 +42,8 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
     AlbumVersions versions;
     QFile::remove(indexPath());
     FVError error;
-    if (!versions.addVersion(QStringLiteral("First"), empty, document().fullPathOnDisk(), &error)
-        || !versions.addVersion(QStringLiteral("Second"), placed, document().fullPathOnDisk(),
-                                &error))
+    if (!versions.addVersion(QStringLiteral("First"), empty, projectPath(), &error)
+        || !versions.addVersion(QStringLiteral("Second"), placed, projectPath(), &error))
         Fuzz::fail("the versions writer failed:", error.message);
     QFile index(indexPath());
     if (!index.open(QIODevice::ReadOnly))
@@ -68,14 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else
         QFile::remove(journal);
     {
+        // A project of its own for each input: what loading a version leaves in a project
+        // (its spreads, its undo steps) goes with it, so that nothing is kept from one input to
+        // the next and the leak check after every input stays on.
+        FVProjectDocument project;
+        project.setFullPathOnDisk(projectPath());
         AlbumVersions versions;
         FVError error;
-        const QList<QVariantMap> entries =
-            versions.readAlbumVersions(document().fullPathOnDisk(), &error);
+        const QList<QVariantMap> entries = versions.readAlbumVersions(projectPath(), &error);
         if (!versions.hasList() && error.isNull())
             Fuzz::fail("a refused versions index gave no error");
         for (const QVariantMap &entry : entries.mid(0, 4))
-            document().albumManager()->loadAlbumVersion(entry);
+            project.albumManager()->loadAlbumVersion(entry);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;

@@ -7,6 +7,9 @@
 /// Makes the spread the album parent of each of the elements.
 inline void adoptElements(const QList<TimelineElementPtr> &elements, const SpreadElementPtr &parent)
 {
-    for (const TimelineElementPtr &element : elements)
-        element->setParentAlbumObject(parent);
+    const AlbumObjectPtr holder = parent; // one conversion, not one per element
+    for (const TimelineElementPtr &element : elements) {
+        if (!element->hasParentAlbumObject(holder))
+            element->setParentAlbumObject(holder);
+    }
 }

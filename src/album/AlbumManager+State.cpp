@@ -26,12 +26,14 @@ void AlbumManager::checkAlbumVersionsFolder() const
 QList<QVariantMap> AlbumManager::readAlbumVersions(FVError *error)
 {
     return m_albumVersions.readAlbumVersions(m_document ? m_document->fullPathOnDisk() : QString(),
+                                             m_document ? m_document->projectUUID() : QString(),
                                              error);
 }
 
 QList<QVariantMap> AlbumManager::albumVersions(FVError *error)
 {
     return m_albumVersions.albumVersions(m_document ? m_document->fullPathOnDisk() : QString(),
+                                         m_document ? m_document->projectUUID() : QString(),
                                          error);
 }
 
@@ -41,7 +43,8 @@ bool AlbumManager::addNewAlbumVersionWithName(const QString &name, FVError *erro
         return failWith(error, AlbumVersions::kErrorDomain, AlbumVersions::ErrorNoSpreads,
                         QStringLiteral("An album without spreads has no version to keep."));
     return m_albumVersions.addVersion(name, storeSpreadElements(),
-                                      m_document ? m_document->fullPathOnDisk() : QString(), error);
+                                      m_document ? m_document->fullPathOnDisk() : QString(),
+                                      m_document ? m_document->projectUUID() : QString(), error);
 }
 
 void AlbumManager::loadAlbumVersion(const QVariantMap &entry)

@@ -166,12 +166,165 @@ void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
     for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination())
         m_arrayTimelineElements.append(
             rebuildElementsOfSpread(spread, m_arrayTimelineElements.size()));
+    appendGhostSpreadToTimeline();
+    updateLibrariesUsedInProject();
+    updateUUIDsInTimeline();
+    updateDividers();
+}
 
+SpreadElementPtr AlbumManager::cutFrontOfGhostSpread(qint64 count)
+{
+    // The front leaves each of the ghost spread's lists in one move: a copy of what stays would
+    // cost the rest of the album at every divider.
+    QList<TimelineElementPtr> staying = m_ghostSpread->timelineElements();
+    const QList<TimelineElementPtr> moved = staying.mid(0, count);
+    const QStringList images = m_ghostSpread->uuids().mid(0, count);
+    // The ghost spread's layout update on the way finds no elements to clear: the timeline
+    // update after the cut gives each of them no layout anyway.
+    m_ghostSpread->setTimelineElements({});
+    // While the timeline's count of the ghost spread's images shares its list, the cut would
+    // copy that list whole; the count follows the move instead, the moved images counted as
+    // the new spread's.
+    TimelineMembership &membership = m_timelineMembership;
+    const auto counted = membership.contributions.find(m_ghostSpread.get());
+    const bool handOver = membership.isCurrent && counted != membership.contributions.end()
+                          && counted->spread == m_ghostSpread
+                          && counted->uuids == m_ghostSpread->uuids();
+    if (handOver)
+        counted->uuids = QStringList();
+    m_ghostSpread->removeUUIDsAtIndexes(range(0, count - 1));
+    staying.remove(0, count);
+    m_ghostSpread->setTimelineElements(std::move(staying));
+    SpreadElementPtr spread = SpreadElement::createWithDocument(m_document);
+    if (handOver) {
+        membership.contributions[m_ghostSpread.get()].uuids = m_ghostSpread->uuids();
+        TimelineMembership::Contribution &entry = membership.contributions[spread.get()];
+        entry.spread = spread;
+        entry.uuids = images;
+        entry.generation = membership.generation;
+    }
+    spread->setTimelineElements(moved);
+    adoptElements(moved, spread);
+    spread->addUUIDs(images);
+    spread->validateTimelineElements();
+    addSpreadToCurrentSpreads(spread, currentSpreadsCount());
+    return spread;
+}
+
+void AlbumManager::updateTimelineForSpreadCutFromGhostSpread(const SpreadElementPtr &spread)
+{
+    // The spreads in front of the new last spread keep their stretch of the timeline when
+    // their elements stand there in order: a rebuild of them would give what they hold. Their
+    // dividers stand too when the set holds each end once, in order.
+    const QList<SpreadElementPtr> &spreads = spreadsForCurrentPublishingDestination();
+    bool current = m_ghostSpread && !spreads.isEmpty() && spreads.last() == spread;
+    qint64 start = 0;
+    auto divider = m_dividerIndexes.cbegin();
+    bool dividersStand = true;
+    qint64 running = -1;
+    const auto expectDivider = [&](qint64 count) {
+        const qint64 previous = running;
+        running += count;
+        if (running < 0 || running == previous)
+            return;
+        dividersStand = dividersStand && divider != m_dividerIndexes.cend() && *divider == running;
+        if (dividersStand)
+            ++divider;
+    };
+    for (qsizetype s = 0; current && s + 1 < spreads.size(); ++s) {
+        const SpreadElement &before = *spreads.at(s);
+        const QList<TimelineElementPtr> &elements = before.timelineElements();
+        current = !before.isCustom() && before.pageOrientation() == m_currentLibPageOrientation
+                  && elements.size() == before.listOfUniqueIds().size()
+                  && start + elements.size() <= m_arrayTimelineElements.size();
+        for (qsizetype i = 0; current && i < elements.size(); ++i)
+            current = m_arrayTimelineElements.at(start + i) == elements.at(i);
+        start += elements.size();
+        expectDivider(elements.size());
+    }
+    if (!current) {
+        if (m_ghostSpread)
+            m_ghostSpread->validateTimelineElements();
+        updateTimelineForPublishingDestination();
+        return;
+    }
+    // Mostly the new spread's elements are the ones that stood at its place as the ghost
+    // spread's front, and the rest of the ghost spread's stand behind them.
+    const QList<TimelineElementPtr> rebuilt = rebuildElementsOfSpread(spread, start);
+    const qint64 ghostStart = start + rebuilt.size();
+    bool inPlace = ghostStart <= m_arrayTimelineElements.size();
+    for (qsizetype i = 0; inPlace && i < rebuilt.size(); ++i)
+        inPlace = m_arrayTimelineElements.at(start + i) == rebuilt.at(i);
+    if (!inPlace) {
+        m_arrayTimelineElements.resize(start);
+        m_arrayTimelineElements.append(rebuilt);
+    }
+    if (!inPlace || !standGhostSpreadInPlace(ghostStart)) {
+        m_arrayTimelineElements.resize(ghostStart);
+        m_ghostSpread->validateTimelineElements();
+        appendGhostSpreadToTimeline();
+    }
+    updateLibrariesUsedInProject();
+    updateUUIDsInTimeline();
+    expectDivider(spread->isCustom() ? 1 : spread->listOfUniqueIds().size());
+    if (!dividersStand || divider != m_dividerIndexes.cend())
+        updateDividers();
+}
+
+bool AlbumManager::standGhostSpreadInPlace(qint64 first)
+{
+    // What appending the ghost spread's elements gives when each stands for its slot in order
+    // (then validating them would change nothing), without touching the timeline's list when
+    // they already stand at its end. A mismatch part way leaves the rest to that append, which
+    // sets every element again.
+    m_ghostSpread->setDocument(m_document);
+    const QList<TimelineElementPtr> &held = m_ghostSpread->timelineElements();
+    const QStringList &keys = m_ghostSpread->listOfUniqueIds();
+    if (held.size() != keys.size() || first + held.size() != m_arrayTimelineElements.size())
+        return false;
+    const AlbumObjectPtr parent = m_ghostSpread;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        const TimelineElementPtr &element = held.at(i);
+        if (!element || m_arrayTimelineElements.at(first + i) != element
+            || element->uniqueKeyInTimeline() != keys.at(i))
+            return false;
+        if (!element->hasParentAlbumObject(parent))
+            element->setParentAlbumObject(parent);
+        element->setSpreadIndex(-1);
+        element->setIndex(first + i);
+        element->setHasDivider(false);
+        element->setRealIndexInSpread(i);
+        element->setLayout(nullptr);
+    }
+    return true;
+}
+
+void AlbumManager::appendGhostSpreadToTimeline()
+{
     if (m_ghostSpread) {
         m_ghostSpread->setDocument(m_document);
         adoptElements(m_ghostSpread->timelineElements(), m_ghostSpread);
-        ReusableElements reusable(*m_ghostSpread);
         const QStringList keys = m_ghostSpread->listOfUniqueIds();
+        // Mostly the elements already stand for the slots in order (the ghost spread lost its
+        // front to a new spread): each would take itself back, so the list stays as it is.
+        const QList<TimelineElementPtr> &held = m_ghostSpread->timelineElements();
+        bool inOrder = held.size() == keys.size();
+        for (qsizetype i = 0; inOrder && i < held.size(); ++i)
+            inOrder = held.at(i) && held.at(i)->uniqueKeyInTimeline() == keys.at(i);
+        if (inOrder) {
+            const qint64 first = m_arrayTimelineElements.size();
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                const TimelineElementPtr &element = held.at(i);
+                element->setSpreadIndex(-1);
+                element->setIndex(first + i);
+                element->setHasDivider(false);
+                element->setRealIndexInSpread(i);
+                element->setLayout(nullptr);
+            }
+            m_arrayTimelineElements.append(held);
+            return;
+        }
+        ReusableElements reusable(*m_ghostSpread);
         const QStringList images = m_ghostSpread->uuids();
         QList<TimelineElementPtr> elements;
         elements.reserve(keys.size());
@@ -193,10 +346,6 @@ void AlbumManager::updateTimelineForPublishingDestination(qint32 orientation)
         }
         m_ghostSpread->setTimelineElements(elements);
     }
-
-    updateLibrariesUsedInProject();
-    updateUUIDsInTimeline();
-    updateDividers();
 }
 
 void AlbumManager::updateTimelineForSpread(const SpreadElementPtr &spread)
@@ -313,24 +462,17 @@ void AlbumManager::addDivider(qint64 index)
     if (element->spreadIndex() == -1) {
         const qint64 start = m_dividerIndexes.empty() ? 0 : *m_dividerIndexes.rbegin() + 1;
         const qint64 last = index - start;
-        const QStringList images = m_ghostSpread->uuids();
-        if (last < 0 || last >= images.size()
-            || m_ghostSpread->timelineElements().size() != images.size()) {
+        const qsizetype held = m_ghostSpread->listOfUniqueIds().size();
+        if (last < 0 || last >= held || m_ghostSpread->timelineElements().size() != held) {
             FV_LOG(QStringLiteral("The ghost spread does not match the timeline; no divider "
                                   "after position %1.")
                        .arg(index));
             return;
         }
-        const QList<TimelineElementPtr> moved = slice(m_ghostSpread->timelineElements(), 0, last);
-        m_ghostSpread->setTimelineElements(m_ghostSpread->timelineElements().mid(last + 1));
-        m_ghostSpread->removeUUIDsAtIndexes(range(0, last));
-        m_ghostSpread->validateTimelineElements();
-        SpreadElementPtr spread = SpreadElement::createWithDocument(m_document);
-        spread->setTimelineElements(moved);
-        adoptElements(moved, spread);
-        spread->addUUIDs(slice(images, 0, last));
-        spread->validateTimelineElements();
-        addSpreadToCurrentSpreads(spread, currentSpreadsCount());
+        const SpreadElementPtr spread = cutFrontOfGhostSpread(last + 1);
+        m_dividerIndexes.insert(index);
+        updateTimelineForSpreadCutFromGhostSpread(spread);
+        return;
     } else {
         const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex());
         if (!spread) {
@@ -457,14 +599,29 @@ void AlbumManager::updateUUIDsInTimeline()
     ++membership.generation;
     const auto count = [&](const SpreadElementPtr &spread) {
         TimelineMembership::Contribution &entry = membership.contributions[spread.get()];
+        // Mostly the spread holds what it held at the last count: told without a copy.
+        if (entry.spread == spread && spread->hasUUIDs(entry.uuids)) {
+            entry.generation = membership.generation;
+            return;
+        }
         const QStringList uuids = spread->uuids();
         if (entry.spread != spread) {
             add(uuids);
             entry.spread = spread;
             entry.uuids = uuids;
         } else if (entry.uuids != uuids) {
-            subtract(entry.uuids);
-            add(uuids);
+            // Mostly the front or the back changed (the ghost spread cut from its front): the
+            // images both lists share at either end keep their counts.
+            const QStringList &old = entry.uuids;
+            qsizetype front = 0;
+            while (front < old.size() && front < uuids.size() && old.at(front) == uuids.at(front))
+                ++front;
+            qsizetype back = 0;
+            while (back < old.size() - front && back < uuids.size() - front
+                   && old.at(old.size() - 1 - back) == uuids.at(uuids.size() - 1 - back))
+                ++back;
+            subtract(old.mid(front, old.size() - front - back));
+            add(uuids.mid(front, uuids.size() - front - back));
             entry.uuids = uuids;
         }
         entry.generation = membership.generation;
@@ -513,10 +670,17 @@ void AlbumManager::updateUsageOfUUIDs(const QStringList &uuids, const SpreadElem
 void AlbumManager::updateLibrariesUsedInProject()
 {
     m_dictLibrariesUsedInProject.clear();
+    // Spreads mostly come from one library: a name is entered once per run of it.
+    QString previous;
     for (const SpreadElementPtr &spread : spreadsForCurrentPublishingDestination()) {
-        const TemplateLayoutPtr layout = spread->layout();
-        if (!spread->isCustom() && layout && !layout->libraryName().isEmpty())
-            m_dictLibrariesUsedInProject.insert(layout->libraryName());
+        const TemplateLayout *layout = spread->layoutObject();
+        if (!layout || spread->isCustom())
+            continue;
+        const QString name = layout->libraryName();
+        if (name.isEmpty() || name == previous)
+            continue;
+        m_dictLibrariesUsedInProject.insert(name);
+        previous = name;
     }
 }
 

@@ -172,6 +172,11 @@ std::optional<QList<SpreadElementPtr>> AlbumManager::decodeSnapshot(
 
 void AlbumManager::registerUndoOperation()
 {
+    // Outside undo and redo this only registers, and the registration takes its own snapshot.
+    if (!isUndoingOrRedoing()) {
+        registerWholeAlbumUndo();
+        return;
+    }
     createSpreadElementsFromSnapshot(storeSpreadElementsForUndo(), true,
                                      activeSpreadIndexOf(m_document));
 }
@@ -189,14 +194,47 @@ void AlbumManager::createSpreadElementsFromTimelineElements(const QByteArray &sn
 
 bool AlbumManager::registerWholeAlbumUndo()
 {
-    if (!undoManager())
+    UndoManager *manager = undoManager();
+    if (!manager)
+        return true;
+    const bool inEdit = !isUndoingOrRedoing();
+    // A run of edits in one group (the timeline cut into spreads divider by divider) keeps
+    // one snapshot, not one per edit: each would archive the whole album again.
+    if (inEdit && m_latestWholeAlbumUndoIn == manager)
         return true;
     const std::shared_ptr<const AlbumSnapshot> present = storeSpreadElementsForUndo();
     const qint64 presentActive = activeSpreadIndexOf(m_document);
     registerUndoCall([present, presentActive](AlbumManager &album) {
         album.createSpreadElementsFromSnapshot(present, true, presentActive);
     });
-    return !isUndoingOrRedoing();
+    if (inEdit)
+        noteLatestWholeAlbumUndo(manager);
+    return inEdit;
+}
+
+void AlbumManager::noteLatestWholeAlbumUndo(UndoManager *manager)
+{
+    forgetLatestWholeAlbumUndo();
+    // A lone registration outside a group is a step of its own; a disabled one is none.
+    if (manager->groupingLevel() == 0 || !manager->isUndoRegistrationEnabled())
+        return;
+    m_latestWholeAlbumUndoIn = manager;
+    // Any change of the manager (another registration, the group's end, undo, redo, clearing)
+    // ends it; the manager says so after the registration above, never during it.
+    const std::weak_ptr<AlbumObject> weakAlbum = weak_from_this();
+    m_latestWholeAlbumUndoWatch = QObject::connect(manager, &UndoManager::changed, manager,
+                                                   [weakAlbum] {
+        if (const auto album = std::dynamic_pointer_cast<AlbumManager>(weakAlbum.lock()))
+            album->forgetLatestWholeAlbumUndo();
+    });
+}
+
+void AlbumManager::forgetLatestWholeAlbumUndo()
+{
+    if (m_latestWholeAlbumUndoWatch)
+        QObject::disconnect(m_latestWholeAlbumUndoWatch);
+    m_latestWholeAlbumUndoWatch = {};
+    m_latestWholeAlbumUndoIn = nullptr;
 }
 
 void AlbumManager::takeSpreadsOfSnapshot(const QList<SpreadElementPtr> &decoded, bool refit)

@@ -29,6 +29,7 @@ AlbumManager::AlbumManager() = default;
 
 AlbumManager::~AlbumManager()
 {
+    forgetLatestWholeAlbumUndo();
     for (const quint64 token : std::as_const(m_observerTokens))
         NotificationCenter::defaultCenter().removeObserver(token);
 }

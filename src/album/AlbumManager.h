@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QRectF>
 #include <QSet>
 #include <QSizeF>
@@ -608,6 +609,17 @@ private:
                                                       qint64 firstIndex);
     void removeDivider(qint64 index);
     void addDivider(qint64 index);
+    /// The first `count` slots of the ghost spread made into a new last spread, which is
+    /// returned; the timeline is not updated.
+    SpreadElementPtr cutFrontOfGhostSpread(qint64 count);
+    /// The timeline after `spread` was cut from the front of the ghost spread as the new last
+    /// spread: only its stretch and the ghost spread's are rebuilt while those in front stand.
+    void updateTimelineForSpreadCutFromGhostSpread(const SpreadElementPtr &spread);
+    /// The ghost spread's elements set as appending them at `first` would, where they already
+    /// stand at the timeline's end from `first`, each for its slot in order; false otherwise.
+    bool standGhostSpreadInPlace(qint64 first);
+    /// The ghost spread's elements at the end of the timeline.
+    void appendGhostSpreadToTimeline();
     /// The spreads of a snapshot; std::nullopt (logged) when it does not decode.
     std::optional<QList<SpreadElementPtr>> decodeSnapshot(const QByteArray &snapshot) const;
     /// The whole album as an undo step holds it: what `storeSpreadElements` archives, with
@@ -618,8 +630,14 @@ private:
     void createSpreadElementsFromSnapshot(const std::shared_ptr<const AlbumSnapshot> &snapshot,
                                           bool forUndo, qint64 activeSpreadIndex);
     /// Registers the present whole album as the step that undoes (or redoes) what follows;
-    /// true when that is all (a registration outside undo and redo).
+    /// true when that is all (a registration outside undo and redo). Outside undo and redo,
+    /// nothing is registered while the newest step of the open group is such a registration:
+    /// undoing the group ends with that older one, which gives the whole album back anyway.
     bool registerWholeAlbumUndo();
+    /// The whole-album step just registered in `manager` is the newest of its open group, until
+    /// the manager changes in any way.
+    void noteLatestWholeAlbumUndo(UndoManager *manager);
+    void forgetLatestWholeAlbumUndo();
     /// Where the current spread at `place` begins in the flat timeline, while the restores of
     /// spreads in front of it have moved the elements behind them by `shift`.
     qint64 timelineStartOf(qint64 place, qint64 shift) const;
@@ -682,6 +700,8 @@ private:
     QSet<QString> m_dictLibrariesUsedInProject;
     SpreadElementPtr m_ghostSpread;
     std::set<qint64> m_dividerIndexes;
+    QPointer<UndoManager> m_latestWholeAlbumUndoIn;
+    QMetaObject::Connection m_latestWholeAlbumUndoWatch;
     qint32 m_currentLibPageOrientation = 0;
     bool m_useTemplatesWith3to2FramesRatio = false;
     bool m_useTemplatesWithoutSquareFrames = false;

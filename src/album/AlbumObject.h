@@ -35,6 +35,12 @@ public:
     /// The object that holds this one; null for the album and while unplaced.
     AlbumObjectPtr parentAlbumObject() const { return m_parentAlbumObject.lock(); }
     void setParentAlbumObject(const AlbumObjectPtr &parent) { m_parentAlbumObject = parent; }
+    /// The parent is `parent`, told without taking hold of it.
+    bool hasParentAlbumObject(const AlbumObjectPtr &parent) const
+    {
+        return !m_parentAlbumObject.owner_before(parent)
+               && !parent.owner_before(m_parentAlbumObject);
+    }
 
     /// The class name that enters new identifiers ("AlbumManager", "SpreadElement",
     /// "TimelineElement").

@@ -76,11 +76,22 @@ const QList<RequiredTable> &requiredTables()
 
 constexpr double kSizeTolerance = 0.001;
 
+} // namespace
+
+// Not file-local: AlbumSpecifications::Private holds a connection, and a unity batch makes that
+// a header.
+namespace AlbumSpecificationsDetail {
+
 struct ConnectionDeleter
 {
     void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
 };
-using Connection = std::unique_ptr<sqlite3, ConnectionDeleter>;
+
+} // namespace AlbumSpecificationsDetail
+
+namespace {
+
+using Connection = std::unique_ptr<sqlite3, AlbumSpecificationsDetail::ConnectionDeleter>;
 
 struct StatementDeleter
 {

@@ -7,14 +7,26 @@
 #include <platform/Log.h>
 #include <platform/PlistSupport.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
 
 #include <algorithm>
 
 namespace {
+
+// A subfolder of "Versions" that holds one project's own index.
+bool isProjectFolderName(const QString &name)
+{
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{40}$"));
+    const QUuid uuid = QUuid::fromString(name);
+    return (!uuid.isNull() && uuid.toString(QUuid::WithoutBraces).toUpper() == name)
+           || digest.match(name).hasMatch();
+}
 
 // Snapshots nest no deeper than this inside the index's own list.
 constexpr int kMaxIndexDepth = 16;
@@ -114,21 +126,80 @@ void AlbumVersions::checkAlbumVersionsFolder(const QString &projectFilePath)
         FV_LOG(QStringLiteral("The album versions folder could not be created: ") + folder);
 }
 
-QList<QVariantMap> AlbumVersions::readAlbumVersions(const QString &projectFilePath, FVError *error)
+QString AlbumVersions::projectFolderName(const QString &projectIdentity)
+{
+    const QUuid uuid = QUuid::fromString(projectIdentity);
+    if (!uuid.isNull())
+        return uuid.toString(QUuid::WithoutBraces).toUpper();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(projectIdentity.toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString AlbumVersions::indexFilePath(const QString &projectFilePath,
+                                     const QString &projectIdentity)
+{
+    const QString folder = versionsFolderPath(projectFilePath);
+    if (folder.isEmpty())
+        return QString();
+    const QDir versions(folder);
+    if (projectIdentity.isEmpty())
+        return versions.filePath(QString::fromLatin1(kIndexFileName));
+    return versions.filePath(projectFolderName(projectIdentity) + QLatin1Char('/')
+                             + QString::fromLatin1(kIndexFileName));
+}
+
+QList<QVariantMap> AlbumVersions::readAlbumVersions(const QString &projectFilePath,
+                                                    const QString &projectIdentity,
+                                                    FVError *error)
 {
     checkAlbumVersionsFolder(projectFilePath);
     m_list = QList<QVariantMap>();
+    m_stamp.reset();
     const QString folder = versionsFolderPath(projectFilePath);
     if (folder.isEmpty())
         return *m_list;
-    const QString indexPath = QDir(folder).filePath(QString::fromLatin1(kIndexFileName));
+    const QString indexPath = indexFilePath(projectFilePath, projectIdentity);
     mendInterruptedAppend(indexPath);
-    m_stamp.reset();
+    if (projectIdentity.isEmpty() || !QFileInfo(indexPath).isFile()) {
+        const QString read = readSharedIndexes(
+            folder, projectIdentity.isEmpty() ? QString() : projectFilePath, error);
+        // Appended to in place only while it is the very list held.
+        if (projectIdentity.isEmpty() && m_list && read == indexPath)
+            m_stamp = stampOf(indexPath);
+        return m_list.value_or(QList<QVariantMap>());
+    }
+    QString problem;
+    std::optional<QList<QVariantMap>> entries = readIndex(indexPath, &problem);
+    if (!entries) {
+        failLogged(error, ErrorDamagedIndex,
+                   QStringLiteral("The album versions file %1 is damaged (%2); it is left as it is.")
+                       .arg(indexPath, problem));
+        m_list.reset();
+        return {};
+    }
+    m_list = std::move(*entries);
+    m_stamp = stampOf(indexPath);
+    return *m_list;
+}
+
+QString AlbumVersions::readSharedIndexes(const QString &folder, const QString &projectFilePath,
+                                         FVError *error)
+{
+    const QDir versions(folder);
+    mendInterruptedAppend(versions.filePath(QString::fromLatin1(kIndexFileName)));
     QStringList paths;
     QDirIterator walk(folder, {QStringLiteral("*.ver")}, QDir::Files, QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        paths.append(walk.next());
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        // Projects' own indexes are theirs alone.
+        const QString relative = versions.relativeFilePath(path);
+        const qsizetype slash = relative.indexOf(QLatin1Char('/'));
+        if (slash > 0 && isProjectFolderName(relative.left(slash)))
+            continue;
+        paths.append(path);
+    }
     std::sort(paths.begin(), paths.end());
+    QString read;
     for (const QString &path : std::as_const(paths)) {
         QString problem;
         std::optional<QList<QVariantMap>> entries = readIndex(path, &problem);
@@ -139,23 +210,34 @@ QList<QVariantMap> AlbumVersions::readAlbumVersions(const QString &projectFilePa
                     .arg(path, problem));
             // No later file may stand in for it: adding would then write over it.
             m_list.reset();
-            break;
+            return QString();
         }
         m_list = std::move(*entries);
-        m_stamp = path == indexPath ? stampOf(path) : std::nullopt;
+        read = path;
     }
-    return m_list.value_or(QList<QVariantMap>());
+    if (projectFilePath.isEmpty() || !m_list)
+        return read;
+    // The shared index lists the versions of every project of the folder.
+    const QString own = QDir::cleanPath(QFileInfo(projectFilePath).absoluteFilePath());
+    const QString key = QString::fromLatin1(kProjectNameKey);
+    m_list->removeIf([&own, &key](const QVariantMap &entry) {
+        const QString named = entry.value(key).toString();
+        return !named.isEmpty() && QDir::cleanPath(QFileInfo(named).absoluteFilePath()) != own;
+    });
+    return read;
 }
 
-QList<QVariantMap> AlbumVersions::albumVersions(const QString &projectFilePath, FVError *error)
+QList<QVariantMap> AlbumVersions::albumVersions(const QString &projectFilePath,
+                                                const QString &projectIdentity, FVError *error)
 {
     if (!m_list)
-        return readAlbumVersions(projectFilePath, error);
+        return readAlbumVersions(projectFilePath, projectIdentity, error);
     return *m_list;
 }
 
 bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
-                               const QString &projectFilePath, FVError *error)
+                               const QString &projectFilePath, const QString &projectIdentity,
+                               FVError *error)
 {
     checkAlbumVersionsFolder(projectFilePath);
     const QString folder = versionsFolderPath(projectFilePath);
@@ -164,7 +246,7 @@ bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
             error, ErrorNoProjectFile,
             QStringLiteral("A project that was never saved keeps no album versions."));
     if (!m_list)
-        readAlbumVersions(projectFilePath, error);
+        readAlbumVersions(projectFilePath, projectIdentity, error);
     if (!m_list)
         return failLogged(
             error, ErrorDamagedIndex,
@@ -185,7 +267,8 @@ bool AlbumVersions::addVersion(const QString &name, const QByteArray &snapshot,
     };
     QList<QVariantMap> list = *m_list;
     list.append(entry);
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kIndexFileName));
+    const QString path = indexFilePath(projectFilePath, projectIdentity);
+    QDir().mkpath(QFileInfo(path).path());
     const bool appendable = !m_list->isEmpty() && m_stamp && m_stamp == stampOf(path);
     if (!(appendable && appendToIndex(entry, path)) && !writeWholeIndex(list, path))
         return failLogged(error, ErrorWriteFailed,

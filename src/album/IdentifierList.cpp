@@ -47,6 +47,21 @@ void IdentifierList::removeAtPositions(const QList<qint64> &positions)
 {
     if (positions.isEmpty())
         return;
+    // One run of positions in order (a spread cut from the front of another): taken out in
+    // one move.
+    const qint64 first = positions.first();
+    const qint64 count = positions.size();
+    if (first >= 0 && positions.last() == first + count - 1 && first + count <= m_list.size()) {
+        bool run = true;
+        for (qsizetype i = 1; run && i < positions.size(); ++i)
+            run = positions.at(i) == positions.at(i - 1) + 1;
+        if (run) {
+            for (qint64 i = first; i < first + count; ++i)
+                uncount(m_list.at(i));
+            m_list.remove(first, count);
+            return;
+        }
+    }
     QStringList kept;
     kept.reserve(m_list.size() - positions.size());
     qsizetype next = 0;

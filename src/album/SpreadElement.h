@@ -96,6 +96,8 @@ public:
     qint64 index() const override { return m_index; }
     /// The layout fitted to the output size without bleed; what the cell shows.
     TemplateLayoutPtr layout() const { return m_layout; }
+    /// The layout without taking hold of it; null without one.
+    const TemplateLayout *layoutObject() const { return m_layout.get(); }
     /// The layout fitted with bleed; what the renderers and the spread's elements use.
     TemplateLayoutPtr layoutBleed() const { return m_layoutBleed; }
     void setLayoutBleed(const TemplateLayoutPtr &layout) { m_layoutBleed = layout; }
@@ -120,6 +122,10 @@ public:
     void setTimelineElements(const QList<TimelineElementPtr> &elements)
     {
         m_timelineElements = elements;
+    }
+    void setTimelineElements(QList<TimelineElementPtr> &&elements)
+    {
+        m_timelineElements = std::move(elements);
     }
     qint32 changedPageSide() const { return m_changedPageSide; }
     bool wasChanged() const { return m_wasChanged; }
@@ -166,6 +172,12 @@ public:
 
     /// The images in frame order, derived identifiers replaced by their image.
     QStringList uuids() const;
+    /// `images` is what `uuids` gives; told without making that list when no image repeats.
+    bool hasUUIDs(const QStringList &images) const
+    {
+        return m_originalNonOriginalUUIDs.isEmpty() ? images == m_arrayUUIDs.list()
+                                                    : images == uuids();
+    }
     /// The stored list, derived identifiers included.
     const QStringList &listOfUniqueIds() const { return m_arrayUUIDs.list(); }
     /// The identifier to store for one more occurrence of `uuid`.

@@ -56,7 +56,7 @@ public:
     QString imageUUID() const override { return m_imageUUID; }
     void setImageUUID(const QString &value) { changeContent(m_imageUUID, value); }
     /// The spread's key of this slot (the image identifier unless it is repeated there).
-    QString uniqueKeyInTimeline() const { return m_uniqueKeyInTimeline; }
+    const QString &uniqueKeyInTimeline() const { return m_uniqueKeyInTimeline; }
     void setUniqueKeyInTimeline(const QString &value)
     {
         changeContent(m_uniqueKeyInTimeline, value);

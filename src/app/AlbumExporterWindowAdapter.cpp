@@ -93,6 +93,12 @@ bool AlbumExporterWindowAdapter::isWindowVisible() const
     return m_window->isVisible();
 }
 
+void AlbumExporterWindowAdapter::raiseWindow()
+{
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void AlbumExporterWindowAdapter::setDefaultValues()
 {
     m_window->setDefaultValues();

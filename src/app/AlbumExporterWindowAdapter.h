@@ -24,6 +24,7 @@ public:
     bool isExportToCloudProofingActive() const override;
     bool isFinishingExportToCloudProofing() const override;
     bool isWindowVisible() const override;
+    void raiseWindow() override;
     void setDefaultValues() override;
     void setExportRange(const QString &range) override;
     void updateExportRange() override;

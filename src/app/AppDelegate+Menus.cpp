@@ -13,6 +13,7 @@
 
 #include <foundation/AlertService.h>
 #include <foundation/Utilities+Alerts.h>
+#include <foundation/Utilities+SystemQueries.h>
 #include <foundation/ApplicationVersion.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/BrandedUrlManager.h>
@@ -119,6 +120,11 @@ QMenu *AppDelegate::mainMenuWithTag(int tag) const
     return m_mainMenu ? m_mainMenu->menuWithTag(tag) : nullptr;
 }
 
+QMenu *AppDelegate::mainMenuAtIndex(int index) const
+{
+    return m_mainMenu ? m_mainMenu->topLevelMenus().value(index) : nullptr;
+}
+
 std::optional<QVariantMap>
 AppDelegate::readProofingInfoForProjectWithPath(const QString &projectKey) const
 {
@@ -171,6 +177,25 @@ void AppDelegate::onMenuItemExportImages()
         window->exportAlbum();
 }
 
+void AppDelegate::onMenuItemClose()
+{
+    ProjectWindowInterface *window = currentWindow();
+    if (QWidget *widget = window ? window->window() : nullptr)
+        widget->close();
+}
+
+void AppDelegate::openRecentProject(const QUrl &url)
+{
+    if (m_services.documentController && url.isLocalFile())
+        m_services.documentController->openDocumentWithContentsOfURL(url, true);
+}
+
+QList<QUrl> AppDelegate::recentProjectURLs() const
+{
+    return m_services.documentController ? m_services.documentController->recentDocumentURLs()
+                                         : QList<QUrl>();
+}
+
 void AppDelegate::onMenuItemClearRecent()
 {
     startupWindowDidSelectToClearRecentDocuments();
@@ -181,6 +206,44 @@ void AppDelegate::onMenuItemClearRecent()
 void AppDelegate::onMenuItemSave()
 {
     saveDocument();
+    if (m_startupWindowController)
+        m_startupWindowController->updateWindow();
+}
+
+void AppDelegate::onMenuItemSaveAs()
+{
+    ProjectDocumentInterface *document = currentDocument();
+    if (!document)
+        return;
+    const QFileInfo current(document->fileURL().toLocalFile());
+    QString folder = current.absolutePath();
+    QWidget *parent = document->docwindow() ? document->docwindow()->window() : nullptr;
+    while (true) {
+        QFileDialog panel(parent, localized("SaveProjectAsPanelTitle"), folder);
+        panel.setObjectName(QStringLiteral("saveProjectAsPanel"));
+        panel.setAcceptMode(QFileDialog::AcceptSave);
+        panel.setNameFilter(QStringLiteral("%1 (*.fvproj)").arg(localized("ProjectFileTypeName")));
+        panel.setDefaultSuffix(QStringLiteral("fvproj"));
+        panel.setLabelText(QFileDialog::FileName, localized("SelectNewProjectFieldName"));
+        panel.selectFile(current.fileName());
+        if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+            return;
+        const QString path = panel.selectedFiles().first();
+        // The document may have closed while the panel was up.
+        if (currentDocument() != document)
+            return;
+        // Another open project is not written over: the panel comes back for another choice.
+        const bool itself = QFileInfo(path).absoluteFilePath() == current.absoluteFilePath();
+        if (itself) {
+            document->saveDocument();
+            break;
+        }
+        if (!Utilities::isDocumentOpenedWithPath(path, true, &panel)) {
+            document->saveDocumentAs(QUrl::fromLocalFile(path));
+            break;
+        }
+        folder = QFileInfo(path).absolutePath();
+    }
     if (m_startupWindowController)
         m_startupWindowController->updateWindow();
 }

@@ -27,6 +27,7 @@
 #include <foundation/ProgressService.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Dispatch.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
 #include <platform/UserDefaults.h>
@@ -274,6 +275,9 @@ void AppDelegate::applicationWillFinishLaunching()
     clearOldImageResources();
     PathsManager::sharedManager().clearOldBackupFiles();
     PathsManager::sharedManager().clearOldCachedLibraries();
+    // Work folders and temporary files of runs that were killed (an export's package, the
+    // partial files beside its targets); off the main thread, it walks folders.
+    Dispatch::concurrentAsync([] { FileWriting::removeAbandonedWorkFolders(); });
     checkUsageDiskSpace();
     listenForLaunchRequests();
     NotificationCenter::defaultCenter().addObserver(
@@ -375,6 +379,19 @@ void AppDelegate::terminate()
     // During the launch no event loop runs yet: run() ends once the launch phase returns.
     if (m_didFinishLaunching)
         QCoreApplication::exit(0);
+}
+
+bool AppDelegate::closeProjectWindowsForQuitting()
+{
+    // A closed project's document goes later, from the event loop; the others stay listed.
+    const QList<ProjectDocumentInterface *> documents = openDocuments();
+    for (ProjectDocumentInterface *document : documents) {
+        ProjectWindowInterface *window = document->docwindow();
+        QWidget *widget = window ? window->window() : nullptr;
+        if (widget && widget->isVisible() && !widget->close())
+            return false;
+    }
+    return true;
 }
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)

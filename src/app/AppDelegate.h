@@ -73,6 +73,9 @@ public:
     void applicationWillTerminate();
     /// Ends the program (the end-user agreement was declined), also while it is launching.
     void terminate();
+    /// The user quits: every project window closes first, asking about its unsaved changes;
+    /// false (the program goes on) when one of them stays open.
+    bool closeProjectWindowsForQuitting();
     bool isTerminationRequested() const { return m_terminationRequested; }
     bool applicationShouldOpenUntitledFile() const { return false; }
     /// A launch without files while the program runs: the start window, or the login window
@@ -135,6 +138,7 @@ public:
     /// The menu items follow the key project window.
     void updateMainMenu() override;
     QMenu *mainMenuWithTag(int tag) const override;
+    QMenu *mainMenuAtIndex(int index) const override;
     std::optional<QVariantMap> readProofingInfoForProjectWithPath(
         const QString &projectKey) const override;
     /// The key project window's answer for an item it carries; none without a window.
@@ -150,7 +154,15 @@ public:
     void onMenuItemExportListOfImages();
     void onMenuItemExportImages();
     void onMenuItemClearRecent();
+    /// Closes the current project's window, as its close button does.
+    void onMenuItemClose();
+    /// Opens a project of the recent projects.
+    void openRecentProject(const QUrl &url);
+    /// The recent project files, the most recent first.
+    QList<QUrl> recentProjectURLs() const;
     void onMenuItemSave();
+    /// Asks where the current project goes and saves it there; the window then shows that file.
+    void onMenuItemSaveAs();
     void onMenuItemPreferences();
     void onMenuItemHandTool();
     void onMenuItemArrowTool();

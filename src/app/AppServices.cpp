@@ -24,6 +24,7 @@
 #include <diagnostics/SystemManager.h>
 #include <diagnostics/UserActionLogger.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/DesignerAreaMainViewAdapter.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/inspector/AlbumParametersView.h>
 #include <projectwindow/inspector/RightPanelSuperview.h>
@@ -87,6 +88,7 @@ AppServices AppServices::standard()
         panels.imageBrowserView = &ImageBrowserView::makePanel;
         panels.timelineView = &TimelineView::makePanel;
         panels.exportWindow = &AlbumExporterWindowAdapter::make;
+        panels.designerArea = &DesignerAreaMainViewAdapter::make;
         auto window = std::make_unique<FVProjectWindow>(std::move(panels));
         if (const AppDelegate *delegate = AppDelegate::shared(); delegate && delegate->mainMenu())
             delegate->mainMenu()->installIn(window->menuBar());

@@ -3,27 +3,18 @@
 #include "AppDelegate.h"
 #include "ProjectDocumentController.h"
 
+#include <designer/chrome/DVContextMenuManager.h>
+#include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-
-void minimizeWindows()
-{
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->isVisible() && window->isWindow()
-            && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
-            window->showMinimized();
-    }
-}
-
-} // namespace
+#include <optional>
 
 MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     : QObject(parent)
@@ -42,20 +33,27 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     addItem(application, "logoutItem", "MainMenuLogoutCloudProofing",
             &AppDelegate::onMenuItemLogoutCloudProofing);
     application->addSeparator();
-    QAction *hide = addItem(application, "hideItem", "MainMenuHideFolvara2", nullptr, HideItemTag);
-    hide->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    connect(hide, &QAction::triggered, this, &minimizeWindows);
+    // No "Hide" here: Linux desktops hide an application's windows themselves.
     QAction *quit = addItem(application, "quitItem", "MainMenuQuitFolvara2", nullptr, QuitItemTag);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+    connect(quit, &QAction::triggered, this, [this] {
+        if (m_delegate->closeProjectWindowsForQuitting())
+            QCoreApplication::quit();
+    });
 
     QMenu *file = addMenu("MainMenuFile");
     addItem(file, "newItem", "MainMenuNewProject", &AppDelegate::onMenuItemNew)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     addItem(file, "openItem", "MainMenuOpen", &AppDelegate::onMenuItemOpen)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    // The recent projects, read each time the submenu opens.
+    QMenu *recent = file->addMenu(localized("MainMenuOpenRecent"));
+    recent->setObjectName(QStringLiteral("openRecentMenu"));
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentProjects(recent); });
     addItem(file, "clearRecentItem", "MainMenuClearRecent", &AppDelegate::onMenuItemClearRecent);
+    addItem(file, "closeItem", "MainMenuClose", &AppDelegate::onMenuItemClose)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     file->addSeparator();
     addWindowItem(file, "importImagesItem", "MainMenuImportImages", "importImagesToProject:")
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
@@ -63,6 +61,8 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     file->addSeparator();
     addItem(file, "saveItem", "MainMenuSave", &AppDelegate::onMenuItemSave)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addItem(file, "saveAsItem", "MainMenuSaveAs", &AppDelegate::onMenuItemSaveAs)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     addItem(file, "exportItem", "MainMenuExport", &AppDelegate::onMenuItemExportImages)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -75,9 +75,12 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     addItem(edit, "redoItem", "MainMenuRedo", &AppDelegate::onMenuItemRedo)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addSeparator();
-    addItem(edit, "selectAllSpreadsItem", "MainMenuSelectAllSpreads",
-            &AppDelegate::onMenuItemSelectAllSpreads)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    QAction *selectAllSpreads = addItem(edit, "selectAllSpreadsItem", "MainMenuSelectAllSpreads",
+                                        &AppDelegate::onMenuItemSelectAllSpreads);
+    selectAllSpreads->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    addBrowsingValidation(selectAllSpreads, "onMenuItemSelectAllSpreads:");
+    // The designer's own selection of frames; hidden outside it by the window's validation.
+    addWindowItem(edit, "selectAllItem", "MainMenuSelectAll", "selectAll:");
     addWindowItem(edit, "deselectAllItem", "MainMenuDeselectAll", "deselectAll:");
     edit->addSeparator();
     // The focused panel takes these keys itself; the menu only shows them.
@@ -135,6 +138,67 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
         action->setCheckable(command.checkable);
     }
 
+    addDesignerFrameItems(image);
+
+    QMenu *arrange = addMenu("MenuItemArrange");
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        const char *selector;
+        QKeySequence keys;
+    } arrangeCommands[] = {
+        {"bringToFrontItem", "MenuItemBringToFront", "processBringToFront:",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight)},
+        {"bringForwardItem", "MenuItemBringForward", "processBringForward:",
+         QKeySequence(Qt::CTRL | Qt::Key_BracketRight)},
+        {"sendBackwardItem", "MenuItemSendBackward", "processSendBackWard:",
+         QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {"sendToBackItem", "MenuItemSendToBack", "processSendToBack:",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft)},
+    };
+    for (const auto &command : arrangeCommands)
+        addWindowItem(arrange, command.name, command.titleKey, command.selector)
+            ->setShortcut(command.keys);
+
+    // The designer's view: zooms and display modes (tags 1 bleed, 2 safe zone, 3 smart guides,
+    // as the window checks them), shown while designing.
+    QMenu *designer = addMenu("MainMenuDesigner");
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        const char *selector;
+        int tag;
+        bool checkable;
+        QKeySequence keys;
+    } designerViews[] = {
+        {"zoomToFitItem", "MenuItemZoomToFit", "zoomToFitButtonPressed:", 0, false,
+         QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"actualSizeItem", "MenuItemZoomTo100", "realSizeModePressed:", 0, false,
+         QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {"zoomInItem", "MenuItemZoomIn", "processZoomIn:", 0, false,
+         QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"zoomOutItem", "MenuItemZoomOut", "processZoomOut:", 0, false,
+         QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {nullptr, nullptr, nullptr, 0, false, QKeySequence()},
+        {"showBleedItem", "MainMenuShowBleed", "viewModeStateChanged:", 1, true, QKeySequence()},
+        {"showSafeZoneItem", "MainMenuShowSafeZone", "safeZoneModeButtonPressed:", 2, true,
+         QKeySequence()},
+        {"smartGuidesItem", "MainMenuShowSmartGuides", "smartGuidesButtonPressed:", 3, true,
+         QKeySequence()},
+    };
+    for (const auto &item : designerViews) {
+        if (!item.name) {
+            designer->addSeparator()->setProperty("tag", 13);
+            continue;
+        }
+        QAction *action =
+            addWindowItem(designer, item.name, item.titleKey, item.selector, item.tag);
+        action->setCheckable(item.checkable);
+        action->setShortcut(item.keys);
+    }
+
     QMenu *view = addMenu("MainMenuView", ViewMenuTag);
     const struct
     {
@@ -178,8 +242,30 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     }
 
     QMenu *tools = addMenu("MainMenuTools");
-    addItem(tools, "handToolItem", "MainMenuHandTool", &AppDelegate::onMenuItemHandTool);
-    addItem(tools, "arrowToolItem", "MainMenuArrowTool", &AppDelegate::onMenuItemArrowTool);
+    // The browsing tools of the spreads list; while designing the window hides them and the
+    // designer's own hand and selection tools below take their keys.
+    addBrowsingValidation(
+        addItem(tools, "handToolItem", "MainMenuHandTool", &AppDelegate::onMenuItemHandTool),
+        "onMenuItemHandTool:");
+    addBrowsingValidation(
+        addItem(tools, "arrowToolItem", "MainMenuArrowTool", &AppDelegate::onMenuItemArrowTool),
+        "onMenuItemArrowTool:");
+    // The designer's tools by their numbers, shown while designing.
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        int tag;
+    } designerTools[] = {
+        {"selectionToolItem", "MainMenuSelectionTool", 0},
+        {"imageFrameToolItem", "MainMenuImageFrameTool", 2},
+        {"textToolItem", "MainMenuTextTool", 3},
+        {"designerHandToolItem", "MainMenuHandTool", 1},
+        {"zoomToolItem", "MainMenuZoomTool", 4},
+    };
+    for (const auto &tool : designerTools)
+        addWindowItem(tools, tool.name, tool.titleKey, "designerInstrumentChanged:", tool.tag)
+            ->setCheckable(true);
 
     QMenu *window = addMenu("MainMenuWindow");
     QAction *minimize = addItem(window, "minimizeItem", "MainMenuMinimize", nullptr);
@@ -212,6 +298,76 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
 
 MainMenu::~MainMenu() = default;
 
+void MainMenu::addDesignerFrameItems(QMenu *menu)
+{
+    // The designer's set of the frame items (tag 1): the window shows it while designing and
+    // the browsing set (tag 0) otherwise.
+    constexpr int kDesignerSet = 1;
+    const struct
+    {
+        const char *name;
+        const char *titleKey;
+        const char *selector;
+        bool checkable;
+    } frameCommands[] = {
+        {"designerQuickLookItem", "MenuItemQuickLook", "processQuickLook:", false},
+        {"designerRevealInFileManagerItem", "MenuItemShowInFinder", "processRevealInFinder:",
+         false},
+        {"designerRevealInImageBrowserItem", "MenuItemShowInImageBrowser",
+         "processRevealInImageBrowser:", false},
+        {"designerEditInEditorItem", "MenuItemEditinAdobePhotoshop", "processEditInPhotoshop:",
+         false},
+        {"designerReloadFromOriginalItem", "MenuItemReloadFromOriginal",
+         "processReloadFromOriginal:", false},
+        {"designerReplaceImageItem", "MenuItemReplaceImage", "processReplaceImage:", false},
+        {"designerFlipHorizontallyItem", "MenuItemFlipHorizontal", "processFlipHorizontally:",
+         true},
+        {"designerFlipVerticallyItem", "MenuItemFlipVertical", "processFlipVertically:", true},
+    };
+    for (const auto &command : frameCommands) {
+        QAction *action =
+            addWindowItem(menu, command.name, command.titleKey, command.selector, kDesignerSet);
+        action->setCheckable(command.checkable);
+        action->setVisible(false);
+    }
+    // The frame-ratio list's entries by index; the window hides those switched off.
+    QMenu *ratios = menu->addMenu(localized("MenuItemRatio"));
+    ratios->setObjectName(QStringLiteral("frameRatioMenu"));
+    ratios->menuAction()->setProperty("tag", kDesignerSet);
+    ratios->menuAction()->setVisible(false);
+    const QVariantList list = DefaultsCenter::sharedInstance().possibleFrameRatio();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const QString name = list.at(index).toMap().value(QStringLiteral("ratioName")).toString();
+        QAction *action = ratios->addAction(DVContextMenuManager::localizedRatioString(name));
+        action->setObjectName(QStringLiteral("frameRatio%1Item").arg(index));
+        action->setProperty("tag", int(index));
+        action->setProperty("selector", QStringLiteral("processFrameRatio:"));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(action, &QAction::triggered, this,
+                [this, action] { m_delegate->performProjectWindowMenuAction(action); });
+    }
+    connect(ratios, &QMenu::aboutToShow, this, [this, ratios] {
+        for (QAction *action : ratios->actions())
+            action->setEnabled(m_delegate->validateProjectWindowMenuItem(action).value_or(false));
+    });
+}
+
+void MainMenu::fillRecentProjects(QMenu *recent)
+{
+    recent->clear();
+    const QList<QUrl> urls = m_delegate ? m_delegate->recentProjectURLs() : QList<QUrl>();
+    for (const QUrl &url : urls) {
+        QAction *action = recent->addAction(QFileInfo(url.toLocalFile()).fileName());
+        action->setToolTip(url.toLocalFile());
+        action->setData(url);
+        connect(action, &QAction::triggered, m_delegate,
+                [this, url] { m_delegate->openRecentProject(url); });
+    }
+    recent->setEnabled(true);
+    if (urls.isEmpty())
+        recent->addAction(localized("MainMenuNoRecentProjects"))->setEnabled(false);
+}
+
 QMenu *MainMenu::addMenu(const char *titleKey, int tag)
 {
     auto menu = std::make_unique<QMenu>(localized(titleKey));
@@ -241,6 +397,12 @@ QAction *MainMenu::addWindowItem(QMenu *menu, const char *name, const char *titl
     connect(action, &QAction::triggered, this,
             [this, action] { m_delegate->performProjectWindowMenuAction(action); });
     return action;
+}
+
+void MainMenu::addBrowsingValidation(QAction *action, const char *selector)
+{
+    action->setProperty("selector", QString::fromLatin1(selector));
+    action->setProperty(kBrowsingItemProperty, true);
 }
 
 QList<QMenu *> MainMenu::topLevelMenus() const
@@ -325,9 +487,6 @@ void MainMenu::updateStates()
     set("redoItem", m_delegate->isEnableRedoButton());
     set("exportItem", hasDocument && m_delegate->isExportEnable());
     set("exportListOfImagesItem", hasDocument);
-    set("selectAllSpreadsItem", hasDocument);
-    set("handToolItem", hasDocument);
-    set("arrowToolItem", hasDocument);
     set("logoutItem",
         m_delegate->proofingLogoutButtonEnable() && !m_delegate->isLogoutButtonDisable());
     if (QAction *names = item(QStringLiteral("showImageNamesItem")))
@@ -337,10 +496,17 @@ void MainMenu::updateStates()
     if (QAction *feedback = item(QStringLiteral("submitFeedbackItem")))
         feedback->setText(m_delegate->feedbackTitle());
     // The key project window validates the items whose actions it carries.
+    // The browsing items carry their own command and need only a document when the window
+    // does not answer.
     for (const auto &menu : m_menus) {
         for (QAction *action : menu->actions()) {
-            if (!action->property("selector").toString().isEmpty())
-                action->setEnabled(m_delegate->validateProjectWindowMenuItem(action).value_or(false));
+            if (action->property("selector").toString().isEmpty())
+                continue;
+            const std::optional<bool> answer = m_delegate->validateProjectWindowMenuItem(action);
+            if (action->property(kBrowsingItemProperty).toBool())
+                action->setEnabled(hasDocument && answer.value_or(true));
+            else
+                action->setEnabled(answer.value_or(false));
         }
     }
 }

@@ -49,11 +49,20 @@ public:
 
 private:
     QMenu *addMenu(const char *titleKey, int tag = 0);
+    /// The designer's frame-ratio submenu at the end of the image menu.
+    void addDesignerFrameItems(QMenu *menu);
+    /// The recent projects' items of the submenu, as they are now.
+    void fillRecentProjects(QMenu *recent);
     QAction *addItem(QMenu *menu, const char *name, const char *titleKey,
                      void (AppDelegate::*command)(), int tag = 0);
     /// An item whose action the key project window carries (its "selector").
     QAction *addWindowItem(QMenu *menu, const char *name, const char *titleKey,
                            const char *selector, int tag = 0);
+    /// An item of the delegate's own that the key project window also validates by `selector`
+    /// (it hides the browsing items while designing).
+    static void addBrowsingValidation(QAction *action, const char *selector);
+
+    static constexpr const char *kBrowsingItemProperty = "browsingItem";
 
     AppDelegate *m_delegate; // not owned
     std::vector<std::unique_ptr<QMenu>> m_menus;

@@ -1,6 +1,5 @@
 #include "NewProjectApperanceBoxView.h"
 
-#include "ColorSwatchButton.h"
 
 #include <album/LibraryUnits.h>
 
@@ -10,6 +9,7 @@
 #include <foundation/Utilities.h>
 #include <platform/Assert.h>
 
+#include <ui/controls/ColorSwatchButton.h>
 #include <ui/controls/SharedColorPicker.h>
 
 #include <QPointer>

@@ -13,9 +13,9 @@
 #include <platform/IndexSet.h>
 #include <ui/collection/AnimatedTableScrollView.h>
 #include <ui/collection/CellGeometry.h>
+#include <ui/controls/ColorSwatchButton.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/Popover.h>
-#include "ColorSwatchButton.h"
 
 #include <foundation/AlertService.h>
 #include <foundation/BrandedBuildManager.h>
@@ -33,17 +33,20 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -442,6 +445,23 @@ void NewProjectWindowController::initializeViews()
 void NewProjectWindowController::showWindow()
 {
     m_window->setWindowModality(Qt::ApplicationModal);
+    // Centred over the window it is opened from (a project window), else on its screen, and
+    // kept on that screen.
+    const QWidget *over = QApplication::activeWindow();
+    if (over == m_window.get())
+        over = nullptr;
+    const QScreen *screen = over ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QPoint centre = over ? over->frameGeometry().center() : available.center();
+    QRect frame(QPoint(), m_window->size().expandedTo(m_window->sizeHint()));
+    frame.moveCenter(centre);
+    if (available.isValid()) {
+        frame.moveRight(std::min(frame.right(), available.right()));
+        frame.moveBottom(std::min(frame.bottom(), available.bottom()));
+        frame.moveLeft(std::max(frame.left(), available.left()));
+        frame.moveTop(std::max(frame.top(), available.top()));
+    }
+    m_window->move(frame.topLeft());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -644,6 +664,23 @@ void NewProjectWindowController::updateAppearanceBox()
     }
     stroke.conversionDpi = dpi;
     gap.conversionDpi = dpi;
+    // A product measured in pixels shows its lengths in pixels, not in the inches or
+    // centimetres last used for a printed size (points stay: the presets are in points).
+    const AlbumSpecification shownSpecification(
+        isCustomTabSelected() ? m_customAlbumSpecificationsView->detailSpecification()
+                              : m_albumSpecificationsView->detailSpecification());
+    const qint32 productUnit = shownSpecification.generalUnits();
+    if (productUnit == Utilities::UnitTypePixel && dpi > 0) {
+        for (ConversionParams *record : {&stroke, &gap}) {
+            if (record->currentUnitType != Utilities::UnitTypeInch
+                && record->currentUnitType != Utilities::UnitTypeCentimeter)
+                continue;
+            record->currentUnitValue = Utilities::roundUnitsValue(
+                Utilities::convertUnitValue(record->currentUnitValue, record->currentUnitType,
+                                            Utilities::UnitTypePixel, dpi));
+            record->currentUnitType = Utilities::UnitTypePixel;
+        }
+    }
     box->setCurrentCompanyOutputAlbumSize(outputSize * double(dpi));
     // The library stores its spread size in 1/300-inch units; the box works in inches.
     box->setSelectedLibraryPhysicalSpreadSize(

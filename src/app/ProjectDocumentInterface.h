@@ -34,6 +34,8 @@ public:
     virtual qint64 projectEditingTotalTime() const = 0;
     /// A plain save to the document's file.
     virtual void saveDocument() = 0;
+    /// Saves the project to another file, which the document then is; false when not written.
+    virtual bool saveDocumentAs(const QUrl &url) = 0;
     /// Every importable image file at or under the paths (its image library's search).
     virtual QStringList findAllFilesInArrayOfPaths(const QStringList &paths) const = 0;
     /// Writes the HTML list of the project's image file names.

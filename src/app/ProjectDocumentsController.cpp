@@ -1,5 +1,6 @@
 #include "ProjectDocumentsController.h"
 
+#include "AppDelegate.h"
 #include "ProjectWindowAdapter.h"
 
 #include <document/FVProjectDocument.h>
@@ -106,6 +107,20 @@ void OpenProjectDocument::saveDocument()
     m_document->saveDocument();
 }
 
+bool OpenProjectDocument::saveDocumentAs(const QUrl &url)
+{
+    FVError error;
+    // The document copies its resources under a new identity and moves to the new file.
+    const QString type = QString::fromLatin1(ProjectDocumentsController::kProjectTypeName);
+    if (!m_document->saveToURL(url, type, Document::SaveOperationSaveAs, &error)) {
+        FV_LOG(QStringLiteral("saving as %1 failed: %2").arg(url.toLocalFile(), error.message));
+        return false;
+    }
+    if (m_window && m_window->projectWindow())
+        m_window->projectWindow()->setWindowTitle(m_document->documentName());
+    return true;
+}
+
 QStringList OpenProjectDocument::findAllFilesInArrayOfPaths(const QStringList &paths) const
 {
     ImagesManager *images = m_document->imagesManager();
@@ -204,6 +219,13 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
                 last = raw->fileURL();
                 m_recent.noteNewRecentDocumentURL(last);
             });
+    // Save, Undo and Redo follow the project at once: their keys work only while enabled.
+    const auto refreshMenus = [] {
+        if (AppDelegate *application = AppDelegate::shared())
+            application->updateMainMenu();
+    };
+    connect(raw, &Document::documentEditedChanged, this, refreshMenus);
+    connect(raw, &Document::undoStateChanged, this, refreshMenus);
     m_recent.noteNewRecentDocumentURL(raw->fileURL());
     if (!display || !m_windowFactory)
         return;

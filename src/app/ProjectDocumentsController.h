@@ -41,6 +41,7 @@ public:
     void updateProofingUserTokenWithStatus(bool valid) override;
     qint64 projectEditingTotalTime() const override;
     void saveDocument() override;
+    bool saveDocumentAs(const QUrl &url) override;
     QStringList findAllFilesInArrayOfPaths(const QStringList &paths) const override;
     bool exportFileNamesToPath(const QString &path) override;
 

@@ -68,7 +68,10 @@ void ProjectWindowAdapter::updateDVContentView()
     m_window->updateDVContentView();
 }
 
-void ProjectWindowAdapter::updateDVFramesImageNumbers(bool) {}
+void ProjectWindowAdapter::updateDVFramesImageNumbers(bool hide)
+{
+    m_window->updateDVFramesImageNumbers(hide);
+}
 
 void ProjectWindowAdapter::exportAlbum()
 {
@@ -87,8 +90,9 @@ void ProjectWindowAdapter::mouseButtonSelected()
 
 void ProjectWindowAdapter::selectAllSpreads()
 {
-    if (SpreadsViewInterface *spreads = m_window->spreadsView())
-        spreads->selectAllSpreads();
+    // The window's own command: the spreads list takes the keyboard focus, so that the Edit
+    // menu and the keys act on the spreads it selects, and the timeline lets go of its selection.
+    m_window->onMenuItemSelectAllSpreads();
 }
 
 void ProjectWindowAdapter::showHintWithType(qint32 type)

@@ -27,9 +27,12 @@
 #include <QListWidget>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -189,10 +192,15 @@ void SettingsWindowController::windowDidLoad()
         m_legasyCheckButton->hide();
     FittedTabView::fitTabView(m_tabView);
     m_window->setFixedWidth(qMax(kSettingsWindowWidth, m_tabView->width() + 28));
+    // Again over the tabs that stay.
+    adjustWindowHeightForTabWithIndex(0, false);
 
     connect(m_tabView, &QTabWidget::currentChanged, this,
             [this](int index) { adjustWindowHeightForTabWithIndex(index, true); });
     m_window->installEventFilter(this);
+    // Escape closes the window as its Close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_window.get());
+    connect(escape, &QShortcut::activated, this, &SettingsWindowController::closeButtonSelected);
     for (QLineEdit *field : {m_outputJPEGQualityTextField, m_scalingThresholdTextField}) {
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this] {
@@ -409,13 +417,16 @@ void SettingsWindowController::adjustWindowHeightForTabWithIndex(int index, bool
 {
     if (!m_tabView || index < 0 || index >= m_tabView->count())
         return;
-    QWidget *page = m_tabView->widget(index);
+    // One height for every tab, the tallest's: the window does not jump between tabs.
+    int tallest = 0;
+    for (int tab = 0; tab < m_tabView->count(); ++tab)
+        tallest = std::max(tallest, m_tabView->widget(tab)->sizeHint().height());
     // The tab bar, the frame of the tabs and the window's own margins and buttons.
     const int chrome = m_window->layout()->contentsMargins().top()
                        + m_window->layout()->contentsMargins().bottom()
                        + m_window->layout()->spacing() + m_closeButton->sizeHint().height()
                        + m_tabView->tabBar()->sizeHint().height() + 6;
-    const int height = page->sizeHint().height() + chrome;
+    const int height = tallest + chrome;
     const QRect frame = m_window->geometry();
     // The window keeps its top edge.
     const QRect target(frame.x(), frame.y(), frame.width(), height);

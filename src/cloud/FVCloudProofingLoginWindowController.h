@@ -33,7 +33,7 @@ public:
     {
         FVCloudProofingManager *manager = nullptr; // not owned; the shared manager when null
         /// The program runs in debug mode (the page's context menu is offered then).
-        std::function<bool()> isDebugModeEnabled;
+        std::function<bool()> isDebugModeEnabled = {};
     };
 
     static constexpr int kLoginRequestTimeoutMilliseconds = 60'000;

@@ -7,11 +7,14 @@
 #include <webapi/WebRequestFraming.h>
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -55,6 +58,7 @@ enum class StorageAttempt { Succeeded, Failed, Unreadable };
 
 StorageAttempt storageSendOnce(const QString &url, const QList<WebRequestFraming::FormPair> &pairs,
                                const FVWebAPIFileUpload &part, const QString &filePath,
+                               const FVCloudProofingUploader::StorageLimits &limits,
                                qint64 *sentFileBytes)
 {
     MultipartFileStream body(pairs, part, filePath, WebRequestFraming::newBoundary());
@@ -68,9 +72,12 @@ StorageAttempt storageSendOnce(const QString &url, const QList<WebRequestFraming
     request.headers = {{"Content-Type", body.contentType()},
                        {"Content-Length", QByteArray::number(body.size())}};
     request.bodyDevice = &body;
-    request.transferTimeoutMilliseconds =
-        FVCloudProofingUploader::kStorageTransferTimeoutMilliseconds;
+    request.transferTimeoutMilliseconds = limits.transferTimeoutMilliseconds;
+    // A redirect is a failed attempt: the file never goes to another address.
     request.redirects = Http::Redirects::Manual;
+    // A reply of any size or pace ends within these bounds.
+    request.maxReplyBytes = limits.maxReplyBytes;
+    request.deadlineMilliseconds = limits.replyDeadlineMilliseconds;
     QEventLoop loop;
     Http::Reply reply;
     bool finished = false;
@@ -81,8 +88,18 @@ StorageAttempt storageSendOnce(const QString &url, const QList<WebRequestFraming
     });
     if (!finished)
         loop.exec();
-    const bool succeeded = reply.networkError == 0 && reply.httpStatus == 201;
-    if (!succeeded) {
+    const bool succeeded = reply.succeeded() && reply.httpStatus == 201;
+    if (reply.abort == Http::Reply::Abort::TooLarge) {
+        FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: "
+                              "the reply is larger than %2 bytes")
+                   .arg(reply.httpStatus)
+                   .arg(limits.maxReplyBytes));
+    } else if (reply.abort == Http::Reply::Abort::Deadline) {
+        FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: "
+                              "no complete reply within %2 ms")
+                   .arg(reply.httpStatus)
+                   .arg(limits.replyDeadlineMilliseconds));
+    } else if (!succeeded) {
         FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: %2")
                    .arg(reply.networkError == 0 ? reply.httpStatus : reply.networkError)
                    .arg(reply.networkError == 0
@@ -109,20 +126,37 @@ QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
                                                           const QStringList &resources)
 {
     QStringList files;
-    if (resources.isEmpty())
+    QSet<QString> wanted;
+    for (const QString &resource : resources) {
+        QString path = resource;
+        while (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        const QStringList components = path.split(QLatin1Char('/'));
+        const bool plain =
+            !path.isEmpty()
+            && std::none_of(components.begin(), components.end(), [](const QString &component) {
+                   return component.isEmpty() || component == QLatin1String(".")
+                          || component == QLatin1String("..");
+               });
+        if (plain)
+            wanted.insert(path);
+    }
+    if (wanted.isEmpty())
         return files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    const QDir root(folder);
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+        QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (QFileInfo(path).isDir())
-            continue;
-        for (const QString &resource : resources) {
-            if (path.contains(resource, Qt::CaseSensitive)) {
-                files.append(path);
-                break;
-            }
-        }
+        const QString relative = root.relativeFilePath(path);
+        // The file itself, or one of the folders it lies in, must be named.
+        bool selected = wanted.contains(relative);
+        for (qsizetype slash = relative.indexOf(QLatin1Char('/')); !selected && slash > 0;
+             slash = relative.indexOf(QLatin1Char('/'), slash + 1))
+            selected = wanted.contains(relative.left(slash));
+        if (selected)
+            files.append(path);
     }
     return files;
 }
@@ -227,7 +261,12 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
             storageCancelRun(run.queueMutex, run.cancelled);
             return false;
         }
-        outcome = storageSendOnce(run.url, pairs, part, filePath, &fileBytes);
+        if (attempt > 0 && !pauseBeforeRetry(attempt - 1)) {
+            storageCancelRun(run.queueMutex, run.cancelled);
+            return false;
+        }
+        outcome =
+            storageSendOnce(run.url, pairs, part, filePath, m_services.storageLimits, &fileBytes);
         if (outcome != StorageAttempt::Failed)
             break;
     }
@@ -256,6 +295,24 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
                    .arg(kMaxStorageAttempts));
     failFile(run);
     return false;
+}
+
+bool FVCloudProofingUploader::pauseBeforeRetry(int failures) const
+{
+    const StorageLimits &limits = m_services.storageLimits;
+    qint64 pause = std::max(limits.firstRetryPauseMilliseconds, 0);
+    for (int i = 0; i < failures && pause < limits.longestRetryPauseMilliseconds; ++i)
+        pause *= 2;
+    pause = std::min<qint64>(pause, std::max(limits.longestRetryPauseMilliseconds, 0));
+    // In short steps, so that a stop ends the wait at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < pause) {
+        if (isStopped())
+            return false;
+        QThread::msleep(qMin<qint64>(50, pause - waited.elapsed() + 1));
+    }
+    return !isStopped();
 }
 
 void FVCloudProofingUploader::failFile(StorageRun &run)

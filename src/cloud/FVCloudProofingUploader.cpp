@@ -191,6 +191,20 @@ bool FVCloudProofingUploader::exportingWasFinished() const
     return m_exportingWasFinished;
 }
 
+QString FVCloudProofingUploader::lastFailureReason() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastFailureReason;
+}
+
+void FVCloudProofingUploader::noteFailedReply(const QVariantMap &response)
+{
+    const QString reason =
+        FVWebAPIResponse::failureReason(response, FVWebAPI::failureReasonOfCurrentReply());
+    std::lock_guard lock(m_mutex);
+    m_lastFailureReason = reason;
+}
+
 void FVCloudProofingUploader::reportFailure(const QString &logText)
 {
     FV_LOG(QStringLiteral("FVCloudProofingUploader: ") + logText);
@@ -203,6 +217,7 @@ void FVCloudProofingUploader::failStepWithReply(const QVariantMap &response, con
     FV_LOG(QStringLiteral("FVCloudProofingUploader: Error during '%1' result: %2")
                .arg(step, uploaderReplySummary(response)));
     uploaderPostNotSupportedIf(response);
+    noteFailedReply(response);
     FVCloudProofingUploaderProtocol *listener = delegate();
     if (FVWebAPIResponse::doesContainWebAPIErrorResponse(response)) {
         const bool outdated = showUploadingErrorByErrorResponce(response);
@@ -211,6 +226,12 @@ void FVCloudProofingUploader::failStepWithReply(const QVariantMap &response, con
     } else if (listener) {
         listener->cloudProofingRecivedErrorDuringUploading(*this);
     }
+}
+
+bool FVCloudProofingUploader::isUploadRunning() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_isAlbumUploading && !m_forceStopUploading;
 }
 
 // Step 1
@@ -223,6 +244,11 @@ void FVCloudProofingUploader::startUploadWithQueryUserIdToken(const QString &use
     const std::optional<QString> previousPackageId = uploaderNonEmpty(getPackageId());
     {
         std::lock_guard lock(m_mutex);
+        if (m_isAlbumUploading && !m_forceStopUploading) {
+            FV_LOG(QStringLiteral("FVCloudProofingUploader: a start while the upload runs was "
+                                  "ignored"));
+            return;
+        }
         m_draftNumber = 0;
         m_loginTokenString.clear();
         m_uploadTokenString.clear();
@@ -239,6 +265,7 @@ void FVCloudProofingUploader::startUploadWithQueryUserIdToken(const QString &use
         m_FVProjectId = previousProjectId;
         m_exportedProofingPath = exportedPath;
         m_packageIdString = packageId;
+        m_lastFailureReason.clear();
     }
     if (packageId.isEmpty()) {
         reportFailure(QStringLiteral("Error during start upload. Package ID is empty."));
@@ -308,6 +335,7 @@ void FVCloudProofingUploader::continueAfterUploadUrl(const QVariantMap &response
                               "result: %1")
                    .arg(uploaderReplySummary(response)));
         uploaderPostNotSupportedIf(response);
+        noteFailedReply(response);
         if (FVCloudProofingUploaderProtocol *listener = delegate())
             listener->cloudProofingRecivedTokenError(*this);
         return;
@@ -355,6 +383,7 @@ void FVCloudProofingUploader::reciveUploadToken()
                                       "'uploads/get_upload_token' result: %1")
                            .arg(uploaderReplySummary(response)));
                 uploaderPostNotSupportedIf(response);
+                self->noteFailedReply(response);
                 if (FVCloudProofingUploaderProtocol *listener = self->delegate())
                     listener->cloudProofingRecivedErrorDuringUploading(*self);
                 return;
@@ -386,6 +415,7 @@ void FVCloudProofingUploader::getUploadParameters()
                                       "'uploads/get_upload_params' result: %1")
                            .arg(uploaderReplySummary(response)));
                 uploaderPostNotSupportedIf(response);
+                self->noteFailedReply(response);
                 if (FVCloudProofingUploaderProtocol *listener = self->delegate())
                     listener->cloudProofingRecivedErrorDuringUploading(*self);
                 return;

@@ -108,10 +108,26 @@ public:
     /// A storage upload that moves no byte for this long fails its attempt.
     static constexpr int kStorageTransferTimeoutMilliseconds = 120'000;
 
+    /// Bounds on each storage attempt, and the pauses between the attempts of a file.
+    struct StorageLimits
+    {
+        /// The storage answers with a short XML document; Qt buffers no more than this.
+        qint64 maxReplyBytes = 64 * 1024;
+        /// A reply not complete this long after the last of the file went out fails.
+        int replyDeadlineMilliseconds = 60'000;
+        /// A transfer silent this long fails.
+        int transferTimeoutMilliseconds = kStorageTransferTimeoutMilliseconds;
+        /// The pause after a failed attempt: the first, doubled after each further failure
+        /// up to the longest.
+        int firstRetryPauseMilliseconds = 500;
+        int longestRetryPauseMilliseconds = 30'000;
+    };
+
     struct Services
     {
         FVWebAPI *webAPI = nullptr;              // not owned; the shared client when null
         FVCloudProofingManager *manager = nullptr; // not owned; the shared manager when null
+        StorageLimits storageLimits{};
     };
 
     static std::shared_ptr<FVCloudProofingUploader> create();
@@ -141,15 +157,25 @@ public:
     QString getPackageId() const;
     QString lastSavedFvProjectId() const;
     bool isAlbumUploading() const { return m_isAlbumUploading.load(); }
+    /// True from a start until the upload finished or was stopped: a second start meanwhile
+    /// is ignored (its reset would pull the tokens from under the running steps).
+    bool isUploadRunning() const;
     bool isFinishingUpload() const { return m_isFinishingUpload.load(); }
     void setIsFinishingUpload(bool finishing) { m_isFinishingUpload.store(finishing); }
     bool isUploadAsExistingAlbum() const { return m_isUploadAsExistingAlbum.load(); }
     void setIsUploadAsExistingAlbum(bool existing) { m_isUploadAsExistingAlbum.store(existing); }
     QString packageIdString() const;
     qint64 draftNumber() const;
+    /// Why the last failed step failed, in words for the user (the connection's cause or the
+    /// service's own message); empty when it says nothing more than that the upload failed.
+    /// Set before the failure is reported.
+    QString lastFailureReason() const;
 
-    /// The files of `folder` that one of `resources` selects (its full path contains it), in
-    /// the order the folder is walked, hidden files included.
+    /// The files of `folder` that one of `resources` selects, in the order the folder is
+    /// walked, hidden files included. A resource is a path relative to the folder: it selects
+    /// the file of exactly that path, or every file below the folder of that path. Resources
+    /// that are empty, absolute or step out of the folder ("..") select nothing; links are
+    /// never followed.
     static QStringList searchModifiedImages(const QString &folder, const QStringList &resources);
     /// "albums/<package id>/<path inside the folder>", the folder taken off the front once.
     static QString storageKey(const QString &packageId, const QString &folder,
@@ -177,11 +203,16 @@ private:
     void uploadFilesToAmazon();
     /// One file's attempts; false when the upload must stop.
     bool uploadOneFile(StorageRun &run, const QString &filePath);
+    /// Waits before the next attempt (the first failure waits 0-based `failures` = 0); false
+    /// when the upload was stopped meanwhile.
+    bool pauseBeforeRetry(int failures) const;
     void finishUploading();
     void failFile(StorageRun &run);
     bool showUploadingErrorByErrorResponce(const QVariantMap &response);
     void showCloudProofingUploadConflictMessage();
     void reportFailure(const QString &logText);
+    /// Keeps the reason of a failed reply for lastFailureReason (inside the reply's completion).
+    void noteFailedReply(const QVariantMap &response);
     void continueAfterUploadUrl(const QVariantMap &response, const QString &salt,
                                 const QString &userIdToken, const QString &time,
                                 const QString &versions, const QString &queryHash);
@@ -210,6 +241,7 @@ private:
     std::atomic<bool> m_isFinishingUpload = false;
     std::atomic<bool> m_isUploadAsExistingAlbum = false;
     QString m_packageIdString;
+    QString m_lastFailureReason;
     // Only one resource upload per start, whichever of the two gates opens it.
     bool m_resourcesStarted = false;
 };

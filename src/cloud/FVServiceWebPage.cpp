@@ -3,7 +3,9 @@
 #include "FVCloudProofingUtilities.h"
 #include "FVWebEngineProfile.h"
 
+#include <foundation/LocalizedStrings.h>
 #include <platform/Log.h>
+#include <webapi/FVWebAPIResponse.h>
 
 #include <QDesktopServices>
 #include <QTimer>
@@ -67,7 +69,10 @@ void FVServiceWebPage::failLoad(const QUrl &url)
         info.status = WebEngine::LoadStatus::Failed;
         info.errorDomain = WebEngine::ErrorDomain::Internal;
         info.errorCode = -1;
-        info.errorString = QStringLiteral("The web engine is not available");
+        info.errorString = WebEngine::unavailableReason();
+        if (info.errorString.isEmpty())
+            info.errorString = QStringLiteral("The web engine is not available");
+        info.engineUnavailable = true;
         Q_EMIT loadingChanged(info);
         Q_EMIT loadFinished(false);
     });
@@ -164,4 +169,45 @@ bool FVServiceWebPage::acceptNavigation(const QUrl &url, WebEngine::NavigationTy
         return false;
     }
     return false;
+}
+
+QString FVServiceWebPage::loadFailureReason(const WebEngine::LoadingInfo &info)
+{
+    if (info.engineUnavailable)
+        return LocalizedStrings::text(QStringLiteral("WebEngineCannotStart")).arg(info.errorString);
+    // Chromium's network error codes (net_error_list.h) and the domains the engine sorts them in.
+    Http::Failure failure = Http::Failure::Other;
+    int status = 0;
+    switch (info.errorCode) {
+    case -105: // NAME_NOT_RESOLVED
+    case -137: // NAME_RESOLUTION_FAILED
+        failure = Http::Failure::HostNotFound;
+        break;
+    case -102: // CONNECTION_REFUSED
+        failure = Http::Failure::ConnectionRefused;
+        break;
+    case -106: // INTERNET_DISCONNECTED
+        failure = Http::Failure::Offline;
+        break;
+    case -100: // CONNECTION_CLOSED
+    case -101: // CONNECTION_RESET
+    case -324: // EMPTY_RESPONSE
+        failure = Http::Failure::ConnectionClosed;
+        break;
+    case -7:   // TIMED_OUT
+    case -118: // CONNECTION_TIMED_OUT
+        failure = Http::Failure::TimedOut;
+        break;
+    default:
+        if (info.errorDomain == WebEngine::ErrorDomain::Dns)
+            failure = Http::Failure::HostNotFound;
+        else if (info.errorDomain == WebEngine::ErrorDomain::Certificate)
+            failure = Http::Failure::SecureConnection;
+        else if (info.errorDomain == WebEngine::ErrorDomain::HttpStatusCode) {
+            failure = Http::Failure::HttpStatus;
+            status = info.errorCode;
+        }
+        break;
+    }
+    return FVWebAPIResponse::connectionFailureText(failure, info.url.host(), status);
 }

@@ -52,6 +52,10 @@ public:
     /// A new top-level view of the developer tools for the page; null without the web engine.
     QWidget *createDevToolsView();
 
+    /// Why a failed load failed, as a sentence for the user: the engine that cannot run, or
+    /// the connection's cause (host not found, refused, offline, the server's error status).
+    static QString loadFailureReason(const WebEngine::LoadingInfo &info);
+
     /// Opens `url` in the desktop's browser when it is an http(s) link; false otherwise.
     static bool openExternalLink(const QUrl &url);
 

@@ -10,6 +10,10 @@
 #include <QOpenGLContext>
 #include <QThread>
 
+#include <unistd.h>
+
+#include <utility>
+
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
 Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
@@ -74,6 +78,7 @@ Profile *openProfile(const ProfileSetup &setup, QString *error)
         if (!application || application->thread() != QThread::currentThread()) {
             state.error = QStringLiteral("web pages are made on the main thread of a running application");
         } else {
+            prepareProcessForEngine();
             ensureWebEngineShareContext();
             QString problem;
             const auto entry = reinterpret_cast<WebEngineModuleEntry>(SharedModule::moduleEntry(
@@ -99,6 +104,24 @@ Profile *openProfile(const ProfileSetup &setup, QString *error)
 bool isLoaded()
 {
     return webEngineModuleState().profile != nullptr;
+}
+
+QString unavailableReason()
+{
+    const WebEngineModuleState &state = webEngineModuleState();
+    return state.profile ? QString() : state.error;
+}
+
+void prepareProcessForEngine()
+{
+    static bool prepared = false;
+    if (std::exchange(prepared, true) || ::geteuid() != 0)
+        return;
+    // The engine reads this once, when it starts; its sandbox refuses to run as root and then
+    // exits the process, unsaved work and all.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    FV_LOG(QStringLiteral("The web engine runs without its sandbox: the program runs as root"));
 }
 
 } // namespace WebEngine

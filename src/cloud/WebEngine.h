@@ -31,6 +31,9 @@ struct LoadingInfo
     ErrorDomain errorDomain = ErrorDomain::None;
     int errorCode = 0;
     QString errorString;
+    /// The engine could not show the page at all (not started, or its page process ended);
+    /// `errorString` says why.
+    bool engineUnavailable = false;
 };
 
 /// What a page tells its owner. Every handler is called on the main thread from the event loop
@@ -111,5 +114,13 @@ Profile *openProfile(const ProfileSetup &setup, QString *error = nullptr);
 
 /// The module is open (a page was made or asked for) in this process.
 bool isLoaded();
+
+/// Why no profile could be made; empty before the first try and after a success.
+QString unavailableReason();
+
+/// Prepares the process for the engine before it first starts: as root, where Chromium's
+/// sandbox cannot run and would end the whole process, the engine runs without it (logged).
+/// Called by openProfile; a program that starts the engine by other means calls it first.
+void prepareProcessForEngine();
 
 } // namespace WebEngine

@@ -158,6 +158,26 @@ public:
             if (auto handler = m_handlers.loadFinished)
                 handler(ok);
         });
+        // A page process that dies (a GPU or sandbox fault) leaves the view blank: its owner
+        // hears of it as a load that failed.
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                    if (status == QWebEnginePage::NormalTerminationStatus)
+                        return;
+                    WebEngine::LoadingInfo info;
+                    info.url = m_page ? m_page->url() : QUrl();
+                    info.status = WebEngine::LoadStatus::Failed;
+                    info.errorDomain = WebEngine::ErrorDomain::Internal;
+                    info.errorCode = exitCode;
+                    info.errorString =
+                        QStringLiteral("the page's process ended (status %1, exit code %2)")
+                            .arg(int(status))
+                            .arg(exitCode);
+                    info.engineUnavailable = true;
+                    logFromModule(QStringLiteral("Web page: ") + info.errorString);
+                    if (auto handler = m_handlers.loadingChanged)
+                        handler(info);
+                });
         connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString &title) {
             if (auto handler = m_handlers.titleChanged)
                 handler(title);

@@ -23,6 +23,13 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 CrashReportsManager &CrashReportsManager::sharedManager()
 {
     static CrashReportsManager *manager = [] {
@@ -141,7 +148,9 @@ QStringList CrashReportsManager::listAvailableCrashReports() const
             return names;
         }();
     QStringList available;
-    const QStringList names = QDir(folder()).entryList(QDir::Files, QDir::Unsorted);
+    // Links are never reports: a link could hand over any file of the user's.
+    const QStringList names =
+        QDir(folder()).entryList(QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
     for (const QString &name : names) {
         if (name.startsWith(prefix) && !delivered.contains(name))
             available.append(name);
@@ -155,36 +164,71 @@ void CrashReportsManager::enqueueAvailableCrashReports()
     if (!DefaultsCenter::sharedInstance().shouldSendCRSentryData())
         return;
     const QStringList names = listAvailableCrashReports();
-    const std::optional<QString> note = m_environment.virtualMachineNote
-                                            ? m_environment.virtualMachineNote()
-                                            : SystemManager::checkForVM();
-    if (!names.isEmpty())
-        addCrashReportToHistory(names, now().addSecs(-kHistoryAge));
+    if (names.isEmpty())
+        return;
+    addCrashReportToHistory(names, now().addSecs(-kHistoryAge));
 
+    QStringList queued;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        for (const QString &name : names) {
+            if (m_reportsQueue.contains(name))
+                continue;
+            m_reportsQueue.append(name);
+            queued.append(name);
+        }
+    }
+    if (queued.isEmpty())
+        return;
+    // A report is read off the main thread: whatever lies in the folder, the window waits
+    // for none of it.
+    const QString directory = folder();
+    Dispatch::concurrentAsync(
+        [directory, queued, virtualMachineNote = m_environment.virtualMachineNote] {
+            // The machine probe runs system tools: off the main thread as well.
+            const std::optional<QString> note =
+                virtualMachineNote ? virtualMachineNote() : SystemManager::checkForVM();
+            QList<std::pair<QString, QByteArray>> reports;
+            for (const QString &name : queued) {
+                QString reason;
+                std::optional<QByteArray> bytes =
+                    readReport(QDir(directory).filePath(name), &reason);
+                if (!bytes) {
+                    FV_LOG(QStringLiteral("The crash report %1 is not sent: %2").arg(name, reason));
+                    bytes = QByteArray();
+                }
+                if (note && !bytes->isEmpty()) {
+                    // Only valid UTF-8 takes the note; other bytes go as they are.
+                    auto decoder = QStringDecoder(QStringDecoder::Utf8);
+                    const QString text = decoder(*bytes);
+                    if (!decoder.hasError())
+                        bytes = (text + *note).toUtf8();
+                }
+                reports.append({name, *bytes});
+            }
+            return reports;
+        },
+        this,
+        [this](const QList<std::pair<QString, QByteArray>> &reports) {
+            submitReadReports(reports);
+        });
+}
+
+void CrashReportsManager::submitReadReports(const QList<std::pair<QString, QByteArray>> &reports)
+{
     FVWebAPI &client = m_environment.webAPI ? *m_environment.webAPI : FVWebAPI::sharedInstance();
     const QString machine = m_environment.machineIdentifier.isEmpty()
                                 ? MachineIdentifier::current()
                                 : m_environment.machineIdentifier;
-    for (const QString &name : names) {
-        QMutexLocker lock(&m_queueMutex);
-        if (m_reportsQueue.contains(name))
-            continue;
-        m_reportsQueue.append(name);
-        QFile file(QDir(folder()).filePath(name));
-        QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    for (const std::pair<QString, QByteArray> &report : reports) {
+        // A plain name: a lambda may not capture a structured binding (clang).
+        const QString name = report.first;
+        const QByteArray &bytes = report.second;
         if (bytes.isEmpty()) {
+            QMutexLocker lock(&m_queueMutex);
             m_reportsQueue.removeAll(name);
             continue;
         }
-        if (note) {
-            QString text;
-            // Only valid UTF-8 takes the note; other bytes go as they are.
-            auto decoder = QStringDecoder(QStringDecoder::Utf8);
-            text = decoder(bytes);
-            if (!decoder.hasError())
-                bytes = (text + *note).toUtf8();
-        }
-        lock.unlock();
         QPointer<CrashReportsManager> self(this);
         client.submitCrashReport(bytes, name, machine, [self, name](const QVariantMap &reply) {
             if (!self)
@@ -195,6 +239,40 @@ void CrashReportsManager::enqueueAvailableCrashReports()
             self->reportDelivered(name, delivered);
         });
     }
+}
+
+std::optional<QByteArray> CrashReportsManager::readReport(const QString &path, QString *reason)
+{
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return std::optional<QByteArray>();
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(name.constData(), &status) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return refuse(QStringLiteral("it is no regular file"));
+    if (status.st_size > kMaxReportBytes)
+        return refuse(QStringLiteral("it is larger than %1 bytes").arg(kMaxReportBytes));
+    // Opened without following a link, and checked again: the file may change in between.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(file.errorString());
+    }
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_ino != status.st_ino
+        || opened.st_dev != status.st_dev)
+        return refuse(QStringLiteral("it changed while it was opened"));
+    QByteArray bytes = file.read(kMaxReportBytes + 1);
+    if (bytes.size() > kMaxReportBytes)
+        return refuse(QStringLiteral("it is larger than %1 bytes").arg(kMaxReportBytes));
+    return bytes;
 }
 
 void CrashReportsManager::reportDelivered(const QString &fileName, bool delivered)

@@ -44,7 +44,7 @@ struct CrashReportsEnvironment
 /// Sends the crash reports of this program (written by CrashHandler into the crash folder) to
 /// the general service once each, then deletes them; only while the user allows crash data to
 /// be sent (`shouldSendCRSentryData`). Runs at each "reachable" announcement of the web service
-/// client. Main thread.
+/// client. Main thread; the reports are read on the shared pool.
 class CrashReportsManager final : public QObject
 {
     Q_OBJECT
@@ -56,6 +56,12 @@ public:
     static constexpr qint64 kAlertInterval = 604800;  // 7 days
     static constexpr int kAlertRetryMilliseconds = 500;
     static constexpr const char *kDateFormat = "yyyy-MM-dd HH:mm:ss";
+    /// Reports are a few kilobytes; a larger file in the folder is no report of ours.
+    static constexpr qint64 kMaxReportBytes = 256 * 1024;
+
+    /// The bytes of the report at `path`: a regular file (a link is never followed) of at
+    /// most kMaxReportBytes; std::nullopt with the reason otherwise. Any thread.
+    static std::optional<QByteArray> readReport(const QString &path, QString *reason = nullptr);
 
     static CrashReportsManager &sharedManager();
     /// What the crash handler of this program writes and where: the crash folder, the
@@ -92,6 +98,8 @@ private:
     QString processName() const;
     std::optional<QDateTime> creationDate(const QString &fileName) const;
     void reportDelivered(const QString &fileName, bool delivered);
+    /// Sends the reports read off the main thread (an empty one is not sent).
+    void submitReadReports(const QList<std::pair<QString, QByteArray>> &reports);
 
     Environment m_environment;
     CrashReportsManagerDelegate *m_delegate = nullptr; // not owned

@@ -124,11 +124,16 @@ bool FVProjectDocument::runLoading(const std::function<bool(ProgressReporter &re
     ProgressTask task;
     task.title = text("ProgressWindowTitleLoadingProject");
     task.status = text("ProgressWindowStatusLoadCategories");
+    // Reading a file records no step. The undo manager is the main thread's: it is switched
+    // here, never from the loading worker.
+    UndoManager *undo = undoManager();
+    undo->disableUndoRegistration();
     ProgressService::run(task, [&](ProgressReporter &reporter) {
         m_progressReporter.store(&reporter);
         result = stages(reporter);
         m_progressReporter.store(nullptr);
     });
+    undo->enableUndoRegistration();
     m_loading = false;
     if (m_loadAborted) {
         // The alert that ended the load closes the document now that nothing uses it.
@@ -227,10 +232,7 @@ void FVProjectDocument::updateImageResourcesOf(ImagesManager *images)
 {
     images->setDocument(&m_imagesContext);
     images->setDelegate(this);
-    UndoManager *undo = undoManager();
-    undo->disableUndoRegistration();
     images->updateImageResources();
-    undo->enableUndoRegistration();
     startQueuedLoadOf(images);
 }
 
@@ -239,10 +241,7 @@ void FVProjectDocument::startQueuedLoadOf(ImagesManager *images)
     // The versions found missing or stale are built before the album and the window show them.
     if (images->loadQueue().isEmpty())
         return;
-    UndoManager *undo = undoManager();
-    undo->disableUndoRegistration();
     images->startQueuedLoad();
-    undo->enableUndoRegistration();
 }
 
 bool FVProjectDocument::runTemplateIndexStage(ProgressReporter &reporter, bool caching)

@@ -14,6 +14,7 @@
 #include <images/ImagesLoader.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
+#include <platform/Dispatch.h>
 #include <platform/NotificationCenter.h>
 #include <platform/UndoManager.h>
 
@@ -26,6 +27,16 @@
 namespace {
 
 ProjectDocumentApplication *s_application = nullptr;
+
+/// Drops the steps of a manager that is being replaced. The loading worker replaces the
+/// managers of the file it reads; the undo manager is the main thread's, so it is asked there,
+/// and before the old manager goes, so that no other object can take its address meanwhile.
+void forgetUndoStepsOf(const Document &document, const void *target)
+{
+    Dispatch::mainSync([&document, target] {
+        document.undoManager()->removeAllActionsWithTarget(target);
+    });
+}
 
 } // namespace
 
@@ -132,7 +143,7 @@ void FVProjectDocument::setImagesManager(std::unique_ptr<ImagesManager> imagesMa
         old = std::exchange(m_imagesManager, std::move(imagesManager));
     }
     if (old)
-        undoManager()->removeAllActionsWithTarget(old.get());
+        forgetUndoStepsOf(*this, old.get());
 }
 
 CategoriesManager *FVProjectDocument::categoriesManager() const
@@ -151,7 +162,7 @@ void FVProjectDocument::setCategoriesManager(std::unique_ptr<CategoriesManager> 
         old = std::exchange(m_categoriesManager, std::move(categoriesManager));
     }
     if (old)
-        undoManager()->removeAllActionsWithTarget(old.get());
+        forgetUndoStepsOf(*this, old.get());
 }
 
 AlbumManager *FVProjectDocument::albumManager() const
@@ -176,7 +187,7 @@ void FVProjectDocument::setAlbumManager(std::shared_ptr<AlbumManager> albumManag
         old = std::exchange(m_albumManager, std::move(albumManager));
     }
     if (old)
-        undoManager()->removeAllActionsWithTarget(old.get());
+        forgetUndoStepsOf(*this, old.get());
 }
 
 TemplatesManager *FVProjectDocument::layoutsManager() const

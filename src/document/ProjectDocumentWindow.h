@@ -2,12 +2,14 @@
 #include <album/AlbumProjectWindow.h>
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
 
 class FVProjectDocument;
 class QObject;
+class UndoManager;
 struct XMLElement;
 
 /// What the project document asks of its project window, beside what the album asks. The
@@ -73,6 +75,10 @@ public:
 
     /// The designer frames and the context view that show the image.
     virtual void updateImageForUUID(const QString &uuid) { Q_UNUSED(uuid); }
+    /// The open designer removes the frames that show the images (they leave the project).
+    virtual void updateImageFrameWithUUIDs(const QStringList &uuids) { Q_UNUSED(uuids); }
+    /// The open designer's undo manager; null without a designer.
+    virtual UndoManager *designerViewUndoManager() const { return nullptr; }
     /// The project-information view of the right panel.
     virtual void updateProjectInfo() {}
     /// Has the window's export window show its outdated-project alert.

@@ -10,7 +10,8 @@ namespace {
 
 AlbumSpreadImages spreadImages(const SpreadElement &spread)
 {
-    AlbumSpreadImages images{.spreadUUID = spread.uuid(), .uuids = spread.uuids()};
+    AlbumSpreadImages images{
+        .spreadUUID = spread.uuid(), .uuids = spread.uuids(), .timelineImageUUIDs = {}};
     for (const TimelineElementPtr &element : spread.timelineElements())
         images.timelineImageUUIDs.append(element->imageUUID());
     return images;

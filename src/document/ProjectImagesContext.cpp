@@ -49,6 +49,21 @@ bool ProjectImagesContext::isDesignerViewMode() const
     return window && window->isDesignerViewMode();
 }
 
+UndoManager *ProjectImagesContext::designerViewUndoManager() const
+{
+    const ProjectDocumentWindow *window = m_document.docwindow();
+    UndoManager *designer = window && window->isDesignerViewMode()
+                                ? window->designerViewUndoManager()
+                                : nullptr;
+    return designer ? designer : undoManager();
+}
+
+void ProjectImagesContext::updateImageFrameWithUUIDs(const QStringList &uuids)
+{
+    if (ProjectDocumentWindow *window = m_document.docwindow())
+        window->updateImageFrameWithUUIDs(uuids);
+}
+
 void ProjectImagesContext::updateSubviews()
 {
     if (ProjectDocumentWindow *window = m_document.docwindow())

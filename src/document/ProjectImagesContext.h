@@ -22,6 +22,8 @@ public:
     ImagesAlbumInterface *albumManager() const override;
     void registerImageUUIDsForObserving(const QStringList &uuids) override;
     bool isDesignerViewMode() const override;
+    UndoManager *designerViewUndoManager() const override;
+    void updateImageFrameWithUUIDs(const QStringList &uuids) override;
     void updateSubviews() override;
     void updateImageForUUID(const QString &uuid) override;
     void updateProjectInfo() override;

@@ -74,7 +74,11 @@ std::shared_ptr<ImageResource> UAFDictionaryToImageResourceDeserializer_1_0_0::d
     const auto [name, extension] = nameAndExtension(path.value_or(QString()));
     image->setName(name);
     image->setOriginalExtension(extension);
-    image->setIsLandscape(size.height() < size.width());
+    // The stored orientation where the file keeps one (a square image is landscape as it was
+    // imported); otherwise the pixel size gives it.
+    const Node landscape = member(m_imageResourceData, "is_landscape");
+    image->setIsLandscape(landscape && landscape->is_boolean() ? landscape->get<bool>()
+                                                               : size.height() < size.width());
     image->setIsSquare(size.width() == size.height());
     return image;
 }

@@ -10,6 +10,18 @@
 #include <images/ImageResource.h>
 #include <platform/KeyedArchive.h>
 
+namespace {
+
+// The pixel size of a square image does not tell its orientation (landscape as it was
+// imported), so only a square image has it stored.
+bool needsStoredOrientation(const ImageResource &image)
+{
+    const QSizeF size = image.originalImageSize();
+    return !size.isEmpty() && size.width() == size.height();
+}
+
+} // namespace
+
 std::optional<nlohmann::json> UAFImageResourceToDictionarySerializer_1_0_0::serializedObject()
 {
     if (!m_imageResource)
@@ -42,6 +54,8 @@ std::optional<nlohmann::json> UAFImageResourceToDictionarySerializer_1_0_0::seri
                                    : std::string());
     node.set("color_profile", !image.withoutColorProfile());
     node.set("face_frames", std::move(faces));
+    if (needsStoredOrientation(image))
+        node.set("is_landscape", image.isLandscape());
     return node.take();
 }
 
@@ -72,6 +86,10 @@ bool UAFImageResourceToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
     for (const QString &face : image.faceFrames())
         writeChild(out, factory->rectSerializer(GeometryText::rectFromString(face)));
     out.endArray();
+    if (needsStoredOrientation(image)) {
+        out.key("is_landscape");
+        out.boolean(image.isLandscape());
+    }
     if (!image.pathToOriginalFile().isEmpty()) {
         out.key("original_file_path");
         out.text(image.pathToOriginalFile());

@@ -6,8 +6,8 @@
 
 #include <album/AlbumDocument.h>
 #include <album/AlbumManager.h>
-#include <foundation/Utilities.h>
 #include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
 #include <platform/ResourceLocator.h>
 #include <render/FVSpreadRendererDelegate.h>
@@ -33,6 +33,11 @@ void packageZipDidUpdate(const char *, const char *, int64_t processed, int64_t 
 bool AlbumExporter::isNeededExportToPackage() const
 {
     return m_packageId && exportPackageManager().isPackageStructExistForAlbumWithExportUUID(*m_packageId);
+}
+
+bool AlbumExporter::hasUnknownPackageType() const
+{
+    return m_packageId && !m_packageId->isEmpty() && !isNeededExportToPackage();
 }
 
 AlbumExportPackagesManager AlbumExporter::exportPackageManager() const
@@ -71,10 +76,18 @@ void AlbumExporter::preparePackageOperatioQueueIfNeeded()
     if (!isNeededExportToPackage())
         return;
     m_packageOperationQueue.clear();
-    const QString uuidFolder = QDir(QDir::tempPath()).filePath(Utilities::generateStringUUID());
-    m_packageExportedFolder = QDir(uuidFolder).filePath(
-        OutputPathGuard::safeFileName(m_albumUUID).isEmpty() ? QStringLiteral("album")
-                                                             : OutputPathGuard::safeFileName(m_albumUUID));
+    removePackageFolder();
+    FVError error;
+    m_packageWorkFolder = FileWriting::makeWorkFolder(&error);
+    if (m_packageWorkFolder.isEmpty()) {
+        FV_LOG(
+            QStringLiteral("The lab package has no folder to be built in: %1").arg(error.message));
+        return;
+    }
+    m_packageExportedFolder = QDir(m_packageWorkFolder)
+                                  .filePath(OutputPathGuard::safeFileName(m_albumUUID).isEmpty()
+                                                ? QStringLiteral("album")
+                                                : OutputPathGuard::safeFileName(m_albumUUID));
     QDir().mkpath(m_packageExportedFolder);
     QList<PackageStep> originals;
     const bool built = exportPackageManager().preparePackageFolderStructure(
@@ -157,19 +170,38 @@ void AlbumExporter::packOriginalFiles(const QString &folder)
         });
 }
 
-bool AlbumExporter::packPackageFolder(const QString &archivePath, const QString &folder)
+bool AlbumExporter::packPackageFolder(const QString &archivePath, const QString &folder,
+                                      FVError *error)
 {
     fvzipCallbacks callbacks;
     callbacks.didUpdateArchive = packageZipDidUpdate;
     callbacks.userData = m_delegate;
-    const QByteArray archive = QFile::encodeName(archivePath);
     const QByteArray source = QFile::encodeName(folder);
-    const int32_t result = fvzipCreateAESEncryptedZipArchiveFromDirectory(
-        archive.constData(), source.constData(), nullptr, 0, &callbacks);
-    if (result == 0)
-        return true;
-    FV_LOG(QStringLiteral("The lab package archive %1 was not written (%2)").arg(archivePath).arg(result));
-    return false;
+    // Packed into a temporary file renamed over the archive once whole: a lab never finds a
+    // partial archive under the package's name, and an older one stays until replaced.
+    return FileWriting::writeFileWith(
+        archivePath,
+        [&](const QString &temporary, FVError *packError) {
+            const QByteArray archive = QFile::encodeName(temporary);
+            const int32_t result = fvzipCreateAESEncryptedZipArchiveFromDirectory(
+                archive.constData(), source.constData(), nullptr, 0, &callbacks);
+            if (result == 0)
+                return true;
+            FV_LOG(QStringLiteral("The lab package archive %1 was not written (%2)")
+                       .arg(archivePath)
+                       .arg(result));
+            *packError = FileWriting::failureAt(
+                archivePath, QStringLiteral("the zip packer failed (%1)").arg(result));
+            return false;
+        },
+        {.checkFreeSpace = false}, error);
+}
+
+void AlbumExporter::removePackageFolder()
+{
+    FileWriting::removeWorkFolder(m_packageWorkFolder);
+    m_packageWorkFolder.clear();
+    m_packageExportedFolder.clear();
 }
 
 void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
@@ -190,21 +222,21 @@ void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
     const QString name = packageName();
     const QString archivePath = OutputPathGuard::pathInside(folder, QString(), name + QStringLiteral(".zip"));
     const QString source = QDir(m_packageExportedFolder).filePath(name);
+    FVError error;
     if (cancelled()) {
         m_exportingCanceled = true;
-    } else if (archivePath.isEmpty() || !QDir().mkpath(folder)
-               || !packPackageFolder(archivePath, source)) {
-        if (!archivePath.isEmpty())
-            QFile::remove(archivePath);
-        if (m_delegate) {
-            FVError error;
-            error.message = QStringLiteral("The lab package archive could not be written.");
-            m_delegate->renderFailed(nullptr, error);
-        }
-    } else {
+    } else if (archivePath.isEmpty()) {
+        error = FVError{
+            QString::fromLatin1(FVSpreadRenderer::kErrorDomain), FVSpreadRenderer::UnsafeOutputPath,
+            QStringLiteral("The lab package %1 has no place inside %2.").arg(name, folder)};
+    } else if (!QDir().mkpath(folder)) {
+        error = FileWriting::failureAt(archivePath, QStringLiteral("the folder cannot be made"));
+    } else if (packPackageFolder(archivePath, source, &error)) {
         m_packageArchivePath = archivePath;
         addWrittenFiles({archivePath});
     }
-    if (!m_packageExportedFolder.isEmpty())
-        QDir(m_packageExportedFolder).removeRecursively();
+    if (!error.isNull() && m_delegate)
+        m_delegate->renderFailed(nullptr, error);
+    // The whole work folder goes, the one named by its identifier included.
+    removePackageFolder();
 }

@@ -134,7 +134,11 @@ AlbumExporter::AlbumExporter(AlbumDocument *document, const QList<SpreadElementP
     m_companyName = specification.companyName();
 }
 
-AlbumExporter::~AlbumExporter() = default;
+AlbumExporter::~AlbumExporter()
+{
+    // A package prepared for a run that never came.
+    removePackageFolder();
+}
 
 void AlbumExporter::setImageLibrary(std::shared_ptr<const RenderImageLibrary> images)
 {
@@ -164,7 +168,16 @@ void AlbumExporter::startExporting()
         m_writtenFiles.clear();
     }
     if (m_options.exportPrintVersion) {
-        if (isNeededExportToPackage()) {
+        if (hasUnknownPackageType()) {
+            FV_LOG(QStringLiteral("The lab package type \"%1\" is not described; nothing exported")
+                       .arg(*m_packageId));
+            if (m_delegate)
+                m_delegate->renderFailed(
+                    nullptr, FVError{QString::fromLatin1(FVSpreadRenderer::kErrorDomain),
+                                     FVSpreadRenderer::NothingToRender,
+                                     QStringLiteral("The lab package type \"%1\" is unknown.")
+                                         .arg(*m_packageId)});
+        } else if (isNeededExportToPackage()) {
             m_isExportingToPackage = true;
             exportIntoPackageToFolder(m_options.exportedFolder);
             m_isExportingToPackage = false;

@@ -15,6 +15,7 @@
 #include <optional>
 
 class AlbumDocument;
+struct FVError;
 class AlbumExportPackagesManager;
 class AlbumPackageBaseFileType;
 class FVSpreadRendererDelegate;
@@ -160,6 +161,9 @@ public:
     std::optional<QString> packageId() const { return m_packageId; }
     /// The package type is set and the description holds it.
     bool isNeededExportToPackage() const;
+    /// The specification names a package type that the description lacks: the print version
+    /// of such an album is refused rather than written as loose files the lab cannot take.
+    bool hasUnknownPackageType() const;
     /// The description the package is read from: "export_albums_struct.json" of the resources
     /// unless `setPackageDescriptionPath` named another.
     AlbumExportPackagesManager exportPackageManager() const;
@@ -173,7 +177,8 @@ public:
     /// package is needed. Main thread, before the image count is asked for.
     void preparePackageOperatioQueueIfNeeded();
     const QList<PackageStep> &packageOperationQueue() const { return m_packageOperationQueue; }
-    /// The run's own temporary folder of the package (empty before preparing).
+    /// The run's own temporary folder of the package (empty before preparing), inside a work
+    /// folder (FileWriting) that the launch after a killed run removes.
     QString packageExportedFolder() const { return m_packageExportedFolder; }
     /// The package's share of the image count: -1 for an empty step list.
     qint64 totalImageNumberWhichWillBeExportedToPackage() const;
@@ -211,7 +216,8 @@ private:
     void exportIntoPackageToFolder(const QString &folder);
     void runPackageStep(const PackageStep &step);
     void packOriginalFiles(const QString &folder);
-    bool packPackageFolder(const QString &archivePath, const QString &folder);
+    bool packPackageFolder(const QString &archivePath, const QString &folder, FVError *error);
+    void removePackageFolder();
     void exportProofingToFolder(const QString &folder);
     void exportCloudProofingVersionToFolder(const QString &folder);
     std::unique_ptr<FVSpreadRenderer> rendererForType(qint64 type, double dpi, bool cloud) const;
@@ -258,6 +264,9 @@ private:
     QString m_companyName;
     QString m_packageDescriptionPath;
     QString m_packageExportedFolder;
+    /// The work folder holding the package folder; removed with it after the run, or with
+    /// the exporter when it never ran.
+    QString m_packageWorkFolder;
     QString m_packageArchivePath;
     QStringList m_packageOriginalFiles;
     QList<PackageStep> m_packageOperationQueue;

@@ -173,3 +173,15 @@ bool AlbumExporterWindow::checkForDuplicates(AlbumExporter &exporter) const
                            .runModal();
     return answer != AlertSecondButtonReturn;
 }
+
+bool AlbumExporterWindow::checkPackageType(const AlbumExporter &exporter) const
+{
+    if (!exporter.options().exportPrintVersion || !exporter.hasUnknownPackageType())
+        return true;
+    AlertWithHelp::plainAlertWithMessageText(localized("ExportUnknownPackageTypeAlertTitle"),
+                                             {localized("OkPopupAlertButton")},
+                                             localized("ExportUnknownPackageTypeAlertText")
+                                                 .arg(exporter.packageId().value_or(QString())))
+        .runModal();
+    return false;
+}

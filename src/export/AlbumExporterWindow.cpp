@@ -17,12 +17,14 @@
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
+#include <platform/FileWriting.h>
 #include <render/RenderImageLibrary.h>
 #include <templates/TemplateLibrary.h>
 #include <ui/controls/ProgressWindowController.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -385,11 +387,19 @@ void AlbumExporterWindow::exportButtonPressed()
     m_albumExporter = std::make_unique<AlbumExporter>(m_document, m_exportPrintVersionBox->indexes());
     m_albumExporter->setDelegate(this);
     configureExporter(*m_albumExporter);
+    if (!checkPackageType(*m_albumExporter)) {
+        m_albumExporter.reset();
+        return;
+    }
     if (ImagesManager *images = m_document->imagesManager())
         m_albumExporter->setImageLibrary(RenderImageLibrary::snapshot(*images));
     m_albumExporter->preparePackageOperatioQueueIfNeeded();
     m_countOfImages = m_albumExporter->calculateImagesCount();
     m_currentProgress = 0;
+    {
+        QMutexLocker lock(&m_failureMutex);
+        m_firstFailure.reset();
+    }
     if (!checkForDuplicates(*m_albumExporter))
         return;
 
@@ -454,14 +464,30 @@ void AlbumExporterWindow::copyingImagesProgressDidChange(double progress)
         m_progressWindowController->updateProgressWithPercentage(progress, localized("CopyingImagesToPackage"));
 }
 
-void AlbumExporterWindow::renderFailed(FVSpreadRenderer *, const FVError &)
+void AlbumExporterWindow::renderFailed(FVSpreadRenderer *renderer, const FVError &error)
 {
     if (m_progressWindowController)
         m_progressWindowController->cancelButtonPressed();
-    if (m_albumExporter) {
-        m_albumExporter->shouldCancelExportingSpreads = true;
+    if (!m_albumExporter)
+        return;
+    m_albumExporter->shouldCancelExportingSpreads = true;
+    const AlbumExportOptions &options = m_albumExporter->options();
+    // Renderers of proofing files say so; the driver's own reports (the package) are print.
+    const bool proofing = renderer && renderer->settings().shouldExportProofingVersion;
+    const QString folder = proofing ? options.exportProofingFolder : options.exportedFolder;
+    if (error.domain == QLatin1String(FileWriting::kErrorDomain)
+        && error.code == FileWriting::DiskFull)
         m_albumExporter->exportFailedNotEnoughFreeDiskSpace = true;
-    }
+    QMutexLocker lock(&m_failureMutex);
+    // Spreads in flight fail the same way: the first failure is the one told.
+    if (!m_firstFailure)
+        m_firstFailure = std::make_pair(folder, error);
+}
+
+std::optional<std::pair<QString, FVError>> AlbumExporterWindow::firstFailure()
+{
+    QMutexLocker lock(&m_failureMutex);
+    return m_firstFailure;
 }
 
 void AlbumExporterWindow::finishExporting()
@@ -488,8 +514,8 @@ void AlbumExporterWindow::finishOnMainThread()
         album->setExportAlbumCounter(album->exportAlbumCounter() + 1);
     layoutDialog();
     const QString ok = localized("OkPopupAlertButton");
-    if (m_albumExporter->exportFailedNotEnoughFreeDiskSpace.load()) {
-        Utilities::displayNotEnoughFreeSpaceAlert();
+    if (const std::optional<std::pair<QString, FVError>> failure = firstFailure()) {
+        Utilities::displayExportFailedAlert(failure->first, failure->second);
         return;
     }
     if (m_albumExporter->exportingCanceled()) {
@@ -502,9 +528,24 @@ void AlbumExporterWindow::finishOnMainThread()
     const AlbumExportOptions &options = m_albumExporter->options();
     storeOptionValue(QStringLiteral("stored_export_print_version_state"),
                      int(isBoxTicked(m_exportPrintVersionBox)));
+    bool openFolders = DefaultsCenter::sharedInstance().shouldOpenFolderAfterExport();
     if (options.exportPrintVersion || options.shouldExportProofingVersion) {
-        AlertWithHelp::plainAlertWithMessageText(localized("ExportFinishedAlertText"), {ok}, QString())
-            .runModal();
+        // Where the files went, and the way there when the folder does not open by itself.
+        QStringList folders;
+        if (options.shouldExportProofingVersion && isBoxTicked(m_exportProofingAlbumBox))
+            folders.append(options.exportProofingFolder);
+        if (options.exportPrintVersion && isBoxTicked(m_exportPrintVersionBox))
+            folders.append(options.exportedFolder);
+        QStringList lines;
+        for (const QString &folder : std::as_const(folders))
+            lines.append(localized("ExportFinishedFolderText").arg(QDir::toNativeSeparators(folder)));
+        QStringList buttons{ok};
+        if (!openFolders && !folders.isEmpty() && m_services.openFolder)
+            buttons.append(localized("ExportFinishedOpenFolderButton"));
+        AlertWithHelp finished = AlertWithHelp::plainAlertWithMessageText(
+            localized("ExportFinishedAlertText"), buttons, lines.join(QLatin1Char('\n')));
+        finished.request().style = AlertStyle::Informational;
+        openFolders = finished.runModal() == AlertSecondButtonReturn || openFolders;
         if (options.exportPrintVersion) {
             storeOptionValue(QStringLiteral("stored_export_folder"), m_exportPrintVersionBox->exportFolderPath());
             storeOptionValue(QStringLiteral("stored_export_print_file_type"),
@@ -519,7 +560,7 @@ void AlbumExporterWindow::finishOnMainThread()
             m_document->updateChangeCount(Document::ChangeReadOtherContents);
     }
     cancelButtonSelected();
-    if (DefaultsCenter::sharedInstance().shouldOpenFolderAfterExport() && m_services.openFolder) {
+    if (openFolders && m_services.openFolder) {
         if (isBoxTicked(m_exportProofingAlbumBox) && options.shouldExportProofingVersion)
             m_services.openFolder(options.exportProofingFolder);
         if (isBoxTicked(m_exportPrintVersionBox))

@@ -3,9 +3,11 @@
 #include "ExportPrintAlbumBoxViewDelegate.h"
 
 #include <platform/Dispatch.h>
+#include <platform/FVError.h>
 #include <render/FVSpreadRendererDelegate.h>
 
 #include <QDialog>
+#include <QMutex>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -90,6 +92,8 @@ public:
     bool checkExportFolders() const;
     bool checkJPEGQuality() const;
     bool checkForDuplicates(AlbumExporter &exporter) const;
+    /// A print run of an album whose lab package type is not described writes nothing.
+    bool checkPackageType(const AlbumExporter &exporter) const;
 
     // Cloud proofing, the window's side.
     bool isExportToCloudProofingActive() const;
@@ -131,6 +135,8 @@ public:
     ProgressWindowController *progressWindowController() const { return m_progressWindowController.get(); }
     AlbumExporter *albumExporter() const { return m_albumExporter.get(); }
     bool isExporting() const { return m_isExporting; }
+    /// The folder and error of the run's first failure; none while it had none.
+    std::optional<std::pair<QString, FVError>> firstFailure();
     qint64 countOfImages() const { return m_countOfImages; }
     qint64 currentProgress() const { return m_currentProgress.load(); }
     /// Waits until the run's background thread is idle. Main thread; for tests and closing.
@@ -171,6 +177,9 @@ private:
     std::function<void()> m_didClose;
     qint64 m_countOfImages = 0;
     std::atomic<qint64> m_currentProgress = 0;
+    /// The first failure of the run and the folder it was meant for: the one alert at its end.
+    QMutex m_failureMutex;
+    std::optional<std::pair<QString, FVError>> m_firstFailure; // under m_failureMutex
     /// Set while the window goes: a run still in flight then ends without waiting for the GUI.
     std::atomic<bool> m_closing = false;
     bool m_isExporting = false;

@@ -287,15 +287,17 @@ void ExportCloudProofingPanel::handleLoadingChanged(const WebEngine::LoadingInfo
     if (info.status != WebEngine::LoadStatus::Failed || !m_watchLoadFailures
         || info.errorCode == kUploadPanelAbortedLoad)
         return;
+    const QString reason = FVServiceWebPage::loadFailureReason(info);
     if (m_closed) {
         m_pageFailedBeforeShowing = true; // reported once the panel is up
+        m_pageFailureReason = reason;
         return;
     }
     FV_LOG(QStringLiteral("ExportCloudProofingPanel: Error loading web view: %1 (%2)")
                .arg(info.errorString)
                .arg(info.errorCode));
     m_watchLoadFailures = false;
-    displayWarningAndCloseWindow();
+    displayWarningAndCloseWindow(reason);
 }
 
 void ExportCloudProofingPanel::showWebProfoofingPanelForModalWindow(QWidget *window)
@@ -312,7 +314,7 @@ void ExportCloudProofingPanel::showWebProfoofingPanelForModalWindow(QWidget *win
     updatedExporterSettingsAndStartExporting();
     show();
     if (std::exchange(m_pageFailedBeforeShowing, false))
-        displayWarningAndCloseWindow();
+        displayWarningAndCloseWindow(std::exchange(m_pageFailureReason, QString()));
     raise();
     activateWindow();
     if (!m_closed)
@@ -488,9 +490,14 @@ void ExportCloudProofingPanel::startUploadFromPage(const QVariantMap &data)
     const std::optional<QString> name = uploadPanelText(data, "name");
     const std::optional<QString> userIdToken = uploadPanelText(data, "userIdToken");
     FVCloudProofingUploader *uploader = cloudProofingUploader();
-    if (uploader && uploader->isAlbumUploading() && !uploader->packageIdString().isEmpty())
-        FV_LOG(QStringLiteral("Error: Folvara recived new package id: %1 during exporting process!!!")
-                   .arg(packageId.value_or(QString())));
+    // The page's Upload pressed again while the album uploads: the running upload goes on.
+    if (uploader && uploader->isUploadRunning()) {
+        if (!uploader->packageIdString().isEmpty())
+            FV_LOG(QStringLiteral("Error: Folvara recived new package id: %1 during exporting "
+                                  "process!!!")
+                       .arg(packageId.value_or(QString())));
+        return;
+    }
     const QString projectId = uploadPanelText(data, "FVProjectId").value_or(QString());
     const QString lastSaved = uploader ? uploader->lastSavedFvProjectId() : QString();
     if (projectId != lastSaved && !lastSaved.isEmpty() && m_cloudProofingExportType == 2)
@@ -556,12 +563,13 @@ void ExportCloudProofingPanel::cloudProofingRecivedErrorDuringUploading(
 void ExportCloudProofingPanel::cloudProofingRecivedErrorDuringUploading(
     FVCloudProofingUploader &uploader, bool withWebViewErrorMessage)
 {
+    const QString reason = uploader.lastFailureReason();
     uploader.stopAlbumUploading();
-    onMainThread([this, withWebViewErrorMessage] {
+    onMainThread([this, withWebViewErrorMessage, reason] {
         if (withWebViewErrorMessage)
             displayWebViewWarningAndCloseWindow();
         else
-            displayWarningAndCloseWindow();
+            displayWarningAndCloseWindow(reason);
     });
 }
 
@@ -724,6 +732,7 @@ void ExportCloudProofingPanel::closeWebProfoofingPanelWithStatus(qint64 state, b
         return;
     }
     m_closed = true;
+    m_isExportToCloudProofingActive = false; // also after a close that an error made
     // A closed panel wants no more spreads; the run's thread ends before anything is removed.
     if (m_exportThread.joinable()) {
         if (m_cloudProofingExporter)
@@ -785,13 +794,16 @@ void ExportCloudProofingPanel::cancelUploadingAlbum()
 
 // Alerts
 
-void ExportCloudProofingPanel::showCloudProofingUploadErrorAlert()
+void ExportCloudProofingPanel::showCloudProofingUploadErrorAlert(const QString &cause)
 {
+    const QString advice =
+        localized("CloudProofingUploadErrorText")
+            .arg(BrandedBuildManager::shortCompanyName(), BrandedBuildManager::supportEmail());
     AlertWithHelp alert = AlertWithHelp::alertWithMessageText(
         localized("CloudProofingUploadErrorTitle"), {localized("OkPopupAlertButton")},
         QStringLiteral("error_export_web_proofing_upload"),
-        localized("CloudProofingUploadErrorText")
-            .arg(BrandedBuildManager::shortCompanyName(), BrandedBuildManager::supportEmail()));
+        cause.isEmpty() ? advice
+                        : localized("CloudProofingUploadErrorCauseFormat").arg(cause, advice));
     alert.request().parentWindow = this;
     alert.runModal();
     uploadErrorAlert();
@@ -804,12 +816,12 @@ void ExportCloudProofingPanel::cancelRemainingSpreadsIfExporting()
         m_cloudProofingExporter->shouldCancelExportingSpreads = true;
 }
 
-void ExportCloudProofingPanel::displayWarningAndCloseWindow()
+void ExportCloudProofingPanel::displayWarningAndCloseWindow(const QString &cause)
 {
     if (m_closed)
         return;
     cancelRemainingSpreadsIfExporting();
-    showCloudProofingUploadErrorAlert();
+    showCloudProofingUploadErrorAlert(cause);
 }
 
 void ExportCloudProofingPanel::displayWebViewWarningAndCloseWindow()

@@ -147,8 +147,9 @@ private:
     void notifyWebViewSetAlbumName();
     void notifyWebViewAboutOutdatedError();
 
-    void showCloudProofingUploadErrorAlert();
-    void displayWarningAndCloseWindow();
+    /// `cause` (when known) says why, before the album's general advice.
+    void showCloudProofingUploadErrorAlert(const QString &cause = QString());
+    void displayWarningAndCloseWindow(const QString &cause = QString());
     void displayWebViewWarningAndCloseWindow();
     void displayOutdateAlbumWarning();
     void cancelRemainingSpreadsIfExporting();
@@ -171,6 +172,7 @@ private:
     bool m_isExportToCloudProofingActive = false;
     bool m_watchLoadFailures = false;
     bool m_pageFailedBeforeShowing = false;
+    QString m_pageFailureReason; // of a page that failed before the panel was up
     bool m_closed = true;
     ExportCloudProofingProtocol *m_cloudExportDelegate = nullptr; // not owned
     AlbumExporter *m_cloudProofingExporter = nullptr;             // not owned

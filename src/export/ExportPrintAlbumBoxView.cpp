@@ -69,7 +69,9 @@ ExportPrintAlbumBoxView::ExportPrintAlbumBoxView(QWidget *parent)
     auto *folderLabel = new QLabel(localized("ExportFolderLabel"), this);
     m_exportPathTextField = new QLineEdit(this);
     m_exportPathTextField->setObjectName(QStringLiteral("exportPathTextField"));
-    m_exportPathTextField->setReadOnly(true);
+    // A folder may be typed or pasted as well as chosen; what the field holds is the folder.
+    connect(m_exportPathTextField, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_exportFolderPath = text.trimmed(); });
     m_exportFolderButton = new QPushButton(localized("ExportChooseFolderButton"), this);
     m_exportFolderButton->setObjectName(QStringLiteral("exportFolderButton"));
     grid->addWidget(folderLabel, 1, 0);

@@ -43,6 +43,7 @@ void IDMLSpreadRenderer::verifyRendering()
     generateSpreadsInformation();
     saveGeneratedXml();
     m_spreadsPageCount = 0;
+    m_firstPageNumber = 0;
     m_matIDsCount = 0;
     m_uniqueIDMLElementsUUIDs.clear();
     m_masterSpreadUUIDs.clear();
@@ -86,6 +87,8 @@ void IDMLSpreadRenderer::generateDesignmapInformation()
     section.insert(QStringLiteral("Length"), pages);
     section.insert(QStringLiteral("AlternateLayoutLength"), pages);
     section.insert(QStringLiteral("PageStart"), m_spreadUUIDs.value(QStringLiteral("Pages")).value(0));
+    section.insert(QStringLiteral("PageNumberStart"),
+                   QString::number(std::max<qint64>(1, m_firstPageNumber)));
     map.insert(QStringLiteral("Section"), section);
     xmlNodePtr node = elementFromDictionary(map, QStringLiteral("Designmap"));
     for (const QString &story : std::as_const(m_storiesUUIDs))
@@ -103,23 +106,22 @@ void IDMLSpreadRenderer::generatePreferencesInformation()
 {
     QVariantMap preferences = scheme(QStringLiteral("Preferences"));
     QVariantMap document = preferences.value(QStringLiteral("DocumentPreference")).toMap();
-    document.insert(QStringLiteral("PageWidth"), idmlPackageLength(m_pageSize.width()));
-    document.insert(QStringLiteral("PageHeight"), idmlPackageLength(m_pageSize.height()));
+    // The trim size, with the bleed where a reader looks for it.
+    const QSizeF trim = trimPageSize();
+    const QSizeF bleed = settings().bleedZone * 72.0;
+    document.insert(QStringLiteral("PageWidth"), idmlPackageLength(trim.width()));
+    document.insert(QStringLiteral("PageHeight"), idmlPackageLength(trim.height()));
+    document.insert(QStringLiteral("DocumentBleedUniformSize"), QStringLiteral("false"));
+    document.insert(QStringLiteral("DocumentBleedTopOffset"), idmlPackageLength(bleed.height()));
+    document.insert(QStringLiteral("DocumentBleedBottomOffset"),
+                    idmlPackageLength(bleed.height()));
+    document.insert(QStringLiteral("DocumentBleedInsideOrLeftOffset"),
+                    idmlPackageLength(insideBleedPoints()));
+    document.insert(QStringLiteral("DocumentBleedOutsideOrRightOffset"),
+                    idmlPackageLength(bleed.width()));
     preferences.insert(QStringLiteral("DocumentPreference"), document);
     QVariantMap margin = preferences.value(QStringLiteral("MarginPreference")).toMap();
-    const double ib = innerBleedPoints();
-    const double bleedHeight = 72.0 * settings().bleedZone.height();
-    margin.insert(QStringLiteral("Left"), innerBleedIsNoZero()
-                                              ? idmlPackageLength(ib)
-                                              : (currentSpreadIsPage() ? QStringLiteral("0.000")
-                                                                       : QStringLiteral("0")));
-    margin.insert(QStringLiteral("Right"), idmlPackageLength(ib));
-    margin.insert(QStringLiteral("Top"), idmlPackageLength(bleedHeight));
-    margin.insert(QStringLiteral("Bottom"), idmlPackageLength(bleedHeight));
-    if (margin.contains(QStringLiteral("ColumnsPositions")))
-        margin.insert(QStringLiteral("ColumnsPositions"),
-                      QStringLiteral("0 %1").arg(idmlPackageLength(
-                          m_pageSize.width() - 72.0 * settings().safeZone.width())));
+    fillMarginPreferencesDictionary(margin);
     preferences.insert(QStringLiteral("MarginPreference"), margin);
     QVariantMap view = scheme(QStringLiteral("ViewPreference"));
     view.insert(QStringLiteral("HorizontalMeasurementUnits"), longUnitsNameFromUnitType(settings().generalUnits));
@@ -171,17 +173,21 @@ void IDMLSpreadRenderer::saveGeneratedXml()
         FV_LOG(QStringLiteral("No spread was rendered: no IDML package."));
         return;
     }
-    // A folder of its own for each export, so that two exports at once never share files.
-    const QString runFolder = m_workingFolder.isEmpty()
-                                  ? QDir(QDir::tempPath()).filePath(Utilities::generateStringUUID())
-                                  : QString();
+    // A folder of its own for each export, so that two exports at once never share files; a
+    // work folder, which the launch after a killed run removes.
+    FVError error;
+    const QString runFolder =
+        m_workingFolder.isEmpty() ? FileWriting::makeWorkFolder(&error) : QString();
+    if (m_workingFolder.isEmpty() && runFolder.isEmpty()) {
+        reportRenderFailed(error);
+        return;
+    }
     const QString working = m_workingFolder.isEmpty()
                                 ? QDir(runFolder).filePath(QStringLiteral("IDML Output"))
                                 : m_workingFolder;
     const auto cleanUp = qScopeGuard([&] {
         QDir(working).removeRecursively();
-        if (!runFolder.isEmpty())
-            QDir(runFolder).removeRecursively();
+        FileWriting::removeWorkFolder(runFolder);
     });
     QDir(working).removeRecursively();
     QDir().mkpath(working);
@@ -190,21 +196,22 @@ void IDMLSpreadRenderer::saveGeneratedXml()
     xmlAddChild(m_root, idmlPackageText("Destination", QDir::cleanPath(packageFolder) + QLatin1Char('/')));
     const QByteArray text = intermediateDocumentText();
     const QString intermediate = QDir(working).filePath(QStringLiteral("idmlTemplateFile.xml"));
-    FVError error;
     if (!FileWriting::writeFile(text, intermediate, {.atomically = true, .checkFreeSpace = false}, &error)) {
         reportRenderFailed(WriteFailed, error.message);
         return;
     }
-    if (!FileWriting::hasRoomFor(text.size() + 5 * 1024 * 1024, destination, &error)) {
-        reportRenderFailed(WriteFailed,
-                           QStringLiteral("Not enough free space for the IDML package %1").arg(destination));
+    // A folder that cannot be written says so before its free space is asked.
+    const FVError problem = FileWriting::writeProblemAt(destination, text.size() + 5 * 1024 * 1024);
+    if (!problem.isNull()) {
+        reportRenderFailed(problem);
         return;
     }
+    // The package replaces an older one only once it is whole (the zip goes through a
+    // temporary file); a failure leaves the older one.
     XSLTBridgeForIDML bridge(m_stylesheetPath);
     QString message;
-    QFile::remove(destination);
     if (!bridge.generateIDMLDocumentAtPath(destination, intermediate, &message)) {
-        reportRenderFailed(WriteFailed, message);
+        reportRenderFailed(FileWriting::failureAt(destination, message));
     } else {
         noteWrittenFile(destination);
     }

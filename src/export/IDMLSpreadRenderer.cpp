@@ -12,6 +12,7 @@
 #include <render/FVTextFrameRenderObject.h>
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -20,6 +21,7 @@
 
 #include <mutex>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -195,6 +197,19 @@ QRectF IDMLSpreadRenderer::convertFrameToIDMLUnits(const QRectF &rect) const
                   idmlPoints(72.0 * rect.width() / d), idmlPoints(72.0 * rect.height() / d));
 }
 
+double IDMLSpreadRenderer::insideBleedPoints() const
+{
+    // The export size holds a two-page spread's inside bleed on either side of the spine.
+    return std::max(0.0, 72.0 * settings().doublePageInnerBleedZone);
+}
+
+QSizeF IDMLSpreadRenderer::trimPageSize() const
+{
+    const QSizeF bleed = settings().bleedZone * 72.0;
+    return QSizeF(std::max(0.0, m_pageSize.width() - bleed.width() - insideBleedPoints()),
+                  std::max(0.0, m_pageSize.height() - 2.0 * bleed.height()));
+}
+
 double IDMLSpreadRenderer::innerBleedPoints() const
 {
     return dpi() > 0 ? 72.0 * scaledInnerBleedWidth() / double(dpi()) : 0.0;
@@ -238,8 +253,18 @@ void IDMLSpreadRenderer::drawSpread()
         if (child)
             xmlAddChild(element, child);
     };
-    if (!settings().shouldExportProofingVersion && isPage) {
-        const qint32 side = pageSideValue(spread->pageSide());
+    const bool alone = !settings().shouldExportProofingVersion && isPage;
+    const qint32 firstSide = alone ? pageSideValue(spread->pageSide()) : qint32(PageSideLeft);
+    // Facing pages bound on the left: odd numbers are right pages. The document's first page
+    // is numbered for its side, so that a reader lays it where it lies in the album and adds
+    // no blank page before it.
+    if (m_firstPageNumber == 0) {
+        m_spreadsPageCount = firstSide == PageSideLeft ? 1 : 0;
+        m_firstPageNumber = m_spreadsPageCount + 1;
+    }
+    m_spreadStartsWithLeftPage = firstSide != PageSideRight;
+    if (alone) {
+        const qint32 side = firstSide;
         append(generateParametersForPage(side, ++m_spreadsPageCount, false));
         append(generateBackgroundFrameForPage(side));
     } else {
@@ -294,8 +319,12 @@ IDMLSpreadRenderer::Node IDMLSpreadRenderer::generateParametersForPage(qint32 pa
                                                                        qint64 pageNumber,
                                                                        bool isMasterSpread)
 {
-    const double pw = m_pageSize.width();
-    const double ph = m_pageSize.height();
+    // Pages are trimmed; the items keep their places in the spread, whose origin (the spine,
+    // the middle of the height) the bleed does not move. An inside bleed lies between a page
+    // and the spine.
+    const double pw = trimPageSize().width();
+    const double ph = trimPageSize().height();
+    const double inside = insideBleedPoints();
     QVariantMap page = scheme(QStringLiteral("Page"));
     QVariantMap margin = scheme(QStringLiteral("MarginPreference"));
     const QString self = generateUniqueUUID();
@@ -308,7 +337,8 @@ IDMLSpreadRenderer::Node IDMLSpreadRenderer::generateParametersForPage(qint32 pa
                 QStringLiteral("0 0 %1 %2").arg(idmlLength(ph), idmlLength(pw)));
     page.insert(QStringLiteral("ItemTransform"),
                 QStringLiteral("1 0 0 1 %1 %2")
-                    .arg(idmlLength(pageSide == PageSideRight ? 0.0 : -pw), idmlLength(-ph / 2.0)));
+                    .arg(idmlLength(pageSide == PageSideRight ? inside : -pw - inside),
+                         idmlLength(-ph / 2.0)));
     QList<QVariantMap> guides(6, scheme(QStringLiteral("Guide")));
     const bool gutter = settings().safeZoneGutter > 0.0;
     if (isMasterSpread) {
@@ -349,19 +379,24 @@ IDMLSpreadRenderer::Node IDMLSpreadRenderer::generateParametersForPage(qint32 pa
 
 void IDMLSpreadRenderer::fillMarginPreferencesDictionary(QVariantMap &dictionary) const
 {
+    // On a trimmed page the margins mark the safe zone, as the guides do; the bleed belongs to
+    // the document's bleed settings.
     const QSizeF bleed = settings().bleedZone * 72.0;
-    const double ib = innerBleedPoints();
-    dictionary.insert(QStringLiteral("Left"),
-                      innerBleedIsNoZero() ? idmlLength(ib)
-                                           : (currentSpreadIsPage() ? idmlLength(bleed.width())
-                                                                    : QStringLiteral("0")));
-    dictionary.insert(QStringLiteral("Right"), idmlLength(bleed.width()));
-    dictionary.insert(QStringLiteral("Top"), idmlLength(bleed.height()));
-    dictionary.insert(QStringLiteral("Bottom"), idmlLength(bleed.height()));
+    const QSizeF safe = settings().safeZone * 72.0;
+    const double outside = std::max(0.0, safe.width() - bleed.width());
+    const double gutter = 72.0 * settings().safeZoneGutter;
+    // The gutter is measured from the spine, past the inside bleed.
+    const double inside =
+        gutter > 0.0 ? std::max(0.0, gutter - insideBleedPoints()) : outside;
+    const double topAndBottom = std::max(0.0, safe.height() - bleed.height());
+    dictionary.insert(QStringLiteral("Left"), idmlLength(inside));
+    dictionary.insert(QStringLiteral("Right"), idmlLength(outside));
+    dictionary.insert(QStringLiteral("Top"), idmlLength(topAndBottom));
+    dictionary.insert(QStringLiteral("Bottom"), idmlLength(topAndBottom));
     if (dictionary.contains(QStringLiteral("ColumnsPositions")))
         dictionary.insert(QStringLiteral("ColumnsPositions"),
                           QStringLiteral("0 %1").arg(idmlLength(
-                              m_pageSize.width() - 72.0 * settings().safeZone.width())));
+                              std::max(0.0, trimPageSize().width() - inside - outside))));
 }
 
 void IDMLSpreadRenderer::fillGuideParametersDictionary(QVariantMap &dictionary, qint64 pageNumber,
@@ -383,6 +418,12 @@ void IDMLSpreadRenderer::fillGuideParametersDictionary(QVariantMap &dictionary, 
     case 4: position = pageSide == PageSideLeft ? pw - g : pw + g; break;
     default: position = pageSide == PageSideRight ? g : pw - g; break;
     }
+    // Measured on the page with its bleed; the ruler starts at the trimmed spread's corner.
+    const QSizeF bleed = settings().bleedZone * 72.0;
+    if (orientation == QLatin1String("Horizontal"))
+        position -= bleed.height();
+    else
+        position -= m_spreadStartsWithLeftPage ? bleed.width() : insideBleedPoints();
     dictionary.insert(QStringLiteral("Orientation"), orientation);
     dictionary.insert(QStringLiteral("Location"), idmlLength(position));
     dictionary.insert(QStringLiteral("PageIndex"), QString::number(pageNumber));
@@ -618,12 +659,16 @@ IDMLSpreadRenderer::Node IDMLSpreadRenderer::generateRectangleElement(const Time
                                         : nullptr;
     const QUrl url = QUrl::fromLocalFile(entry ? entry->pathToOriginalFile : QString());
     const QString absolute = url.toString(QUrl::FullyEncoded);
-    if (settings().relativeFilePath.isEmpty())
+    if (settings().relativeFilePath.isEmpty()) {
         link.insert(QStringLiteral("LinkResourceURI"), absolute);
-    else
-        link.insert(QStringLiteral("LinkResourceURI"),
-                    QStringLiteral("file://%1").arg(settings().relativeFilePath + QLatin1Char('/')
-                                                    + absolute.section(QLatin1Char('/'), -1)));
+    } else {
+        // A relative reference, resolved against the package's own folder. "file://" followed
+        // by a relative path would make its first folder the URI's host.
+        QUrl relative;
+        relative.setPath(QDir::cleanPath(settings().relativeFilePath + QLatin1Char('/')
+                                         + url.fileName(QUrl::FullyDecoded)));
+        link.insert(QStringLiteral("LinkResourceURI"), relative.toString(QUrl::FullyEncoded));
+    }
     link.insert(QStringLiteral("LinkResourceFormat"),
                 QStringLiteral("ID/%1").arg(entry ? QFileInfo(entry->pathToOriginalFile).suffix() : QString()));
     xmlAddChild(imageNode, elementFromDictionary(link, QStringLiteral("Link")));

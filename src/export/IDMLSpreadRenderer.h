@@ -42,6 +42,9 @@ public:
 
     bool currentSpreadIsPage() const;
     QSizeF pageSize() const { return m_pageSize; }
+    /// A page as the reader trims it: the page size without the outer and the top and bottom
+    /// bleed, which the document's bleed settings carry instead.
+    QSizeF trimPageSize() const;
     /// Pixels to points, rounded to 0.001.
     QRectF convertFrameToIDMLUnits(const QRectF &rect) const;
     static QString longUnitsNameFromUnitType(qint32 unitType);
@@ -78,6 +81,7 @@ private:
     QList<Node> drawMattedLabels(const QList<LayoutFramePtr> &translatedFrames);
     QSizeF labelSize(const QString &text, const QSizeF &bound) const;
     double innerBleedPoints() const;
+    double insideBleedPoints() const;
     qint32 frameTypeOf(const LayoutFrame &frame) const;
 
     // Package (IDMLSpreadRenderer+Package.cpp)
@@ -103,7 +107,11 @@ private:
     QString m_baseItemLayerUUID;
     QString m_baseMasterSpreadUUID;
     QSizeF m_pageSize;
+    /// The spread being written begins with a left page (its ruler origin lies past a bleed).
+    bool m_spreadStartsWithLeftPage = true;
     qint64 m_spreadsPageCount = 0;
+    /// The number of the document's first page (its section's start); 0 before the first spread.
+    qint64 m_firstPageNumber = 0;
     qint64 m_matIDsCount = 0;
     QRectF m_spreadLabelRect;
     QString m_stylesheetPath;

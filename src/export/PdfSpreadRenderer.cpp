@@ -4,8 +4,8 @@
 #include "PdfJpegPictures.h"
 
 #include <foundation/ApplicationVersion.h>
-#include <foundation/Utilities+Alerts.h>
 #include <platform/Dispatch.h>
+#include <platform/FVError.h>
 #include <platform/FileWriting.h>
 #include <render/FVSpreadRendererDelegate.h>
 
@@ -204,7 +204,8 @@ QString PdfSpreadRenderer::documentTarget(const SpreadElement &spread, const QSt
 void PdfSpreadRenderer::ensurePictureStore(const QString &target)
 {
     if (!m_pictures && !target.isEmpty())
-        m_pictures = std::make_shared<PdfJpegPictures>(target + QStringLiteral(".pictures.tmp"));
+        m_pictures = std::make_shared<PdfJpegPictures>(
+            FileWriting::temporaryPathFor(target + QStringLiteral(".pictures")));
 }
 
 void PdfSpreadRenderer::prepareRenderObjects(
@@ -239,12 +240,13 @@ void PdfSpreadRenderer::beginPageDrawing(const QSizeF &size, qint32 pageSide,
     }
     const QPageSize pageSize(box.size(), QPageSize::Point, QString(), QPageSize::ExactMatch);
     if (!m_writer) {
-        m_temporaryPath = exportedFileNames().value(0) + QStringLiteral(".tmp");
-        QFile::remove(m_temporaryPath);
+        // A temporary name beside the target: a killed run leaves nothing under a final name,
+        // and the clean-up after it knows the name.
+        m_temporaryPath = FileWriting::temporaryPathFor(exportedFileNames().value(0));
         m_file = std::make_unique<QFile>(m_temporaryPath);
-        if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            reportRenderFailed(WriteFailed, QStringLiteral("The PDF document cannot be written at %1: %2")
-                                                .arg(m_temporaryPath, m_file->errorString()));
+        if (!m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            reportRenderFailed(
+                FileWriting::failureAt(exportedFileNames().value(0), m_file->errorString()));
             m_file.reset();
             m_temporaryPath.clear();
             if (completionBlock)
@@ -493,9 +495,10 @@ void PdfSpreadRenderer::verifyRendering()
     }
     const QString target = exportedFileNames().value(0);
     if (writeFailed || target.isEmpty()) {
+        // What it had written tells a disk that filled up from one that failed otherwise.
+        const qint64 written = QFileInfo(temporary).size();
         QFile::remove(temporary);
-        reportRenderFailed(WriteFailed,
-                           QStringLiteral("The PDF document could not be written: %1").arg(fileError));
+        reportRenderFailed(FileWriting::failureAt(target, fileError, written + kPdfWriteReserve));
         return;
     }
     if (savePDFData(temporary, target))
@@ -523,24 +526,29 @@ PdfFinishingRequest PdfSpreadRenderer::finishingRequest(const QString &temporary
 
 bool PdfSpreadRenderer::savePDFData(const QString &temporaryPath, const QString &path)
 {
-    QFile::remove(path);
     const qint64 length = QFileInfo(temporaryPath).size() + (m_pictures ? m_pictures->keptBytes() : 0);
-    FVError spaceError;
-    if (!FileWriting::hasRoomFor(requiredFreeBytes(length), path, &spaceError)) {
-        Dispatch::main(nullptr, [] { Utilities::displayNotEnoughFreeSpaceAlert(); });
-        reportRenderFailed(WriteFailed,
-                           QStringLiteral("Not enough free space for the PDF document %1").arg(path));
-        return false;
-    }
-    QString message;
-    if (!finishPdfDocument(finishingRequest(temporaryPath, path), &message)) {
-        reportRenderFailed(WriteFailed,
-                           QStringLiteral("The PDF document %1 could not be finished: %2")
-                               .arg(path, message));
-        return false;
-    }
-    if (!QFileInfo::exists(path)) {
-        reportRenderFailed(WriteFailed, QStringLiteral("The PDF document %1 is missing.").arg(path));
+    // The last pass writes a temporary file renamed over the target: the old document stays
+    // whole until the new one is.
+    const PdfFinishingRequest base = finishingRequest(temporaryPath, path);
+    FVError error;
+    const bool written = FileWriting::writeFileWith(
+        path,
+        [&](const QString &output, FVError *stepError) {
+            PdfFinishingRequest request = base;
+            request.outputPath = output;
+            QString message;
+            if (finishPdfDocument(request, &message))
+                return true;
+            // The disk may have filled up on the way.
+            return failWith(
+                stepError,
+                FileWriting::failureAt(
+                    path,
+                    QStringLiteral("the PDF document could not be finished: %1").arg(message)));
+        },
+        {.reserveBytes = requiredFreeBytes(length)}, &error);
+    if (!written) {
+        reportRenderFailed(error);
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 #include "PsdSpreadRenderer.h"
 
 #include <foundation/ApplicationVersion.h>
-#include <foundation/FreeSpaceWriting.h>
 #include <foundation/Utilities.h>
 #include <platform/FVError.h>
 #include <render/FVLayoutFrameRenderObject.h>
@@ -355,26 +354,20 @@ void PsdSpreadRenderer::saveRenderedImageToFile(const QString &path)
         return;
     QByteArray document = m_writer->documentData();
     m_writer.reset();
-    QFile::remove(path);
-    FVError error;
-    const bool written =
-        !document.isEmpty() && writeToFileIfEnoughFreeDiskSpace(document, path, true, &error);
-    const bool empty = document.isEmpty();
-    document = QByteArray();
-    if (!written) {
-        if (empty)
-            error = FVError{QString::fromLatin1(kErrorDomain), WriteFailed,
-                            QStringLiteral("The PSD document of %1 is empty.").arg(path)};
-        reportRenderFailed(WriteFailed, error.message);
+    if (document.isEmpty()) {
+        reportRenderFailed(WriteFailed,
+                           QStringLiteral("The PSD document of %1 is empty.").arg(path));
         return;
     }
-    // Resolution and software name as the other print files carry them.
+    // Resolution and software name as the other print files carry them, set on the temporary
+    // file before it replaces the old one.
     JpegSpreadRenderer tagger(double(dpi()), false);
     tagger.setSettings(settings());
-    FVError tagError;
-    if (!tagger.changeImageResolution(path, double(dpi()), ApplicationVersion::fullApplicationName(), &tagError)) {
-        QFile::remove(path);
-        reportRenderFailed(TaggingFailed, tagError.message);
+    FVError error;
+    const bool written = tagger.writeTaggedFile(document, path, double(dpi()), &error);
+    document = QByteArray();
+    if (!written) {
+        reportRenderFailed(error);
         return;
     }
     noteWrittenFile(path);

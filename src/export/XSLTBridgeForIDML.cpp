@@ -116,8 +116,6 @@ bool XSLTBridgeForIDML::generateIDMLDocumentAtPath(const QString &destination,
             ok = ZipFolderWriter::zipFolder(packageFolder, destination, errorMessage);
     }
     QDir(packageFolder).removeRecursively();
-    if (!ok)
-        QFile::remove(destination);
     return ok;
 }
 

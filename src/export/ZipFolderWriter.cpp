@@ -1,5 +1,8 @@
 #include "ZipFolderWriter.h"
 
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -43,37 +46,26 @@ bool zipAddEntry(zipFile zip, const QString &name, const QByteArray &data, bool 
     return zipCloseFileInZip(zip) == ZIP_OK;
 }
 
-} // namespace
-
-namespace ZipFolderWriter {
-
-bool zipFolder(const QString &folder, const QString &destination, QString *errorMessage)
+// Packs the folder into a new archive at `archive`; false with the entry that failed.
+bool zipInto(const QDir &root, const QString &archive, QString *problem)
 {
-    const auto fail = [errorMessage](const QString &message) {
-        if (errorMessage)
-            *errorMessage = message;
+    zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        *problem = archive;
         return false;
-    };
-    const QDir root(folder);
-    if (!root.exists())
-        return fail(QStringLiteral("The folder %1 does not exist.").arg(folder));
-    const QString partial = destination + QStringLiteral(".partial");
-    QFile::remove(partial);
-    zipFile zip = zipOpen64(QFile::encodeName(partial).constData(), APPEND_STATUS_CREATE);
-    if (!zip)
-        return fail(QStringLiteral("The archive %1 cannot be created.").arg(destination));
+    }
     bool ok = true;
-    QString problem;
     const QDateTime now = QDateTime::currentDateTime();
     const QString mimetype = root.filePath(QStringLiteral("mimetype"));
     if (QFileInfo(mimetype).isFile()) {
         QFile file(mimetype);
-        ok = file.open(QIODevice::ReadOnly) && zipAddEntry(zip, QStringLiteral("mimetype"), file.readAll(), true, now);
+        ok = file.open(QIODevice::ReadOnly)
+             && zipAddEntry(zip, QStringLiteral("mimetype"), file.readAll(), true, now);
         if (!ok)
-            problem = QStringLiteral("mimetype");
+            *problem = QStringLiteral("mimetype");
     }
     QStringList entries;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+    QDirIterator it(root.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         entries.append(it.next());
@@ -93,22 +85,40 @@ bool zipFolder(const QString &folder, const QString &destination, QString *error
                  && zipAddEntry(zip, relative, file.readAll(), false, info.lastModified());
         }
         if (!ok)
-            problem = relative;
+            *problem = relative;
     }
     if (zipClose(zip, nullptr) != ZIP_OK && ok) {
         ok = false;
-        problem = destination;
+        *problem = archive;
     }
-    if (!ok) {
-        QFile::remove(partial);
-        return fail(QStringLiteral("The archive %1 could not be written (%2).").arg(destination, problem));
-    }
-    QFile::remove(destination);
-    if (!QFile::rename(partial, destination)) {
-        QFile::remove(partial);
-        return fail(QStringLiteral("The archive %1 could not be moved into place.").arg(destination));
-    }
-    return true;
+    return ok;
+}
+
+} // namespace
+
+namespace ZipFolderWriter {
+
+bool zipFolder(const QString &folder, const QString &destination, QString *errorMessage)
+{
+    const auto fail = [errorMessage](const QString &message) {
+        if (errorMessage)
+            *errorMessage = message;
+        return false;
+    };
+    const QDir root(folder);
+    if (!root.exists())
+        return fail(QStringLiteral("The folder %1 does not exist.").arg(folder));
+    QString problem;
+    FVError error;
+    const bool written = FileWriting::writeFileWith(
+        destination,
+        [&](const QString &temporary, FVError *) { return zipInto(root, temporary, &problem); },
+        {.checkFreeSpace = false}, &error);
+    if (written)
+        return true;
+    return fail(problem.isEmpty() ? error.message
+                                  : QStringLiteral("The archive %1 could not be written (%2).")
+                                        .arg(destination, problem));
 }
 
 } // namespace ZipFolderWriter

@@ -62,6 +62,23 @@ double CropingUtilities::rectScaleForTiltWithFrame(const QRectF &frame, double r
     return sinBeta * (d / 2.0) / sinAlpha * 2.0 / d;
 }
 
+QSizeF CropingUtilities::coverSize(const QSizeF &frameSize, float imageRatio, double margin)
+{
+    double w = frameSize.width() + 2.0 * margin;
+    double h = w / double(imageRatio);
+    if (frameSize.height() > h) {
+        h = frameSize.height() + 2.0 * margin;
+        w = h * double(imageRatio);
+    }
+    return QSizeF(w, h);
+}
+
+double CropingUtilities::zoomScaleWithTilt(double zoomScale, const QRectF &frame,
+                                           double rotateAngle)
+{
+    return zoomScale + (rectScaleForTiltWithFrame(frame, rotateAngle) - 1.0);
+}
+
 void CropingUtilities::rectScaleForTiltWithFrame(
     const QRectF &frame, double rotateAngle,
     const std::function<void(double horizontalScale, double verticalScale)> &completionBlock)

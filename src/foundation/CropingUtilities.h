@@ -37,6 +37,12 @@ public:
     static QImage rotatedImage(const QImage &image, double angle, qint32 flipType);
     /// Bounding box of the rectangle turned by the angle about the point.
     static QRectF rotatedFrame(const QRectF &frame, double angle, const QPointF &rotationPoint);
+    /// The smallest size of the image's proportions (`imageRatio`, width / height) that covers
+    /// a frame of `frameSize` grown by `margin` on every side: taken from the grown width, or,
+    /// when that leaves it lower than the frame's own height, from the grown height.
+    static QSizeF coverSize(const QSizeF &frameSize, float imageRatio, double margin = 0.0);
+    /// The crop zoom with what a tilt adds: zoom + (rectScaleForTiltWithFrame - 1).
+    static double zoomScaleWithTilt(double zoomScale, const QRectF &frame, double rotateAngle);
     /// `initialSize` scaled, centred where `frame` is centred.
     static QRectF scaleFrame(const QRectF &frame, const QSizeF &initialSize, double horizontalScale,
                              double verticalScale);

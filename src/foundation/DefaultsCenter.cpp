@@ -94,6 +94,13 @@ DefaultsCenter::DefaultsCenter(UserDefaults &store)
     : m_store(&store)
 {
     startUp();
+    // A settings file read later (another settings folder) gets the shipped lists as well.
+    m_store->setFileChangeHandler(this, [this] { startUp(); });
+}
+
+DefaultsCenter::~DefaultsCenter()
+{
+    m_store->removeFileChangeHandler(this);
 }
 
 // Accessors, one pair per setting.

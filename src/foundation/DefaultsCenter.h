@@ -83,6 +83,7 @@ enum class SettingKind {
     X(Integer, designerViewMode, DesignerViewMode)                                                 \
     X(Flag, designerViewShowSafeZone, DesignerViewShowSafeZone)                                    \
     X(Flag, designerViewShowSmartGuides, DesignerViewShowSmartGuides)                              \
+    X(Text, designerClearModeKey, DesignerClearModeKey)                                            \
     X(Integer, cloudProofingRevertCount, CloudProofingRevertCount)                                 \
     X(Flag, isAcceptedLicenseAgreement, IsAcceptedLicenseAgreement)                                \
     X(Text, designerInstrumentsPanelFrame, DesignerInstrumentsPanelFrame)                          \
@@ -120,8 +121,10 @@ public:
     /// steps) on first use, once for the process. Thread-safe.
     static DefaultsCenter &sharedInstance();
 
-    /// An instance over `store` (not owned); runs the start-up steps now.
+    /// An instance over `store` (not owned); runs the start-up steps now, and again whenever
+    /// the store reads another file.
     explicit DefaultsCenter(UserDefaults &store);
+    ~DefaultsCenter();
     DefaultsCenter(const DefaultsCenter &) = delete;
     DefaultsCenter &operator=(const DefaultsCenter &) = delete;
 

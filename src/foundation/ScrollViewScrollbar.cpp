@@ -55,4 +55,17 @@ void tileCustomScroller(QAbstractScrollArea *scrollView, const std::function<voi
     }
 }
 
+bool isTilingEvent(const QEvent *event)
+{
+    switch (event ? event->type() : QEvent::None) {
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::StyleChange:
+    case QEvent::Show:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace ScrollViewScrollbar

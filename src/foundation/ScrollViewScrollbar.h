@@ -2,6 +2,7 @@
 #include <functional>
 
 class QAbstractScrollArea;
+class QEvent;
 
 /// Scrollers that float over a scroll area's content.
 namespace ScrollViewScrollbar {
@@ -13,5 +14,9 @@ namespace ScrollViewScrollbar {
 /// whenever they lay out (resize, layout request, style change). Main thread only.
 void tileCustomScroller(QAbstractScrollArea *scrollView,
                         const std::function<void()> &tilingStep = {});
+
+/// Whether an area that floats its scrollers lays itself out again after the event: a resize,
+/// a layout request, a style change or its showing.
+bool isTilingEvent(const QEvent *event);
 
 } // namespace ScrollViewScrollbar

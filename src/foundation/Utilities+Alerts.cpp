@@ -157,6 +157,22 @@ void displayNotEnoughFreeSpaceAlert(const QString &path)
         text("ThereIsNoAvailableDiskSpaceOnDisk").arg(BrandedBuildManager::shortAppName(), disk));
 }
 
+void displayExportFailedAlert(const QString &folder, const FVError &error)
+{
+    const QString disk = FileWriting::diskName(folder);
+    const bool fileWriting = error.domain == QLatin1String(FileWriting::kErrorDomain);
+    QString informative;
+    if (fileWriting && error.code == FileWriting::DiskFull)
+        informative = text("ExportWriteFailedDiskFull").arg(folder, disk);
+    else if (fileWriting && error.code == FileWriting::ReadOnlyDisk)
+        informative = text("ExportWriteFailedReadOnly").arg(folder, disk);
+    else if (fileWriting && error.code == FileWriting::NoPermission)
+        informative = text("ExportWriteFailedNoPermission").arg(folder);
+    else
+        informative = text("ExportWriteFailedOther").arg(folder, error.message);
+    runAlertWithoutHelp("ExportWriteFailedTitle", {okButton()}, informative);
+}
+
 QString readableByteCount(double bytes)
 {
     // Decimal units, as the desktop's file managers and disk tools show sizes; one decimal

@@ -6,6 +6,7 @@
 class QUrl;
 
 class ProjectContext;
+struct FVError;
 
 /// The alerts several subsystems raise with the same wording. Each runs modally on the main
 /// thread through the installed AlertService. Item names (file names, paths) are shown exactly
@@ -32,6 +33,9 @@ void displayNotEnoughFreeSpaceAlert();
 /// The same, naming the disk that holds `path`. When that disk is not full but read-only, or
 /// the folder may not be written, the alert says that instead.
 void displayNotEnoughFreeSpaceAlert(const QString &path);
+/// An export into `folder` failed: names the folder and the cause (a full or read-only disk,
+/// no permission to write, else the error's own message).
+void displayExportFailedAlert(const QString &folder, const FVError &error);
 /// A size for people: "8 kB", "512 MB", "3.2 GB".
 QString readableByteCount(double bytes);
 /// Opens the page in the web browser; without a browser to start, says so with the address

@@ -127,6 +127,8 @@ std::optional<QVariantMap> IDMLDocument::parseRectangleElement(xmlNode *element,
                                                                const IDMLXml::Document &xml,
                                                                const QRectF &parentTransform)
 {
+    if (!m_refusalReason.isEmpty() || !countFrame())
+        return std::nullopt;
     const QString self = IDMLXml::attributeText(element, "Self");
     const QString itemTransform = IDMLXml::attributeText(element, "ItemTransform");
     std::optional<QRectF> transform = buildRectangleFromTransformString(itemTransform);
@@ -191,9 +193,14 @@ std::optional<QVariantMap> IDMLDocument::parseRectangleElement(xmlNode *element,
     }
 
     transform->moveTo(transform->x() + parentTransform.x(), transform->y() + parentTransform.y());
+    // Huge numbers overflow on the way (1e308 + 1e308) into frames no library can hold.
+    const QRectF bounds = *buildRectangleFromPoints(points, *transform);
+    if (!checkFrameRect(QRectF(transform->topLeft(), QSizeF(0, 0)), self)
+        || !checkFrameRect(bounds, self))
+        return std::nullopt;
     record.insert(QStringLiteral("transform"), *transform);
     record.insert(QStringLiteral("rotateAngle"), readRotateFromTransform(itemTransform).value_or(0));
-    record.insert(QStringLiteral("bounds"), *buildRectangleFromPoints(points, *transform));
+    record.insert(QStringLiteral("bounds"), bounds);
 
     const std::vector<xmlNode *> images = IDMLXml::children(element, "Image");
     if (images.size() == 1) {

@@ -94,12 +94,16 @@ std::optional<QVariantMap> IDMLDocument::parseSpreadFile(const QString &partName
     for (xmlNode *rectangle : IDMLXml::children(spread, "Rectangle")) {
         if (std::optional<QVariantMap> record = parseRectangleElement(rectangle, *xml, QRectF()))
             frames.append(*record);
+        else if (!m_refusalReason.isEmpty())
+            return std::nullopt;
     }
     std::optional<QString> displayName =
         searchMatIdAtElement(spread, QStringLiteral("Mat ID: "), QString());
     if (displayName)
         displayName->remove(QStringLiteral("Mat ID: "));
     const QList<QVariantMap> groupFrames = parseGroupElement(spread, *xml, QRectF());
+    if (!m_refusalReason.isEmpty())
+        return std::nullopt;
     if (shouldParseAllTextStories) {
         QList<QVariantMap> textFrames;
         for (xmlNode *textFrame : IDMLXml::children(spread, "TextFrame")) {

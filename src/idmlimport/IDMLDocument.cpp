@@ -130,13 +130,45 @@ std::unique_ptr<IDMLXml::Document> IDMLDocument::parsePart(const QString &partNa
         return nullptr;
     IDMLXml::ParseOutcome outcome = IDMLXml::ParseOutcome::Parsed;
     std::unique_ptr<IDMLXml::Document> document = IDMLXml::parse(*bytes, &outcome);
-    if (outcome == IDMLXml::ParseOutcome::Refused && m_refusalReason.isEmpty())
-        m_refusalReason =
-            QStringLiteral("the part \"%1\" carries a document type declaration").arg(partName);
+    if (outcome == IDMLXml::ParseOutcome::Refused)
+        refuse(QStringLiteral("the part \"%1\" carries a document type declaration").arg(partName));
     else if (outcome == IDMLXml::ParseOutcome::Unparsable)
-        FV_LOG(QStringLiteral("%1: the part %2 is not well-formed XML and reads as empty")
-                   .arg(m_filePath, partName));
-    return document;
+        // A template read without one of its parts would be another template.
+        refuse(QStringLiteral("the part \"%1\" is not well-formed XML").arg(partName));
+    return m_refusalReason.isEmpty() ? std::move(document) : nullptr;
+}
+
+void IDMLDocument::refuse(const QString &reason)
+{
+    if (m_refusalReason.isEmpty())
+        m_refusalReason = reason;
+}
+
+bool IDMLDocument::countFrame()
+{
+    if (++m_framesInSpread <= kMaxFramesPerSpread)
+        return true;
+    refuse(QStringLiteral("the part \"%1\" holds more than %2 frames in one spread; a template "
+                          "holds tens")
+               .arg(m_currentSpreadPart)
+               .arg(kMaxFramesPerSpread));
+    return false;
+}
+
+bool IDMLDocument::checkFrameRect(const QRectF &rect, const QString &self)
+{
+    const double page = std::max({m_pageWidth, m_pageHeight, 1000.0});
+    const double far = kFarOutsidePages * page;
+    const double edges[] = {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
+    bool usable = true;
+    for (const double edge : edges)
+        usable = usable && std::isfinite(edge) && std::abs(edge) <= far;
+    if (usable)
+        return true;
+    refuse(QStringLiteral("the frame \"%1\" of the part \"%2\" is not finite or lies far "
+                          "outside its page")
+               .arg(self, m_currentSpreadPart));
+    return false;
 }
 
 void IDMLDocument::load(bool parseMasterSpreads, bool parseAllTextStories)
@@ -147,9 +179,12 @@ void IDMLDocument::load(bool parseMasterSpreads, bool parseAllTextStories)
     parseAppliedObjectStylesFromFileAtPath(QStringLiteral("Resources/Styles.xml"));
     if (!m_refusalReason.isEmpty())
         return;
+    // Every spread part is read whole or refuses the package.
 
     if (parseMasterSpreads) {
         for (const QString &name : m_package.xmlPartsInFolder(QStringLiteral("MasterSpreads"))) {
+            m_currentSpreadPart = name;
+            m_framesInSpread = 0;
             std::optional<QVariantMap> record = parseMasterSpreadFile(name);
             if (!m_refusalReason.isEmpty())
                 return;
@@ -163,6 +198,8 @@ void IDMLDocument::load(bool parseMasterSpreads, bool parseAllTextStories)
         return;
     }
     for (const QString &name : m_package.xmlPartsInFolder(QStringLiteral("Spreads"))) {
+        m_currentSpreadPart = name;
+        m_framesInSpread = 0;
         std::optional<QVariantMap> record = parseSpreadFile(name, parseAllTextStories);
         if (!m_refusalReason.isEmpty())
             return;

@@ -45,12 +45,19 @@ enum IDMLFrameTag : qint64 {
 /// records. Lengths are points as the package stores them.
 ///
 /// The package's parts are read from memory and never unpacked to disk; story identifiers
-/// name a part of this package only. A package is refused (with an error) when it is not a
-/// zip archive within the limits of IDMLPackage or when one of its parts carries a DTD; parts
-/// that are missing or not well-formed read as empty, as the format's reader always did.
+/// name a part of this package only. A package is refused (with an error naming the part)
+/// when it is not a zip archive within the limits of IDMLPackage, when one of its parts
+/// carries a DTD or is not well-formed XML, when a spread holds more than kMaxFramesPerSpread
+/// frames, or when a frame's rectangle is not finite or lies far outside the page (beyond
+/// kFarOutsidePages page sizes). Missing parts read as empty.
 class IDMLDocument
 {
 public:
+    /// Real templates hold tens of frames; a spread past this is no template.
+    static constexpr qint64 kMaxFramesPerSpread = 300;
+    /// How many page sizes (at least 1,000 points each) a frame may lie from the origin.
+    static constexpr double kFarOutsidePages = 100.0;
+
     /// `init`: an empty document.
     IDMLDocument();
     ~IDMLDocument();
@@ -161,8 +168,17 @@ private:
     struct PagesInfo;
     PagesInfo readPages(_xmlNode *spread, const IDMLXml::Document &xml, bool masterRule);
 
+    /// Refuses the package (the first reason is kept): the import fails with it.
+    void refuse(const QString &reason);
+    /// Counts a frame of the spread part being read; false (and refused) past the bound.
+    bool countFrame();
+    /// False (and refused) for a rectangle no template can hold.
+    bool checkFrameRect(const QRectF &rect, const QString &self);
+
     IDMLPackage m_package;
     QString m_refusalReason; // set when a part was refused: the package is not used
+    QString m_currentSpreadPart; // the spread part being read, for the refusal's text
+    qint64 m_framesInSpread = 0;
     QString m_filePath;
     QString m_fileName;
     double m_pageWidth = 0;

@@ -8,10 +8,64 @@
 #include <platform/KeyedArchive.h>
 #include <templates/TemplateTranslationUtilities.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Frames by each of their edges, sorted, so that the frames whose facing edge lies near a
+// given coordinate are found by binary search.
+class IDMLEdgeIndex
+{
+public:
+    explicit IDMLEdgeIndex(const QList<QRectF> &rects)
+    {
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const QRectF &r = rects.at(i);
+            m_left.push_back({r.x(), i});
+            m_top.push_back({r.y(), i});
+            m_right.push_back({r.x() + r.width(), i});
+            m_bottom.push_back({r.y() + r.height(), i});
+        }
+        for (std::vector<Entry> *list : {&m_left, &m_top, &m_right, &m_bottom})
+            std::sort(list->begin(), list->end());
+    }
+
+    // The frames that may connect to `r` within `gap`, in index order, each once.
+    void candidatesFor(const QRectF &r, double gap, QList<qsizetype> *out) const
+    {
+        out->clear();
+        // A little beyond the gap: the test itself rounds the distances.
+        const double reach = std::abs(gap) + 0.01;
+        collect(m_right, r.x(), reach, out);
+        collect(m_bottom, r.y(), reach, out);
+        collect(m_left, r.x() + r.width(), reach, out);
+        collect(m_top, r.y() + r.height(), reach, out);
+        std::sort(out->begin(), out->end());
+        out->erase(std::unique(out->begin(), out->end()), out->end());
+    }
+
+private:
+    using Entry = std::pair<double, qsizetype>;
+
+    static void collect(const std::vector<Entry> &list, double at, double reach,
+                        QList<qsizetype> *out)
+    {
+        if (!std::isfinite(at))
+            return;
+        auto it = std::lower_bound(list.begin(), list.end(), Entry{at - reach, -1});
+        for (; it != list.end() && it->first <= at + reach; ++it)
+            out->append(it->second);
+    }
+
+    std::vector<Entry> m_left;
+    std::vector<Entry> m_top;
+    std::vector<Entry> m_right;
+    std::vector<Entry> m_bottom;
+};
 
 QRectF idmlFrameRect(const QVariantMap &frame)
 {
@@ -273,9 +327,15 @@ void IDMLImporter::findAndWriteConnectionsForRectangles(QList<QVariantMap> &fram
     rects.reserve(frames.size());
     for (const QVariantMap &frame : std::as_const(frames))
         rects.append(idmlFrameRect(frame));
+    // Two frames connect only where an edge of one lies within the gap of the facing edge of
+    // the other: each frame is compared with the frames that edge lookups find, in the order
+    // the full comparison would take them (the masks depend on it), never with every frame.
+    const IDMLEdgeIndex edges(rects);
+    QList<qsizetype> candidates;
     for (qsizetype i = 0; i < frames.size(); ++i) {
         qint64 mask = frames.at(i).value(key, qint64(0)).toLongLong();
-        for (qsizetype j = 0; j < frames.size(); ++j) {
+        edges.candidatesFor(rects.at(i), maxGap, &candidates);
+        for (const qsizetype j : std::as_const(candidates)) {
             if (j == i)
                 continue;
             qint64 other = frames.at(j).value(key, qint64(0)).toLongLong();

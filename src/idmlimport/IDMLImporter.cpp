@@ -175,6 +175,19 @@ std::optional<std::vector<std::unique_ptr<IDMLDocument>>> IDMLImporter::parseIDM
                 QStringLiteral("The page proportions of %1 differ from those of the packages "
                                "before it")
                     .arg(path));
+        const bool hasSpreads = m_parceMasterSpreads
+                                    ? !document->masterFullSpreads().isEmpty()
+                                          || !document->masterPageBaseSpreads().isEmpty()
+                                    : !document->spreads().isEmpty();
+        if (!hasSpreads)
+            return failWith<Result>(
+                error, kErrorDomain, NoTemplates,
+                QStringLiteral("The package %1 holds no %2 to make a template of (no part in %3/)")
+                    .arg(path,
+                         m_parceMasterSpreads ? QStringLiteral("master spread")
+                                              : QStringLiteral("spread"),
+                         m_parceMasterSpreads ? QStringLiteral("MasterSpreads")
+                                              : QStringLiteral("Spreads")));
         documents.push_back(std::move(document));
     }
     const double w = largest.width();
@@ -233,6 +246,11 @@ std::optional<QVariantMap> IDMLImporter::buildLibraryWithParsedIDMLDocuments(
             m_warnings += QStringLiteral("%1; %2").arg(document->fileName(), warning);
     }
 
+    if (m_spreadBasedTemplates.isEmpty() && m_pageBasedTemplates.isEmpty())
+        return failWith<Result>(error, kErrorDomain, NoTemplates,
+                                QStringLiteral("The packages in %1 hold no template: none of their "
+                                               "spreads has a frame")
+                                    .arg(folder));
     const std::optional<QString> rulesetText = readRulesetFileAtPath(folder);
     if (!rulesetText)
         return failWith<Result>(error, kErrorDomain, RulesetUnreadable,

@@ -35,6 +35,9 @@ public:
         LibraryPropertiesUnreadable = 6,
         /// Our own: a package that was refused or could not be read, or has no page size.
         PackageUnusable = 7,
+        /// A package without a spread (or master spread) to read, or a build that made no
+        /// template at all.
+        NoTemplates = 8,
     };
     static constexpr double kSpreadUnits = 2048.0;
     static constexpr double kPageUnits = 1024.0;

@@ -166,7 +166,9 @@ std::optional<IDMLPackage> IDMLPackage::readFile(const QString &path, FVError *e
             error, kErrorDomain, TooLarge,
             QStringLiteral("%1 is larger than %2 bytes")
                 .arg(path, QString::number(limits.maxPackageBytes)));
-    const QByteArray data = file.read(limits.maxPackageBytes + 1);
+    // read() sizes its buffer to what it is asked for: the file's own size, and one byte
+    // more to see a file that grew past it since.
+    const QByteArray data = file.read(std::min(file.size(), limits.maxPackageBytes) + 1);
     return readData(data, error, limits);
 }
 

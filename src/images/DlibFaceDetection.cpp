@@ -28,10 +28,18 @@ DlibFaceDetection::DlibFaceDetection(int upsampling, double threshold)
 
 QList<QRect> DlibFaceDetection::detectFaces(const QImage &image) const
 {
+    QList<QRect> faces;
+    for (const ScoredFace &face : detectScoredFaces(image, m_threshold))
+        faces.append(face.rect);
+    return faces;
+}
+
+QList<ScoredFace> DlibFaceDetection::detectScoredFaces(const QImage &image, double threshold) const
+{
     if (image.isNull())
         return {};
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    QList<QRect> faces;
+    QList<ScoredFace> faces;
     try {
         dlib::array2d<unsigned char> pixels(gray.height(), gray.width());
         for (int y = 0; y < gray.height(); ++y)
@@ -41,13 +49,16 @@ QList<QRect> DlibFaceDetection::detectFaces(const QImage &image) const
             dlib::pyramid_up(pixels);
             scale *= 2.0;
         }
-        const std::vector<dlib::rectangle> found = detectorForThread()(pixels, m_threshold);
+        std::vector<dlib::rect_detection> found;
+        detectorForThread()(pixels, found, threshold);
         faces.reserve(qsizetype(found.size()));
-        for (const dlib::rectangle &rect : found) {
+        for (const dlib::rect_detection &detection : found) {
+            const dlib::rectangle &rect = detection.rect;
             // Back to the picture's pixels, kept inside it.
             const QRect face(int(rect.left() / scale), int(rect.top() / scale),
                              int(rect.width() / scale), int(rect.height() / scale));
-            faces.append(face.intersected(gray.rect()));
+            faces.append({.rect = face.intersected(gray.rect()),
+                          .score = detection.detection_confidence});
         }
     } catch (const std::exception &exception) {
         faceDetectionModuleLog(

@@ -11,8 +11,10 @@ public:
     /// `upsampling`: times the picture is doubled before the scan (each finds faces half as
     /// large, at four times the cost). `threshold`: added to the classifier's threshold; above 0
     /// keeps only surer faces.
-    explicit DlibFaceDetection(int upsampling = 0, double threshold = 0.0);
+    explicit DlibFaceDetection(int upsampling = 0,
+                               double threshold = FaceDetector::kFrontalHOGThreshold);
     QList<QRect> detectFaces(const QImage &image) const override;
+    QList<ScoredFace> detectScoredFaces(const QImage &image, double threshold) const override;
 
 private:
     int m_upsampling;

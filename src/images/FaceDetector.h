@@ -7,6 +7,14 @@
 
 #include <memory>
 
+/// A face found with how sure the detector is of it (its score less its threshold).
+struct ScoredFace
+{
+    QRect rect;
+    double score = 0;
+    friend bool operator==(const ScoredFace &, const ScoredFace &) = default;
+};
+
 /// Finds faces in a picture. Implementations are called from several worker threads at once.
 class FaceDetectionBackend
 {
@@ -14,6 +22,18 @@ public:
     virtual ~FaceDetectionBackend() = default;
     /// Face rectangles in pixels of the image, origin at the top left, y growing downwards.
     virtual QList<QRect> detectFaces(const QImage &image) const = 0;
+    /// Every face scoring at least `threshold` above the detector's own threshold, with its
+    /// score (the evaluation chooses the threshold from them). A detector without scores
+    /// answers its faces with score 0. Inline, as every member here: the face-detection
+    /// module links none of the program's libraries.
+    virtual QList<ScoredFace> detectScoredFaces(const QImage &image, double threshold) const
+    {
+        (void)threshold;
+        QList<ScoredFace> faces;
+        for (const QRect &rect : detectFaces(image))
+            faces.append({.rect = rect, .score = 0});
+        return faces;
+    }
 };
 
 /// The detectors the program has: dlib's frontal-face HOG detector (the one it uses, far fewer
@@ -25,6 +45,13 @@ enum class FaceDetectorKind { FrontalHOG, HaarCascade };
 class FaceDetector final
 {
 public:
+    /// How much surer than its bare threshold dlib's detector must be of a face. Chosen with
+    /// bench/FaceDetectionEvaluation over 72 labelled pictures (dogs, textures, objects and
+    /// people) at the sizes the import analyses: the surest false face (a sudoku grid at 1,536
+    /// pixels) scores +0.58, dogs' heads up to +0.24, while nine in ten clear faces score at
+    /// least +0.84.
+    static constexpr double kFrontalHOGThreshold = 0.7;
+
     static FaceDetector &sharedInstance();
     static std::shared_ptr<const FaceDetectionBackend> makeBackend(FaceDetectorKind kind);
 

@@ -290,6 +290,16 @@ void ImagesManager::reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
     enqueueBatch(batch);
 }
 
+void ImagesManager::notifyDidFinishImporting()
+{
+    // Called without the lock: closing the progress window waits for the main thread.
+    ImagesManagerDelegate *progress = progresDelegate();
+    if (progress)
+        progress->imagesManagerDidFinishImporting(this);
+    if (ImagesManagerDelegate *delegate = this->delegate())
+        delegate->imagesManagerDidFinishImporting(this);
+}
+
 bool ImagesManager::hasRunningBatches() const
 {
     return m_runningOperations > 0 || !m_waitingBatchEnds.isEmpty() || m_batchEndRunning;
@@ -299,6 +309,8 @@ void ImagesManager::reportProgress()
 {
     const qint64 loaded = ++m_loadingIndex;
     const qint64 total = m_totalLoadingCount.load();
+    // Held through the calls: the progress delegate lives only as long as its window.
+    const std::lock_guard lock(m_delegateMutex);
     if (m_delegate)
         m_delegate->imagesManagerDidUpdateCountOfLoadedImages(this, loaded, total);
     if (m_progresDelegate)
@@ -511,7 +523,7 @@ void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
     for (const ImportBatchImage &image : std::as_const(batch.images))
         m_importingUUIDs.remove(image.uuid);
     m_lastImportedImageUUIDs = uuids;
-    if (m_registerUndo) {
+    if (m_registerUndo && batch.registersUndo) {
         if (UndoManager *undo = undoManager())
             undo->registerUndo(this,
                                [this, uuids] { undoOperationForAddingImagesWithUUIDs(uuids); });
@@ -553,10 +565,7 @@ void ImagesManager::scheduleFaceDetection(const ImportBatch &batch)
 
 void ImagesManager::endBatchAfterProgressWindow()
 {
-    if (m_progresDelegate)
-        m_progresDelegate->imagesManagerDidFinishImporting(this);
-    if (m_delegate)
-        m_delegate->imagesManagerDidFinishImporting(this);
+    notifyDidFinishImporting();
     reportImportFailures();
     m_batchEndRunning = false;
     if (!m_waitingBatchEnds.isEmpty())
@@ -688,14 +697,12 @@ void ImagesManager::startQueuedLoad()
 
     ImportBatch batch;
     batch.createCategories = false;
+    batch.registersUndo = false;
     batch.uuids = loaded;
     endBatchBeforeProgressWindow(batch);
     if (isProgressDelegateRequired())
         waitForProgressDelegate(3000);
-    if (m_progresDelegate)
-        m_progresDelegate->imagesManagerDidFinishImporting(this);
-    if (m_delegate)
-        m_delegate->imagesManagerDidFinishImporting(this);
+    notifyDidFinishImporting();
     reportImportFailures();
     if (m_runningOperations > 0)
         m_loadingInProcess = true;

@@ -67,6 +67,30 @@ ImagesManager::~ImagesManager()
     m_loadingProgressDelegateSemaphore.release();
 }
 
+ImagesManagerDelegate *ImagesManager::delegate() const
+{
+    const std::lock_guard lock(m_delegateMutex);
+    return m_delegate;
+}
+
+void ImagesManager::setDelegate(ImagesManagerDelegate *delegate)
+{
+    const std::lock_guard lock(m_delegateMutex);
+    m_delegate = delegate;
+}
+
+ImagesManagerDelegate *ImagesManager::progresDelegate() const
+{
+    const std::lock_guard lock(m_delegateMutex);
+    return m_progresDelegate;
+}
+
+void ImagesManager::setProgresDelegate(ImagesManagerDelegate *delegate)
+{
+    const std::lock_guard lock(m_delegateMutex);
+    m_progresDelegate = delegate;
+}
+
 ImageVersionLoader &ImagesManager::versionLoader()
 {
     if (!m_versionLoader)

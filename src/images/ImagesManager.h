@@ -82,10 +82,12 @@ public:
     // Links
     ImagesDocumentInterface *document() const { return m_document; }
     void setDocument(ImagesDocumentInterface *document) { m_document = document; } // not owned
-    ImagesManagerDelegate *delegate() const { return m_delegate; }
-    void setDelegate(ImagesManagerDelegate *delegate) { m_delegate = delegate; } // not owned
-    ImagesManagerDelegate *progresDelegate() const { return m_progresDelegate; }
-    void setProgresDelegate(ImagesManagerDelegate *delegate) { m_progresDelegate = delegate; }
+    // Import workers report to the delegates: a change waits for a report being made, so the
+    // delegate set before may go once the setter returns.
+    ImagesManagerDelegate *delegate() const;
+    void setDelegate(ImagesManagerDelegate *delegate); // not owned
+    ImagesManagerDelegate *progresDelegate() const;
+    void setProgresDelegate(ImagesManagerDelegate *delegate); // not owned
 
     // Fields
     QList<ImageResourcePtr> loadQueue() const { return m_loadQueue; }
@@ -376,6 +378,7 @@ private:
     /// An image of an import that failed or was cancelled leaves no record and no files.
     void discardImportedImage(const QString &uuid);
     void reportProgress();
+    void notifyDidFinishImporting();
     UndoManager *undoManager() const;
     QString resourcesPath() const;
     QList<AlbumSpreadImages> currentSpreads() const;
@@ -419,8 +422,10 @@ private:
     std::shared_ptr<std::atomic_bool> m_shouldCancelImportProcess =
         std::make_shared<std::atomic_bool>(false);
     bool m_registerUndo = true;
-    ImagesManagerDelegate *m_delegate = nullptr; // not owned
     QString m_lastUsedImportDirectory;
+    // The delegates, read by the workers' progress reports.
+    mutable std::mutex m_delegateMutex;
+    ImagesManagerDelegate *m_delegate = nullptr;        // not owned
     ImagesManagerDelegate *m_progresDelegate = nullptr; // not owned
     std::unique_ptr<OperationQueue> m_faceQueue;
     int m_pendingFaceJobs = 0;

@@ -36,6 +36,9 @@ struct ImportBatch
     Kind kind = Kind::Import;
     bool createCategories = true;
     bool clearFirst = false;
+    /// The user's import is one undo step; the versions a project rebuilds while it opens (on
+    /// the loading worker) are none.
+    bool registersUndo = true;
     /// The folders its hand-in met, for the categories made at its end.
     QStringList dropedFilesPaths;
     /// The identifiers of the batch: failed images leave it.

@@ -49,6 +49,13 @@ QList<QRect> ModuleFaceDetection::detectFaces(const QImage &image) const
     return backend ? backend->detectFaces(image) : QList<QRect>();
 }
 
+QList<ScoredFace> ModuleFaceDetection::detectScoredFaces(const QImage &image,
+                                                         double threshold) const
+{
+    const FaceDetectionBackend *backend = loaded();
+    return backend ? backend->detectScoredFaces(image, threshold) : QList<ScoredFace>();
+}
+
 QString ModuleFaceDetection::loadError() const
 {
     loaded();

@@ -15,6 +15,7 @@ public:
     explicit ModuleFaceDetection(FaceDetectorKind kind, QString moduleName = {});
     ~ModuleFaceDetection() override;
     QList<QRect> detectFaces(const QImage &image) const override;
+    QList<ScoredFace> detectScoredFaces(const QImage &image, double threshold) const override;
     /// Why the module gives no detector (it is opened first if it was not yet); empty when it
     /// works.
     QString loadError() const;

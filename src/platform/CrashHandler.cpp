@@ -159,7 +159,9 @@ void crashSignalHandler(int signalNumber, siginfo_t *info, void *)
         *end++ = '(';
         end = crashFormatNumber(end, signalNumber, 1);
         *end++ = ')';
-        if (info && (signalNumber == SIGSEGV || signalNumber == SIGBUS)) {
+        // Only a fault the kernel raised has an address; a signal sent by a process
+        // (si_code <= 0: kill, sigqueue, tgkill) carries the sender's pid in its place.
+        if (info && info->si_code > 0 && (signalNumber == SIGSEGV || signalNumber == SIGBUS)) {
             const char *at = " at address 0x";
             std::memcpy(end, at, std::strlen(at));
             end += std::strlen(at);

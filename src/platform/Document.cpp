@@ -1,16 +1,19 @@
 #include "Document.h"
 
+#include "Assert.h"
 #include "FVError.h"
 #include "FileWriting.h"
 #include "UndoManager.h"
 
 #include <QFile>
-
 #include <QFileInfo>
+#include <QThread>
 
 Document::Document(QObject *parent)
     : QObject(parent)
+    , m_undoManager(makeUndoManager())
 {
+    connectUndoManager();
 }
 
 Document::~Document() = default;
@@ -47,27 +50,36 @@ void Document::updateChangeCount(ChangeType change)
 
 UndoManager *Document::undoManager() const
 {
-    if (!m_undoManager) {
-        m_undoManager = std::make_unique<UndoManager>();
-        const_cast<Document *>(this)->connectUndoManager();
-    }
     return m_undoManager.get();
+}
+
+std::unique_ptr<UndoManager> Document::makeUndoManager() const
+{
+    // Made on first use, the manager belonged to whichever thread asked first (the loading
+    // worker), whose missing event loop never closed a step.
+    FV_ASSERT(QThread::currentThread() == thread(),
+              QStringLiteral("A document's undo manager is made on the document's thread."));
+    return std::make_unique<UndoManager>();
 }
 
 void Document::setUndoManager(std::unique_ptr<UndoManager> undoManager)
 {
-    if (m_undoManager)
-        m_undoManager->disconnect(this);
-    m_undoManager = std::move(undoManager);
-    if (m_undoManager)
-        connectUndoManager();
+    FV_ASSERT(!undoManager || undoManager->thread() == thread(),
+              QStringLiteral("A document's undo manager lives on the document's thread."));
+    m_undoManager->disconnect(this);
+    m_undoManager = undoManager ? std::move(undoManager) : makeUndoManager();
+    connectUndoManager();
+    Q_EMIT undoStateChanged();
 }
 
 std::unique_ptr<UndoManager> Document::takeUndoManager()
 {
-    if (m_undoManager)
-        m_undoManager->disconnect(this);
-    return std::move(m_undoManager);
+    std::unique_ptr<UndoManager> taken = makeUndoManager();
+    m_undoManager->disconnect(this);
+    m_undoManager.swap(taken);
+    connectUndoManager();
+    Q_EMIT undoStateChanged();
+    return taken;
 }
 
 void Document::close()
@@ -83,6 +95,7 @@ void Document::connectUndoManager()
             [this] { updateChangeCount(ChangeUndone); });
     connect(m_undoManager.get(), &UndoManager::didRedo, this,
             [this] { updateChangeCount(ChangeRedone); });
+    connect(m_undoManager.get(), &UndoManager::changed, this, &Document::undoStateChanged);
 }
 
 std::optional<QByteArray> Document::dataOfType(const QString &typeName, FVError *error)

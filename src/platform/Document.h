@@ -16,7 +16,8 @@ struct FVError;
 /// The change count goes up with every change done or redone and down with every change
 /// undone; the document is edited while it is not 0. The undo manager's steps count by
 /// themselves: a new step is a change done, undo and redo are changes undone and redone.
-/// Main thread.
+/// Main thread: the document and its undo manager live there (a step made by the event closes
+/// with that thread's event loop), and a worker never makes or replaces the undo manager.
 class Document : public QObject
 {
     Q_OBJECT
@@ -54,11 +55,11 @@ public:
     qint64 changeCount() const { return m_changeCount; }
     bool isDocumentEdited() const { return m_changeCount != 0; }
 
-    /// The undo manager the document holds now, made on first use.
+    /// The undo manager the document holds now; there always is one, on the document's thread.
     UndoManager *undoManager() const;
-    /// Replaces the undo manager (null: a fresh one is made on next use).
+    /// Replaces the undo manager (null: a fresh one).
     void setUndoManager(std::unique_ptr<UndoManager> undoManager);
-    /// Hands the current undo manager over to the caller; the document then has none.
+    /// Hands the current undo manager over to the caller; the document takes a fresh one.
     std::unique_ptr<UndoManager> takeUndoManager();
 
     /// Closes the document; whoever shows or lists it reacts to documentDidClose.
@@ -88,12 +89,16 @@ public:
 
 Q_SIGNALS:
     void documentEditedChanged(bool edited);
+    /// What the document's undo manager can undo or redo may have changed (also when the
+    /// document takes another manager).
+    void undoStateChanged();
     void documentDidClose();
 
 private:
     void connectUndoManager();
+    std::unique_ptr<UndoManager> makeUndoManager() const;
 
     QUrl m_fileURL;
     qint64 m_changeCount = 0;
-    mutable std::unique_ptr<UndoManager> m_undoManager;
+    std::unique_ptr<UndoManager> m_undoManager;
 };

@@ -31,6 +31,11 @@ constexpr uint32_t kFolderMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WR
 
 using Clock = std::chrono::steady_clock;
 
+} // namespace
+
+// Not file-local: FileEventStream::Private holds it, and a unity batch makes that a header.
+namespace FileEventStreamDetail {
+
 /// What a rescan compares: a file replaced, rewritten, touched, removed or put back differs.
 struct FileState
 {
@@ -42,6 +47,12 @@ struct FileState
     qint64 changed = 0;
     friend bool operator==(const FileState &, const FileState &) = default;
 };
+
+} // namespace FileEventStreamDetail
+
+namespace {
+
+using FileEventStreamDetail::FileState;
 
 FileState stateOf(const QString &path)
 {

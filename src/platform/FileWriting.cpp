@@ -1,5 +1,6 @@
 #include "FileWriting.h"
 
+#include "AppLocations.h"
 #include "FVError.h"
 #include "Log.h"
 
@@ -11,11 +12,13 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStorageInfo>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -62,7 +65,7 @@ QString deletingLastPathComponent(const QString &path)
 const QRegularExpression &temporaryNamePattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.fvtmp-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+        QStringLiteral("^\\..+\\.fvtmp-([0-9]{1,10})-[A-Za-z0-9]{6}(_exiftool_tmp)?$"));
     return pattern;
 }
 
@@ -197,46 +200,195 @@ void runBeforeRenameHook(const QString &temporary, const QString &target)
         hook(temporary, target);
 }
 
-bool writeThroughTemporaryFile(const QByteArray &data, const QString &target, bool durable,
-                               FVError *error)
+const QString &workFolderPrefix()
+{
+    static const QString prefix = QStringLiteral("folvara-work");
+    return prefix;
+}
+
+constexpr const char *kOutputFoldersNote = "output-folders";
+
+// The folders this process made temporary files in, noted once each in a work folder of the
+// process, so that the launch after a kill knows where to sweep. The work folder goes at a
+// clean exit; the journal itself is never destroyed, as writes still happen in the
+// destructors of other objects at exit.
+class TemporaryFolderJournal;
+TemporaryFolderJournal &temporaryFolderJournal();
+
+class TemporaryFolderJournal
+{
+public:
+    void note(const QString &folder)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_closed || folder.isEmpty() || m_noted.contains(folder))
+            return;
+        // A second try in a new work folder: the first may have gone with its temporary
+        // folder (a test's private home).
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (m_folder.isEmpty() || attempt > 0) {
+                m_folder = makeWorkFolder();
+                if (!m_registered) {
+                    m_registered = true;
+                    std::atexit([] { temporaryFolderJournal().close(); });
+                }
+            }
+            if (m_folder.isEmpty())
+                return;
+            QFile journal(m_folder + QLatin1Char('/') + QLatin1String(kOutputFoldersNote));
+            if (journal.open(QIODevice::Append)
+                && journal.write(QFile::encodeName(folder) + '\n') > 0) {
+                m_noted.insert(folder);
+                return;
+            }
+        }
+    }
+
+    void close()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_closed = true;
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+    }
+
+private:
+    QMutex m_mutex;
+    QString m_folder;
+    QSet<QString> m_noted;
+    bool m_registered = false;
+    bool m_closed = false;
+};
+
+TemporaryFolderJournal &temporaryFolderJournal()
+{
+    static TemporaryFolderJournal *const journal = new TemporaryFolderJournal;
+    return *journal;
+}
+
+// Creates a temporary file beside the target, with the old file's permissions; -1 with
+// *error when it cannot be made.
+int createTemporaryFile(const QString &target, QString *temporary, FVError *error)
 {
     const QFileInfo targetInfo(target);
     const QString folder = targetInfo.absolutePath();
-    QString temporary;
+    temporaryFolderJournal().note(folder);
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = folder + QLatin1Char('/') + temporaryFileName(targetInfo.fileName());
-        fd = ::open(QFile::encodeName(temporary).constData(),
+        *temporary = folder + QLatin1Char('/') + temporaryFileName(targetInfo.fileName());
+        fd = ::open(QFile::encodeName(*temporary).constData(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return failWithErrno(errno, target, error);
+        if (fd < 0 && errno != EEXIST) {
+            failWithErrno(errno, target, error);
+            return -1;
+        }
     }
-    if (fd < 0)
-        return failWith(error, kErrorDomain, WriteFailed,
-                        QStringLiteral("Could not create a temporary file for %1").arg(target));
-
+    if (fd < 0) {
+        setError(error, QString::fromLatin1(kErrorDomain), WriteFailed,
+                 QStringLiteral("Could not create a temporary file for %1").arg(target));
+        return -1;
+    }
     // The new file takes the place of the old one with the old one's permissions.
     struct stat existing;
     if (::stat(QFile::encodeName(target).constData(), &existing) == 0)
         ::fchmod(fd, existing.st_mode & 07777);
+    return fd;
+}
 
+int syncFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int code = ::fdatasync(fd) != 0 && errno != EINVAL ? errno : 0;
+    ::close(fd);
+    return code;
+}
+
+// The temporary file holds the new bytes: the finishing step, the flush (when the bytes came
+// through another descriptor), the rename over the target. The temporary goes on any failure.
+bool completeTemporaryFile(const QString &temporary, const QString &target, const Options &options,
+                           bool syncNeeded, FVError *error)
+{
     const QByteArray temporaryName = QFile::encodeName(temporary);
-    int code = writeAllAndSync(fd, data, durable);
+    const auto discard = [&] { ::unlink(temporaryName.constData()); };
+    if (options.finish) {
+        FVError finishError;
+        if (!options.finish(temporary, &finishError)) {
+            discard();
+            return failWith(error, finishError);
+        }
+        syncNeeded = true;
+    }
+    int code = syncNeeded && options.durable ? syncFile(temporary) : 0;
+    if (code == 0) {
+        // A step that replaced the file (ExifTool does) gave it the default permissions.
+        struct stat existing;
+        if (::stat(QFile::encodeName(target).constData(), &existing) == 0)
+            ::chmod(temporaryName.constData(), existing.st_mode & 07777);
+        runBeforeRenameHook(temporary, target);
+        if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
+            code = errno;
+    }
+    if (code != 0) {
+        discard();
+        return failWithErrno(code, target, error);
+    }
+    if (options.durable)
+        syncFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool writeThroughTemporaryFile(const QByteArray &data, const QString &target,
+                               const Options &options, FVError *error)
+{
+    QString temporary;
+    const int fd = createTemporaryFile(target, &temporary, error);
+    if (fd < 0)
+        return false;
+    int code = writeAllAndSync(fd, data, options.durable);
     const int closeError = closeDescriptor(fd);
     if (code == 0)
         code = closeError;
-    if (code == 0)
-        runBeforeRenameHook(temporary, target);
-    if (code == 0
-        && ::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0)
-        code = errno;
     if (code != 0) {
-        ::unlink(temporaryName.constData());
+        ::unlink(QFile::encodeName(temporary).constData());
         return failWithErrno(code, target, error);
     }
-    if (durable)
-        syncFolder(folder);
-    return true;
+    return completeTemporaryFile(temporary, target, options, false, error);
+}
+
+// Checks common to both ways of writing; the resolved target, or a null text with *error.
+QString checkedTarget(const QString &path, qint64 bytes, const Options &options, FVError *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QString::fromLatin1(kErrorDomain), WriteFailed,
+                 QStringLiteral("Could not write a file without a name"));
+        return QString();
+    }
+    const QString target = resolvedTarget(path);
+    const QFileInfo targetInfo(target);
+    if (targetInfo.isDir()) {
+        setError(error, QString::fromLatin1(kErrorDomain), WriteFailed,
+                 QStringLiteral("Could not write %1: it is a folder").arg(target));
+        return QString();
+    }
+    if (targetInfo.exists() && !targetInfo.isWritable()) {
+        setError(error, QString::fromLatin1(kErrorDomain), WriteFailed,
+                 QStringLiteral("Could not write %1: the file is read-only").arg(target));
+        return QString();
+    }
+    // A folder that cannot be written says so first: a read-only disk often reports no room.
+    const QString folder = targetInfo.absolutePath();
+    if (QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        const int code = errno;
+        failWithErrno(code, target, error);
+        return QString();
+    }
+    if (options.checkFreeSpace
+        && !hasRoomFor(bytes + qMax<qint64>(options.reserveBytes, 0), target, error))
+        return QString();
+    removeStaleTemporaryFiles(folder);
+    return target;
 }
 
 } // namespace
@@ -326,28 +478,57 @@ FVError writeProblemAt(const QString &path, qint64 bytes)
     return {};
 }
 
+FVError failureAt(const QString &path, const QString &reason, qint64 bytes)
+{
+    FVError problem = writeProblemAt(path, bytes);
+    if (problem.code != 0)
+        return problem;
+    return FVError{QString::fromLatin1(kErrorDomain), WriteFailed,
+                   QStringLiteral("Could not write %1: %2").arg(path, reason)};
+}
+
 bool writeFile(const QByteArray &data, const QString &path, const Options &options, FVError *error)
 {
-    if (path.isEmpty())
-        return failWith(error, kErrorDomain, WriteFailed,
-                        QStringLiteral("Could not write a file without a name"));
-    const QString target = resolvedTarget(path);
-    const QFileInfo targetInfo(target);
-    if (targetInfo.isDir())
-        return failWith(error, kErrorDomain, WriteFailed,
-                        QStringLiteral("Could not write %1: it is a folder").arg(target));
-    if (targetInfo.exists() && !targetInfo.isWritable())
-        return failWith(error, kErrorDomain, WriteFailed,
-                        QStringLiteral("Could not write %1: the file is read-only").arg(target));
-    if (options.checkFreeSpace
-        && !hasRoomFor(qint64(data.size()) + qMax<qint64>(options.reserveBytes, 0), target, error))
+    const QString target = checkedTarget(path, qint64(data.size()), options, error);
+    if (target.isNull())
         return false;
-    removeStaleTemporaryFiles(targetInfo.absolutePath());
+    const QFileInfo targetInfo(target);
     // A device or pipe is written to, never replaced by a file.
     const bool special = targetInfo.exists() && !targetInfo.isFile();
-    return options.atomically && !special
-               ? writeThroughTemporaryFile(data, target, options.durable, error)
-               : writeInPlace(data, target, options.durable, error);
+    return options.atomically && !special ? writeThroughTemporaryFile(data, target, options, error)
+                                          : writeInPlace(data, target, options.durable, error);
+}
+
+bool writeFileWith(const QString &path, const FileStep &produce, const Options &options,
+                   FVError *error)
+{
+    const QString target = checkedTarget(path, 0, options, error);
+    if (target.isNull())
+        return false;
+    if (QFileInfo(target).exists() && !QFileInfo(target).isFile())
+        return failWith(error, kErrorDomain, WriteFailed,
+                        QStringLiteral("Could not write %1: it is not a regular file").arg(target));
+    QString temporary;
+    const int fd = createTemporaryFile(target, &temporary, error);
+    if (fd < 0)
+        return false;
+    closeDescriptor(fd);
+    FVError produceError;
+    if (!produce || !produce(temporary, &produceError)) {
+        ::unlink(QFile::encodeName(temporary).constData());
+        if (produceError.message.isEmpty())
+            produceError = FVError{QString::fromLatin1(kErrorDomain), WriteFailed,
+                                   QStringLiteral("Could not write %1").arg(target)};
+        return failWith(error, produceError);
+    }
+    return completeTemporaryFile(temporary, target, options, true, error);
+}
+
+QString temporaryPathFor(const QString &target)
+{
+    const QFileInfo info(target);
+    temporaryFolderJournal().note(info.absolutePath());
+    return info.absolutePath() + QLatin1Char('/') + temporaryFileName(info.fileName());
 }
 
 bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, const Options &options,
@@ -409,6 +590,74 @@ int removeStaleTemporaryFiles(const QString &folder)
         if (QFile::remove(path)) {
             ++removed;
             FV_LOG(QStringLiteral("Removed %1, left by a write that never finished").arg(path));
+        }
+    }
+    return removed;
+}
+
+namespace {
+
+const QRegularExpression &workFolderPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^folvara-work-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    return pattern;
+}
+
+} // namespace
+
+QString makeWorkFolder(FVError *error)
+{
+    const QString root = AppLocations::temporaryDirectory();
+    QDir().mkpath(root);
+    int code = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString path = root + QLatin1Char('/') + workFolderPrefix() + QLatin1Char('-')
+                             + QString::number(getpid()) + QLatin1Char('-') + randomSuffix();
+        if (::mkdir(QFile::encodeName(path).constData(), 0700) == 0)
+            return path;
+        code = errno;
+        if (code != EEXIST)
+            break;
+    }
+    failWithErrno(code, root, error);
+    return QString();
+}
+
+void removeWorkFolder(const QString &folder)
+{
+    if (!folder.isEmpty())
+        QDir(folder).removeRecursively();
+}
+
+int removeAbandonedWorkFolders()
+{
+    const QString root = AppLocations::temporaryDirectory();
+    const QStringList names =
+        QDir(root).entryList({workFolderPrefix() + QStringLiteral("-*")},
+                             QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = workFolderPattern().match(name);
+        if (!match.hasMatch() || processIsRunning(match.captured(1).toLongLong()))
+            continue;
+        const QString path = root + QLatin1Char('/') + name;
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+            || status.st_uid != ::getuid())
+            continue;
+        QFile note(path + QLatin1Char('/') + QLatin1String(kOutputFoldersNote));
+        // A few folders per run; a note grown larger is no note of ours.
+        if (note.size() < 1024 * 1024 && note.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> lines = note.readAll().split('\n');
+            for (const QByteArray &line : lines) {
+                if (!line.isEmpty())
+                    removeStaleTemporaryFiles(QFile::decodeName(line));
+            }
+        }
+        if (QDir(path).removeRecursively()) {
+            ++removed;
+            FV_LOG(QStringLiteral("Removed %1, left by a run that never finished").arg(path));
         }
     }
     return removed;

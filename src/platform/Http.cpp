@@ -62,6 +62,7 @@ private:
         reply.networkError = 301;
         reply.errorString = networkModuleError();
         reply.abort = abort;
+        reply.failure = Http::Failure::Unavailable;
         const Http::Client::Completion completion = std::exchange(m_completion, {});
         // The completion may delete the client, and this exchange with it.
         const QPointer<UnavailableExchange> self(this);

@@ -40,10 +40,25 @@ struct Request
     int transferTimeoutMilliseconds = 0;
     Redirects redirects = Redirects::Default;
     /// A reply body longer than this (counted on the bytes read, after any transfer
-    /// compression) is aborted; -1 for no bound.
+    /// compression) is aborted; -1 for no bound. Either way the library holds at most a
+    /// small buffer of unread bytes (it stops reading the connection while it is full).
     qint64 maxReplyBytes = -1;
     /// A reply not complete this long after the last of its upload is aborted; 0 for none.
     int deadlineMilliseconds = 0;
+};
+
+/// Why an exchange failed, in the terms the user is told.
+enum class Failure {
+    None,
+    Offline,           // the system has no network
+    HostNotFound,      // the name does not resolve
+    ConnectionRefused, // nothing listens at the host's port
+    ConnectionClosed,  // the server dropped the connection
+    TimedOut,
+    SecureConnection, // TLS could not be set up
+    HttpStatus,       // the server answered with an error status
+    Unavailable,      // the program cannot use the network (its module is missing)
+    Other,
 };
 
 struct Reply
@@ -58,6 +73,8 @@ struct Reply
     /// What was read of the body (at most maxReplyBytes + 1 bytes).
     QByteArray body;
     Abort abort = Abort::None;
+    /// None when the transfer succeeded (an error status of the server is HttpStatus).
+    Failure failure = Failure::None;
 
     bool succeeded() const { return networkError == 0 && abort == Abort::None; }
 };

@@ -132,10 +132,11 @@ QKeyCombination keyEquivalentCombination(const QString &keyEquivalent, quint64 f
         return QKeyCombination();
     const QChar character = keyEquivalent.at(0);
     int key = 0;
-    // The delete character and backspace name the Delete key; 0xF728 the forward delete.
-    if (character.unicode() == 0x7f || character.unicode() == 0x08)
-        key = Qt::Key_Backspace;
-    else if (character.unicode() == 0xf728)
+    quint64 shift = 0;
+    // The delete character and backspace name the Delete key, 0xF728 the forward delete: both
+    // are the PC's Delete key here, as the Edit menu shows it (the views take Backspace too).
+    if (character.unicode() == 0x7f || character.unicode() == 0x08
+        || character.unicode() == 0xf728)
         key = Qt::Key_Delete;
     else if (character.unicode() == 0x1b)
         key = Qt::Key_Escape;
@@ -143,9 +144,12 @@ QKeyCombination keyEquivalentCombination(const QString &keyEquivalent, quint64 f
         key = Qt::Key_Return;
     else if (character.isPrint())
         key = character.toUpper().unicode();
+    // A capital letter is typed with Shift: "R" and "r" are two shortcuts.
+    if (character.isLetter() && character.isUpper())
+        shift = ModifierShift;
     if (key == 0)
         return QKeyCombination();
-    return QKeyCombination(qtModifiers(flags & ~ModifierNumericPad), Qt::Key(key));
+    return QKeyCombination(qtModifiers((flags | shift) & ~ModifierNumericPad), Qt::Key(key));
 }
 
 } // namespace KeyMapping

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 /// The program's one cookie store: every client made with Cookies::Shared uses it.
@@ -52,10 +54,80 @@ SharedCookieJar &sharedJar()
     return jar;
 }
 
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+bool systemReportsOffline()
+{
+    const QNetworkInformation *information = QNetworkInformation::instance();
+    return information
+           && information->reachability() == QNetworkInformation::Reachability::Disconnected;
+}
+
+Http::Failure failureOf(QNetworkReply::NetworkError error, int httpStatus, Http::Reply::Abort abort)
+{
+    if (abort == Http::Reply::Abort::Deadline)
+        return Http::Failure::TimedOut;
+    if (abort != Http::Reply::Abort::None)
+        return Http::Failure::Other;
+    if (httpStatus >= 300)
+        return Http::Failure::HttpStatus;
+    Http::Failure failure = Http::Failure::Other;
+    switch (error) {
+    case QNetworkReply::NoError:
+        return Http::Failure::None;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        failure = Http::Failure::HostNotFound;
+        break;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return Http::Failure::ConnectionRefused;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+        return Http::Failure::ConnectionClosed;
+    // A transfer timeout ends the reply as cancelled; the caller's own cancel is an abort.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return Http::Failure::TimedOut;
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::InsecureRedirectError:
+        return Http::Failure::SecureConnection;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return Http::Failure::Offline;
+    default:
+        break;
+    }
+    // A name that does not resolve on a machine without a network is the network's fault.
+    return systemReportsOffline() ? Http::Failure::Offline : failure;
+}
+
 QNetworkRequest::RedirectPolicy redirectPolicy(Http::Redirects redirects)
 {
     return redirects == Http::Redirects::Manual ? QNetworkRequest::ManualRedirectPolicy
                                                 : QNetworkRequest::NoLessSafeRedirectPolicy;
+}
+
+// What Qt's network thread may hold unread: without a bound it keeps reading a fast reply
+// into memory however little of it is taken here. Qt hands the bound to that thread only
+// while the thread's request exists, and drops it otherwise; a request with a body starts
+// there one turn of the event loop after it is made, a redirect starts a new one, and a
+// body that must be buffered first starts later still. So the bound is given again after
+// each of those starts, before any reply can have arrived, and once more as the request
+// goes out for what comes later than all of them.
+void boundReadBuffer(QNetworkReply *reply, qint64 bytes)
+{
+    const auto give = [reply, bytes] { reply->setReadBufferSize(bytes); };
+    // Posted after Qt's own start, so it arrives once the request is there.
+    const auto giveAfterStart = [reply, give] {
+        QMetaObject::invokeMethod(reply, give, Qt::QueuedConnection);
+    };
+    give();
+    giveAfterStart();
+    QObject::connect(reply, &QNetworkReply::redirected, reply, giveAfterStart);
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, give);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, give);
 }
 
 class ModuleExchange final : public Http::Exchange
@@ -87,6 +159,8 @@ public:
                     m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
                 if (known && length > m_maxBytes)
                     abortWith(Http::Reply::Abort::TooLarge);
+                else if (known && length > 0)
+                    m_received.reserve(qsizetype(length));
             });
         }
         // Read as it comes, so that the bound counts what has arrived.
@@ -122,7 +196,20 @@ private:
             m_received += m_reply->readAll();
             return;
         }
-        m_received += m_reply->read(m_maxBytes + 1 - m_received.size());
+        // Read straight into the body, as much as has come and the bound leaves: neither a
+        // buffer sized to the bound for each read nor the copies of a growing body.
+        const qint64 room = m_maxBytes + 1 - m_received.size();
+        const qint64 chunk = std::min(room, m_reply->bytesAvailable());
+        if (chunk > 0) {
+            const qsizetype start = m_received.size();
+            if (start + chunk > m_received.capacity() && start + chunk > kReadBufferBytes)
+                // Once a body is large, room up to the bound is taken in one step: its pages
+                // are only backed as the body fills them.
+                m_received.reserve(qsizetype(m_maxBytes + 1));
+            m_received.resize(start + qsizetype(chunk));
+            const qint64 read = m_reply->read(m_received.data() + start, chunk);
+            m_received.resize(start + qsizetype(std::max<qint64>(read, 0)));
+        }
         if (m_received.size() > m_maxBytes)
             abortWith(Http::Reply::Abort::TooLarge);
     }
@@ -139,6 +226,7 @@ private:
         reply.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         reply.body = std::exchange(m_received, {});
         reply.abort = m_abort;
+        reply.failure = failureOf(m_reply->error(), reply.httpStatus, m_abort);
         m_reply->disconnect(this);
         m_reply->deleteLater();
         m_reply = nullptr;
@@ -204,6 +292,10 @@ public:
                 m_manager->sendCustomRequest(networkRequest, request.method, request.bodyDevice);
         else
             reply = m_manager->sendCustomRequest(networkRequest, request.method, request.body);
+        boundReadBuffer(reply,
+                        request.maxReplyBytes >= 0
+                            ? std::min<qint64>(request.maxReplyBytes + 1, kReadBufferBytes)
+                            : kReadBufferBytes);
         return new ModuleExchange(this, reply, request, std::move(completion));
     }
 

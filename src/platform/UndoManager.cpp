@@ -1,11 +1,26 @@
 #include "UndoManager.h"
 
+#include "Assert.h"
 #include "Log.h"
 #include "NotificationCenter.h"
 
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// Steps made by the event close with the manager's own event loop, and the stacks have no lock:
+// a call from any other thread is a programming error (a model object made or used on a worker).
+void checkUndoManagerThread(const UndoManager *manager, const char *operation)
+{
+    FV_ASSERT(QThread::currentThread() == manager->thread(),
+              QStringLiteral("UndoManager::%1 called on another thread than the manager's.")
+                  .arg(QLatin1String(operation)));
+}
+
+} // namespace
 
 UndoManager::UndoManager(QObject *parent)
     : QObject(parent)
@@ -16,6 +31,7 @@ UndoManager::~UndoManager() = default;
 
 void UndoManager::beginUndoGrouping()
 {
+    checkUndoManagerThread(this, "beginUndoGrouping");
     if (m_groupingLevel == 0)
         m_openGroup = std::make_unique<Group>();
     ++m_groupingLevel;
@@ -24,6 +40,7 @@ void UndoManager::beginUndoGrouping()
 
 void UndoManager::endUndoGrouping()
 {
+    checkUndoManagerThread(this, "endUndoGrouping");
     if (m_groupingLevel == 0) {
         FV_LOG(QStringLiteral("endUndoGrouping called without an open group; ignored."));
         return;
@@ -65,6 +82,7 @@ void UndoManager::setGroupsByEvent(bool groupsByEvent)
 
 void UndoManager::registerUndo(const void *target, std::function<void()> action)
 {
+    checkUndoManagerThread(this, "registerUndo");
     if (!action || !isUndoRegistrationEnabled())
         return;
     if (m_state == State::Normal && !m_redoStack.empty())
@@ -113,6 +131,7 @@ void UndoManager::closeEventGroup()
 
 void UndoManager::setActionName(const QString &actionName)
 {
+    checkUndoManagerThread(this, "setActionName");
     if (m_openGroup) {
         m_openGroup->actionName = actionName;
     } else if (m_state == State::Undoing) {
@@ -150,6 +169,7 @@ bool UndoManager::canRedo() const
 
 void UndoManager::undo()
 {
+    checkUndoManagerThread(this, "undo");
     if (m_state != State::Normal) {
         FV_LOG(QStringLiteral("undo called while undoing or redoing; ignored."));
         return;
@@ -176,6 +196,7 @@ void UndoManager::undo()
 
 void UndoManager::redo()
 {
+    checkUndoManagerThread(this, "redo");
     if (m_state != State::Normal) {
         FV_LOG(QStringLiteral("redo called while undoing or redoing; ignored."));
         return;
@@ -245,6 +266,7 @@ void UndoManager::trimUndoStack()
 
 void UndoManager::removeAllActions()
 {
+    checkUndoManagerThread(this, "removeAllActions");
     m_undoStack.clear();
     m_redoStack.clear();
     if (m_openGroup)
@@ -256,6 +278,7 @@ void UndoManager::removeAllActions()
 
 void UndoManager::removeAllActionsWithTarget(const void *target)
 {
+    checkUndoManagerThread(this, "removeAllActionsWithTarget");
     auto strip = [target](Group &group) {
         std::erase_if(group.actions,
                       [target](const Action &action) { return action.target == target; });
@@ -274,11 +297,13 @@ void UndoManager::removeAllActionsWithTarget(const void *target)
 
 void UndoManager::disableUndoRegistration()
 {
+    checkUndoManagerThread(this, "disableUndoRegistration");
     ++m_disableCount;
 }
 
 void UndoManager::enableUndoRegistration()
 {
+    checkUndoManagerThread(this, "enableUndoRegistration");
     if (m_disableCount == 0) {
         FV_LOG(QStringLiteral("enableUndoRegistration called more often than disable; ignored."));
         return;

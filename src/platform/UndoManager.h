@@ -18,6 +18,10 @@
 /// "NSUndoManagerDidUndoChangeNotification", "NSUndoManagerWillRedoChangeNotification" and
 /// "NSUndoManagerDidRedoChangeNotification" (object: the manager) through the default
 /// NotificationCenter, and emits `changed()` whenever what can be undone or redone changes.
+///
+/// Threads: the manager lives on the thread that made it (the main thread for a document's), and
+/// every change of its stacks is made there; a call from another thread is a broken invariant and
+/// goes through FV_ASSERT before anything changes.
 class UndoManager final : public QObject
 {
     Q_OBJECT

@@ -182,13 +182,38 @@ void UserDefaults::settingsDirectoryDidChange()
 
 void UserDefaults::switchToFile(const QString &filePath)
 {
+    QList<std::pair<const void *, std::function<void()>>> handlers;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (filePath == m_filePath)
+            return;
+        if (m_dirty)
+            writeFileLocked(nullptr);
+        m_filePath = filePath;
+        readFileLocked();
+        handlers = m_fileChangeHandlers;
+    }
+    // The handlers use the store again.
+    for (const auto &entry : handlers)
+        entry.second();
+}
+
+void UserDefaults::setFileChangeHandler(const void *owner, std::function<void()> handler)
+{
     QMutexLocker lock(&m_mutex);
-    if (filePath == m_filePath)
-        return;
-    if (m_dirty)
-        writeFileLocked(nullptr);
-    m_filePath = filePath;
-    readFileLocked();
+    for (auto &entry : m_fileChangeHandlers) {
+        if (entry.first == owner) {
+            entry.second = std::move(handler);
+            return;
+        }
+    }
+    m_fileChangeHandlers.append({owner, std::move(handler)});
+}
+
+void UserDefaults::removeFileChangeHandler(const void *owner)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fileChangeHandlers.removeIf([owner](const auto &entry) { return entry.first == owner; });
 }
 
 QString UserDefaults::filePath() const

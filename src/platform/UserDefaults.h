@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QDateTime>
 #include <QMutex>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,8 +44,12 @@ public:
     static UserDefaults &standardUserDefaults();
     /// Tells the program's store (when it exists) that the settings folder changed (a test set
     /// FOLVARA_HOME): it saves its changes and reads the file of the new folder, keeping its
-    /// registered defaults.
+    /// registered defaults, then calls its file-change handlers.
     static void settingsDirectoryDidChange();
+    /// Called, outside the store's lock, each time the store has read another file, so that
+    /// what its owner seeds at start-up is there in the new file too. One handler per owner.
+    void setFileChangeHandler(const void *owner, std::function<void()> handler);
+    void removeFileChangeHandler(const void *owner);
     /// File name of the program's store.
     static QString standardFileName();
 
@@ -117,6 +123,7 @@ private:
     void switchToFile(const QString &filePath);
 
     mutable QMutex m_mutex;
+    QList<std::pair<const void *, std::function<void()>>> m_fileChangeHandlers;
     QString m_filePath;
     QVariantMap m_registered;
     QVariantMap m_stored;

@@ -26,6 +26,8 @@ public:
     // Opening it (the export entry's last step)
     /// The window is up as a sheet.
     virtual bool isWindowVisible() const { return false; }
+    /// Brings the window that is up to the front (asked again while it shows).
+    virtual void raiseWindow() {}
     virtual void setDefaultValues() {}
     /// One-based spread numbers: "1-3, 5".
     virtual void setExportRange(const QString &) {}

@@ -1,6 +1,7 @@
 // The project window's keys, its event filter and the main-menu actions it carries: validation,
 // the View menu's check marks, the template filter mode, album versions and the debug windows.
 #include "FVProjectWindow.h"
+#include "DesignerAreaInterface.h"
 #include "ProjectWindowApplication.h"
 #include "ScrollSyncHandler.h"
 #include "browser/ImageBrowserCollectionView.h"
@@ -41,6 +42,9 @@ constexpr const char *kCommandsFilterSelector = "templatesFilteringModeChanged:"
 constexpr const char *kCommandsMouseToolSelector = "mouseButtonSelected:";
 constexpr const char *kCommandsHandToolSelector = "handButtonSelected:";
 constexpr const char *kCommandsSelectAllSelector = "onMenuItemSelectAllSpreads:";
+// The application's own items for the two browsing tools, which reach the same commands.
+constexpr const char *kCommandsArrowToolItemSelector = "onMenuItemArrowTool:";
+constexpr const char *kCommandsHandToolItemSelector = "onMenuItemHandTool:";
 constexpr const char *kCommandsTimelineSelector = "onMenuItemShowHideTimeline:";
 constexpr const char *kCommandsContextSelector = "onMenuItemShowHideContexView:";
 constexpr const char *kCommandsBrowserSelector = "onMenuItemShowHideImageBrowser:";
@@ -54,6 +58,24 @@ constexpr const char *kCommandsVersionSelector = "addAlbumVersion:";
 constexpr const char *kCommandsExportSelector = "exportAlbum:";
 constexpr const char *kCommandsDebugSelector = "showDebugWindow:";
 constexpr const char *kCommandsSpecDebugSelector = "showAlbumSpecificationDebugWindow:";
+// The designer's items.
+constexpr const char *kCommandsViewModeSelector = "viewModeStateChanged:";
+constexpr const char *kCommandsRealSizeSelector = "realSizeModePressed:";
+constexpr const char *kCommandsZoomToFitSelector = "zoomToFitButtonPressed:";
+constexpr const char *kCommandsSafeZoneSelector = "safeZoneModeButtonPressed:";
+constexpr const char *kCommandsSmartGuidesSelector = "smartGuidesButtonPressed:";
+constexpr const char *kCommandsInstrumentSelector = "designerInstrumentChanged:";
+
+bool commandsIsViewModeSelector(const QString &selector)
+{
+    for (const char *name : {kCommandsViewModeSelector, kCommandsRealSizeSelector,
+                             kCommandsZoomToFitSelector, kCommandsSafeZoneSelector,
+                             kCommandsSmartGuidesSelector}) {
+        if (selector == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
 
 // The list commands: the action, the spreads list's name for it (none: not the list's), the
 // context-menu key it runs (the views identify commands by key; two items change theirs as they
@@ -214,11 +236,17 @@ bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
         passOn = false;
         const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
         const bool animating = m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
-        if (!animating && !(m_isDesignerViewMode && m_isFirstResponderDesignerView)
-            && spreadsOrTimeline && album
-            && !AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign())
-            showHintWithType(AlbumManager::HintDesignerDisallowed);
-        // Opening and closing the designer belong to the designer, which is not here yet.
+        if (!animating && m_isDesignerViewMode && m_isFirstResponderDesignerView) {
+            designerViewDisappearingAnimationWithComplitionBlock({});
+        } else if (!animating && spreadsOrTimeline && album) {
+            if (AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign()) {
+                const qint64 active = activeSpreadIndex();
+                designerViewAppearingAnimation(
+                    active >= 0 && active < album->currentSpreadsCount() ? active : -1);
+            } else {
+                showHintWithType(AlbumManager::HintDesignerDisallowed);
+            }
+        }
     }
     if (command && !shift) {
         if (m_isFirstResponderImageBrowser) {
@@ -314,6 +342,11 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
     const QString selector = commandsSelectorOf(item);
     if (selector.isEmpty())
         return std::nullopt;
+    // The canvas with the keys validates the designer's clipboard, frame and arrange items.
+    if (m_isDesignerViewMode && m_isFirstResponderDesignerView && m_designerArea) {
+        if (const std::optional<bool> designer = m_designerArea->validateMenuItem(item))
+            return designer;
+    }
     const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
     if (selector == QLatin1String(kCommandsFilterSelector)) {
         const qint64 mode = currentProjectFilterMode();
@@ -321,12 +354,24 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
         return !m_isPickingTemplateMode;
     }
     if (selector == QLatin1String(kCommandsMouseToolSelector)
-        || selector == QLatin1String(kCommandsHandToolSelector)) {
+        || selector == QLatin1String(kCommandsHandToolSelector)
+        || selector == QLatin1String(kCommandsArrowToolItemSelector)
+        || selector == QLatin1String(kCommandsHandToolItemSelector)) {
         item->setVisible(!m_isDesignerViewMode);
-        const bool hand = selector == QLatin1String(kCommandsHandToolSelector);
+        const bool hand = selector == QLatin1String(kCommandsHandToolSelector)
+                          || selector == QLatin1String(kCommandsHandToolItemSelector);
         item->setShortcut(m_isDesignerViewMode ? QKeySequence()
                                                : QKeySequence(hand ? Qt::Key_H : Qt::Key_V));
         return !m_isDesignerViewMode;
+    }
+    if (commandsIsViewModeSelector(selector)) {
+        removeUnusedSeparator(item);
+        validateViewModeMenuItem(item);
+        return m_isDesignerViewMode && !(m_designerArea && m_designerArea->clearModeActive());
+    }
+    if (selector == QLatin1String(kCommandsInstrumentSelector)) {
+        validateDesignerToolsMenuItem(item);
+        return m_isDesignerViewMode;
     }
     if (selector == QLatin1String(kCommandsSelectAllSelector)) {
         item->setVisible(!m_isDesignerViewMode);
@@ -346,7 +391,8 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
         || selector == QLatin1String(kCommandsExportSelector))
         return !m_isDesignerViewMode && m_albumExporterWindow != nullptr;
     if (selector == QLatin1String(kCommandsNumbersSelector))
-        return isShouldShowProofingMenuItemEnabled();
+        return isShouldShowProofingMenuItemEnabled()
+            && !(m_isDesignerViewMode && m_designerArea && m_designerArea->clearModeActive());
     if (selector == QLatin1String(kCommandsImportSelector))
         return !m_isPickingTemplateMode && !m_isDesignerViewMode
             && !QApplication::activeModalWidget();
@@ -362,8 +408,23 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
 bool FVProjectWindow::performMenuAction(QAction *item)
 {
     const QString selector = commandsSelectorOf(item);
+    if (m_isDesignerViewMode && m_isFirstResponderDesignerView && m_designerArea
+        && m_designerArea->performMenuAction(item))
+        return true;
     if (selector == QLatin1String(kCommandsFilterSelector))
         templatesFilteringModeChanged(item);
+    else if (selector == QLatin1String(kCommandsViewModeSelector))
+        viewModeStateChanged();
+    else if (selector == QLatin1String(kCommandsRealSizeSelector))
+        realSizeModePressed();
+    else if (selector == QLatin1String(kCommandsZoomToFitSelector))
+        zoomToFitButtonPressed();
+    else if (selector == QLatin1String(kCommandsSafeZoneSelector))
+        safeZoneModeButtonPressed();
+    else if (selector == QLatin1String(kCommandsSmartGuidesSelector))
+        smartGuidesButtonPressed();
+    else if (selector == QLatin1String(kCommandsInstrumentSelector))
+        designerInstrumentChanged(item);
     else if (selector == QLatin1String(kCommandsMouseToolSelector))
         mouseButtonSelected();
     else if (selector == QLatin1String(kCommandsHandToolSelector))
@@ -741,6 +802,8 @@ void FVProjectWindow::onMenuItemFitView(QAction *sender)
     const bool wasOn = sender && sender->isCheckable() ? !sender->isChecked() : m_isFitModeActivated;
     showHideFitModeState(!wasOn);
     updateMainMenu();
+    if (m_isDesignerViewMode && !wasOn)
+        fitSpreadInDesignerView(false);
 }
 
 void FVProjectWindow::onMenuItemShouldShowProofingImageNumbers()

@@ -243,8 +243,7 @@ void FVProjectWindow::showRelinkPanelForResources(const QList<ImageResourcePtr> 
     panel->setWindowTitle(localized("ImageBrowserLocateImageFile") + QLatin1Char(' ')
                           + selectedFileNamesFromSelectedResources(images));
     panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilter(QStringLiteral("*.[jJ][pP][gG] *.[jJ][pP][eE][gG] *.[tT][iI][fF][fF] "
-                                        "*.[tT][iI][fF] *.[pP][nN][gG] *.[pP][sS][dD]"));
+    panel->setNameFilter(importImagesNameFilter());
     beginOpenPanelSheet(std::move(panel), [this, images](const QStringList &paths) {
         const QFileInfo chosen(paths.last());
         relinkMissedResources(images, chosen.isDir() ? chosen.filePath() : chosen.path());
@@ -258,12 +257,29 @@ FVProjectWindow::RememberedSelection FVProjectWindow::rememberSelection() const
         const QStringList selected = m_imageBrowserView->getSelectedImageUUIDs();
         if (!selected.isEmpty())
             selection.imageUUID = selected.first();
+    } else if (m_timelineView) {
+        selection.timelineElementUUID = m_timelineView->selectedTimelineElementUUID();
     }
     return selection;
 }
 
 void FVProjectWindow::restoreSelection(const RememberedSelection &selection)
 {
+    if (!selection.timelineElementUUID.isEmpty()) {
+        // Found again by identity: the reload may have rebuilt the timeline's cells.
+        AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+        const QList<TimelineElementPtr> elements =
+            album ? album->arrayTimelineElements() : QList<TimelineElementPtr>();
+        for (const TimelineElementPtr &element : elements) {
+            if (element->uuid() != selection.timelineElementUUID)
+                continue;
+            if (m_spreadsView)
+                m_spreadsView->selectImageAtIndex(element->realIndexInSpread(),
+                                                  element->spreadIndex(), true);
+            return;
+        }
+        return;
+    }
     if (!selection.imageUUID.isEmpty())
         m_imageBrowserView->selectImageWithUUID(selection.imageUUID);
 }

@@ -33,15 +33,6 @@ const QStringList &importAllowedFileTypes()
     return types;
 }
 
-/// "*.[jJ][pP][gG]": the file system's names match whatever their case.
-QString importAnyCasePattern(const QString &extension)
-{
-    QString pattern = QStringLiteral("*.");
-    for (const QChar c : extension)
-        pattern += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-    return pattern;
-}
-
 /// An open panel that takes files and folders together (Qt has no such mode): what is selected
 /// in its list is taken as it stands, folders included, instead of opening a chosen folder.
 class ImportOpenPanel final : public QFileDialog
@@ -88,16 +79,23 @@ private:
 
 // Import
 
+QString FVProjectWindow::importImagesNameFilter()
+{
+    // The panels are the program's own, whose filters match names in any case.
+    QStringList patterns;
+    for (const QString &type : importAllowedFileTypes())
+        patterns.append(QStringLiteral("*.") + type);
+    return QStringLiteral("%1 (%2)").arg(localized("ImportImagesFileTypeName"),
+                                         patterns.join(QLatin1Char(' ')));
+}
+
 std::unique_ptr<QFileDialog> FVProjectWindow::openPanelForImportImages()
 {
     auto panel = std::make_unique<ImportOpenPanel>(this);
     panel->setWindowTitle(localized("ImportImageOpenPanelTitle"));
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setFoldersChosen(true);
-    QStringList patterns;
-    for (const QString &type : importAllowedFileTypes())
-        patterns.append(importAnyCasePattern(type));
-    panel->setNameFilter(patterns.join(QLatin1Char(' ')));
+    panel->setNameFilter(importImagesNameFilter());
     panel->setLabelText(QFileDialog::Accept, localized("ImportImagePromt"));
     if (m_document) {
         const QString start = m_document->imagesManager()->pathForMostRecentImageResource();
@@ -195,13 +193,22 @@ void FVProjectWindow::didReceiveDropOnImageTableWithPaths(const QStringList &pat
 
 void FVProjectWindow::exportAlbum()
 {
-    if (m_albumExporterWindow && !m_albumExporterWindow->isWindowVisible())
+    if (!m_albumExporterWindow)
+        return;
+    // Asked while it is up (behind another window, say), the export window comes forward.
+    if (m_albumExporterWindow->isWindowVisible())
+        m_albumExporterWindow->raiseWindow();
+    else
         exportAlbumAtRange(std::nullopt, false);
 }
 
 void FVProjectWindow::exportCloudProofingAlbum()
 {
-    if (m_albumExporterWindow && !m_albumExporterWindow->isWindowVisible())
+    if (!m_albumExporterWindow)
+        return;
+    if (m_albumExporterWindow->isWindowVisible())
+        m_albumExporterWindow->raiseWindow();
+    else
         exportAlbumAtRange(std::nullopt, true);
 }
 

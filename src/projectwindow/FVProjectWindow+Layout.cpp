@@ -73,6 +73,7 @@ void FVProjectWindow::splitViewDidResizeSubviews(CustomSplitView *)
 {
     if (m_isAnimationStopped)
         updatePickerViewFrame();
+    placeDesignerOverUpperPane();
 }
 
 QRect FVProjectWindow::paneFrame(const QWidget *pane) const

@@ -161,8 +161,7 @@ void FVProjectWindow::revealImageWithUUIDInImageBrowser(const QString &uuid)
 void FVProjectWindow::addImagesWithUUIDtoActiveSpread(const QStringList &uuids)
 {
     if (m_isDesignerViewMode) {
-        if (m_designerArea)
-            m_designerArea->addImageToDesignerViewWithUUIDs(uuids);
+        addImageToDesignerViewWithUUIDs(uuids);
         return;
     }
     m_spreadsView->addImageUUIDs(uuids, activeSpreadIndex());
@@ -202,8 +201,8 @@ bool FVProjectWindow::jumpToImage(const QString &timelineElementUUID, const QStr
         m_spreadsView->selectImageAtIndex(element->realIndexInSpread(), element->spreadIndex(),
                                           true);
         m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(element->spreadIndex(), true);
-        if (m_isDesignerViewMode && m_designerArea)
-            m_designerArea->addSelectionBoxAroundFrameWithImageUUID(element->imageUUID());
+        if (m_isDesignerViewMode)
+            addSelectionBoxAroundFrameWithImageUUID(element->imageUUID());
         return true;
     }
     for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination()) {

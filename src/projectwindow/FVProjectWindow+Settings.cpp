@@ -13,6 +13,7 @@
 #include <images/ImagesManager.h>
 #include <images/XMLElement.h>
 #include <platform/KeyedArchive.h>
+#include <platform/UserDefaults.h>
 #include <ui/controls/ConfirmButton.h>
 
 namespace Geometry = ProjectWindowGeometry;
@@ -54,6 +55,11 @@ QVariantMap FVProjectWindow::currentLayoutProperty() const
 void FVProjectWindow::cashProjectSettings()
 {
     DefaultsCenter::sharedInstance().setMainWindowProperty(currentLayoutProperty());
+    // The frame the user gave the window (not a maximised or full-screen one) opens the next.
+    if (isVisible() && !isMaximized() && !isFullScreen())
+        DefaultsCenter::sharedInstance().userDefaults().setValue(
+            QString::fromLatin1(kProjectWindowFrameKey),
+            GeometryText::fromRect(QRectF(frameGeometry())));
     saveUISettings();
 }
 

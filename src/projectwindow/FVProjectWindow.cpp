@@ -18,10 +18,13 @@
 #include <document/FVProjectDocument.h>
 #include <document/ProjectProofingManager.h>
 #include <foundation/AlertService.h>
+#include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
 #include <platform/Dispatch.h>
+#include <platform/KeyedArchive.h>
 #include <platform/NotificationCenter.h>
+#include <platform/UserDefaults.h>
 #include <platform/UndoManager.h>
 #include <ui/controls/ConfirmButton.h>
 #include <ui/controls/DebugWindow.h>
@@ -33,6 +36,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QWindow>
 #include <QIcon>
 #include <QDateTime>
 #include <QPainter>
@@ -143,6 +147,7 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     : QMainWindow(parent)
     , m_scrollSyncHandler(new ScrollSyncHandler(this))
     , m_exportWindowFactory(std::move(panels.exportWindow))
+    , m_designerAreaFactory(std::move(panels.designerArea))
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
@@ -165,6 +170,10 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
 FVProjectWindow::~FVProjectWindow()
 {
     qApp->removeEventFilter(this);
+    // The designer goes before the panels it reports to, then its undo history.
+    m_designerArea.reset();
+    m_designerUndoManager.reset();
+    m_dvFrameViewDelegate = nullptr;
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_slideAnimation)
         m_slideAnimation->stop();
@@ -216,6 +225,7 @@ void FVProjectWindow::buildInterface(const ProjectWindowPanels &panels)
             &FVProjectWindow::showHideImageBrowser);
     connect(m_contextViewButton, &QAbstractButton::clicked, this,
             &FVProjectWindow::showHideContextView);
+    connect(m_exportButton, &QAbstractButton::clicked, this, &FVProjectWindow::exportAlbum);
 
     m_splitMainAreaContext = new CustomSplitView(Qt::Horizontal, m_contentView);
     m_splitMainAreaContext->setObjectName(QStringLiteral("split_MainArea_Context"));
@@ -282,21 +292,32 @@ void FVProjectWindow::customInit()
         return;
     m_customInitDone = true;
 
-    // 1. Zoomed to the screen, past any project window already there.
+    // 1. Zoomed to the screen (or at the frame the user last gave a project window), past any
+    // project window already there; the whole frame, title bar included, stays on the screen.
     {
         m_placingWindow = true;
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        const QRect zoomed = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+        const QRect stored = GeometryText::rectFromString(
+                                 DefaultsCenter::sharedInstance().userDefaults().stringForKey(
+                                     QString::fromLatin1(kProjectWindowFrameKey)))
+                                 .toRect();
         QList<QRect> others;
+        QMargins margins;
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {
-            if (window != this && window->isVisible() && qobject_cast<FVProjectWindow *>(window))
-                others.append(window->frameGeometry());
+            if (window == this || !window->isVisible() || !qobject_cast<FVProjectWindow *>(window))
+                continue;
+            others.append(window->frameGeometry());
+            // The window manager's frame is not known before the window is shown: another
+            // project window's is the best guess.
+            if (window->windowHandle())
+                margins = window->windowHandle()->frameMargins();
         }
-        // A window's position is its frame's, its size the content's.
-        const QRect frame = ProjectWindowGeometry::cascadedFrame(zoomed, others);
-        resize(frame.size());
-        move(frame.topLeft());
+        m_frameToFit = ProjectWindowGeometry::cascadedFrame(
+            ProjectWindowGeometry::openingFrame(stored, available), others, available);
+        setGeometry(ProjectWindowGeometry::contentRectForFrame(m_frameToFit, margins));
+        m_placedSize = size();
         m_placingWindow = false;
     }
     setWindowTitle(m_document ? m_document->documentName() : QString());
@@ -409,9 +430,44 @@ void FVProjectWindow::observeNotifications()
                        [this](const Notification &) { updateProofingAlbumProperties(); });
 }
 
+void FVProjectWindow::fitFrameOnScreen()
+{
+    if (m_frameToFit.isNull() || m_placingWindow || !windowHandle())
+        return;
+    // A size given since (by the user, or by whoever opened the window) is kept.
+    if (size() != m_placedSize) {
+        m_frameToFit = QRect();
+        return;
+    }
+    const QMargins margins = windowHandle()->frameMargins();
+    // Without a window manager there is no frame, and the window already stands where it goes.
+    if (margins.isNull())
+        return;
+    const QRect frame = m_frameToFit;
+    m_frameToFit = QRect();
+    const QRect content = ProjectWindowGeometry::contentRectForFrame(frame, margins);
+    if (geometry() == content)
+        return;
+    m_placingWindow = true;
+    resize(content.size());
+    move(frame.topLeft()); // a window's position is its frame's
+    m_placingWindow = false;
+}
+
+void FVProjectWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitFrameOnScreen();
+}
+
 void FVProjectWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    fitFrameOnScreen();
+    // The window manager frames a window after it is shown, and its margins come without an
+    // event of the window's own: they are looked for a while.
+    for (int wait = 50; wait <= 2000 && !m_frameToFit.isNull(); wait *= 2)
+        QTimer::singleShot(wait, this, [this] { fitFrameOnScreen(); });
     if (m_customInitDone && !m_syncedOnScreen)
         synchroniseOnScreen();
 }
@@ -503,6 +559,7 @@ void FVProjectWindow::layoutMainArea()
         return;
     }
     m_splitWithImageBrowser->setGeometry(target);
+    placeDesignerOverUpperPane();
 }
 
 QRect FVProjectWindow::panelStackFrame() const
@@ -679,6 +736,7 @@ void FVProjectWindow::classifyFirstResponder(QWidget *view)
 void FVProjectWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    fitFrameOnScreen();
     if (!m_customInitDone || m_placingWindow)
         return;
     if (!m_inLiveResize) {
@@ -720,6 +778,12 @@ void FVProjectWindow::windowDidEndLiveResize()
     updateMainView();
 }
 
+void FVProjectWindow::windowDidResignKey()
+{
+    if (m_isDesignerViewMode && m_designerArea)
+        m_designerArea->removeClearModeAffect();
+}
+
 void FVProjectWindow::windowWillClose()
 {
     if (m_document) {
@@ -755,8 +819,12 @@ bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
             windowDidUpdate();
     }
-    if (watched == this && event->type() == QEvent::ActivationChange && isActiveWindow())
-        becomeKeyWindow();
+    if (watched == this && event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            becomeKeyWindow();
+        else
+            windowDidResignKey();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -882,17 +950,3 @@ void FVProjectWindow::cancelDisablingEvents()
     m_enableEventsTimers.clear();
     enableAllEvents();
 }
-
-// Designer bridge (the designer is not part of this window yet)
-
-bool FVProjectWindow::isUserCustomiseGhostSpread() const
-{
-    return m_isDesignerViewMode && m_isGhostSpreadOpenInDV;
-}
-
-bool FVProjectWindow::needDisableUndoRedoCommand() const
-{
-    return false;
-}
-
-void FVProjectWindow::saveDesignerChanges() {}

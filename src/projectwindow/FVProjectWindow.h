@@ -2,17 +2,23 @@
 #include "ProjectWindowPanels.h"
 #include "TrackingEventViewDelegate.h"
 
+#include <designer/canvas/DVDesignerAreaScrollViewDelegate.h>
+#include <designer/canvas/DVFrameViewWarningIconDelegate.h>
 #include <document/ProjectDocumentWindow.h>
 #include <images/ImageResource.h>
+#include <images/ImagesManager.h>
 #include <ui/controls/CustomSplitView.h>
 #include <ui/controls/HintPopupViewControllerDelegate.h>
 
+#include <QByteArray>
+#include <QColor>
 #include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -26,6 +32,9 @@ class AlbumExporterWindowInterface;
 class ConfirmButton;
 class DebugWindow;
 class DesignerAreaInterface;
+class DVManager;
+class DVTemplateLayout;
+class ForceDropHintView;
 class FVProjectDocument;
 class HintPopupViewController;
 class HorizontalSplitterBox;
@@ -58,9 +67,14 @@ class UndoManager;
 /// the document calls once after `setDocument`. Topic files: FVProjectWindow.cpp (construction,
 /// refreshes, focus, time, window events), +Layout (split views, panel toggles, fit mode),
 /// +Settings (the stored layout), +Navigation (the active spread), +TemplatePicker (the picker,
-/// undo notices, tools, status refreshes, import progress). Main thread.
+/// undo notices, tools, status refreshes, import progress), +DesignerView (the designer opened
+/// in the window: entering and leaving, the one undo step of a visit), +DesignerViewSaving (the
+/// design written back into the album), +DesignerViewServices (clipboard, pictures, selection,
+/// drops) and +DesignerViewFrames (templates, frame edits, view modes, menus). Main thread.
 class FVProjectWindow final : public QMainWindow,
                               public ProjectDocumentWindow,
+                              public DVDesignerAreaScrollViewDelegate,
+                              public DVFrameViewWarningIconDelegate,
                               public CustomSplitViewDelegate,
                               public SplitViewLimitsDelegate,
                               public TrackingEventViewDelegate,
@@ -79,6 +93,8 @@ public:
     static constexpr int kSlideMilliseconds = 200;
     /// A window resize counts as ended once no resize came for this long.
     static constexpr int kLiveResizeSettleMilliseconds = 250;
+    /// The setting that keeps the frame the user last gave a project window, as rectangle text.
+    static constexpr const char *kProjectWindowFrameKey = "projectWindowFrame";
     /// The delay before the import progress window is set up.
     static constexpr int kImportProgressDelayMilliseconds = 100;
     static constexpr double kHintBlockingSeconds = 1.5;
@@ -145,6 +161,8 @@ public:
     void windowDidResize();
     void windowDidEndLiveResize();
     void windowDidBecomeKey();
+    /// The window is no longer key: the designer's clear mode ends.
+    void windowDidResignKey();
     void windowWillClose();
     /// An event was handled while the window is key: the last edit time is now.
     void windowDidUpdate();
@@ -204,8 +222,8 @@ public:
     qreal maxImageBrowserHeight() const;
     void updateMainView();
     void adjustContextViewFrame() override;
-    void showHideImageBrowser();
-    void showHideContextView();
+    void showHideImageBrowser() override;
+    void showHideContextView() override;
     void showHideTimelinePressed();
     bool isImageBrowserViewVisible() const;
     bool isContextViewVisible() const;
@@ -344,6 +362,8 @@ public:
 
     /// The configured import panel, not yet shown (the caller owns it).
     std::unique_ptr<QFileDialog> openPanelForImportImages();
+    /// The open panels' filter of importable images: a name, then the extensions.
+    static QString importImagesNameFilter();
     void importImagesToProject();
     void importImagesToProjectWithPaths(const QStringList &paths);
     void saveLastImportImagePath(const QString &path);
@@ -396,8 +416,178 @@ public:
     qreal minBrowserHeight() const { return m_minBrowserHeight; }
     bool isUserCustomiseGhostSpread() const override;
     bool needDisableUndoRedoCommand() const override;
-    /// Writes the designer's layout back; nothing while no designer is open.
+    void setNeedDisableUndoRedoCommand(bool disable);
+
+    // The designer: entering and leaving (FVProjectWindow+DesignerView.cpp)
+
+    /// The move of the image-browser pane that carries a transition; the leave lasts longer.
+    static constexpr int kDesignerTransitionMilliseconds = 300;
+    static constexpr int kDesignerLeaveMilliseconds = 400;
+    /// The smallest image-browser height while designing, and again after it.
+    static constexpr qreal kDesignerMinBrowserHeight = 150;
+
+    /// Opens the designer for spread `spreadIndex` of the current list (-1: a new empty
+    /// spread); nothing while the template picker is up, while designing, or without a designer.
+    void designerViewAppearingAnimation(qint64 spreadIndex);
+    /// Closes the designer keeping its changes; `completion` runs once its views are gone, and
+    /// not at all when the designer refuses to close.
+    void designerViewDisappearingAnimationWithComplitionBlock(
+        const std::function<void()> &completion = {});
+    void closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+        const std::function<void()> &completion) override;
+    /// Writes the designer's state into its spread without leaving and without an undo step.
     void saveDesignerChanges() override;
+    bool allowClosingWindowWithDesignerView();
+    /// The undo action of one designer visit: swaps the album's spreads (when `edited`) and the
+    /// image library's state with the ones given, registering the opposite first.
+    void recoverySpreadAndIBState(bool edited, const QByteArray &albumData,
+                                  const std::optional<ImageState> &imagesState);
+    /// The frame-warning listener (the inspector's preview); not owned.
+    DVFrameViewWarningIconDelegate *dvFrameViewDelegate() const { return m_dvFrameViewDelegate; }
+    void setDvFrameViewDelegate(DVFrameViewWarningIconDelegate *delegate)
+    {
+        m_dvFrameViewDelegate = delegate;
+    }
+    /// None until the designer hint has been asked for in this window.
+    std::optional<bool> wasDVHintShown() const { return m_wasDVHintShown; }
+    void setWasDVHintShown(std::optional<bool> shown) { m_wasDVHintShown = shown; }
+    /// Makes the designer of each visit; without one the window opens no designer.
+    void setDesignerAreaFactory(
+        std::function<std::unique_ptr<DesignerAreaInterface>(FVProjectWindow &)> factory)
+    {
+        m_designerAreaFactory = std::move(factory);
+    }
+    bool hasDesignerAreaFactory() const { return bool(m_designerAreaFactory); }
+    qint64 lastActiveSpreadIndex() const { return m_lastActiveSpreadIndex; }
+    bool isGhostSpreadOpenInDV() const { return m_isGhostSpreadOpenInDV; }
+    QRect previousImageBrowserFrame() const { return m_previousImageBrowserFrame; }
+    /// The running move of the image-browser pane of a transition, or null.
+    QPropertyAnimation *designerTransitionAnimation() const { return m_designerMoveAnimation; }
+
+    // DVDesignerAreaScrollViewDelegate: the save steps (FVProjectWindow+DesignerView.cpp and
+    // FVProjectWindow+DesignerViewSaving.cpp)
+
+    void designerAreaDidStartTemplateSavingForSpreadElement(const SpreadElementPtr &spreadElement,
+                                                            bool isEdited) override;
+    void designerAreaDidFinishedTemplateSavingForSpreadElement(
+        const SpreadElementPtr &spreadElement) override;
+    void designerAreaShouldRemoveSpreadElement(const SpreadElementPtr &spreadElement) override;
+    void designerAreaShouldAddSpreadElement(const SpreadElementPtr &spreadElement) override;
+    void designerAreaShouldeUpdateSpreadWithImageUUIDs(const QStringList &imageUUIDs,
+                                                      const QStringList &timelineUUIDs) override;
+    void designerAreaShouldSaveTemplate(const TemplateLayoutPtr &templateLayout,
+                                        const SpreadElementPtr &spreadElement) override;
+    void designerAreaShouldUpdateParametersWithDesignerElements(
+        const QList<DVObjectPtr> &elements) override;
+    void designerAreaUpdateTemplate(const TemplateLayoutPtr &templateLayout,
+                                    const SpreadElementPtr &spreadElement) override;
+    /// Copies the layer order of `source`'s frames onto `target`'s, frame by frame.
+    static TemplateLayoutPtr updatedTemplateLayout(const TemplateLayoutPtr &source,
+                                                   const TemplateLayoutPtr &target);
+
+    // DVDesignerAreaScrollViewDelegate: clipboard, pictures, selection and drops
+    // (FVProjectWindow+DesignerViewServices.cpp)
+
+    PasteboardContainerPtr designerAreaCreatePasteboardContainer() override;
+    QImage designerAreaSpreadProxyImage() override;
+    QImage returnImageForUUID(const QString &imageUUID, const QSizeF &viewSize,
+                              qreal devicePixelRatio, QObject *context,
+                              const ImageCallback &done) override;
+    double returnRealImageSizeForUUID(const QString &imageUUID) override;
+    double outputScaleFactorForImageWithUUID(const QString &imageUUID, const QSizeF &frameSize,
+                                             double scale) override;
+    void designerAreaShouldSelectElement(const QList<DVObjectPtr> &selectedElements) override;
+    void designerAreaDidUpdateSelectionBoundingBox() override;
+    QString designerAreaPathToOriginalImageWithUUID(const QString &imageUUID) override;
+    void designerAreaVerifyPasteboardContainer(const PasteboardContainerPtr &container,
+                                               const std::function<void()> &completion) override;
+    void designerAreaVerifyArrayFilenames(
+        const QStringList &paths,
+        const std::function<void(const QStringList &imageUUIDs)> &completion) override;
+    void designerAreaViewDeselectAllImages() override;
+    std::optional<PreviewItem> designerAreaPreviewItemForImageUUID(
+        const QString &imageUUID) override;
+
+    // DVDesignerAreaScrollViewDelegate and the window's designer services: images, buttons,
+    // frames, edits, view modes and menus (FVProjectWindow+DesignerViewFrames.cpp)
+
+    bool isLandscapeImage(const QString &imageUUID) override;
+    QSizeF imageSize(const QString &imageUUID) override;
+    QSizeF originalImageSize(const QString &imageUUID) override;
+    bool isImageBrowserHidden() override;
+    bool isContextViewHidden() override;
+    void backButtonWasPressed() override;
+    bool saveTemplateWasPressed() override;
+    void selectContextMenuItem(qint32 command, const QStringList &imageUUIDs) override;
+    void designerAreaDidUpdateSelectionInImageBrowser() override;
+    std::optional<bool> designerAreaCheckDropedDuplicatedImages(
+        const QStringList &imageUUIDs) override;
+    void designerAreaShowForceDropHint(quint64 type, const QPoint &globalPoint) override;
+    void designerAreaHideForceDropHint() override;
+    LayoutFramePtr rectForIndex(qint64 index, qint64 spreadIndex) override;
+    void outputScaleFatorDidChange(double factor, const QString &frameUUID) override;
+    QColor dvContextViewLeftPageColor() const;
+    QColor dvContextViewRightPageColor() const;
+    /// A fade of the view's opacity over the default duration; the view takes `endFrame` at
+    /// once unless it is empty. The animation belongs to the view.
+    QPropertyAnimation *fadeOutAnimation(QWidget *view, double endValue, double startValue,
+                                         const QRect &endFrame);
+    LayoutFramePtr translateLayoutFrameForOutput(const LayoutFramePtr &layoutFrame) const;
+    LayoutFramePtr createLayoutFrameWithBleedForFrameWithUUID(const QString &frameUUID) const;
+    std::shared_ptr<DVTemplateLayout> currentDesignerTemplateLayout() const;
+    DVObjectPtr designerFrameWithUUID(const QString &frameUUID) const;
+    SpreadElementPtr designerSpreadElement() const;
+    DVManager *designerManager() const;
+    bool designerSelectionContainsEmptyImageFrame() const;
+    bool designerSelectionContainsEmptyImageFrameAndOtherFrames() const;
+    bool designerSelectionContainsMixedFrames() const;
+    qint64 designerViewContainsOnlyTextFrames() const;
+    void updateDVImageFrameViewForUUID(const QString &frameUUID, double zoom,
+                                       const QPointF &offset, double rotateAngle, double opacity,
+                                       bool addToUndoStack);
+    void updateImageFrameViewsWithUUIDs(const QStringList &frameUUIDs, double opacity,
+                                        bool addToUndoStack);
+    void updateDeisgnerElementWithUUIDs(const QStringList &frameUUIDs, qint32 strokeType,
+                                        double width, const QColor &color, qint32 storedUnit,
+                                        bool addToUndoStack);
+    void updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &frameUUIDs, double width,
+                                                   qint32 storedUnit, bool addToUndoStack);
+    void updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &frameUUIDs,
+                                                   const QColor &color, qint32 storedUnit,
+                                                   bool addToUndoStack);
+    void updateDesignerTemplateGapGapDistance(double gapDistance, qint32 unitType,
+                                              bool addToUndoStack);
+    void updateDesignerSpreadBackgroundWithLeftPageColor(const QColor &leftPageColor,
+                                                         const QColor &rightPageColor,
+                                                         bool isTemporary);
+    void realSizeModePressed();
+    void zoomToFitButtonPressed();
+    /// Flips the display mode here and in every other project being designed.
+    void viewModeStateChanged();
+    /// Flips the safe-zone guides here and in every other project being designed.
+    void safeZoneModeButtonPressed();
+    /// Flips the smart guides of this designer (the setting is shared).
+    void smartGuidesButtonPressed();
+    void designerInstrumentChanged(QAction *sender);
+    /// Check marks and visibility of the designer's view-mode items, by tag.
+    void validateViewModeMenuItem(QAction *item);
+    void validateDesignerToolsMenuItem(QAction *item);
+    /// The frame menu's designer items (tags 1, 5) or its browsing items (tags 0, 4).
+    void updateFrameMenu(bool designing);
+    void updateImageForUUID(const QString &imageUUID) override;
+    void updateImageFrameWithUUIDs(const QStringList &imageUUIDs) override;
+    void addSelectionBoxAroundFrameWithImageUUID(const QString &imageUUID);
+    void addImageToDesignerViewWithUUIDs(const QStringList &imageUUIDs);
+    bool fitSpreadAfterResizing() const;
+    void fitSpreadInDesignerView(bool animated);
+    bool isPointInSpread(const QPointF &globalPoint) const;
+    void displayResizeCursor(bool show, qint32 cursorType);
+    /// Calls `perform` for every other open project whose window is designing.
+    void updateParametersOfOpenedProjects(
+        const std::function<void(FVProjectWindow &window)> &perform);
+    UndoManager *designerViewUndoManager() const override;
+    bool isDragOperationShouldBeBlocked() const;
+    void updateDVFramesImageNumbers(bool hidden);
 
     // Parts
 
@@ -435,9 +625,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Once the window manager has framed the window: its frame at m_frameToFit.
+    void fitFrameOnScreen();
     void buildInterface(const ProjectWindowPanels &panels);
     void layoutContent();
     /// The set-up's synchronisation, once the panes have their sizes on screen.
@@ -493,6 +686,26 @@ private:
                                       int edge, bool deferShow = false);
     /// Clears the progress requirement however a load ends.
     void finishImageLoad();
+    // The designer's transitions (FVProjectWindow+DesignerView.cpp)
+    void designerEntryDidFinish(bool browserWasShown, const QRect &paneTarget);
+    void designerLeaveDidStart(const SpreadElementPtr &spread, const QRect &paneFrame,
+                               const QRect &designerEndFrame);
+    void designerLeaveDidFinish(const SpreadElementPtr &spread,
+                                const QList<DVObjectPtr> &selectedFrames,
+                                const std::function<void()> &completion);
+    /// Moves the view from one frame to the other, ease-in-ease-out; `started` runs when the
+    /// move begins, `finished` when it ends (also when it was stopped).
+    void addDesignerMoveAnimation(QWidget *view, const QRect &from, const QRect &to,
+                                  int milliseconds, std::function<void()> started,
+                                  std::function<void()> finished);
+    /// The designer's root view over the spreads and the timeline, following their pane.
+    void placeDesignerOverUpperPane();
+    /// The window keeps its size while a transition runs.
+    void setWindowResizable(bool resizable);
+    /// The designer manager's spread, or null.
+    SpreadElementPtr designedSpread() const;
+    /// The one document step of a visit, from the states it began with.
+    void registerDesignerVisitUndo();
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
     QWidget *m_contentView = nullptr;                  // central widget
@@ -519,7 +732,25 @@ private:
     std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &)>
         m_exportWindowFactory;
     std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
+    std::function<std::unique_ptr<DesignerAreaInterface>(FVProjectWindow &)> m_designerAreaFactory;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
+    /// The visit's own undo manager once the document has its own back (the designer keeps it).
+    std::unique_ptr<UndoManager> m_designerUndoManager;
+    QPointer<QPropertyAnimation> m_designerMoveAnimation;
+    /// The hint over the canvas that Ctrl forces a refused drop; made on first use.
+    QPointer<ForceDropHintView> m_designerDropHintView;
+    DVFrameViewWarningIconDelegate *m_dvFrameViewDelegate = nullptr; // not owned
+    std::optional<bool> m_wasDVHintShown;
+    QRect m_previousImageBrowserFrame;
+    /// The states taken off the stacks at the start of the save steps.
+    std::optional<QByteArray> m_visitAlbumState;
+    std::optional<ImageState> m_visitImagesState;
+    bool m_visitRecorded = false;
+    bool m_visitRemovedAlbumSpread = false;
+    bool m_visitEdited = false;
+    QSize m_resizableMinimumSize;
+    QSize m_resizableMaximumSize;
+    bool m_isResizable = true;
     QList<QPointer<HintPopupViewController>> m_hintsPopupViewControllers;
     std::unique_ptr<QFileDialog> m_openPanel;
     QEvent::Type m_lastInputType = QEvent::None;
@@ -553,10 +784,14 @@ private:
     bool m_isBackTransitionInDesigner = false;
     bool m_isEntryTransitionInDesigner = false;
     bool m_isHandToolActive = false;
+    bool m_isHandToolWasActivateBeforeOpenDV = false;
     bool m_isOudtatedAlertShown = false;
     bool m_customInitDone = false;
     bool m_inLiveResize = false;
     bool m_placingWindow = false;
+    /// Where the window's frame goes once its margins are known; null when placed.
+    QRect m_frameToFit;
+    QSize m_placedSize;
     bool m_closing = false;
     bool m_syncedOnScreen = false;
 };

@@ -149,7 +149,8 @@ QString MainProgressView::albumSummary() const
     if (m_document) {
         if (AlbumManager *album = m_document->albumManager()) {
             spreads = album->currentSpreadsCount();
-            const QList<SpreadElementPtr> all = album->spreadsForCurrentPublishingDestinationWithGhost();
+            // Images waiting in the ghost spread are not in the album yet.
+            const QList<SpreadElementPtr> all = album->spreadsForCurrentPublishingDestination();
             for (const SpreadElementPtr &spread : all) {
                 if (!spread)
                     continue;

@@ -24,6 +24,8 @@ public:
     virtual void updateMainMenu() = 0;
     /// The main menu's top-level menu with that tag (2 View, 5 template filter), or null.
     virtual QMenu *mainMenuWithTag(int) const { return nullptr; }
+    /// The main menu's top-level menu at that position (0: the application menu), or null.
+    virtual QMenu *mainMenuAtIndex(int) const { return nullptr; }
     /// The stored cloud-proofing information of the project with that key, or none.
     virtual std::optional<QVariantMap> readProofingInfoForProjectWithPath(const QString &) const
     {

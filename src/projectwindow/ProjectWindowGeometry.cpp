@@ -160,22 +160,48 @@ QRectF pickerFrame(qreal panelStackTop, qreal spreadsWidth, qreal browserHeight)
 
 QRect cascadedFrame(const QRect &zoomed, const QList<QRect> &others, int offset)
 {
+    return cascadedFrame(zoomed, others, zoomed, offset);
+}
+
+QRect cascadedFrame(const QRect &start, const QList<QRect> &others, const QRect &bounds,
+                    int offset)
+{
     // Windows a few points apart (a frame's width) stand at the same place.
     const auto taken = [&others, offset](const QPoint &corner) {
         return std::any_of(others.begin(), others.end(), [&corner, offset](const QRect &other) {
             return (other.topLeft() - corner).manhattanLength() <= offset / 2;
         });
     };
-    QRect frame = zoomed;
+    QRect frame = start;
     for (int step = 1; taken(frame.topLeft()); ++step) {
         const int shift = step * offset;
-        // Past half the screen the windows start again at its corner.
-        if (shift * 2 > std::min(zoomed.width(), zoomed.height()))
-            return zoomed;
-        frame = QRect(zoomed.topLeft() + QPoint(shift, shift),
-                      zoomed.size() - QSize(shift, shift));
+        // Past half the screen the windows start again at their first place.
+        if (shift * 2 > std::min(bounds.width(), bounds.height()))
+            return start;
+        frame = QRect(start.topLeft() + QPoint(shift, shift), start.size()).intersected(bounds);
     }
     return frame;
+}
+
+QRect openingFrame(const QRect &stored, const QRect &available)
+{
+    if (!stored.isValid() || available.isEmpty())
+        return available;
+    QRect frame(stored.topLeft(), stored.size().boundedTo(available.size()));
+    // A frame of which less than a quarter would show there belongs to another screen.
+    const QRect shown = frame.intersected(available);
+    if (qint64(shown.width()) * shown.height() * 4 < qint64(frame.width()) * frame.height())
+        frame.moveTopLeft(available.topLeft());
+    const QPoint last = available.bottomRight() - QPoint(frame.width(), frame.height())
+                      + QPoint(1, 1);
+    frame.moveTopLeft(QPoint(std::clamp(frame.left(), available.left(), last.x()),
+                             std::clamp(frame.top(), available.top(), last.y())));
+    return frame;
+}
+
+QRect contentRectForFrame(const QRect &frame, const QMargins &margins)
+{
+    return frame.marginsRemoved(margins);
 }
 
 } // namespace ProjectWindowGeometry

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMargins>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -94,5 +95,17 @@ QRectF pickerFrame(qreal panelStackTop, qreal spreadsWidth, qreal browserHeight)
 /// it) past every other window that already stands at the same place (within half an offset).
 QRect cascadedFrame(const QRect &zoomed, const QList<QRect> &others,
                     int offset = kCascadeOffset);
+/// The same for a window of any frame `start` on a screen whose usable area is `bounds`: each
+/// step moves it down and right and cuts what would pass the area's edges.
+QRect cascadedFrame(const QRect &start, const QList<QRect> &others, const QRect &bounds,
+                    int offset = kCascadeOffset);
+
+/// The frame a window opens with on a screen whose usable area is `available`: a stored frame
+/// moved and cut into that area, or the whole area when none is stored or too little of the
+/// stored one would show there.
+QRect openingFrame(const QRect &stored, const QRect &available);
+
+/// The content rectangle of a window whose frame, with these margins, is `frame`.
+QRect contentRectForFrame(const QRect &frame, const QMargins &margins);
 
 } // namespace ProjectWindowGeometry

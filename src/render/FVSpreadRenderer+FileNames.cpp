@@ -13,6 +13,16 @@ namespace {
 
 constexpr const char *kProofingSuffix = "_PROOFING";
 
+/// The layout's mat identifiers that name a mat: "NULL" is the libraries' marker for none.
+QStringList fileNameMatIds(const TemplateLayoutPtr &layout)
+{
+    QStringList ids = layout && layout->matIds() ? *layout->matIds() : QStringList();
+    ids.removeIf([](const QString &id) {
+        return id.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    });
+    return ids;
+}
+
 bool isDocumentType(qint64 type)
 {
     return type == FVSpreadRenderer::ExportFileTypePDF
@@ -38,6 +48,18 @@ PackageFilenameData safeValues(const PackageFilenameData &data)
         safe.insert(it.key(), value);
     }
     return safe;
+}
+
+/// A scheme that names each spread or page apart: one document for the whole run cannot
+/// take such a name (it would be the last spread's).
+bool namesSpreadsApart(const QString &scheme)
+{
+    static const char *const keys[] = {"<spreadNumber", "<pageNumber", "<matID", "<frame"};
+    for (const char *key : keys) {
+        if (scheme.contains(QLatin1String(key)))
+            return true;
+    }
+    return false;
 }
 
 /// A file name whose part before the extension is empty is no name.
@@ -136,10 +158,17 @@ QStringList FVSpreadRenderer::getPrintFileNamesForProject(
     if (exportFormatter.isNull())
         return {};
     const QString extension = extensionForExportFileType(exportFileType);
-    if (m_settings.filenameScheme) {
+    const std::optional<QString> scheme = filenameTemplateForExportType(shouldCutSpread);
+    const std::optional<QString> schemeFolder = pathTemplateForExportType(shouldCutSpread);
+    // One document holds the whole run: a scheme that names spreads apart would give it the
+    // last spread's name, so it is named after the album.
+    const bool albumDocument =
+        isDocumentType(exportFileType) && !m_settings.shouldPrintIndividualImages
+        && namesSpreadsApart(scheme.value_or(QString()) + schemeFolder.value_or(QString()));
+    if (m_settings.filenameScheme && !albumDocument) {
         return getListFilenamesWhichUsedScheme(
-            spreadElement, isFistSpreadPage, filenameTemplateForExportType(shouldCutSpread).value_or(QString()),
-            pathTemplateForExportType(shouldCutSpread).value_or(QString()), extension, path);
+            spreadElement, isFistSpreadPage, scheme.value_or(QString()),
+            schemeFolder.value_or(QString()), extension, path);
     }
     const QString name = projectNameInNames(projectName);
     if (m_settings.shouldPrintIndividualImages)
@@ -153,7 +182,7 @@ QStringList FVSpreadRenderer::getPrintFileNamesForProject(
         return safeOutputPath(path, QString(), file, file);
     };
     const TemplateLayoutPtr layout = spreadElement.layout();
-    const QStringList matIds = layout && layout->matIds() ? *layout->matIds() : QStringList();
+    const QStringList matIds = fileNameMatIds(layout);
 
     if (!shouldCutSpread || isDocumentType(exportFileType)) {
         const QString mat = generateMatIDString(matIds, exportFileType);
@@ -292,7 +321,7 @@ PackageFilenameData FVSpreadRenderer::createDictionaryForFilenameTemplate(
     data.insert(QStringLiteral("spreadNumberPadded"),
                 PackageFilenameManager::generateCorrectNumber(i + 1, spreads, true));
     const TemplateLayoutPtr layout = spreadElement.layout();
-    const QStringList matIds = layout && layout->matIds() ? *layout->matIds() : QStringList();
+    const QStringList matIds = fileNameMatIds(layout);
 
     if (individualImageExport) {
         const LayoutFramePtr frame = layout && imageIndex >= 0

@@ -161,14 +161,9 @@ QRectF FVSpreadRenderer::calculateImageDrawRect(const QSizeF &imageSize, const Q
     const float aspect = float(imageSize.width() / imageSize.height());
     const double e = m_settings.shouldPrintIndividualImages ? m_settings.individualBleedValue : 0.0;
 
-    double w = fw + 2.0 * e;
-    double h = w / double(aspect);
-    if (fh > h) {
-        h = fh + 2.0 * e;
-        w = h * double(aspect);
-    }
-    w *= zoom;
-    h *= zoom;
+    const QSizeF cover = CropingUtilities::coverSize(fillRect.size(), aspect, e);
+    const double w = cover.width() * zoom;
+    const double h = cover.height() * zoom;
     const double x = fw / 2.0 - w / 2.0 + fw * offset.x() + e;
     const double y = fh / 2.0 - h / 2.0 + fh * offset.y() + e;
     QRectF rect(x, y, w, h);
@@ -203,9 +198,7 @@ double FVSpreadRenderer::totalZoomScaleForTimelineElement(const TimelineElement 
     const double zoom = frameType == Utilities::LayoutFrameTypeSquare
                             ? timelineElement.zoomScaleForSquare()
                             : timelineElement.zoomScale();
-    return zoom
-           + CropingUtilities::rectScaleForTiltWithFrame(layoutFrame, timelineElement.rotateAngle())
-           - 1.0;
+    return CropingUtilities::zoomScaleWithTilt(zoom, layoutFrame, timelineElement.rotateAngle());
 }
 
 QImage FVSpreadRenderer::addStrokeIntoImage(const QImage &image,

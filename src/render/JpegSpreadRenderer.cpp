@@ -6,8 +6,9 @@
 
 #include <foundation/ApplicationVersion.h>
 #include <foundation/ColorSpaceExtended.h>
-#include <foundation/FreeSpaceWriting.h>
 #include <foundation/PathsManager.h>
+#include <platform/FileWriting.h>
+#include <platform/FVError.h>
 #include <foundation/Utilities.h>
 #include <platform/Dispatch.h>
 #include <platform/Log.h>
@@ -320,15 +321,9 @@ bool JpegSpreadRenderer::saveBitmapRepresentation(QImage &bitmap, const QByteArr
         return false;
     }
     FVError error;
-    if (!writeToFileIfEnoughFreeDiskSpace(data, path, true, &error)) {
-        reportRenderFailed(WriteFailed, error.message);
-        return false;
-    }
+    const bool written = writeTaggedFile(data, path, dpi, &error);
     data.clear();
-    if (!changeImageResolution(path, dpi, ApplicationVersion::fullApplicationName(), &error)) {
-        // A file without its tags is not the file the lab expects: it goes, and the spread
-        // counts as failed.
-        QFile::remove(path);
+    if (!written) {
         reportRenderFailed(error);
         return false;
     }
@@ -363,8 +358,23 @@ QStringList JpegSpreadRenderer::exifToolArguments(const QString &path, double dp
     return arguments;
 }
 
+bool JpegSpreadRenderer::writeTaggedFile(const QByteArray &data, const QString &path, double dpi,
+                                         FVError *error) const
+{
+    // Tagged under its temporary name: a file under the final name is always the whole,
+    // tagged file (or the previous one).
+    FileWriting::Options options;
+    options.reserveBytes = MIN_RESERVE_MEMMORY_SIZE;
+    options.finish = [this, path, dpi](const QString &temporary, FVError *tagError) {
+        return changeImageResolution(temporary, dpi, ApplicationVersion::fullApplicationName(),
+                                     tagError, path);
+    };
+    return FileWriting::writeFile(data, path, options, error);
+}
+
 bool JpegSpreadRenderer::changeImageResolution(const QString &path, double dpi,
-                                               const QString &softwareTag, FVError *error) const
+                                               const QString &softwareTag, FVError *error,
+                                               const QString &shownPath) const
 {
     const QString program = settings().exifToolPath.isEmpty()
                                 ? PathsManager::sharedManager().pathExifTool()
@@ -372,7 +382,7 @@ bool JpegSpreadRenderer::changeImageResolution(const QString &path, double dpi,
     const auto failed = [&](const QString &why) {
         return failWith(error, kErrorDomain, TaggingFailed,
                         QStringLiteral("%1 could not be tagged by ExifTool (%2): %3")
-                            .arg(path, program, why));
+                            .arg(shownPath.isEmpty() ? path : shownPath, program, why));
     };
     if (!QFileInfo(program).isAbsolute())
         return failed(QStringLiteral("the program path is not absolute"));

@@ -32,9 +32,15 @@ public:
     /// left behind then).
     bool saveBitmapRepresentation(QImage &bitmap, const QByteArray &imageFileType, double dpi,
                                   double quality, const QString &path);
-    /// Runs ExifTool on the file; false when it could not be run or reported a failure.
+    /// Writes a print file through FileWriting (room for it and the reserve, a temporary file
+    /// tagged by ExifTool before it is renamed over the old one); false with *error, and the
+    /// old file untouched, otherwise.
+    bool writeTaggedFile(const QByteArray &data, const QString &path, double dpi,
+                         FVError *error) const;
+    /// Runs ExifTool on the file; false when it could not be run or reported a failure. The
+    /// error names `shownPath` when given (the final name of a temporary file).
     bool changeImageResolution(const QString &path, double dpi, const QString &softwareTag,
-                               FVError *error = nullptr) const;
+                               FVError *error = nullptr, const QString &shownPath = {}) const;
     /// The arguments of that run, in order.
     QStringList exifToolArguments(const QString &path, double dpi, const QString &softwareTag) const;
     /// The output colour space is the program's sRGB profile (whose file ExifTool embeds).

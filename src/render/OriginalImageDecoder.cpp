@@ -179,6 +179,9 @@ QImage decodedPixels(VImage &image, const OriginalImageDecoder::Source &source,
         result = pixels.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
                                               : QImage::Format_RGB32);
     }
+    // Qt warns for every empty profile it is asked to read: without a target, nothing to set.
+    if (targetProfile.isEmpty())
+        return result;
     const QColorSpace space = QColorSpace::fromIccProfile(targetProfile);
     if (space.isValid())
         result.setColorSpace(space);

@@ -29,6 +29,9 @@
 
 namespace {
 
+/// Why the reply whose completion runs on this thread failed; see failureReasonOfCurrentReply.
+thread_local QString currentReplyFailureReason;
+
 /// The platform's default for URL requests: a reply that stays silent this long fails.
 constexpr int kRequestTimeout = 60'000;
 
@@ -256,6 +259,9 @@ void FVWebAPI::startRequest(const std::shared_ptr<PreparedRequest> &request)
     http.headers = request->headers;
     http.body = request->body;
     http.transferTimeoutMilliseconds = kRequestTimeout;
+    // A redirect is a failed reply: the form (a login token, a report) never goes to another
+    // address.
+    http.redirects = Http::Redirects::Manual;
     http.maxReplyBytes = limits.maxBytes;
     // A server that trickles its reply never trips the silence timeout.
     http.deadlineMilliseconds = limits.deadlineMilliseconds;
@@ -285,20 +291,34 @@ void FVWebAPI::replyFinished(const Http::Reply &reply,
                    .arg(reply.networkError));
     }
     const bool usable = succeeded && !aborted;
+    QString reason;
+    if (!usable) {
+        const Http::Failure failure =
+            reply.failure != Http::Failure::None ? reply.failure : Http::Failure::HttpStatus;
+        reason =
+            FVWebAPIResponse::connectionFailureText(failure, request->url.host(), reply.httpStatus);
+    }
     auto finish = [state = m_state, succeeded = usable, body = usable ? reply.body : QByteArray(),
-                   completion = request->completion] {
+                   completion = request->completion, reason] {
         const QVariantMap record =
             succeeded ? replyRecordFromBody(body) : FVWebAPIResponse::noConnectionResponse();
         {
             QMutexLocker lock(&state->mutex);
             state->lastResponse = record;
         }
+        const QString outer = std::exchange(currentReplyFailureReason, reason);
         completion(record);
+        currentReplyFailureReason = outer;
     };
     if (request->issuedOnMainThread)
         finish();
     else
         Dispatch::concurrentAsync(std::move(finish));
+}
+
+QString FVWebAPI::failureReasonOfCurrentReply()
+{
+    return currentReplyFailureReason;
 }
 
 QVariantMap FVWebAPI::lastResponse() const

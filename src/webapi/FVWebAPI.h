@@ -88,6 +88,12 @@ public:
     /// The general host is reachable (status 1 or 2) by the latest report.
     bool isNetworkConnection() const;
 
+    /// Inside a completion of this client (on its thread): why its request failed, in words
+    /// for the user (FVWebAPIResponse::connectionFailureText); empty for a reply that arrived
+    /// and outside a completion. The reply record keeps its fixed form, which says only "no
+    /// connection".
+    static QString failureReasonOfCurrentReply();
+
     /// Sends a request (see the class comment). `postValues` empty means no form values; with
     /// `fileInfo` the body is multipart and goes to the file part's upload address. The path
     /// must not be empty and the completion must be given (broken invariants otherwise).

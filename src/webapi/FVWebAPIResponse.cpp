@@ -141,4 +141,68 @@ QVariantMap JSONErrorResponse()
     return {{QLatin1String(kErrorWebApiKey), JSONErrorDictionary()}};
 }
 
+QString connectionFailureText(Http::Failure failure, const QString &host, int httpStatus)
+{
+    const QString name = host.isEmpty() ? QStringLiteral("?") : host;
+    switch (failure) {
+    case Http::Failure::None:
+        return {};
+    case Http::Failure::Offline:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureOffline"));
+    case Http::Failure::HostNotFound:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureHostNotFound")).arg(name);
+    case Http::Failure::ConnectionRefused:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureRefused")).arg(name);
+    case Http::Failure::ConnectionClosed:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureClosed")).arg(name);
+    case Http::Failure::TimedOut:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureTimedOut")).arg(name);
+    case Http::Failure::SecureConnection:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureSecure")).arg(name);
+    case Http::Failure::HttpStatus:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureHttpStatus"))
+            .arg(name)
+            .arg(httpStatus);
+    case Http::Failure::Unavailable:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureUnavailable"));
+    case Http::Failure::Other:
+        break;
+    }
+    return LocalizedStrings::text(QStringLiteral("ConnectionFailureOther")).arg(name);
+}
+
+QString serviceErrorMessage(const QVariantMap &response)
+{
+    // The client's own records carry the client's words, not the service's.
+    const qint64 code = webAPIErrorCode(response);
+    if (code == kWebAPINoConnectionErrorCode || code == kWebAPIJSONErrorCode)
+        return {};
+    constexpr qsizetype kLongestServiceMessage = 300;
+    const QVariant error = response.value(QLatin1String(kErrorWebApiKey));
+    QString message;
+    if (error.typeId() == QMetaType::QVariantMap) {
+        const QVariant text = error.toMap().value(QLatin1String(kMessageWebApiKey));
+        if (text.typeId() == QMetaType::QString)
+            message = text.toString().simplified();
+    }
+    if (message.isEmpty()) {
+        const QVariant text = response.value(QLatin1String(kMessageWebApiKey));
+        if (text.typeId() == QMetaType::QString)
+            message = text.toString().simplified();
+    }
+    if (message.size() > kLongestServiceMessage)
+        message = message.left(kLongestServiceMessage) + QChar(0x2026);
+    return message;
+}
+
+QString failureReason(const QVariantMap &response, const QString &connectionFailure)
+{
+    if (isWebAPIResponseErrorCode(response, kWebAPINoConnectionErrorCode))
+        return connectionFailure.isEmpty() ? messageString(response) : connectionFailure;
+    const QString message = serviceErrorMessage(response);
+    if (message.isEmpty())
+        return {};
+    return LocalizedStrings::text(QStringLiteral("CloudProofingServiceErrorMessage")).arg(message);
+}
+
 } // namespace FVWebAPIResponse

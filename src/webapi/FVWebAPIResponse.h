@@ -1,4 +1,6 @@
 #pragma once
+#include <platform/Http.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -56,5 +58,14 @@ QVariantMap JSONErrorDictionary();
 QVariantMap noConnectionResponse();
 /// The record of a reply body that is no JSON object.
 QVariantMap JSONErrorResponse();
+
+/// The cause of a failed exchange with `host`, as a sentence for the user.
+QString connectionFailureText(Http::Failure failure, const QString &host, int httpStatus = 0);
+/// The service's own words in a reply that failed: the "message" of its error object, else its
+/// "message"; empty for the client's own records and replies without text. Bounded in length.
+QString serviceErrorMessage(const QVariantMap &response);
+/// What an alert says of a failed reply: for the client's no-connection record the cause given
+/// (else the record's own message), otherwise the service's own words; empty when neither.
+QString failureReason(const QVariantMap &response, const QString &connectionFailure);
 
 } // namespace FVWebAPIResponse

@@ -194,7 +194,7 @@ public:
     explicit TestAlbumDocument(const QStringList &libraries = {});
     ~TestAlbumDocument() override;
 
-    QString projectUUID() const override { return QStringLiteral("test-project"); }
+    QString projectUUID() const override { return projectIdentity; }
     QStringList arrayLibrariesNames() const override { return m_libraries; }
     QUrl fileURL() const override
     {
@@ -227,6 +227,7 @@ public:
     RecordingProjectWindow *window = nullptr; // not owned
     /// Empty while the project has never been saved.
     QString projectFilePath;
+    QString projectIdentity = QStringLiteral("test-project");
 
 private:
     QStringList m_libraries;

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace AlbumTimelineTestLocal {
 
 QList<qint64> spreadSizes(const AlbumManager &album)
 {
@@ -77,7 +78,9 @@ protected:
     QStringList images;
 };
 
-} // namespace
+} // namespace AlbumTimelineTestLocal
+
+using namespace AlbumTimelineTestLocal;
 
 TEST_F(AlbumTimelineTest, SpreadsCustomSpreadAndGhostGiveTheTimelineAndDividers)
 {

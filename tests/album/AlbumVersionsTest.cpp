@@ -15,6 +15,16 @@
 
 namespace {
 
+// The whole list as one write gives it: what an appended index must hold, byte for byte.
+QByteArray wholeIndexOf(const QList<QVariantMap> &entries)
+{
+    QVariantList root;
+    for (const QVariantMap &entry : entries)
+        root.append(entry);
+    const PlistSupport::NodePtr node = PlistSupport::fromVariant(root);
+    return node ? PlistSupport::toXml(node.get()) : QByteArray();
+}
+
 // A saved project whose album has spreads of 2 and 3 images and one ghost image.
 class AlbumVersionsTest : public ::testing::Test
 {
@@ -30,7 +40,15 @@ protected:
         document.undo().removeAllActions();
     }
     AlbumManager &album() { return *document.album; }
-    QString indexPath() const { return folder.filePath(QStringLiteral("Versions/vesions.ver")); }
+    /// The project's own index.
+    QString indexPath() const
+    {
+        return AlbumVersions::indexFilePath(document.projectFilePath, document.projectIdentity);
+    }
+    QString sharedIndexPath() const
+    {
+        return folder.filePath(QStringLiteral("Versions/vesions.ver"));
+    }
 
     ScopedFolvaraHome home;
     ScopedNearMatchSetting nearMatches{false};
@@ -114,6 +132,7 @@ TEST_F(AlbumVersionsTest, DamagedIndexIsReportedAndNeverWrittenOver)
     album().checkAlbumVersionsFolder();
     ASSERT_TRUE(QDir(folder.filePath(QStringLiteral("Versions"))).exists());
     const QByteArray damaged("<?xml version=\"1.0\"?><plist><array><dict><key>name");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(indexPath()).path()));
     {
         QFile file(indexPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -129,28 +148,112 @@ TEST_F(AlbumVersionsTest, DamagedIndexIsReportedAndNeverWrittenOver)
     EXPECT_EQ(readFile(indexPath()), damaged);
 }
 
-TEST_F(AlbumVersionsTest, ReadingTakesTheLastListFileOfTheFolderTree)
+// Earlier builds kept one index for the folder; with no index of its own a project reads it
+// (the last list file of the tree), keeps only its own entries, and starts its own index with
+// them when it adds a version. The shared file is never written.
+TEST_F(AlbumVersionsTest, TheFoldersSharedIndexIsReadForTheProjectsOwnEntries)
 {
-    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
-    const QByteArray one = readFile(indexPath());
-    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
-    // A copy of the older list further down the tree is read after the index file.
+    const QByteArray snapshot = album().storeSpreadElements();
+    const auto entry = [&snapshot](const QString &name, const QString &project) {
+        return QVariantMap{{QStringLiteral("name"), name},
+                           {QStringLiteral("data"), snapshot},
+                           {QStringLiteral("projectName"), project}};
+    };
+    const QString other = folder.filePath(QStringLiteral("Holiday.fvp"));
+    const QByteArray older = wholeIndexOf({entry(QStringLiteral("old_0"), document.projectFilePath)});
+    const QByteArray shared = wholeIndexOf({entry(QStringLiteral("old_0"), document.projectFilePath),
+                                            entry(QStringLiteral("theirs"), other),
+                                            entry(QStringLiteral("old_1"), document.projectFilePath)});
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Versions/zarchive")));
-    QFile copy(folder.filePath(QStringLiteral("Versions/zarchive/backup.ver")));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    copy.write(one);
-    copy.close();
+    ASSERT_TRUE(writeFile(sharedIndexPath(), shared));
+    FVError error;
+    QList<QVariantMap> listed = album().readAlbumVersions(&error);
+    EXPECT_TRUE(error.isNull());
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_EQ(listed.at(0).value(QStringLiteral("name")).toString(), QStringLiteral("old_0"));
+    EXPECT_EQ(listed.at(1).value(QStringLiteral("name")).toString(), QStringLiteral("old_1"));
+    // A copy of an older list further down the tree is read after the index file.
+    ASSERT_TRUE(writeFile(folder.filePath(QStringLiteral("Versions/zarchive/backup.ver")), older));
     EXPECT_EQ(album().readAlbumVersions().size(), 1);
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("Versions/zarchive/backup.ver"))));
+
+    album().readAlbumVersions();
+    EXPECT_FALSE(album().addNewAlbumVersionWithName(QStringLiteral("old_1")));
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_2")));
+    EXPECT_EQ(readFile(sharedIndexPath()), shared);
+    TestAlbumDocument reopened{{QStringLiteral("Square")}};
+    reopened.projectFilePath = document.projectFilePath;
+    listed = reopened.album->albumVersions();
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed.at(1).value(QStringLiteral("name")).toString(), QStringLiteral("old_1"));
+    EXPECT_EQ(listed.at(2).value(QStringLiteral("name")).toString(), QStringLiteral("version_2"));
 }
 
-// The whole list as one write gives it: what an appended index must hold, byte for byte.
-QByteArray wholeIndexOf(const QList<QVariantMap> &entries)
+// Two projects saved in one folder list, add and restore only their own versions, under
+// the same names.
+TEST_F(AlbumVersionsTest, TwoProjectsInOneFolderKeepTheirVersionsApart)
 {
-    QVariantList root;
-    for (const QVariantMap &entry : entries)
-        root.append(entry);
-    const PlistSupport::NodePtr node = PlistSupport::fromVariant(root);
-    return node ? PlistSupport::toXml(node.get()) : QByteArray();
+    document.projectIdentity = QStringLiteral("6F1C2A9E-0B7D-4E35-9C1A-2D4B8E7F0A11");
+    TestAlbumDocument holiday{{QStringLiteral("Square")}};
+    holiday.projectFilePath = folder.filePath(QStringLiteral("Holiday.fvp"));
+    holiday.projectIdentity = QStringLiteral("0D3E5F7A-9B1C-4D2E-8F6A-5B4C3D2E1F00");
+    holiday.useSquareAlbumFromTheWizard();
+    holiday.window = &window;
+    cutIntoSpreads(*holiday.album, holiday.images.addImages(QStringLiteral("vvhh")), {4});
+    settleLayouts(*holiday.album);
+    const QList<QStringList> wedding = spreadContents(album());
+    const QList<QStringList> trip = spreadContents(*holiday.album);
+    ASSERT_NE(wedding, trip);
+
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    ASSERT_TRUE(album().addNewAlbumVersionWithName(QStringLiteral("version_1")));
+    EXPECT_TRUE(holiday.album->albumVersions().isEmpty());
+    ASSERT_TRUE(holiday.album->addNewAlbumVersionWithName(QStringLiteral("version_0")));
+    EXPECT_NE(indexPath(), AlbumVersions::indexFilePath(holiday.projectFilePath,
+                                                        holiday.projectIdentity));
+    EXPECT_TRUE(QFileInfo(indexPath()).absolutePath().startsWith(
+        folder.filePath(QStringLiteral("Versions/"))));
+
+    TestAlbumDocument reopenedWedding{{QStringLiteral("Square")}};
+    reopenedWedding.projectFilePath = document.projectFilePath;
+    reopenedWedding.projectIdentity = document.projectIdentity;
+    TestAlbumDocument reopenedHoliday{{QStringLiteral("Square")}};
+    reopenedHoliday.projectFilePath = holiday.projectFilePath;
+    reopenedHoliday.projectIdentity = holiday.projectIdentity;
+    EXPECT_EQ(reopenedWedding.album->albumVersions().size(), 2);
+    const QList<QVariantMap> theirs = reopenedHoliday.album->albumVersions();
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(theirs.at(0).value(QStringLiteral("projectName")).toString(),
+              holiday.projectFilePath);
+    // Restoring the one version of the trip gives the trip back, not the wedding.
+    holiday.album->removeTimelineElementsAtIndexes({0});
+    holiday.album->loadAlbumVersion(theirs.at(0));
+    EXPECT_EQ(spreadContents(*holiday.album), trip);
+}
+
+// An identity read from a file is only a folder name once it is a UUID or a digest.
+TEST(AlbumVersionsFolderTest, ProjectFoldersStayInsideTheVersionsFolder)
+{
+    const QString project = QStringLiteral("/photos/Wedding.fvp");
+    struct Case { const char *identity; const char *folder; };
+    const Case cases[] = {
+        {"{6f1c2a9e-0b7d-4e35-9c1a-2d4b8e7f0a11}", "6F1C2A9E-0B7D-4E35-9C1A-2D4B8E7F0A11"},
+        {"6F1C2A9E-0B7D-4E35-9C1A-2D4B8E7F0A11", "6F1C2A9E-0B7D-4E35-9C1A-2D4B8E7F0A11"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.identity);
+        EXPECT_EQ(AlbumVersions::indexFilePath(project, QString::fromLatin1(c.identity)),
+                  QStringLiteral("/photos/Versions/%1/vesions.ver").arg(QLatin1String(c.folder)));
+    }
+    for (const char *identity : {"../../etc", "a/b", "..", "test-project"}) {
+        SCOPED_TRACE(identity);
+        const QString path = AlbumVersions::indexFilePath(project, QString::fromLatin1(identity));
+        EXPECT_TRUE(path.startsWith(QStringLiteral("/photos/Versions/"))) << path.toStdString();
+        EXPECT_EQ(path.count(QLatin1Char('/')), 4) << path.toStdString();
+        EXPECT_FALSE(path.contains(QStringLiteral(".."))) << path.toStdString();
+    }
+    EXPECT_EQ(AlbumVersions::indexFilePath(project, QString()),
+              QStringLiteral("/photos/Versions/vesions.ver"));
 }
 
 // Later versions go in front of the closing tags of the index, not with every earlier

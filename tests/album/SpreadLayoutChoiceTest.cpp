@@ -8,7 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace SpreadLayoutChoiceTestLocal {
 
 // One album over the Square library; spreads are cut from the ghost spread.
 class SpreadLayoutChoiceTest : public ::testing::Test
@@ -41,7 +42,9 @@ protected:
     QStringList images;
 };
 
-} // namespace
+} // namespace SpreadLayoutChoiceTestLocal
+
+using namespace SpreadLayoutChoiceTestLocal;
 
 TEST_F(SpreadLayoutChoiceTest, CodesComeFromTheElementsOrientationAndPriority)
 {

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace AddLibraryWindowControllerTestLocal {
 
 class RecordingLibraryDelegate final : public AddLibraryWindowControllerDelegate
 {
@@ -50,7 +51,9 @@ class AddLibraryCaseTest : public ::testing::TestWithParam<LibraryCase>
 {
 };
 
-} // namespace
+} // namespace AddLibraryWindowControllerTestLocal
+
+using namespace AddLibraryWindowControllerTestLocal;
 
 TEST_P(AddLibraryCaseTest, ChecksAndFillsTheLibrary)
 {

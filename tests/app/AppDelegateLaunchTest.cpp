@@ -13,6 +13,7 @@
 #include <foundation/DefaultsCenter.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities+SystemQueries.h>
+#include <platform/AppLocations.h>
 #include <platform/CrashReportClient.h>
 #include <platform/NotificationCenter.h>
 
@@ -21,9 +22,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -128,6 +132,32 @@ TEST(AppDelegateLaunchTest, PhasesRunTheirStepsInOrder)
     EXPECT_EQ(launch.delegate.projectTimersWindow(), nullptr);
     EXPECT_EQ(launch.delegate.hintsDebugWindow(), nullptr);
     EXPECT_TRUE(launch.alerts.alerts.isEmpty());
+}
+
+TEST(AppDelegateLaunchTest, TheLaunchRemovesWhatAKilledRunLeft)
+{
+    Launch launch;
+    // A run that was killed mid-export: its work folder in the temporary folder, and the
+    // partial file beside its target, noted in the work folder.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString pid = QString::number(ended.processId());
+    QTemporaryDir exportFolder;
+    const QString work = AppLocations::temporaryDirectory() + QStringLiteral("/folvara-work-") + pid
+                         + QStringLiteral("-k1ll3d");
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/album/Album/spread_1.jpg"), "left"));
+    ASSERT_TRUE(writeFile(work + QStringLiteral("/output-folders"),
+                          QFile::encodeName(exportFolder.path()) + '\n'));
+    const QString partial = exportFolder.filePath(QStringLiteral(".My_Album.pdf.fvtmp-") + pid
+                                                  + QStringLiteral("-a1b2c3"));
+    ASSERT_TRUE(writeFile(partial, "%PDF-1.4 half"));
+    ASSERT_TRUE(writeFile(exportFolder.filePath(QStringLiteral("My_Album.pdf")), "%PDF whole"));
+
+    launch.delegate.applicationWillFinishLaunching();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(work); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(partial); }, 10'000));
+    EXPECT_TRUE(QFileInfo::exists(exportFolder.filePath(QStringLiteral("My_Album.pdf"))));
 }
 
 TEST(AppDelegateLaunchTest, LaunchArgumentsCountOnlyAsWholeElements)

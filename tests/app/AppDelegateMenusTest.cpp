@@ -10,6 +10,7 @@
 #include <foundation/LocalizedStrings.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -128,14 +129,62 @@ TEST(AppDelegateMenusTest, ProjectCommandsGoToTheCurrentWindowAndDoNothingWithou
     EXPECT_EQ(document->calls, (QStringList{"saveDocument", "undo"}));
 }
 
+// The browsing tools and Select All Spreads carry their own commands; the current window hides
+// and disables them while it designs, and a window that does not answer leaves them to the
+// document's presence.
+TEST(AppDelegateMenusTest, TheWindowHidesTheBrowsingItemsWhileDesigning)
+{
+    MenusShell shell;
+    MainMenu *menu = shell.delegate.mainMenu();
+    const struct
+    {
+        const char *name;
+        const char *selector;
+    } browsing[] = {{"handToolItem", "onMenuItemHandTool:"},
+                    {"arrowToolItem", "onMenuItemArrowTool:"},
+                    {"selectAllSpreadsItem", "onMenuItemSelectAllSpreads:"}};
+    menu->updateStates();
+    for (const auto &item : browsing)
+        EXPECT_FALSE(menu->item(item.name)->isEnabled()) << item.name << ": no document";
+
+    FakeProjectDocument *document = shell.services.documents->add("/p/a.fvproj");
+    menu->updateStates();
+    for (const auto &item : browsing)
+        EXPECT_TRUE(menu->item(item.name)->isEnabled()) << item.name << ": no answer";
+
+    QStringList asked;
+    document->projectWindow->validate = [&asked](QAction *action) -> std::optional<bool> {
+        const QString selector = action->property("selector").toString();
+        if (!selector.startsWith(QLatin1String("onMenuItem")))
+            return std::nullopt;
+        asked.append(selector);
+        action->setVisible(false);
+        return false;
+    };
+    menu->updateStates();
+    for (const auto &item : browsing) {
+        EXPECT_TRUE(asked.contains(QLatin1String(item.selector))) << item.name;
+        EXPECT_FALSE(menu->item(item.name)->isEnabled()) << item.name;
+        EXPECT_FALSE(menu->item(item.name)->isVisible()) << item.name;
+    }
+    // Chosen anyway, a hidden and disabled item sends nothing.
+    menu->item("handToolItem")->trigger();
+    EXPECT_FALSE(document->projectWindow->calls.contains(QStringLiteral("handButtonSelected")));
+}
+
 TEST(AppDelegateMenusTest, ItemsHaveTheirTagsAndShortcuts)
 {
     MenusShell shell;
     MainMenu *menu = shell.delegate.mainMenu();
     ASSERT_NE(menu->menuWithTag(100), nullptr);
     EXPECT_EQ(menu->topLevelMenus().first(), menu->menuWithTag(100));
-    for (int tag : {101, 102, 103})
+    for (int tag : {101, 103})
         EXPECT_NE(menu->itemWithTag(tag), nullptr) << tag;
+    // No "Hide" item: on Linux the desktop hides an application's windows.
+    EXPECT_EQ(menu->itemWithTag(102), nullptr);
+    EXPECT_EQ(menu->item("hideItem"), nullptr);
+    for (QAction *action : menu->menuWithTag(100)->actions())
+        EXPECT_NE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H)) << action->text().toStdString();
     const struct
     {
         const char *item;
@@ -147,14 +196,46 @@ TEST(AppDelegateMenusTest, ItemsHaveTheirTagsAndShortcuts)
         {"quitItem", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"undoItem", QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {"redoItem", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        {"hideItem", QKeySequence(Qt::CTRL | Qt::Key_H)},
     };
     for (const auto &s : shortcuts)
         EXPECT_EQ(menu->item(s.item)->shortcut(), s.keys) << s.item;
     shell.delegate.updateMenuItemsTitle();
     EXPECT_EQ(menu->itemWithTag(101)->text(), QStringLiteral("About Folvara 2"));
-    EXPECT_EQ(menu->itemWithTag(102)->text(), QStringLiteral("Hide Folvara 2"));
     EXPECT_EQ(shell.delegate.feedbackTitle(), QStringLiteral("Submit Feedback..."));
+}
+
+// The File menu closes the current project's window (Ctrl+W) and lists the recent projects.
+TEST(AppDelegateMenusTest, TheFileMenuClosesTheWindowAndOpensRecentProjects)
+{
+    MenusShell shell;
+    MainMenu *menu = shell.delegate.mainMenu();
+    FakeProjectDocument *document = shell.services.documents->add("/p/first.fvproj");
+    QWidget *window = document->docwindow()->window();
+    window->show();
+    ASSERT_NE(menu->item("closeItem"), nullptr);
+    EXPECT_EQ(menu->item("closeItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    menu->item("closeItem")->trigger();
+    EXPECT_FALSE(window->isVisible());
+
+    const QUrl wedding = QUrl::fromLocalFile(QStringLiteral("/photos/Wedding.fvproj"));
+    const QUrl trip = QUrl::fromLocalFile(QStringLiteral("/photos/Trip.fvproj"));
+    shell.services.documents->recent = {wedding, trip};
+    QMenu *recent = nullptr;
+    for (QMenu *top : menu->topLevelMenus()) {
+        if (!recent)
+            recent = top->findChild<QMenu *>(QStringLiteral("openRecentMenu"));
+    }
+    ASSERT_NE(recent, nullptr);
+    Q_EMIT recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions().at(0)->text(), QStringLiteral("Wedding.fvproj"));
+    EXPECT_EQ(recent->actions().at(1)->text(), QStringLiteral("Trip.fvproj"));
+    recent->actions().at(1)->trigger();
+    EXPECT_EQ(shell.services.documents->opened, QList<QUrl>{trip});
+    shell.services.documents->recent.clear();
+    Q_EMIT recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 1);
+    EXPECT_FALSE(recent->actions().first()->isEnabled());
 }
 
 TEST(AppDelegateMenusTest, WebPagesOpenInTheBrowser)

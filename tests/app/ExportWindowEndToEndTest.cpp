@@ -16,6 +16,7 @@
 #include <foundation/LocalizedStrings.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <ui/controls/ConfirmButton.h>
 #include <ui/controls/ProgressWindowController.h>
 
 #include <QApplication>
@@ -337,4 +338,83 @@ TEST(ExportWindowEndToEndTest, PdfAndLabPackage)
         for (const QString &entry : entries)
             EXPECT_TRUE(entry.startsWith(prefix)) << entry.toStdString();
     }
+}
+
+TEST(ExportWindowEndToEndTest, ExportOpensEveryTimeItIsAsked)
+{
+    ExportSheetRun run;
+    FVProjectWindow *window = run.window.get();
+    // The window's own entries: its toolbar button and the export command (File > Export and
+    // Ctrl+E end there).
+    const auto openFromWindow = [&](bool toolbar, const QString &step) {
+        window->cancelDisablingEvents();
+        if (toolbar)
+            QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        else
+            window->exportAlbum();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.sheet() && run.sheet()->isVisible(); }, 10000))
+            << step.toStdString() << ": the export window did not open";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(run.sheet()));
+        keepExportStep(run.sheet(), QStringLiteral("again-") + step);
+    };
+    const auto exportAs = [&](const QString &format, const QString &folderName) {
+        AlbumExporterWindow *sheet = run.sheet();
+        if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+            tick(sheet->exportPrintVersionBox()->stateButton());
+        run.chooseFormat(format);
+        const QString folder = QDir(run.project.output.path()).filePath(folderName);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        run.chooseFolder(folder);
+        run.alerts.alerts.clear();
+        run.pressExport();
+        EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")))
+            << format.toStdString() << ": " << run.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(exportedFiles(folder).isEmpty()) << format.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
+    };
+
+    struct Export
+    {
+        const char *format;
+        bool toolbar;
+    };
+    const Export exports[] = {
+        {"JPG", true}, {"PDF", false}, {"PDF/X-3", true}, {"PSD (Adobe Photoshop)", false},
+        {"JPG", true},
+    };
+    int number = 0;
+    for (const Export &entry : exports) {
+        const QString format = QString::fromLatin1(entry.format);
+        SCOPED_TRACE(format.toStdString());
+        ++number;
+        openFromWindow(entry.toolbar, QStringLiteral("%1").arg(number));
+        if (HasFatalFailure())
+            return;
+        exportAs(format, QStringLiteral("run-%1").arg(number));
+    }
+
+    // A run the user cancels leaves the window open; closed with its Cancel button, the next
+    // request opens it again and exports.
+    openFromWindow(false, QStringLiteral("before-cancel"));
+    ASSERT_FALSE(HasFatalFailure());
+    AlbumExporterWindow *sheet = run.sheet();
+    run.chooseFormat(QStringLiteral("PDF"));
+    QTimer cancel;
+    cancel.setInterval(1);
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        ProgressWindowController *progress = sheet->progressWindowController();
+        if (progress && progress->isWindowLoaded() && progress->cancelButton()->isVisible()
+            && progress->cancelButton()->isEnabled())
+            QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    cancel.start();
+    run.pressExport();
+    cancel.stop();
+    ASSERT_TRUE(sheet->isVisible());
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
+    openFromWindow(true, QStringLiteral("after-cancel"));
+    ASSERT_FALSE(HasFatalFailure());
+    exportAs(QStringLiteral("JPG"), QStringLiteral("after-cancel"));
 }

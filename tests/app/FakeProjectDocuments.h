@@ -10,7 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /// A project window that records what the shell asks of it.
@@ -52,6 +54,10 @@ public:
     }
     void orderFront() override { calls << "orderFront"; }
     QString getCurrentFilteringModeHintText() const override { return filterModeTitle; }
+    std::optional<bool> validateMenuItem(QAction *item) override
+    {
+        return validate ? validate(item) : std::nullopt;
+    }
 
     std::unique_ptr<QWidget> widget = std::make_unique<QWidget>();
     bool keyWindow = true;
@@ -59,6 +65,8 @@ public:
     qint64 editingTime = 0;
     bool designerMode = false;
     QString filterModeTitle;
+    /// The window's answer to the menu's validation; none when unset.
+    std::function<std::optional<bool>(QAction *item)> validate;
     QStringList calls;
     QList<QStringList> importedPaths;
 };
@@ -93,6 +101,11 @@ public:
     }
     qint64 projectEditingTotalTime() const override { return totalTime; }
     void saveDocument() override { calls << "saveDocument"; }
+    bool saveDocumentAs(const QUrl &url) override
+    {
+        calls << QStringLiteral("saveDocumentAs %1").arg(url.toLocalFile());
+        return true;
+    }
     QStringList findAllFilesInArrayOfPaths(const QStringList &paths) const override
     {
         static const QStringList extensions{"jpg", "jpeg", "tiff", "tif", "psd", "png"};

@@ -2,8 +2,8 @@
 // kept for the next project, on a private settings store.
 #include "AppTestSupport.h"
 
-#include <app/ColorSwatchButton.h>
 #include <app/NewProjectApperanceBoxView.h>
+#include <ui/controls/ColorSwatchButton.h>
 
 #include <foundation/DefaultsCenter.h>
 

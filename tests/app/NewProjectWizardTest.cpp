@@ -32,10 +32,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -182,6 +184,35 @@ TEST_F(NewProjectWizardTest, OpensOnTheCatalogueWithTheSquareOrientationAndAProd
     EXPECT_EQ(wizard->libPageOrientations(), 2);
 }
 
+// Opened from a window (a project window), the wizard stands centred over it, not at the
+// screen's corner.
+TEST_F(NewProjectWizardTest, OpensCentredOverTheWindowItIsOpenedFrom)
+{
+    QWidget project;
+    project.setWindowTitle(QStringLiteral("A project"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window in the lower right part of the screen.
+    project.setGeometry(QRect(screen.center(), screen.size() / 3));
+    project.show();
+    project.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&project));
+    wizard = makeWizard();
+    QWidget *window = wizard->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect frame = window->frameGeometry();
+    const QPoint offset = frame.center() - project.frameGeometry().center();
+    // Centred over it, unless the screen's edge holds the wizard back.
+    if (frame.right() < screen.right()) {
+        EXPECT_LE(std::abs(offset.x()), 2) << frame.x();
+    }
+    if (frame.bottom() < screen.bottom()) {
+        EXPECT_LE(std::abs(offset.y()), 2) << frame.y();
+    }
+    EXPECT_TRUE(screen.contains(frame.topLeft()));
+    EXPECT_GT(frame.x() + frame.y(), screen.x() + screen.y()) << "not at the screen's corner";
+    window->hide();
+}
+
 TEST_F(NewProjectWizardTest, ACatalogueProductBecomesAProjectThatReopens)
 {
     wizard = makeWizard();
@@ -313,8 +344,9 @@ TEST_F(NewProjectWizardTest, EveryProductOfTheShippedCatalogueBecomesAProjectTha
         const std::optional<QStringList> allowed =
             AlbumSpecification(view->detailSpecification()).allowedLibraryName();
         const QString library = wizard->arrayChosenLibraries().first()->name();
-        if (allowed)
+        if (allowed) {
             EXPECT_TRUE(allowed->contains(library)) << library.toStdString();
+        }
 
         chosenPath = folder.filePath(QStringLiteral("Product %1.fvproj").arg(++made));
         delegate.paths.clear();
@@ -350,6 +382,54 @@ TEST_F(NewProjectWizardTest, BorderAndGapReachTheProjectInInches)
     EXPECT_EQ(album->defaultFrameBorderType(), 2);
     EXPECT_NEAR(album->defaultTemplateLayoutGapDistance(), (2.0 / 72.0) / *scale, 0.0001);
     EXPECT_EQ(album->defaultTemplateLayoutGapDistanceUnitType(), 2);
+}
+
+TEST_F(NewProjectWizardTest, APixelProductShowsItsLengthsInPixels)
+{
+    // The shipped settings keep the border and the gap in inches (0 in and 0.125 in).
+    wizard = makeWizard();
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    const int company = view->albumCompanyComboBox()->findText(QStringLiteral("Pixelgrain Lab"));
+    ASSERT_GE(company, 0);
+    view->albumCompanyComboBox()->setCurrentIndex(company);
+    view->albumCompanyPressed();
+    for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
+        view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
+        view->selectPrintAlbumSizePopUpButtonPressed();
+        if (!wizard->albumSpecificationsOkButton()->isEnabled())
+            continue;
+        wizard->okButtonPressed();
+        if (wizard->currentStep() == 2)
+            break;
+    }
+    ASSERT_EQ(wizard->currentStep(), 2) << "no pixel product has a fitting shipped library";
+    NewProjectApperanceBoxView *box = wizard->newProjectApperanceBoxView();
+    EXPECT_EQ(box->borderWidthTextField()->text(), QStringLiteral("0 px"));
+    // 0.125 in at the product's 300 ppi.
+    EXPECT_EQ(box->gapDistanceTextField()->text(), QStringLiteral("37.5 px"));
+    EXPECT_EQ(box->strokeConversionParams().currentUnitType, Utilities::UnitTypePixel);
+    EXPECT_EQ(box->gapDistanceConversionParams().currentUnitType, Utilities::UnitTypePixel);
+
+    // The project gets the same gap, in inches as every project stores it, with its unit.
+    const std::optional<double> scale = box->spreadScale();
+    ASSERT_TRUE(scale.has_value());
+    chosenPath = projectPath;
+    wizard->onFinishButton();
+    const std::unique_ptr<FVProjectDocument> reopened = reopen(projectPath);
+    AlbumManager *album = reopened->albumManager();
+    EXPECT_NEAR(album->defaultTemplateLayoutGapDistance(), 0.125 / *scale, 0.0001);
+    EXPECT_EQ(album->defaultTemplateLayoutGapDistanceUnitType(), Utilities::UnitTypePixel);
+}
+
+TEST_F(NewProjectWizardTest, AnInchProductKeepsTheLastUsedInches)
+{
+    wizard = makeWizard();
+    chooseFirstCatalogueProduct();
+    ASSERT_NE(wizard->albumSpecificationsView()->selectedCompany(),
+              QStringLiteral("Pixelgrain Lab"));
+    NewProjectApperanceBoxView *box = wizard->newProjectApperanceBoxView();
+    EXPECT_EQ(box->borderWidthTextField()->text(), QStringLiteral("0 in"));
+    EXPECT_EQ(box->gapDistanceTextField()->text(), QStringLiteral("0.125 in"));
 }
 
 TEST_F(NewProjectWizardTest, LayoutPreferenceFollowsTheSegment)

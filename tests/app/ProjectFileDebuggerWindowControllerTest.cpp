@@ -35,7 +35,8 @@
 
 #include <functional>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ProjectFileDebuggerWindowControllerTestLocal {
 
 QStringList childTitles(const ProjectPropertyNode *node)
 {
@@ -112,7 +113,9 @@ protected:
     QStringList uuids;
 };
 
-} // namespace
+} // namespace ProjectFileDebuggerWindowControllerTestLocal
+
+using namespace ProjectFileDebuggerWindowControllerTestLocal;
 
 TEST_F(ProjectFileDebuggerTest, TreeShowsTheIdentifierLibrariesLayoutsAndImages)
 {
@@ -301,8 +304,9 @@ TEST_F(ProjectFileDebuggerTest, AFileThatCannotBeReadIsAnErrorShownToTheUser)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = home.filePath(QString::fromLatin1(c.name) + QStringLiteral(".fvproj"));
-        if (c.bytes)
+        if (c.bytes) {
             ASSERT_TRUE(writeFile(path, *c.bytes));
+        }
         alerts.alerts.clear();
         FVError error;
         EXPECT_TRUE(ProjectFileDebuggerWindowController::forProjectFile(path, &error) == nullptr);

@@ -10,12 +10,15 @@
 
 #include "ScreenshotSupport.h"
 
+#include <app/AlbumExporterWindowAdapter.h>
 #include <app/MainMenu.h>
 #include <app/UserActionHintLog.h>
 #include <app/ProjectDocumentsController.h>
 #include <app/ProjectWindowAdapter.h>
 
 #include <album/AlbumManager.h>
+#include <album/AlbumProductDefinition.h>
+#include <album/AlbumSpecifications.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
 #include <clipboard/PasteboardContainer.h>
@@ -23,8 +26,11 @@
 #include <templates/TemplateLibrary.h>
 #include <diagnostics/UserActionLogger.h>
 #include <document/FVProjectDocument.h>
+#include <platform/UndoManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
+#include <platform/KeyedArchive.h>
+#include <platform/UserDefaults.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
@@ -32,17 +38,35 @@
 #include <projectwindow/HintActionLog.h>
 #include <projectwindow/PanelFrame.h>
 #include <projectwindow/browser/ImageBrowserCollectionView.h>
+#include <projectwindow/browser/ImageBrowserCollectionViewCell.h>
+#include <projectwindow/inspector/SpreadGridView.h>
 #include <projectwindow/browser/ImageBrowserView.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
+#include <export/AlbumExporterWindow.h>
+#include <export/ExportPrintAlbumBoxView.h>
+#include <platform/FVError.h>
+#include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/spreads/GhostSpreadView.h>
+#include <projectwindow/spreads/LayoutsView.h>
+#include <projectwindow/spreads/SpreadBarView.h>
+#include <projectwindow/spreads/SpreadDropRules.h>
 #include <projectwindow/spreads/SpreadImageView.h>
+#include <projectwindow/spreads/TemplateLayoutView.h>
+#include <projectwindow/spreads/TemplatePickerView.h>
+#include <ui/collection/DragPasteboard.h>
+#include <ui/controls/IconButton.h>
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <projectwindow/timeline/TimelineCollectionView.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
+#include <platform/IndexSet.h>
+#include <ui/collection/SGDCustomCollectionView.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SpliterResizer.h>
+#include <ui/collection/SGDCollectionItemObject.h>
+#include <ui/collection/SGDCustomCollectionView.h>
 
 #include <QAbstractAnimation>
 #include <QAbstractItemView>
@@ -57,10 +81,14 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QPropertyAnimation>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -86,7 +114,8 @@ void keepStep(QWidget *window, const QString &step)
 
 /// A project file of `spreads` spreads of three images each and two images not yet placed;
 /// with `libraries`, its spreads take their layouts from those shipped libraries.
-void writeProject(const QString &path, int spreads, const QStringList &libraries = {})
+void writeProject(const QString &path, int spreads, const QStringList &libraries = {},
+                  const QVariantMap &specification = {})
 {
     FVProjectDocument document;
     document.assignNewUUID();
@@ -106,13 +135,13 @@ void writeProject(const QString &path, int spreads, const QStringList &libraries
     }
     AlbumManager *album = document.albumManager();
     // A landscape album of 24 by 12 inches, so that its spreads are the printed album's.
-    album->setSpecificationsOptions({
+    album->setSpecificationsOptions(specification.isEmpty() ? QVariantMap{
         {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
         {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
         {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
         {QStringLiteral("dpi"), qint64(300)},
         {QStringLiteral("unit_primary"), QStringLiteral("in")},
-    });
+    } : specification);
     document.setLibPageOrientations(LibraryPageOrientation::Landscape);
     for (int spread = 0; spread < spreads; ++spread) {
         SpreadElementPtr element = SpreadElement::createWithDocument(&document);
@@ -558,6 +587,22 @@ void closeMenuBarMenu(QMenu *menu)
     QCoreApplication::processEvents();
 }
 
+/// Opens the main menu of `titleKey`, clicks `item` in it and lets the command run; false, with
+/// the menu closed again, when the menu does not open or the item is off.
+bool clickMenuBarItem(QMainWindow *window, const char *titleKey, QAction *item)
+{
+    QMenu *menu = openMenuBarMenu(window, titleKey);
+    EXPECT_NE(menu, nullptr) << titleKey << " did not open";
+    if (!menu || !item->isEnabled()) {
+        closeMenuBarMenu(menu);
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    closeMenuBarMenu(menu);
+    return true;
+}
+
 /// A project `name` with the landscape product in the home's albums folder, and `count` photos
 /// of a shoot ("<prefix>_<n>.jpg", the second upright) in `*shoot`; the project's path, empty
 /// when a file could not be written.
@@ -846,17 +891,91 @@ TEST(ProjectWindowEndToEndTest, ACancelledImportLeavesNoPartialImage)
 
 namespace {
 
+/// Pixels of a picture near the shoot's photo colour (JPEG and scaling move it a little).
+qint64 shootColouredPixels(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - 70) < 25 && std::abs(c.green() - 110) < 25
+                && std::abs(c.blue() - 150) < 25)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(ProjectWindowEndToEndTest, TheInspectorsSpreadGridShowsTheSpreadsPhotosAfterAReopen)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    QString shoot;
+    const QString path =
+        writeMenuTestProject(home, QStringLiteral("Grid Test"), QStringLiteral("G"), 6, &shoot);
+    ASSERT_FALSE(path.isEmpty());
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, path);
+    ASSERT_NE(window, nullptr);
+    const QStringList added = importShootPhotos(window, shoot, 6);
+    ASSERT_EQ(added.size(), 6);
+    window->spreadsView()->addImageUUIDs(added.mid(0, 3), 0);
+    AlbumManager *album = window->document()->albumManager();
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 1; }));
+    window->spreadsView()->addImageUUIDs(added.mid(3, 3), 1);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 2; }));
+    ASSERT_TRUE(window->document()->saveDocument());
+    closeProjectWindow(app, window);
+
+    window = reopenProject(app, path);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    auto *owner = window->findChild<SpreadGridView *>();
+    ASSERT_NE(owner, nullptr);
+    SGDCustomCollectionView *grid = owner->collectionView();
+    // The user opens the summary's Spreads section.
+    if (!owner->isViewExpanded()) {
+        QAbstractButton *open = owner->expandViewButton();
+        ASSERT_NE(open, nullptr);
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+    }
+    // Each spread's cell shows its photos once they are read, with nothing else to prompt it.
+    const auto filled = [&] {
+        if (grid->content().size() != 2 || !grid->isVisible())
+            return false;
+        for (const SGDCollectionItemObjectPtr &item : grid->content())
+            if (!item || shootColouredPixels(item->objImgData()) < 100)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(projectWindowWaitFor(filled)) << grid->content().size();
+    // And on the screen: the drawn grid holds the photos' colour in each of its two cells.
+    QCoreApplication::processEvents();
+    const QImage drawn = grid->grab().toImage();
+    for (qint64 i = 0; i < 2; ++i) {
+        const QRect cell = grid->frameForItemAtIndex(i).toRect();
+        ASSERT_FALSE(cell.isEmpty()) << "cell " << i;
+        const qreal ratio = drawn.devicePixelRatio();
+        const QRect pixels(QPoint(int(cell.left() * ratio), int(cell.top() * ratio)),
+                           QSize(int(cell.width() * ratio), int(cell.height() * ratio)));
+        EXPECT_GT(shootColouredPixels(drawn.copy(pixels)), 50) << "cell " << i;
+    }
+    keepStep(window, QStringLiteral("5-reopened-spread-grid"));
+    closeProjectWindow(app, window);
+}
+
+namespace {
+
 /// Opens the main menu of `titleKey`, clicks `item` in it and lets the command run.
 void chooseMenuBarItem(QMainWindow *window, const char *titleKey, QAction *item)
 {
-    QMenu *menu = openMenuBarMenu(window, titleKey);
-    ASSERT_NE(menu, nullptr);
-    if (!item->isEnabled())
-        closeMenuBarMenu(menu);
-    ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    QCoreApplication::processEvents();
-    closeMenuBarMenu(menu);
+    ASSERT_TRUE(clickMenuBarItem(window, titleKey, item)) << item->objectName().toStdString();
 }
 
 /// Clicks the cell at `index` of a strip or grid, as a user does, after the hint's hold.
@@ -1070,5 +1189,1012 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheTimelineAndImageGridCommandsFromTheM
     EXPECT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(images->imageResourceWithUUID(gridFirst), nullptr);
     keepCommandsStep(window, QStringLiteral("11-grid-after-delete"));
+    closeProjectWindow(app, window);
+}
+
+namespace {
+
+/// "frames/<step>" (the picture's name gets its density as any other's).
+void keepFrameStep(QWidget *window, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/frames"));
+    expectDrawn(window, QStringLiteral("frames/") + step);
+}
+
+/// Waits until the window manager has framed the window and the window stands still.
+bool waitForFramedWindow(QWidget *window)
+{
+    QRect last;
+    int still = 0;
+    return projectWindowWaitFor([&] {
+        const QRect frame = window->frameGeometry();
+        const bool framed = window->windowHandle()
+                         && !window->windowHandle()->frameMargins().isNull();
+        still = framed && frame == last ? still + 1 : 0;
+        last = frame;
+        return still >= 4;
+    });
+}
+
+std::string rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+/// The product of the shipped catalogue whose album proportions come nearest the landscape
+/// library's 2:1, as the wizard gives it to a project.
+QVariantMap landscapeCatalogueProduct()
+{
+    QVariantMap best;
+    double bestDistance = 1e9;
+    for (const AlbumSpecifications::CompanyEntry &company :
+         AlbumSpecifications::sharedObject().companies()) {
+        for (const AlbumSpecifications::AlbumTypeEntry &type : company.albumTypes) {
+            const QSizeF size = AlbumSpecification(type.albumDetailSpecification).albumSize();
+            if (size.height() <= 0)
+                continue;
+            const double distance = std::abs(size.width() / size.height() - 2.0);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = type.albumDetailSpecification;
+            }
+        }
+    }
+    return best;
+}
+
+/// The program launched, with a project of the catalogue's landscape product and the shipped
+/// landscape library, `count` photos of a shoot imported into it (every third upright).
+struct SpreadsClipboardProgram
+{
+    explicit SpreadsClipboardProgram(int count)
+        : app(projectWindowTestServices(), {QStringLiteral("folvara")})
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+        DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
+        DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(true);
+        app.applicationWillFinishLaunching();
+        app.applicationDidFinishLaunching();
+        app.stopProjectsInUseTimer();
+        product = landscapeCatalogueProduct();
+        const QString albums = home.filePath(QStringLiteral("Albums"));
+        QDir().mkpath(albums);
+        path = QDir(albums).filePath(QStringLiteral("Spreads Clipboard.fvproj"));
+        writeProject(path, 0, {QStringLiteral("Landscape")}, product);
+        const QString shoot = home.filePath(QStringLiteral("Photos/Spreads"));
+        for (int i = 0; i < count; ++i)
+            writeShootJpeg(shoot + QStringLiteral("/SC_%1.jpg").arg(i),
+                           i % 3 == 1 ? QSize(80, 120) : QSize(120, 80));
+        window = reopenProject(app, path);
+        if (!window)
+            return;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return;
+        photos = importShootPhotos(window, shoot, count);
+        // The import's progress window had the keys; the project window takes them back.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            photos.clear();
+    }
+
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    AppDelegate app;
+    QVariantMap product;
+    QString path;
+    FVProjectWindow *window = nullptr;
+    QStringList photos;
+};
+
+SpreadsCollectionView *spreadsListOf(FVProjectWindow *window)
+{
+    return qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
+}
+
+/// The images of every spread, in album order.
+QList<QStringList> spreadImagesOf(AlbumManager *album)
+{
+    QList<QStringList> spreads;
+    for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+        spreads.append(spread->uuids());
+    return spreads;
+}
+
+/// Places the photos as spreads of the given sizes, each spread dropped after the last.
+bool placeSpreads(FVProjectWindow *window, const QStringList &photos, const QList<int> &sizes)
+{
+    AlbumManager *album = window->document()->albumManager();
+    qsizetype next = 0;
+    for (int size : sizes) {
+        const qint64 spreads = album->currentSpreadsCount();
+        window->spreadsView()->addImageUUIDs(photos.mid(next, size), spreads);
+        next += size;
+        if (!projectWindowWaitFor([&] { return album->currentSpreadsCount() == spreads + 1; }))
+            return false;
+    }
+    window->updateSubviews();
+    SpreadsCollectionView *list = spreadsListOf(window);
+    return projectWindowWaitFor([&] {
+        for (qint64 i = 0; i < album->currentSpreadsCount(); ++i) {
+            auto *cell = qobject_cast<SpreadView *>(list->cellAtIndex(i));
+            if (!cell || cell->arrayImageViews().size() != sizes.value(i))
+                return false;
+        }
+        return true;
+    });
+}
+
+/// The user clicks a photo of a spread: the list takes the keyboard focus.
+void clickSpreadPhoto(FVProjectWindow *window, qint64 spread, qint64 frame,
+                      Qt::MouseButton button = Qt::LeftButton)
+{
+    SpreadsCollectionView *list = spreadsListOf(window);
+    window->scrollSpreadsViewToSpreadIndex(spread, false);
+    QCoreApplication::processEvents();
+    auto *cell = qobject_cast<SpreadView *>(list->cellAtIndex(spread));
+    ASSERT_NE(cell, nullptr);
+    SpreadImageView *photo = cell->arrayImageViews().at(frame);
+    const QPoint onPhoto = photo->mapTo(list, photo->rect().center());
+    QWidget *target = list->childAt(onPhoto) ? list->childAt(onPhoto) : list;
+    window->cancelDisablingEvents();
+    QTest::mouseClick(target, button, {}, target->mapFrom(list, onPhoto));
+    QCoreApplication::processEvents();
+}
+
+/// Right-clicks a photo of a spread and chooses the context-menu item of `key`; the enabled
+/// state of every item of the menu by key (empty when no menu opened).
+QMap<QString, bool> chooseFromSpreadMenu(FVProjectWindow *window, qint64 spread, qint64 frame,
+                                         const QString &key)
+{
+    QMap<QString, bool> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !seen.isEmpty())
+            return;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            seen.insert(action->data().toString(), action->isEnabled());
+            if (action->data().toString() == key && action->isEnabled())
+                chosen = action;
+        }
+        keepCommandsStep(menu, QStringLiteral("spreads-menu-") + key);
+        if (!chosen) {
+            menu->close();
+            return;
+        }
+        menu->setActiveAction(chosen);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    watch.start(30);
+    clickSpreadPhoto(window, spread, frame, Qt::RightButton);
+    projectWindowWaitFor([] { return !QApplication::activePopupWidget(); });
+    watch.stop();
+    return seen;
+}
+
+/// Whether the image browser shows each photo as used in the album.
+QList<bool> browserShowsUsed(FVProjectWindow *window, const QStringList &photos)
+{
+    auto *browser = qobject_cast<ImageBrowserView *>(window->imageBrowserView()->panelWidget());
+    QList<bool> used;
+    if (!browser)
+        return used;
+    ImageBrowserCollectionView *grid = browser->imagesCollectionView();
+    for (const QString &uuid : photos) {
+        bool grayed = false;
+        for (AnimatedTableViewCell *cell : grid->visibleCells()) {
+            auto *photo = qobject_cast<ImageBrowserCollectionViewCell *>(cell);
+            if (photo && photo->uuid() == uuid)
+                grayed = photo->grayed();
+        }
+        used.append(grayed);
+    }
+    return used;
+}
+
+/// The images of the whole timeline, in order.
+QStringList timelineImagesOf(AlbumManager *album)
+{
+    QStringList uuids;
+    for (const TimelineElementPtr &element : album->arrayTimelineElements())
+        uuids.append(element->imageUUID());
+    return uuids;
+}
+
+/// A key as the user types it into the window's focused panel.
+void pressKey(FVProjectWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+/// Edit > Undo, as the user chooses it once the last action's step has closed; false, with the
+/// reason, when it cannot be chosen.
+bool undoFromTheMenu(AppDelegate &app, FVProjectWindow *window)
+{
+    // Undo steps close on the thread their manager lives on: it must be the program's.
+    if (window->document()->undoManager()->thread() != QThread::currentThread()) {
+        ADD_FAILURE() << "the document's undo manager was made on another thread";
+        return false;
+    }
+    QAction *undo = app.mainMenu()->item(QStringLiteral("undoItem"));
+    if (!undo || !projectWindowWaitFor([&] {
+            app.mainMenu()->updateStates();
+            return undo->isEnabled();
+        })) {
+        ADD_FAILURE() << "Edit > Undo stays off";
+        return false;
+    }
+    window->cancelDisablingEvents();
+    chooseMenuBarItem(window, "MainMenuEdit", undo);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+} // namespace
+
+// Run by its own test entries on a virtual X server with a window manager, which frames the
+// windows; elsewhere a window has no frame to keep on the screen.
+TEST(ProjectWindowFrameTest, FramedWindowsStayOnTheScreenAndReopenAtTheUsersSize)
+{
+    if (qEnvironmentVariableIsEmpty("FOLVARA_TEST_WINDOW_MANAGER"))
+        GTEST_SKIP() << "needs a window manager";
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    QStringList paths;
+    for (const char *name : {"First Album", "Second Album", "Third Album"}) {
+        paths.append(QDir(albums).filePath(QString::fromLatin1(name) + QStringLiteral(".fvproj")));
+        writeProject(paths.last(), 2, {QStringLiteral("Landscape")});
+    }
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *first = launchWithProject(app, paths.at(0));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitForFramedWindow(first));
+    const QRect available = first->screen()->availableGeometry();
+    // The whole window, title bar and borders included, is on the screen and fills it.
+    EXPECT_TRUE(available.contains(first->frameGeometry()))
+        << rectText(first->frameGeometry()) << " on " << rectText(available);
+    EXPECT_EQ(first->frameGeometry().bottom(), available.bottom());
+    EXPECT_EQ(first->frameGeometry().right(), available.right());
+    keepFrameStep(first, QStringLiteral("1-first-window"));
+
+    // More windows come down and to the right of it, each whole on the screen.
+    QList<QRect> frames{first->frameGeometry()};
+    for (const QString &path : paths.mid(1)) {
+        app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(projectWindowWaitFor([&] { return projectWindowOf(app, path) != nullptr; }));
+        FVProjectWindow *window = projectWindowOf(app, path);
+        ASSERT_TRUE(projectWindowWaitFor([window] { return window->isVisible(); }));
+        ASSERT_TRUE(waitForFramedWindow(window));
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << rectText(frame) << " on " << rectText(available);
+        EXPECT_GT(frame.x(), frames.last().x());
+        EXPECT_GT(frame.y(), frames.last().y());
+        frames.append(frame);
+    }
+    keepFrameStep(projectWindowOf(app, paths.at(2)), QStringLiteral("2-third-window"));
+    for (const QString &path : paths.mid(1)) {
+        projectWindowOf(app, path)->close();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(projectWindowWaitFor(
+        [&] { return app.documentController()->documents().size() == 1; }));
+
+    // The user makes the window smaller and moves it; it opens so the next time.
+    first->resize(900, 560);
+    first->move(available.topLeft() + QPoint(60, 40));
+    QRect userFrame;
+    int still = 0;
+    ASSERT_TRUE(projectWindowWaitFor([&] {
+        const QRect frame = first->frameGeometry();
+        still = first->size() == QSize(900, 560) && frame == userFrame ? still + 1 : 0;
+        userFrame = frame;
+        return still >= 4;
+    }));
+    closeProjectWindow(app, first);
+    FVProjectWindow *again = reopenProject(app, paths.at(0));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waitForFramedWindow(again));
+    EXPECT_EQ(again->size(), QSize(900, 560));
+    EXPECT_EQ(again->frameGeometry(), userFrame)
+        << rectText(again->frameGeometry()) << " instead of " << rectText(userFrame);
+    keepFrameStep(again, QStringLiteral("3-reopened-at-users-size"));
+
+    // A stored frame larger than the screen (another monitor's) is cut to the screen.
+    closeProjectWindow(app, again);
+    DefaultsCenter::sharedInstance().userDefaults().setValue(
+        QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey),
+        GeometryText::fromRect(QRectF(available.x() + 300, available.y() + 200,
+                                      available.width() * 2, available.height() * 2)));
+    again = reopenProject(app, paths.at(0));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waitForFramedWindow(again));
+    EXPECT_TRUE(available.contains(again->frameGeometry()))
+        << rectText(again->frameGeometry()) << " on " << rectText(available);
+    closeProjectWindow(app, again);
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+TEST(ProjectWindowEndToEndTest, AUserSavesTheProjectUnderAnotherNameFromTheFileMenu)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString original = QDir(albums).filePath(QStringLiteral("Garden Party.fvproj"));
+    const QString copyPath = QDir(albums).filePath(QStringLiteral("Garden Party Proof.fvproj"));
+    writeProject(original, 3, {QStringLiteral("Landscape")});
+    const QByteArray originalBytes = [&original] {
+        QFile file(original);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(originalBytes.isEmpty());
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, original);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    AlbumManager *album = window->document()->albumManager();
+    ASSERT_EQ(album->currentSpreadsCount(), 3);
+    const QString originalUUID = window->document()->projectUUID();
+
+    // An edit, then File > Save As... with a new name typed into the panel.
+    album->removeSpreadFromCurrentSpreadsAtIndex(2);
+    window->document()->updateChangeCount(Document::ChangeDone);
+    ASSERT_EQ(album->currentSpreadsCount(), 2);
+    ASSERT_TRUE(window->document()->isDocumentEdited());
+    QAction *saveAs = app.mainMenu()->item(QStringLiteral("saveAsItem"));
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    bool panelSeen = false;
+    QTimer panelWatch;
+    QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!panel || panelSeen)
+            return;
+        panelSeen = true;
+        EXPECT_EQ(panel->objectName(), QStringLiteral("saveProjectAsPanel"));
+        EXPECT_EQ(panel->directory().absolutePath(), QFileInfo(original).absolutePath());
+        keepStep(panel, QStringLiteral("save-as-panel"));
+        auto *name = panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), QFileInfo(original).fileName());
+        name->selectAll();
+        // Typed without the extension: the panel adds it.
+        QTest::keyClicks(name, QStringLiteral("Garden Party Proof"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    panelWatch.start(50);
+    chooseMenuBarItem(window, "MainMenuFile", saveAs);
+    panelWatch.stop();
+    ASSERT_TRUE(panelSeen);
+
+    // The window is the new file's, saved; the old file is as it was.
+    ASSERT_TRUE(projectWindowWaitFor([&] { return QFileInfo::exists(copyPath); }));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Garden Party Proof"));
+    EXPECT_EQ(QFileInfo(window->document()->fileURL().toLocalFile()).absoluteFilePath(),
+              QFileInfo(copyPath).absoluteFilePath());
+    EXPECT_FALSE(window->document()->isDocumentEdited());
+    EXPECT_NE(window->document()->projectUUID(), originalUUID);
+    QFile after(original);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), originalBytes);
+    EXPECT_EQ(app.documentController()->recentDocumentURLs().value(0).toLocalFile(),
+              QFileInfo(copyPath).absoluteFilePath());
+    keepStep(window, QStringLiteral("save-as-saved"));
+    closeProjectWindow(app, window);
+
+    // Both reopen: the copy with the edit, the original without.
+    window = reopenProject(app, copyPath);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->document()->albumManager()->currentSpreadsCount(), 2);
+    closeProjectWindow(app, window);
+    window = reopenProject(app, original);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->document()->albumManager()->currentSpreadsCount(), 3);
+    closeProjectWindow(app, window);
+    EXPECT_TRUE(alerts.alerts.isEmpty());
+}
+
+TEST(ProjectWindowEndToEndTest, SelectAllSelectsInTheFocusedPanel)
+{
+    SpreadsClipboardProgram program(6);
+    FVProjectWindow *window = program.window;
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(program.product.isEmpty());
+    ASSERT_EQ(program.photos.size(), 6);
+    ASSERT_TRUE(placeSpreads(window, program.photos, {3, 2}));
+    AlbumManager *album = window->document()->albumManager();
+    SpreadsCollectionView *list = spreadsListOf(window);
+    auto *strip = qobject_cast<TimelineCollectionView *>(window->timelineView()->collectionView());
+    auto *browser = qobject_cast<ImageBrowserView *>(window->imageBrowserView()->panelWidget());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_NE(browser, nullptr);
+    ImageBrowserCollectionView *grid = browser->imagesCollectionView();
+    const qint64 imageCount = window->document()->imagesManager()->arrayUUIDs().size();
+    ASSERT_TRUE(projectWindowWaitFor([&] { return grid->cellsCount() == imageCount; }));
+
+    // In the image browser Ctrl+A selects every photo and leaves the spreads alone.
+    clickCollectionCell(window, grid, 0);
+    ASSERT_TRUE(window->isFirstResponderImageBrowser());
+    pressKey(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid->selection().count(), imageCount);
+    EXPECT_TRUE(list->selection().isEmpty());
+    keepCommandsStep(window, QStringLiteral("spreads-1-select-all-photos"));
+
+    // In the timeline every placed photo.
+    clickCollectionCell(window, strip, 0);
+    ASSERT_TRUE(window->isFirstResponderTimelineView());
+    pressKey(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(strip->selection().count(), strip->cellsCount());
+    EXPECT_TRUE(list->selection().isEmpty());
+
+    // Edit > Select All Spreads from there: the spreads list takes the focus, the timeline lets
+    // go, and Ctrl+C copies the spreads.
+    chooseMenuBarItem(window, "MainMenuEdit",
+                      program.app.mainMenu()->item(QStringLiteral("selectAllSpreadsItem")));
+    EXPECT_EQ(list->selection().count(), album->currentSpreadsCount());
+    EXPECT_TRUE(strip->selection().isEmpty());
+    EXPECT_TRUE(window->isFirstResponderSpreadView());
+    // The first spread selection shows its hint, which holds the window's clicks a moment.
+    window->cancelDisablingEvents();
+    QMenu *menu = openMenuBarMenu(window, "MainMenuEdit");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(program.app.mainMenu()->item(QStringLiteral("copyItem"))->isEnabled());
+    closeMenuBarMenu(menu);
+    pressKey(window, Qt::Key_C, Qt::ControlModifier);
+    const PasteboardContainerPtr copied = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->spreadElements().size(), 2);
+    EXPECT_EQ(copied->imageElements().size(), 5);
+
+    // In the spreads list, after a click on a photo, Ctrl+A selects every spread.
+    window->spreadsView()->deselectAllSpreads();
+    clickSpreadPhoto(window, 1, 0);
+    ASSERT_TRUE(window->isFirstResponderSpreadView());
+    pressKey(window, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(list->selection().count(), album->currentSpreadsCount());
+    EXPECT_EQ(grid->selection().count(), imageCount) << "the browser keeps its own selection";
+    keepCommandsStep(window, QStringLiteral("spreads-2-select-all-spreads"));
+    closeProjectWindow(program.app, window);
+}
+
+TEST(ProjectWindowEndToEndTest, AUserCopiesCutsPastesAndDeletesSpreads)
+{
+    SpreadsClipboardProgram program(9);
+    FVProjectWindow *window = program.window;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(program.photos.size(), 9);
+    const QStringList &photos = program.photos;
+    ASSERT_TRUE(placeSpreads(window, photos, {3, 2, 2}));
+    AlbumManager *album = window->document()->albumManager();
+    SpreadsCollectionView *list = spreadsListOf(window);
+    AppDelegate &app = program.app;
+    const QList<QStringList> start = spreadImagesOf(album);
+    ASSERT_EQ(start.size(), 3);
+
+    // The context menu of a selected spread offers its commands; Copy copies the spread.
+    clickSpreadPhoto(window, 1, 0);
+    window->spreadsView()->selectSpreadAtIndex(1);
+    QMap<QString, bool> items =
+        chooseFromSpreadMenu(window, 1, 0, QStringLiteral("MenuItemCopy"));
+    for (const char *key : {"MenuItemCut", "MenuItemCopy", "MenuItemDelete"})
+        EXPECT_TRUE(items.value(QLatin1String(key))) << key;
+    PasteboardContainerPtr copied = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(copied->containsSpreads());
+    ASSERT_EQ(copied->spreadElements().size(), 1);
+    EXPECT_EQ(copied->imageElements().size(), 2);
+
+    // Paste from the menu of spread 2: the copy lands before it, as a spread of its own.
+    window->spreadsView()->selectSpreadAtIndex(2);
+    list->deselectCellsAtIndexes(IndexSet::withRange(1, 1));
+    ASSERT_EQ(list->selection().toList(), QList<qint64>{2});
+    items = chooseFromSpreadMenu(window, 2, 0, QStringLiteral("MenuItemPaste"));
+    EXPECT_TRUE(items.value(QStringLiteral("MenuItemPaste")));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 4; }));
+    EXPECT_EQ(spreadImagesOf(album),
+              (QList<QStringList>{start.at(0), start.at(1), start.at(1), start.at(2)}));
+    keepCommandsStep(window, QStringLiteral("spreads-3-pasted-from-menu"));
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start) << "one undo step takes the paste back";
+
+    // Edit > Cut on spread 0: its photos leave the album and the browser shows them unused.
+    clickSpreadPhoto(window, 0, 0);
+    window->spreadsView()->selectSpreadAtIndex(0);
+    window->cancelDisablingEvents();
+    chooseMenuBarItem(window, "MainMenuEdit", app.mainMenu()->item(QStringLiteral("cutItem")));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 2; }));
+    EXPECT_EQ(spreadImagesOf(album), (QList<QStringList>{start.at(1), start.at(2)}));
+    EXPECT_EQ(timelineImagesOf(album).mid(0, 4), start.at(1) + start.at(2));
+    EXPECT_TRUE(projectWindowWaitFor([&] {
+        return browserShowsUsed(window, start.at(0)) == QList<bool>{false, false, false};
+    }));
+    copied = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->imageElements().size(), 3);
+    keepCommandsStep(window, QStringLiteral("spreads-4-cut-from-edit-menu"));
+
+    // Ctrl+V on the last spread puts the cut spread before it, and its photos are used again.
+    clickSpreadPhoto(window, 1, 0);
+    window->spreadsView()->selectSpreadAtIndex(1);
+    pressKey(window, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 3; }));
+    EXPECT_EQ(spreadImagesOf(album), (QList<QStringList>{start.at(1), start.at(0), start.at(2)}));
+    EXPECT_TRUE(projectWindowWaitFor([&] {
+        return browserShowsUsed(window, start.at(0)) == QList<bool>{true, true, true};
+    }));
+    keepCommandsStep(window, QStringLiteral("spreads-5-pasted-with-the-key"));
+    // Undo takes the paste back, a second Undo the cut.
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), (QList<QStringList>{start.at(1), start.at(2)}));
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start);
+    EXPECT_TRUE(projectWindowWaitFor([&] {
+        return browserShowsUsed(window, start.at(0)) == QList<bool>{true, true, true};
+    }));
+
+    // Delete takes spread 0 out.
+    clickSpreadPhoto(window, 0, 0);
+    window->spreadsView()->selectSpreadAtIndex(0);
+    pressKey(window, Qt::Key_Delete);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 2; }));
+    EXPECT_EQ(PasteboardContainer::containerFromPasteboard()->imageElements().size(), 3)
+        << "Delete copies nothing";
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start);
+
+    // Ctrl+X and Ctrl+C: the cut spread 2 goes, and copying spread 0 replaces the board.
+    clickSpreadPhoto(window, 2, 0);
+    window->spreadsView()->selectSpreadAtIndex(2);
+    pressKey(window, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 2; }));
+    EXPECT_EQ(PasteboardContainer::containerFromPasteboard()->imageElements().size(), 2);
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start);
+    closeProjectWindow(app, window);
+}
+
+TEST(ProjectWindowEndToEndTest, TheInspectorsSpreadGridCutsCopiesPastesAndDeletes)
+{
+    SpreadsClipboardProgram program(9);
+    FVProjectWindow *window = program.window;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(program.photos.size(), 9);
+    ASSERT_TRUE(placeSpreads(window, program.photos, {3, 2, 2, 2}));
+    AlbumManager *album = window->document()->albumManager();
+    AppDelegate &app = program.app;
+    const QList<QStringList> start = spreadImagesOf(album);
+    ASSERT_EQ(start.size(), 4);
+
+    // The project summary shows the grid of the spreads.
+    window->spreadsView()->deselectAllImagesAndShouldDeselectTimelineElement(true, true);
+    window->spreadsView()->deselectAllSpreads();
+    window->updateContextView();
+    auto *summary = window->findChild<SpreadGridView *>();
+    ASSERT_NE(summary, nullptr);
+    SGDCustomCollectionView *grid = summary->collectionView();
+    if (!window->isContextViewVisible())
+        window->showHideContextView();
+    if (!summary->isViewExpanded())
+        summary->setViewExpanded(true);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return grid->isVisible() && grid->itemCount() == 4; }))
+        << grid->isVisible() << " " << grid->itemCount() << " inspector "
+        << window->isContextViewVisible() << " summary " << summary->isVisible() << " expanded "
+        << summary->isViewExpanded();
+    const auto clickItem = [&](qint64 index, Qt::MouseButton button = Qt::LeftButton) {
+        ASSERT_TRUE(projectWindowWaitFor([&] { return grid->itemCount() > index; }));
+        window->cancelDisablingEvents();
+        const QPoint centre = grid->frameForItemAtIndex(index).center().toPoint();
+        QTest::mouseClick(grid, button, {}, centre);
+        QCoreApplication::processEvents();
+    };
+
+    // Copy from the grid's context menu, paste with Ctrl+V onto item 3: the copy lands before it.
+    clickItem(1);
+    ASSERT_EQ(grid->selectionIndexes().toList(), QList<qint64>{1});
+    bool chose = false;
+    QTimer watch;
+    QString wanted = QStringLiteral("MenuItemCopy");
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions()) {
+            if (action->data().toString() == wanted && action->isEnabled()) {
+                chose = true;
+                keepCommandsStep(menu, QStringLiteral("grid-menu-") + wanted);
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    watch.start(30);
+    clickItem(1, Qt::RightButton);
+    projectWindowWaitFor([] { return !QApplication::activePopupWidget(); });
+    EXPECT_TRUE(chose);
+    PasteboardContainerPtr copied = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copied);
+    ASSERT_EQ(copied->spreadElements().size(), 1) << "the grid's copy reaches the clipboard";
+    EXPECT_EQ(copied->imageElements().size(), 2);
+    EXPECT_EQ(album->currentSpreadsCount(), 4);
+
+    clickItem(3);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 5; }));
+    EXPECT_EQ(spreadImagesOf(album), (QList<QStringList>{start.at(0), start.at(1), start.at(2),
+                                                         start.at(1), start.at(3)}));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return grid->itemCount() == 5; }));
+    EXPECT_EQ(grid->selectionIndexes().toList(), QList<qint64>{3}) << "the pasted spread";
+    EXPECT_EQ(spreadsListOf(window)->cellsCount(), 5);
+    keepCommandsStep(window, QStringLiteral("spreads-6-grid-paste"));
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return grid->itemCount() == 4; }));
+
+    // Delete and cut from the grid: the spreads go with their photos, each one undo step.
+    clickItem(0);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 3; }));
+    EXPECT_EQ(spreadImagesOf(album), start.mid(1));
+    ASSERT_TRUE(projectWindowWaitFor([&] { return grid->itemCount() == 3; }));
+    EXPECT_TRUE(projectWindowWaitFor([&] {
+        return browserShowsUsed(window, start.at(0)) == QList<bool>{false, false, false};
+    }));
+    keepCommandsStep(window, QStringLiteral("spreads-7-grid-delete"));
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start);
+
+    clickItem(2);
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 3; }));
+    EXPECT_EQ(spreadImagesOf(album), (QList<QStringList>{start.at(0), start.at(1), start.at(3)}));
+    EXPECT_EQ(timelineImagesOf(album).mid(0, 7), start.at(0) + start.at(1) + start.at(3));
+    copied = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->imageElements().size(), 2);
+    ASSERT_TRUE(undoFromTheMenu(app, window));
+    ASSERT_EQ(spreadImagesOf(album), start);
+    closeProjectWindow(app, window);
+}
+
+namespace {
+
+/// "editing/<step>" (the picture's name gets its density as any other's).
+void keepEditingStep(QWidget *window, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/editing"));
+    expectDrawn(window, QStringLiteral("editing/") + step);
+}
+
+/// What the user sees of the project: its photos, and each spread's photos and layout.
+QStringList projectState(const FVProjectDocument &document)
+{
+    QStringList state{QStringLiteral("photos ")
+                      + document.imagesManager()->arrayUUIDs().join(QLatin1Char(','))};
+    for (const SpreadElementPtr &spread :
+         document.albumManager()->spreadsForCurrentPublishingDestination()) {
+        state.append(spread->uuids().join(QLatin1Char(',')) + QStringLiteral(" | ")
+                     + (spread->layout() ? spread->layout()->uniqueKey() : QString()));
+    }
+    return state;
+}
+
+/// Chooses `item` from the menu bar's menu titled by `titleKey` with a click, as a user does;
+/// false when the item is off.
+bool chooseFromMenuBar(FVProjectWindow *window, const char *titleKey, QAction *item)
+{
+    // A hint shown by the last action holds the window's clicks for a moment: the user waits.
+    window->cancelDisablingEvents();
+    return clickMenuBarItem(window, titleKey, item);
+}
+
+} // namespace
+
+TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBeforeClosing)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    QString shoot;
+    const QString path =
+        writeMenuTestProject(home, QStringLiteral("Every Edit"), QStringLiteral("E"), 6, &shoot);
+    ASSERT_FALSE(path.isEmpty());
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, path);
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->scrollSyncHandler()->setUseAnimation(false);
+    // Room for a few spreads side by side, as the user sets the window up.
+    window->resize(1280, 760);
+    window->showHideFitModeState(false);
+    FVProjectDocument *document = window->document();
+    AlbumManager *album = document->albumManager();
+    QAction *save = app.mainMenu()->item(QStringLiteral("saveItem"));
+    QAction *undo = app.mainMenu()->item(QStringLiteral("undoItem"));
+    QAction *redo = app.mainMenu()->item(QStringLiteral("redoItem"));
+    ASSERT_TRUE(save && undo && redo);
+    // The opened project holds no change.
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_FALSE(undo->isEnabled());
+    keepEditingStep(window, QStringLiteral("0-opened"));
+
+    // After each action: Save is on, Edit > Undo takes back exactly that action, Edit > Redo
+    // makes it again.
+    int step = 0;
+    const auto expectOneStep = [&](const QString &name, const QStringList &before) {
+        SCOPED_TRACE(name.toStdString());
+        const QStringList after = projectState(*document);
+        ASSERT_NE(after, before) << "the action changed nothing";
+        EXPECT_TRUE(document->isDocumentEdited());
+        EXPECT_TRUE(projectWindowWaitFor([&] { return save->isEnabled(); }))
+            << "File > Save stays off";
+        ++step;
+        keepEditingStep(window, QStringLiteral("%1-%2").arg(step).arg(name));
+        ASSERT_TRUE(chooseFromMenuBar(window, "MainMenuEdit", undo)) << "Edit > Undo is off";
+        EXPECT_TRUE(projectWindowWaitFor([&] { return projectState(*document) == before; }))
+            << "undone: " << projectState(*document).join(QLatin1Char('\n')).toStdString()
+            << "\nbefore: " << before.join(QLatin1Char('\n')).toStdString();
+        keepEditingStep(window, QStringLiteral("%1-%2-undone").arg(step).arg(name));
+        ASSERT_TRUE(chooseFromMenuBar(window, "MainMenuEdit", redo)) << "Edit > Redo is off";
+        EXPECT_TRUE(projectWindowWaitFor([&] { return projectState(*document) == after; }))
+            << "redone: " << projectState(*document).join(QLatin1Char('\n')).toStdString()
+            << "\nafter: " << after.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(projectWindowWaitFor([&] { return save->isEnabled() && undo->isEnabled(); }));
+        window->updateSubviews();
+        QCoreApplication::processEvents();
+    };
+
+    // 1. The photos come in from the File menu's import.
+    QStringList before = projectState(*document);
+    const QStringList added = importShootPhotos(window, shoot, 6);
+    ASSERT_EQ(added.size(), 6);
+    expectOneStep(QStringLiteral("import"), before);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 2. They are dragged from the image browser onto the album's empty spread slot.
+    auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
+    ASSERT_NE(list, nullptr);
+    before = projectState(*document);
+    {
+        QWidget *browser = window->imageBrowserView()->collectionView();
+        SpreadDropRules::SimulatedDragSource source(browser);
+        std::unique_ptr<QMimeData> mime(
+            DragPasteboard::mimeDataWithText(added.join(QLatin1Char('/'))));
+        const QPoint point = list->ghostSpreadView()->geometry().center();
+        QDragEnterEvent enter(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list, &move);
+        QDropEvent drop(QPointF(point), Qt::CopyAction, mime.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(list, &drop);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() >= 1; }));
+    window->updateSubviews();
+    expectOneStep(QStringLiteral("drop-onto-album"), before);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 3. A click in the timeline's gap after the second photo cuts it there.
+    auto *strip = qobject_cast<TimelineCollectionView *>(window->timelineView()->collectionView());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return strip->rowGeometry().rect(2).isValid(); }));
+    before = projectState(*document);
+    {
+        const QRectF cell = strip->rowGeometry().rect(1);
+        const QPoint gap(int(cell.right() + strip->rowGeometry().rightInset(1)), strip->height() / 2);
+        window->cancelDisablingEvents();
+        QTest::mouseClick(strip, Qt::LeftButton, {}, gap);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectState(*document) != before; }))
+        << "the click in the gap cut nothing";
+    expectOneStep(QStringLiteral("timeline-cut"), before);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GE(album->currentSpreadsCount(), 2);
+
+    // 4. The first spread is dragged by its bar behind the second.
+    before = projectState(*document);
+    {
+        list->scrollRectToVisible(list->rectForCellAtIndex(0));
+        QCoreApplication::processEvents();
+        auto *cell = qobject_cast<SpreadView *>(list->cellAtIndex(0));
+        ASSERT_NE(cell, nullptr);
+        cell->spreadBar()->setBarHidden(false);
+        const QRect bar = cell->spreadBar()->geometry();
+        const QWidget *handle = cell->spreadBar()->moveSpreadImageView();
+        const int x = handle ? bar.x() + handle->geometry().center().x() : bar.center().x();
+        const QPoint from = cell->mapTo(list, QPoint(x, bar.center().y()));
+        const QRectF slot = list->rectForCellAtIndex(1);
+        const QPoint to(int(slot.center().x()), int(slot.center().y()));
+        QWidget *target = list->childAt(from) ? list->childAt(from) : list;
+        // The press selects the spread, whose first selection shows a hint that holds the
+        // window's input for a moment; the user waits that out before dragging on.
+        window->cancelDisablingEvents();
+        QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(list, from));
+        for (int i = 1; i <= 10; ++i) {
+            window->cancelDisablingEvents();
+            QTest::mouseMove(target, target->mapFrom(list, from + (to - from) * i / 10));
+            QCoreApplication::processEvents();
+        }
+        window->cancelDisablingEvents();
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(list, to));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectState(*document) != before; }))
+        << "the spread did not move";
+    expectOneStep(QStringLiteral("spread-moved"), before);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // 5. The first spread takes another layout from the template picker.
+    before = projectState(*document);
+    {
+        auto *picker = dynamic_cast<TemplatePickerView *>(window->templatePickerView());
+        ASSERT_NE(picker, nullptr);
+        auto *cell = qobject_cast<SpreadView *>(list->cellAtIndex(0));
+        ASSERT_NE(cell, nullptr);
+        const SpreadElementPtr spread = cell->spreadElement();
+        cell->spreadBar()->setBarHidden(false);
+        window->cancelDisablingEvents();
+        IconButton *open = cell->spreadBar()->centerButton();
+        QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
+        ASSERT_TRUE(projectWindowWaitFor([&] { return picker->isPickerVisible(); }));
+        if (QPropertyAnimation *slide = window->slideAnimation())
+            slide->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        QCoreApplication::processEvents();
+        TemplateLayoutView *other = nullptr;
+        for (LayoutsView *row : {picker->exactMatchView(), picker->nonExactMatchView()}) {
+            for (qint64 i = 0; i < row->layouts().size() && !other; ++i) {
+                if (spread->layout() && row->layouts().at(i)->uniqueKey() == spread->layout()->uniqueKey())
+                    continue;
+                other = row->thumbnailAtIndex(i);
+            }
+        }
+        ASSERT_NE(other, nullptr) << "the picker offers no other layout";
+        keepEditingStep(window, QStringLiteral("4b-template-picker"));
+        QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(projectWindowWaitFor([&] { return !picker->isPickerVisible(); }));
+        if (QPropertyAnimation *slide = window->slideAnimation())
+            slide->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    }
+    expectOneStep(QStringLiteral("layout-changed"), before);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Export opens every time it is asked: Ctrl+E exports, File > Export opens it again.
+    {
+        auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+        ASSERT_NE(adapter, nullptr);
+        AlbumExporterWindow *sheet = adapter->window();
+        // The picker's popover has gone; the keys go to the project window again.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->cancelDisablingEvents();
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(projectWindowWaitFor([&] { return sheet->isVisible(); })) << "Ctrl+E";
+        if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+            sheet->exportPrintVersionBox()->stateButton()->click();
+        alerts.alerts.clear();
+        QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+        ASSERT_TRUE(projectWindowWaitFor([&] { return !sheet->isExporting() && !sheet->isVisible(); }));
+        bool finished = false;
+        for (const AlertRequest &alert : alerts.alerts)
+            finished = finished || alert.messageText == localized("ExportFinishedAlertText");
+        EXPECT_TRUE(finished);
+        window->cancelDisablingEvents();
+        QAction *exportItem = app.mainMenu()->item(QStringLiteral("exportItem"));
+        ASSERT_NE(exportItem, nullptr);
+        ASSERT_TRUE(chooseFromMenuBar(window, "MainMenuFile", exportItem));
+        ASSERT_TRUE(projectWindowWaitFor([&] { return sheet->isVisible(); })) << "File > Export";
+        keepEditingStep(sheet, QStringLiteral("6-export-again"));
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(projectWindowWaitFor([&] { return !sheet->isVisible(); }));
+    }
+
+    // Ctrl+S writes the project; Save is off until the next change.
+    const QStringList saved = projectState(*document);
+    const qint64 sizeBefore = QFileInfo(path).size();
+    const QByteArray bytesBefore = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_TRUE(save->isEnabled());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->cancelDisablingEvents();
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return !document->isDocumentEdited(); }))
+        << "Ctrl+S saved nothing";
+    EXPECT_TRUE(projectWindowWaitFor([&] { return !save->isEnabled(); }));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_NE(file.readAll(), bytesBefore);
+    }
+    EXPECT_GT(QFileInfo(path).size(), sizeBefore);
+    FVProjectDocument written;
+    FVError error;
+    ASSERT_TRUE(written.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    EXPECT_EQ(projectState(written), saved);
+
+    // One more change, then closing asks first; Cancel keeps the window and the change.
+    const auto lastQuestion = [&alerts]() -> QString {
+        return alerts.alerts.isEmpty() ? QString() : alerts.alerts.last().messageText;
+    };
+    const QString question = localized("SaveChangesAlertTitle").arg(QStringLiteral("Every Edit"));
+    before = projectState(*document);
+    {
+        const QRectF cell = strip->rowGeometry().rect(3);
+        const QPoint gap(int(cell.right() + strip->rowGeometry().rightInset(3)), strip->height() / 2);
+        window->cancelDisablingEvents();
+        QTest::mouseClick(strip, Qt::LeftButton, {}, gap);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(projectWindowWaitFor([&] { return projectState(*document) != before; }));
+    const QStringList left = projectState(*document);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return save->isEnabled(); }));
+    alerts.alerts.clear();
+    alerts.responses = {AlertResponse{.buttonNumber = AlertThirdButtonReturn}};
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastQuestion(), question) << "closing did not ask";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(document->isDocumentEdited());
+
+    // Quitting asks as well; Cancel keeps the program and the project.
+    QAction *quit = app.mainMenu()->item(QStringLiteral("quitItem"));
+    ASSERT_NE(quit, nullptr);
+    alerts.alerts.clear();
+    alerts.responses = {AlertResponse{.buttonNumber = AlertThirdButtonReturn}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->cancelDisablingEvents();
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lastQuestion(), question) << "quitting did not ask";
+    EXPECT_TRUE(window->isVisible());
+    keepEditingStep(window, QStringLiteral("7-quit-cancelled"));
+
+    // Quitting again, the user saves: the project is written and its window goes (the test runs
+    // no event loop of the program's, so the quit itself ends nothing here).
+    alerts.alerts.clear();
+    alerts.responses = {AlertResponse{.buttonNumber = AlertFirstButtonReturn}};
+    quit->trigger();
+    EXPECT_EQ(lastQuestion(), question);
+    ASSERT_TRUE(projectWindowWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
+
+    // Opened again, the project is as the user left it.
+    window = reopenProject(app, path);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(projectState(*window->document()), left);
+    EXPECT_FALSE(window->document()->isDocumentEdited());
+    keepEditingStep(window, QStringLiteral("8-reopened"));
     closeProjectWindow(app, window);
 }

@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ResentProjectTableCellViewTestLocal {
 
 const QString kAddress = QStringLiteral("file:///home/me/Albums/Smith%20Wedding.fvproj");
 
@@ -104,7 +105,9 @@ class RowStateTest : public ::testing::TestWithParam<StateCase>
 {
 };
 
-} // namespace
+} // namespace ResentProjectTableCellViewTestLocal
+
+using namespace ResentProjectTableCellViewTestLocal;
 
 TEST_P(RowStateTest, ShowsTheStoredState)
 {
@@ -123,8 +126,9 @@ TEST_P(RowStateTest, ShowsTheStoredState)
     for (const QWidget *note : {static_cast<QWidget *>(v.cloudProofingStateTextField()),
                                 static_cast<QWidget *>(v.cloudProofingLoginRequired()),
                                 static_cast<QWidget *>(v.noInternetConnectionButton())}) {
-        if (!note->isHidden())
+        if (!note->isHidden()) {
             EXPECT_EQ(nameRight + v.projectNameTextField()->x(), note->x());
+        }
     }
 }
 

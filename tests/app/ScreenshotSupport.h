@@ -50,6 +50,7 @@ inline void expectDrawn(QWidget *window, const QString &name)
 /// before the picture is kept and checked.
 inline void expectDrawnOncePainted(QWidget *window, const QString &name)
 {
-    QTest::qWaitFor([window] { return isDrawnImage(shownImage(window)); }, 20'000);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return isDrawnImage(shownImage(window)); }, 20'000))
+        << name.toStdString() << " was not painted within 20 s";
     expectDrawn(window, name);
 }

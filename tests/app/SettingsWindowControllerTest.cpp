@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPropertyAnimation>
 #include <QTabWidget>
 #include <QTest>
 
@@ -79,9 +80,19 @@ TEST(SettingsWindowControllerTest, TabsAndWindowHeight)
     EXPECT_EQ(tabs->currentIndex(), 2);
     EXPECT_EQ(window->geometry().top(), top) << "the top edge stays";
     const int inspectorHeight = window->height();
-    preferences.controller->openSettingsTabAtIndex(4);
-    EXPECT_EQ(window->geometry().top(), top);
-    EXPECT_NE(window->height(), inspectorHeight) << "the height follows the tab";
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        preferences.controller->openSettingsTabAtIndex(tab);
+        // Past the height animation, which deletes itself when it ends.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [window] { return window->findChildren<QPropertyAnimation *>().isEmpty(); }, 2000));
+        EXPECT_EQ(window->geometry().top(), top) << tab;
+        EXPECT_EQ(window->height(), inspectorHeight) << "one height for every tab: " << tab;
+    }
+    // Escape closes the window, as its Close button does.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); }, 2000));
     window->hide();
 }
 

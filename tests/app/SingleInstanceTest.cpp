@@ -181,7 +181,7 @@ TEST(SingleInstanceTest, ASocketMadeInTheBackgroundTakesTheLaunchesThatCameMeanw
     std::optional<bool> listening;
     first->listenInBackground(name, [&listening](bool ok) { listening = ok; });
     EXPECT_FALSE(listening); // never from inside the call
-    const LaunchRequest request{.paths = {"/p/Early.fvproj"}};
+    const LaunchRequest request{.paths = {"/p/Early.fvproj"}, .urls = {}};
     // Sent as soon as the file is there, which may be before this object has taken it.
     auto sent = std::async(std::launch::async, [&] {
         const QDeadlineTimer limit(10'000);

@@ -19,7 +19,8 @@
 #include <QTimer>
 #include <QWebEngineView>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace CloudProofingLoginWindowTestLocal {
 
 class CloudProofingLoginWindowTest : public ProofingClientTest
 {
@@ -56,7 +57,9 @@ protected:
     std::unique_ptr<FVCloudProofingLoginWindowController> controller;
 };
 
-} // namespace
+} // namespace CloudProofingLoginWindowTestLocal
+
+using namespace CloudProofingLoginWindowTestLocal;
 
 TEST_F(CloudProofingLoginWindowTest, TheUserLogsInOnThePageAndIsWarnedAboutAnotherAccountsProject)
 {

@@ -7,6 +7,7 @@
 #include <document/ProofingProjectKey.h>
 #include <platform/Dispatch.h>
 #include <platform/NotificationCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <webapi/FVWebAPI.h>
 
 #include <QBuffer>
@@ -14,7 +15,13 @@
 #include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <atomic>
 
 using FVCloudProofingUploaderTest = ProofingClientTest;
@@ -224,8 +231,9 @@ protected:
 
 TEST_F(UploaderFixture, UploadsTheAlbumThroughEveryStep)
 {
-    server.setNewResources({QStringLiteral("spread_1.jpg"), QStringLiteral("spread_2.jpg"),
-                            QStringLiteral("spread_3.jpg")});
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg"),
+                            QStringLiteral("spreads/spread_2.jpg"),
+                            QStringLiteral("spreads/spread_3.jpg")});
     start();
     ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
 
@@ -274,9 +282,26 @@ TEST_F(UploaderFixture, UploadsTheAlbumThroughEveryStep)
     EXPECT_EQ(uploader->lastSavedFvProjectId(), document->proofingProjectId().value_or(QString()));
 }
 
+TEST_F(UploaderFixture, ASecondStartWhileTheUploadRunsIsIgnored)
+{
+    // The page's Upload pressed twice: the second start must neither restart the steps nor
+    // clear the tokens the running ones use.
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    start();
+    uploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                              QStringLiteral("pkg-2"), exportFolder);
+    EXPECT_TRUE(uploader->isUploadRunning());
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+    EXPECT_EQ(server.paths().filter(QStringLiteral("2.0/uploads/get_upload_url")).size(), 1);
+    EXPECT_EQ(server.paths().filter(QStringLiteral("2.0/uploads/report_upload_end")).size(), 1);
+    EXPECT_EQ(uploader->packageIdString(), QStringLiteral("pkg-1"));
+    EXPECT_FALSE(uploader->isUploadRunning());
+    EXPECT_EQ(panel.calls().filter(QStringLiteral("error")).size(), 0);
+}
+
 TEST_F(UploaderFixture, TheDocumentUploadAnswersFromTheDocumentAndPassesCallbacksOn)
 {
-    server.setNewResources({QStringLiteral("spread_2.jpg")});
+    server.setNewResources({QStringLiteral("spreads/spread_2.jpg")});
     UploaderRecordingPanel listener;
     CloudProofingDocumentUpload upload(*document, &listener,
                                        {.webAPI = api.get(), .manager = manager.get()});
@@ -383,7 +408,7 @@ TEST_F(UploaderFixture, EachReplyFaultGivesItsCallback)
 
 TEST_F(UploaderFixture, ACancelBeforeTheAddressIsAcceptedSendsNothing)
 {
-    server.setNewResources({QStringLiteral("spread_1.jpg")});
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
     start();
     uploader->stopAlbumUploading();
     ASSERT_TRUE(waitUntil([&] {
@@ -418,7 +443,8 @@ TEST_F(UploaderFixture, ACancelDuringTheStorageStageSendsNoEndReport)
 
 TEST_F(UploaderFixture, TheBarrierHoldsTheEndReportUntilReleased)
 {
-    server.setNewResources({QStringLiteral("spread_1.jpg"), QStringLiteral("spread_2.jpg")});
+    server.setNewResources(
+        {QStringLiteral("spreads/spread_1.jpg"), QStringLiteral("spreads/spread_2.jpg")});
     start();
     uploader->blockReportUploadEndMessage(true);
     ASSERT_TRUE(waitUntil([&] { return uploader->isFinishingUpload(); }));
@@ -435,7 +461,7 @@ TEST_F(UploaderFixture, TheBarrierHoldsTheEndReportUntilReleased)
 
 TEST_F(UploaderFixture, ACancelWhileTheEndIsHeldEndsWithoutAnEndReport)
 {
-    server.setNewResources({QStringLiteral("spread_1.jpg")});
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
     start();
     uploader->blockReportUploadEndMessage(true);
     ASSERT_TRUE(waitUntil([&] { return uploader->isFinishingUpload(); }));
@@ -484,7 +510,7 @@ TEST_F(UploaderFixture, DroppedConnectionsAndFailedAttemptsAreRetriedUntilEachFi
         big[i] = char((i * 7919) >> 3);
     const QString bigPath = exportFolder + QStringLiteral("/spreads/spread_big.jpg");
     writeFile(bigPath, big);
-    server.setNewResources({QStringLiteral("spread_")});
+    server.setNewResources({QStringLiteral("spreads")});
     int drops = 0;
     server.http().setDropInsideRequestBody(
         [&](const QByteArray &target, qint64 received, qint64 length) {
@@ -515,9 +541,9 @@ TEST_F(UploaderFixture, NeverMoreThanFourFilesAreInFlight)
     for (int i = 0; i < 10; ++i) {
         for (qsizetype j = 0; j < big.size(); ++j)
             big[j] = char(j * (i + 3));
-        writeFile(exportFolder + QStringLiteral("/wide_%1.jpg").arg(i), big);
+        writeFile(exportFolder + QStringLiteral("/wide/wide_%1.jpg").arg(i), big);
     }
-    server.setNewResources({QStringLiteral("wide_")});
+    server.setNewResources({QStringLiteral("wide")});
     start();
     ASSERT_TRUE(waitForCall(QStringLiteral("finish")));
     EXPECT_EQ(server.storageUploads().size(), 10);
@@ -528,32 +554,245 @@ TEST_F(UploaderFixture, NeverMoreThanFourFilesAreInFlight)
 
 TEST_F(UploaderFixture, AFileThatAlwaysFailsStopsTheUploadWithOneError)
 {
-    server.setNewResources({QStringLiteral("spread_")});
+    server.setNewResources({QStringLiteral("spreads")});
     server.setStorageStatus(200); // not the storage's success status
+    // Short pauses between the attempts, so that all of them fit the test.
+    uploader = FVCloudProofingUploader::create(
+        {.webAPI = api.get(),
+         .manager = manager.get(),
+         .storageLimits = {.firstRetryPauseMilliseconds = 1, .longestRetryPauseMilliseconds = 8}});
+    uploader->setDelegate(&panel);
     start();
     ASSERT_TRUE(waitForCall(QStringLiteral("error")));
     waitUntil([] { return false; }, 500);
     EXPECT_EQ(panel.calls().count(QStringLiteral("error")), 1);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
-    EXPECT_LE(server.storageUploads().size(), 3 * FVCloudProofingUploader::kMaxStorageAttempts);
+    EXPECT_LE(server.storageUploads().size(), FVCloudProofingUploader::kMaxConcurrentStorageUploads
+                                                  * FVCloudProofingUploader::kMaxStorageAttempts);
     EXPECT_GE(server.storageUploads().size(), FVCloudProofingUploader::kMaxStorageAttempts);
     EXPECT_NE(panel.progress.value(panel.progress.size() - 1, -1.0), 1.0);
 }
 
-TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByAnyPartOfTheirPath)
+namespace {
+
+bool isUploaderErrorCall(const QString &call)
+{
+    return call == QLatin1String("tokenError") || call.startsWith(QLatin1String("error"));
+}
+
+} // namespace
+
+TEST_F(UploaderFixture, FailuresAtEveryStepEndTheUploadWithOneErrorAndNoTokenLeavesTheService)
+{
+    using Fault = ProofingTestServer::Fault;
+    // Where a redirect points: nothing may ever arrive here.
+    LocalHttpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    const QByteArray otherPort = elsewhere.address().toUtf8() + "/2.0/uploads/get_upload_token";
+    const char *const steps[] = {"uploads/get_upload_url",    "uploads/get_upload_token",
+                                 "uploads/get_upload_params", "uploads/report_upload_start",
+                                 "uploads/upload_album_xml",  "storage",
+                                 "uploads/report_upload_end"};
+    struct Failure
+    {
+        const char *name;
+        std::function<void(ProofingTestServer &, const QString &step)> arrange;
+    };
+    const Failure failures[] = {
+        {"500",
+         [](ProofingTestServer &s, const QString &step) {
+             if (step == QLatin1String("storage"))
+                 s.setStorageStatus(500);
+             else
+                 s.setFault(step, Fault::HttpFailure);
+         }},
+        {"dropped at once",
+         [](ProofingTestServer &s, const QString &step) {
+             if (step == QLatin1String("storage"))
+                 s.setStorageFault(Fault::DropConnection, 1000);
+             else
+                 s.setFault(step, Fault::DropConnection);
+         }},
+        {"dropped inside the reply",
+         [](ProofingTestServer &s, const QString &step) {
+             if (step == QLatin1String("storage"))
+                 s.setStorageFault(Fault::DropInsideBody, 1000);
+             else
+                 s.setFault(step, Fault::DropInsideBody);
+         }},
+        {"307 to another port",
+         [otherPort](ProofingTestServer &s, const QString &step) {
+             if (step == QLatin1String("storage"))
+                 s.setStorageResponse(ScriptedResponse::redirect(307, otherPort));
+             else
+                 s.setResponse(step, ScriptedResponse::redirect(307, otherPort));
+         }},
+    };
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    for (const Failure &failure : failures) {
+        for (const char *step : steps) {
+            SCOPED_TRACE(std::string(failure.name) + " at " + step);
+            server.clearSwitches();
+            server.setStorageStatus(201);
+            server.setStorageFault(Fault::DropConnection, 0);
+            server.setStorageResponse(std::nullopt);
+            failure.arrange(server, QString::fromLatin1(step));
+            UploaderRecordingPanel casePanel;
+            casePanel.projectKey = panel.projectKey;
+            // Retries of a storage file without long pauses.
+            auto caseUploader = FVCloudProofingUploader::create(
+                {.webAPI = api.get(),
+                 .manager = manager.get(),
+                 .storageLimits = {.firstRetryPauseMilliseconds = 1,
+                                   .longestRetryPauseMilliseconds = 4}});
+            caseUploader->setDelegate(&casePanel);
+            caseUploader->setExportingWasFinished(true);
+            caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                          QStringLiteral("pkg-1"), exportFolder);
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const QStringList calls = casePanel.calls();
+                    return std::any_of(calls.begin(), calls.end(), isUploaderErrorCall);
+                },
+                60'000))
+                << casePanel.calls().join(u' ').toStdString();
+            processQueuedCalls();
+            waitUntil([] { return false; }, 100);
+            const QStringList calls = casePanel.calls();
+            EXPECT_EQ(std::count_if(calls.begin(), calls.end(), isUploaderErrorCall), 1)
+                << calls.join(u' ').toStdString();
+            EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+            caseUploader->stopAlbumUploading();
+            waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "a request followed a redirect";
+}
+
+TEST_F(UploaderFixture, HostileStorageRepliesFailEachAttemptWithinItsBounds)
+{
+    struct Case
+    {
+        const char *name;
+        ScriptedResponse response;
+    };
+    const Case cases[] = {
+        {"1 GiB announced", ScriptedResponse::stream(1LL << 30, 0, 201)},
+        {"chunked without end", ScriptedResponse::stream(-1, 0, 201)},
+        {"a trickle", ScriptedResponse::stream(1 << 20, 20, 201)},
+        {"a redirect to a local file", ScriptedResponse::redirect(307, "file:///etc/passwd")},
+    };
+    server.setNewResources({QStringLiteral("spreads")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setStorageResponse(c.response);
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        const FVCloudProofingUploader::StorageLimits limits{.maxReplyBytes = 64 * 1024,
+                                                            .replyDeadlineMilliseconds = 300,
+                                                            .firstRetryPauseMilliseconds = 1,
+                                                            .longestRetryPauseMilliseconds = 8};
+        auto caseUploader = FVCloudProofingUploader::create(
+            {.webAPI = api.get(), .manager = manager.get(), .storageLimits = limits});
+        caseUploader->setDelegate(&casePanel);
+        const ResidentMemoryPeak memory;
+        const qsizetype before = server.storageUploads().size();
+        QElapsedTimer clock;
+        clock.start();
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        ASSERT_TRUE(waitUntil([&] { return casePanel.hasCall(QStringLiteral("error")); }, 120'000))
+            << casePanel.calls().join(u' ').toStdString();
+        // Each attempt ended by its bound: 15 of them for the first file, the deadline's worth
+        // at most each (a guard against a hang, not a timing).
+        EXPECT_LT(clock.elapsed(), FVCloudProofingUploader::kMaxStorageAttempts
+                                       * (limits.replyDeadlineMilliseconds + 2'000));
+        const qsizetype attempts = server.storageUploads().size() - before;
+        EXPECT_GE(attempts, FVCloudProofingUploader::kMaxStorageAttempts);
+        EXPECT_LE(attempts, FVCloudProofingUploader::kMaxConcurrentStorageUploads
+                                * FVCloudProofingUploader::kMaxStorageAttempts);
+        const qint64 grown = memory.increaseBytes();
+        EXPECT_GE(grown, 0);
+        EXPECT_LT(grown, 100LL * 1000 * 1000) << "bytes held above the start";
+        waitUntil([] { return false; }, 100);
+        EXPECT_EQ(casePanel.calls().count(QStringLiteral("error")), 1);
+        EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+        EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+    }
+}
+
+TEST_F(UploaderFixture, FailedAttemptsWaitLongerEachTime)
+{
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    server.setStorageStatus(500, 4);
+    auto caseUploader =
+        FVCloudProofingUploader::create({.webAPI = api.get(),
+                                         .manager = manager.get(),
+                                         .storageLimits = {.firstRetryPauseMilliseconds = 100,
+                                                           .longestRetryPauseMilliseconds = 400}});
+    UploaderRecordingPanel casePanel;
+    casePanel.projectKey = panel.projectKey;
+    caseUploader->setDelegate(&casePanel);
+    QElapsedTimer clock;
+    clock.start();
+    caseUploader->setExportingWasFinished(true);
+    caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                  QStringLiteral("pkg-1"), exportFolder);
+    ASSERT_TRUE(waitUntil([&] { return casePanel.hasCall(QStringLiteral("finish")); }))
+        << casePanel.calls().join(u' ').toStdString();
+    // Four failures: pauses of 100, 200, 400 and 400 ms came between the five attempts.
+    EXPECT_EQ(server.storageUploads().size(), 5);
+    EXPECT_GE(clock.elapsed(), 100 + 200 + 400 + 400);
+}
+
+TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByTheirPathInsideTheFolder)
 {
     ScopedFolvaraHome home;
-    const QString folder = home.filePath(QStringLiteral("export"));
-    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.jpg"})
+    // The export folder's own path holds words a resource might name.
+    const QString folder = home.filePath(QStringLiteral("Resources/export"));
+    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.jpg", "album.xml",
+                             "Resources/abc/original_2048x2048.jpg",
+                             "Resources/abc/original_1024x1024.jpg", "Resources/abcd/x.jpg"})
         writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
-    QStringList found = FVCloudProofingUploader::searchModifiedImages(
-        folder, {QStringLiteral("a.jpg")});
-    for (QString &path : found)
-        path = path.mid(folder.size() + 1);
-    found.sort();
-    EXPECT_EQ(found, (QStringList{QStringLiteral(".hidden/a.jpg"), QStringLiteral("a.jpg"),
-                                  QStringLiteral("ba.jpg"), QStringLiteral("sub/a.jpg")}));
-    EXPECT_TRUE(FVCloudProofingUploader::searchModifiedImages(folder, {}).isEmpty());
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("secret.jpg")), "x");
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.jpg")),
+                            folder + QStringLiteral("/linked.jpg")));
+    ASSERT_TRUE(QFile::link(outside.path(), folder + QStringLiteral("/linked")));
+    struct Case
+    {
+        const char *name;
+        QStringList resources;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a file", {"a.jpg"}, {"a.jpg"}},
+        {"a file in a folder", {"sub/a.jpg"}, {"sub/a.jpg"}},
+        {"a folder, its files only",
+         {"Resources/abc"},
+         {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg"}},
+        {"a folder named with its slash",
+         {"Resources/abc/"},
+         {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg"}},
+        {"parts of names select nothing", {"jpg", ".jpg", "ab", "a", "original"}, {}},
+        {"the root, words of the folder's path, absolute paths",
+         {"/", "", "Resources/export", "export", folder + "/a.jpg", "/a.jpg"},
+         {}},
+        {"steps out of the folder", {"../export/a.jpg", "sub/../a.jpg", "./a.jpg"}, {}},
+        {"links are never followed", {"linked.jpg", "linked", "linked/secret.jpg"}, {}},
+        {"several", {"c.jpg", "album.xml", ".hidden"}, {".hidden/a.jpg", "album.xml", "c.jpg"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList found = FVCloudProofingUploader::searchModifiedImages(folder, c.resources);
+        for (QString &path : found)
+            path = path.mid(folder.size() + 1);
+        found.sort();
+        EXPECT_EQ(found, c.expected);
+    }
 }
 
 TEST(FVCloudProofingUploaderFilesTest, TheStorageKeyTakesTheFolderOffOnce)
@@ -587,4 +826,74 @@ TEST(FVCloudProofingUploaderFilesTest, OnlyHttpsStorageAddressesAreAccepted)
     EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl("file:///etc/passwd"));
     EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl("https://user:pw@bucket.example/"));
     EXPECT_FALSE(FVCloudProofingUploader::isAcceptedStorageUrl(""));
+}
+
+TEST_F(UploaderFixture, AFailedStepKeepsItsCauseInTheUsersWords)
+{
+    using Fault = ProofingTestServer::Fault;
+    const QString serviceHost = FVWebAPI::proofingUrlHost();
+    const QString localHost = QUrl(serviceHost).host();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString closedHost = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const QVariantMap quota{
+        {QStringLiteral("status"), 0},
+        {QStringLiteral("error"),
+         QVariantMap{{QStringLiteral("code"), 17},
+                     {QStringLiteral("message"), QStringLiteral("Storage quota exceeded")}}}};
+    struct Case
+    {
+        const char *name;
+        std::function<void(ProofingTestServer &)> arrange;
+        QString host;     // of the proofing service for the case
+        QString expected; // the reason, exactly
+    };
+    const Case cases[] = {
+        {"nothing listens", [](auto &) {}, closedHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureRefused"))
+             .arg(QStringLiteral("127.0.0.1"))},
+        {"connection dropped",
+         [](auto &s) { s.setFault("uploads/get_upload_token", Fault::DropConnection); },
+         serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureClosed")).arg(localHost)},
+        {"server error status",
+         [](auto &s) { s.setFault("uploads/get_upload_params", Fault::HttpFailure); }, serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureHttpStatus"))
+             .arg(localHost)
+             .arg(500)},
+        {"the service's own message",
+         [quota](auto &s) { s.setReply("uploads/upload_album_xml", quota); }, serviceHost,
+         LocalizedStrings::text(QStringLiteral("CloudProofingServiceErrorMessage"))
+             .arg(QStringLiteral("Storage quota exceeded"))},
+        {"a refusal without words",
+         [](auto &s) {
+             s.setReply("uploads/report_upload_start", {{"status", 0}});
+         },
+         serviceHost, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearSwitches();
+        c.arrange(server);
+        FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(), c.host);
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        auto caseUploader =
+            FVCloudProofingUploader::create({.webAPI = api.get(), .manager = manager.get()});
+        caseUploader->setDelegate(&casePanel);
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        ASSERT_TRUE(waitUntil([&] {
+            return casePanel.calls()
+                       .filter(QRegularExpression(QStringLiteral("^(tokenE|e)rror")))
+                       .size()
+                   > 0;
+        })) << casePanel.calls().join(u' ').toStdString();
+        EXPECT_EQ(caseUploader->lastFailureReason(), c.expected);
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+        FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(), serviceHost);
+    }
 }

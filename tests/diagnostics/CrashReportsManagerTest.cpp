@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 class RecordingCrashDelegate final : public CrashReportsManagerDelegate
 {
 public:
@@ -276,4 +278,51 @@ TEST_F(CrashReportsManagerTest, AReportOlderThanSevenDaysIsSentButAddsNoDate)
     EXPECT_EQ(general.requests().size(), 1);
     // Nothing fresh remains: the stored history stays as it was.
     EXPECT_EQ(DefaultsCenter::sharedInstance().crashReportsHistory(), stale);
+}
+
+TEST_F(CrashReportsManagerTest, OnlyRegularReportsWithinTheCapAreRead)
+{
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.filePath(QStringLiteral("private-letter.txt"));
+    ASSERT_TRUE(writeFile(secret, "a user's own file"));
+    writeReport(QStringLiteral("Folvara_ok.crash"));
+    writeReport(QStringLiteral("Folvara_big.crash"),
+                QByteArray(CrashReportsManager::kMaxReportBytes + 1, 'x'));
+    ASSERT_TRUE(QFile::link(secret, reportPath(QStringLiteral("Folvara_link.crash"))));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/dev/zero"), reportPath(QStringLiteral("Folvara_zero.crash"))));
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(reportPath(QStringLiteral("Folvara_fifo.crash"))).constData(),
+                 0600),
+        0);
+
+    runAndSettle();
+    ASSERT_EQ(general.requests().size(), 1);
+    EXPECT_EQ(general.requests().first().formValue(QStringLiteral("file_name")),
+              QStringLiteral("Folvara_ok.crash"));
+    EXPECT_EQ(readFile(secret), QByteArray("a user's own file"));
+
+    // The reader's own answers, for each kind of file.
+    struct Case
+    {
+        const char *name;
+        bool read;
+    };
+    const Case cases[] = {{"Folvara_big.crash", false},
+                          {"Folvara_link.crash", false},
+                          {"Folvara_zero.crash", false},
+                          {"Folvara_fifo.crash", false},
+                          {"missing.crash", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        EXPECT_EQ(CrashReportsManager::readReport(reportPath(QString::fromLatin1(c.name)), &reason)
+                      .has_value(),
+                  c.read);
+        EXPECT_FALSE(reason.isEmpty());
+    }
+    writeReport(QStringLiteral("Folvara_edge.crash"),
+                QByteArray(CrashReportsManager::kMaxReportBytes, 'y'));
+    EXPECT_EQ(CrashReportsManager::readReport(reportPath(QStringLiteral("Folvara_edge.crash"))),
+              QByteArray(CrashReportsManager::kMaxReportBytes, 'y'));
 }

@@ -38,7 +38,8 @@
 using nlohmann::json;
 using namespace DocumentTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ProjectFileAlbumTestLocal {
 
 TimelineElementPtr placedImage(const QString &uuid, const QString &imageUUID)
 {
@@ -145,7 +146,9 @@ protected:
     FVProjectDocument document;
 };
 
-} // namespace
+} // namespace ProjectFileAlbumTestLocal
+
+using namespace ProjectFileAlbumTestLocal;
 
 TEST_F(ProjectFileAlbumTest, AWholeAlbumSurvivesSaveAndReopen)
 {
@@ -511,10 +514,11 @@ TEST_F(ProjectFileAlbumTest, QuickSchemaCheckAgreesWithTheFullValidator)
             const bool accepted = valijson::Validator().validate(
                 full, valijson::adapters::NlohmannJsonAdapter(copy), nullptr);
             const JSONSchemaSubset::Verdict verdict = quick->check(copy);
-            if (verdict == JSONSchemaSubset::Verdict::Valid)
+            if (verdict == JSONSchemaSubset::Verdict::Valid) {
                 EXPECT_TRUE(accepted) << copy.dump();
-            else if (verdict == JSONSchemaSubset::Verdict::Invalid)
+            } else if (verdict == JSONSchemaSubset::Verdict::Invalid) {
                 EXPECT_FALSE(accepted) << copy.dump();
+            }
             refused += !accepted;
             unsure += verdict == JSONSchemaSubset::Verdict::Unsure;
         });

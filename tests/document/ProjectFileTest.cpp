@@ -2,6 +2,7 @@
 // version and schema checks, the root and generator nodes and what comes back.
 #include "DocumentTestSupport.h"
 #include <RecordingAlertService.h>
+#include "TestAlbumSpecifications.h"
 #include "TestEnvironment.h"
 
 #include <document/ProjectFolders.h>
@@ -12,6 +13,7 @@
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
+#include <templates/TemplateLayout.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
@@ -22,9 +24,13 @@
 #include <platform/FVError.h>
 #include <templates/TemplateLibrary.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +39,8 @@
 using nlohmann::json;
 using namespace DocumentTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ProjectFileTestLocal {
 
 class ProjectFileTest : public ::testing::Test
 {
@@ -98,7 +105,9 @@ protected:
     FVProjectDocument document;
 };
 
-} // namespace
+} // namespace ProjectFileTestLocal
+
+using namespace ProjectFileTestLocal;
 
 TEST_F(ProjectFileTest, FileHoldsTheEightRootKeysAndTheGenerator)
 {
@@ -479,4 +488,120 @@ TEST_F(ProjectFileTest, TheFuzzingReproducersReadAndWriteAgain)
         ASSERT_TRUE(root);
         EXPECT_EQ((*root)["resources"]["categories"], tree["resources"]["categories"]);
     }
+}
+
+// Photos as the import builds them (a square one is landscape there), laid out from the
+// shipped libraries, saved and opened again: every spread keeps its frames code and its
+// layout, also when it chooses its layout again after the reopen.
+TEST(ProjectReopenTest, SquarePortraitAndLandscapePhotosKeepEverySpreadsLayout)
+{
+    ScopedFolvaraHome home;
+    RecordingProjectWindow window;
+    TemplatesManager::globalManager()->loadLibraries(false);
+    FVProjectDocument document;
+    document.setDocwindow(&window);
+    document.assignNewUUID();
+    document.setArrayLibrariesNames({QStringLiteral("Landscape")});
+    ASSERT_TRUE(document.loadCashedLibraryLayouts());
+    AlbumManager *album = document.albumManager();
+    album->setSpecificationsOptions(TestAlbumSpecifications::landscapeAlbum());
+    document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+    const QString photos = home.filePath(QStringLiteral("photos"));
+    QDir().mkpath(photos);
+    // s square, v portrait, h landscape
+    const QString shapes = QStringLiteral("svhssvvhsh");
+    QStringList paths;
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        const QChar shape = shapes.at(i);
+        const QSize size = shape == QLatin1Char('s')   ? QSize(600, 600)
+                           : shape == QLatin1Char('v') ? QSize(400, 600)
+                                                       : QSize(600, 400);
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(int(i) * 36, 160, 200));
+        paths.append(QStringLiteral("%1/IMG_%2.jpg").arg(photos).arg(i));
+        ASSERT_TRUE(photo.save(paths.last()));
+    }
+    // Imported as a user imports: versions, metadata from ExifTool, faces.
+    ImagesManager *library = document.imagesManager();
+    library->loadImagesFromPaths(paths, false);
+    const QDeadlineTimer deadline(60000);
+    while (library->hasRunningBatches() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    ASSERT_FALSE(library->hasRunningBatches());
+    QCoreApplication::sendPostedEvents();
+    QStringList uuids;
+    for (const QString &path : std::as_const(paths)) {
+        const std::optional<QString> uuid = library->uuidForFullPathToImage(path);
+        ASSERT_TRUE(uuid.has_value()) << path.toStdString();
+        uuids.append(*uuid);
+    }
+    ASSERT_TRUE(document.imagesManager()->imageResourceWithUUID(uuids.at(0))->isLandscape());
+    const QList<QList<int>> cuts{{0, 1}, {2, 3}, {4, 5, 6}, {7, 8}, {9}};
+    for (qsizetype s = 0; s < cuts.size(); ++s) {
+        SpreadElementPtr spread = SpreadElement::createWithDocument(&document);
+        QStringList placed;
+        for (int i : cuts.at(s))
+            placed.append(uuids.at(i));
+        spread->addUUIDs(placed);
+        album->addSpreadToCurrentSpreads(spread, s);
+    }
+    album->updateTimelineForPublishingDestination();
+    for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+
+    struct SpreadState
+    {
+        QString code;
+        QString layout;
+        bool operator==(const SpreadState &) const = default;
+    };
+    const auto statesOf = [](AlbumManager *of) {
+        QList<SpreadState> states;
+        for (const SpreadElementPtr &spread : of->spreadsForCurrentPublishingDestination()) {
+            const TemplateLayoutPtr layout = spread->originalLayout();
+            states.append({spread->formattedCode(), layout ? layout->uniqueKey() : QString()});
+        }
+        return states;
+    };
+    const QList<SpreadState> saved = statesOf(album);
+    ASSERT_EQ(saved.size(), cuts.size());
+    for (const SpreadState &state : saved)
+        ASSERT_FALSE(state.layout.isEmpty()) << state.code.toStdString();
+
+    const QString path = home.filePath(QStringLiteral("Shapes.fvproj"));
+    FVError error;
+    ASSERT_TRUE(document.writeToURL(QUrl::fromLocalFile(path), &error))
+        << error.message.toStdString();
+    RecordingProjectWindow reopenedWindow;
+    FVProjectDocument reopened;
+    reopened.setDocwindow(&reopenedWindow);
+    // Opened as the program opens a file: the whole reading with its index and images.
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    EXPECT_TRUE(reopened.imagesManager()->imageResourceWithUUID(uuids.at(0))->isLandscape());
+    EXPECT_TRUE(reopened.imagesManager()->imageResourceWithUUID(uuids.at(0))->isSquare());
+    const auto print = [](const QList<SpreadState> &states) {
+        QStringList lines;
+        for (const SpreadState &state : states)
+            lines.append(state.code + QLatin1Char(' ') + state.layout);
+        return lines.join(QLatin1String("; ")).toStdString();
+    };
+    // The layouts come back as stored.
+    QStringList savedLayouts;
+    QStringList reopenedLayouts;
+    for (const SpreadState &state : saved)
+        savedLayouts.append(state.layout);
+    for (const SpreadState &state : statesOf(reopened.albumManager()))
+        reopenedLayouts.append(state.layout);
+    EXPECT_EQ(reopenedLayouts, savedLayouts);
+    // An edit lays a spread out again from its images' orientations.
+    for (const SpreadElementPtr &spread :
+         reopened.albumManager()->spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+    for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+    EXPECT_EQ(statesOf(reopened.albumManager()), statesOf(album))
+        << print(statesOf(reopened.albumManager())) << " after " << print(statesOf(album));
 }

@@ -13,7 +13,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ProjectImagesWiringTestLocal {
 
 class ProjectImagesWiringTest : public ::testing::Test
 {
@@ -47,7 +48,9 @@ protected:
     QStringList uuids;
 };
 
-} // namespace
+} // namespace ProjectImagesWiringTestLocal
+
+using namespace ProjectImagesWiringTestLocal;
 
 TEST_F(ProjectImagesWiringTest, AlbumFindsTheImagesOfTheImageSet)
 {

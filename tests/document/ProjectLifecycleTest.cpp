@@ -697,9 +697,10 @@ TEST_F(ProjectLifecycleTest, MemoryBelowFourGibibytesIsWarnedAbout)
         FVProjectDocument document;
         document.checkPhysicalMemoryCompatibility();
         ASSERT_EQ(alerts.alerts.size(), each.warned ? 1 : 0);
-        if (each.warned)
+        if (each.warned) {
             EXPECT_EQ(alerts.alerts.first().helpAnchor,
                       QStringLiteral("warning_startup_caching_low_end_machine"));
+        }
     }
 }
 
@@ -1069,6 +1070,41 @@ TEST_F(ProjectLifecycleTest, ExportFoldersThatAreGoneBecomeTheProjectFolderWhenT
                                                 ["legacy_proofing"]["export_path"]
                                                     .get<std::string>()),
                   c.proofingFolder);
+    }
+}
+
+// What the status counter counts: the image library of a reopened project is the one saved,
+// with each image once, after images were removed and the project saved and reopened twice.
+TEST_F(ProjectLifecycleTest, AReopenedProjectHasTheImagesItWasSavedWith)
+{
+    QStringList kept;
+    {
+        FVProjectDocument document;
+        makeProject(document, projectPath);
+        for (int i = 3; i <= 8; ++i)
+            document.imagesManager()->addImportedImage(makeImage(
+                QStringLiteral("0%1%1").arg(i), QStringLiteral("/Photos/IMG_000%1.JPG").arg(i),
+                {4000, 3000}));
+        ASSERT_EQ(document.imagesManager()->arrayUUIDs().size(), 8);
+        document.imagesManager()->removeImagesWithUUIDs(
+            {QStringLiteral("0a0a"), QStringLiteral("055")});
+        kept = document.imagesManager()->arrayUUIDs();
+        ASSERT_EQ(kept.size(), 6);
+        document.updateChangeCount(Document::ChangeDone);
+        ASSERT_TRUE(document.saveDocument());
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        FVProjectDocument document;
+        FVError error;
+        ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+            << error.message.toStdString();
+        const QStringList uuids = document.imagesManager()->arrayUUIDs();
+        EXPECT_EQ(uuids, kept);
+        EXPECT_EQ(QSet<QString>(uuids.cbegin(), uuids.cend()).size(), uuids.size());
+        EXPECT_EQ(document.imagesManager()->dictImageResources().size(), kept.size());
+        document.updateChangeCount(Document::ChangeDone);
+        ASSERT_TRUE(document.saveDocument());
     }
 }
 

@@ -9,7 +9,8 @@
 using nlohmann::json;
 using namespace AlbumNodes;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFAlbumNodeTestLocal {
 
 json imageNode(const std::string &uuid, const json &imageUUID)
 {
@@ -38,7 +39,9 @@ protected:
     Passes passes;
 };
 
-} // namespace
+} // namespace UAFAlbumNodeTestLocal
+
+using namespace UAFAlbumNodeTestLocal;
 
 TEST_F(AlbumNodeTest, ElementsAreIndexedThroughTheAlbum)
 {

@@ -9,7 +9,8 @@
 using nlohmann::json;
 using namespace AlbumNodes;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFAlbumSpecificationNodeTestLocal {
 
 class AlbumSpecificationNodeTest : public ::testing::Test
 {
@@ -41,7 +42,9 @@ protected:
     Passes passes;
 };
 
-} // namespace
+} // namespace UAFAlbumSpecificationNodeTestLocal
+
+using namespace UAFAlbumSpecificationNodeTestLocal;
 
 TEST_F(AlbumSpecificationNodeTest, LengthsTravelInThePrimaryUnit)
 {

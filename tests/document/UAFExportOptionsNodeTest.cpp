@@ -13,7 +13,8 @@
 
 using nlohmann::json;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFExportOptionsNodeTestLocal {
 
 const QVariant kNull;
 
@@ -45,7 +46,9 @@ protected:
     UAFDeserializerContext reading;
 };
 
-} // namespace
+} // namespace UAFExportOptionsNodeTestLocal
+
+using namespace UAFExportOptionsNodeTestLocal;
 
 TEST_F(UAFExportOptionsNodeTest, NoOptionsAndNoCountWriteNothing)
 {

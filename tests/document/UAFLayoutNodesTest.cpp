@@ -9,7 +9,8 @@
 using nlohmann::json;
 using namespace AlbumNodes;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFLayoutNodesTestLocal {
 
 class LayoutNodeTest : public ::testing::Test
 {
@@ -33,7 +34,9 @@ protected:
     Passes passes;
 };
 
-} // namespace
+} // namespace UAFLayoutNodesTestLocal
+
+using namespace UAFLayoutNodesTestLocal;
 
 TEST_F(LayoutNodeTest, ALayoutComesBackWithItsFramesAndRecomputedCounts)
 {

@@ -19,7 +19,8 @@
 
 using nlohmann::json;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFResourcesNodeTestLocal {
 
 class UAFResourcesNodeTest : public ::testing::Test
 {
@@ -46,7 +47,9 @@ protected:
     UAFDeserializerContext reading;
 };
 
-} // namespace
+} // namespace UAFResourcesNodeTestLocal
+
+using namespace UAFResourcesNodeTestLocal;
 
 TEST_F(UAFResourcesNodeTest, ImageKeepsWhatTheFileStores)
 {
@@ -98,6 +101,32 @@ TEST_F(UAFResourcesNodeTest, ShapeComesFromThePixelSize)
         EXPECT_EQ(back->isLandscape(), c.landscape);
         EXPECT_EQ(back->isSquare(), c.square);
     }
+}
+
+// A square image is landscape as it was imported; its node says so, since the pixel size
+// cannot. A node without the key (an earlier file) takes the shape from the size.
+TEST_F(UAFResourcesNodeTest, ASquareImageKeepsItsOrientation)
+{
+    for (const bool landscape : {true, false}) {
+        SCOPED_TRACE(landscape);
+        ImageResourcePtr image =
+            DocumentTest::makeImage(QStringLiteral("u"), QStringLiteral("/a.jpg"), {3000, 3000});
+        image->setIsLandscape(landscape);
+        image->setIsSquare(true);
+        const json node = write(*image);
+        EXPECT_EQ(node.value("is_landscape", !landscape), landscape);
+        const ImageResourcePtr back = read(node);
+        EXPECT_EQ(back->isLandscape(), landscape);
+        EXPECT_TRUE(back->isSquare());
+    }
+    ImageResourcePtr wide =
+        DocumentTest::makeImage(QStringLiteral("w"), QStringLiteral("/w.jpg"), {4000, 3000});
+    wide->setIsLandscape(true);
+    EXPECT_FALSE(write(*wide).contains("is_landscape")) << "the size tells it";
+    json earlier = write(*DocumentTest::makeImage(QStringLiteral("s"), QStringLiteral("/s.jpg"),
+                                                   {3000, 3000}));
+    earlier.erase("is_landscape");
+    EXPECT_FALSE(read(earlier)->isLandscape());
 }
 
 TEST_F(UAFResourcesNodeTest, NameAndExtensionComeFromTheLastComponent)

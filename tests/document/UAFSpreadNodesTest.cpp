@@ -14,7 +14,8 @@
 using nlohmann::json;
 using namespace AlbumNodes;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFSpreadNodesTestLocal {
 
 class SpreadNodeTest : public ::testing::Test
 {
@@ -44,7 +45,9 @@ protected:
     Passes passes{album()};
 };
 
-} // namespace
+} // namespace UAFSpreadNodesTestLocal
+
+using namespace UAFSpreadNodesTestLocal;
 
 TEST_F(SpreadNodeTest, TheLastSinglePageIsStoredHalfASpreadFurtherLeft)
 {

@@ -11,7 +11,8 @@
 using nlohmann::json;
 using namespace AlbumNodes;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UAFTextFrameNodeTestLocal {
 
 class TextFrameNodeTest : public ::testing::Test
 {
@@ -45,7 +46,9 @@ protected:
     Passes passes{album()};
 };
 
-} // namespace
+} // namespace UAFTextFrameNodeTestLocal
+
+using namespace UAFTextFrameNodeTestLocal;
 
 TEST_F(TextFrameNodeTest, ATextBoxComesBackFittedWithANewIdentifier)
 {

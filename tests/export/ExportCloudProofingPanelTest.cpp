@@ -3,6 +3,7 @@
 #include "CloudTestSupport.h"
 #include "ExportProjectFixture.h"
 #include "ScreenshotSupport.h"
+#include "ShownFlag.h"
 #include "WebPageTestSupport.h"
 
 #include <RecordingAlertService.h>
@@ -11,6 +12,7 @@
 #include <export/AlbumExporterWindow.h>
 #include <export/ExportCloudProofingAlbumBoxView.h>
 #include <export/ExportCloudProofingPanel.h>
+#include <foundation/BrandedBuildManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <webapi/FVWebAPI.h>
@@ -19,10 +21,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +60,8 @@ protected:
         ProofingClientTest::SetUp();
         manager = makeManager();
         server.addUserIdToken(QStringLiteral("id-token-1"));
-        server.setNewResources({QStringLiteral(".jpg")});
+        // Every rendered version: the folder of the export that holds them.
+        server.setNewResources({QStringLiteral("Resources")});
         logInOnServicePage(QStringLiteral("alice"));
         project = std::make_unique<ExportProjectFixture>(2);
         const QString path = project->output.filePath(QStringLiteral("Wedding.fvproj"));
@@ -80,6 +88,7 @@ protected:
             panelServices.manager = manager.get();
             auto made = std::make_unique<ExportCloudProofingPanel>(panelServices);
             panel = made.get();
+            new ShownFlag(panel, panelShown);
             return made;
         };
         window = std::make_unique<AlbumExporterWindow>(services);
@@ -95,14 +104,13 @@ protected:
     {
         int index = 0;
         bool busy = false;
-        bool seen = false;
+        panelShown = false;
         QTimer driver;
         QElapsedTimer elapsed;
         elapsed.start();
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (busy || !panel || !panel->isVisible())
                 return;
-            seen = true;
             busy = true;
             if (index < steps.size() && steps[index]())
                 ++index;
@@ -116,7 +124,8 @@ protected:
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         // The window hands the run to the panel from its event loop; the panel's modal run
         // then holds this wait until it closes.
-        EXPECT_TRUE(waitUntil([&] { return seen && panel && !panel->isVisible(); }, 180'000));
+        EXPECT_TRUE(
+            waitUntil([&] { return panelShown && panel && !panel->isVisible(); }, 180'000));
         driver.stop();
         stepsDone = index;
     }
@@ -138,6 +147,7 @@ protected:
     std::unique_ptr<ExportProjectFixture> project;
     std::unique_ptr<AlbumExporterWindow> window;
     ExportCloudProofingPanel *panel = nullptr;
+    bool panelShown = false;
     int stepsDone = 0;
 };
 
@@ -307,4 +317,71 @@ TEST_F(ExportCloudProofingPanelTest, ClosingWhileTheExportRunsAsksAndNoKeepsTheP
     }
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(server.storageUploads().isEmpty());
+}
+
+TEST_F(ExportCloudProofingPanelTest, AnUploadPageWhoseHostIsNotFoundSaysSoInTheAlert)
+{
+    // The engine of the tests resolves this name to nothing at once.
+    FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(),
+                              QStringLiteral("https://") + QLatin1String(kUnresolvableTestHost));
+    makeWindow(0);
+    exportWithSteps({[&] { return !alerts.alerts.isEmpty(); }});
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertRequest &alert = alerts.alerts.first();
+    EXPECT_EQ(alert.messageText, localized("CloudProofingUploadErrorTitle"));
+    EXPECT_TRUE(alert.informativeText.startsWith(
+        localized("ConnectionFailureHostNotFound").arg(QLatin1String(kUnresolvableTestHost))))
+        << alert.informativeText.toStdString();
+    // The general advice stays after the cause.
+    EXPECT_TRUE(alert.informativeText.contains(
+        localized("CloudProofingUploadErrorText")
+            .arg(BrandedBuildManager::shortCompanyName(), BrandedBuildManager::supportEmail())));
+    EXPECT_TRUE(server.storageUploads().isEmpty());
+}
+
+// As the program runs in CI: as root, without the tests' web-engine flags, against a service
+// on a closed port of this computer. The engine must not end the process, and the one alert
+// says why the album was not uploaded.
+TEST(ExportCloudProofingProcessTest, AnUnreachableServiceLeavesTheProgramRunningWithTheCause)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                       QStringLiteral("--disable-gpu"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    helper.setProcessEnvironment(environment);
+    helper.start(QStringLiteral(FOLVARA_CLOUD_EXPORT_HELPER),
+                 {QStringLiteral("http://127.0.0.1:%1").arg(port)});
+    ASSERT_TRUE(helper.waitForStarted());
+    ASSERT_TRUE(helper.waitForFinished(240'000)) << "the export never came back";
+    const QString out = QString::fromUtf8(helper.readAllStandardOutput());
+    const QString err = QString::fromUtf8(helper.readAllStandardError());
+    ASSERT_EQ(helper.exitStatus(), QProcess::NormalExit) << err.right(4000).toStdString();
+    EXPECT_EQ(helper.exitCode(), 0) << err.right(4000).toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("alive\n"))) << out.toStdString();
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(err.contains(QStringLiteral("The web engine runs without its sandbox")))
+            << err.right(4000).toStdString();
+    }
+
+    const QStringList alertLines =
+        out.split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^alert ")));
+    ASSERT_EQ(alertLines.size(), 1) << out.toStdString();
+    const QStringList parts = alertLines.first().mid(6).split(QLatin1Char('\t'));
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts.at(0), localized("CloudProofingUploadErrorTitle"));
+    // Refused, as a user is told; or, where the engine cannot run at all, that and why.
+    const QString refused = localized("ConnectionFailureRefused").arg(QStringLiteral("127.0.0.1"));
+    const QString noEngine = localized("WebEngineCannotStart").arg(QString());
+    EXPECT_TRUE(parts.at(1).startsWith(refused) || parts.at(1).startsWith(noEngine))
+        << parts.at(1).toStdString();
 }

@@ -26,7 +26,8 @@
 
 #include <cstdlib>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ExportFormatsTestLocal {
 
 /// The page boxes of every page, in order, as qpdf reads them.
 struct PdfPageBoxes
@@ -218,7 +219,9 @@ QStringList pdfTransparency(const QString &file)
     return found;
 }
 
-} // namespace
+} // namespace ExportFormatsTestLocal
+
+using namespace ExportFormatsTestLocal;
 
 TEST_F(ExportFormatsTest, PdfX3FlattensTransparentPicturesOverTheirPage)
 {

@@ -3,6 +3,7 @@
 #include "ExportTestSupport.h"
 
 #include <RecordingAlertService.h>
+#include <TestEnvironment.h>
 
 #include <album/AlbumManager.h>
 #include <export/AlbumExporter.h>
@@ -10,6 +11,7 @@
 #include <album/ProofingImageNumber.h>
 #include <export/ExportCloudProofingAlbumBoxView.h>
 #include <export/ExportCloudProofingPanelInterface.h>
+#include <platform/FileWriting.h>
 #include <platform/NotificationCenter.h>
 #include <export/ExportPrintAlbumBoxView.h>
 #include <export/ExportProofingAlbumBoxView.h>
@@ -25,7 +27,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +50,14 @@ QList<qint64> sortedIndexes(const QSet<qint64> &set)
 struct WindowRun
 {
     explicit WindowRun(int spreads = 3, const QVariantMap &specification = {},
-                       const std::optional<QVariantMap> &storedOptions = std::nullopt)
+                       const std::optional<QVariantMap> &storedOptions = std::nullopt,
+                       AlbumExporterWindowServices services = {})
         : project(spreads, specification)
     {
         DefaultsCenter::sharedInstance().setJPEGOutputQuality(90.0f);
         if (storedOptions)
             project.document.setExportOptions(storedOptions);
-        window = std::make_unique<AlbumExporterWindow>();
+        window = std::make_unique<AlbumExporterWindow>(std::move(services));
         window->setDocument(&project.document);
         window->setDefaultValues();
         if (!window->exportPrintVersionBox()->stateButton()->isChecked())
@@ -318,6 +327,65 @@ TEST(ExportWindowTest, FilesToOverwriteAskFirstAndCancelKeepsThem)
     EXPECT_EQ(run.alerts.alerts.size(), 1);
 }
 
+// The finished run is good news, not a warning: it says where the files are and, unless the
+// folder opens by itself, offers to open it.
+TEST(ExportWindowTest, TheFinishedAlertSaysWhereTheFilesAreAndOffersTheFolder)
+{
+    for (const bool opensByItself : {false, true}) {
+        SCOPED_TRACE(opensByItself);
+        QStringList opened;
+        AlbumExporterWindowServices services;
+        services.openFolder = [&opened](const QString &folder) { opened.append(folder); };
+        WindowRun run(2, {}, std::nullopt, std::move(services));
+        // The run's own settings folder is in place now.
+        DefaultsCenter::sharedInstance().setShouldOpenFolderAfterExport(opensByItself);
+        run.alerts.responses = {AlertResponse{AlertSecondButtonReturn, false}};
+        run.pressExport();
+        ASSERT_EQ(alertMessages(run.alerts), QStringList{localized("ExportFinishedAlertText")});
+        const AlertRequest &finished = run.alerts.alerts.first();
+        EXPECT_EQ(finished.style, AlertStyle::Informational);
+        EXPECT_TRUE(finished.informativeText.contains(QDir::toNativeSeparators(run.project.output.path())))
+            << finished.informativeText.toStdString();
+        EXPECT_EQ(finished.buttonTitles.size(), opensByItself ? 1 : 2);
+        EXPECT_EQ(opened, QStringList{run.project.output.path()});
+    }
+}
+
+// A product whose lab package the program does not know: refused by name, nothing written.
+TEST(ExportWindowTest, AnUnknownLabPackageTypeIsRefusedByNameBeforeAnythingIsWritten)
+{
+    WindowRun run(2,
+                  {{QStringLiteral("upload_package_type"), QStringLiteral("bogus_lab_package")}});
+    run.pressExport();
+    ASSERT_EQ(alertMessages(run.alerts),
+              QStringList{localized("ExportUnknownPackageTypeAlertTitle")});
+    EXPECT_TRUE(
+        run.alerts.alerts.first().informativeText.contains(QStringLiteral("“bogus_lab_package”")))
+        << run.alerts.alerts.first().informativeText.toStdString();
+    EXPECT_FALSE(run.window->isExporting());
+    EXPECT_TRUE(exportFilesBelow(run.project.output.path()).isEmpty());
+    // The window stays usable for another try.
+    EXPECT_TRUE(run.window->exportButton()->isEnabled());
+}
+
+// The Folder field takes a typed folder, and the files go there.
+TEST(ExportWindowTest, AFolderTypedIntoTheFieldIsWhereTheFilesGo)
+{
+    WindowRun run(2);
+    QLineEdit *field = run.window->exportPrintVersionBox()->exportPathTextField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->isReadOnly());
+    const QString typed = run.project.output.filePath(QStringLiteral("typed"));
+    ASSERT_TRUE(QDir().mkpath(typed));
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    EXPECT_EQ(run.window->exportPrintVersionBox()->exportFolderPath(), typed);
+    run.pressExport();
+    ASSERT_TRUE(alertMessages(run.alerts).contains(localized("ExportFinishedAlertText")));
+    EXPECT_EQ(exportFilesBelow(typed).filter(QStringLiteral(".jpg")).size(), 2);
+}
+
 TEST(ExportWindowTest, AFinishedRunStoresItsOptionsAndCountsTheExport)
 {
     WindowRun run(3);
@@ -368,7 +436,7 @@ TEST(ExportWindowTest, CancelStopsAfterTheSpreadsInFlightAndSaysSo)
     EXPECT_TRUE(run.window->exportButton()->isEnabled());
 }
 
-TEST(ExportWindowTest, ARenderFailureEndsWithTheDiskFullAlertAndStoresNothing)
+TEST(ExportWindowTest, ARenderFailureEndsWithOneAlertOfTheFullDiskAndStoresNothing)
 {
     WindowRun run(2);
     const qint64 counter = run.project.document.albumManager()->exportAlbumCounter();
@@ -377,11 +445,152 @@ TEST(ExportWindowTest, ARenderFailureEndsWithTheDiskFullAlertAndStoresNothing)
         run.pressExport();
     }
     const QStringList messages = alertMessages(run.alerts);
-    EXPECT_TRUE(messages.contains(localized("TitleDiskIsFull"))) << messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(messages.contains(localized("ExportFinishedAlertText")));
+    ASSERT_EQ(messages, QStringList{localized("ExportWriteFailedTitle")});
+    const QString text = run.alerts.alerts.first().informativeText;
+    EXPECT_TRUE(text.contains(run.project.output.path())) << text.toStdString();
+    EXPECT_EQ(text, localized("ExportWriteFailedDiskFull")
+                        .arg(run.project.output.path(),
+                             FileWriting::diskName(run.project.output.path())));
     EXPECT_FALSE(run.project.document.exportOptions()->contains(QStringLiteral("stored_export_print_file_type")));
     EXPECT_EQ(run.project.document.albumManager()->exportAlbumCounter(), counter + 1);
     EXPECT_TRUE(exportFilesBelow(run.project.output.path()).isEmpty());
+}
+
+namespace {
+
+/// An export folder that cannot take the export, and what the alert must say of it.
+struct UnwritableFolder
+{
+    virtual ~UnwritableFolder() = default;
+    /// The folder, or empty (with a reason in `skipped`) where this machine cannot make it.
+    virtual QString folder() = 0;
+    virtual QString causeText(const QString &folder) const = 0;
+    QString skipped;
+};
+
+struct FullVolumeFolder final : UnwritableFolder
+{
+    ScopedSmallVolume volume{1024 * 1024};
+    QString folder() override
+    {
+        if (!volume.isMounted()) {
+            skipped = QStringLiteral("no memory file system can be mounted here (")
+                      + volume.problem()
+                      + QStringLiteral("); the simulated full disk is tested above");
+            return {};
+        }
+        QDir().mkpath(volume.filePath(QStringLiteral("Export")));
+        if (!volume.fill(16 * 1024)) {
+            skipped = QStringLiteral("the small volume could not be filled");
+            return {};
+        }
+        return volume.filePath(QStringLiteral("Export"));
+    }
+    QString causeText(const QString &folder) const override
+    {
+        return localized("ExportWriteFailedDiskFull").arg(folder, volume.mountPoint());
+    }
+};
+
+struct ReadOnlyFolder final : UnwritableFolder
+{
+    std::unique_ptr<ScopedReadOnlyVolume> volume;
+    QString folder() override
+    {
+        volume = std::make_unique<ScopedReadOnlyVolume>(QStringList{QStringLiteral("Export")});
+        if (!volume->isMounted()) {
+            skipped = QStringLiteral("no read-only volume can be mounted here (")
+                      + volume->problem() + ')';
+            return {};
+        }
+        return volume->filePath(QStringLiteral("Export"));
+    }
+    QString causeText(const QString &folder) const override
+    {
+        return localized("ExportWriteFailedReadOnly")
+            .arg(folder, volume->filePath(QString()).chopped(1));
+    }
+};
+
+/// Without write permission; as root (whom permissions do not stop) the folder is made
+/// immutable instead, which refuses everyone.
+struct ForbiddenFolder final : UnwritableFolder
+{
+    QTemporaryDir dir;
+    QString path;
+    bool immutable = false;
+    ~ForbiddenFolder() override
+    {
+        if (immutable)
+            runProgram(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+        else if (!path.isEmpty())
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                            | QFileDevice::ExeOwner);
+    }
+    QString folder() override
+    {
+        path = dir.filePath(QStringLiteral("Export"));
+        QDir().mkpath(path);
+        if (::geteuid() != 0) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            return path;
+        }
+        immutable = runProgram(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        if (!immutable) {
+            skipped =
+                QStringLiteral("running as root and this file system takes no immutable flag");
+            return {};
+        }
+        return path;
+    }
+    QString causeText(const QString &folder) const override
+    {
+        return localized("ExportWriteFailedNoPermission").arg(folder);
+    }
+};
+
+} // namespace
+
+TEST(ExportWindowTest, AnExportThatCannotBeWrittenShowsOneAlertNamingTheFolderAndTheCause)
+{
+    struct Format
+    {
+        const char *name;
+        int index;
+    };
+    const Format formats[] = {{"JPG", 0}, {"PDF", 1}, {"PSD", 3}, {"IDML", 4}};
+    const std::function<std::unique_ptr<UnwritableFolder>()> causes[] = {
+        [] { return std::make_unique<FullVolumeFolder>(); },
+        [] { return std::make_unique<ReadOnlyFolder>(); },
+        [] { return std::make_unique<ForbiddenFolder>(); },
+    };
+    const char *const causeNames[] = {"full disk", "read-only disk", "no permission"};
+    QStringList skipped;
+    for (size_t c = 0; c < std::size(causes); ++c) {
+        for (const Format &format : formats) {
+            SCOPED_TRACE(std::string(causeNames[c]) + ", " + format.name);
+            const std::unique_ptr<UnwritableFolder> cause = causes[c]();
+            const QString folder = cause->folder();
+            if (folder.isEmpty()) {
+                skipped << QString::fromLatin1(causeNames[c]) + QStringLiteral(": ")
+                               + cause->skipped;
+                break;
+            }
+            WindowRun run(2);
+            run.window->exportPrintVersionBox()->exportFileTypePopUpButton()->setCurrentIndex(
+                format.index);
+            run.window->exportPrintVersionBox()->setExportFolderPath(folder);
+            run.pressExport();
+            ASSERT_FALSE(run.window->isExporting());
+            // One alert at the end of the run, none per spread, and never "finished".
+            ASSERT_EQ(alertMessages(run.alerts), QStringList{localized("ExportWriteFailedTitle")});
+            EXPECT_EQ(run.alerts.alerts.first().informativeText, cause->causeText(folder));
+            EXPECT_FALSE(run.project.document.exportOptions()->contains(
+                QStringLiteral("stored_export_print_file_type")));
+        }
+    }
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(ExportWindowTest, ProofingBoxSizesAndChecks)

@@ -87,10 +87,12 @@ class IDMLExportTest : public ::testing::Test
 {
 protected:
     /// Every spread of the fixture through one IDML renderer.
-    std::unique_ptr<IDMLSpreadRenderer> renderAll(const QString &stylesheetPath = QString())
+    std::unique_ptr<IDMLSpreadRenderer> renderAll(const QString &stylesheetPath = QString(),
+                                                  const QString &relativeFilePath = QString())
     {
         auto renderer = std::make_unique<IDMLSpreadRenderer>(100, false);
         FVSpreadRendererSettings settings = printSettings(fixture.document, fixture.library);
+        settings.relativeFilePath = relativeFilePath;
         settings.exportFileType = FVSpreadRenderer::ExportFileTypeIDML;
         settings.safeZone = QSizeF(0.25, 0.25);
         settings.printVersionFormatter = QStringLiteral("%01i");
@@ -307,6 +309,248 @@ TEST_F(IDMLExportTest, TheStylesheetWritesOnlyBelowThePackageFolderAndReadsNothi
         EXPECT_FALSE(QFileInfo::exists(working.filePath(QStringLiteral("escaped.xml"))));
         EXPECT_EQ(exportFilesBelow(fixture.output.path()), QStringList());
     }
+}
+
+} // namespace
+
+namespace {
+
+/// The package's pages as a reader of facing pages bound on the left lays them out: the
+/// section's first number, then per spread its pages' names.
+struct IDMLPageOrder
+{
+    qint64 pageNumberStart = 0;
+    QList<QStringList> spreadPageNames;
+};
+
+IDMLPageOrder readIDMLPageOrder(const QString &package)
+{
+    IDMLPageOrder order;
+    QTemporaryDir unpacked;
+    if (runProgram(QStringLiteral("unzip"), {QStringLiteral("-q"), package, QStringLiteral("-d"),
+                                             unpacked.path()}) != 0)
+        return order;
+    QStringList spreadFiles;
+    QFile designmap(unpacked.filePath(QStringLiteral("designmap.xml")));
+    if (!designmap.open(QIODevice::ReadOnly))
+        return order;
+    QXmlStreamReader map(&designmap);
+    while (!map.atEnd()) {
+        if (map.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (map.name() == QLatin1String("Section"))
+            order.pageNumberStart =
+                map.attributes().value(QLatin1String("PageNumberStart")).toLongLong();
+        else if (map.qualifiedName() == QLatin1String("idPkg:Spread"))
+            spreadFiles.append(map.attributes().value(QLatin1String("src")).toString());
+    }
+    for (const QString &file : std::as_const(spreadFiles)) {
+        QFile spread(unpacked.filePath(file));
+        if (!spread.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader reader(&spread);
+        QStringList names;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement
+                && reader.name() == QLatin1String("Page"))
+                names.append(reader.attributes().value(QLatin1String("Name")).toString());
+        }
+        order.spreadPageNames.append(names);
+    }
+    return order;
+}
+
+
+// A reader numbers pages from the section's start and puts odd numbers on the right: every
+// page of the album lands on its own side with no blank page added, whether the album opens
+// with a single right page or with a whole spread.
+TEST_F(IDMLExportTest, EveryPageLiesOnItsSideForAReaderOfFacingPages)
+{
+    for (const bool opensWithASpread : {false, true}) {
+        SCOPED_TRACE(opensWithASpread);
+        ExportFixture album;
+        if (opensWithASpread)
+            album.firstPage->setPageSide(PageSide::Both);
+        RecordingRendererDelegate recorded;
+        auto exporter = album.printExporter(FVSpreadRenderer::ExportFileTypeIDML);
+        exporter->setDelegate(&recorded);
+        exporter->startExporting();
+        const QString package = album.output.filePath(QStringLiteral("My_Album.idml"));
+        ASSERT_TRUE(QFileInfo::exists(package));
+        const IDMLPageOrder order = readIDMLPageOrder(package);
+        ASSERT_EQ(order.spreadPageNames.size(), 3);
+        // The sides the album gives its pages.
+        const QList<QStringList> sides =
+            opensWithASpread ? QList<QStringList>{{"left", "right"}, {"left", "right"}, {"left"}}
+                             : QList<QStringList>{{"right"}, {"left", "right"}, {"left"}};
+        qint64 expected = order.pageNumberStart;
+        ASSERT_GT(expected, 0);
+        for (qsizetype s = 0; s < order.spreadPageNames.size(); ++s) {
+            const QStringList &names = order.spreadPageNames.at(s);
+            ASSERT_EQ(names.size(), sides.at(s).size()) << "spread " << s;
+            for (qsizetype p = 0; p < names.size(); ++p) {
+                // Consecutive numbers: the reader inserts no page.
+                EXPECT_EQ(names.at(p).toLongLong(), expected) << "spread " << s;
+                EXPECT_EQ(expected % 2 == 0 ? QStringLiteral("left") : QStringLiteral("right"),
+                          sides.at(s).at(p))
+                    << "spread " << s << " page " << names.at(p).toStdString();
+                ++expected;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The "LinkResourceURI" of every placed image in the unpacked package's spreads.
+QStringList packageLinks(const QString &unpacked)
+{
+    QStringList links;
+    for (const QString &file : exportFilesBelow(unpacked)) {
+        if (!file.startsWith(QLatin1String("Spreads/")))
+            continue;
+        QFile spread(QDir(unpacked).filePath(file));
+        if (!spread.open(QIODevice::ReadOnly))
+            continue;
+        QXmlStreamReader reader(&spread);
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("Link"))
+                links.append(reader.attributes().value(QLatin1String("LinkResourceURI")).toString());
+        }
+        EXPECT_FALSE(reader.hasError()) << file.toStdString();
+    }
+    return links;
+}
+
+TEST_F(IDMLExportTest, LinksNameTheOriginalsAbsolutelyOrRelativeToThePackage)
+{
+    QStringList originals;
+    for (const SpreadElementPtr &spread : fixture.document.spreads)
+        for (const TimelineElementPtr &element : spread->timelineElements())
+            if (const RenderImageEntry *image = fixture.library->imageResourceWithUUID(element->imageUUID()))
+                originals.append(QFileInfo(image->pathToOriginalFile).fileName());
+    ASSERT_FALSE(originals.isEmpty());
+    const QString package = fixture.output.filePath(QStringLiteral("My_Album.idml"));
+    for (const QString &relative : {QString(), QStringLiteral("../Spreads")}) {
+        SCOPED_TRACE(relative.toStdString());
+        QFile::remove(package);
+        auto renderer = renderAll(QString(), relative);
+        renderer->verifyRendering();
+        ASSERT_TRUE(QFileInfo::exists(package));
+        QTemporaryDir unpacked;
+        ASSERT_EQ(runProgram(QStringLiteral("unzip"),
+                             {QStringLiteral("-q"), package, QStringLiteral("-d"), unpacked.path()}),
+                  0);
+        const QStringList links = packageLinks(unpacked.path());
+        ASSERT_FALSE(links.isEmpty());
+        for (const QString &link : links) {
+            const QUrl uri(link, QUrl::StrictMode);
+            ASSERT_TRUE(uri.isValid()) << link.toStdString();
+            EXPECT_TRUE(uri.host().isEmpty()) << link.toStdString();
+            // Resolved as a reader does, against the package file's own address.
+            const QString file = QUrl::fromLocalFile(package).resolved(uri).toLocalFile();
+            EXPECT_TRUE(originals.contains(QFileInfo(file).fileName())) << link.toStdString();
+            if (relative.isEmpty()) {
+                EXPECT_EQ(uri.scheme(), QStringLiteral("file")) << link.toStdString();
+                EXPECT_TRUE(QFileInfo(uri.toLocalFile()).isAbsolute()) << link.toStdString();
+            } else {
+                EXPECT_TRUE(uri.isRelative()) << link.toStdString();
+                EXPECT_EQ(QFileInfo(file).absolutePath(),
+                          QDir::cleanPath(fixture.output.path() + QStringLiteral("/../Spreads")))
+                    << link.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// The attributes of every element named `name` in an XML file of the unpacked package.
+QList<QXmlStreamAttributes> packageElements(const QString &path, QLatin1String name)
+{
+    QList<QXmlStreamAttributes> found;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << path.toStdString();
+        return found;
+    }
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == name)
+            found.append(reader.attributes());
+    }
+    EXPECT_FALSE(reader.hasError()) << path.toStdString();
+    return found;
+}
+
+TEST_F(IDMLExportTest, PagesAreTrimmedAndTheDocumentCarriesTheBleed)
+{
+    auto exporter = fixture.printExporter(FVSpreadRenderer::ExportFileTypeIDML);
+    exporter->setDelegate(&delegate);
+    exporter->startExporting();
+    const QString package = fixture.output.filePath(QStringLiteral("My_Album.idml"));
+    ASSERT_TRUE(QFileInfo::exists(package));
+    QTemporaryDir unpacked;
+    ASSERT_EQ(runProgram(QStringLiteral("unzip"),
+                         {QStringLiteral("-q"), package, QStringLiteral("-d"), unpacked.path()}),
+              0);
+    // The album: 8 x 8 inch pages, 0.13 and 0.125 inch of bleed, 0.25 inch inside each page
+    // of a spread; 16.76 x 8.25 inches exported.
+    const QList<QXmlStreamAttributes> preferences = packageElements(
+        unpacked.filePath(QStringLiteral("Resources/Preferences.xml")),
+        QLatin1String("DocumentPreference"));
+    ASSERT_EQ(preferences.size(), 1);
+    const QXmlStreamAttributes &document = preferences.first();
+    const struct
+    {
+        const char *attribute;
+        const char *points;
+    } expected[] = {
+        {"PageWidth", "576.000"},
+        {"PageHeight", "576.000"},
+        {"DocumentBleedTopOffset", "9.000"},
+        {"DocumentBleedBottomOffset", "9.000"},
+        {"DocumentBleedInsideOrLeftOffset", "18.000"},
+        {"DocumentBleedOutsideOrRightOffset", "9.360"},
+        {"DocumentBleedUniformSize", "false"},
+    };
+    for (const auto &e : expected)
+        EXPECT_EQ(document.value(QLatin1String(e.attribute)).toString(),
+                  QLatin1String(e.points))
+            << e.attribute;
+    // Page and bleeds make up the exported spread: 2 x (576 + 18 + 9.36) = 16.76 x 72.
+    EXPECT_NEAR(2.0 * (document.value(QLatin1String("PageWidth")).toDouble() + 18.0 + 9.36),
+                16.76 * 72.0, 0.01);
+
+    // Every page is trimmed and lies beside the spine past its inside bleed, centred on the
+    // spread's height; the first page is a right page, the last a left one.
+    QStringList placements;
+    const QList<QXmlStreamAttributes> listed = packageElements(
+        unpacked.filePath(QStringLiteral("designmap.xml")), QLatin1String("Spread"));
+    ASSERT_EQ(listed.size(), 3);
+    for (const QXmlStreamAttributes &spread : listed) {
+        const QString file = unpacked.filePath(spread.value(QLatin1String("src")).toString());
+        for (const QXmlStreamAttributes &page : packageElements(file, QLatin1String("Page"))) {
+            EXPECT_EQ(page.value(QLatin1String("GeometricBounds")).toString(),
+                      QStringLiteral("0 0 576.000 576.000"));
+            placements.append(page.value(QLatin1String("ItemTransform")).toString());
+        }
+    }
+    const QString left = QStringLiteral("1 0 0 1 -594.000 -288.000");
+    const QString right = QStringLiteral("1 0 0 1 18.000 -288.000");
+    EXPECT_EQ(placements, (QStringList{right, left, right, left}));
+
+    // The margins mark the safe zone (0.25 inch from the bleed's edge) on the trimmed page.
+    const QList<QXmlStreamAttributes> margins = packageElements(
+        unpacked.filePath(QStringLiteral("Resources/Preferences.xml")),
+        QLatin1String("MarginPreference"));
+    ASSERT_EQ(margins.size(), 1);
+    EXPECT_EQ(margins.first().value(QLatin1String("Top")).toString(), QStringLiteral("9.000"));
+    EXPECT_EQ(margins.first().value(QLatin1String("Right")).toString(), QStringLiteral("8.640"));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "ExportProjectFixture.h"
 #include "ExportTestSupport.h"
 
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <templates/TemplateLayout.h>
 #include <export/AlbumExportPackagesManager.h>
 #include <export/AlbumExporter.h>
 #include <export/AlbumPackageFileType.h>
@@ -12,7 +15,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +59,11 @@ class CancellingPackageDelegate final : public FVSpreadRendererDelegate
 public:
     void imageRenderingFinished(FVSpreadRenderer *) override {}
     void finishExporting() override { ++finished; }
-    void renderFailed(FVSpreadRenderer *, const FVError &) override { ++failures; }
+    void renderFailed(FVSpreadRenderer *, const FVError &error) override
+    {
+        ++failures;
+        failureMessage = error.message;
+    }
     void copyingImagesProgressDidChange(double progress) override
     {
         copyProgress.append(progress);
@@ -62,6 +76,7 @@ public:
     bool cancelWhileCopying = false;
     int finished = 0;
     int failures = 0;
+    QString failureMessage;
     QList<double> copyProgress;
     QList<double> packingProgress;
 };
@@ -217,19 +232,34 @@ TEST(LabPackageTest, HostileNamesWriteNothingOutsideTheExportFolder)
     }
 }
 
-TEST(LabPackageTest, NoPackageTypeOrAnUnknownOneExportsPlainPrintFiles)
+TEST(LabPackageTest, NoPackageTypeExportsPlainPrintFiles)
 {
-    for (const char *type : {"", "missing"}) {
-        SCOPED_TRACE(type);
-        LabRun run{QString::fromLatin1(type)};
-        EXPECT_FALSE(run.exporter->isNeededExportToPackage());
-        run.exporter->preparePackageOperatioQueueIfNeeded();
-        EXPECT_TRUE(run.exporter->packageExportedFolder().isEmpty());
-        EXPECT_EQ(run.exporter->calculateImagesCount(), 3);
-        run.exporter->startExporting();
-        EXPECT_EQ(exportFilesBelow(run.project.output.path()).filter(QStringLiteral(".jpg")).size(), 3);
-        EXPECT_TRUE(exportFilesBelow(run.project.output.path()).filter(QStringLiteral(".zip")).isEmpty());
-    }
+    LabRun run{QString()};
+    EXPECT_FALSE(run.exporter->isNeededExportToPackage());
+    EXPECT_FALSE(run.exporter->hasUnknownPackageType());
+    run.exporter->preparePackageOperatioQueueIfNeeded();
+    EXPECT_TRUE(run.exporter->packageExportedFolder().isEmpty());
+    EXPECT_EQ(run.exporter->calculateImagesCount(), 3);
+    run.exporter->startExporting();
+    EXPECT_EQ(exportFilesBelow(run.project.output.path()).filter(QStringLiteral(".jpg")).size(), 3);
+    EXPECT_TRUE(
+        exportFilesBelow(run.project.output.path()).filter(QStringLiteral(".zip")).isEmpty());
+}
+
+TEST(LabPackageTest, AnUndescribedPackageTypeWritesNothingAndReportsTheType)
+{
+    LabRun run{QStringLiteral("missing")};
+    EXPECT_FALSE(run.exporter->isNeededExportToPackage());
+    EXPECT_TRUE(run.exporter->hasUnknownPackageType());
+    run.exporter->preparePackageOperatioQueueIfNeeded();
+    EXPECT_TRUE(run.exporter->packageExportedFolder().isEmpty());
+    run.exporter->startExporting();
+    // Loose print files would look like a finished export the lab cannot take.
+    EXPECT_TRUE(exportFilesBelow(run.project.output.path()).isEmpty());
+    EXPECT_EQ(run.delegate.failures, 1);
+    EXPECT_TRUE(run.delegate.failureMessage.contains(QStringLiteral("\"missing\"")))
+        << run.delegate.failureMessage.toStdString();
+    EXPECT_EQ(run.delegate.finished, 1);
 }
 
 TEST(LabPackageTest, PackageWithoutFileTypesCountsMinusOneAndWritesNoArchive)
@@ -274,3 +304,238 @@ TEST(LabPackageTest, AnArchiveThatCannotBeWrittenReportsARenderFailure)
     EXPECT_FALSE(QFileInfo::exists(temporary));
     QDir(QFileInfo(temporary).absolutePath()).removeRecursively();
 }
+
+// The shipped descriptions against the shipped catalogue: every product's package is built.
+namespace {
+
+QString shippedResource(const QString &name)
+{
+    return QStringLiteral(FOLVARA_SOURCE_RESOURCES "/") + name;
+}
+
+QJsonObject shippedCatalogue()
+{
+    QFile file(shippedResource(QStringLiteral("catalogue/print_album_properties.json")));
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QStringList shippedPackageIds()
+{
+    QFile file(shippedResource(QStringLiteral("export_albums_struct.json")));
+    file.open(QIODevice::ReadOnly);
+    QStringList ids;
+    for (const QJsonValue &package : QJsonDocument::fromJson(file.readAll()).array())
+        ids.append(package.toObject().value(QStringLiteral("package_id")).toString());
+    return ids;
+}
+
+/// The album types of the catalogue as the program sees them: each type over its company's
+/// defaults.
+QList<QJsonObject> shippedAlbumTypes()
+{
+    QList<QJsonObject> types;
+    for (const QJsonValue &company :
+         shippedCatalogue().value(QStringLiteral("album_companies")).toArray()) {
+        const QJsonObject defaults =
+            company.toObject().value(QStringLiteral("album_type_defaults")).toObject();
+        for (const QJsonValue &type :
+             company.toObject().value(QStringLiteral("album_types")).toArray()) {
+            QJsonObject merged = defaults;
+            const QJsonObject own = type.toObject();
+            for (auto it = own.begin(); it != own.end(); ++it)
+                merged.insert(it.key(), it.value());
+            types.append(merged);
+        }
+    }
+    return types;
+}
+
+std::optional<QString> catalogueText(const QJsonObject &type, const char *key)
+{
+    const QJsonValue value = type.value(QLatin1String(key));
+    if (!value.isString() || value.toString().isEmpty()
+        || value.toString().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    return value.toString();
+}
+
+/// The specification keys of the first shipped album type whose lab package is `packageId`;
+/// none when no product names it.
+std::optional<QVariantMap> shippedSpecificationFor(const QString &packageId)
+{
+    for (const QJsonObject &type : shippedAlbumTypes()) {
+        if (catalogueText(type, "upload_package_type") != packageId)
+            continue;
+        QVariantMap specification;
+        for (const char *key : {"upload_package_type", "upload_package_file_name_format",
+                                "preferred_spread_output_format", "style", "matted_render_mat_id",
+                                "individual_image_bleed", "individual_image_trim",
+                                "individual_image_files_required"}) {
+            if (type.contains(QLatin1String(key)) && !type.value(QLatin1String(key)).isNull())
+                specification.insert(QLatin1String(key),
+                                     type.value(QLatin1String(key)).toVariant());
+        }
+        const std::optional<QString> scheme = catalogueText(type, "file_naming_scheme");
+        for (const QJsonValue &entry :
+             shippedCatalogue().value(QStringLiteral("file_naming_schemes")).toArray()) {
+            if (scheme && entry.toObject().value(QStringLiteral("name")).toString() == *scheme)
+                specification.insert(
+                    QStringLiteral("contents"),
+                    QString::fromUtf8(
+                        QJsonDocument(entry.toObject().value(QStringLiteral("contents")).toObject())
+                            .toJson(QJsonDocument::Compact)));
+        }
+        return specification;
+    }
+    return std::nullopt;
+}
+
+struct ShippedPackageLayout
+{
+    const char *packageId;
+    /// Every file entry of the archive matches one pattern; each pattern as often as given.
+    QList<std::pair<const char *, int>> entries;
+};
+
+void PrintTo(const ShippedPackageLayout &layout, std::ostream *os)
+{
+    *os << layout.packageId;
+}
+
+/// The archive holds the package folder "P" (its real name is put in).
+const ShippedPackageLayout kShippedPackageLayouts[] = {
+    {"lab_package_prints", {{"^P/[^/]+\\.jpg$", 3}, {"^P/Originals/IMG_\\d\\d\\.jpg$", 6}}},
+    {"lab_package_design",
+     {{"^P/Spreads/[^/]+\\.jpg$", 3},
+      {"^P/Layout/[^/]+\\.idml$", 1},
+      {"^P/Originals/IMG_\\d\\d\\.jpg$", 6}}},
+    // Matted: the spreads for the lab's proofs, one print per mat opening under its spread,
+    // named by the company's scheme, and the originals.
+    {"hfb_matted_lab_package",
+     {{"^P/Spreads/Spread_\\d+\\.jpg$", 3},
+      {"^P/Images/Spread_\\d+/S\\d+_F[12]_[HVS]_[0-9.]+X[0-9.]+\\.jpg$", 6},
+      {"^P/Originals/IMG_\\d\\d\\.jpg$", 6}}},
+};
+
+class ShippedLabPackageTest : public ::testing::TestWithParam<ShippedPackageLayout>
+{
+};
+
+TEST(ShippedLabPackageDescriptionTest, EveryCataloguePackageTypeIsDescribedAndTested)
+{
+    const QStringList described = shippedPackageIds();
+    QStringList named;
+    for (const QJsonObject &type : shippedAlbumTypes()) {
+        if (const std::optional<QString> id = catalogueText(type, "upload_package_type"))
+            named.append(*id);
+    }
+    ASSERT_FALSE(named.isEmpty()) << "the catalogue was not read";
+    for (const QString &id : named)
+        EXPECT_TRUE(described.contains(id)) << id.toStdString();
+    const AlbumExportPackagesManager shipped(
+        shippedResource(QStringLiteral("export_albums_struct.json")));
+    QStringList tested;
+    for (const ShippedPackageLayout &layout : kShippedPackageLayouts)
+        tested.append(QLatin1String(layout.packageId));
+    for (const QString &id : described) {
+        EXPECT_TRUE(shipped.isPackageStructExistForAlbumWithExportUUID(id)) << id.toStdString();
+        EXPECT_TRUE(tested.contains(id)) << "no layout test for " << id.toStdString();
+    }
+}
+
+TEST_P(ShippedLabPackageTest, ExportsAsAZipInItsLayout)
+{
+    const ShippedPackageLayout &layout = GetParam();
+    const QString id = QLatin1String(layout.packageId);
+    QVariantMap specification = shippedSpecificationFor(id).value_or(
+        QVariantMap{{QStringLiteral("upload_package_type"), id},
+                    {QStringLiteral("upload_package_file_name_format"),
+                     QStringLiteral("<companyName>_<projectName>")}});
+    ExportProjectFixture project(3, specification);
+    // Library layouts without mats carry the marker "NULL", which names no file.
+    for (const SpreadElementPtr &spread :
+         project.document.albumManager()->spreadsForCurrentPublishingDestination()) {
+        if (spread->layout())
+            spread->layout()->setMatIds(QStringList{QStringLiteral("NULL")});
+    }
+    AlbumExporter exporter(&project.document, QList<qint64>{0, 1, 2});
+    exporter.setPackageDescriptionPath(
+        shippedResource(QStringLiteral("export_albums_struct.json")));
+    AlbumExportOptions &options = exporter.options();
+    AlbumManager *album = project.document.albumManager();
+    options.exportPrintVersion = true;
+    options.exportedFolder = project.output.path();
+    options.colorProfile = QStringLiteral("sRGB");
+    options.printDpi = album->outputDpi();
+    options.printSize = album->outputSizeInInches(true);
+    options.bleedZone = album->bleedSizeInInches(true);
+    options.jpegQuality = 0.9;
+    options.projectName = QStringLiteral("My Album");
+    options.shouldCreateIndividualImages =
+        specification.value(QStringLiteral("individual_image_files_required")).toBool();
+    options.individualImageBleed =
+        specification.value(QStringLiteral("individual_image_bleed")).toDouble();
+    options.individualImageTrim =
+        specification.value(QStringLiteral("individual_image_trim")).toDouble();
+    exporter.setImageLibrary(RenderImageLibrary::snapshot(*project.document.imagesManager()));
+    CancellingPackageDelegate delegate;
+    exporter.setDelegate(&delegate);
+    ASSERT_TRUE(exporter.isNeededExportToPackage());
+    exporter.preparePackageOperatioQueueIfNeeded();
+    const QString temporary = exporter.packageExportedFolder();
+    exporter.startExporting();
+    EXPECT_EQ(delegate.failures, 0) << delegate.failureMessage.toStdString();
+
+    // Only the archive lands in the export folder.
+    const QString packageName = exporter.packageName();
+    const QString archive =
+        QDir(project.output.path()).filePath(packageName + QStringLiteral(".zip"));
+    EXPECT_EQ(QDir(project.output.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{packageName + QStringLiteral(".zip")});
+    ASSERT_TRUE(QFileInfo(archive).isFile());
+    EXPECT_EQ(runProgram(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}), 0);
+
+    const QStringList entries = labZipEntries(archive);
+    QList<int> counts(layout.entries.size(), 0);
+    for (const QString &entry : entries) {
+        if (entry.endsWith(QLatin1Char('/')))
+            continue;
+        EXPECT_FALSE(entry.contains(QStringLiteral("NULL"))) << entry.toStdString();
+        int matched = 0;
+        for (qsizetype p = 0; p < layout.entries.size(); ++p) {
+            QString pattern = QString::fromLatin1(layout.entries.at(p).first);
+            pattern.replace(QStringLiteral("^P/"), QStringLiteral("^")
+                                                       + QRegularExpression::escape(packageName)
+                                                       + QLatin1Char('/'));
+            if (QRegularExpression(pattern).match(entry).hasMatch()) {
+                ++counts[p];
+                ++matched;
+            }
+        }
+        EXPECT_EQ(matched, 1) << "unexpected entry " << entry.toStdString();
+    }
+    for (qsizetype p = 0; p < layout.entries.size(); ++p)
+        EXPECT_EQ(counts.at(p), layout.entries.at(p).second) << layout.entries.at(p).first;
+
+    // The pictures in the archive are real JPEG files, not names only.
+    const QStringList pictures = entries.filter(QRegularExpression(QStringLiteral("\\.jpg$")));
+    ASSERT_FALSE(pictures.isEmpty());
+    for (const QString &picture : {pictures.first(), pictures.last()}) {
+        QByteArray bytes;
+        runProgram(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, picture}, &bytes);
+        QImage image;
+        EXPECT_TRUE(image.loadFromData(bytes, "JPG")) << picture.toStdString();
+        EXPECT_GT(image.width(), 0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    QDir(QFileInfo(temporary).absolutePath()).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedPackages, ShippedLabPackageTest,
+                         ::testing::ValuesIn(kShippedPackageLayouts),
+                         [](const ::testing::TestParamInfo<ShippedPackageLayout> &info) {
+                             return std::string(info.param.packageId);
+                         });
+
+} // namespace

@@ -18,7 +18,8 @@
 using FoundationTest::ScopedResourceDirectory;
 using FoundationTest::writeFile;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DefaultsCenterTestLocal {
 
 QVariantMap exifEntry(const QString &field, const QString &display, bool checked)
 {
@@ -84,7 +85,9 @@ protected:
     std::unique_ptr<DefaultsCenter> m_center;
 };
 
-} // namespace
+} // namespace DefaultsCenterTestLocal
+
+using namespace DefaultsCenterTestLocal;
 
 TEST_F(DefaultsCenterTest, FreshInstallationStartsFromTheShippedResources)
 {
@@ -134,6 +137,35 @@ TEST_F(DefaultsCenterTest, ShippedListsSurviveARestartUnchanged)
     EXPECT_EQ(second.possibleFrameRatio(), ratios);
 }
 
+// The program's store reads another file when the settings folder changes after start-up; that
+// file gets the shipped lists as a launch would give them, on disk too. A centre over the
+// store that has gone is not called.
+TEST_F(DefaultsCenterTest, ASettingsFolderChosenAfterStartUpGetsTheShippedLists)
+{
+    const auto resourceList = [](const char *name) {
+        const std::optional<QVariant> value = PlistSupport::variantFromData(
+            FoundationTest::readFile(testResourceDirectory() + QLatin1Char('/')
+                                     + QLatin1String(name) + QStringLiteral(".plist")),
+            64, nullptr);
+        return value ? value->toList() : QVariantList();
+    };
+    const QVariantList ratios = resourceList("FrameRatioList");
+    const QVariantList fields = resourceList("EXIFFieldsDefaults");
+    ASSERT_FALSE(ratios.isEmpty());
+    ASSERT_FALSE(fields.isEmpty());
+    DefaultsCenter &shared = DefaultsCenter::sharedInstance();
+    {
+        DefaultsCenter shortLived(UserDefaults::standardUserDefaults());
+    }
+    ScopedFolvaraHome later;
+    EXPECT_EQ(shared.possibleFrameRatio(), ratios);
+    EXPECT_EQ(shared.imageInspectorEXIFFields(), fields);
+    EXPECT_FALSE(shared.defaultProjectDirectory().isEmpty());
+    UserDefaults onDisk(UserDefaults::standardUserDefaults().filePath());
+    EXPECT_TRUE(onDisk.filePath().startsWith(later.path()));
+    EXPECT_EQ(onDisk.storedValue(QStringLiteral("possibleFrameRatio")).toList(), ratios);
+}
+
 TEST_F(DefaultsCenterTest, AccessorsUseTheirKeysAndMissingValuesReadAsNothing)
 {
     useResources(std::nullopt, QVariantList(), QVariantList());
@@ -168,7 +200,7 @@ TEST_F(DefaultsCenterTest, AccessorsUseTheirKeysAndMissingValuesReadAsNothing)
     defaults.setMainWindowProperty(std::nullopt);
     EXPECT_FALSE(store.hasStoredValue(QStringLiteral("mainWindowProperty")));
 
-    EXPECT_EQ(DefaultsCenter::settingKeys().size(), 69);
+    EXPECT_EQ(DefaultsCenter::settingKeys().size(), 70);
     EXPECT_TRUE(defaults.setValueForSetting(QStringLiteral("spreadBarDisplay"), 2));
     EXPECT_EQ(defaults.spreadBarDisplay(), 2);
     EXPECT_FALSE(defaults.setValueForSetting(QStringLiteral("noSuchSetting"), 2));

@@ -22,7 +22,8 @@
 
 using namespace FoundationTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace FreeSpaceWritingTestLocal {
 
 class FreeSpaceWritingTest : public ::testing::Test
 {
@@ -36,7 +37,9 @@ protected:
     RecordingAlertService m_alerts;
 };
 
-} // namespace
+} // namespace FreeSpaceWritingTestLocal
+
+using namespace FreeSpaceWritingTestLocal;
 
 TEST_F(FreeSpaceWritingTest, DataNeedsItsLengthAndTheReserveToBeFree)
 {

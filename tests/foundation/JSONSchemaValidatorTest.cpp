@@ -14,7 +14,8 @@
 
 using FoundationTest::writeFile;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace JSONSchemaValidatorTestLocal {
 
 const QByteArray kSchema = R"({
     "type": "object",
@@ -40,7 +41,9 @@ protected:
     QTemporaryDir m_dir;
 };
 
-} // namespace
+} // namespace JSONSchemaValidatorTestLocal
+
+using namespace JSONSchemaValidatorTestLocal;
 
 TEST_F(JSONSchemaValidatorTest, AcceptsValidDocumentsAndReportsWhatIsWrong)
 {

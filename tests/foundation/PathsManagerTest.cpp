@@ -19,7 +19,8 @@
 
 using namespace FoundationTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace PathsManagerTestLocal {
 
 class PathsManagerTest : public ::testing::Test
 {
@@ -50,7 +51,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace PathsManagerTestLocal
+
+using namespace PathsManagerTestLocal;
 
 TEST_F(PathsManagerTest, EveryPathHasItsNameAndFoldersAreMadeOnDemand)
 {

@@ -8,7 +8,8 @@
 
 using FoundationTest::writeFile;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace SystemProfilerTestLocal {
 
 class SystemProfilerTest : public ::testing::Test
 {
@@ -54,7 +55,9 @@ protected:
     QTemporaryDir m_root;
 };
 
-} // namespace
+} // namespace SystemProfilerTestLocal
+
+using namespace SystemProfilerTestLocal;
 
 TEST_F(SystemProfilerTest, HardwareComesFromProcAndSys)
 {

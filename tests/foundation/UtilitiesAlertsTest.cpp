@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace UtilitiesAlertsTestLocal {
 
 QStringList names(int count, const QString &prefix = QStringLiteral("image"))
 {
@@ -44,7 +45,9 @@ protected:
     bool m_profileWarning = true;
 };
 
-} // namespace
+} // namespace UtilitiesAlertsTestLocal
+
+using namespace UtilitiesAlertsTestLocal;
 
 TEST_F(UtilitiesAlertsTest, ItemListsStopAtTenLinesWithTheRightRemainder)
 {

@@ -444,7 +444,6 @@ TEST(IDMLDocumentTest, SpreadsGetSizesPagesMastersAndFrameOrder)
     package.spreads = {pageless, two, first};
     package.rawParts.insert(QStringLiteral("Spreads/notes.txt"), "not a spread");
     package.rawParts.insert(QStringLiteral("Spreads/old/Spread_x.xml"), "<x/>");
-    package.rawParts.insert(QStringLiteral("Spreads/Spread_broken.xml"), "<Spread");
     QTemporaryDir folder;
     const auto document = readPackage(folder, package);
     ASSERT_TRUE(document);

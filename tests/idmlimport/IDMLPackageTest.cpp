@@ -228,3 +228,16 @@ TEST(IDMLPackageTest, ARefusedPackageEndsTheBuildAndNothingIsWritten)
     EXPECT_TRUE(message.contains(QLatin1String("error 7"))) << message.toStdString();
     EXPECT_EQ(filesBelow(folder.path()), before);
 }
+
+TEST(IDMLPackageTest, APackageIsReadIntoABufferOfItsOwnSize)
+{
+    // A bound far past any memory: a reader that sized its buffer to the bound would fail here.
+    QTemporaryDir folder;
+    IDMLPackageLimits generous;
+    generous.maxPackageBytes = qint64(1) << 50;
+    FVError error;
+    const std::optional<IDMLPackage> package =
+        readEntries(folder, smallPackageEntries(), &error, generous);
+    ASSERT_TRUE(package) << error.message.toStdString();
+    EXPECT_TRUE(package->contains(QStringLiteral("Spreads/Spread_s1.xml")));
+}

@@ -1,12 +1,16 @@
 #include <images/FaceDetector.h>
 #include <images/ModuleFaceDetection_p.h>
+#include <platform/KeyedArchive.h>
 
 #include <TestEnvironment.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(FaceDetectorTest, RectanglesTurnToTheLowerLeftOrigin)
 {
@@ -66,4 +70,49 @@ TEST(FaceDetectorTest, AMissingModuleFindsNoFacesAndSaysWhy)
     EXPECT_TRUE(detection.loadError().contains(QStringLiteral("libfolvara_no_such_module.so")));
     // Said once, not at every picture.
     EXPECT_EQ(log.lines().filter(QStringLiteral("libfolvara_no_such_module.so")).size(), 1);
+}
+
+namespace {
+
+/// A photograph from a Debian package, upright, scaled to the long edge of the big version
+/// the import analyses.
+QImage analysedVersionOf(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    const double scale = 1024.0 / std::max(image.width(), image.height());
+    return image.scaled(image.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+// The program's detector on real photographs: no face on a dog's head or a spacesuit's
+// chest, the astronaut's own face found.
+TEST(FaceDetectorTest, RealPhotographsGiveTheirFacesAndNoOthers)
+{
+    const QString dogs = QStringLiteral("/usr/share/forensics-samples/original-files/");
+    const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
+    FaceDetector &detector = FaceDetector::sharedInstance();
+    detector.setBackend(nullptr);
+    for (const char *name : {"pic1/IMG-20191006-WA0002.jpg", "pic2/IMG_20200124_231153.jpg",
+                             "pic2/IMG_20200608_111614.jpg"}) {
+        SCOPED_TRACE(name);
+        const QImage dog = analysedVersionOf(dogs + QLatin1String(name));
+        ASSERT_FALSE(dog.isNull()) << "scripts/install-deps installs forensics-samples-files";
+        const QStringList found = detector.detectFacesOnImage(dog);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1String("; ")).toStdString();
+    }
+    const QImage astronaut = analysedVersionOf(skimage + QStringLiteral("astronaut.png"));
+    ASSERT_FALSE(astronaut.isNull()) << "scripts/install-deps installs python3-skimage";
+    const QStringList faces = detector.detectFacesOnImage(astronaut);
+    ASSERT_EQ(faces.size(), 1) << faces.join(QLatin1String("; ")).toStdString();
+    // The head lies at (165, 40, 85, 110) of the 512-pixel picture, y down; stored y up.
+    const QRectF face = GeometryText::rectFromString(faces.first());
+    const double scale = astronaut.width() / 512.0;
+    const QRectF head(165 * scale, astronaut.height() - 150 * scale, 85 * scale, 110 * scale);
+    EXPECT_TRUE(face.intersects(head)) << faces.first().toStdString();
+    EXPECT_TRUE(head.contains(face.center())) << faces.first().toStdString();
 }

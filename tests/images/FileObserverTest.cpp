@@ -22,7 +22,8 @@
 
 using namespace ImagesTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace FileObserverTestLocal {
 
 /// Hands every changed original to the loader, as the project document does.
 class ForwardingDelegate final : public FileObserverDelegate
@@ -89,7 +90,9 @@ protected:
     ImageResourcePtr image;
 };
 
-} // namespace
+} // namespace FileObserverTestLocal
+
+using namespace FileObserverTestLocal;
 
 TEST_F(FileObserverTest, TheStreamIsRebuiltOnlyWhenTheListChanges)
 {

@@ -25,7 +25,8 @@
 
 using namespace ImagesTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageDecodingTestLocal {
 
 // The stored picture's quadrants, as stored: top left, top right, bottom left, bottom right.
 const std::array<QColor, 4> kQuadrants = {QColor(220, 30, 30), QColor(30, 200, 40),
@@ -116,7 +117,9 @@ protected:
     ProjectFixture project;
 };
 
-} // namespace
+} // namespace ImageDecodingTestLocal
+
+using namespace ImageDecodingTestLocal;
 
 TEST_F(DecodingFixture, EveryOrientationIsShownUpright)
 {

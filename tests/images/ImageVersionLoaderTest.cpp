@@ -17,7 +17,8 @@
 
 using namespace ImagesTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageVersionLoaderTestLocal {
 
 class LoaderFixture : public ::testing::Test
 {
@@ -61,7 +62,9 @@ protected:
     ProjectFixture project;
 };
 
-} // namespace
+} // namespace ImageVersionLoaderTestLocal
+
+using namespace ImageVersionLoaderTestLocal;
 
 TEST_F(LoaderFixture, TheSmallestVersionThatIsLargeEnoughIsRead)
 {

@@ -22,7 +22,8 @@
 
 using namespace ImagesTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageVersionsTestLocal {
 
 /// Detects one fixed face in every picture, so that tests see the conversion to stored text.
 class OneFaceDetection final : public FaceDetectionBackend
@@ -64,7 +65,9 @@ protected:
     std::shared_ptr<OneFaceDetection> m_faces;
 };
 
-} // namespace
+} // namespace ImageVersionsTestLocal
+
+using namespace ImageVersionsTestLocal;
 
 TEST_F(VersionsFixture, VersionsHaveTheirSizesForEveryShape)
 {

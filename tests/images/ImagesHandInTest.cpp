@@ -17,7 +17,8 @@
 
 using namespace ImagesTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImagesHandInTestLocal {
 
 /// Folders handed in become categories while it lives; the setting comes back afterwards.
 class AutomaticCategories
@@ -68,7 +69,9 @@ protected:
     RecordingAlertService alerts;
 };
 
-} // namespace
+} // namespace ImagesHandInTestLocal
+
+using namespace ImagesHandInTestLocal;
 
 TEST_F(ImagesHandInTest, AddedPathsImportWhatLiesBelowThemAndEveryOriginalIsWatched)
 {

@@ -21,12 +21,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace ImagesTest;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImportPipelineTestLocal {
 
 /// Counts "imagesManagerDidImportedNewImages".
 class ImportNotifications
@@ -63,6 +69,37 @@ public:
 
 private:
     qint64 m_cancelAt;
+};
+
+/// A progress window's delegate that is replaced while the workers report: a report that
+/// reaches it after it was replaced is counted as late.
+class ReplacedDelegate final : public ImagesManagerDelegate
+{
+public:
+    ReplacedDelegate(std::atomic_int &lateReports, const std::atomic_bool &cancelPressed)
+        : m_lateReports(lateReports)
+        , m_cancelPressed(cancelPressed)
+    {
+    }
+    void imagesManagerDidUpdateCountOfLoadedImages(ImagesManager *manager, qint64, qint64) override
+    {
+        // As the progress window does: the cancel request goes to the manager each report.
+        manager->setShouldCancelImportProcess(m_cancelPressed.load());
+        // Stays a while, so a replacement made meanwhile is seen.
+        for (int spin = 0; spin < 200; ++spin) {
+            if (replaced.load()) {
+                ++m_lateReports;
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+    void imagesManagerDidFinishImporting(ImagesManager *) override {}
+    std::atomic_bool replaced{false};
+
+private:
+    std::atomic_int &m_lateReports;
+    const std::atomic_bool &m_cancelPressed;
 };
 
 /// The report's line for an entry left out for that reason.
@@ -119,7 +156,9 @@ protected:
     bool m_automaticCategories = false;
 };
 
-} // namespace
+} // namespace ImportPipelineTestLocal
+
+using namespace ImportPipelineTestLocal;
 
 TEST_F(ImportPipelineTest, AFolderTreeImportsItsImagesAndReportsTheRest)
 {
@@ -344,6 +383,46 @@ TEST_F(ImportPipelineTest, CancellingRemovesTheImagesNotYetDone)
     folders.sort();
     EXPECT_EQ(imageFolders(project.resourcesPath()), folders);
     EXPECT_EQ(metadataFiles(project.resourcesPath()).size(), 3);
+}
+
+TEST_F(ImportPipelineTest, AReplacedProgressDelegateGetsNoReportOnceItsSetterReturns)
+{
+    // The progress window's delegate lives only as long as the window: once the manager has
+    // let it go, no worker may still be calling it.
+    images().loadImagesOperationQueue()->setMaxConcurrentOperationCount(8);
+    std::atomic_int lateReports{0};
+    for (int round = 0; round < 4; ++round) {
+        QStringList paths;
+        for (int i = 0; i < 24; ++i)
+            paths.append(project.path(QStringLiteral("round%1/%2.jpg").arg(round).arg(i)));
+        for (const QString &path : paths)
+            ASSERT_TRUE(writeImage(path, QSize(80, 60)));
+        std::atomic_bool cancelPressed{false};
+        std::vector<std::unique_ptr<ReplacedDelegate>> delegates;
+        const auto replace = [&] {
+            delegates.push_back(std::make_unique<ReplacedDelegate>(lateReports, cancelPressed));
+            ReplacedDelegate *previous =
+                delegates.size() > 1 ? delegates.at(delegates.size() - 2).get() : nullptr;
+            images().setProgresDelegate(delegates.back().get());
+            if (previous)
+                previous->replaced.store(true);
+        };
+        replace();
+        const QStringList started = images().loadImagesFromPaths(paths, false);
+        ASSERT_EQ(started.size(), paths.size());
+        // Odd rounds are cancelled part way, as the user does from the window.
+        ASSERT_TRUE(processEventsUntil([&] {
+            replace();
+            if (round % 2 == 1 && delegates.size() > 3)
+                cancelPressed.store(true);
+            return !images().hasRunningBatches();
+        }));
+        images().setProgresDelegate(nullptr);
+        delegates.back()->replaced.store(true);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(images().shouldCancelImportProcess()) << "round " << round;
+    }
+    EXPECT_EQ(lateReports.load(), 0);
 }
 
 TEST_F(ImportPipelineTest, AFullDiskRemovesTheBatchAndSaysSoAfterItsEnd)

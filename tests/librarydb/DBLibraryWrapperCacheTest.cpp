@@ -17,7 +17,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DBLibraryWrapperCacheTestLocal {
 
 IndexSnapshot cacheSnapshot(const DBLibraryWrapper &index)
 {
@@ -104,7 +105,9 @@ protected:
     ScopedLibraryFolders folders;
 };
 
-} // namespace
+} // namespace DBLibraryWrapperCacheTestLocal
+
+using namespace DBLibraryWrapperCacheTestLocal;
 
 TEST_F(DBLibraryWrapperCacheTest, KeyNamesTheLibrariesTheirVersionsAndTheBuild)
 {

@@ -25,7 +25,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DBLibraryWrapperCustomTemplatesTestLocal {
 
 QString customFolder()
 {
@@ -81,7 +82,9 @@ protected:
     DBLibraryWrapper index;
 };
 
-} // namespace
+} // namespace DBLibraryWrapperCustomTemplatesTestLocal
+
+using namespace DBLibraryWrapperCustomTemplatesTestLocal;
 
 TEST_F(DBLibraryWrapperCustomTemplatesTest, SavedTemplatesSurviveARestartAndAreFound)
 {

@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DBLibraryWrapperLikesTestLocal {
 
 IndexSnapshot likesSnapshot(const DBLibraryWrapper &index)
 {
@@ -55,7 +56,9 @@ protected:
     ScopedLibraryFolders folders;
 };
 
-} // namespace
+} // namespace DBLibraryWrapperLikesTestLocal
+
+using namespace DBLibraryWrapperLikesTestLocal;
 
 TEST_F(DBLibraryWrapperLikesTest, LikeChangeReachesTheIndexOfEveryProjectUsingTheLibrary)
 {

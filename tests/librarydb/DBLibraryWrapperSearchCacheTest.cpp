@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DBLibraryWrapperSearchCacheTestLocal {
 
 class DBLibraryWrapperSearchCacheTest : public ::testing::Test
 {
@@ -25,7 +26,9 @@ protected:
     DBLibraryWrapper index;
 };
 
-} // namespace
+} // namespace DBLibraryWrapperSearchCacheTestLocal
+
+using namespace DBLibraryWrapperSearchCacheTestLocal;
 
 TEST_F(DBLibraryWrapperSearchCacheTest, RepeatedPatternIsAnsweredFromMemoryUntilCleared)
 {

@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DBLibraryWrapperSearchTestLocal {
 
 class DBLibraryWrapperSearchTest : public ::testing::Test
 {
@@ -37,7 +38,9 @@ QStringList searchKeysOf(const OptionalLayoutList &layouts)
     return keys;
 }
 
-} // namespace
+} // namespace DBLibraryWrapperSearchTestLocal
+
+using namespace DBLibraryWrapperSearchTestLocal;
 
 TEST_F(DBLibraryWrapperSearchTest, FullQueryHandsOverExactNearAndMovesBeforeItReturns)
 {

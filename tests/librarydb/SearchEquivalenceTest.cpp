@@ -21,7 +21,8 @@
 
 #include <memory>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace SearchEquivalenceTestLocal {
 
 struct ParamsCase
 {
@@ -238,7 +239,9 @@ protected:
     std::unique_ptr<IndexSnapshot> m_snapshot;
 };
 
-} // namespace
+} // namespace SearchEquivalenceTestLocal
+
+using namespace SearchEquivalenceTestLocal;
 
 TEST_P(SearchEquivalenceTest, EveryCodeFindsTheRowsOrderAndMovesOfThePlainQuery)
 {

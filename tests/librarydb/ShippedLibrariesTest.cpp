@@ -14,7 +14,8 @@
 
 #include <cmath>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ShippedLibrariesTestLocal {
 
 struct Shipped
 {
@@ -107,7 +108,9 @@ class ShippedLibrariesTest : public ::testing::TestWithParam<Shipped>
 {
 };
 
-} // namespace
+} // namespace ShippedLibrariesTestLocal
+
+using namespace ShippedLibrariesTestLocal;
 
 TEST_P(ShippedLibrariesTest, PropertiesReadBack)
 {

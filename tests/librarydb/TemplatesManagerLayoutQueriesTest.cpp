@@ -8,7 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace TemplatesManagerLayoutQueriesTestLocal {
 
 // A layout of the library "Search": a library layout or, with `custom`, a custom template.
 TemplateLayoutPtr layout(const QString &name, bool custom, LikeState likeState,
@@ -51,7 +52,9 @@ protected:
     LayoutList made;
 };
 
-} // namespace
+} // namespace TemplatesManagerLayoutQueriesTestLocal
+
+using namespace TemplatesManagerLayoutQueriesTestLocal;
 
 TEST_F(TemplatesManagerLayoutQueriesTest, CustomTemplatesFirstUnlessDisliked)
 {

@@ -76,6 +76,32 @@ TEST(CrashHandlerTest, FatalSignalsLeaveOneReadableReportEach)
     }
 }
 
+TEST(CrashHandlerTest, OnlyAFaultGivesAnAddress)
+{
+    struct Case
+    {
+        const char *mode;
+        bool hasAddress;
+    };
+    // A signal sent by a process carries the sender's id where a fault has its address.
+    for (const Case &c : {Case{"segv", true}, Case{"sent-segv", false}}) {
+        SCOPED_TRACE(c.mode);
+        QTemporaryDir folder;
+        const CrashRun run = runCrashHelper(folder.path(), QString::fromLatin1(c.mode));
+        EXPECT_EQ(run.status, QProcess::CrashExit);
+        const QStringList entries = crashFolderEntries(folder.path());
+        ASSERT_EQ(entries.size(), 1);
+        const QString report = QString::fromUtf8(readFile(folder.filePath(entries.first())));
+        EXPECT_TRUE(report.contains(QLatin1String("Crashed with signal: SIGSEGV (11)")))
+            << report.toStdString();
+        EXPECT_EQ(
+            report.contains(QLatin1String("Crashed with signal: SIGSEGV (11) at address 0x0\n")),
+            c.hasAddress)
+            << report.toStdString();
+        EXPECT_EQ(report.contains(QLatin1String(" at address 0x")), c.hasAddress);
+    }
+}
+
 TEST(CrashHandlerTest, CleanExitLeavesNothingAndDeadProcessesPendingFilesGoAtInstall)
 {
     QTemporaryDir folder;

@@ -1,6 +1,6 @@
 // Installs the crash handler in the folder given as the first argument, then behaves as the
-// second argument says: "segv", "abort", "clean" (a normal exit) or "kill" (dies by SIGKILL,
-// which no handler sees).
+// second argument says: "segv", "abort", "clean" (a normal exit), "kill" (dies by SIGKILL,
+// which no handler sees) or "sent-segv" (SIGSEGV sent by a process, no fault).
 #include <platform/CrashHandler.h>
 
 #include <QString>
@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
         crashHelperAbort();
     } else if (mode == QLatin1String("kill")) {
         ::kill(::getpid(), SIGKILL);
+    } else if (mode == QLatin1String("sent-segv")) {
+        ::kill(::getpid(), SIGSEGV);
     }
     return 0;
 }

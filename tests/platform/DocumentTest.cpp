@@ -3,10 +3,12 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 TEST(DocumentTest, ChangeCountFollowsTheChangeKinds)
 {
@@ -89,4 +91,39 @@ TEST(DocumentTest, DisplayNameIsTheFileNameWithoutExtension)
     EXPECT_TRUE(document.displayName().isEmpty());
     document.setFileURL(QUrl::fromLocalFile(QStringLiteral("/photos/Wedding 2024.fvproj")));
     EXPECT_EQ(document.displayName(), QStringLiteral("Wedding 2024"));
+}
+
+TEST(DocumentTest, TheUndoManagerLivesOnTheDocumentsThreadFromTheStart)
+{
+    Document document;
+    QSignalSpy undoState(&document, &Document::undoStateChanged);
+    // The first to ask is a worker, as the loading of a project is.
+    UndoManager *asked = nullptr;
+    std::thread worker([&] { asked = document.undoManager(); });
+    worker.join();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked, document.undoManager());
+    EXPECT_EQ(asked->thread(), document.thread());
+
+    // So a step made by the event closes with the document's event loop and counts.
+    int value = 1;
+    asked->registerUndo(&value, [&value] { value = 0; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return document.isDocumentEdited(); }, 5000));
+    EXPECT_EQ(asked->groupingLevel(), 0);
+    EXPECT_GT(undoState.count(), 0);
+    asked->undo();
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(document.isDocumentEdited());
+
+    // Taken or cleared, the document holds a fresh one on its thread at once.
+    const std::unique_ptr<UndoManager> taken = document.takeUndoManager();
+    EXPECT_EQ(taken.get(), asked);
+    ASSERT_NE(document.undoManager(), nullptr);
+    EXPECT_NE(document.undoManager(), asked);
+    EXPECT_EQ(document.undoManager()->thread(), document.thread());
+    const qsizetype before = undoState.count();
+    document.setUndoManager(nullptr);
+    ASSERT_NE(document.undoManager(), nullptr);
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    EXPECT_EQ(undoState.count(), before + 1);
 }

@@ -20,7 +20,8 @@
 
 #include <sys/stat.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace FileEventStreamTestLocal {
 
 class RecordingDelegate final : public FileEventStreamDelegate
 {
@@ -73,7 +74,9 @@ protected:
     RecordingDelegate delegate;
 };
 
-} // namespace
+} // namespace FileEventStreamTestLocal
+
+using namespace FileEventStreamTestLocal;
 
 TEST_F(FileEventStreamTest, EachKindOfChangeGivesOneEventOfTheWatchedFile)
 {

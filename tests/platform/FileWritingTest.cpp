@@ -1,3 +1,4 @@
+#include <platform/AppLocations.h>
 #include <platform/FVError.h>
 #include <platform/FileWriting.h>
 
@@ -225,8 +226,9 @@ TEST(FileWritingTest, ATailIsReplacedInPlace)
         EXPECT_EQ(FileWriting::replaceTail(path, c.offset, c.data, {}, &error),
                   c.expected.has_value());
         EXPECT_EQ(readFile(path), c.expected.value_or("<head></end>"));
-        if (!c.expected)
+        if (!c.expected) {
             EXPECT_FALSE(error.message.isEmpty());
+        }
     }
     ScopedVolumeSize volume(qint64(1) << 40, qint64(1) << 40);
     FVError error;
@@ -297,4 +299,135 @@ TEST(FileWritingTest, StaleTemporaryFilesGoAndNothingElse)
     EXPECT_EQ(entries(dir.path()), expected);
     EXPECT_TRUE(log.contains(dir.filePath(stale.first())));
     EXPECT_EQ(FileWriting::removeStaleTemporaryFiles(dir.path()), 0);
+}
+
+TEST(FileWritingTest, AFileMadeByAStepReplacesTheOldOneOnlyWhenWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Album.pdf");
+    createFile(path, "the previous export");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    // The step writes by path (as a library does) and the finishing step changes the file in
+    // place; both see the temporary file, never the target.
+    QStringList seen;
+    FileWriting::Options options;
+    options.finish = [&](const QString &temporary, FVError *) {
+        seen << QFileInfo(temporary).fileName();
+        QFile file(temporary);
+        return file.open(QIODevice::Append) && file.write(" tagged") > 0;
+    };
+    FVError error;
+    ASSERT_TRUE(FileWriting::writeFileWith(
+        path,
+        [&](const QString &temporary, FVError *) {
+            seen << QFileInfo(temporary).fileName();
+            EXPECT_EQ(readFile(path), QByteArray("the previous export"));
+            // A library that replaces the file instead of writing into it.
+            QFile::remove(temporary);
+            QFile file(temporary);
+            return file.open(QIODevice::WriteOnly) && file.write("new") > 0;
+        },
+        options, &error))
+        << error.message.toStdString();
+    EXPECT_EQ(readFile(path), QByteArray("new tagged"));
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen.at(0), seen.at(1));
+    EXPECT_TRUE(FileWriting::isTemporaryFileName(seen.at(0)));
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the old file's permissions";
+    EXPECT_EQ(entries(dir.path()), QStringList{"Album.pdf"});
+
+    // A failed step, or a failed finishing step, leaves the old file and no temporary one.
+    struct Case
+    {
+        const char *name;
+        bool produces;
+        bool finishes;
+    };
+    for (const Case &c : {Case{"step fails", false, true}, Case{"finishing fails", true, false}}) {
+        SCOPED_TRACE(c.name);
+        FileWriting::Options failing;
+        failing.finish = [&](const QString &, FVError *stepError) {
+            return c.finishes
+                   || failWith(stepError, QStringLiteral("tagger"), 7, QStringLiteral("no tags"));
+        };
+        FVError failure;
+        EXPECT_FALSE(FileWriting::writeFileWith(
+            path,
+            [&](const QString &temporary, FVError *stepError) {
+                QFile file(temporary);
+                if (!file.open(QIODevice::WriteOnly) || file.write("half") < 0)
+                    return false;
+                return c.produces
+                       || failWith(stepError, QStringLiteral("maker"), 3, QStringLiteral("broken"));
+            },
+            failing, &failure));
+        EXPECT_EQ(failure.code, c.produces ? 7 : 3) << "the step's own error comes through";
+        EXPECT_EQ(readFile(path), QByteArray("new tagged"));
+        EXPECT_EQ(entries(dir.path()), QStringList{"Album.pdf"});
+    }
+}
+
+TEST(FileWritingTest, FailuresAtAPathSayWhatHolds)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("out/file.jpg");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
+    // A folder that can be written: the library's own reason, with the file.
+    const FVError other = FileWriting::failureAt(plain, QStringLiteral("the packer failed"));
+    EXPECT_EQ(other.code, FileWriting::WriteFailed);
+    EXPECT_TRUE(other.message.contains("the packer failed"));
+    EXPECT_TRUE(other.message.contains(plain));
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0500), 0);
+        EXPECT_EQ(FileWriting::failureAt(plain, QStringLiteral("x")).code,
+                  FileWriting::NoPermission);
+        ::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0700);
+    }
+}
+
+TEST(FileWritingTest, WorkFoldersOfEndedRunsGoWithTheTemporaryFilesTheyLeft)
+{
+    ScopedFolvaraHome home;
+    QTemporaryDir output;
+    const QString root = AppLocations::temporaryDirectory();
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QString gone = QString::number(finishedProcessId());
+
+    // A run that was killed: its work folder, a note of where it wrote, what it left there.
+    const QString abandoned = root + "/folvara-work-" + gone + "-abc123";
+    ASSERT_TRUE(QDir().mkpath(abandoned + "/album/Package"));
+    createFile(abandoned + "/album/Package/spread_1.jpg");
+    createFile(abandoned + "/output-folders", QFile::encodeName(output.path()) + "\n");
+    const QString leftTemporary = ".Album.zip.fvtmp-" + gone + "-q1w2e3";
+    const QString leftTagging = ".Album_1.jpg.fvtmp-" + gone + "-r4t5y6_exiftool_tmp";
+    for (const QString &name : {leftTemporary, leftTagging, QStringLiteral("Album.zip")})
+        createFile(output.filePath(name));
+
+    // A running one's folder, and things that only look like ours, stay.
+    const QString running = FileWriting::makeWorkFolder();
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_TRUE(
+        QFileInfo(running).fileName().startsWith("folvara-work-" + QString::number(getpid())));
+    struct stat status;
+    ASSERT_EQ(::stat(QFile::encodeName(running).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u) << "private to the user";
+    QTemporaryDir elsewhere;
+    const QString link = root + "/folvara-work-" + gone + "-link00";
+    ASSERT_TRUE(QFile::link(elsewhere.path(), link));
+    createFile(elsewhere.filePath("precious"));
+    const QString otherName = root + "/folvara-work-" + gone;
+    ASSERT_TRUE(QDir().mkpath(otherName));
+
+    EXPECT_EQ(FileWriting::removeAbandonedWorkFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo(running).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath("precious")));
+    EXPECT_TRUE(QFileInfo(otherName).isDir());
+    EXPECT_EQ(entries(output.path()), QStringList{"Album.zip"});
+    FileWriting::removeWorkFolder(running);
+    EXPECT_FALSE(QFileInfo::exists(running));
 }

@@ -1,5 +1,7 @@
 #include <platform/KeyMapping.h>
 
+#include <QKeySequence>
+
 #include <gtest/gtest.h>
 
 using namespace KeyMapping;
@@ -71,7 +73,14 @@ TEST(KeyMappingTest, MenuKeyEquivalentsBecomeQtShortcuts)
 {
     EXPECT_EQ(keyEquivalentCombination(QStringLiteral("x"), ModifierCommand),
               QKeyCombination(Qt::ControlModifier, Qt::Key_X));
+    // Delete shows as the Edit menu's Delete key; a capital letter adds Shift.
     EXPECT_EQ(keyEquivalentCombination(QString(QChar(0x7f)), 0),
-              QKeyCombination(Qt::NoModifier, Qt::Key_Backspace));
+              QKeyCombination(Qt::NoModifier, Qt::Key_Delete));
+    EXPECT_EQ(QKeySequence(keyEquivalentCombination(QString(QChar(0x7f)), 0)),
+              QKeySequence(Qt::Key_Delete));
+    EXPECT_EQ(keyEquivalentCombination(QStringLiteral("r"), ModifierCommand),
+              QKeyCombination(Qt::ControlModifier, Qt::Key_R));
+    EXPECT_EQ(keyEquivalentCombination(QStringLiteral("R"), ModifierCommand),
+              QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R));
     EXPECT_EQ(keyEquivalentCombination(QString(), ModifierCommand), QKeyCombination());
 }

@@ -1,10 +1,19 @@
+#include <platform/Assert.h>
+#include <platform/CrashReportClient.h>
 #include <platform/NotificationCenter.h>
 #include <platform/UndoManager.h>
 
+#include <TestEnvironment.h>
+
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -313,4 +322,71 @@ TEST(UndoManagerTest, ClosedGroupIsReportedOnlyForNewActions)
     Model other(explicitOnly);
     other.setValue(QStringLiteral("a"), 1);
     EXPECT_EQ(lone.count(), 1);
+}
+
+TEST(UndoManagerTest, ACallFromAnotherThreadIsRefusedBeforeItChangesAnything)
+{
+    UndoManager undo;
+    Model model(undo);
+    undo.beginUndoGrouping();
+    model.setValue(QStringLiteral("a"), 1);
+    undo.endUndoGrouping();
+    CrashReportClient::shared().clear();
+    LogCapture capture;
+    struct Call
+    {
+        const char *name;
+        std::function<void()> call;
+    };
+    const Call calls[] = {
+        {"registerUndo", [&undo] { undo.registerUndo(&undo, [] {}); }},
+        {"beginUndoGrouping", [&undo] { undo.beginUndoGrouping(); }},
+        {"disableUndoRegistration", [&undo] { undo.disableUndoRegistration(); }},
+        {"undo", [&undo] { undo.undo(); }},
+        {"removeAllActions", [&undo] { undo.removeAllActions(); }},
+    };
+    for (const Call &call : calls) {
+        SCOPED_TRACE(call.name);
+        QString reason;
+        // A worker of the loading or import kind, without an event loop of its own.
+        std::thread worker([&] {
+            try {
+                call.call();
+            } catch (const AssertionFailureException &failure) {
+                reason = failure.reason();
+            }
+        });
+        worker.join();
+        EXPECT_TRUE(reason.contains(QStringLiteral("another thread"))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String(call.name))) << reason.toStdString();
+        EXPECT_TRUE(capture.contains(reason));
+    }
+    EXPECT_EQ(CrashReportClient::shared().entries().size(), qsizetype(std::size(calls)));
+    // The manager is as the main thread left it.
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    EXPECT_EQ(undo.undoCount(), 1);
+    EXPECT_TRUE(undo.isUndoRegistrationEnabled());
+    undo.undo();
+    EXPECT_EQ(model.value(QStringLiteral("a")), 0);
+}
+
+TEST(UndoManagerTest, EachEventTurnOfTheMainThreadClosesOneStep)
+{
+    // The steps a user makes one after another in the window: each turn of the event loop
+    // closes the step its registrations opened, and each is reported once.
+    UndoManager undo;
+    Model model(undo);
+    QSignalSpy closed(&undo, &UndoManager::didCloseUndoGroup);
+    for (int step = 1; step <= 3; ++step) {
+        model.setValue(QStringLiteral("a"), step);
+        model.setValue(QStringLiteral("b"), step);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return undo.groupingLevel() == 0; }, 5000));
+    }
+    EXPECT_EQ(closed.count(), 3);
+    EXPECT_EQ(undo.undoCount(), 3);
+    undo.undo();
+    EXPECT_EQ(model.value(QStringLiteral("a")), 2);
+    EXPECT_EQ(model.value(QStringLiteral("b")), 2);
+    undo.redo();
+    EXPECT_EQ(model.value(QStringLiteral("a")), 3);
 }

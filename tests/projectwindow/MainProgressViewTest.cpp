@@ -71,8 +71,8 @@ TEST(MainProgressViewTest, TheSummaryCountsSpreadsAndEveryUsedImageOnce)
          QStringLiteral("1 spread · 1 of 1 images used")},
         {"nothing: the plural keys", 0, 0, 0, false, false,
          QStringLiteral("0 spreads · 0 of 0 images used")},
-        {"images waiting in the ghost spread count as used", 2, 2, 1, false, false,
-         QStringLiteral("2 spreads · 5 of 5 images used")},
+        {"images waiting in the ghost spread are not used yet", 2, 2, 1, false, false,
+         QStringLiteral("2 spreads · 4 of 5 images used")},
         {"an image on two spreads counts once, an unplaced one not at all", 2, 2, 0, true, true,
          QStringLiteral("2 spreads · 4 of 5 images used")},
     };

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
@@ -333,13 +335,15 @@ TEST(ProjectWindowCommandsTest, ExportChecksWarnInTurn)
         f.window().exportAlbum();
         ASSERT_EQ(alerts.alerts.size(), entry.alertsShown) << entry.name;
         EXPECT_EQ(alerts.alerts.at(0).messageText, localized("UpscaledImagesTitle")) << entry.name;
-        if (entry.alertsShown > 1)
+        if (entry.alertsShown > 1) {
             EXPECT_EQ(alerts.alerts.at(1).messageText, localized("ExportAlertDuplicateItemsTitle"))
                 << entry.name;
-        if (entry.alertsShown > 2)
+        }
+        if (entry.alertsShown > 2) {
             EXPECT_TRUE(alerts.alerts.at(2).informativeText.contains(
                 localized("LimitationsIcorrectIncrement").arg(5)))
                 << entry.name;
+        }
         EXPECT_EQ(f.calls().contains(QStringLiteral("export:beginSheet")), entry.opened)
             << entry.name;
         if (entry.opened) {
@@ -574,4 +578,33 @@ TEST(ProjectWindowCommandsTest, TimelineDragsReachTheSpreadsListOnlyOverIt)
     edited.addIndex(4);
     f.window().hideSelectionInSpreadView(true, edited, false);
     EXPECT_TRUE(f.calls().contains(QStringLiteral("spreads:hideSelection:1:3,4:0")));
+}
+
+// The import panel names its filter and still lists photos whatever the case of their names.
+TEST(ProjectWindowCommandsTest, TheImportPanelsFilterHasANameAndTakesAnyCase)
+{
+    CommandsFixture f;
+    QTemporaryDir root;
+    ASSERT_TRUE(writeJpeg(root.filePath(QStringLiteral("IMG_0001.JPG")), QSize(60, 40)));
+    ASSERT_TRUE(writeJpeg(root.filePath(QStringLiteral("beach.jpeg")), QSize(60, 40)));
+    QFile notes(root.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.close();
+    std::unique_ptr<QFileDialog> panel = f.window().openPanelForImportImages();
+    EXPECT_EQ(panel->nameFilters(),
+              QStringList{localized("ImportImagesFileTypeName")
+                          + QStringLiteral(" (*.jpg *.jpeg *.tiff *.tif *.png *.psd)")});
+    EXPECT_FALSE(localized("ImportImagesFileTypeName").startsWith(QLatin1String("Import")));
+    panel->setDirectory(root.path());
+    panel->show();
+    auto *model = panel->findChild<QFileSystemModel *>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(root.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) >= 2; }, 5000));
+    QStringList listed;
+    for (int row = 0; row < model->rowCount(folder); ++row)
+        listed.append(model->index(row, 0, folder).data().toString());
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"IMG_0001.JPG", "beach.jpeg"}));
+    panel->hide();
 }

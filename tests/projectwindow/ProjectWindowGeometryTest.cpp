@@ -186,3 +186,41 @@ TEST(ProjectWindowGeometryTest, NewWindowsCascadePastOpenOnes)
     // Another window elsewhere leaves the corner free.
     EXPECT_EQ(Geometry::cascadedFrame(screen, {QRect(300, 200, 500, 400)}), screen);
 }
+
+TEST(ProjectWindowGeometryTest, AStoredFrameCascadesWithinTheScreensArea)
+{
+    const QRect area(0, 30, 1280, 770); // below a desktop's top bar
+    const QRect stored(100, 80, 900, 600);
+    EXPECT_EQ(Geometry::cascadedFrame(stored, {}, area), stored);
+    EXPECT_EQ(Geometry::cascadedFrame(stored, {stored}, area), QRect(122, 102, 900, 600));
+    // Near the right and bottom edges the frame is cut instead of passing them.
+    const QRect low(600, 400, 600, 380);
+    EXPECT_EQ(Geometry::cascadedFrame(low, {low}, area), QRect(622, 422, 600, 378));
+    const QRect third = Geometry::cascadedFrame(low, {low, QRect(622, 422, 600, 378)}, area);
+    EXPECT_TRUE(area.contains(third));
+}
+
+TEST(ProjectWindowGeometryTest, AWindowOpensAtItsStoredFrameKeptOnTheScreen)
+{
+    const QRect area(0, 30, 1280, 770);
+    struct Case
+    {
+        const char *name;
+        QRect stored;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"nothing stored", QRect(), area},
+        {"inside the area", QRect(60, 70, 900, 560), QRect(60, 70, 900, 560)},
+        {"partly past the right edge", QRect(800, 100, 900, 560), QRect(380, 100, 900, 560)},
+        {"above the top bar", QRect(60, 0, 900, 560), QRect(60, 30, 900, 560)},
+        {"larger than the area", QRect(300, 200, 2560, 1600), area},
+        {"on a screen that is gone", QRect(3000, 100, 900, 560), QRect(0, 30, 900, 560)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Geometry::openingFrame(c.stored, area), c.expected);
+    }
+    EXPECT_EQ(Geometry::contentRectForFrame(QRect(0, 30, 1280, 770), QMargins(1, 24, 1, 3)),
+              QRect(1, 54, 1278, 743));
+}

@@ -192,8 +192,9 @@ TEST(SpreadsContextMenuTest, ImageMenuItemsTitlesAndEnabling)
                            "MenuItemShowInFinder", "MenuItemShowInImageBrowser", "-",
                            "MenuItemReloadFromOriginal", "MenuItemReplaceImage"}));
     for (const SCM::Item &item : full)
-        if (!item.isSeparator() && item.key != QLatin1String("MenuItemPaste"))
+        if (!item.isSeparator() && item.key != QLatin1String("MenuItemPaste")) {
             EXPECT_TRUE(item.enabled) << item.key.toStdString();
+        }
 
     struct Case
     {
@@ -242,8 +243,9 @@ TEST(SpreadsContextMenuTest, ImageMenuItemsTitlesAndEnabling)
         const QList<SCM::Item> items = SCM::items(state);
         const SCM::Item *item = spreadsMenuItemWithKey(items, c.key);
         ASSERT_EQ(item != nullptr, c.shown);
-        if (item)
+        if (item) {
             EXPECT_EQ(item->enabled, c.enabled);
+        }
     }
     SCM::State flipped = base;
     flipped.clickedFlipType = 2;

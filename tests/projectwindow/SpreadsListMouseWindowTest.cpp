@@ -21,6 +21,7 @@
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <projectwindow/timeline/TimelineView.h>
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace SpreadsListMouseWindowTestLocal {
 
 class SpreadsListMouseWindowTest : public ::testing::Test
 {
@@ -108,7 +110,9 @@ protected:
     QWidget *m_target = nullptr;
 };
 
-} // namespace
+} // namespace SpreadsListMouseWindowTestLocal
+
+using namespace SpreadsListMouseWindowTestLocal;
 
 TEST_F(SpreadsListMouseWindowTest, PressesFollowTheSelectionRules)
 {
@@ -265,7 +269,8 @@ TEST_F(SpreadsListMouseWindowTest, ImagesDraggedOutOfTheAlbumLeaveItAsOneUndoSte
         press(start);
         moveTo(start + QPoint(20, 0));
         release(start + QPoint(20, 0));
-        QTest::qWaitFor([this] { return !list()->imageDraggingSessionStarted(); }, 2000);
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return !list()->imageDraggingSessionStarted(); }, 2000));
         const std::optional<SelectedImageRecords> records = SpreadImageRecords::recordsFromPayload(payload);
         ASSERT_TRUE(records.has_value());
         ASSERT_EQ(records->size(), 1);
@@ -358,8 +363,9 @@ TEST_F(SpreadsListMouseWindowTest, TheContextMenuFollowsWhatWasClickedAndItsComm
     EXPECT_FALSE(keys.contains(QStringLiteral("MenuItemEditinAdobePhotoshop")));
     EXPECT_TRUE(keys.contains(QStringLiteral("MenuItemConvertToVertical")));
     for (const auto &item : items)
-        if (item.key == QLatin1String("MenuItemConvertToVertical"))
+        if (item.key == QLatin1String("MenuItemConvertToVertical")) {
             EXPECT_FALSE(item.enabled) << "a landscape and a portrait image";
+        }
 
     // Commands reach their calls.
     QStringList revealed;
@@ -500,8 +506,18 @@ TEST_F(SpreadsListMouseWindowTest, CopyWritesTheContainersAndTheGeneralPasteboar
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a2,a10,B"));
 }
 
-TEST_F(SpreadsListMouseWindowTest, CutRemovesAndPasteAddsIntoASpreadAGapAndAnotherProject)
+TEST_F(SpreadsListMouseWindowTest, CutRemovesAndPasteLandsBeforeASpreadAfterTheActiveOneElsewhere)
 {
+    // The list's paste is the timeline's: the window gets the real timeline.
+    const auto withTimeline = [] {
+        ProjectWindowPanels panels;
+        panels.timelineView = &TimelineView::makePanel;
+        return panels;
+    };
+    project.window.reset();
+    project.openWindow(QSize(1700, 520), withTimeline());
+    ASSERT_FALSE(HasFatalFailure());
+    list()->setUsesAnimation(false);
     const qint64 placed = album()->arrayTimelineElements().size();
     // Cut with a spread selected: its images and the spread leave, the copy stays.
     project.window->scrollSpreadsViewToSpreadIndex(1, false);
@@ -516,18 +532,33 @@ TEST_F(SpreadsListMouseWindowTest, CutRemovesAndPasteAddsIntoASpreadAGapAndAnoth
     ASSERT_TRUE(container);
     EXPECT_EQ(container->imagePasteboardItems().size(), cutImages.size());
 
-    // Pasted into the selected spread 0, behind its images.
+    // With spread 0 selected the cut spread comes back before it, as a spread of its own.
+    const QStringList firstImages = spreads().first()->uuids();
     IndexSet first;
     first.addIndex(0);
     list()->selectCellsAtIndexes(first);
+    // The unsaved project is not the copy's own by its file: its originals come in again.
+    const auto waitForSpreads = [this](qsizetype count) {
+        for (int i = 0; i < 400 && spreads().size() != count; ++i)
+            QTest::qWait(25);
+        return spreads().size() == count;
+    };
     list()->paste();
+    ASSERT_TRUE(waitForSpreads(5));
     EXPECT_EQ(album()->arrayTimelineElements().size(), placed);
-    // Without a selected spread the copied spread comes back as a spread of its own.
+    EXPECT_EQ(spreads().at(0)->uuids(), cutImages);
+    EXPECT_EQ(spreads().at(1)->uuids(), firstImages);
+    // Without a selected spread it comes after the active one, again as a spread of its own.
     project.panel->deselectAllSpreads();
-    const qint64 spreadsBefore = spreads().size();
+    project.panel->deselectAllImagesAndShouldDeselectTimelineElement(true, false);
     list()->paste();
-    EXPECT_EQ(spreads().size(), spreadsBefore + 1);
-    EXPECT_EQ(spreads().last()->uuids().size(), cutImages.size());
+    ASSERT_TRUE(waitForSpreads(6));
+    const QList<SpreadElementPtr> after = spreads();
+    EXPECT_EQ(std::count_if(after.cbegin(), after.cend(),
+                            [&cutImages](const SpreadElementPtr &spread) {
+                                return spread->uuids() == cutImages;
+                            }),
+              2);
 
     // Another open project whose library holds the same originals takes the paste too.
     SpreadsTestProject other({1}, QStringLiteral("OTHER_"));
@@ -540,14 +571,18 @@ TEST_F(SpreadsListMouseWindowTest, CutRemovesAndPasteAddsIntoASpreadAGapAndAnoth
         copy->setPathToResourceFolder(QFileInfo(source->pathToOriginalFile()).path());
         other.document.imagesManager()->addImportedImage(copy);
     }
-    other.openWindow(QSize(1200, 520));
+    other.openWindow(QSize(1200, 520), withTimeline());
     ASSERT_FALSE(HasFatalFailure());
-    const qint64 otherSpreads = other.document.albumManager()->currentSpreadsCount();
+    AlbumManager *otherAlbum = other.document.albumManager();
+    const qint64 otherSpreads = otherAlbum->currentSpreadsCount();
     other.list()->paste();
-    EXPECT_EQ(other.document.albumManager()->currentSpreadsCount(), otherSpreads + 1);
-    const QStringList pasted =
-        other.document.albumManager()->spreadsForCurrentPublishingDestination().last()->uuids();
-    EXPECT_EQ(pasted.size(), cutImages.size());
-    for (const QString &uuid : pasted)
-        EXPECT_TRUE(uuid.startsWith(QStringLiteral("other-"))) << uuid.toStdString();
+    for (int i = 0; i < 400 && otherAlbum->currentSpreadsCount() != otherSpreads + 1; ++i)
+        QTest::qWait(25);
+    ASSERT_EQ(otherAlbum->currentSpreadsCount(), otherSpreads + 1);
+    QStringList pasted;
+    for (const SpreadElementPtr &spread : otherAlbum->spreadsForCurrentPublishingDestination())
+        for (const QString &uuid : spread->uuids())
+            if (uuid.startsWith(QStringLiteral("other-")))
+                pasted.append(uuid);
+    EXPECT_EQ(pasted.size(), cutImages.size()) << "the images it already holds are placed";
 }

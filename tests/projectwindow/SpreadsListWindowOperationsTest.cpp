@@ -33,7 +33,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace SpreadsListWindowOperationsTestLocal {
 
 class SpreadsListWindowOperationsTest : public ::testing::Test
 {
@@ -96,7 +97,9 @@ protected:
     SpreadsTestProject project;
 };
 
-} // namespace
+} // namespace SpreadsListWindowOperationsTestLocal
+
+using namespace SpreadsListWindowOperationsTestLocal;
 
 TEST_F(SpreadsListWindowOperationsTest, QuickLookPreviewsTheSelectedImageAndClosesAgain)
 {

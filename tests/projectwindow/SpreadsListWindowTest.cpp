@@ -10,6 +10,7 @@
 #include <album/TimelineElement.h>
 #include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
+#include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
@@ -26,6 +27,7 @@
 #include <projectwindow/spreads/SpreadImageView.h>
 #include <projectwindow/spreads/SpreadTextView.h>
 #include <projectwindow/spreads/SpreadView.h>
+#include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateLayout.h>
@@ -34,12 +36,15 @@
 
 #include <TestEnvironment.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -387,24 +392,15 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
     EXPECT_EQ(three->spreadBar()->hintViewController(), nullptr);
     EXPECT_FALSE(three->spreadBar()->shouldDrawBackground());
 
-    // No designer in this window: a double click or Return asks for the company's hint.
-    QSignalSpy hints(panel, &SpreadsView::hintRequested);
+    // Without a designer in this window the gestures open nothing, and no hint of another
+    // kind pops up for them.
+    const qsizetype hintsBefore = window->hintsPopupViewControllers().size();
     QTest::mouseDClick(cellAt(1)->contentView(), Qt::LeftButton);
-    ASSERT_EQ(hints.size(), 1);
-    EXPECT_EQ(hints.first().first().toInt(), SpreadView::kDesignerNotAllowedHintType);
     GhostSpreadView *ghost = panel->spreadsTable()->ghostSpreadView();
     ghost->setFocus();
     QTest::keyClick(ghost, Qt::Key_Return);
-    EXPECT_EQ(hints.size(), 2);
-    QTest::keyClick(ghost, Qt::Key_A);
-    EXPECT_EQ(hints.size(), 2);
-    // With a designer the same gestures open it.
-    QList<qint64> opened;
-    panel->setDesignerOpener([&opened](qint64 index) { opened.append(index); });
-    QTest::keyClick(ghost, Qt::Key_Return);
-    QTest::mouseDClick(cellAt(1)->contentView(), Qt::LeftButton);
-    EXPECT_EQ(opened, (QList<qint64>{-1, 1}));
-    EXPECT_EQ(hints.size(), 2);
+    EXPECT_FALSE(window->isDesignerViewMode());
+    EXPECT_EQ(window->hintsPopupViewControllers().size(), hintsBefore);
 
     // A change of the active spread is announced with its index.
     QList<qint64> announced;
@@ -427,6 +423,30 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
               QStringLiteral("<spreads_view><frame>%1</frame></spreads_view>")
                   .arg(GeometryText::fromRect(panel->spreadsTable()->visibleRect())));
     keep(shownImage(window.get()), QStringLiteral("spreads-active"));
+}
+
+TEST_F(SpreadsListWindowTest, AVerticalSwipeLeavesTheRowAtItsTop)
+{
+    openWindow();
+    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
+    const qint64 mouseScrolling = defaults.mouseScrolling();
+    // A device that scrolls sideways by itself: the platform scrolls the list.
+    defaults.setMouseScrolling(2);
+    QScrollBar *vertical = panel->verticalScrollBar();
+    QScrollBar *horizontal = panel->horizontalScrollBar();
+    ASSERT_EQ(vertical->value(), SpreadsCollectionView::kVisibleTop);
+    // The list stands 5 points into its scroll range, so a vertical swipe could move it.
+    ASSERT_GE(vertical->maximum(), SpreadsCollectionView::kVisibleTop);
+    const QPoint at = panel->viewport()->rect().center();
+    for (const QPoint delta : {QPoint(0, -240), QPoint(0, 240), QPoint(-240, -120)}) {
+        SCOPED_TRACE(delta.y());
+        QWheelEvent swipe(at, panel->viewport()->mapToGlobal(at), delta, delta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(panel->viewport(), &swipe);
+        EXPECT_EQ(vertical->value(), SpreadsCollectionView::kVisibleTop);
+    }
+    EXPECT_GT(horizontal->value(), 0) << "the sideways part still scrolls";
+    defaults.setMouseScrolling(mouseScrolling);
 }
 
 } // namespace

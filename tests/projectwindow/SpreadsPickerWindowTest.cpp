@@ -34,7 +34,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace SpreadsPickerWindowTestLocal {
 
 constexpr qint64 kPickerSpread = 1;
 
@@ -119,7 +120,9 @@ protected:
     SpreadsTestProject project;
 };
 
-} // namespace
+} // namespace SpreadsPickerWindowTestLocal
+
+using namespace SpreadsPickerWindowTestLocal;
 
 TEST_F(SpreadsPickerWindowTest, TheBarButtonOpensThePickerWithItsRowsAndStatus)
 {
@@ -212,7 +215,7 @@ TEST_F(SpreadsPickerWindowTest, HoveringPreviewsRevertsAfterTheDelayAndAClickApp
     leave(b);
     ASSERT_TRUE(revert->isActive());
     // The delay runs out (the timer's own expiry).
-    QTest::qWaitFor([revert] { return !revert->isActive(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([revert] { return !revert->isActive(); }, 2000));
     EXPECT_EQ(spread()->layout()->uniqueKey(), own->uniqueKey());
 
     UndoManager *undo = project.document.undoManager();

@@ -1,5 +1,7 @@
 #include "SpreadsTestProject.h"
 
+#include <LandscapeTestAlbum.h>
+
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <images/ImageResource.h>
@@ -16,51 +18,41 @@
 #include <projectwindow/spreads/TemplatePickerView.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QImage spreadsProjectPhoto(int index, const QSize &size)
+SpreadsTestProject::SpreadsTestProject(const QList<int> &spreadImageCounts,
+                                       const QString &photoPrefix)
+    : m_photoPrefix(photoPrefix)
 {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor::fromHsv((index * 53) % 360, 110, 240));
-    sky.setColorAt(1, QColor::fromHsv((index * 53 + 50) % 360, 190, 110));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPixelSize(size.height() / 3);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(index + 1));
-    return image;
+    EXPECT_TRUE(useLandscapeTestAlbum(document));
+    addPhotosAndSpreads(spreadImageCounts);
 }
 
-} // namespace
-
-SpreadsTestProject::SpreadsTestProject(const QList<int> &spreadImageCounts,
+SpreadsTestProject::SpreadsTestProject(const QVariantMap &specification, const QString &library,
+                                       const QList<int> &spreadImageCounts,
                                        const QString &photoPrefix)
     : m_photoPrefix(photoPrefix)
 {
     TemplatesManager::globalManager()->loadLibraries(false);
     document.assignNewUUID();
-    document.setArrayLibrariesNames({QStringLiteral("Landscape")});
+    document.setArrayLibrariesNames({library});
     EXPECT_TRUE(document.loadCashedLibraryLayouts());
-    AlbumManager *album = document.albumManager();
-    album->setSpecificationsOptions({
-        {QStringLiteral("album_size"), QStringLiteral("{24, 9}")},
-        {QStringLiteral("output_size"), QStringLiteral("{24.25, 9.25}")},
-        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
-        {QStringLiteral("dpi"), qint64(300)},
-        {QStringLiteral("unit_primary"), QStringLiteral("in")},
-        {QStringLiteral("allow_background_frames"), true},
-    });
-    document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+    document.albumManager()->setSpecificationsOptions(specification);
+    document.setLibPageOrientations(library == QLatin1String("Portrait")
+                                        ? LibraryPageOrientation::Portrait
+                                    : library == QLatin1String("Square")
+                                        ? LibraryPageOrientation::Square
+                                        : LibraryPageOrientation::Landscape);
+    addPhotosAndSpreads(spreadImageCounts);
+}
+
+void SpreadsTestProject::addPhotosAndSpreads(const QList<int> &spreadImageCounts)
+{
     ImagesManager *images = document.imagesManager();
     const QString folder = home.filePath(QStringLiteral("photos"));
     QDir().mkpath(folder);
@@ -70,30 +62,20 @@ SpreadsTestProject::SpreadsTestProject(const QList<int> &spreadImageCounts,
     QStringList uuids;
     for (int i = 0; i < total; ++i) {
         auto image = std::make_shared<ImageResource>();
-        image->setUuid(QStringLiteral("%1image-%2").arg(photoPrefix).arg(i));
+        image->setUuid(QStringLiteral("%1image-%2").arg(m_photoPrefix).arg(i));
         const QSize size = i % 4 == 3 ? QSize(400, 600) : QSize(600, 400);
         const QString path = photoPath(i);
-        EXPECT_TRUE(spreadsProjectPhoto(i, size).save(path));
+        EXPECT_TRUE(landscapeTestPhoto(i, size).save(path));
         image->setPathToOriginalFile(path);
+        image->setName(QFileInfo(path).fileName());
         image->setOriginalImageSize(QSizeF(size) * 10);
         image->setIsLandscape(size.width() > size.height());
         image->setPathToResourceFolder(folder);
-        EXPECT_TRUE(spreadsProjectPhoto(i, size / 2).save(image->pathToSmallImage()));
+        EXPECT_TRUE(landscapeTestPhoto(i, size / 2).save(image->pathToSmallImage()));
         images->addImportedImage(image);
         uuids.append(image->uuid());
     }
-    qsizetype next = 0;
-    for (int spread = 0; spread < spreadImageCounts.size(); ++spread) {
-        SpreadElementPtr element = SpreadElement::createWithDocument(&document);
-        element->addUUIDs(uuids.mid(next, spreadImageCounts.at(spread)));
-        next += spreadImageCounts.at(spread);
-        album->addSpreadToCurrentSpreads(element, spread);
-    }
-    album->updateTimelineForPublishingDestination();
-    for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
-        spread->updateLayout();
-    document.undoManager()->removeAllActions();
-    document.updateChangeCount(Document::ChangeCleared);
+    cutLandscapeTestSpreads(document, uuids, spreadImageCounts);
 }
 
 SpreadsTestProject::~SpreadsTestProject()

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -24,6 +25,9 @@ public:
     /// Spreads by image count; every fourth image is portrait.
     explicit SpreadsTestProject(const QList<int> &spreadImageCounts = {2, 3, 2, 4, 3},
                                 const QString &photoPrefix = QStringLiteral("IMG_"));
+    /// The same over another album specification and shipped library.
+    SpreadsTestProject(const QVariantMap &specification, const QString &library,
+                       const QList<int> &spreadImageCounts, const QString &photoPrefix);
     ~SpreadsTestProject();
 
     void openWindow(const QSize &size = QSize(1500, 760));
@@ -45,6 +49,8 @@ public:
     TemplatePickerView *picker = nullptr;
 
 private:
+    void addPhotosAndSpreads(const QList<int> &spreadImageCounts);
+
     QString m_photoPrefix;
 };
 

@@ -8,6 +8,7 @@
 #include <album/TimelineElement.h>
 #include <foundation/ColorSpaceExtended.h>
 #include <foundation/Utilities.h>
+#include <platform/FileWriting.h>
 #include <render/JpegSpreadRenderer.h>
 
 #include <QDir>
@@ -572,11 +573,13 @@ TEST_F(JpegAlbumRenderingTest, FullDiskReportsAndLeavesNoFile)
     ScopedVolumeSize volume(qint64(1'000'000'000), qint64(4096));
     const auto renderer = render(printRun(), twoPages, *print.album);
     ASSERT_EQ(delegate.failures.size(), 1);
-    EXPECT_EQ(delegate.failures.first().code, FVSpreadRenderer::WriteFailed);
+    // The failure says what it was; the alert is the export window's, once for the run.
+    EXPECT_EQ(delegate.failures.first().domain, QLatin1String(FileWriting::kErrorDomain));
+    EXPECT_EQ(delegate.failures.first().code, FileWriting::DiskFull);
     EXPECT_EQ(delegate.finished, 1);
     EXPECT_TRUE(renderer->writtenFileNames().isEmpty());
     EXPECT_TRUE(filesBelow(output.path()).isEmpty()) << filesBelow(output.path()).join(u' ').toStdString();
-    EXPECT_FALSE(alerts.alerts.isEmpty());
+    EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
 TEST_F(JpegAlbumRenderingTest, FailedTaggingReportsAndRemovesTheFile)

@@ -8,6 +8,7 @@
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -18,7 +19,8 @@
 
 #include <cmath>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace OriginalImageDecoderTestLocal {
 
 QByteArray profileData(const QString &name)
 {
@@ -109,7 +111,9 @@ struct DecoderRegionCase
     QRect region;
 };
 
-} // namespace
+} // namespace OriginalImageDecoderTestLocal
+
+using namespace OriginalImageDecoderTestLocal;
 
 TEST_F(OriginalImageDecoderTest, ARegionIsThePartOfTheWholePictureAtThatSize)
 {
@@ -205,6 +209,32 @@ TEST_F(OriginalImageDecoderTest, ColoursAreConvertedIntoTheOutputProfile)
                                            QSize(), sRGB)
                   .pixelColor(32, 32),
               QColor(40, 160, 60));
+}
+
+namespace {
+
+QStringList s_decoderMessages;
+
+void recordDecoderMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    s_decoderMessages.append(message);
+}
+
+} // namespace
+
+TEST_F(OriginalImageDecoderTest, APictureWithoutATargetProfileDecodesWithoutWarnings)
+{
+    ASSERT_TRUE(writeGridPicture(path(QStringLiteral("plain.jpg")), QSize(120, 80)));
+    s_decoderMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordDecoderMessage);
+    QImage pictures[3];
+    for (QImage &picture : pictures)
+        picture = OriginalImageDecoder::decode(
+            OriginalImageDecoder::Source::file(path(QStringLiteral("plain.jpg"))), QSize(), {});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(s_decoderMessages, QStringList());
+    ASSERT_EQ(pictures[0].size(), QSize(120, 80));
+    EXPECT_FALSE(pictures[0].colorSpace().isValid()) << "no profile was asked for";
 }
 
 TEST_F(OriginalImageDecoderTest, TransparencyIsKeptAndNonPicturesRefused)

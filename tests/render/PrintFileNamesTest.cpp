@@ -173,6 +173,31 @@ TEST_F(PrintFileNamesTest, SchemeNamesSpreadsPagesAndIndividualImages)
                            QStringLiteral("R1/3_2_H_53X6-M2.jpg")}));
 }
 
+// One PDF or IDML file holds every spread of the run: a scheme that numbers spreads or pages
+// would name it after whichever spread came last, so it is named after the album.
+TEST_F(PrintFileNamesTest, ADocumentOfTheWholeRunIsNamedAfterTheAlbumUnderAScheme)
+{
+    settings.filenameScheme = mattedFileNameScheme();
+    const SpreadElementPtr second = document.addSpread(
+        1, PageSide::Both, twoFrames(), images(2), QStringList{QStringLiteral("M1"), QStringLiteral("M2")});
+    const SpreadElementPtr fourth = document.addSpread(
+        3, PageSide::Both, twoFrames(), images(2), QStringList{QStringLiteral("M3"), QStringLiteral("M4")});
+    for (const SpreadElementPtr &spread : {second, fourth}) {
+        SCOPED_TRACE(spread->index());
+        EXPECT_EQ(relative(names(*spread, FVSpreadRenderer::ExportFileTypePDF, false, false)),
+                  QStringList{QStringLiteral("My_Album.pdf")});
+        EXPECT_EQ(relative(names(*spread, FVSpreadRenderer::ExportFileTypePDFX3, true, false)),
+                  QStringList{QStringLiteral("My_Album.pdf")});
+        EXPECT_EQ(relative(names(*spread, FVSpreadRenderer::ExportFileTypePDF, false, false, true)),
+                  QStringList{QStringLiteral("My_Album_PROOFING.pdf")});
+        EXPECT_EQ(relative(names(*spread, FVSpreadRenderer::ExportFileTypeIDML, false, false)),
+                  QStringList{QStringLiteral("My_Album.idml")});
+    }
+    // Files of one spread each keep the scheme's names.
+    EXPECT_EQ(relative(names(*fourth, FVSpreadRenderer::ExportFileTypeJPEG, false, false)),
+              QStringList{QStringLiteral("mats/M3_M4/S04-M3_M4.jpg")});
+}
+
 TEST_F(PrintFileNamesTest, NoNumberFormatGivesNoNames)
 {
     const SpreadElementPtr spread = document.addSpread(0, PageSide::Both, twoFrames(), images(2));

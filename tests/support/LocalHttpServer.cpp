@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 bool RecordedRequest::hasHeader(const QByteArray &name) const
 {
@@ -281,6 +282,15 @@ void LocalHttpServer::answer(QTcpSocket *socket, const RecordedRequest &request)
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
     for (const auto &[name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
+    if (response.ending == ScriptedResponse::Ending::Stream) {
+        if (response.streamBytes >= 0)
+            bytes += "Content-Length: " + QByteArray::number(response.streamBytes) + "\r\n";
+        else
+            bytes += "Transfer-Encoding: chunked\r\n";
+        socket->write(bytes + "\r\n");
+        stream(socket, response);
+        return;
+    }
     QByteArray body = response.body;
     switch (response.ending) {
     case ScriptedResponse::Ending::Complete:
@@ -290,6 +300,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         bytes += "Content-Length: " + QByteArray::number(body.size() * 2 + 16) + "\r\n";
         break;
     case ScriptedResponse::Ending::DropAtOnce:
+    case ScriptedResponse::Ending::Stream:
         break;
     }
     bytes += "\r\n" + body;
@@ -300,6 +311,66 @@ void LocalHttpServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         socket->disconnectFromHost(); // after the written bytes have gone out
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
+}
+
+void LocalHttpServer::stream(QTcpSocket *socket, const ScriptedResponse &response)
+{
+    // The connection serves this reply only; the feeding lives and dies with the socket.
+    m_buffers.remove(socket);
+    m_askedToDrop.remove(socket);
+    m_inProgress.remove(socket);
+    socket->disconnect(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_streamsClosed; });
+    const bool chunked = response.streamBytes < 0;
+    auto left = std::make_shared<qint64>(response.streamBytes);
+    const auto piece = [this, socket, chunked, left](qint64 size) {
+        if (!chunked)
+            size = std::min(size, *left);
+        if (size <= 0)
+            return false;
+        static const QByteArray filler(64 * 1024, ' ');
+        const QByteArray data = filler.left(qsizetype(size));
+        if (chunked)
+            socket->write(QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n");
+        else
+            socket->write(data);
+        *left -= data.size();
+        m_streamed += data.size();
+        return true;
+    };
+    if (response.trickleMilliseconds > 0) {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [piece] { piece(1); });
+        timer->start(response.trickleMilliseconds);
+        return;
+    }
+    // Only a little is queued at a time: the client decides how fast the body goes.
+    const auto feed = [socket, piece] {
+        while (socket->bytesToWrite() < 256 * 1024 && piece(64 * 1024)) {
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+    feed();
+}
+
+ScriptedResponse ScriptedResponse::stream(qint64 bytes, int trickleMilliseconds, int status)
+{
+    ScriptedResponse response;
+    response.status = status;
+    response.ending = Ending::Stream;
+    response.streamBytes = bytes;
+    response.trickleMilliseconds = trickleMilliseconds;
+    return response;
+}
+
+ScriptedResponse ScriptedResponse::redirect(int status, const QByteArray &location)
+{
+    ScriptedResponse response;
+    response.status = status;
+    response.headers = {{"Location", location}, {"Content-Type", "text/plain"}};
+    response.body = "moved";
+    return response;
 }
 
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)

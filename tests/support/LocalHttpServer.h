@@ -53,13 +53,24 @@ struct ScriptedResponse
         Complete,       // status line, headers with Content-Length, the body
         DropAtOnce,     // the connection is closed before anything is sent
         DropInsideBody, // Content-Length promises more than is sent, then the close
+        /// A body of `streamBytes` announced with its Content-Length (chunked and without end
+        /// when negative), sent as fast as the client reads it, or one byte every
+        /// `trickleMilliseconds` when set; `body` is not used.
+        Stream,
     };
     int status = 200;
     QByteArray body;
+    qint64 streamBytes = -1;
+    int trickleMilliseconds = 0;
     QList<std::pair<QByteArray, QByteArray>> headers = {{"Content-Type", "application/json"}};
     Ending ending = Ending::Complete;
 
     static ScriptedResponse json(const QByteArray &body, int status = 200);
+    /// A reply that never ends in time: `bytes` announced (-1: chunked, endless), flooding or
+    /// trickling.
+    static ScriptedResponse stream(qint64 bytes, int trickleMilliseconds = 0, int status = 200);
+    /// A redirect to `location`.
+    static ScriptedResponse redirect(int status, const QByteArray &location);
 };
 
 /// A small HTTP/1.1 server on 127.0.0.1 for tests of the web-service client: it records every
@@ -95,11 +106,15 @@ public:
     QList<RecordedRequest> requests() const { return m_requests; }
     /// The most requests whose body was arriving at one time, over the server's life.
     int maxRequestsInProgress() const { return m_maxInProgress; }
+    /// Body bytes sent by streamed replies, and how many of them the client closed.
+    qint64 bytesStreamed() const { return m_streamed; }
+    int streamsClosedByClient() const { return m_streamsClosed; }
 
 private:
     void acceptConnections();
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const RecordedRequest &request);
+    void stream(QTcpSocket *socket, const ScriptedResponse &response);
 
     QTcpServer *m_server = nullptr;
     Handler m_handler;
@@ -107,6 +122,8 @@ private:
     QSet<QTcpSocket *> m_askedToDrop; // asked about the request now arriving
     QSet<QTcpSocket *> m_inProgress;  // a request's body is arriving
     int m_maxInProgress = 0;
+    qint64 m_streamed = 0;
+    int m_streamsClosed = 0;
     QList<RecordedRequest> m_requests;
     QMap<QTcpSocket *, QByteArray> m_buffers;
 };

@@ -141,6 +141,12 @@ void ProofingTestServer::setFault(const QString &path, Fault fault, int times)
     m_switches.insert(path, Switch{.fault = fault, .times = times});
 }
 
+void ProofingTestServer::setResponse(const QString &path, const ScriptedResponse &response,
+                                     int times)
+{
+    m_switches.insert(path, Switch{.response = response, .times = times});
+}
+
 void ProofingTestServer::clearSwitches()
 {
     m_switches.clear();
@@ -290,6 +296,8 @@ std::optional<ScriptedResponse> ProofingTestServer::switched(const QString &path
         return std::nullopt;
     if (it->times > 0)
         --it->times;
+    if (it->response)
+        return *it->response;
     if (it->fault) {
         ScriptedResponse response;
         switch (*it->fault) {
@@ -329,6 +337,8 @@ ScriptedResponse ProofingTestServer::handle(const RecordedRequest &request)
     if (path == QLatin1String("/login"))
         return loginPage(request);
     if (path.startsWith(QLatin1String("/storage/"))) {
+        if (m_storageResponse)
+            return *m_storageResponse;
         ScriptedResponse response;
         if (m_storageFault && m_storageFaultTimes > 0) {
             response.ending = *m_storageFault == Fault::DropInsideBody

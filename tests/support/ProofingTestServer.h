@@ -91,6 +91,8 @@ public:
     void setStatus(const QString &path, qint64 status, int times = -1);
     void setReply(const QString &path, const QVariantMap &reply, int times = -1);
     void setFault(const QString &path, Fault fault, int times = -1);
+    /// The reply as it stands (a redirect, an endless stream).
+    void setResponse(const QString &path, const ScriptedResponse &response, int times = -1);
     void clearSwitches();
 
     // Accounts.
@@ -122,6 +124,11 @@ public:
     void setStorageStatus(int status, int times = -1);
     /// The next `times` storage uploads end with the fault (DropConnection or DropInsideBody).
     void setStorageFault(Fault fault, int times);
+    /// Every storage upload gets this reply instead (a stream, a redirect); none: as above.
+    void setStorageResponse(std::optional<ScriptedResponse> response)
+    {
+        m_storageResponse = std::move(response);
+    }
     QList<RecordedRequest> storageUploads() const;
 
     // General service.
@@ -156,6 +163,7 @@ private:
         std::optional<qint64> status = std::nullopt;
         std::optional<QVariantMap> reply = std::nullopt;
         std::optional<Fault> fault = std::nullopt;
+        std::optional<ScriptedResponse> response = std::nullopt;
         int times = -1;
     };
 
@@ -186,6 +194,7 @@ private:
     int m_storageStatus = 201;
     int m_storageTimes = -1;
     std::optional<Fault> m_storageFault;
+    std::optional<ScriptedResponse> m_storageResponse;
     int m_storageFaultTimes = 0;
     QList<QByteArray> m_crashReports;
     QList<QByteArray> m_metricsFiles;

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -146,6 +148,83 @@ ScopedReadOnlyVolume::~ScopedReadOnlyVolume()
 {
     if (m_mounted)
         ::umount(QFile::encodeName(m_mountPoint).constData());
+}
+
+ResidentMemoryPeak::ResidentMemoryPeak()
+{
+    // "5" resets the high-water mark to the resident size of now (Linux 4.0 and later).
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    m_startBytes = statusBytes("VmRSS");
+}
+
+qint64 ResidentMemoryPeak::increaseBytes() const
+{
+    const qint64 peak = statusBytes("VmHWM");
+    if (peak < 0 || m_startBytes < 0)
+        return -1;
+    return std::max<qint64>(peak - m_startBytes, 0);
+}
+
+qint64 ResidentMemoryPeak::statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        // "VmHWM:\t  123456 kB"
+        const QList<QByteArray> words = line.mid(prefix.size()).simplified().split(' ');
+        bool ok = false;
+        const qint64 kilobytes = words.value(0).toLongLong(&ok);
+        return ok ? kilobytes * 1024 : -1;
+    }
+    return -1;
+}
+
+ScopedSmallVolume::ScopedSmallVolume(qint64 bytes)
+    : m_mountPoint(m_dir.filePath(QStringLiteral("volume")))
+{
+    QDir().mkpath(m_mountPoint);
+    const QByteArray options = "size=" + QByteArray::number(bytes);
+    if (::mount("tmpfs", QFile::encodeName(m_mountPoint).constData(), "tmpfs", 0,
+                options.constData())
+        != 0) {
+        m_problem = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    m_mounted = true;
+}
+
+ScopedSmallVolume::~ScopedSmallVolume()
+{
+    if (m_mounted)
+        ::umount(QFile::encodeName(m_mountPoint).constData());
+}
+
+QString ScopedSmallVolume::filePath(const QString &relative) const
+{
+    return m_mountPoint + QLatin1Char('/') + relative;
+}
+
+bool ScopedSmallVolume::fill(qint64 freeBytes)
+{
+    const QStorageInfo storage(m_mountPoint);
+    const qint64 filler = storage.bytesAvailable() - freeBytes;
+    if (!m_mounted || filler <= 0)
+        return filler == 0;
+    QFile file(filePath(QStringLiteral(".filler")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(64 * 1024, 'x');
+    for (qint64 left = filler; left > 0; left -= block.size()) {
+        if (file.write(block.constData(), std::min<qint64>(left, block.size())) < 0)
+            return false;
+    }
+    return file.flush();
 }
 
 QString ScopedReadOnlyVolume::filePath(const QString &relative) const

@@ -94,6 +94,47 @@ private:
     bool m_mounted = false;
 };
 
+/// A small disk of its own that can be written: a memory file system of `bytes` mounted under
+/// a temporary folder while it lives, filled up to `freeBytes` left when asked (fill()). Only
+/// where the tests may mount one; `isMounted()` says whether it is there.
+class ScopedSmallVolume
+{
+public:
+    explicit ScopedSmallVolume(qint64 bytes = 1024 * 1024);
+    ~ScopedSmallVolume();
+    ScopedSmallVolume(const ScopedSmallVolume &) = delete;
+    ScopedSmallVolume &operator=(const ScopedSmallVolume &) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString problem() const { return m_problem; }
+    QString mountPoint() const { return m_mountPoint; }
+    QString filePath(const QString &relative) const;
+    /// Writes a file that leaves about `freeBytes` of the volume free; false when it cannot.
+    bool fill(qint64 freeBytes);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_mountPoint;
+    QString m_problem;
+    bool m_mounted = false;
+};
+
+/// The most memory this process held above what it held when this was made, from the
+/// kernel's own counts (/proc/self/status: VmRSS, VmHWM after the peak was reset to the
+/// present). A bound for tests, not a timing.
+class ResidentMemoryPeak
+{
+public:
+    ResidentMemoryPeak();
+    /// Bytes of the peak above the start; -1 when the counts cannot be read.
+    qint64 increaseBytes() const;
+    /// One of the counts of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 without it.
+    static qint64 statusBytes(const char *field);
+
+private:
+    qint64 m_startBytes = -1;
+};
+
 /// Turns the event loop until the condition holds; false when it still fails after two minutes
 /// (a hang, not a timing).
 bool processEventsUntil(const std::function<bool()> &condition);

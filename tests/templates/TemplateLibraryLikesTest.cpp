@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace TemplateLibraryLikesTestLocal {
 
 TemplateLayoutPtr layoutWithKey(const QString &uniqueKey, qint32 backgroundAlignment = 0)
 {
@@ -54,7 +55,9 @@ protected:
     TemplateLibrary library;
 };
 
-} // namespace
+} // namespace TemplateLibraryLikesTestLocal
+
+using namespace TemplateLibraryLikesTestLocal;
 
 TEST_F(TemplateLibraryLikesTest, LikeStatesMoveKeysBetweenTheLists)
 {

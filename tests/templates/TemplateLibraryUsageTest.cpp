@@ -22,7 +22,8 @@
 
 using nlohmann::json;
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace TemplateLibraryUsageTestLocal {
 
 // An open project as the usage store reads it: its identifier and the layouts its spreads show.
 class TestProject final : public ProjectContext
@@ -90,7 +91,9 @@ protected:
     TemplateLibrary library;
 };
 
-} // namespace
+} // namespace TemplateLibraryUsageTestLocal
+
+using namespace TemplateLibraryUsageTestLocal;
 
 TEST_F(TemplateLibraryUsageTest, StorePaths)
 {

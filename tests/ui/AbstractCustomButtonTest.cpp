@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace AbstractCustomButtonTestLocal {
 
 // Each part of each state has its own colour, so a pixel tells which image was drawn.
 QColor partColor(const QString &state, const QString &part)
@@ -62,7 +63,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace AbstractCustomButtonTestLocal
+
+using namespace AbstractCustomButtonTestLocal;
 
 TEST_F(SkinFixture, EachStateDrawsItsOwnThreeParts)
 {

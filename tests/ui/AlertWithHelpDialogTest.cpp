@@ -2,6 +2,7 @@
 #include <ui/controls/AlertWithHelpService.h>
 
 #include <foundation/AlertService.h>
+#include <foundation/LocalizedStrings.h>
 
 #include "ShellTestSupport.h"
 
@@ -99,6 +100,36 @@ TEST(AlertWithHelpDialogTest, TextsAreShownAsPlainText)
             plainLabels = label->textFormat() == Qt::PlainText;
     }
     EXPECT_TRUE(plainLabels) << "the informative text is not read as markup";
+}
+
+// What a button or check box shows once Qt has taken its mnemonic markers out.
+QString shownTitle(const QString &title)
+{
+    QString shown;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (title.at(i) == QLatin1Char('&') && i + 1 < title.size())
+            ++i;
+        shown += title.at(i);
+    }
+    return shown;
+}
+
+TEST(AlertWithHelpDialogTest, ACompanyNameShowsAsItIsInTheBoxAndTheButtons)
+{
+    AlertRequest request;
+    request.messageText = QStringLiteral("Harbor & Finch Bindery");
+    request.buttonTitles = {QStringLiteral("Ask Harbor & Finch"), QStringLiteral("OK")};
+    request.showsSuppressionButton = true;
+    request.suppressionButtonTitle =
+        LocalizedStrings::text(QStringLiteral("DoNotShowThisMessageAgainSuppressionButtonTittle"))
+            .arg(QStringLiteral("Harbor & Finch Bindery"));
+    auto alert = AlertWithHelpDialog::alertForRequest(request);
+    ASSERT_NE(alert->checkBox(), nullptr);
+    EXPECT_EQ(shownTitle(alert->checkBox()->text()),
+              QStringLiteral("Do not show this message from Harbor & Finch Bindery again"));
+    ASSERT_EQ(alert->alertButtons().size(), 2);
+    EXPECT_EQ(shownTitle(alert->alertButtons().at(0)->text()), QStringLiteral("Ask Harbor & Finch"));
+    EXPECT_EQ(alert->text(), QStringLiteral("Harbor & Finch Bindery"));
 }
 
 TEST(AlertWithHelpDialogTest, ServiceShowsRequestsWithTheirHelpAndSuppressionBox)

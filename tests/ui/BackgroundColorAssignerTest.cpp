@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -204,6 +205,42 @@ TEST(BackgroundColorAssignerTest, ChangesAreLiveWhileOpenAndCommittedOnceOnClosi
     // closeColorPicker when this control did not open the picker does nothing.
     w.assigner->closeColorPicker();
     EXPECT_EQ(w.reports.committed.size(), 2);
+}
+
+TEST(BackgroundColorAssignerTest, EscapeClosesThePickerWithItsChangeAndTheNextOneIsWhole)
+{
+    AssignerWindow w;
+    SharedColorPicker &picker = SharedColorPicker::sharedColorPicker();
+    w.clickAt(0.2);
+    ASSERT_TRUE(picker.isShown());
+    QWidget *popup = picker.popupWindow();
+    const QImage opened = popup->grab().toImage();
+    AssignerWindow::pick(QColor(0, 90, 0));
+    // The user presses Escape in the picker.
+    QColorDialog *dialog = picker.colorDialog();
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == popup ? focus : dialog, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picker.isShown()) << "an empty box was left on the screen";
+    EXPECT_FALSE(w.assigner->popoverIsShown());
+    ASSERT_EQ(w.reports.committed.size(), 1);
+    EXPECT_EQ(w.reports.committed.first().first.rgb(), QColor(0, 90, 0).rgb());
+
+    // The next click shows the whole picker again, drawn as the first time.
+    w.clickAt(0.8);
+    ASSERT_TRUE(picker.isShown());
+    EXPECT_TRUE(dialog->isVisibleTo(popup));
+    const QImage again = keepAssignerScreenshot(popup, QStringLiteral("page-colour-after-escape"));
+    const QImage shown = popup->grab().toImage();
+    ASSERT_EQ(shown.size(), opened.size());
+    // An empty box is one grey: the picker's wheel and fields make hundreds of colours.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 2)
+        for (int x = 0; x < shown.width(); x += 2)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 200);
+    EXPECT_FALSE(again.isNull());
+    w.assigner->closeColorPicker();
 }
 
 TEST(BackgroundColorAssignerTest, ADisabledControlReportsTheTapAndOpensNothing)

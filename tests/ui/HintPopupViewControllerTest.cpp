@@ -6,6 +6,9 @@
 #include "ShellTestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +18,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -383,4 +389,90 @@ TEST(PopoverTest, ClosingGivesTheKeyboardBackToTheWindowItCameFrom)
     QApplication::processEvents();
     EXPECT_FALSE(window.isActiveWindow());
     EXPECT_FALSE(other.isActiveWindow());
+}
+
+namespace {
+
+/// What the user sees of the popover: the screen's pixels where a display exists, the
+/// popover's own rendering on the offscreen platform.
+QImage shownPopover(Popover *popover)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (QScreen *screen = popover->screen()) {
+            const QRect frame = popover->frameGeometry();
+            return screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    return popover->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void keepPopoverPicture(const QImage &image, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("FOLVARA_TEST_OUTPUT");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const qreal ratio = qGuiApp->devicePixelRatio();
+    const QString density = ratio > 1.0 ? QStringLiteral("@%1x").arg(ratio) : QString();
+    EXPECT_TRUE(image.save(QStringLiteral("%1/%2-%3%4.png")
+                               .arg(folder, name, QGuiApplication::platformName(), density)));
+}
+
+int darkest(const QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+}
+
+} // namespace
+
+TEST(HintPopoverPictureTest, TheBodyIsPaintedUpToItsTopEdgeOnEitherSide)
+{
+    // The shipped hints: the hand tool's and the page background's.
+    const struct
+    {
+        int edge;
+        qint32 type;
+        const char *name;
+    } cases[] = {{Popover::MaxYEdge, 7, "hint-above"}, {Popover::MinYEdge, 7, "hint-below"},
+                 {Popover::MinYEdge, 15, "hint-background-below"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HintOwner owner;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner.window));
+        owner.controller->setHintPopupType(c.type);
+        owner.controller->showHintForActionName(QStringLiteral("SpreadSelected"), owner.anchor,
+                                                c.edge);
+        Popover *popover = owner.controller->popover();
+        ASSERT_TRUE(waitUntil([&] { return owner.delegate.events.contains("didShow"); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+        ASSERT_EQ(popover->shownEdge(), c.edge);
+        // Painted and shown: the body has the popover's colour on the screen.
+        const QColor body = popover->palette().color(QPalette::Window);
+        QImage shown;
+        const qreal ratio = popover->devicePixelRatioF();
+        // The body's left margin, half way down, where no hint puts text or a picture.
+        const auto middle = [&] {
+            return shown.pixel(QPoint(8, popover->height() / 2) * ratio);
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            shown = shownPopover(popover);
+            return !shown.isNull() && darkest(middle()) > 0
+                   && std::abs(qGray(middle()) - qGray(body.rgb())) < 12;
+        })) << "the body shows " << std::hex << middle();
+        keepPopoverPicture(shown, QString::fromLatin1(c.name));
+        // The rows just inside the body's top edge, clear of the rounded corners and the border
+        // line, have the body's colour: no dark band.
+        const int top = c.edge == Popover::MinYEdge ? Popover::kArrowLength : 0;
+        for (int y = top + 2; y < top + 8; ++y) {
+            for (int x = 12; x < popover->width() - 12; x += 3) {
+                const QRgb pixel = shown.pixel(QPoint(x, y) * ratio);
+                ASSERT_LT(std::abs(qGray(pixel) - qGray(body.rgb())), 24)
+                    << "at " << x << "," << y << ": " << std::hex << pixel;
+            }
+        }
+        owner.controller->closePopover();
+        ASSERT_TRUE(waitUntil([&] { return !popover->isShown(); }));
+    }
 }

@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace FVWebAPIReplyLimitsTestLocal {
 
 /// A server on 127.0.0.1 that answers every request with a reply that never ends on time:
 /// either one byte at a time (`Trickle`) or a chunked body without end, as fast as the client
@@ -105,7 +106,9 @@ QVariantMap noConnection()
     return FVWebAPIResponse::noConnectionResponse();
 }
 
-} // namespace
+} // namespace FVWebAPIReplyLimitsTestLocal
+
+using namespace FVWebAPIReplyLimitsTestLocal;
 
 TEST_F(FVWebAPIReplyLimitsTest, ReplyStillTricklingAtTheDeadlineIsAborted)
 {
@@ -152,4 +155,71 @@ TEST_F(FVWebAPIReplyLimitsTest, AnnouncedLengthPastTheLimitIsRefusedAndSmallerRe
     const QVariantMap reply = send(QStringLiteral("logs/submit_metrics"), {});
     EXPECT_EQ(reply.value("status").toInt(), 1);
     EXPECT_EQ(reply.value("data").toString().size(), 900);
+}
+
+TEST_F(FVWebAPIReplyLimitsTest, HostileRepliesEndOnceWithinTheirBoundsAndFormsFollowNoRedirect)
+{
+    // Where a redirect points: nothing may ever arrive here.
+    LocalHttpServer elsewhere;
+    ASSERT_TRUE(elsewhere.listen());
+    const QByteArray otherPort = elsewhere.address().toUtf8() + "/1.1/uploads/get_upload_token";
+    struct Case
+    {
+        const char *name;
+        ScriptedResponse response;
+    };
+    const Case cases[] = {
+        {"307 to another port", ScriptedResponse::redirect(307, otherPort)},
+        {"308 to another port", ScriptedResponse::redirect(308, otherPort)},
+        {"302 to another port", ScriptedResponse::redirect(302, otherPort)},
+        {"307 to a local file", ScriptedResponse::redirect(307, "file:///etc/passwd")},
+        {"1 GiB announced", ScriptedResponse::stream(1LL << 30)},
+        {"chunked without end", ScriptedResponse::stream(-1)},
+        {"a trickle", ScriptedResponse::stream(1 << 20, 20)},
+        {"500", ScriptedResponse::json(R"({"status": 1})", 500)},
+        {"a dropped connection",
+         [] {
+             ScriptedResponse response;
+             response.ending = ScriptedResponse::Ending::DropAtOnce;
+             return response;
+         }()},
+        {"dropped inside the body",
+         [] {
+             ScriptedResponse response = ScriptedResponse::json(R"({"status": 1, "data": )");
+             response.ending = ScriptedResponse::Ending::DropInsideBody;
+             return response;
+         }()},
+    };
+    // The program's own byte bound; a deadline short enough for a test.
+    client->setReplyLimits({.maxBytes = 64LL * 1024 * 1024, .deadlineMilliseconds = 1500});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        general.setResponse(c.response);
+        const ResidentMemoryPeak memory;
+        auto completions = std::make_shared<int>(0);
+        auto record = std::make_shared<QVariantMap>();
+        QElapsedTimer clock;
+        clock.start();
+        client->performRequestWithPath(QStringLiteral("uploads/get_upload_token"),
+                                       {{"login_token", "secret-login-token"}},
+                                       FVWebAPI::GeneralRequestType, std::nullopt,
+                                       [completions, record](const QVariantMap &reply) {
+                                           ++*completions;
+                                           *record = reply;
+                                       });
+        ASSERT_TRUE(waitUntil([&] { return *completions > 0; }, 30'000));
+        const qint64 elapsed = clock.elapsed();
+        // Every way ends as the one failure record, within the deadline and its slack.
+        EXPECT_EQ(*record, noConnection());
+        EXPECT_LT(elapsed, 15'000);
+        const qint64 grown = memory.increaseBytes();
+        EXPECT_GE(grown, 0);
+        EXPECT_LT(grown, 100LL * 1000 * 1000) << "bytes held above the start";
+        // Nothing comes later: no second completion, no request to the other port.
+        waitUntil([&] { return general.streamsClosedByClient() > 0 && *completions > 1; }, 300);
+        EXPECT_EQ(*completions, 1);
+        EXPECT_TRUE(elsewhere.requests().isEmpty());
+    }
+    // Not a byte more than the bound was ever taken in by the client for a stream.
+    EXPECT_LT(general.bytesStreamed(), 2 * 64LL * 1024 * 1024 + (1 << 20));
 }

@@ -12,4 +12,9 @@ public:
     /// While the user has the smart guides hidden.
     virtual bool isNeedToHideSmartGuides() const = 0;
     virtual void setIsNeedToHideSmartGuides(bool hide) = 0;
+    /// Builds the safe-zone guides again from the spread's size, safe zone, bleed, gutter and
+    /// inside bleed (after removing any), and shows them; a manager without them does nothing.
+    virtual void createSafeZoneGuides() {}
+    /// Clears the safe-zone guides and their drawing.
+    virtual void removeSafeZoneGuides() {}
 };

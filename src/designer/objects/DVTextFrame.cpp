@@ -189,20 +189,25 @@ void DVTextFrame::recalculateTexSize()
                    .arg(m_additionalFontScale));
         return;
     }
-    const AttributedString string = createAtributedStringWithScaleValue(scale);
-    QSizeF fitted(0.0, 0.0);
-    QSizeF drawn(0.0, 0.0);
-    if (!string.string.isEmpty()) {
-        // Qt measures in pixels at its default resolution; the fonts are sized in template
-        // units taken as points.
-        const double unitsPerPixel = kPointsPerInch / TextProperties::defaultResolution();
-        fitted = TextProperties::fitSize(string.string, QFont(), string.attributes) * unitsPerPixel;
-        drawn = TextProperties::textSizeWithAttributes(string.string, fontOfAttributes(string))
-                * unitsPerPixel;
-    }
+    const QSizeF size = textSizeWithScaleValue(scale);
     const QRectF current = frame();
-    setFrame(
-        QRectF(current.topLeft(), QSizeF(drawn.width() + kFittedWidthMargin, fitted.height())));
+    setFrame(QRectF(current.topLeft(), QSizeF(size.width() + kFittedWidthMargin, size.height())));
+}
+
+QSizeF DVTextFrame::textSizeWithScaleValue(double scale)
+{
+    const AttributedString string = createAtributedStringWithScaleValue(scale);
+    if (string.string.isEmpty())
+        return QSizeF(0.0, 0.0);
+    // Qt measures in pixels at its default resolution; the fonts are sized in the caller's
+    // units taken as points.
+    const double unitsPerPixel = kPointsPerInch / TextProperties::defaultResolution();
+    const QSizeF fitted =
+        TextProperties::fitSize(string.string, QFont(), string.attributes) * unitsPerPixel;
+    const QSizeF drawn =
+        TextProperties::textSizeWithAttributes(string.string, fontOfAttributes(string))
+        * unitsPerPixel;
+    return QSizeF(drawn.width(), fitted.height());
 }
 
 bool DVTextFrame::isCurrentFontExist(const QString &family, int traitsMask)

@@ -121,6 +121,9 @@ public:
     QTextCharFormat createAttributedDictionaryWithScaleValue(double scale) const;
     /// The tracking at `scale` in the caller's units, single precision.
     float kerningWithScaleValue(double scale) const;
+    /// The drawn width of the text on one line and its fitted height (no leading), in the
+    /// caller's units at `scale`; (0, 0) without text. The face found becomes the frame's font.
+    QSizeF textSizeWithScaleValue(double scale);
     /// Sizes the frame to its text in template units: the origin stays, the width is the drawn
     /// width plus kFittedWidthMargin, the height the fitted height. A frame whose scale is not
     /// positive is left as it is (there is no size to measure at).

@@ -1,6 +1,7 @@
 #include "CategoriesCollectionView.h"
 
 #include "CategoriesCollectionViewCell.h"
+#include "ImageBrowserCollectionView.h"
 
 #include <foundation/LocalizedStrings.h>
 #include <ui/collection/AnimatedTableViewDelegate.h>
@@ -10,6 +11,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QWidget>
 
 CategoriesCollectionView::CategoriesCollectionView(QWidget *parent)
@@ -35,9 +38,13 @@ void CategoriesCollectionView::customInit()
     m_popover->setAnimates(true);
 }
 
-void CategoriesCollectionView::paintEvent(QPaintEvent *)
+void CategoriesCollectionView::paintEvent(QPaintEvent *event)
 {
-    // The tabs draw themselves.
+    // The tabs draw themselves; the strip shows the panel's colour around them. It paints
+    // all it covers (an opaque widget), so nothing of an earlier frame stays right of the
+    // last tab.
+    QPainter painter(this);
+    painter.fillRect(event->rect(), ImageBrowserCollectionView::kPanelColor);
 }
 
 AnimatedTableLayout::IndexRange CategoriesCollectionView::visibleRange() const

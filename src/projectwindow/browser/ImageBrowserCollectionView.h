@@ -3,6 +3,7 @@
 #include <ui/collection/AnimatedTableView.h>
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <functional>
@@ -78,6 +79,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    /// Select All selects this panel's cells, not the main menu's spreads.
+    bool takesKeyBeforeMenus(const QKeyEvent &event) const override
+    {
+        return event.matches(QKeySequence::SelectAll);
+    }
 
 private:
     QList<ImageResourcePtr> selectedImageResources() const;

@@ -205,14 +205,22 @@ void ImageBrowserCollectionViewCell::paintEvent(QPaintEvent *)
         frame = QRectF(m_imageView->geometry());
         painter.fillRect(frame, Qt::white);
     }
+    // A placed image is dimmed, its selection is not: the highlight and the name on it keep
+    // their contrast.
+    if (selected())
+        painter.setOpacity(1.0);
     if (selected()) {
         painter.setPen(QPen(highlightColor(), 4));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(frame.adjusted(-2, -2, 2, 2));
     }
-    if (!hasImage && !m_placeholderIcon.isNull())
+    if (!hasImage && !m_placeholderIcon.isNull()) {
+        painter.save();
+        painter.setOpacity(shownOpacity());
         painter.drawPixmap(placeholderRect(size(), m_showImageNames), m_placeholderIcon,
                            QRectF(m_placeholderIcon.rect()));
+        painter.restore();
+    }
     const QRectF name = nameRect();
     if (name.isEmpty())
         return;

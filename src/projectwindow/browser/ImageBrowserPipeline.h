@@ -15,7 +15,7 @@ struct ImageBrowserFilters
     /// 0 all images, 1 images not placed in the album, -1 images whose original is missing.
     qint64 generalCategory = 0;
     /// Colour-label types that pass (any of them); empty means no label filter.
-    QSet<qint64> labels;
+    QSet<qint64> labels = {};
     /// 0 means no rating filter.
     qint64 rating = 0;
     /// 0 at most, 1 exactly, 2 at least.

@@ -287,13 +287,6 @@ void ImageBrowserView::updateTabBarElementsFrame()
     const int barX = binsX + binsWidth + 6;
     m_categoriesScrollView->setGeometry(barX, 5, std::max(0, m_categoriesScrollView->width()),
                                         CategoriesScrollView::kArrowHeight);
-    // The right-hand controls keep their places from the right edge.
-    const int sliderX = width() - kImageBrowserMargin - kImageBrowserSliderWidth;
-    m_zoomSlider->setGeometry(sliderX, 10, kImageBrowserSliderWidth, 20);
-    const int labelsX = sliderX - 12 - kImageBrowserLabelsWidth;
-    m_labelsView->setGeometry(labelsX, 10, kImageBrowserLabelsWidth, LabelsView::kSwatchSide);
-    m_ratingView->setOriginalFrame(
-        QRect(labelsX - 10 - kImageBrowserRatingWidth, 9, kImageBrowserRatingWidth, 20));
     adjustVisibilityOfRatingPanel();
     adjustCategoriesViewSize();
 }
@@ -314,16 +307,30 @@ void ImageBrowserView::adjustVisibilityOfRatingPanel()
     const bool shown = images && images->isAtLeastOneImageHasRating();
     m_ratingView->setVisible(shown);
     m_labelsView->setVisible(shown);
-    m_filterTextField->adjustSize();
-    int sortX = 0;
-    if (shown) {
-        sortX = m_ratingView->x() - kImageBrowserSortPopUpWidth - 11;
-    } else {
+    if (!shown) {
         // Hidden filters never restrict the grid.
         m_ratingView->resetRating();
         m_labelsView->resetLabels();
-        sortX = m_zoomSlider->x() - kImageBrowserSortPopUpWidth - 11;
     }
+    m_filterTextField->adjustSize();
+    // The right-hand controls keep their places from the right edge, the filter label ending
+    // where the sort pop-up begins.
+    const int sliderX = width() - kImageBrowserMargin - kImageBrowserSliderWidth;
+    const int labelsX = sliderX - 12 - kImageBrowserLabelsWidth;
+    const QRect ratingFrame(labelsX - 10 - kImageBrowserRatingWidth, 9, kImageBrowserRatingWidth,
+                            20);
+    const int ratingX =
+        m_ratingView->hasFlag() ? ratingFrame.x() : ratingFrame.x() + RatingView::kFlagSlotWidth;
+    int sortX = (shown ? ratingX : sliderX) - kImageBrowserSortPopUpWidth - 11;
+    // In a panel too narrow for both groups the right-hand one starts after the left-hand one
+    // and runs past the right edge, instead of being drawn over it.
+    const int filterRoom = std::max(kFilterLabelRoom, m_filterTextField->width());
+    const int shift = std::max(0, m_categoriesScrollView->x() + filterRoom - sortX);
+    sortX += shift;
+    m_zoomSlider->setGeometry(sliderX + shift, 10, kImageBrowserSliderWidth, 20);
+    m_labelsView->setGeometry(labelsX + shift, 10, kImageBrowserLabelsWidth,
+                              LabelsView::kSwatchSide);
+    m_ratingView->setOriginalFrame(ratingFrame.translated(shift, 0));
     m_sortImagesButton->setGeometry(sortX, kImageBrowserControlY, kImageBrowserSortPopUpWidth,
                                     kImageBrowserControlHeight);
     m_filterTextField->setGeometry(sortX - m_filterTextField->width(), kImageBrowserControlY,

@@ -19,6 +19,20 @@
 
 namespace {
 
+/// The Border box's text as a value and its unit: a bare number is in the unit the box shows.
+Utilities::UnitValue typedBorderWidth(const QString &text, qint32 shownUnit, double shownValue)
+{
+    Utilities::UnitValue typed = Utilities::parseStringValue(text, shownUnit, shownValue);
+    const bool bare = std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    if (bare && !text.trimmed().isEmpty())
+        typed.unitType = shownUnit;
+    return typed;
+}
+
+} // namespace
+
+namespace {
+
 // Slider steps: zoom and rotation in tenths, opacity in thousandths, the border in points.
 constexpr int kParametersZoomSteps = 10;
 constexpr int kParametersAngleSteps = 10;
@@ -555,8 +569,8 @@ void ImageParametersView::strokeWidthSliderMoved()
 
 void ImageParametersView::validateStrokeWidthText()
 {
-    const Utilities::UnitValue typed = Utilities::parseStringValue(
-        m_strokeField->text(), m_currentUnitType, m_shownStrokeValue);
+    const Utilities::UnitValue typed =
+        typedBorderWidth(m_strokeField->text(), m_currentUnitType, m_shownStrokeValue);
     const double value = std::max(0.0, Utilities::roundUnitsValue(typed.value));
     const Utilities::UnitValue converted =
         Utilities::convertValue(value, typed.unitType, m_mainUnitType, m_dpi);
@@ -566,9 +580,8 @@ void ImageParametersView::validateStrokeWidthText()
 
 void ImageParametersView::strokeWidthChanged()
 {
-    double value = Utilities::parseStringValue(m_strokeField->text(), m_currentUnitType,
-                                               m_shownStrokeValue)
-                       .value;
+    double value =
+        typedBorderWidth(m_strokeField->text(), m_currentUnitType, m_shownStrokeValue).value;
     double points =
         Utilities::convertUnitValue(value, m_currentUnitType, Utilities::UnitTypePoint, m_dpi);
     if (points > kMaxStrokePoints) {

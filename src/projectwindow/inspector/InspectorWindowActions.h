@@ -76,9 +76,9 @@ public:
     virtual QList<double> designerFrameOutputScaleFactors() const { return {}; }
 };
 
-/// The actions as the project window answers them today: its modes and focus, the album
-/// company's hint texts in an alert; relink, replace, highlight and the designer's calls go to
-/// the hooks the window fills (nothing while they are empty).
+/// The actions as the project window answers them: its modes and focus, the album company's
+/// hint texts in an alert, the open designer's frames and edits; relink, replace and highlight
+/// go to the hooks when they are filled.
 class ProjectWindowInspectorActions final : public InspectorWindowActions
 {
 public:
@@ -94,29 +94,28 @@ public:
                                    bool animated) override;
     void logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *) override {}
     void logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *) override {}
-    DVFramePtr designerFrameWithUUID(const QString &) override { return {}; }
-    std::optional<double> designerFrameOutputScaleFactor(const QString &) override
-    {
-        return std::nullopt;
-    }
-    QString designerSpreadUUID() const override { return {}; }
-    void updateDVImageFrameViewForUUID(const QString &, double, const QPointF &, double, double,
-                                       bool) override
-    {
-    }
-    void updateDeisgnerElementWithUUIDs(const QStringList &, qint32, double, const QColor &,
-                                        qint32, bool) override
-    {
-    }
-    void updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &, double, qint32,
-                                                   bool) override
-    {
-    }
-    void updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &, const QColor &, qint32,
-                                                   bool) override
-    {
-    }
-    void updateImageFrameViewsWithUUIDs(const QStringList &, double, bool) override {}
+    DVFramePtr designerFrameWithUUID(const QString &uuid) override;
+    std::optional<double> designerFrameOutputScaleFactor(const QString &uuid) override;
+    QString designerSpreadUUID() const override;
+    void updateDVImageFrameViewForUUID(const QString &uuid, double zoom, const QPointF &offset,
+                                       double rotateAngle, double opacity,
+                                       bool addToUndoStack) override;
+    void updateDeisgnerElementWithUUIDs(const QStringList &uuids, qint32 strokeType, double width,
+                                        const QColor &color, qint32 storedUnit,
+                                        bool addToUndoStack) override;
+    void updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &uuids, double width,
+                                                   qint32 storedUnit, bool addToUndoStack) override;
+    void updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &uuids, const QColor &color,
+                                                   qint32 storedUnit, bool addToUndoStack) override;
+    void updateImageFrameViewsWithUUIDs(const QStringList &uuids, double opacity,
+                                        bool addToUndoStack) override;
+    void updateDesignerTemplateGapDistance(double gapDistance, qint32 unitType,
+                                           bool addToUndoStack) override;
+    void updateDesignerSpreadBackground(const QColor &left, const QColor &right,
+                                        bool isTemporary) override;
+    QColor dvContextViewLeftPageColor() const override;
+    QColor dvContextViewRightPageColor() const override;
+    QList<double> designerFrameOutputScaleFactors() const override;
     void logSelectingSpreadsAndShowHintRelativeToView(QWidget *view) override;
 
     std::function<void(const QList<ImageResourcePtr> &)> relinkHook;

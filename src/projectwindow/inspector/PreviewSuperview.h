@@ -4,6 +4,7 @@
 #include "ImageParametersViewDelegate.h"
 
 #include <album/TimelineElement.h>
+#include <designer/canvas/DVFrameViewWarningIconDelegate.h>
 #include <designer/objects/DVFrame.h>
 #include <images/ImageResource.h>
 #include <platform/IndexSet.h>
@@ -45,6 +46,7 @@ class UndoManager;
 /// step. Topic files: PreviewSuperview.cpp (selection and display), +Layout (crop preview and
 /// sections), +Edits (the controls' messages). Main thread.
 class PreviewSuperview final : public QWidget,
+                               public DVFrameViewWarningIconDelegate,
                                public ImageParametersViewDelegate,
                                public OpenPageImageViewDelegate,
                                public ClientProofingViewProtocol
@@ -146,7 +148,7 @@ public:
     bool isValidUserToken() override;
     void forceShowProofingLoginWindow() override;
     /// The designer's frame view of `uuid` changed its output scale factor.
-    void outputScaleFatorDidChange(double factor, const QString &uuid);
+    void outputScaleFatorDidChange(double factor, const QString &uuid) override;
     /// The per-cent zoom of the controls as the crop preview and the model need it.
     double calculateNewZoomValueForLayoutType(qint32 frameType, double percent) const;
 

@@ -163,6 +163,9 @@ void RightPanelSuperview::customInit()
     m_previewView->setProjectInfoContextView(m_projectInfo);
     m_previewView->customInit();
     m_previewView->setGeometry(imagePage->rect());
+    // The designer's frame layers report their upscale factors to the preview.
+    if (m_parentWindow)
+        m_parentWindow->setDvFrameViewDelegate(m_previewView);
 
     m_spreadContextView = m_parts.spreadContextView ? m_parts.spreadContextView(spreadPage)
                                                     : new RightPanelSpreadContextStandIn(spreadPage);

@@ -64,7 +64,7 @@ public:
     void updatedProjectPath() override;
     void updateFrames() override;
     void openColapsibleView(qint64 sectionMask) override;
-    void updateProofingNavigationWithState(bool enabled);
+    void updateProofingNavigationWithState(bool enabled) override;
     void adjustHeight();
 
     void updateCropContextViewNotification(const Notification &notification);

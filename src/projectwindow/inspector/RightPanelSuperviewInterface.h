@@ -37,4 +37,6 @@ public:
     virtual void updateFrames() = 0;
     /// Opens the collapsible sections of the bit mask (32: the spread's cloud-proofing section).
     virtual void openColapsibleView(qint64 sectionMask) = 0;
+    /// The proofing page's spread navigation is on (off while designing).
+    virtual void updateProofingNavigationWithState(bool enabled) { (void)enabled; }
 };

@@ -11,6 +11,7 @@
 #include <platform/NotificationCenter.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/spreads/SpreadsCollectionView.h>
+#include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <templates/TemplateLayout.h>
@@ -21,6 +22,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -78,6 +80,22 @@ void SpreadGridView::customInit()
                                                 : nullptr;
                            if (list && n.object == static_cast<const void *>(list))
                                activeSpreadDidChange(n.userInfo);
+                       });
+    // A spread cell drawn anew (its frames placed once the project has loaded, a resize) has a
+    // new picture for its grid item: the grid asks again once the list is done.
+    center.addObserver(QString::fromLatin1(SpreadView::kSpreadThumbnailDidChangeNotification), this,
+                       [this](const Notification &n) {
+                           FVProjectWindow *owner = projectWindow();
+                           SpreadsViewInterface *spreads = owner ? owner->spreadsView() : nullptr;
+                           if (!spreads || n.object != static_cast<const void *>(spreads->collectionView())
+                               || m_refillPending)
+                               return;
+                           m_refillPending = true;
+                           QTimer::singleShot(0, this, [this] {
+                               m_refillPending = false;
+                               if (m_documentObject)
+                                   updateWithProject(m_document);
+                           });
                        });
 }
 

@@ -78,4 +78,5 @@ private:
     qint64 m_freeSpace = 0;
     ItemsProvider m_itemsProvider;
     bool m_inLayout = false;
+    bool m_refillPending = false;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <charconv>
 #include <cmath>
@@ -189,12 +190,21 @@ void SpreadParametresView::gapDistanceTextFieldEnterPressed()
     double value = float(Utilities::parseStringValue(m_field->text(), m_currentUnitType, m_shownValue).value);
     double points = gapToPoints(value, m_currentUnitType, m_albumDPI);
     const double maxPoints = double(m_slider->maximum()) / kSliderStepsPerPoint;
+    QString clampedNote;
     if (points > maxPoints) {
         value = Utilities::convertUnitValue(maxPoints, Utilities::UnitTypePoint, m_currentUnitType,
                                             m_albumDPI);
         points = maxPoints;
         writeField(Utilities::roundUnitsValue(value));
+        // The user typed more than the album allows: say why the box shows less.
+        clampedNote = localized("GapDistanceClampedToolTip").arg(m_field->text());
     }
+    m_field->setToolTip(clampedNote);
+    if (clampedNote.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(m_field->mapToGlobal(QPoint(0, m_field->height())), clampedNote,
+                           m_field);
     updateGapDistanceValue(value);
     moveSliderToPoints(points);
     updateResetGapDistanceButton();

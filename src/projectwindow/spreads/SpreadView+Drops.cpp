@@ -20,6 +20,7 @@
 #include <images/ImagesManager.h>
 #include <platform/KeyMapping.h>
 #include <platform/Log.h>
+#include <platform/NotificationCenter.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncHandler.h>
 #include <templates/LayoutFrame.h>
@@ -38,6 +39,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QTimer>
 
 namespace {
 constexpr int kSpreadVeilFadeInMilliseconds = 150;
@@ -265,12 +267,37 @@ void SpreadView::setHighlitedHotCorner(qint32 highlighted)
 
 // Thumbnails
 
+void SpreadView::loadPicturesForThumbnail()
+{
+    // A thumbnail is kept until the spread changes: it must not catch frames whose pictures
+    // are still on their way (a cell that has not painted yet has not even asked for them).
+    for (SpreadImageView *view : std::as_const(m_arrayImageViews))
+        view->loadPictureNow();
+}
+
+void SpreadView::thumbnailDidGoStale()
+{
+    m_thumbnailStale = true;
+    if (m_thumbnailNoticePending)
+        return;
+    m_thumbnailNoticePending = true;
+    // Once per turn of the event loop, however many frames moved.
+    QTimer::singleShot(0, this, [this] {
+        m_thumbnailNoticePending = false;
+        if (AnimatedTableView *list = tableView())
+            NotificationCenter::defaultCenter().postNotification(
+                QString::fromLatin1(kSpreadThumbnailDidChangeNotification), list, {});
+    });
+}
+
 QImage SpreadView::spreadThumbnailImage()
 {
     bindFramesIfNeeded();
-    if (m_spreadElement && m_spreadElement->wasChanged()) {
+    if (m_spreadElement && (m_spreadElement->wasChanged() || m_thumbnailStale)) {
+        loadPicturesForThumbnail();
         m_spreadThumbnailImage = m_contentView->grab().toImage();
         m_spreadElement->setWasChanged(false);
+        m_thumbnailStale = false;
     }
     return m_spreadThumbnailImage;
 }
@@ -278,8 +305,9 @@ QImage SpreadView::spreadThumbnailImage()
 QImage SpreadView::spreadThumbnailImageWithOutputWidth(qint64 width)
 {
     bindFramesIfNeeded();
-    if (m_spreadElement && m_spreadElement->wasChanged() && width > 0
+    if (m_spreadElement && (m_spreadElement->wasChanged() || m_thumbnailStale) && width > 0
         && m_contentView->width() > 0) {
+        loadPicturesForThumbnail();
         const double scale = double(width) / m_contentView->width();
         QImage image(QSize(int(width), std::max(1, int(std::lround(m_contentView->height() * scale)))),
                      QImage::Format_ARGB32_Premultiplied);
@@ -290,6 +318,7 @@ QImage SpreadView::spreadThumbnailImageWithOutputWidth(qint64 width)
         painter.end();
         m_spreadThumbnailImage = image;
         m_spreadElement->setWasChanged(false);
+        m_thumbnailStale = false;
     }
     return m_spreadThumbnailImage;
 }

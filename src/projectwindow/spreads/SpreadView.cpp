@@ -712,6 +712,7 @@ void SpreadView::updateCellsPositionsAnimated(bool animated)
         group->start(QAbstractAnimation::DeleteWhenStopped);
     } else {
         update();
+        thumbnailDidGoStale();
     }
 }
 

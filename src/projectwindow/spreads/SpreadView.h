@@ -40,8 +40,10 @@ class SpreadView final : public AnimatedTableViewCell,
     Q_OBJECT
 public:
     static constexpr const char *kReuseIdentifier = "cell";
-    /// The hint of the project window for an album whose company allows no designer.
-    static constexpr qint32 kDesignerNotAllowedHintType = 7;
+    /// Posted (object: the spreads list) once a cell has placed its frames anew, so the spread's
+    /// kept thumbnail no longer shows it.
+    static constexpr const char *kSpreadThumbnailDidChangeNotification =
+        "SpreadThumbnailDidChange";
 
     explicit SpreadView(const QString &reuseIdentifier, QWidget *parent = nullptr);
     ~SpreadView() override;
@@ -227,6 +229,10 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    /// Asks every frame for its picture now, read at once when the loader has none at hand.
+    void loadPicturesForThumbnail();
+    /// The kept thumbnail is out of date; the spreads list's watchers hear of it once.
+    void thumbnailDidGoStale();
     void bindFramesIfNeeded() const
     {
         if (!m_framesBound)
@@ -264,6 +270,8 @@ private:
     QGraphicsOpacityEffect *m_overlayEffect = nullptr;      // owned by the overlay
     QPointer<QPropertyAnimation> m_overlayFade;
     QImage m_spreadThumbnailImage;
+    bool m_thumbnailStale = true;
+    bool m_thumbnailNoticePending = false;
     ShadowView *m_shadowView = nullptr;
     DividerSpreadView *m_dividerSpreadView = nullptr;
     SpreadContentView *m_contentView = nullptr;

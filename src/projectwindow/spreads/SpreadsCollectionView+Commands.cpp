@@ -374,6 +374,10 @@ QList<SpreadsContextMenu::Item> SpreadsCollectionView::contextMenuItemsAtPoint(c
             m_parentWindow->deselectAllTimelineElements();
         AnimatedTableView::rightMouseUp({.position = point, .modifiers = {}});
     };
+    // On a selected spread the click is the spread's: the commands act on the selected spreads
+    // (their images included), so the spread menu with its enabling is the one shown.
+    if (clicked.view && m_selection.contains(clicked.cell->index()))
+        clicked = ClickedImage{.cell = clicked.cell};
     if (!clicked.view)
         baseRightClick();
     const SpreadBarView *bar = clicked.cell->spreadBar();

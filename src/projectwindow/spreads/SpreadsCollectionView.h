@@ -246,7 +246,7 @@ private:
         SpreadView *cell = nullptr;
         SpreadImageView *view = nullptr;
         qint64 index = -1;
-        TimelineElementPtr element;
+        TimelineElementPtr element = {};
         ImageResource *resource = nullptr;
     };
     ClickedImage clickedImageAt(const QPointF &point) const;

@@ -19,7 +19,7 @@ public:
     virtual void deselectGhostTimelineElements() = 0;
     /// The number of images dragged from the spreads (sizes the timeline's drop mark).
     virtual void setDraggingItems(quint64 count) { (void)count; }
-    virtual QImage createDragImageWithIndexes(const IndexSet &indexes, qint64 firstIndex)
+    virtual QImage createDragImageWithIndexes(const IndexSet &indexes, qint64 firstIndex) const
     {
         (void)indexes, (void)firstIndex;
         return {};

@@ -71,32 +71,10 @@ void SpreadsView::tableViewFinishDragingAtPoint(AnimatedTableView *, const QPoin
 
 void SpreadsView::tableViewShouldPaste(AnimatedTableView *)
 {
-    AlbumManager *album = albumManager();
-    const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard();
-    if (!album || !container)
-        return;
-    // Into the selected spread, after its last image; without one, into a new last spread.
-    const QList<qint64> selected = selectedSpreadIndexes();
-    const QList<SpreadElementPtr> &spreads = album->spreadsForCurrentPublishingDestination();
-    const qint64 timelineCount = album->arrayTimelineElements().size();
-    qint64 anchor = -1;
-    if (!selected.isEmpty() && selected.last() < spreads.size()) {
-        const QList<TimelineElementPtr> &elements = spreads.at(selected.last())->timelineElements();
-        if (!elements.isEmpty() && elements.last())
-            anchor = elements.last()->index();
-    }
-    if (anchor >= 0)
-        album->pasteboardContainerAddedToTimelineCellAtIndex(*container, anchor, false, true);
-    else
-        album->pasteboardContainerAddedToTimelineBetweenIndexes(
-            *container, LeftRightIndexes{.left = timelineCount - 1, .right = timelineCount}, true,
-            false);
-    if (m_parentWindow) {
-        m_parentWindow->updateTimelineView();
-        m_parentWindow->updateSpreadsView();
-        m_parentWindow->updateImagesBrowser();
-        m_parentWindow->updateStatusArea();
-    }
+    // The timeline pastes: before the first selected spread, else after the active one, and
+    // selects what it pasted.
+    if (m_timelineView)
+        m_timelineView->shouldPasteElementsFromLocalPasteboardAndAutoSelectCells(true);
 }
 
 void SpreadsView::tableViewDidExchangeCellsAtIndexesToIndexes(AnimatedTableView *tableView,

@@ -17,6 +17,7 @@
 #include <platform/KeyedArchive.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/timeline/TimelineViewInterface.h>
 #include <ui/controls/CustomSplitView.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SkinImages.h>
@@ -26,10 +27,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace {
-constexpr qint32 kSpreadsDesignerNotAllowedHint = SpreadView::kDesignerNotAllowedHintType;
-constexpr int kSpreadsHintTopEdge = 3;
 } // namespace
 
 SpreadsView::SpreadsView(QWidget *parent)
@@ -154,6 +154,25 @@ void SpreadsView::adjustImagesTableForCurrentZoom()
         m_parentWindow->scrollSyncHandler()->updateTimelineViewSyncAnimated(true);
 }
 
+QPoint SpreadsView::adjustScroll(const QPoint &current, const QPoint &proposed) const
+{
+    if (m_parentWindow && m_parentWindow->isPickingTemplateMode())
+        return current;
+    return QPoint(proposed.x(), SpreadsCollectionView::kVisibleTop);
+}
+
+void SpreadsView::wheelEvent(QWheelEvent *event)
+{
+    // A device that scrolls sideways still sends vertical swipes: the list scrolls only
+    // horizontally.
+    const QPoint current(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    AnimatedTableScrollView::wheelEvent(event);
+    const QPoint proposed(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint adjusted = adjustScroll(current, proposed);
+    horizontalScrollBar()->setValue(adjusted.x());
+    verticalScrollBar()->setValue(adjusted.y());
+}
+
 void SpreadsView::adjustGhostSpreadView()
 {
     m_spreadsTable->adjustGhostSpreadView();
@@ -250,12 +269,31 @@ void SpreadsView::setResponderToSpreadCollection()
         m_spreadsTable->setFocus(Qt::OtherFocusReason);
 }
 
-void SpreadsView::runSpreadCRUDOperation(qint32, const QList<qint64> &spreadIndexes)
+void SpreadsView::runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes)
 {
     IndexSet selection;
     for (qint64 index : spreadIndexes)
         selection.addIndex(index);
-    m_spreadsTable->selectCellsAtIndexes(selection);
+    // The grid's spreads become the list's for the command; the inspector keeps its summary.
+    m_spreadsTable->selectCellsAtIndexesNotifyDelegate(selection, false);
+    switch (operation) {
+    case SpreadOperationCut:
+        m_spreadsTable->cut();
+        break;
+    case SpreadOperationCopy:
+        m_spreadsTable->copy();
+        break;
+    case SpreadOperationPaste:
+        // The grid selects what it pasted itself.
+        if (m_timelineView)
+            m_timelineView->shouldPasteElementsFromLocalPasteboardAndAutoSelectCells(false);
+        break;
+    case SpreadOperationDelete:
+        m_spreadsTable->deleteSelection();
+        break;
+    default:
+        break;
+    }
 }
 
 QSizeF SpreadsView::sizeForTextFrameFromPasteboard(const DVTextFrame &textFrame) const
@@ -276,26 +314,16 @@ void SpreadsView::fromXMLElement(const XMLElement &) {}
 
 void SpreadsView::requestDesignerForSpread(qint64 spreadIndex)
 {
+    if (!m_parentWindow)
+        return;
     const AlbumManager *album = albumManager();
     const bool allowed =
         !album || AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign();
-    if (allowed && m_designerOpener) {
-        m_designerOpener(spreadIndex);
-        return;
-    }
-    QWidget *anchor = m_spreadsTable->cellAtIndex(spreadIndex);
-    showHintWithType(kSpreadsDesignerNotAllowedHint,
-                     anchor ? anchor : static_cast<QWidget *>(m_spreadsTable->ghostSpreadView()));
-}
-
-void SpreadsView::showHintWithType(qint32 hintType, QWidget *anchor)
-{
-    Q_EMIT hintRequested(hintType);
-    HintPopupViewController *controller = HintPopupViewController::instance(this);
-    controller->setHintPopupType(hintType);
-    controller->showHintForActionName(QStringLiteral("DesignerNotAvailable"), anchor,
-                                      kSpreadsHintTopEdge);
-    addHintPopupViewController(controller);
+    // The company's own notice, not a popover of the hints' layouts (whose type 7 is another).
+    if (!allowed)
+        m_parentWindow->showHintWithType(AlbumManager::HintDesignerDisallowed);
+    else
+        m_parentWindow->designerViewAppearingAnimation(spreadIndex);
 }
 
 void SpreadsView::addHintPopupViewController(HintPopupViewController *controller)

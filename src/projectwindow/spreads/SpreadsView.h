@@ -62,21 +62,14 @@ public:
     SpliterResizer *bottomSplitterResizer() const { return m_bottomSplitterResizer; }
     bool disableUpdate() const { return m_disableUpdate; }
     bool isHideArrow() const { return m_isHideArrow; }
-    void recalculateSpliterResizerPosition();
+    void recalculateSpliterResizerPosition() override;
     void adjustGhostSpreadView();
-    /// A still image of the spread's cell; null for -1 or without a cell.
-    QImage getCachedViewImageFroActiveSpreadWithIndex(qint64 index);
-    /// The content frame of the spread's cell (else the ghost slot's) in `view`'s coordinates.
-    QRectF getActiveCellFrameWithIndex(qint64 index, QWidget *view);
+    QImage getCachedViewImageFroActiveSpreadWithIndex(qint64 index) override;
+    QRectF getActiveCellFrameWithIndex(qint64 index, QWidget *view) override;
 
-    /// Opens the designer for the spread (-1: a new empty spread) when the album allows custom
-    /// design and a designer is there; otherwise the company's hint.
+    /// Opens the designer in the window for the spread (-1: a new empty spread) when the album
+    /// allows custom design; otherwise the window shows the company's notice.
     void requestDesignerForSpread(qint64 spreadIndex);
-    /// Opens the designer; without one the designer-not-allowed hint is shown instead.
-    void setDesignerOpener(std::function<void(qint64 spreadIndex)> opener)
-    {
-        m_designerOpener = std::move(opener);
-    }
     /// The picture a frame of a cell shows for an image (its small cached version).
     QImage pictureForUUID(const QString &uuid) const;
     bool isImageAvailable(const QString &uuid) const;
@@ -190,7 +183,7 @@ public:
     IndexSet selectedTimelineIndexesForRelatedSpreads() const;
     SpreadView *spreadViewAtIndex(qint64 index) const;
     void selectImageWithUUID(const QString &uuid, qint64 spreadIndex, bool selectTimelineElement);
-    void selectImageRelatedToTimelineUUID(const QString &uuid);
+    void selectImageRelatedToTimelineUUID(const QString &uuid) override;
     void syncSelectedImagesOnSpreadWithTimeline();
     void hideSelectionForImagesWithTimelineIndexes(bool hide, const IndexSet &timelineIndexes,
                                                    bool animated);
@@ -271,16 +264,16 @@ public:
     bool syncIsCellShownAtIndex(qint64 index) const override;
     double syncTotalCellWidth() const override;
 
-Q_SIGNALS:
-    /// The designer-not-allowed hint (or another window hint) is due.
-    void hintRequested(qint32 hintType);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
+    /// Where a scroll from `current` to `proposed` may go: the row stays at its top inset, and
+    /// does not move at all while a template is being picked.
+    QPoint adjustScroll(const QPoint &current, const QPoint &proposed) const;
     bool isOwnTable(const AnimatedTableView *tableView) const { return tableView == m_spreadsTable; }
     bool isOwnWindowSource(const QObject *source) const;
     void runFileImport(const QStringList &paths,
@@ -290,7 +283,6 @@ private:
     /// `index` that the setting asks for.
     void spreadCountDidChangeScrollingTo(qint64 index, bool suppressSync);
     void updateDropStatus(qint32 state, const std::optional<QString> &info);
-    void showHintWithType(qint32 hintType, QWidget *anchor);
     void paintBackground(QPainter &painter, const QRectF &dirty) const;
     QSizeF albumOutputSize() const;
 
@@ -306,7 +298,6 @@ private:
     bool m_reloadBindsCells = false;
     FVProjectWindow *m_parentWindow = nullptr;          // not owned
     TimelineViewInterface *m_timelineView = nullptr;    // not owned
-    std::function<void(qint64)> m_designerOpener;
     SelectedImageRecords m_selectedItemsArray;
     bool m_shouldDisableTemplateSwitching = false;
     QTimer m_enableTemplateSwitchingTimer;

@@ -1,5 +1,7 @@
 #pragma once
+#include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -77,7 +79,13 @@ public:
     /// Drops the images onto the spread as a drop on its cell; without a cell, at the end of the
     /// list, which makes a new spread.
     virtual void addImageUUIDs(const QStringList &uuids, qint64 spreadIndex) = 0;
-    /// The inspector's spread grid commands: 0 cut, 1 copy, 2 paste, 3 delete.
+    /// The inspector's spread grid commands, by their codes.
+    enum SpreadOperation : qint32 {
+        SpreadOperationCut = 0,
+        SpreadOperationCopy = 1,
+        SpreadOperationPaste = 2,
+        SpreadOperationDelete = 3,
+    };
     virtual void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes) = 0;
     /// The size, in template units, a pasted text frame needs for its text.
     virtual QSizeF sizeForTextFrameFromPasteboard(const DVTextFrame &textFrame) const = 0;
@@ -92,6 +100,24 @@ public:
     {
         (void)hide, (void)timelineIndexes, (void)animated;
     }
+
+    // The designer's transitions
+    /// A still image of the spread's cell; null for -1 or without a cell.
+    virtual QImage getCachedViewImageFroActiveSpreadWithIndex(qint64 index)
+    {
+        (void)index;
+        return {};
+    }
+    /// The content frame of the spread's cell (else the ghost slot's) in `view`'s coordinates.
+    virtual QRectF getActiveCellFrameWithIndex(qint64 index, QWidget *view)
+    {
+        (void)index, (void)view;
+        return {};
+    }
+    /// Selects the image of the timeline element on its spread's cell.
+    virtual void selectImageRelatedToTimelineUUID(const QString &uuid) { (void)uuid; }
+    /// Puts the bottom grip where the panel's height says again.
+    virtual void recalculateSpliterResizerPosition() {}
 
     virtual QString asXMLString() const = 0;
     virtual void fromXMLElement(const XMLElement &element) = 0;

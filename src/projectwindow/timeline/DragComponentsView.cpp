@@ -6,8 +6,10 @@ DragComponentsView::DragComponentsView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    // A child drawn over the window: what it does not paint stays the window's.
+    // A child drawn over the window: what it does not paint stays the window's; a pile made
+    // off screen for a drag image is transparent around its thumbnails.
     setAutoFillBackground(false);
+    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void DragComponentsView::updateFromArrayOfImages(const QList<QImage> &images)
@@ -41,18 +43,6 @@ void DragComponentsView::drawStack(QPainter &painter) const
         painter.drawImage(QRectF(QPointF(origin.x(), height() - origin.y() - size.height()), size),
                           image);
     }
-}
-
-QImage DragComponentsView::cacheImageWithOpacity(qreal opacity) const
-{
-    const qreal ratio = devicePixelRatioF();
-    QImage picture((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setOpacity(opacity);
-    drawStack(painter);
-    return picture;
 }
 
 void DragComponentsView::paintEvent(QPaintEvent *)

@@ -20,8 +20,6 @@ public:
     qreal opacity() const { return m_opacity; }
     /// The top-left corner of each image, in drawing order.
     static QList<QPointF> stackOrigins(qsizetype count);
-    /// The pile drawn into a transparent picture of the view's size, at `opacity`.
-    QImage cacheImageWithOpacity(qreal opacity) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

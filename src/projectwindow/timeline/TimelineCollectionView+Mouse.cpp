@@ -80,6 +80,12 @@ void TimelineCollectionView::mouseDown(const TableMouseEvent &event)
             const bool toggled = addDividierWithEvent(event);
             if (!cellAtPoint(p) && !toggled)
                 deselectAllCellsNotifyingWhenNoSpreadSelected();
+            // The usage log behind the timeline's hints: cuts made, and the cuts hint at a
+            // selection.
+            if (toggled && m_parentWindow)
+                m_parentWindow->logMakingCutInTimeline();
+            if (cellAtPoint(p) && m_parentWindow)
+                m_parentWindow->logSelectingTimelineElementAndShowHintRelativeToView(m_panel);
             if (!isPointBelongsToSelectedSpreadArea(p) && m_panel && m_panel->spreadsView())
                 m_panel->spreadsView()->deselectAllSpreads();
         }

@@ -207,6 +207,8 @@ void TimelineCollectionView::paste(bool autoSelectCells)
             if (m_parentWindow) {
                 m_parentWindow->updateSpreadsView();
                 m_parentWindow->updateContextView();
+                // Photos a cut had left unused are placed again.
+                m_parentWindow->updateImagesBrowser();
             }
             targetIndex += 1;
         } else if (local) {
@@ -236,6 +238,8 @@ void TimelineCollectionView::paste(bool autoSelectCells)
             if (m_parentWindow) {
                 m_parentWindow->updateSpreadsView();
                 m_parentWindow->updateContextView();
+                // Photos a cut had left unused are placed again.
+                m_parentWindow->updateImagesBrowser();
             }
             targetIndex += 1;
         } else if (local) {

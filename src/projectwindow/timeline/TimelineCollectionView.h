@@ -6,6 +6,7 @@
 
 #include <images/ImageResource.h>
 
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
 
@@ -192,6 +193,11 @@ protected:
     void leaveEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    /// Select All selects this panel's cells, not the main menu's spreads.
+    bool takesKeyBeforeMenus(const QKeyEvent &event) const override
+    {
+        return event.matches(QKeySequence::SelectAll);
+    }
     void keyReleaseEvent(QKeyEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

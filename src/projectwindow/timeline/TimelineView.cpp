@@ -7,6 +7,7 @@
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <document/FVProjectDocument.h>
+#include <foundation/ViewImage.h>
 #include <images/ImageResource.h>
 #include <images/ImageVersionBuilder.h>
 #include <images/ImagesManager.h>
@@ -485,6 +486,12 @@ TimelineElementPtr TimelineView::selectedTimelineElement() const
     return elementAt(selection.firstIndex());
 }
 
+QString TimelineView::selectedTimelineElementUUID() const
+{
+    const TimelineElementPtr element = selectedTimelineElement();
+    return element ? element->uuid() : QString();
+}
+
 void TimelineView::sendNotificationAboutSelectionUpdate()
 {
     m_timelineTable->notifyDelegateAboutChangedSelection();
@@ -581,12 +588,14 @@ QImage TimelineView::createDragImageWithIndexes(const IndexSet &indexes, qint64 
     DragComponentsView pile;
     pile.resize(int(maxWidth + offset), int(maxHeight + offset));
     pile.updateFromArrayOfImages(images);
-    return pile.cacheImageWithOpacity(0.35);
+    // The pile is made faint as one picture: thumbnails faded one by one add up where they
+    // overlap.
+    return ViewImage::cacheImageWithOpacity(&pile, 0.35);
 }
 
-void TimelineView::setDraggingItems(qint64 count)
+void TimelineView::setDraggingItems(quint64 count)
 {
-    m_timelineTable->setDraggingItems(count);
+    m_timelineTable->setDraggingItems(qint64(count));
 }
 
 void TimelineView::spreadViewDraggingSessionMovedToPoint(const std::optional<QPoint> &windowPoint)

@@ -2,6 +2,7 @@
 #include "TimelineCollectionView.h"
 #include "TimelineElementViewDelegate.h"
 #include <projectwindow/TimelineSyncStrip.h>
+#include <projectwindow/spreads/SpreadsTimelineOperations.h>
 #include "TimelineViewInterface.h"
 
 #include <album/AlbumManagerTimelineViewDelegate.h>
@@ -46,7 +47,8 @@ class TimelineView final : public AnimatedTableScrollView,
                            public AnimatedTableViewMouseDragDelegate,
                            public AlbumManagerTimelineViewDelegate,
                            public TimelineCollectionViewDelegate,
-                           public TimelineElementViewDelegate
+                           public TimelineElementViewDelegate,
+                           public SpreadsTimelineOperations
 {
     Q_OBJECT
 public:
@@ -75,10 +77,10 @@ public:
     void setSpreadsPeer(TimelineSpreadsViewPeer *peer) { m_spreadsPeer = peer; } // not owned
     float rowHeight() const { return m_rowHeight; }
     bool disableUpdates() const { return m_disableUpdates; }
-    void setDisableUpdates(bool disable) { m_disableUpdates = disable; }
+    void setDisableUpdates(bool disable) override { m_disableUpdates = disable; }
     SpliterResizer *topSplitterResizer() const { return m_topSplitterResizer; }
     SpliterResizer *bottomSplitterResizer() const { return m_bottomSplitterResizer; }
-    void recalculateSpliterResizerPosition();
+    void recalculateSpliterResizerPosition() override;
     /// The point (strip coordinates) lies on the top grip, taken the strip's width.
     bool isMouseOnSplitter(const QPointF &stripPoint) const;
     /// The thumbnail size a cell is laid out with: the small version's size from the image's
@@ -87,18 +89,19 @@ public:
 
     // Selection and the spreads list
     void updateSelectionInSpreadView(const IndexSet &indexes);
-    void updateSpreadSelectionWithTimelineIndexes(const IndexSet &indexes);
-    void deselectGhostTimelineElements();
-    void selectTimelineElement(const TimelineElementPtr &element);
+    void updateSpreadSelectionWithTimelineIndexes(const IndexSet &indexes) override;
+    void deselectGhostTimelineElements() override;
+    void selectTimelineElement(const TimelineElementPtr &element) override;
     void selectImageWithUUID(const QString &uuid);
     TimelineElementPtr selectedTimelineElement() const;
-    void sendNotificationAboutSelectionUpdate();
+    QString selectedTimelineElementUUID() const override;
+    void sendNotificationAboutSelectionUpdate() override;
     /// The inspector's user info for a selection (what "PreviewShouldUpdateImage" carries).
     QVariantMap previewUserInfoForSelection(const IndexSet &indexes) const;
     /// The stacked drag image of the dragged cells, with the cell under the pointer on top;
     /// null without a cell to show.
-    QImage createDragImageWithIndexes(const IndexSet &indexes, qint64 firstIndex) const;
-    void setDraggingItems(qint64 count);
+    QImage createDragImageWithIndexes(const IndexSet &indexes, qint64 firstIndex) const override;
+    void setDraggingItems(quint64 count) override;
     /// An item dragged from another view is at the window point; null: the pointer's position.
     void spreadViewDraggingSessionMovedToPoint(const std::optional<QPoint> &windowPoint = {});
     void spreadViewFinishedDraggingSession();
@@ -111,7 +114,7 @@ public:
 
     // Drops and pastes into the album (TimelineView+Drops.cpp)
     /// Asks, unless the setting allows it, whether images already placed may come again.
-    bool allowDroppingWithUUIDS(const QStringList &uuids);
+    bool allowDroppingWithUUIDS(const QStringList &uuids) override;
     /// The identifiers in the image browser's order; unknown ones are left out.
     QStringList sortedUUIDs(const QStringList &uuids) const;
     void updateUIElements();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class CustomSplitView;
 class FVProjectWindow;
@@ -48,6 +49,8 @@ public:
     virtual void deselectAllCellsAndNotifySelectionChange(bool notify) = 0;
     /// True when cells were selected (they are deselected now).
     virtual bool deselectTimelineElements() = 0;
+    /// The identifier of the first selected element; empty without a selection.
+    virtual QString selectedTimelineElementUUID() const { return QString(); }
     /// Deletes the selected cells as its delete command does; false when none was selected.
     virtual bool removeSelectedTimelineElementsInSpreadWithIndex(qint64 spreadIndex) = 0;
 
@@ -61,6 +64,20 @@ public:
     virtual void shouldPasteElementsFromLocalPasteboardAndAutoSelectCells(bool autoSelect)
     {
         (void)autoSelect;
+    }
+
+    // While the designer opens and closes
+    /// While set the timeline does not update.
+    virtual void setDisableUpdates(bool disable) { (void)disable; }
+    /// Puts the grips where the panel's height says again.
+    virtual void recalculateSpliterResizerPosition() {}
+    /// Tells the inspector which cells are selected.
+    virtual void sendNotificationAboutSelectionUpdate() {}
+    /// The question before images already placed are placed again; true to go on.
+    virtual bool allowDroppingWithUUIDS(const QStringList &uuids)
+    {
+        (void)uuids;
+        return true;
     }
 
     // The older project form

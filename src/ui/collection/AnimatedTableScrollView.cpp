@@ -79,16 +79,8 @@ void AnimatedTableScrollView::tile()
 bool AnimatedTableScrollView::event(QEvent *event)
 {
     const bool handled = QScrollArea::event(event);
-    switch (event->type()) {
-    case QEvent::Resize:
-    case QEvent::LayoutRequest:
-    case QEvent::StyleChange:
-    case QEvent::Show:
+    if (ScrollViewScrollbar::isTilingEvent(event))
         tile();
-        break;
-    default:
-        break;
-    }
     return handled;
 }
 

@@ -115,6 +115,16 @@ void AnimatedTableView::showQuickLookPanel()
     panel->makeKeyAndOrderFront();
 }
 
+bool AnimatedTableView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride
+        && takesKeyBeforeMenus(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void AnimatedTableView::keyPressEvent(QKeyEvent *event)
 {
     if (event->text() == QLatin1String(" ") && event->modifiers() == Qt::NoModifier &&

@@ -390,6 +390,10 @@ public:
     }
 
 protected:
+    /// A key the table takes before the menus' shortcuts see it, so that the focused panel acts
+    /// on it (Select All in a grid that also has a menu item on the same key).
+    virtual bool takesKeyBeforeMenus(const QKeyEvent &) const { return false; }
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

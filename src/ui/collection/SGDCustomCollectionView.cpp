@@ -148,8 +148,9 @@ qint64 SGDCustomCollectionView::columnsForWidth(qreal width)
 QSizeF SGDCustomCollectionView::itemSizeForWidth(qreal width, double ratio)
 {
     const qint64 columns = columnsForWidth(width);
+    // (0, 0), not an invalid size: owners multiply it into their own heights.
     if (columns <= 0)
-        return {};
+        return QSizeF(0, 0);
     const qreal w = std::floor(width / qreal(columns));
     const double shape = ratio > 0 ? ratio : kDefaultWidthToHeightScaleRatio;
     const qreal h = std::floor((w - kItemPadding) / shape + kItemPadding);
@@ -161,14 +162,14 @@ QSizeF SGDCustomCollectionView::gridSizeForFrame(const QRectF &frame) const
     const qint64 count = m_content.size();
     const qint64 columns = columnsForWidth(frame.width());
     if (count == 0 || columns <= 0)
-        return {};
+        return QSizeF(0, 0);
     return QSizeF(qreal(columns), qreal((count + columns - 1) / columns));
 }
 
 QSizeF SGDCustomCollectionView::cellSizeForFrame(const QRectF &frame) const
 {
     if (m_content.isEmpty())
-        return {};
+        return QSizeF(0, 0);
     return itemSizeForWidth(frame.width(), m_widthToHeightScaleRatio);
 }
 

@@ -10,9 +10,16 @@ void SpredGridController::setItems(const QList<SGDCollectionItemObjectPtr> &item
         setSpreadGridObjects(items);
         return;
     }
+    // The spreads list clears a spread's changed flag once its own thumbnail is redrawn, which
+    // can come before the grid asks (a reopened project draws its spreads after the grid's
+    // first fill): a record whose spread or picture differs from the shown one is new as well.
     for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i) && items.at(i)->wasChanged())
-            replaceObjectInSpreadGridObjectsAtIndex(quint64(i), items.at(i));
+        const SGDCollectionItemObjectPtr &item = items.at(i);
+        const SGDCollectionItemObjectPtr &shown = m_objects.at(i);
+        if (item
+            && (item->wasChanged() || !shown || shown->objUUID() != item->objUUID()
+                || shown->objImgData() != item->objImgData()))
+            replaceObjectInSpreadGridObjectsAtIndex(quint64(i), item);
     }
 }
 

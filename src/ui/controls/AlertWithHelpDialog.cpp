@@ -9,6 +9,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// Button and check box titles carry company names and other texts as they are: an "&" is no
+// keyboard mnemonic there.
+QString literalTitle(QString title)
+{
+    return title.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+} // namespace
+
 AlertWithHelpDialog::AlertWithHelpDialog(QWidget *parent)
     : QMessageBox(parent)
 {
@@ -65,14 +76,14 @@ std::unique_ptr<AlertWithHelpDialog> AlertWithHelpDialog::alertForRequest(
             request.suppressionButtonTitle.isEmpty()
                 ? LocalizedStrings::text(QStringLiteral("AlertSuppressionButtonTitle"))
                 : request.suppressionButtonTitle;
-        alert->setCheckBox(new QCheckBox(title, alert.get()));
+        alert->setCheckBox(new QCheckBox(literalTitle(title), alert.get()));
     }
     return alert;
 }
 
 void AlertWithHelpDialog::addAlertButton(const QString &title)
 {
-    QPushButton *button = addButton(title, QMessageBox::AcceptRole);
+    QPushButton *button = addButton(literalTitle(title), QMessageBox::AcceptRole);
     if (m_alertButtons.isEmpty())
         setDefaultButton(button);
     m_alertButtons.append(button);
@@ -83,7 +94,7 @@ void AlertWithHelpDialog::addAlertButton(const QString &title)
 void AlertWithHelpDialog::addHelpButton(const QString &title, const QUrl &url)
 {
     m_helpUrl = url;
-    QPushButton *button = addButton(title, QMessageBox::HelpRole);
+    QPushButton *button = addButton(literalTitle(title), QMessageBox::HelpRole);
     // Return must never open a web page: the help button is pressed on purpose only, and it
     // does not become the default when it has the focus.
     button->setAutoDefault(false);

@@ -62,23 +62,17 @@ QRectF CustomImageCell::fillRect(const QRectF &frame)
 {
     const float q = imageCellRatio(m_originalImageSize);
     const double t = m_individualBleed > 0 ? m_individualBleed : m_individualTrim;
-    double w = frame.width() + 2 * t;
-    double h = w / q;
-    // The frame's own height, without the margins.
-    if (frame.height() > h) {
-        h = frame.height() + 2 * t;
-        w = h * q;
-    }
+    const QSizeF cover = CropingUtilities::coverSize(frame.size(), q, t);
     if (m_zoomScale == 0)
         m_zoomScale = 1.0;
     // A view given no parent frame tilts against its own frame's proportions.
     const QRectF tiltFrame = imageCellHasSize(m_parentFrame) ? m_parentFrame : frame;
-    const double s = imageCellHasSize(tiltFrame)
-                         ? CropingUtilities::rectScaleForTiltWithFrame(tiltFrame, m_rotateAngle)
-                         : 1.0;
-    const double k = m_zoomScale + (s - 1);
-    w *= k;
-    h *= k;
+    const double k =
+        imageCellHasSize(tiltFrame)
+            ? CropingUtilities::zoomScaleWithTilt(m_zoomScale, tiltFrame, m_rotateAngle)
+            : m_zoomScale;
+    const double w = cover.width() * k;
+    const double h = cover.height() * k;
     double x = frame.x() + frame.width() / 2 - w / 2;
     double y = frame.y() + frame.height() / 2 - h / 2;
     x += frame.width() * m_originOffset.x();

@@ -25,15 +25,6 @@ namespace {
 // Selection borders use the colour of standard label 3.
 constexpr qint64 kImageViewSelectionColorType = 3;
 
-QColor imageViewMix(const QColor &from, const QColor &to, double progress)
-{
-    const auto mix = [progress](double a, double b) { return a + (b - a) * progress; };
-    return QColor::fromRgbF(float(mix(from.redF(), to.redF())),
-                            float(mix(from.greenF(), to.greenF())),
-                            float(mix(from.blueF(), to.blueF())),
-                            float(mix(from.alphaF(), to.alphaF())));
-}
-
 } // namespace
 
 std::optional<Qt::DropAction>

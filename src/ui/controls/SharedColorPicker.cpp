@@ -98,6 +98,12 @@ void SharedColorPicker::ensurePopup()
     m_dialog->setWindowFlags(Qt::Widget);
     layout->addWidget(m_dialog);
     connect(m_dialog, &QColorDialog::currentColorChanged, this, [this] { userPickedColor(); });
+    // Escape (or Return) ends the embedded dialog, which hides itself inside the popup: the
+    // popup goes with it, and the dialog is back for the next showing.
+    connect(m_dialog, &QDialog::finished, this, [this] {
+        close();
+        m_dialog->setVisible(true);
+    });
     setColorLists(m_colorLists);
 }
 

@@ -8,7 +8,8 @@
 
 #include <QMimeData>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DVDropManagerTestLocal {
 
 class ScopedOptionKeyAction
 {
@@ -59,7 +60,9 @@ protected:
     QStringList placed;
 };
 
-} // namespace
+} // namespace DVDropManagerTestLocal
+
+using namespace DVDropManagerTestLocal;
 
 TEST_F(DVDropManagerTest, OneImageFillsAnEmptyFrameAndReplacesAFilledOne)
 {
@@ -309,10 +312,12 @@ TEST_F(DVDropManagerTest, TargetFeedbackWhileDragging)
     const QPointF viewPoint = manager->scaleFrame(any->frame()).center();
     EXPECT_EQ(drops().uuidOfDropppedFrame(viewPoint), any->uuid());
     EXPECT_TRUE(drops().scaledFrameWhereFilesDropped(viewPoint));
-    if (horizontal)
+    if (horizontal) {
         EXPECT_TRUE(drops().isAllowedDropForFrameWithUUID(horizontal->uuid()));
-    if (vertical)
+    }
+    if (vertical) {
         EXPECT_FALSE(drops().isAllowedDropForFrameWithUUID(vertical->uuid()));
+    }
 
     // A frame already showing the dragged image is no target; nor is anything for two images.
     drops().createListOfDroppedFiles({any->imageFrame()->uuid()});

@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DVManagerTestLocal {
 
 class DVManagerTest : public DesignerModelTest
 {
@@ -32,7 +33,9 @@ protected:
     }
 };
 
-} // namespace
+} // namespace DVManagerTestLocal
+
+using namespace DVManagerTestLocal;
 
 TEST_F(DVManagerTest, CreationConvertsTheSpreadAndRecordsItsFrames)
 {

@@ -6,7 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DVPasteboardManagerTestLocal {
 
 class DVPasteboardManagerTest : public DesignerModelTest
 {
@@ -49,7 +50,9 @@ protected:
     QStringList placed;
 };
 
-} // namespace
+} // namespace DVPasteboardManagerTestLocal
+
+using namespace DVPasteboardManagerTestLocal;
 
 TEST_F(DVPasteboardManagerTest, CopyWithNothingSelectedWritesAnEmptyContainer)
 {

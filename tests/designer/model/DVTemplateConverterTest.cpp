@@ -8,7 +8,8 @@
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateTranslationUtilities.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DVTemplateConverterTestLocal {
 
 // An album whose first spread is a single page, with inner bleed at the fold.
 class DVTemplateConverterTest : public DesignerModelTest
@@ -48,7 +49,9 @@ LayoutFramePtr converterTestFrame(const QRectF &rect, qint64 order)
     return frame;
 }
 
-} // namespace
+} // namespace DVTemplateConverterTestLocal
+
+using namespace DVTemplateConverterTestLocal;
 
 TEST_F(DVTemplateConverterTest, SpreadOpensWithItsElementsCropsTextFramesAndGuides)
 {
@@ -309,12 +312,14 @@ TEST(DVBackgroundFrameTest, CountsLeaveTheBackgroundFrameOut)
     // A reading order that leaves a frame out keeps the order.
     RearrangementResult partial;
     partial.distance = 1;
-    partial.rearrages = {ImageMove{.index = 0, .newIndex = 1}, ImageMove{.index = 1, .newIndex = 0}};
+    partial.rearrages = {ImageMove{.index = 0, .newIndex = 1, .content = std::nullopt},
+                         ImageMove{.index = 1, .newIndex = 0, .content = std::nullopt}};
     const QList<LayoutFramePtr> order = layout.arrayFrames();
     EXPECT_FALSE(DVTemplateConverter::sortFramesInTemplateLayout(layout, partial));
     EXPECT_EQ(layout.arrayFrames(), order);
     RearrangementResult swap = partial;
-    swap.rearrages.append({ImageMove{.index = 2, .newIndex = 3}, ImageMove{.index = 3, .newIndex = 2}});
+    swap.rearrages.append({ImageMove{.index = 2, .newIndex = 3, .content = std::nullopt},
+                           ImageMove{.index = 3, .newIndex = 2, .content = std::nullopt}});
     EXPECT_TRUE(DVTemplateConverter::sortFramesInTemplateLayout(layout, swap));
     EXPECT_EQ(layout.arrayFrames(), (QList<LayoutFramePtr>{order.at(1), order.at(0), order.at(3), order.at(2)}));
 }

@@ -3,7 +3,8 @@
 #include <librarydb/TemplatePickingUtilities.h>
 #include <templates/LayoutFrame.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DVTemplateLayoutTestLocal {
 
 struct LayoutRecorder final : DVTemplateLayoutDelegate
 {
@@ -69,7 +70,9 @@ protected:
     LayoutRecorder recorder;
 };
 
-} // namespace
+} // namespace DVTemplateLayoutTestLocal
+
+using namespace DVTemplateLayoutTestLocal;
 
 TEST_F(DVTemplateLayoutTest, ImageFrameLimitCountsFramesWithAnImageAndEmptyFrames)
 {
@@ -267,20 +270,22 @@ TEST_F(DVTemplateLayoutTest, RearrangementAppliesOnlyAsAPermutationOfTheImageFra
 
     RearrangementResult partial;
     partial.distance = 2;
-    partial.rearrages = {ImageMove{.index = 0, .newIndex = 1}, ImageMove{.index = 1, .newIndex = 0}};
+    partial.rearrages = {ImageMove{.index = 0, .newIndex = 1, .content = std::nullopt},
+                         ImageMove{.index = 1, .newIndex = 0, .content = std::nullopt}};
     LogCapture log;
     EXPECT_FALSE(layout.sortFramesWithRearrange(partial));
     EXPECT_TRUE(log.contains(QStringLiteral("arrays are corrupted")));
     EXPECT_EQ(layout.frames(), (QList<DVObjectPtr>{a, text, b, c}));
 
     RearrangementResult twice = partial;
-    twice.rearrages.append(ImageMove{.index = 2, .newIndex = 1});
+    twice.rearrages.append(ImageMove{.index = 2, .newIndex = 1, .content = std::nullopt});
     EXPECT_FALSE(layout.sortFramesWithRearrange(twice));
 
     RearrangementResult rotate;
     rotate.distance = 4;
-    rotate.rearrages = {ImageMove{.index = 0, .newIndex = 2}, ImageMove{.index = 1, .newIndex = 0},
-                        ImageMove{.index = 2, .newIndex = 1}};
+    rotate.rearrages = {ImageMove{.index = 0, .newIndex = 2, .content = std::nullopt},
+                        ImageMove{.index = 1, .newIndex = 0, .content = std::nullopt},
+                        ImageMove{.index = 2, .newIndex = 1, .content = std::nullopt}};
     EXPECT_TRUE(layout.sortFramesWithRearrange(rotate));
     EXPECT_EQ(layout.frames(), (QList<DVObjectPtr>{b, text, c, a}));
     EXPECT_EQ(layout.arrayFrames(),

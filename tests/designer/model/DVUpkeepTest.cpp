@@ -2,7 +2,8 @@
 
 #include <templates/LayoutFrame.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace DVUpkeepTestLocal {
 
 class DVUpkeepTest : public DesignerModelTest
 {
@@ -52,7 +53,9 @@ protected:
     double gap = 0;
 };
 
-} // namespace
+} // namespace DVUpkeepTestLocal
+
+using namespace DVUpkeepTestLocal;
 
 TEST_F(DVUpkeepTest, BleedIsTakenOffAndPutBack)
 {

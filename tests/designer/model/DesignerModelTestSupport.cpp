@@ -190,7 +190,7 @@ DVManager &DesignerModelTest::open(qint64 index)
     EXPECT_TRUE(parameters) << error.message.toStdString();
     if (!parameters)
         throw std::runtime_error("no designer parameters");
-    manager = DVManager::create(std::move(parameters), testToolsFactory(), &error);
+    manager = DVManager::create(std::move(parameters), toolsFactory, &error);
     EXPECT_TRUE(manager) << error.message.toStdString();
     if (!manager)
         throw std::runtime_error("no designer model");

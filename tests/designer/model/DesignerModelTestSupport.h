@@ -84,6 +84,15 @@ public:
         addedTextFrames.append(frame);
     }
     void designerLayoutDidExeedFrameLimit(DVTemplateLayout *) override { ++frameLimitAlerts; }
+    void designerLayoutDidAllowEditingModeForFrames(DVTemplateLayout *,
+                                                    const QList<DVObjectPtr> &frames) override
+    {
+        editingRequests.append(frames);
+    }
+    void designerLayoutDidAllowSelectionForEvent(DVTemplateLayout *, const QEvent *) override
+    {
+        ++selectionRequests;
+    }
 
     // DVDropManagerDelegate
     void dropManagerShouldUpdateFrame(DVDropManager *, const DVFramePtr &frame) override
@@ -107,7 +116,9 @@ public:
     int layoutDeselections = 0;
     int smartGuideClears = 0;
     int frameLimitAlerts = 0;
+    int selectionRequests = 0;
     int verifications = 0;
+    QList<QList<DVObjectPtr>> editingRequests;
     QList<QStringList> duplicateQuestions;
     QList<DVObjectPtr> addedFrames;
     QList<DVObjectPtr> removedFrames;
@@ -213,5 +224,7 @@ protected:
     RecordingProjectWindow window;
     UndoManager visitUndo;
     RecordingCanvas canvas{document};
+    /// The tools `open` gives the visit.
+    DVToolsFactory toolsFactory = testToolsFactory();
     std::unique_ptr<DVManager> manager;
 };

@@ -26,7 +26,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageBrowserImportTestLocal {
 
 const QString kImportSRGBProfile = QStringLiteral("/usr/share/color/icc/colord/sRGB.icc");
 
@@ -143,7 +144,9 @@ protected:
     QString folder;
 };
 
-} // namespace
+} // namespace ImageBrowserImportTestLocal
+
+using namespace ImageBrowserImportTestLocal;
 
 TEST_F(ImageBrowserImportTest, ADroppedFolderImportsWithProgressThenRunsTheChecksInOrder)
 {

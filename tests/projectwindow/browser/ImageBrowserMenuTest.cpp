@@ -21,7 +21,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageBrowserMenuTestLocal {
 
 QStringList gridMenuRows(const QList<QAction *> &actions)
 {
@@ -82,14 +83,14 @@ protected:
 
     QStringList menuAt(const QPoint &point)
     {
-        grid->AnimatedTableView::rightMouseUp({.position = point});
+        grid->AnimatedTableView::rightMouseUp({.position = point, .modifiers = {}});
         grid->setTapedPoint(point);
         return gridMenuRows(grid->contextMenuItems());
     }
 
     void choose(const QPoint &point, const char *key)
     {
-        grid->AnimatedTableView::rightMouseUp({.position = point});
+        grid->AnimatedTableView::rightMouseUp({.position = point, .modifiers = {}});
         grid->setTapedPoint(point);
         QAction item(localized(key));
         item.setData(QString::fromLatin1(key));
@@ -106,7 +107,9 @@ protected:
     QList<QStringList> opened;
 };
 
-} // namespace
+} // namespace ImageBrowserMenuTestLocal
+
+using namespace ImageBrowserMenuTestLocal;
 
 TEST_F(ImageBrowserMenuTest, RowsFollowTheClickAndTheSelection)
 {
@@ -231,7 +234,8 @@ TEST_F(ImageBrowserMenuTest, MainMenuValidationFollowsTheTable)
         item.setChecked(true);
         item.setProperty(FVProjectWindow::kSelectorProperty, QString::fromLatin1(row.selector));
         EXPECT_EQ(grid->validateMenuItem(&item), std::optional<bool>(row.enabled));
-        if (QString::fromLatin1(row.selector).startsWith(QLatin1String("processFlip")))
+        if (QString::fromLatin1(row.selector).startsWith(QLatin1String("processFlip"))) {
             EXPECT_FALSE(item.isChecked());
+        }
     }
 }

@@ -34,11 +34,18 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <cmath>
+#include <cstdio>
+
+#include <algorithm>
+
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageBrowserPanelTestLocal {
 
 QDateTime panelDay(int day)
 {
@@ -113,7 +120,9 @@ protected:
     CategoriesCollectionView *bar = nullptr;
 };
 
-} // namespace
+} // namespace ImageBrowserPanelTestLocal
+
+using namespace ImageBrowserPanelTestLocal;
 
 TEST_F(ImageBrowserPanelTest, TheSliderAndTheNamesSwitchSetColumnsAndCells)
 {
@@ -166,6 +175,22 @@ TEST_F(ImageBrowserPanelTest, ChoosingACategoryTabShowsItsImages)
     EXPECT_TRUE(browser->selectGeneralCategories(2));
     EXPECT_EQ(browser->selectedGeneralCategories(), -1);
     EXPECT_TRUE(browser->arrayUUIDs().isEmpty());
+}
+
+// The bar paints all it covers: right of the last tab lies the panel's colour, not what an
+// earlier frame left there.
+TEST_F(ImageBrowserPanelTest, TheCategoryBarPaintsThePanelColourRightOfTheLastTab)
+{
+    QWidget *last = bar->cellAtIndex(bar->cellsCount() - 1);
+    ASSERT_NE(last, nullptr);
+    const int right = last->geometry().right();
+    ASSERT_LT(right + 10, bar->width()) << "the bar has room right of its tabs";
+    QImage stale(bar->size(), QImage::Format_ARGB32);
+    stale.fill(Qt::magenta);
+    bar->render(&stale, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint past(std::min(bar->width() - 1, right + 5), bar->height() / 2);
+    EXPECT_EQ(stale.pixelColor(past), ImageBrowserCollectionView::kPanelColor);
+    EXPECT_EQ(stale.pixelColor(bar->width() - 1, 0), ImageBrowserCollectionView::kPanelColor);
 }
 
 TEST_F(ImageBrowserPanelTest, TheFilterControlsNarrowTheGridAndClearTheSelection)
@@ -232,8 +257,9 @@ TEST_F(ImageBrowserPanelTest, RemovingACategoryAsksThreeWays)
         if (c.removed) {
             EXPECT_EQ(browser->selectedCategory(), 0);
             EXPECT_TRUE(bar->selection().contains(0));
-            if (c.imagesKept)
+            if (c.imagesKept) {
                 EXPECT_TRUE(project.image("img-00")->categoryName().isEmpty());
+            }
             // One undo brings back the category with its images.
             project.document.undoManager()->undo();
             browser->updateSubviews();
@@ -439,4 +465,58 @@ TEST_F(ImageBrowserPanelTest, SelectingImagesTellsTheInspector)
     grid->selectCellsAtIndexes(IndexSet{1, 2});
     EXPECT_EQ(posted.size(), before);
     browserWindow.window->setIsDesignerViewMode(false);
+}
+
+namespace {
+
+double relativeLuminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel))
+           + 0.0722 * channel(qBlue(pixel));
+}
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+TEST_F(ImageBrowserPanelTest, ASelectedNameReadsOnItsHighlight)
+{
+    // An image not in the album and a placed one, which the grid shows dimmed.
+    for (const QString &uuid : {QStringLiteral("img-00"), QStringLiteral("img-01")}) {
+        SCOPED_TRACE(uuid.toStdString());
+        const qsizetype index = browser->arrayUUIDs().indexOf(uuid);
+        ASSERT_GE(index, 0);
+        auto *cell = qobject_cast<ImageBrowserCollectionViewCell *>(grid->cellAtIndex(index));
+        ASSERT_NE(cell, nullptr);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, cell->mapTo(grid, cell->rect().center()));
+        ASSERT_TRUE(cell->selected());
+        const QImage shot = grid->grab(cell->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+        // The name line: the pill's colour is the commonest there, the text the farthest from it.
+        const qreal ratio = shot.devicePixelRatio();
+        const QRectF name = cell->nameRect();
+        ASSERT_FALSE(name.isEmpty());
+        QHash<QRgb, int> counts;
+        const QRect line(qRound(name.x() * ratio), qRound(name.y() * ratio),
+                         qRound(name.width() * ratio), qRound(name.height() * ratio));
+        for (int y = line.top(); y <= line.bottom() && y < shot.height(); ++y)
+            for (int x = line.left(); x <= line.right() && x < shot.width(); ++x)
+                ++counts[shot.pixel(x, y)];
+        QRgb pill = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(pill))
+                pill = it.key();
+        double best = 1.0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, contrastRatio(it.key(), pill));
+        EXPECT_GE(best, 4.5) << "pill " << std::hex << pill;
+    }
 }

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
+namespace ImageBrowserPipelineTestLocal {
 
 QDateTime pipelineDay(int day)
 {
@@ -54,7 +55,9 @@ protected:
     BrowserProject project;
 };
 
-} // namespace
+} // namespace ImageBrowserPipelineTestLocal
+
+using namespace ImageBrowserPipelineTestLocal;
 
 TEST_F(ImageBrowserPipelineTest, FiltersNarrowTheCategoryInOrder)
 {

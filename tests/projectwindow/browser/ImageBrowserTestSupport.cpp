@@ -65,8 +65,9 @@ void BrowserProject::add(const BrowserTestImage &spec)
     const bool portrait = count % 4 == 3;
     const QSize size = portrait ? QSize(200, 300) : QSize(300, 200);
     const QString path = QStringLiteral("%1/%2.jpg").arg(photoFolder(), spec.name);
-    if (spec.original)
+    if (spec.original) {
         EXPECT_TRUE(photo(count, size).save(path));
+    }
     image->setPathToOriginalFile(path);
     image->setOriginalImageSize(QSizeF(size) * 10);
     image->setPathToResourceFolder(photoFolder());

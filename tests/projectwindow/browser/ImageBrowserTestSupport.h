@@ -25,9 +25,9 @@ struct BrowserTestImage
     QString name;
     qint64 rating = 0;
     qint64 label = 0;
-    QString category;
-    QDateTime created;
-    QDateTime modified;
+    QString category = {};
+    QDateTime created = {};
+    QDateTime modified = {};
     /// Placed in the album (on the first spread).
     bool placed = false;
     /// The original file is written (else the image counts as missing).

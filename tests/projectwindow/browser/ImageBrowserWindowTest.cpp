@@ -22,10 +22,13 @@
 #include <ui/collection/DragPasteboard.h>
 #include <ui/controls/AddItemWithNameWindowController.h>
 #include <ui/controls/CustomImageView.h>
+#include <ui/controls/ConfirmButton.h>
+#include <ui/controls/CustomPopUpButton.h>
 #include <ui/controls/Popover.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
@@ -39,6 +42,9 @@
 #include <projectwindow/browser/ImageBrowserScrollView.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -204,4 +210,126 @@ TEST(ImageBrowserWindowTest, ImportFilterFileRemoveAndUndo)
     EXPECT_TRUE(browser->arrayUUIDs().contains(removed));
     QTRY_VERIFY_WITH_TIMEOUT(thumbnailsShown(grid), 10000);
     expectDrawn(browserWindow.window.get(), QStringLiteral("undone"));
+}
+
+namespace {
+
+/// How many pixels of the browser's top bar differ between what the screen shows and what the
+/// panel draws afresh: stale or doubled drawing on the screen shows up here.
+qsizetype staleBarPixels(QWidget *window, ImageBrowserView *browser, const QString &name)
+{
+    const QImage shown = shownImage(window).convertToFormat(QImage::Format_RGB32);
+    keep(shown, name);
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint origin = browser->mapTo(window, QPoint(0, 0));
+    const int barHeight = 40;
+    const QImage fresh = browser->grab(QRect(0, 0, browser->width(), barHeight))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    keep(fresh, name + QStringLiteral("-bar"));
+    const QRect onScreen(qRound(origin.x() * ratio), qRound(origin.y() * ratio), fresh.width(),
+                         fresh.height());
+    if (!shown.rect().contains(onScreen)) {
+        ADD_FAILURE() << "the bar lies outside the window picture";
+        return -1;
+    }
+    qsizetype differing = 0;
+    for (int y = 0; y < fresh.height(); ++y) {
+        for (int x = 0; x < fresh.width(); ++x) {
+            const QRgb a = fresh.pixel(x, y);
+            const QRgb b = shown.pixel(onScreen.x() + x, onScreen.y() + y);
+            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24
+                || std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+/// One visible copy of each bar control, none over another.
+void expectBarControlsOnce(ImageBrowserView *browser)
+{
+    const auto visible = [browser](auto *type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        qsizetype count = 0;
+        for (T *child : browser->findChildren<T *>()) {
+            if (child->isVisibleTo(browser))
+                ++count;
+        }
+        return count;
+    };
+    const qsizetype filters = browser->ratingView()->isVisibleTo(browser) ? 1 : 0;
+    EXPECT_EQ(visible(static_cast<RatingView *>(nullptr)), filters);
+    EXPECT_EQ(visible(static_cast<LabelsView *>(nullptr)), filters);
+    EXPECT_EQ(visible(static_cast<RatingButton *>(nullptr)), 5 * filters);
+    qsizetype sortButtons = 0;
+    for (QWidget *child : browser->findChildren<QWidget *>(QStringLiteral("sortImagesButton")))
+        sortButtons += child->isVisibleTo(browser) ? 1 : 0;
+    EXPECT_EQ(sortButtons, 1);
+    QList<QWidget *> controls;
+    const QList<QWidget *> bar = {browser->generalCategoriesButton(), browser->binsTextField(),
+                                  browser->filterTextField(), browser->sortImagesButton(),
+                                  browser->ratingView(), browser->labelsView()};
+    for (QWidget *control : bar) {
+        if (control->isVisibleTo(browser) && !control->geometry().isEmpty())
+            controls.append(control);
+    }
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        for (qsizetype j = i + 1; j < controls.size(); ++j) {
+            EXPECT_FALSE(controls.at(i)->geometry().intersects(controls.at(j)->geometry()))
+                << controls.at(i)->objectName().toStdString() << " over "
+                << controls.at(j)->objectName().toStdString();
+        }
+    }
+}
+
+} // namespace
+
+TEST(ImageBrowserWindowTest, BarDrawsEachControlOnceAfterTheInspectorButtonAndUndo)
+{
+    BrowserProject project;
+    DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
+    for (int i = 0; i < 6; ++i)
+        project.add({.uuid = QStringLiteral("BAR-%1").arg(i), .name = QStringLiteral("IMG_%1").arg(i),
+                     .rating = i == 0 ? 3 : 0, .label = i == 0 ? 2 : 0});
+    project.finish();
+    BrowserWindow browserWindow(project);
+    // A window of a laptop's width: with the inspector shown the browser is narrow.
+    browserWindow.open(QSize(1100, 900));
+    FVProjectWindow *window = browserWindow.window.get();
+    ImageBrowserView *browser = browserWindow.browser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(browser->ratingView()->isVisible()) << "rated photos show the filters";
+    expectBarControlsOnce(browser);
+    EXPECT_LE(staleBarPixels(window, browser, QStringLiteral("bar-opened")), 0);
+
+    // The inspector hidden and shown again: the browser widens and narrows under the bar.
+    for (const char *step : {"bar-inspector-hidden", "bar-inspector-shown"}) {
+        QTest::mouseClick(window->contextViewButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        expectBarControlsOnce(browser);
+        EXPECT_LE(staleBarPixels(window, browser, QString::fromLatin1(step)), 0) << step;
+    }
+
+    // The only rated image removed, which hides the filters, and brought back by undo.
+    const qsizetype rated = browser->arrayUUIDs().indexOf(QStringLiteral("BAR-0"));
+    ASSERT_GE(rated, 0);
+    QWidget *first = browser->imagesCollectionView()->cellAtIndex(rated);
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(browser->imagesCollectionView(), Qt::LeftButton, {},
+                      first->mapTo(browser->imagesCollectionView(), first->rect().center()));
+    QTest::keyClick(browser->imagesCollectionView(), Qt::Key_Delete);
+    ASSERT_EQ(project.document.imagesManager()->allImageUUIDs().size(), 5);
+    EXPECT_FALSE(browser->ratingView()->isVisible());
+    EXPECT_LE(staleBarPixels(window, browser, QStringLiteral("bar-removed")), 0);
+    project.document.undoManager()->undo();
+    ASSERT_EQ(project.document.imagesManager()->allImageUUIDs().size(), 6);
+    expectBarControlsOnce(browser);
+    EXPECT_LE(staleBarPixels(window, browser, QStringLiteral("bar-undone")), 0);
+
+    // A narrower window still: the controls from the right keep clear of those from the left.
+    window->resize(1000, 900);
+    QTRY_VERIFY_WITH_TIMEOUT(browser->width() < 700, 10000);
+    expectBarControlsOnce(browser);
+    EXPECT_LE(staleBarPixels(window, browser, QStringLiteral("bar-narrow")), 0);
 }

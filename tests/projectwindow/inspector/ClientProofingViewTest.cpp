@@ -27,8 +27,21 @@ using InspectorTest::RecordingProofingSectionDelegate;
 
 namespace {
 
+// The shared client watches the real service host; its first report (unreachable on a
+// machine without a network) would otherwise land in the middle of a case and undo what the
+// case posted. Once it has reported, it posts again only when the host's state changes.
+void letTheRealReachabilitySettle()
+{
+    static const bool settled = [] {
+        const FVWebAPI &api = FVWebAPI::sharedInstance();
+        return QTest::qWaitFor([&api] { return api.lastReachabilityStatus() != -1; }, 20'000);
+    }();
+    Q_UNUSED(settled)
+}
+
 void proofingSetReachable(bool reachable)
 {
+    letTheRealReachabilitySettle();
     NotificationCenter::defaultCenter().postNotification(QString::fromLatin1(
         reachable ? NotificationFVWebAPIReachable : NotificationFVWebAPINotReachable));
 }
@@ -165,19 +178,22 @@ TEST(ClientProofingViewTest, EachStateShowsItsPartsAtItsHeight)
         EXPECT_EQ(s.extraHeight(), row.extra);
         EXPECT_EQ(s.section.height(), int(s.section.maxViewHeigh()));
         EXPECT_EQ(s.section.messageTextField()->isVisibleTo(&s.section), row.messageKey != nullptr);
-        if (row.messageKey)
+        if (row.messageKey) {
             EXPECT_EQ(s.section.messageTextField()->text(), localized(row.messageKey));
+        }
         QLabel *picture = s.section.proofingImageView();
         EXPECT_EQ(picture->isVisibleTo(&s.section), row.picture);
         if (row.picture) {
             ASSERT_FALSE(picture->pixmap().isNull());
-            if (row.messageKey) // message pictures are centred on the section
+            if (row.messageKey) { // message pictures are centred on the section
                 EXPECT_NEAR(picture->x() + picture->width() / 2.0, s.section.width() / 2.0, 1.0);
+            }
         }
         EXPECT_EQ(s.section.loginProofingButton()->isVisibleTo(&s.section), row.login);
         EXPECT_EQ(s.section.loadingTextField()->isVisibleTo(&s.section), row.loadingText);
-        if (row.loadingText)
+        if (row.loadingText) {
             EXPECT_EQ(s.section.loadingTextField()->text(), localized("ClientProofingLoadingText"));
+        }
         EXPECT_EQ(s.pageShown(), row.page);
         if (row.page) {
             // Below the header, full width, in front of the section's own controls.
@@ -186,8 +202,9 @@ TEST(ClientProofingViewTest, EachStateShowsItsPartsAtItsHeight)
             EXPECT_EQ(s.section.children().last(), s.page.webViewWidget());
         }
         // A page that has not loaded is never placed.
-        if (!row.loaded)
+        if (!row.loaded) {
             EXPECT_FALSE(s.pageInSection());
+        }
     }
 }
 

@@ -181,6 +181,21 @@ TEST(ImageParametersViewTest, BorderTypedInAnotherUnitIsConvertedThenClamped)
     EXPECT_NEAR(f.delegate.last(QStringLiteral("changeWidth"))->value, 0, 1e-12);
 }
 
+// The box shows inches: a number typed without a unit is inches too, not points.
+TEST(ImageParametersViewTest, ABareNumberInTheBorderBoxTakesTheBoxsUnit)
+{
+    ParametersFixture f;
+    f.view.setDisplayUnitType(Utilities::UnitTypeInch);
+    f.view.setStrokeWidth(0);
+    CustomTextField *field = f.view.strokeWidthTextField();
+    ASSERT_EQ(field->text(), QStringLiteral("0 in"));
+    f.type(field, QStringLiteral("0.05"));
+    EXPECT_EQ(f.view.currentUnitType(), Utilities::UnitTypeInch);
+    EXPECT_EQ(field->text(), QStringLiteral("0.05 in"));
+    ASSERT_EQ(f.delegate.count(QStringLiteral("changeWidth")), 1);
+    EXPECT_NEAR(f.delegate.last(QStringLiteral("changeWidth"))->value, 0.05, 1e-6);
+}
+
 TEST(ImageParametersViewTest, BorderSliderWorksInWholePoints)
 {
     ParametersFixture f;

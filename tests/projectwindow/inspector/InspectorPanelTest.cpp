@@ -5,14 +5,17 @@
 #include "InspectorWindowFixture.h"
 
 #include "../../app/ScreenshotSupport.h"
+#include <RecordingAlertService.h>
 
 #include <projectwindow/inspector/ImageInfoView.h>
+#include <projectwindow/inspector/InspectorWindowActions.h>
 #include <projectwindow/inspector/ImageMetadataModel.h>
 #include <projectwindow/inspector/ImageParametersView.h>
 #include <projectwindow/inspector/MissingImageContextView.h>
 #include <projectwindow/inspector/PreviewSuperview.h>
 
 #include <album/AlbumManager.h>
+#include <album/AlbumProductDefinition.h>
 #include <designer/objects/DVImageFrame.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
@@ -430,4 +433,39 @@ TEST(InspectorWindowTest, ImageInTheInspectorZoomBorderUndoAndRelink)
     f.post({{QStringLiteral("selectionCount"), 2},
             {QStringLiteral("selectedTimelineElements"), QVariant::fromValue(IndexSet{0, 1})}});
     keep(shownImage(window), QStringLiteral("inspector-several"));
+}
+
+// A setting the album company locks says whose rule it is: the company's title is the
+// message and the hint stands under it.
+TEST(InspectorPanelTest, ALockedAdjustmentNamesTheCompanyAboveItsHint)
+{
+    InspectorWindowFixture f;
+    QVariantMap specification = f.album()->specificationsOptions();
+    specification.insert(QStringLiteral("company_name"), QStringLiteral("Harbor & Finch Bindery"));
+    f.album()->setSpecificationsOptions(specification);
+    const QString title = AlbumSpecification(f.album()->specificationsOptions())
+                              .createTitleForCompanyHints();
+    ASSERT_TRUE(title.startsWith(QStringLiteral("Harbor & Finch Bindery"))) << title.toStdString();
+    RecordingAlertService alerts;
+    ProjectWindowInspectorActions actions(f.window.window.get());
+    const struct
+    {
+        qint32 type;
+        const char *hint;
+    } cases[] = {
+        {AlbumManager::HintGapAdjustmentDisabled, "PopupHintGapAdjustmentDisabled"},
+        {AlbumManager::HintBackgroundColorAdjustmentDisabled,
+         "PopupHintBackgroundColorAdjustmentDisabled"},
+        {AlbumManager::HintBorderAdjustmentDisabled,
+         "PopupHintBorderColorAndWidthColorAdjustmentDisabled"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hint);
+        alerts.alerts.clear();
+        actions.showHintWithType(c.type);
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_EQ(alerts.alerts.first().messageText, title);
+        EXPECT_EQ(alerts.alerts.first().informativeText, localized(c.hint));
+        EXPECT_FALSE(alerts.alerts.first().showsSuppressionButton);
+    }
 }

@@ -7,6 +7,7 @@
 #include <foundation/DefaultsCenter.h>
 #include <platform/UserDefaults.h>
 #include <images/EXIFImporter.h>
+#include <images/ImageVersionBuilder.h>
 #include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
 #include <platform/NotificationCenter.h>
@@ -43,12 +44,21 @@ void writeInspectorPhoto(const QString &path, const QSize &size, const QColor &t
                         size.height() * 0.12);
     painter.end();
     EXPECT_TRUE(photo.save(path, "JPEG", 90)) << path.toStdString();
-    // The camera's own tags, written by ExifTool as a camera would.
+}
+
+// The camera's own tags, written by ExifTool as a camera would: one run for all the photos
+// (each run starts a Perl interpreter, which a loaded machine takes seconds for).
+void writeCameraTags(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
     const int code = QProcess::execute(
         QStringLiteral("exiftool"),
-        {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-Make=Camera Co"),
-         QStringLiteral("-Model=X100"), QStringLiteral("-DateTimeOriginal=2016:07:04 10:15:30"),
-         QStringLiteral("-ISO=200"), path});
+        QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                    QStringLiteral("-Make=Camera Co"), QStringLiteral("-Model=X100"),
+                    QStringLiteral("-DateTimeOriginal=2016:07:04 10:15:30"),
+                    QStringLiteral("-ISO=200")}
+            + paths);
     EXPECT_EQ(code, 0) << "exiftool";
 }
 
@@ -68,6 +78,8 @@ InspectorWindowFixture::InspectorWindowFixture(int realImages, bool openWindow)
     for (int i = 0; i < realImages; ++i)
         real.append(i);
     real.append(9); // the first image not placed yet
+    QList<ImageResourcePtr> photographed;
+    QStringList paths;
     for (const int i : real) {
         const ImageResourcePtr image =
             images->dictImageResources().value(QStringLiteral("image-%1").arg(i));
@@ -81,8 +93,19 @@ InspectorWindowFixture::InspectorWindowFixture(int realImages, bool openWindow)
         image->setOriginalExtension(QStringLiteral("jpg"));
         image->setPathToResourceFolder(QDir(resources).filePath(image->uuid()));
         image->setOriginalImageSize(QSizeF(size));
-        EXPECT_EQ(image->createResources(), 0) << path.toStdString();
+        photographed.append(image);
+        paths.append(path);
         batch.append({image->uuid(), image->name(), path});
+    }
+    writeCameraTags(paths);
+    for (const ImageResourcePtr &image : std::as_const(photographed)) {
+        // The versions as an import builds them; the inspector shows no faces, and looking for
+        // them took most of the fixture's time.
+        image->beginVersionBuild();
+        ImageVersionJob job = image->versionJob();
+        job.detectFaces = false;
+        EXPECT_EQ(image->applyVersionResult(ImageVersionBuilder::build(job)), 0)
+            << image->pathToOriginalFile().toStdString();
     }
     // The checked metadata fields come from the program's resource, as at launch.
     DefaultsCenter launch(UserDefaults::standardUserDefaults());

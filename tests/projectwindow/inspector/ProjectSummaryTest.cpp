@@ -274,6 +274,34 @@ TEST(SpreadGridViewTest, CountLineBadgesAndReorderWithUndo)
     EXPECT_GT(grid.maxViewHeigh(), needed + 1);
 }
 
+TEST(SpreadGridViewTest, AnAlbumWithoutSpreadsGivesAGridOfNoHeight)
+{
+    SummaryDocument d(0);
+    SpreadGridView grid;
+    grid.customInit();
+    grid.resize(304, 300);
+    grid.setItemsProvider([](FVProjectDocument *, qint64) { return QList<SGDCollectionItemObject>(); });
+    grid.updateWithProject(&d.document);
+    ASSERT_EQ(grid.collectionView()->itemCount(), 0);
+    EXPECT_EQ(grid.collectionView()->height(), 0);
+    SummaryDocument one(1);
+    SpreadGridView filled;
+    filled.customInit();
+    filled.resize(304, 300);
+    filled.setItemsProvider([](FVProjectDocument *, qint64 width) {
+        SGDCollectionItemObject item;
+        item.setObjUUID(QStringLiteral("only"));
+        QImage thumbnail(int(width), 50, QImage::Format_RGB32);
+        thumbnail.fill(Qt::darkCyan);
+        item.setObjImgData(thumbnail);
+        return QList<SGDCollectionItemObject>{item};
+    });
+    filled.updateWithProject(&one.document);
+    // The empty grid's panel is one row lower than a grid of one spread: no stray point.
+    EXPECT_EQ(filled.maxViewHeigh() - grid.maxViewHeigh(),
+              filled.collectionView()->height());
+}
+
 TEST(ProjectInfoContextViewTest, SectionsStackAndTheWordHasThreeBits)
 {
     SummaryDocument d(2);

@@ -111,8 +111,9 @@ TEST(SpreadContextViewTest, ImagesLineCountsTheLayoutsFramesByShape)
     const QString last = s > 0 ? localized("SquareCount").arg(s) : v > 0 ? localized("VerticalCount").arg(v)
                                                                          : localized("HorizontalCount").arg(h);
     EXPECT_TRUE(line.endsWith(last + QLatin1Char('.'))) << line.toStdString();
-    if (h > 0)
+    if (h > 0) {
         EXPECT_TRUE(line.contains(localized("HorizontalCount").arg(h)));
+    }
     EXPECT_EQ(f.view.imagesInfoTextField()->toolTip(), line);
 }
 

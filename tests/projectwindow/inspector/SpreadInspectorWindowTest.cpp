@@ -143,7 +143,8 @@ struct SpreadInspectorWindow
     void screenshot(const QString &name)
     {
         QWidget *window = project.window.get();
-        QTest::qWaitFor([window] { return isDrawnImage(shownImage(window)); }, 20'000);
+        EXPECT_TRUE(QTest::qWaitFor([window] { return isDrawnImage(shownImage(window)); }, 20'000))
+            << name.toStdString() << " was not painted within 20 s";
         keepSpreadsScreenshot(shownImage(window), QStringLiteral("spread-inspector"), name);
     }
     QString selectedTile()

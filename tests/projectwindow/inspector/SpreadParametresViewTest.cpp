@@ -5,12 +5,14 @@
 
 #include <projectwindow/inspector/SpreadParametresView.h>
 
+#include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities.h>
 #include <ui/controls/CropViewZoomSlider.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,21 @@ TEST(SpreadParametresViewTest, TypedGapsAreReadInTheirUnitAndShownInTheMainUnit)
     GapFixture atEnd;
     atEnd.type(QStringLiteral("2 in"));
     EXPECT_EQ(atEnd.view.gapDistanceSlider()->value(), atEnd.view.gapDistanceSlider()->maximum());
+}
+
+// More than the album allows is cut to its maximum, and the box says so.
+TEST(SpreadParametresViewTest, AClampedGapSaysSo)
+{
+    GapFixture gap;
+    CustomTextField *field = gap.view.gapDistanceTextField();
+    gap.type(QStringLiteral("0.5 in"));
+    ASSERT_EQ(field->text(), QStringLiteral("0.25 in"));
+    const QString note = localized("GapDistanceClampedToolTip").arg(QStringLiteral("0.25 in"));
+    EXPECT_NE(note, QStringLiteral("GapDistanceClampedToolTip"));
+    EXPECT_EQ(field->toolTip(), note);
+    EXPECT_EQ(QToolTip::text(), note);
+    gap.type(QStringLiteral("0.1 in"));
+    EXPECT_EQ(field->toolTip(), QString()) << "a gap within range says nothing";
 }
 
 TEST(SpreadParametresViewTest, ResetSendsTheDefaultEvenWhenItIsTheGapAndDimsAtTheDefault)

@@ -5,6 +5,7 @@
 
 #include <album/AlbumManager.h>
 #include <clipboard/NamedPasteboard.h>
+#include <foundation/ViewImage.h>
 #include <images/XMLElement.h>
 #include <platform/KeyedArchive.h>
 #include <projectwindow/timeline/DragComponentsView.h>
@@ -15,6 +16,8 @@
 #include <projectwindow/timeline/TimelineView.h>
 
 #include <QPainter>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -178,12 +181,33 @@ TEST(TimelineGeometryTest, DragPileStacksFiveByFive)
     QImage blue(60, 40, QImage::Format_ARGB32);
     blue.fill(Qt::blue);
     pile.updateFromArrayOfImages({red, red, blue});
-    const QImage picture = pile.cacheImageWithOpacity(1.0);
+    const QImage picture = ViewImage::cacheImageWithOpacity(&pile, 1.0);
     EXPECT_EQ(picture.pixelColor(6, 1), QColor(Qt::blue));
     EXPECT_EQ(picture.pixelColor(73, 48), QColor(Qt::red));
     EXPECT_EQ(picture.pixelColor(1, 48).alpha(), 0);
-    const QImage faint = pile.cacheImageWithOpacity(0.35);
+    const QImage faint = ViewImage::cacheImageWithOpacity(&pile, 0.35);
     EXPECT_NEAR(faint.pixelColor(6, 1).alphaF(), 0.35, 0.02);
+}
+
+TEST(TimelineGeometryTest, TheDragPileIsFadedAsOnePicture)
+{
+    TimelineFixture fixture;
+    fixture.openWindow();
+    TimelineView *panel = fixture.panel();
+    // Four cells, the first not selected: the three others are piled, each over the last.
+    const QImage pile = panel->createDragImageWithIndexes(IndexSet::fromList({0, 1, 2, 3}), 0);
+    ASSERT_FALSE(pile.isNull());
+    int most = 0;
+    for (int y = 0; y < pile.height(); ++y) {
+        for (int x = 0; x < pile.width(); ++x)
+            most = std::max(most, pile.pixelColor(x, y).alpha());
+    }
+    // Where the thumbnails overlap the pile is as faint as where one lies alone: 0.35 of
+    // opaque, not three faint layers adding up to 185.
+    EXPECT_NEAR(most, 89, 2);
+    const QPoint middle(pile.width() / 2, pile.height() / 2);
+    EXPECT_NEAR(pile.pixelColor(middle).alpha(), 89, 2);
+    EXPECT_EQ(pile.pixelColor(pile.width() - 1, 0).alpha(), 0) << "transparent round the pile";
 }
 
 TEST(TimelineGeometryTest, TheRowOfARealAlbum)

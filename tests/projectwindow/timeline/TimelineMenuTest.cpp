@@ -92,7 +92,7 @@ protected:
     /// The menu after a right click as the base view handles it: at a cell, or in a gap.
     QStringList menuAfterRightClickAt(const QPoint &point)
     {
-        strip()->AnimatedTableView::rightMouseUp({.position = point});
+        strip()->AnimatedTableView::rightMouseUp({.position = point, .modifiers = {}});
         strip()->setTapedPoint(point);
         return timelineMenuRows(strip()->contextMenuItems());
     }
@@ -223,7 +223,7 @@ TEST_F(TimelineMenuTest, CommandsReachTheirOperations)
         const QPoint at = fixture.cellCentre(cell);
         ASSERT_NE(strip()->cellAtPoint(at), nullptr);
         ASSERT_EQ(strip()->cellAtPoint(at)->index(), cell);
-        strip()->AnimatedTableView::rightMouseUp({.position = at});
+        strip()->AnimatedTableView::rightMouseUp({.position = at, .modifiers = {}});
         strip()->setTapedPoint(at);
         QAction item(localized(key));
         item.setData(QString::fromLatin1(key));
@@ -329,8 +329,9 @@ TEST_F(TimelineMenuTest, MainMenuValidationEnablesRetitlesAndChecks)
         EXPECT_EQ(strip()->validateMenuItem(item), std::optional<bool>(row.enabled));
         EXPECT_EQ(item->isEnabled(), row.enabled);
         EXPECT_EQ(item->text(), localized(row.title ? row.title : "MenuItemCopy"));
-        if (row.checked >= 0)
+        if (row.checked >= 0) {
             EXPECT_EQ(item->isChecked(), row.checked == 1);
+        }
         delete item;
     }
     // While the template picker is open every item of the strip is disabled.

@@ -25,20 +25,20 @@ struct CopiedSpread
 
 struct SuitabilityCase
 {
-    const char *name;
+    const char *name = nullptr;
     // The copy
     bool copiedMatted = false;
     QString copiedLibrary = QStringLiteral("Landscape");
     double copiedRatio = 2.0;
-    QList<CopiedSpread> spreads;
+    QList<CopiedSpread> spreads = {};
     double imageBorder = 0.0;
     // The album
-    QVariantMap albumOptions;
+    QVariantMap albumOptions = {};
     QString albumLibrary = QStringLiteral("Landscape");
     // Expected: message keys of the alerts in order, the informative text's start for the
     // first, and the repairs.
-    QStringList alertKeys;
-    QString firstInformativeStart;
+    QStringList alertKeys = {};
+    QString firstInformativeStart = {};
     bool bordersRepaired = false;
     bool gapsRepaired = false;
     bool framesRemoved = false;
@@ -187,17 +187,20 @@ TEST(TimelinePasteSuitabilityTest, AlertsAndRepairsFollowTheAlbumsSpecification)
         for (const QString &key : row.alertKeys)
             expected.append(LocalizedStrings::text(key));
         EXPECT_EQ(shown, expected);
-        if (!row.firstInformativeStart.isEmpty() && !alerts.alerts.isEmpty())
+        if (!row.firstInformativeStart.isEmpty() && !alerts.alerts.isEmpty()) {
             EXPECT_TRUE(alerts.alerts.first().informativeText.startsWith(row.firstInformativeStart))
                 << alerts.alerts.first().informativeText.toStdString();
+        }
         const auto images = container->imagePasteboardItems();
         EXPECT_EQ(images.first()->strokeWidth() == 0.0, row.bordersRepaired || row.imageBorder == 0.0);
         if (!container->spreadElements().isEmpty()) {
             const SpreadPasteboardItemPtr &spread = container->spreadElements().first();
-            if (row.framesRemoved)
+            if (row.framesRemoved) {
                 EXPECT_EQ(spread->backgroundFrameAlignment(), 0);
-            if (row.gapsRepaired)
+            }
+            if (row.gapsRepaired) {
                 EXPECT_DOUBLE_EQ(spread->templateLayoutGapDistance(), 0.125);
+            }
             if (!row.spreads.isEmpty()) {
                 const QColor expectedColour = row.coloursRepaired ? QColor(Qt::white)
                                                                   : row.spreads.first().pageColor;

@@ -5,7 +5,12 @@
 #include "TimelineTestSupport.h"
 
 #include <album/AlbumManager.h>
+#include <album/TimelineElement.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
+#include <foundation/DefaultsCenter.h>
 #include <platform/UndoManager.h>
+#include <projectwindow/HintActionLog.h>
+#include <ui/controls/HintPopupViewController.h>
 #include <projectwindow/timeline/TimelineCollectionView.h>
 #include <projectwindow/timeline/TimelineElementView.h>
 #include <projectwindow/timeline/TimelineView.h>
@@ -102,4 +107,79 @@ TEST(TimelineWindowTest, AUserCutsDragsDeletesAndUndoes)
     EXPECT_FALSE(undo->canUndo());
     QCoreApplication::processEvents();
     expectDrawn(fixture.window.get(), QStringLiteral("timeline-after-undo"));
+}
+
+// A replace reloads the image and redraws the panels; the selection the user had, in the
+// timeline or in the image browser, is there again afterwards.
+TEST(TimelineWindowTest, AReplaceKeepsTheTimelinesAndTheBrowsersSelection)
+{
+    TimelineFixture fixture;
+    fixture.openWindow(QSize(1400, 800), true);
+    TimelineView *panel = fixture.panel();
+    TimelineCollectionView *strip = fixture.strip();
+    FVProjectDocument &document = fixture.document;
+    const QStringList photos = fixture.writeOutsidePhotos(
+        {QStringLiteral("replacement-1.jpg"), QStringLiteral("replacement-2.jpg")});
+    ASSERT_EQ(photos.size(), 2);
+
+    fixture.showCell(1);
+    QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.cellCentre(1));
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel->selectedTimelineElement(), nullptr);
+    const TimelineElementPtr selected = panel->selectedTimelineElement();
+    ASSERT_EQ(selected, fixture.album()->arrayTimelineElements().at(1));
+    fixture.window->replaceImageResourceUUID(selected->imageUUID(), photos.at(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isUndoRedoButtonsDisable(); }, 10000));
+    ASSERT_NE(panel->selectedTimelineElement(), nullptr) << "the timeline's selection is gone";
+    EXPECT_EQ(panel->selectedTimelineElement()->uuid(), selected->uuid());
+    expectDrawn(fixture.window.get(), QStringLiteral("timeline-after-replace"));
+
+    ImageBrowserViewInterface *browser = fixture.window->imageBrowserView();
+    const QString browsed = fixture.album()->arrayTimelineElements().at(2)->imageUUID();
+    browser->selectImageWithUUID(browsed);
+    ASSERT_TRUE(fixture.window->makeFirstResponder(browser->collectionView()));
+    ASSERT_TRUE(fixture.window->isFirstResponderImageBrowser());
+    fixture.window->replaceImageResourceUUID(browsed, photos.at(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isUndoRedoButtonsDisable(); }, 10000));
+    EXPECT_EQ(browser->getSelectedImageUUIDs(), QStringList{browsed});
+}
+
+// The timeline reports what the user does to the hint log: after three minutes of use, the
+// first click on an image shows the cuts hint when no cut was made yet; a cut made by a click
+// in a gap counts as made.
+TEST(TimelineWindowTest, ClicksReportCutsAndSelectionsForTheCutsHint)
+{
+    for (const bool cutFirst : {false, true}) {
+        SCOPED_TRACE(cutFirst);
+        HintActionLog log;
+        HintActionLog::setShared(&log);
+        DefaultsCenter::sharedInstance().setShowApplicationHints(true);
+        {
+            TimelineFixture fixture;
+            fixture.openWindow(QSize(1400, 800));
+            TimelineCollectionView *strip = fixture.strip();
+            for (int i = 0; i < 181; ++i)
+                fixture.window->incrementProjectTimeUsage();
+            fixture.showCell(0);
+            if (cutFirst) {
+                QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.gapRightOf(0));
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(log.actionWasPerformedBefore(QStringLiteral("TimelineCutCreated")));
+                fixture.window->cancelDisablingEvents();
+            }
+            QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.cellCentre(1));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(log.actionWasPerformedBefore(QStringLiteral("TimelineElementSelected")));
+            QList<qint32> shown;
+            for (const QPointer<HintPopupViewController> &hint :
+                 fixture.window->hintsPopupViewControllers()) {
+                if (hint && hint->currentActionName())
+                    shown.append(hint->hintPopupType());
+            }
+            EXPECT_EQ(shown, cutFirst ? QList<qint32>{} : QList<qint32>{8});
+            if (!cutFirst)
+                expectDrawn(fixture.window.get(), QStringLiteral("timeline-cuts-hint"));
+        }
+        HintActionLog::setShared(nullptr);
+    }
 }

@@ -257,6 +257,42 @@ TEST(SpreadGridOwnerTest, TheListControllerReplacesOnlyChangedRecords)
     }
 }
 
+TEST(SpreadGridOwnerTest, ARecordWhosePictureOrSpreadDiffersIsReplacedWithoutItsFlag)
+{
+    // A reopened project: the grid is filled before the spreads have drawn their pictures, and
+    // the spreads list clears their changed flags once it has drawn them.
+    const auto make = [](const QStringList &names, int drawn) {
+        QList<SGDCollectionItemObjectPtr> list;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            auto record = std::make_shared<SGDCollectionItemObject>();
+            record->setObjUUID(names.at(i));
+            if (i == drawn) {
+                QImage picture(100, 50, QImage::Format_ARGB32);
+                picture.fill(QColor(40, 90, 160));
+                record->setObjImgData(picture);
+            }
+            list.append(record);
+        }
+        return list;
+    };
+    SpredGridController controller;
+    controller.setSpreadGridObjects(make({"a", "b", "c"}, -1));
+    QSignalSpy replaced(&controller, &SpredGridController::spreadGridObjectReplaced);
+    const QList<SGDCollectionItemObjectPtr> drawn = make({"a", "b", "c"}, 1);
+    controller.setItems(drawn);
+    ASSERT_EQ(replaced.count(), 1);
+    EXPECT_EQ(replaced.first().at(0).toLongLong(), 1);
+    EXPECT_EQ(controller.spreadGridObjects().at(1), drawn.at(1));
+    EXPECT_FALSE(controller.spreadGridObjects().at(1)->objImgData().isNull());
+    // The same pictures again change nothing; another spread at a place replaces its record.
+    replaced.clear();
+    controller.setItems(make({"a", "b", "c"}, 1));
+    EXPECT_EQ(replaced.count(), 0);
+    controller.setItems(make({"a", "b", "z"}, 1));
+    ASSERT_EQ(replaced.count(), 1);
+    EXPECT_EQ(controller.spreadGridObjects().at(2)->objUUID(), QStringLiteral("z"));
+}
+
 TEST(SpreadGridOwnerTest, TheListControllersEditsKeepTheirPlace)
 {
     SpredGridController controller;

@@ -168,7 +168,7 @@ TEST(SpreadGridTest, ItemsFollowTheFramesWidth)
     struct Case { qreal width; qint64 columns; QSizeF item; };
     const Case cases[] = {
         {250, 3, {83, 49}}, {300, 3, {100, 58}}, {100, 1, {100, 58}}, {101, 2, {50, 32}},
-        {0, 0, {}},
+        {0, 0, {0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.width);
@@ -183,8 +183,9 @@ TEST(SpreadGridTest, ItemsFollowTheFramesWidth)
     EXPECT_EQ(cell->entireView()->geometry(), QRect(6, 6, 71, 37));
     EXPECT_EQ(cell->imgView()->geometry(), QRect(0, 0, 71, 37));
     GridFixture empty(0, 250);
-    EXPECT_EQ(empty.grid->gridSizeForFrame(QRectF(0, 0, 250, 10)), QSizeF());
-    EXPECT_EQ(empty.grid->cellSizeForFrame(QRectF(0, 0, 250, 10)), QSizeF());
+    // (0, 0), not an invalid size: an owner multiplies the two into its own height.
+    EXPECT_EQ(empty.grid->gridSizeForFrame(QRectF(0, 0, 250, 10)), QSizeF(0, 0));
+    EXPECT_EQ(empty.grid->cellSizeForFrame(QRectF(0, 0, 250, 10)), QSizeF(0, 0));
     fixture.grid->resize(0, 100);
     EXPECT_FALSE(fixture.grid->itemAtIndex(0)->view()->isVisible()) << "no width: no layout";
 }

@@ -1,0 +1,231 @@
+#include "DVImageFrameView.h"
+
+#include "DVContentView.h"
+#include "DVDesignerAreaScrollView.h"
+#include "DVFrameView.h"
+#include "DVImageFrameViewDelegate.h"
+
+#include <designer/model/DVManager.h>
+#include <foundation/CropingUtilities.h>
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+bool imageLayerHasArea(const QRectF &rect)
+{
+    return rect.width() > 0.0 && rect.height() > 0.0 && std::isfinite(rect.width())
+           && std::isfinite(rect.height());
+}
+
+} // namespace
+
+DVImageFrameView::DVImageFrameView(QGraphicsItem *parent)
+    : DVRootLayer(parent)
+{
+}
+
+void DVImageFrameView::setDesignerImageFrame(const DVImageFramePtr &imageFrame)
+{
+    setDesignerObject(imageFrame);
+    m_originalImageFrameRatio = 1.0;
+    if (imageFrame && m_imageFrameDelegate) {
+        const double ratio = m_imageFrameDelegate->realImageSizeWithUUID(imageFrame->uuid());
+        if (std::isfinite(ratio) && ratio > 0.0)
+            m_originalImageFrameRatio = ratio;
+    }
+}
+
+DVImageFramePtr DVImageFrameView::designerImageFrame() const
+{
+    return std::dynamic_pointer_cast<DVImageFrame>(designerObject());
+}
+
+void DVImageFrameView::loadImageForCurrentFrame()
+{
+    const DVImageFramePtr imageFrame = designerImageFrame();
+    const DVFramePtr frame = m_parentFrameViewLayer ? m_parentFrameViewLayer->designerFrame()
+                                                    : nullptr;
+    DVManager *manager = designerManager();
+    if (!imageFrame || !frame || !manager || !m_imageFrameDelegate)
+        return;
+    const QRectF frameRect = frame->frame();
+    const QSizeF fitting = m_imageFrameDelegate->imageFrameViewFittingSpreadSize();
+    const QSizeF layout = manager->parameters().layoutBleedSize;
+    // The frame's size at the fit zoom; before the spread has been fitted, at the current one.
+    double k = manager->contentScale();
+    if (fitting.width() > 0.0 && fitting.height() > 0.0 && layout.width() > 0.0
+        && layout.height() > 0.0)
+        k = fitting.width() / fitting.height() >= 1.0 ? fitting.width() / layout.width()
+                                                       : fitting.height() / layout.height();
+    m_requestedViewSize = QSizeF(frameRect.width() * k, frameRect.height() * k);
+    const quint64 serial = ++m_requestSerial;
+    QPointer<DVImageFrameView> guard(this);
+    const QImage picture = m_imageFrameDelegate->imageWithUUID(
+        imageFrame->uuid(), m_requestedViewSize, this, [guard, serial](const QImage &arrived) {
+            // Only the answer to the newest request counts.
+            if (guard && guard->m_requestSerial == serial)
+                guard->showPicture(arrived);
+        });
+    imageFrame->setIsLandscape(m_imageFrameDelegate->realImageSizeWithUUID(imageFrame->uuid())
+                               >= 1.0);
+    if (!picture.isNull())
+        showPicture(picture);
+}
+
+void DVImageFrameView::showPicture(const QImage &picture)
+{
+    if (picture.isNull())
+        return;
+    m_picture = QPixmap::fromImage(picture);
+    update();
+    if (m_parentFrameViewLayer)
+        m_parentFrameViewLayer->update();
+}
+
+void DVImageFrameView::updateImageFrameAfterScaling(const QRectF &frame)
+{
+    setCorrectImageParametersForImage(frame);
+    setCorrectImageFlip();
+}
+
+QRectF DVImageFrameView::adjustDrawnImageRect(const QRectF &rect) const
+{
+    QRectF r = rect;
+    if (m_hasInsideBleedOnRight)
+        r.setWidth(r.width() + m_insideBleedOffset);
+    if (m_hasInsideBleedOnLeft) {
+        r.moveLeft(r.x() - (m_insideBleedOffset - m_widthOfBorder));
+        r.setWidth(r.width() + m_insideBleedOffset);
+    }
+    return r;
+}
+
+void DVImageFrameView::setCorrectImageParametersForImage(const QRectF &frame)
+{
+    m_placementFrame = frame;
+    const QRectF r = adjustDrawnImageRect(frame);
+    m_rotation = 0.0;
+    m_translation = QPointF();
+    m_flip = QPointF(1.0, 1.0);
+    const DVImageFramePtr imageFrame = designerImageFrame();
+    if (!imageFrame) {
+        applyTransform();
+        return;
+    }
+    const QSizeF cover = CropingUtilities::coverSize(r.size(), float(m_originalImageFrameRatio));
+    if (imageFrame->zoomScale() == 0.0)
+        imageFrame->setZoomScale(1.0);
+    const double angle = imageFrame->rotateAngle();
+    const double s = imageLayerHasArea(r)
+                         ? CropingUtilities::zoomScaleWithTilt(imageFrame->zoomScale(), r, angle)
+                         : imageFrame->zoomScale();
+    const double w = cover.width() * s;
+    const double h = cover.height() * s;
+    double x = r.x() + r.width() / 2.0 - w / 2.0;
+    double y = r.y() + r.height() / 2.0 - h / 2.0;
+    const QPointF offset = imageFrame->originOffset();
+    if (angle == 0.0) {
+        x += r.width() * offset.x();
+        // The canvas grows downwards: a positive offset moves the picture up.
+        y -= r.height() * offset.y();
+    }
+    const QRectF placed = adjustImagePositionWithFrame(QRectF(x, y, w, h));
+    setFrame(placed);
+    if (angle != 0.0) {
+        m_rotation = angle;
+        m_translation = QPointF(r.width() * offset.x(), -r.height() * offset.y());
+    }
+    applyTransform();
+}
+
+QRectF DVImageFrameView::adjustImagePositionWithFrame(const QRectF &imageRect) const
+{
+    QRectF b = adjustDrawnImageRect(
+        QRectF(0.0, 0.0, m_placementFrame.width(), m_placementFrame.height()));
+    const DVImageFramePtr imageFrame = designerImageFrame();
+    const double angle = imageFrame ? imageFrame->rotateAngle() : 0.0;
+    if (angle != 0.0 && imageLayerHasArea(b)) {
+        CropingUtilities::rectScaleForTiltWithFrame(
+            b, -angle, [&b](double horizontalScale, double verticalScale) {
+                b = CropingUtilities::scaleFrame(b, b.size(), horizontalScale, verticalScale);
+            });
+    }
+    // Covering needs both rectangles to have an area; otherwise the rectangle stays.
+    if (!imageLayerHasArea(b) || !imageLayerHasArea(imageRect))
+        return imageRect;
+    return CropingUtilities::adjustImagePositionWithFrame(imageRect, b);
+}
+
+void DVImageFrameView::setCorrectImageFlip()
+{
+    const DVImageFramePtr imageFrame = designerImageFrame();
+    const qint32 flip = imageFrame ? imageFrame->flipType() : 0;
+    m_flip = QPointF((flip & DVImageFrame::FlipHorizontal) ? -1.0 : 1.0,
+                     (flip & DVImageFrame::FlipVertical) ? -1.0 : 1.0);
+    applyTransform();
+}
+
+void DVImageFrameView::applyTransform()
+{
+    // An upright, unmirrored photo paints without a transform (Qt's fastest path).
+    if (m_rotation == 0.0 && m_translation.isNull() && m_flip == QPointF(1.0, 1.0)) {
+        setTransform(QTransform());
+        return;
+    }
+    const QPointF centre = bounds().center();
+    // About the centre: the mirrors first, then the offset in the tilted axes, then the tilt
+    // (counter-clockwise as seen for a positive angle, as the renderers turn it).
+    QTransform transform = QTransform::fromTranslate(-centre.x(), -centre.y());
+    transform *= QTransform::fromScale(m_flip.x(), m_flip.y());
+    transform *= QTransform::fromTranslate(m_translation.x(), m_translation.y());
+    QTransform rotation;
+    rotation.rotateRadians(-m_rotation);
+    transform *= rotation;
+    transform *= QTransform::fromTranslate(centre.x(), centre.y());
+    setTransform(transform);
+}
+
+double DVImageFrameView::outputScaleFactorForImageIn(const QRectF &viewRect,
+                                                     const QSizeF &layoutFrameSize) const
+{
+    const DVImageFramePtr imageFrame = designerImageFrame();
+    if (!imageFrame || !m_imageFrameDelegate)
+        return -1.0;
+    const double scale =
+        imageLayerHasArea(viewRect)
+            ? CropingUtilities::zoomScaleWithTilt(imageFrame->zoomScale(), viewRect,
+                                                  imageFrame->rotateAngle())
+            : imageFrame->zoomScale();
+    return m_imageFrameDelegate->outputScaleFactorForImageWithUUID(imageFrame->uuid(),
+                                                                   layoutFrameSize, scale);
+}
+
+void DVImageFrameView::reloadImageForCurrentFrame()
+{
+    const QGraphicsItem *clip = parentItem();
+    const QRectF clipBounds = clip ? clip->boundingRect() : QRectF();
+    updateImageFrameAfterScaling(QRectF(0.0, 0.0, clipBounds.width(), clipBounds.height()));
+}
+
+void DVImageFrameView::designerObjectDidUpdateParameters(DVObject *, bool shouldIgnoreSignal)
+{
+    if (!shouldIgnoreSignal)
+        reloadImageForCurrentFrame();
+}
+
+void DVImageFrameView::designerObjectShouldReloadContent(DVObject *)
+{
+    loadImageForCurrentFrame();
+}
+
+void DVImageFrameView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_picture.isNull())
+        return;
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(bounds(), m_picture, QRectF(m_picture.rect()));
+}

@@ -1,0 +1,137 @@
+#include "DVTextView.h"
+
+#include <designer/model/DVManager.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <designer/tools/DVTextTool.h>
+#include <foundation/TextProperties.h>
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+// Where the text starts inside the item.
+constexpr double kTextViewLeftInset = 2.0;
+constexpr double kTextViewTopInset = -1.0;
+
+} // namespace
+
+DVTextView::DVTextView(QGraphicsItem *parent)
+    : DVRootLayer(parent)
+{
+}
+
+DVTextFramePtr DVTextView::designerFrame() const
+{
+    return DVTemplateLayout::asTextFrame(designerObject());
+}
+
+void DVTextView::setDesignerFrame(const DVTextFramePtr &frame)
+{
+    setDesignerObject(frame);
+}
+
+void DVTextView::designerObjectDidUpdateParameters(DVObject *, bool)
+{
+    const DVTextFramePtr frame = designerFrame();
+    const DVManager *manager = designerManager();
+    if (!frame || !manager)
+        return;
+    setZValue(double(frame->index()));
+    setFrame(manager->scaleFrame(frame->frame()));
+    const QSizeF size = frame->frame().size();
+    const double k = m_currentDesignerFrameSize.height() > 0.0
+                         ? size.height() / m_currentDesignerFrameSize.height()
+                         : 1.0;
+    m_currentDesignerFrameSize = size;
+    if (!frame->text().isEmpty())
+        frame->setTextFontSize(frame->textFontSize() * k);
+    updateTextLayerWithFrame(frame);
+}
+
+void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
+{
+    const DVManager *manager = designerManager();
+    if (!frame || !manager)
+        return;
+    const double pointsPerUnit = manager->calculateFontScaleCoeficient();
+    const double scale = pointsPerUnit > 0.0 ? manager->contentScale() / pointsPerUnit : 0.0;
+    const QTextCharFormat format = frame->createAttributedDictionaryWithScaleValue(scale);
+    prepareGeometryChange();
+    m_text = frame->text();
+    m_font = format.font();
+    // The size is in view points, which are the scene's pixels; Qt would turn points into
+    // pixels at its layout resolution, so that is taken back.
+    if (m_font.pointSizeF() > 0.0)
+        m_font.setPointSizeF(m_font.pointSizeF() * 72.0 / TextProperties::defaultResolution());
+    // Tracking comes as pixels at that resolution as well, and Qt applies it as it is.
+    if (m_font.letterSpacingType() == QFont::AbsoluteSpacing && m_font.letterSpacing() != 0.0)
+        m_font.setLetterSpacing(QFont::AbsoluteSpacing, m_font.letterSpacing() * 72.0
+                                                            / TextProperties::defaultResolution());
+    m_font.setUnderline(format.fontUnderline());
+    m_textColor = frame->colorOfText().isValid() ? frame->colorOfText() : QColor(Qt::black);
+    m_textColor.setAlpha(255);
+    const QFontMetricsF metrics(m_font);
+    const QRectF textBounds =
+        metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, m_text);
+    m_textRect = QRectF(QPointF(kTextViewLeftInset, kTextViewTopInset), textBounds.size());
+    update();
+}
+
+void DVTextView::calculateNoScalingFrame()
+{
+    const DVTextFramePtr frame = designerFrame();
+    const DVManager *manager = designerManager();
+    DVTextTool *tool = manager ? DVTextTool::fromManager(*manager) : nullptr;
+    if (!frame || !tool)
+        return;
+    const bool empty = frame->text().isEmpty();
+    if (empty)
+        frame->setText(QString::fromLatin1(DVTextTool::kLineSample));
+    const QSizeF measured = tool->calculateTextSizeForTextFrame(frame.get(), 1.0);
+    if (empty)
+        frame->setText(QString());
+    QRectF r = frame->frame();
+    const double height = measured.height() > 0.0 ? measured.height() : r.height();
+    // The frame grows upwards: its bottom edge stays.
+    r.setRect(r.x(), r.y() - (height - r.height()), measured.width(), height);
+    const DVTemplateLayoutPtr layout = manager->designerLayout();
+    const double spreadHeight = layout ? layout->spreadSize().height() : 0.0;
+    if (r.y() < 0.0) {
+        r.setHeight(r.height() + r.y());
+        r.moveTop(0.0);
+    }
+    if (spreadHeight > 0.0 && r.bottom() > spreadHeight)
+        r.setHeight(r.height() - (r.bottom() - spreadHeight));
+    if (r.height() != height && height > 0.0 && r.height() > 0.0)
+        frame->setTextFontSize(frame->textFontSize() * r.height() / height);
+    frame->setFrame(r);
+}
+
+void DVTextView::calculateNewFrame()
+{
+    calculateNoScalingFrame();
+    const DVTextFramePtr frame = designerFrame();
+    const DVManager *manager = designerManager();
+    if (!frame || !manager)
+        return;
+    QRectF viewFrame = manager->scaleFrame(frame->frame());
+    viewFrame.setWidth(viewFrame.width() + 3.0);
+    setFrame(viewFrame);
+    m_currentDesignerFrameSize = frame->frame().size();
+}
+
+QRectF DVTextView::boundingRect() const
+{
+    return bounds().united(m_textRect);
+}
+
+void DVTextView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (m_text.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setFont(m_font);
+    painter->setPen(m_textColor);
+    painter->drawText(m_textRect, Qt::AlignLeft | Qt::AlignTop, m_text);
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "DVRootLayer.h"
+
+#include <designer/objects/DVTextFrame.h>
+
+#include <QFont>
+#include <QSizeF>
+
+/// The item of one text frame: placed and stacked from the model frame, its text drawn at the
+/// canvas zoom in the frame's family, size, styles and colour, starting 2 points right of and 1
+/// point above the item's corner, not clipped. The font follows the frame's height: a taller
+/// frame scales the font with it. Main thread only.
+class DVTextView final : public DVRootLayer
+{
+    Q_OBJECT
+public:
+    explicit DVTextView(QGraphicsItem *parent = nullptr);
+
+    /// The model frame; null once it has gone.
+    DVTextFramePtr designerFrame() const;
+    void setDesignerFrame(const DVTextFramePtr &frame);
+
+    void designerObjectDidUpdateParameters(DVObject *object, bool shouldIgnoreSignal) override;
+    /// Redraws the text from a text frame.
+    void updateTextLayerWithFrame(const DVTextFramePtr &frame);
+    /// Fits the model frame to its text (one line of "H" without text), keeping its bottom
+    /// edge and cut to the spread's height, the font shrunk with a cut; then the item.
+    void calculateNewFrame();
+    /// The fitted rectangle of the model frame, stored in it (template units).
+    void calculateNoScalingFrame();
+
+    /// The font the text is drawn in now (pixel size in view points).
+    QFont drawnFont() const { return m_font; }
+    QString drawnText() const { return m_text; }
+    QSizeF currentDesignerFrameSize() const { return m_currentDesignerFrameSize; }
+
+    QRectF boundingRect() const override;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
+               QWidget *widget) override;
+
+private:
+    // Empty until the first update (a default QSizeF is -1 x -1).
+    QSizeF m_currentDesignerFrameSize{0.0, 0.0};
+    QString m_text;
+    QFont m_font;
+    QColor m_textColor = Qt::black;
+    QRectF m_textRect;
+};

@@ -1,0 +1,504 @@
+#include "FVProjectWindow.h"
+
+#include "DesignerAreaInterface.h"
+#include "ScrollSyncHandler.h"
+#include "ToolbarView.h"
+#include "browser/ImageBrowserViewInterface.h"
+#include "inspector/RightPanelSuperviewInterface.h"
+#include "spreads/SpreadsViewInterface.h"
+#include "timeline/TimelineViewInterface.h"
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/SpreadElementDelegate.h>
+#include <designer/model/DVManager.h>
+#include <designer/model/DVParameters.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <document/FVProjectDocument.h>
+#include <images/ImagesManager.h>
+#include <platform/FVError.h>
+#include <platform/Log.h>
+#include <platform/UndoManager.h>
+#include <templates/TemplateLayout.h>
+#include <ui/controls/ToggleButton.h>
+
+#include <QPropertyAnimation>
+
+#include <cmath>
+
+// Entering
+
+void FVProjectWindow::designerViewAppearingAnimation(qint64 spreadIndex)
+{
+    if (isTemplatePickerViewVisible() || m_isDesignerViewMode || !m_designerAreaFactory)
+        return;
+    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    if (!album || !images)
+        return;
+    if (spreadIndex != -1
+        && (spreadIndex < 0 || spreadIndex >= album->spreadsForCurrentPublishingDestination().size()))
+        return;
+
+    // 2.-7. The states the visit returns to, the modes, the pane the designer leaves room for.
+    images->pushState();
+    album->pushState();
+    m_isDesignerViewMode = true;
+    setWindowResizable(false);
+    m_rightPanelSuperview->updateProofingNavigationWithState(false);
+    const bool browserShown = !isImageBrowserHidden();
+    QWidget *pane = m_imageBrowserView->panelWidget();
+    const int browserHeight = browserShown ? pane->height() : 0;
+    m_minBrowserHeight = std::min(m_imageBrowserView->getImageCellHeight(), kDesignerMinBrowserHeight);
+    if (browserHeight > m_minBrowserHeight)
+        m_minBrowserHeight = browserHeight;
+    const QRect browserFrame = paneFrame(pane);
+    m_previousImageBrowserFrame = browserFrame;
+    m_lastActiveSpreadIndex = spreadIndex;
+    const QRect paneTarget =
+        browserFrame.translated(0, std::abs(browserFrame.height() - browserHeight));
+
+    // 8. The designer's views.
+    m_designerArea = m_designerAreaFactory(*this);
+    bool emptiedAlbumSpread = false;
+    const auto abandon = [this, album, images, &emptiedAlbumSpread] {
+        m_designerArea.reset();
+        const std::optional<QByteArray> before = album->popState();
+        if (emptiedAlbumSpread && before)
+            album->createSpreadElementsFromTimelineElements(*before, false);
+        images->popState();
+        m_isDesignerViewMode = false;
+        setWindowResizable(true);
+        m_rightPanelSuperview->updateProofingNavigationWithState(true);
+    };
+    if (!m_designerArea || !m_designerArea->mainView()) {
+        abandon();
+        return;
+    }
+    m_designerArea->setSelectedContextViewButton(!isContextViewHidden());
+    m_designerArea->setSelectedImageBrowserButton(!isImageBrowserHidden());
+
+    // 9. The main area less the browser's height, from where the spreads and the timeline are.
+    const QRect endFrame(0, 0, m_mainArea->width(), std::max(0, m_mainArea->height() - browserHeight));
+    const QWidget *upperPane = m_splitSpreadsTimeline;
+    const QRect startFrame(0, upperPane->mapTo(m_mainArea, QPoint(0, 0)).y(), m_mainArea->width(),
+                           upperPane->height());
+    QWidget *mainView = m_designerArea->mainView();
+    mainView->setParent(m_mainArea);
+    mainView->setGeometry(startFrame);
+    mainView->show();
+    mainView->raise();
+    if (QWidget *controlPanel = m_designerArea->controlPanelView()) {
+        controlPanel->setParent(m_toolbarView);
+        controlPanel->setGeometry(m_toolbarView->rect());
+        controlPanel->show();
+        controlPanel->raise();
+    }
+
+    // 11.-14. The spread, its frame in the canvas, and the designer's inputs.
+    QWidget *canvas = m_designerArea->designerScrollView();
+    const QRectF spreadFrame = m_spreadsView->getActiveCellFrameWithIndex(spreadIndex, canvas);
+    FVError error;
+    std::unique_ptr<DVParameters> parameters =
+        DVParameters::createForSpreadAtIndex(*m_document, spreadIndex, m_document->documentName(),
+                                             &error);
+    if (!parameters) {
+        FV_LOG(QStringLiteral("The designer does not open: %1").arg(error.message));
+        abandon();
+        return;
+    }
+    emptiedAlbumSpread = spreadIndex != -1 && parameters->hasNotInitialTemplate;
+    if (spreadIndex == -1)
+        m_isGhostSpreadOpenInDV = true;
+    else if (!parameters->hasNotInitialTemplate)
+        m_isGhostSpreadOpenInDV = false;
+    const TemplateLayoutPtr original =
+        parameters->spreadElement ? parameters->spreadElement->originalLayout() : nullptr;
+    if (original && original->isCustomTemplate())
+        m_designerArea->setIsSaveButtonEnable(!parameters->initialTemplateSaved);
+    if (!m_designerArea->initalizeDesignerViewWithParams(std::move(parameters), &error)
+        || !m_designerArea->designerManager()) {
+        FV_LOG(QStringLiteral("The designer does not open: %1").arg(error.message));
+        abandon();
+        return;
+    }
+
+    // 15. A fresh undo history for the visit, shared by the document and the designer.
+    m_document->retainUndoManager();
+    m_designerArea->designerManager()->setUndoManager(m_document->undoManager());
+
+    // 16.-20.
+    m_designerArea->beginTransition(spreadFrame, startFrame, endFrame,
+                                    m_spreadsView->getCachedViewImageFroActiveSpreadWithIndex(spreadIndex),
+                                    true);
+    makeFirstResponder(canvas);
+    m_isEntryTransitionInDesigner = true;
+    m_spreadsView->setDisableUpdate(true);
+    m_timelineView->setDisableUpdates(true);
+    m_isHandToolWasActivateBeforeOpenDV = m_isHandToolActive;
+    mouseButtonSelected();
+    if (QWidget *controlPanel = m_designerArea->controlPanelView())
+        fadeOutAnimation(controlPanel, 1.0, 0.0, m_toolbarView->rect());
+    addDesignerMoveAnimation(pane, browserFrame, paneTarget, kDesignerTransitionMilliseconds, {},
+                             [this, browserShown, paneTarget] {
+                                 designerEntryDidFinish(browserShown, paneTarget);
+                             });
+}
+
+void FVProjectWindow::designerEntryDidFinish(bool browserWasShown, const QRect &paneTarget)
+{
+    if (!m_designerArea)
+        return;
+    placeDesignerOverUpperPane();
+    m_spreadsView->setDisableUpdate(false);
+    m_designerArea->postProcessTransition();
+    m_spreadsView->setDisableUpdate(true);
+    if (browserWasShown)
+        m_splitWithImageBrowser->setPosition(paneTarget.top() - m_splitWithImageBrowser->handleWidth(),
+                                             0);
+    m_spreadsView->setDisableUpdate(false);
+    m_timelineView->setDisableUpdates(false);
+    m_isEntryTransitionInDesigner = false;
+    m_spreadsView->recalculateSpliterResizerPosition();
+    updateFrameMenu(true);
+    setWindowResizable(true);
+    m_mouseButton->hide();
+    m_handButton->hide();
+    designerAreaViewDeselectAllImages();
+    m_rightPanelSuperview->updateSubviews();
+    update();
+    if (!m_wasDVHintShown) {
+        showHintWithType(AlbumManager::HintDesigner);
+        m_wasDVHintShown = true;
+    }
+    if (m_designerArea)
+        m_designerArea->setIsAllowDetectScrollersNotifications(true);
+}
+
+void FVProjectWindow::placeDesignerOverUpperPane()
+{
+    if (!m_designerArea || !m_designerArea->mainView() || m_isEntryTransitionInDesigner
+        || m_isBackTransitionInDesigner)
+        return;
+    const QWidget *upperPane = m_splitSpreadsTimeline;
+    m_designerArea->mainView()->setGeometry(
+        QRect(upperPane->mapTo(m_mainArea, QPoint(0, 0)), upperPane->size()));
+    m_designerArea->mainView()->raise();
+}
+
+// Leaving
+
+bool FVProjectWindow::allowClosingWindowWithDesignerView()
+{
+    return !m_designerArea || m_designerArea->isBackTransitionAllowed();
+}
+
+void FVProjectWindow::designerViewDisappearingAnimationWithComplitionBlock(
+    const std::function<void()> &completion)
+{
+    if (!m_isDesignerViewMode || !m_designerArea || m_isBackTransitionInDesigner
+        || m_isEntryTransitionInDesigner)
+        return;
+    if (!m_designerArea->isBackTransitionAllowed())
+        return;
+    DVManager *manager = m_designerArea->designerManager();
+    const SpreadElementPtr spread = designedSpread();
+    if (!manager || !spread)
+        return;
+
+    // 2.-7.
+    setWindowResizable(false);
+    m_mouseButton->show();
+    m_handButton->show();
+    m_designerArea->setBackButtonEnabled(false);
+    m_minBrowserHeight = kDesignerMinBrowserHeight;
+    QWidget *pane = m_imageBrowserView->panelWidget();
+    const QRect browserFrame = paneFrame(pane);
+    QWidget *mainView = m_designerArea->mainView();
+    mainView->setGeometry(QRect(0, 0, mainView->width(), mainView->height()));
+    const QRect designerEndFrame(0, 0, mainView->width(),
+                                 std::max(0, m_splitWithImageBrowser->height()
+                                                 - m_previousImageBrowserFrame.height()));
+    m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(spread->index(), false);
+    m_isBackTransitionInDesigner = true;
+
+    // 8.-12. The design goes back into the album before anything moves.
+    m_designerArea->performStepsToSaveTemplate();
+    m_designerArea->storeCurrentInstrumentsPanelRect();
+    if (QWidget *controlPanel = m_designerArea->controlPanelView())
+        fadeOutAnimation(controlPanel, 0.0, 1.0, QRect());
+    const DVTemplateLayoutPtr layout = manager->designerLayout();
+    const QList<DVObjectPtr> selectedFrames = layout ? layout->selectedFrames() : QList<DVObjectPtr>();
+    if (m_isHandToolWasActivateBeforeOpenDV)
+        handButtonSelected();
+    else
+        mouseButtonSelected();
+
+    // 13.
+    addDesignerMoveAnimation(
+        pane, pane->geometry(), browserFrame, kDesignerLeaveMilliseconds,
+        [this, spread, browserFrame, designerEndFrame] {
+            designerLeaveDidStart(spread, browserFrame, designerEndFrame);
+        },
+        [this, spread, selectedFrames, completion] {
+            designerLeaveDidFinish(spread, selectedFrames, completion);
+        });
+}
+
+void FVProjectWindow::designerLeaveDidStart(const SpreadElementPtr &spread,
+                                            const QRect &browserFrame,
+                                            const QRect &designerEndFrame)
+{
+    setWindowTitle(m_document ? m_document->documentName() : QString());
+    m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(spread->index(), false);
+    QWidget *canvas = m_designerArea ? m_designerArea->designerScrollView() : nullptr;
+    const QRectF cellFrame = m_spreadsView->getActiveCellFrameWithIndex(spread->index(), canvas);
+    m_spreadsView->deselectAllSpreads();
+    m_timelineView->deselectAllCells();
+    if (m_designerArea)
+        m_designerArea->beginBackTransition(cellFrame, browserFrame, designerEndFrame, true);
+}
+
+void FVProjectWindow::designerLeaveDidFinish(const SpreadElementPtr &spread,
+                                             const QList<DVObjectPtr> &selectedFrames,
+                                             const std::function<void()> &completion)
+{
+    m_isBackTransitionInDesigner = false;
+    m_isDesignerViewMode = false;
+    m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(spread->index(), false);
+    // The designer goes before its undo history: its objects drop their actions from it.
+    m_designerArea.reset();
+    m_designerUndoManager.reset();
+    m_isFirstResponderDesignerView = false;
+    updateFrameMenu(false);
+    m_spreadsView->deselectAllSpreads();
+    m_timelineView->deselectAllCells();
+    for (const DVObjectPtr &object : selectedFrames) {
+        if (DVTemplateLayout::asImageFrame(object))
+            m_spreadsView->selectImageRelatedToTimelineUUID(object->uuid());
+    }
+    m_timelineView->recalculateSpliterResizerPosition();
+    m_spreadsView->recalculateSpliterResizerPosition();
+    m_timelineView->sendNotificationAboutSelectionUpdate();
+    makeFirstResponder(m_spreadsView->collectionView());
+    update();
+    m_rightPanelSuperview->updateProofingNavigationWithState(true);
+    setWindowResizable(true);
+    m_contentView->setCursor(m_isHandToolActive ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    if (completion)
+        completion();
+}
+
+void FVProjectWindow::closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+    const std::function<void()> &completion)
+{
+    if (!m_isDesignerViewMode || !m_designerArea) {
+        if (completion)
+            completion();
+        return;
+    }
+    if (UndoManager *undo = designerViewUndoManager())
+        undo->removeAllActions();
+    designerViewDisappearingAnimationWithComplitionBlock(completion);
+}
+
+// The bracket of the save steps
+
+void FVProjectWindow::designerAreaDidStartTemplateSavingForSpreadElement(
+    const SpreadElementPtr &spreadElement, bool isEdited)
+{
+    if (!m_document || !spreadElement)
+        return;
+    spreadElement->setIsTemplatePickingDisabled(true);
+    // The visit's history stays with the designer until its views go; the document takes its
+    // own back (only while it holds the visit's: otherwise there is none set aside).
+    UndoManager *visitUndo = designerViewUndoManager();
+    if (visitUndo && visitUndo == m_document->undoManager()) {
+        m_designerUndoManager = m_document->takeUndoManager();
+        m_document->restoreOldUndoManager();
+    }
+    AlbumManager *album = m_document->albumManager();
+    ImagesManager *images = m_document->imagesManager();
+    m_visitImagesState = images ? images->popState() : std::nullopt;
+    m_visitAlbumState = album ? album->popState() : std::nullopt;
+    m_visitEdited = isEdited;
+    m_visitRemovedAlbumSpread = false;
+    const std::optional<ImageState> current =
+        images ? std::optional<ImageState>(images->currentState()) : std::nullopt;
+    m_visitRecorded = isEdited || m_visitImagesState != current;
+    // The write-back asks the album for undo steps of its own; the visit is the one step,
+    // registered once the write-back is done.
+    m_document->undoManager()->disableUndoRegistration();
+}
+
+void FVProjectWindow::registerDesignerVisitUndo()
+{
+    UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    if (!undo)
+        return;
+    const bool edited = m_visitEdited;
+    const QByteArray albumData = m_visitAlbumState.value_or(QByteArray());
+    const std::optional<ImageState> imagesState = m_visitImagesState;
+    undo->registerUndo(this, [this, edited, albumData, imagesState] {
+        recoverySpreadAndIBState(edited, albumData, imagesState);
+    });
+}
+
+void FVProjectWindow::designerAreaDidFinishedTemplateSavingForSpreadElement(
+    const SpreadElementPtr &spreadElement)
+{
+    if (!spreadElement)
+        return;
+    spreadElement->setIsTemplatePickingDisabled(false);
+    if (SpreadElementDelegate *cell = spreadElement->delegate())
+        cell->observedSpreadElementDidChangeItself();
+    if (UndoManager *undo = m_document ? m_document->undoManager() : nullptr)
+        undo->enableUndoRegistration();
+    // An album spread that the visit removed would be lost for good without a step.
+    if (m_visitRemovedAlbumSpread) {
+        m_visitEdited = true;
+        m_visitRecorded = true;
+    }
+    if (m_visitRecorded)
+        registerDesignerVisitUndo();
+    m_visitRecorded = false;
+    m_visitAlbumState.reset();
+    m_visitImagesState.reset();
+    m_spreadsView->centerCellForFitMode(spreadElement->index());
+}
+
+// The undo step of a visit
+
+void FVProjectWindow::recoverySpreadAndIBState(bool edited, const QByteArray &albumData,
+                                               const std::optional<ImageState> &imagesState)
+{
+    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
+    if (!album || !images || !undo)
+        return;
+    const QByteArray currentAlbum = album->storeSpreadElements();
+    const ImageState currentImages = images->currentState();
+    undo->registerUndo(this, [this, edited, currentAlbum, currentImages] {
+        recoverySpreadAndIBState(edited, currentAlbum, currentImages);
+    });
+    if (!undo->isUndoing() && !undo->isRedoing())
+        return;
+    const ImageState state = imagesState.value_or(ImageState());
+    if (state != currentImages) {
+        images->recoveryState(state);
+        album->updateAllSpreadThumbnail();
+    }
+    if (edited)
+        album->createSpreadElementsFromTimelineElements(albumData, false);
+    updateSubviews();
+}
+
+// Saving while the designer stays open
+
+void FVProjectWindow::saveDesignerChanges()
+{
+    DVManager *manager = designerManager();
+    const SpreadElementPtr spread = designedSpread();
+    if (!m_isDesignerViewMode || !manager || !spread || !manager->designerLayout())
+        return;
+    const DVTemplateLayoutPtr kept =
+        DVTemplateLayout::initWithDesignerTemplateLayout(*manager->designerLayout());
+    const DVTemplateLayoutPtr layout = manager->designerLayout();
+    layout->removeEmptyFrames();
+    const TemplateLayoutPtr templateLayout = manager->createOriginalTemplateLayoutWithRearragne(true, true);
+    spread->setIsTemplatePickingDisabled(true);
+    UndoManager *undo = m_document->undoManager();
+    undo->disableUndoRegistration();
+    designerAreaShouldeUpdateSpreadWithImageUUIDs(layout->allImageFrameUUIDs(),
+                                                  layout->allFrameUUIDs());
+    if (templateLayout)
+        designerAreaShouldSaveTemplate(templateLayout, spread);
+    designerAreaShouldUpdateParametersWithDesignerElements(layout->frames());
+    undo->enableUndoRegistration();
+    spread->setIsTemplatePickingDisabled(false);
+    designerAreaDidUpdateSelectionBoundingBox();
+    manager->setDesignerLayout(kept);
+}
+
+// Helpers
+
+SpreadElementPtr FVProjectWindow::designedSpread() const
+{
+    const DVManager *manager = designerManager();
+    return manager ? manager->parameters().spreadElement : nullptr;
+}
+
+DVManager *FVProjectWindow::designerManager() const
+{
+    return m_designerArea ? m_designerArea->designerManager() : nullptr;
+}
+
+UndoManager *FVProjectWindow::designerViewUndoManager() const
+{
+    const DVManager *manager = designerManager();
+    return manager ? manager->undoManager() : nullptr;
+}
+
+bool FVProjectWindow::isUserCustomiseGhostSpread() const
+{
+    return m_isDesignerViewMode && m_isGhostSpreadOpenInDV;
+}
+
+bool FVProjectWindow::needDisableUndoRedoCommand() const
+{
+    const DVManager *manager = designerManager();
+    return manager && manager->needDisableUndoRedoCommand();
+}
+
+void FVProjectWindow::setNeedDisableUndoRedoCommand(bool disable)
+{
+    if (DVManager *manager = designerManager())
+        manager->setNeedDisableUndoRedoCommand(disable);
+}
+
+void FVProjectWindow::setWindowResizable(bool resizable)
+{
+    if (resizable == m_isResizable)
+        return;
+    m_isResizable = resizable;
+    if (!resizable) {
+        m_resizableMinimumSize = minimumSize();
+        m_resizableMaximumSize = maximumSize();
+        setFixedSize(size());
+        return;
+    }
+    setMinimumSize(m_resizableMinimumSize);
+    setMaximumSize(m_resizableMaximumSize);
+}
+
+void FVProjectWindow::addDesignerMoveAnimation(QWidget *view, const QRect &from, const QRect &to,
+                                               int milliseconds, std::function<void()> started,
+                                               std::function<void()> finished)
+{
+    if (m_designerMoveAnimation)
+        m_designerMoveAnimation->stop();
+    auto *animation = new QPropertyAnimation(view, "geometry", this);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    animation->setDuration(milliseconds);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    m_designerMoveAnimation = animation;
+    // A move that is stopped ends its transition as one that ran out: the window must not stay
+    // half way.
+    connect(animation, &QAbstractAnimation::stateChanged, this,
+            [this, animation, finished = std::move(finished)](QAbstractAnimation::State now,
+                                                              QAbstractAnimation::State) {
+                if (now != QAbstractAnimation::Stopped)
+                    return;
+                if (m_designerMoveAnimation == animation)
+                    m_designerMoveAnimation = nullptr;
+                animation->disconnect(this);
+                animation->deleteLater();
+                if (finished)
+                    finished();
+            });
+    animation->start();
+    if (started)
+        started();
+}

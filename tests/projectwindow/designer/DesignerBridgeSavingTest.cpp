@@ -1,0 +1,260 @@
+// What a designer visit writes back into the album, in the designer's order of calls, and the
+// one undo step it leaves: exact undo and redo, nothing for a visit that changed nothing, no
+// lost spread, saving while designing, closing without saving, and custom templates.
+#include "DesignerBridgeTestSupport.h"
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <designer/objects/DVImageFrame.h>
+#include <designer/objects/DVTextFrame.h>
+#include <images/ImagesManager.h>
+#include <librarydb/DBLibraryWrapper.h>
+#include <platform/UndoManager.h>
+#include <projectwindow/FVProjectWindow.h>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace DesignerBridgeTest;
+
+namespace {
+
+SpreadElementPtr spreadAt(DesignerProject &project, qint64 index)
+{
+    return project.document.albumManager()->spreadsForCurrentPublishingDestination().at(index);
+}
+
+TimelineElementPtr elementOfImage(const SpreadElementPtr &spread, const QString &imageUUID)
+{
+    for (const TimelineElementPtr &element : spread->timelineElements())
+        if (element->imageUUID() == imageUUID)
+            return element;
+    return nullptr;
+}
+
+/// An edit as a tool makes it: the change, and its inverse on the visit's undo manager.
+void registerToolEdit(DVManager &manager, const std::function<void()> &undo)
+{
+    manager.undoManager()->registerUndo(&manager, undo);
+}
+
+} // namespace
+
+// The designer's edits reach the spread's images, text frames, gap and page colours; the whole
+// visit is one step of the document, whose undo gives back the album exactly and whose redo
+// gives the design again.
+TEST(DesignerBridgeSavingTest, AnEditedVisitIsWrittenBackAsOneUndoStep)
+{
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3, 2});
+    project.openWindow();
+    UndoManager *documentUndo = project.document.undoManager();
+    const QByteArray before = project.albumArchive();
+    ASSERT_TRUE(project.enterDesigner(1));
+    DVManager &manager = *project.designer->designerManager();
+    ASSERT_NE(manager.undoManager(), documentUndo);
+    EXPECT_EQ(project.document.undoManager(), manager.undoManager());
+    const DVTemplateLayoutPtr layout = manager.designerLayout();
+    const QList<DVFramePtr> frames = layout->allImageFrames();
+    ASSERT_EQ(frames.size(), 3);
+
+    const DVFramePtr edited = frames.at(0);
+    const QString imageUUID = edited->imageFrame()->uuid();
+    edited->imageFrame()->setZoomScale(1.5);
+    edited->imageFrame()->setOriginOffset(QPointF(0.1, -0.05));
+    edited->imageFrame()->setFlipType(1);
+    edited->setOpacity(0.6);
+    edited->setStrokeWidth(0.02);
+    edited->setStrokeColor(QColor(QStringLiteral("#cc2200")));
+    edited->setStrokeUnitType(2);
+    registerToolEdit(manager, [] {});
+    auto text = std::make_shared<DVTextFrame>();
+    text->setText(QStringLiteral("Summer 2026"));
+    text->setFrame(QRectF(200, 100, 400, 80));
+    layout->addFrame(text);
+    manager.updateSpreadBackgroundColorWithLeftPageColor(QColor(QStringLiteral("#202830")),
+                                                         QColor(QStringLiteral("#f0e8d0")), false);
+    manager.updateTemplateLayoutGapDistance(0.2, 0, true);
+
+    ASSERT_TRUE(project.leaveDesigner());
+    EXPECT_EQ(project.document.undoManager(), documentUndo);
+    const SpreadElementPtr spread = spreadAt(project, 1);
+    const TimelineElementPtr element = elementOfImage(spread, imageUUID);
+    ASSERT_NE(element, nullptr);
+    EXPECT_DOUBLE_EQ(element->zoomScale(), 1.5);
+    EXPECT_EQ(element->originOffset(), QPointF(0.1, -0.05));
+    EXPECT_EQ(element->flipType() & 1, 1);
+    EXPECT_EQ(element->flipType() & 2, 0);
+    EXPECT_DOUBLE_EQ(element->opacity(), 0.6);
+    EXPECT_DOUBLE_EQ(element->strokeWidth(), 0.02);
+    EXPECT_EQ(element->strokeColor(), QColor(QStringLiteral("#cc2200")));
+    EXPECT_EQ(element->storedUnitType(), 2);
+    // The timeline element and the frame that showed it share their identifier.
+    EXPECT_EQ(element->uuid(), edited->uuid());
+    ASSERT_EQ(spread->textFrames().size(), 1);
+    EXPECT_EQ(spread->textFrames().first()->text(), QStringLiteral("Summer 2026"));
+    EXPECT_EQ(spread->textFrames().first()->delegate(), nullptr);
+    EXPECT_DOUBLE_EQ(spread->templateLayoutGapDistance(), 0.2);
+    EXPECT_EQ(spread->leftPageColor(), QColor(QStringLiteral("#202830")));
+    EXPECT_EQ(spread->rightPageColor(), QColor(QStringLiteral("#f0e8d0")));
+    // Other spreads' images are where they were.
+    EXPECT_EQ(spreadAt(project, 0)->uuids(), project.imageUUIDs.mid(0, 3));
+
+    const QByteArray after = project.albumArchive();
+    const QStringList designedImages = spread->uuids();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(documentUndo->undoCount(), 1);
+    documentUndo->undo();
+    EXPECT_EQ(project.albumArchive(), before);
+    EXPECT_TRUE(spreadAt(project, 1)->textFrames().isEmpty());
+    EXPECT_TRUE(documentUndo->canRedo());
+    documentUndo->redo();
+    const SpreadElementPtr redone = spreadAt(project, 1);
+    ASSERT_EQ(redone->textFrames().size(), 1);
+    EXPECT_EQ(redone->textFrames().first()->text(), QStringLiteral("Summer 2026"));
+    EXPECT_FLOAT_EQ(float(redone->templateLayoutGapDistance()), 0.2f);
+    EXPECT_EQ(redone->leftPageColor(), QColor(QStringLiteral("#202830")));
+    EXPECT_DOUBLE_EQ(elementOfImage(redone, imageUUID)->zoomScale(), 1.5);
+    EXPECT_EQ(elementOfImage(redone, imageUUID)->flipType() & 1, 1);
+    EXPECT_EQ(redone->uuids(), designedImages);
+    // The step swaps the two states back and forth exactly.
+    const QByteArray redoneArchive = project.albumArchive();
+    documentUndo->undo();
+    EXPECT_EQ(project.albumArchive(), before);
+    documentUndo->redo();
+    EXPECT_EQ(project.albumArchive(), redoneArchive);
+    EXPECT_EQ(documentUndo->undoCount(), 1);
+}
+
+// A visit that changes nothing writes nothing: the album's archive bytes are the same and the
+// document has no undo step and no change, whichever spread was looked at.
+TEST(DesignerBridgeSavingTest, AVisitThatChangesNothingLeavesTheAlbumAsItWas)
+{
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {2, 4, 1});
+    project.openWindow();
+    const QByteArray before = project.albumArchive();
+    for (const qint64 spreadIndex : {0, 1, 2}) {
+        SCOPED_TRACE(spreadIndex);
+        ASSERT_TRUE(project.enterDesigner(spreadIndex));
+        ASSERT_TRUE(project.leaveDesigner());
+        EXPECT_EQ(project.albumArchive(), before);
+        EXPECT_FALSE(project.document.undoManager()->canUndo());
+        EXPECT_FALSE(project.document.isDocumentEdited());
+    }
+}
+
+// An album spread with more than 24 images opens empty; left without frames it goes, and the
+// visit can be undone although the designer recorded nothing (the spread would be lost).
+TEST(DesignerBridgeSavingTest, ASpreadRemovedByAVisitComesBackWithUndo)
+{
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {2, 25, 2});
+    project.openWindow();
+    const QByteArray before = project.albumArchive();
+    ASSERT_EQ(project.spreadCount(), 3);
+    ASSERT_TRUE(project.enterDesigner(1));
+    const DVParameters &p = project.designer->designerManager()->parameters();
+    EXPECT_TRUE(p.hasNotInitialTemplate);
+    EXPECT_TRUE(project.designer->designerManager()->designerLayout()->isEmpty());
+    ASSERT_TRUE(project.leaveDesigner());
+    EXPECT_EQ(project.spreadCount(), 2);
+    ASSERT_TRUE(project.document.undoManager()->canUndo());
+    project.document.undoManager()->undo();
+    EXPECT_EQ(project.spreadCount(), 3);
+    EXPECT_EQ(project.albumArchive(), before);
+}
+
+// Saving the document while designing writes the spread without an undo step and leaves the
+// designer its empty frames; closing without saving then drops the designer's edits.
+TEST(DesignerBridgeSavingTest, SavingWhileDesigningAndClosingWithoutSaving)
+{
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
+    project.openWindow();
+    UndoManager *documentUndo = project.document.undoManager();
+    ASSERT_TRUE(project.enterDesigner(0));
+    DVManager &manager = *project.designer->designerManager();
+    const DVTemplateLayoutPtr layout = manager.designerLayout();
+    const DVFramePtr emptied = layout->allImageFrames().at(2);
+    const QString removedImage = emptied->imageFrame()->uuid();
+    emptied->setImageFrame(nullptr);
+    const DVFramePtr zoomed = layout->allImageFrames().at(0);
+    zoomed->imageFrame()->setZoomScale(2.0);
+    const QString zoomedImage = zoomed->imageFrame()->uuid();
+    registerToolEdit(manager, [] {});
+    const int visitSteps = manager.undoManager()->undoCount();
+
+    project.window->saveDesignerChanges();
+    const SpreadElementPtr spread = spreadAt(project, 0);
+    EXPECT_FALSE(spread->uuids().contains(removedImage));
+    EXPECT_EQ(spread->uuids().size(), 2);
+    EXPECT_DOUBLE_EQ(elementOfImage(spread, zoomedImage)->zoomScale(), 2.0);
+    EXPECT_EQ(manager.designerLayout()->allFrameUUIDs().size(), 3);
+    EXPECT_EQ(manager.undoManager()->undoCount(), visitSteps);
+    EXPECT_FALSE(documentUndo->canUndo());
+
+    const QByteArray saved = project.albumArchive();
+    bool closed = false;
+    project.window->closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+        [&closed] { closed = true; });
+    ASSERT_TRUE(waitForDesignerTransitions(*project.window));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(project.window->isDesignerViewMode());
+    EXPECT_EQ(project.albumArchive(), saved);
+    EXPECT_FALSE(documentUndo->canUndo());
+    // Outside the designer the completion runs at once.
+    closed = false;
+    project.window->closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+        [&closed] { closed = true; });
+    EXPECT_TRUE(closed);
+}
+
+// The save-template button stores the design as a custom template of the project's library;
+// a stored template of the same key and content asks first, and the answer decides.
+TEST(DesignerBridgeSavingTest, SaveTemplateStoresAskingBeforeReplacingAStoredOne)
+{
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 2});
+    project.openWindow();
+    DBLibraryWrapper *index = project.document.projectLibraryWrapper();
+    ASSERT_NE(index, nullptr);
+    const qint64 stored = index->customTemplateCount();
+    ASSERT_TRUE(project.enterDesigner(0));
+    StandInDesignerArea &designer = *project.designer;
+    DVManager &manager = *designer.designerManager();
+    FVProjectWindow &window = *project.window;
+
+    // Nothing changed and the spread's template is a stored one: nothing to save.
+    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_EQ(index->customTemplateCount(), stored);
+    EXPECT_FALSE(project.designerCalls.contains(QStringLiteral("saveTemplateOptions")));
+    EXPECT_EQ(manager.startedImageFramesDictionary().size(), 3);
+
+    // A changed design is stored under a new key, which the design then carries.
+    const DVFramePtr moved = manager.designerLayout()->allImageFrames().at(1);
+    moved->setFrame(moved->frame().translated(-40, 0));
+    registerToolEdit(manager, [] {});
+    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_EQ(index->customTemplateCount(), stored + 1);
+    const QString firstKey = manager.designerLayout()->uniqueKey();
+    ASSERT_NE(index->readCustomTemplateWithUniqueKey(firstKey), nullptr);
+    EXPECT_EQ(manager.startedImageFramesDictionary().value(moved->uuid()).frame, moved->frame());
+
+    // The same design again: the question; cancel stores nothing and says so.
+    designer.templateAnswer = 0;
+    EXPECT_FALSE(window.saveTemplateWasPressed());
+    EXPECT_EQ(project.designerCalls.count(QStringLiteral("saveTemplateOptions")), 1);
+    EXPECT_EQ(index->customTemplateCount(), stored + 1);
+    // Update the stored one: still one template, the design keeps its key.
+    designer.templateAnswer = -1;
+    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_EQ(index->customTemplateCount(), stored + 1);
+    EXPECT_EQ(manager.designerLayout()->uniqueKey(), firstKey);
+    // Save as new: a second template under a key of its own, which the design takes.
+    designer.templateAnswer = 1;
+    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_EQ(index->customTemplateCount(), stored + 2);
+    EXPECT_NE(manager.designerLayout()->uniqueKey(), firstKey);
+    EXPECT_NE(index->readCustomTemplateWithUniqueKey(firstKey), nullptr);
+    EXPECT_EQ(project.designerCalls.count(QStringLiteral("saveTemplateOptions")), 3);
+    ASSERT_TRUE(project.leaveDesigner());
+}

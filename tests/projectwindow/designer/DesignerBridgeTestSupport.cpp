@@ -1,0 +1,351 @@
+#include "DesignerBridgeTestSupport.h"
+
+#include <album/AlbumManager.h>
+#include <album/AlbumSpecifications.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <foundation/DefaultsCenter.h>
+#include <images/ImageResource.h>
+#include <images/ImageVersionLoader.h>
+#include <images/ImagesManager.h>
+#include <librarydb/TemplatesManager.h>
+#include <platform/KeyedArchive.h>
+#include <platform/Reachability.h>
+#include <platform/UndoManager.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/spreads/SpreadsView.h>
+#include <webapi/FVWebAPI.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace DesignerBridgeTest {
+
+namespace {
+
+/// The local service is always there.
+class ReachableService final : public ReachabilityMonitor
+{
+public:
+    qint32 status() const override { return ReachableViaWiFi; }
+    void startMonitoring() override {}
+};
+
+} // namespace
+
+// The stand-in
+
+StandInDesignerArea::StandInDesignerArea(FVProjectWindow &projectWindow, QStringList &callLog)
+    : calls(callLog)
+    , window(projectWindow)
+    , m_mainView(new QWidget)
+    , m_controlPanel(new QWidget)
+{
+    m_mainView->setObjectName(QStringLiteral("standInDesignerMainView"));
+    m_canvas = new QWidget(m_mainView);
+    m_canvas->setObjectName(QStringLiteral("standInDesignerCanvas"));
+    m_canvas->setFocusPolicy(Qt::StrongFocus);
+    m_controlPanel->setObjectName(QStringLiteral("standInControlPanel"));
+}
+
+StandInDesignerArea::~StandInDesignerArea()
+{
+    m_manager.reset();
+    delete m_mainView.data();
+    delete m_controlPanel.data();
+}
+
+bool StandInDesignerArea::initalizeDesignerViewWithParams(std::unique_ptr<DVParameters> parameters,
+                                                          FVError *error)
+{
+    calls.append(QStringLiteral("initalizeDesignerViewWithParams"));
+    m_manager = DVManager::create(std::move(parameters), {}, error);
+    return m_manager != nullptr;
+}
+
+void StandInDesignerArea::beginTransition(const QRectF &spreadFrame, const QRectF &startFrame,
+                                          const QRectF &endFrame, const QImage &picture, bool)
+{
+    calls.append(QStringLiteral("beginTransition"));
+    spreadViewFrame = spreadFrame;
+    startMainFrame = startFrame;
+    endMainFrame = endFrame;
+    proxyImage = picture;
+}
+
+void StandInDesignerArea::postProcessTransition()
+{
+    calls.append(QStringLiteral("postProcessTransition"));
+    if (m_manager && m_manager->parameters().createdAsEmpty)
+        window.designerAreaShouldAddSpreadElement(m_manager->parameters().spreadElement);
+}
+
+bool StandInDesignerArea::isBackTransitionAllowed()
+{
+    calls.append(QStringLiteral("isBackTransitionAllowed"));
+    return allowLeaving;
+}
+
+void StandInDesignerArea::performStepsToSaveTemplate()
+{
+    calls.append(QStringLiteral("performStepsToSaveTemplate"));
+    if (saveSteps) {
+        saveSteps(*this);
+        return;
+    }
+    if (!m_manager)
+        return;
+    const DVParameters &parameters = m_manager->parameters();
+    const SpreadElementPtr spread = parameters.spreadElement;
+    const UndoManager *undo = m_manager->undoManager();
+    const bool canUndo = undo && undo->canUndo();
+    window.designerAreaDidStartTemplateSavingForSpreadElement(spread, canUndo);
+    const DVTemplateLayoutPtr layout = m_manager->designerLayout();
+    const bool empty = !layout || layout->isEmpty();
+    if ((parameters.createdAsEmpty || parameters.hasNotInitialTemplate) && empty) {
+        window.designerAreaShouldRemoveSpreadElement(spread);
+    } else if (canUndo || !parameters.initialTemplateSaved) {
+        if (empty) {
+            window.designerAreaShouldRemoveSpreadElement(spread);
+        } else {
+            const TemplateLayoutPtr templateLayout = m_manager->createOriginalTemplateLayout(true);
+            window.designerAreaShouldeUpdateSpreadWithImageUUIDs(layout->allImageFrameUUIDs(),
+                                                                 layout->allFrameUUIDs());
+            window.designerAreaShouldSaveTemplate(templateLayout, spread);
+            window.designerAreaShouldUpdateParametersWithDesignerElements(layout->frames());
+            window.designerAreaUpdateTemplate(templateLayout, spread);
+        }
+    }
+    window.designerAreaDidFinishedTemplateSavingForSpreadElement(spread);
+}
+
+void StandInDesignerArea::beginBackTransition(const QRectF &spreadFrame, const QRectF &,
+                                              const QRectF &, bool)
+{
+    calls.append(QStringLiteral("beginBackTransition"));
+    backSpreadViewFrame = spreadFrame;
+}
+
+qint32 StandInDesignerArea::saveTemplateOptions()
+{
+    calls.append(QStringLiteral("saveTemplateOptions"));
+    return templateAnswer;
+}
+
+void StandInDesignerArea::updateDVImageFrameViewForUUID(const QString &, double, const QPointF &,
+                                                        double, double, bool)
+{
+    calls.append(QStringLiteral("updateDVImageFrameViewForUUID"));
+}
+
+void StandInDesignerArea::updateImageFrameViewsWithUUIDs(const QStringList &, double, bool)
+{
+    calls.append(QStringLiteral("updateImageFrameViewsWithUUIDs"));
+}
+
+void StandInDesignerArea::updateDeisgnerElementWithUUIDs(const QStringList &, qint32, double,
+                                                         const QColor &, qint32, bool)
+{
+    calls.append(QStringLiteral("updateDeisgnerElementWithUUIDs"));
+}
+
+void StandInDesignerArea::updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &, double,
+                                                                    qint32, bool)
+{
+    calls.append(QStringLiteral("updateDeisgnerElementWithUUIDsStrokeWidth"));
+}
+
+void StandInDesignerArea::updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &,
+                                                                    const QColor &, qint32, bool)
+{
+    calls.append(QStringLiteral("updateDeisgnerElementWithUUIDsStrokeColor"));
+}
+
+bool StandInDesignerArea::reloadImageInFramesWithImageUUID(const QString &uuid)
+{
+    calls.append(QStringLiteral("reloadImage:") + uuid);
+    return true;
+}
+
+void StandInDesignerArea::bleedModePressed()
+{
+    calls.append(QStringLiteral("bleedModePressed"));
+    if (!m_manager)
+        return;
+    DVParameters &parameters = m_manager->parameters();
+    parameters.displayMode = parameters.displayMode == 0 ? 1 : 0;
+    DefaultsCenter::sharedInstance().setDesignerViewMode(parameters.displayMode);
+}
+
+void StandInDesignerArea::selectInstrumentWithType(qint64 toolType)
+{
+    if (m_manager)
+        m_manager->setCurrentInstrumentType(quint64(toolType));
+}
+
+std::function<std::unique_ptr<DesignerAreaInterface>(FVProjectWindow &)>
+standInFactory(StandInDesignerArea **made, QStringList *calls)
+{
+    return [made, calls](FVProjectWindow &window) -> std::unique_ptr<DesignerAreaInterface> {
+        auto area = std::make_unique<StandInDesignerArea>(window, *calls);
+        if (made)
+            *made = area.get();
+        return area;
+    };
+}
+
+// The shipped catalogue
+
+ShippedCatalogue::ShippedCatalogue()
+{
+    EXPECT_TRUE(m_service.listen());
+    m_previousGeneralHost = FVWebAPI::baseURLHost();
+    m_previousProofingHost = FVWebAPI::proofingUrlHost();
+    FVWebAPI::setServiceHosts(m_service.address(), m_service.address());
+    m_client = std::make_unique<FVWebAPI>(std::make_unique<ReachableService>());
+    m_catalogue = std::make_unique<AlbumSpecifications>(
+        AlbumSpecifications::Setup{.webAPI = m_client.get(), .arguments = QStringList()});
+}
+
+ShippedCatalogue::~ShippedCatalogue()
+{
+    m_catalogue.reset();
+    m_client.reset();
+    FVWebAPI::setServiceHosts(m_previousGeneralHost, m_previousProofingHost);
+}
+
+std::optional<QVariantMap> ShippedCatalogue::specification(const QString &company,
+                                                           const QString &albumType,
+                                                           const QSizeF &listedSize,
+                                                           const QString &subtype,
+                                                           const QString &orientation) const
+{
+    return m_catalogue->getAlbumSpecificationForCompany(company, listedSize, albumType, subtype,
+                                                        false, orientation);
+}
+
+// The project
+
+QVariantMap customTestSpecification(double albumWidth)
+{
+    return {
+        {QStringLiteral("album_size"), GeometryText::fromSize(QSizeF(albumWidth, 9))},
+        {QStringLiteral("output_size"), GeometryText::fromSize(QSizeF(albumWidth + 0.25, 9.25))},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("dpi"), qint64(300)},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+        {QStringLiteral("company_name"), QStringLiteral("Custom")},
+        {QStringLiteral("is_custom_specification"), true},
+    };
+}
+
+DesignerProject::DesignerProject(const QVariantMap &specification, const QString &library,
+                                 const QList<int> &spreadImageCounts)
+    : SpreadsTestProject(specification, library, spreadImageCounts, QStringLiteral("DSC_"))
+{
+    AlbumManager *album = document.albumManager();
+    for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination()) {
+        imageUUIDs += spread->uuids();
+        // As every element read from a project file or an undo snapshot has it (an element
+        // made in memory has no colour, which the archive reads back as black).
+        for (const TimelineElementPtr &element : spread->timelineElements())
+            element->setStrokeColor(Qt::black);
+    }
+}
+
+void DesignerProject::openWindow(
+    const QSize &size,
+    std::function<std::unique_ptr<DesignerAreaInterface>(FVProjectWindow &)> factory,
+    const std::function<void(ProjectWindowPanels &panels)> &morePanels)
+{
+    ProjectWindowPanels panels;
+    panels.designerArea = factory ? std::move(factory) : standInFactory(&designer, &designerCalls);
+    if (morePanels)
+        morePanels(panels);
+    window = openSpreadsProjectWindow(document, size, std::move(panels));
+    panel = qobject_cast<SpreadsView *>(window->spreadsView()->panelWidget());
+    ASSERT_NE(panel, nullptr);
+}
+
+ImagesManager &DesignerProject::images()
+{
+    return *document.imagesManager();
+}
+
+bool DesignerProject::enterDesigner(qint64 spreadIndex)
+{
+    window->designerViewAppearingAnimation(spreadIndex);
+    return window->isDesignerViewMode() && waitForDesignerTransitions(*window);
+}
+
+bool DesignerProject::leaveDesigner()
+{
+    window->designerViewDisappearingAnimationWithComplitionBlock({});
+    return waitForDesignerTransitions(*window) && !window->isDesignerViewMode();
+}
+
+QByteArray DesignerProject::albumArchive() const
+{
+    return document.albumManager()->storeSpreadElements();
+}
+
+qint64 DesignerProject::spreadCount() const
+{
+    return document.albumManager()->currentSpreadsCount();
+}
+
+bool waitForDesignerTransitions(FVProjectWindow &window, int timeoutMilliseconds)
+{
+    return QTest::qWaitFor(
+        [&window] {
+            return !window.isEntryTransitionInDesigner() && !window.isBackTransitionInDesigner()
+                && !window.designerTransitionAnimation();
+        },
+        timeoutMilliseconds);
+}
+
+QSizeF sizeOfText(const QVariant &text)
+{
+    return GeometryText::sizeFromString(text.toString());
+}
+
+QString keepDesignerScreenshot(const QImage &image, const QString &name)
+{
+    keepSpreadsScreenshot(image, QStringLiteral("designer"), name);
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    const QString density = ratio > 1.0 ? QStringLiteral("@%1x").arg(ratio) : QString();
+    return QDir(QStringLiteral(FOLVARA_TEST_OUTPUT))
+        .absoluteFilePath(QStringLiteral("%1-%2%3.png")
+                              .arg(name, QGuiApplication::platformName(), density));
+}
+
+double pictureDifference(const QImage &a, const QImage &b)
+{
+    const QSize size(240, std::max(1, int(240.0 * a.height() / std::max(1, a.width()))));
+    const QImage x = a.convertToFormat(QImage::Format_RGB32)
+                         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32)
+                         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double total = 0;
+    for (int row = 0; row < size.height(); ++row) {
+        for (int column = 0; column < size.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+                     + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * size.width() * size.height());
+}
+
+} // namespace DesignerBridgeTest
