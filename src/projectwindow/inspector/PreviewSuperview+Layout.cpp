@@ -64,8 +64,15 @@ void PreviewSuperview::updateCropView()
 {
     OpenPageImageView *preview = m_openPageImageView;
     const LayoutFramePtr &frame = m_selection.layoutFrameNoBleed;
+    const bool fromBrowser = m_selection.selectedInImageBrowser;
+    const QRectF original = m_selection.layoutFrameOriginal ? m_selection.layoutFrameOriginal->frame()
+                                                            : frame ? frame->frame() : QRectF();
+    const qint32 frameType = Utilities::layoutFrameTypeWithFrame(original);
     if (m_bigImage.isNull() || !frame || frame->frame().size() == QSizeF(0, 0)) {
         m_cropLayout = {};
+        // An edit made before the picture arrives starts from this selection's values, not
+        // from the previous one's (or a fresh view's zero opacity).
+        loadCropParameters(fromBrowser, frameType, QRectF());
         preview->resize(preview->width(), int(ImageInspectorGeometry::kPlaceholderPreviewHeight));
         m_overlayView->resize(preview->size());
         m_overlayView->update();
@@ -88,12 +95,8 @@ void PreviewSuperview::updateCropView()
             ? LinePositions{}
             : ImageInspectorGeometry::safeZoneLinePositions(m_selection.layoutFrameBleed->frame(), r,
                                                             s, album));
-    const bool fromBrowser = m_selection.selectedInImageBrowser;
     const double inset = fromBrowser ? 0 : ImageInspectorGeometry::insideTrimInset(s, album);
     const QRectF insets(inset, inset, inset, inset);
-    const QRectF original = m_selection.layoutFrameOriginal ? m_selection.layoutFrameOriginal->frame()
-                                                            : frame->frame();
-    const qint32 frameType = Utilities::layoutFrameTypeWithFrame(original);
     if (preview->image().cacheKey() != m_bigImage.cacheKey()) {
         preview->setMainImageDrawingRect(QRectF());
         preview->setInsidePrintTreemRect(insets);
@@ -102,7 +105,18 @@ void PreviewSuperview::updateCropView()
     m_overlayView->setGeometry(preview->geometry());
     preview->setImage(m_bigImage);
     preview->setMainImageDrawingRect(r);
+    loadCropParameters(fromBrowser, frameType, insets);
+    if (!isDesignerMode())
+        updateCropViewWarningIcon(m_currentTimelineElement
+                                      ? m_currentTimelineElement->outputImageScaleFactor()
+                                      : 0);
+    m_overlayView->update();
+    preview->update();
+}
 
+void PreviewSuperview::loadCropParameters(bool fromBrowser, qint32 frameType, const QRectF &insets)
+{
+    OpenPageImageView *preview = m_openPageImageView;
     if (isDesignerMode() && m_currentDesignerFrame) {
         const DVImageFrame *image = m_currentDesignerFrame->imageFrame();
         preview->setFlipType(image ? image->flipType() : 0);
@@ -130,12 +144,6 @@ void PreviewSuperview::updateCropView()
         preview->setRotateAngle(0);
         preview->setImageScaleFactor(100);
     }
-    if (!isDesignerMode())
-        updateCropViewWarningIcon(m_currentTimelineElement
-                                      ? m_currentTimelineElement->outputImageScaleFactor()
-                                      : 0);
-    m_overlayView->update();
-    preview->update();
 }
 
 void PreviewSuperview::updateBleedLines()

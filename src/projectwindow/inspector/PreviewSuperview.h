@@ -102,6 +102,9 @@ public:
 
     // Crop preview (PreviewSuperview+Layout.cpp)
     void updateCropView();
+    /// The crop preview's zoom, offset, tilt, flip and opacity from the selection, so that an
+    /// edit sends the selected frame's other values back unchanged.
+    void loadCropParameters(bool fromBrowser, qint32 frameType, const QRectF &insets);
     void updateBleedLines();
     void updateOverlayView();
     void updateCropViewWarningIcon(double outputScaleFactor);

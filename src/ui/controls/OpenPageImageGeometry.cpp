@@ -72,10 +72,10 @@ void OpenPageImageGeometry::calculateDrawingRect()
 void OpenPageImageGeometry::calculateOriginOffset()
 {
     const QRectF &f = m_activeArea;
-    if (f.width() <= 0 || f.height() <= 0) {
-        m_originOffset = {};
+    // Without an area (the picture not laid out yet) there is nothing to measure against: the
+    // offset set last stays, so that a zoom typed meanwhile keeps the crop's position.
+    if (f.width() <= 0 || f.height() <= 0)
         return;
-    }
     m_originOffset = QPointF((m_moving.center().x() - f.center().x()) / f.width(),
                              (m_moving.center().y() - f.center().y()) / f.height());
 }

@@ -406,6 +406,8 @@ TEST(DesignerWindowSittingTest, AUserDesignsASpreadInOneSittingAndExportsItToJpe
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return preview->currentDesignerFrame() == moved; }, kSittingWait));
     const double zoomBefore = moved->imageFrame()->zoomScale();
+    const double opacityBefore = moved->opacity();
+    const qint32 flipsBefore = moved->imageFrame()->flipType();
     QLineEdit *zoom = preview->imageParametersView()->zoomLevelTextField();
     zoom->setFocus();
     zoom->setText(QString::number(std::lround(zoomBefore * 100 + 60)));
@@ -413,6 +415,9 @@ TEST(DesignerWindowSittingTest, AUserDesignsASpreadInOneSittingAndExportsItToJpe
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(moved->imageFrame()->zoomScale() - (zoomBefore + 0.6)) < 0.02; },
         kSittingWait));
+    // The zoom alone changed, also when it was typed before the inspector had the picture.
+    EXPECT_DOUBLE_EQ(moved->opacity(), opacityBefore);
+    EXPECT_EQ(moved->imageFrame()->flipType(), flipsBefore);
     keepSittingStep(&window, QStringLiteral("4-arranged-flipped-cropped"));
 
     // The design as the canvas shows it, with nothing selected.

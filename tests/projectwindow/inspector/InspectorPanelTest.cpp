@@ -202,6 +202,7 @@ TEST(InspectorPanelTest, DesignerSelectionsShowFramesAndSendEditsToTheDesigner)
     auto placement = std::make_shared<DVImageFrame>();
     placement->setUuid(QStringLiteral("image-0"));
     placement->setZoomScale(1.3);
+    placement->setOriginOffset(QPointF(0.1, -0.05));
     frame->setImageFrame(placement);
     frame->setOpacity(0.8);
     f.actions.designerFrames.insert(frame->uuid(), frame);
@@ -225,6 +226,11 @@ TEST(InspectorPanelTest, DesignerSelectionsShowFramesAndSendEditsToTheDesigner)
     EXPECT_EQ(f.actions.designerCropCalls.last().uuid, frame->uuid());
     EXPECT_DOUBLE_EQ(f.actions.designerCropCalls.last().zoom, 1.5);
     EXPECT_TRUE(f.actions.designerCropCalls.last().addToUndo);
+    // The frame's other values go with it, also when its picture has not arrived yet.
+    EXPECT_DOUBLE_EQ(f.actions.designerCropCalls.last().opacity, 0.8);
+    EXPECT_DOUBLE_EQ(f.actions.designerCropCalls.last().rotateAngle, 0.0);
+    EXPECT_NEAR(f.actions.designerCropCalls.last().offset.x(), 0.1, 1e-9);
+    EXPECT_NEAR(f.actions.designerCropCalls.last().offset.y(), -0.05, 1e-9);
     EXPECT_DOUBLE_EQ(preview->openPageImageView()->imageScaleFactor(), 150);
 
     // One text frame.
@@ -237,6 +243,39 @@ TEST(InspectorPanelTest, DesignerSelectionsShowFramesAndSendEditsToTheDesigner)
             {QStringLiteral("selectedUUDs"), QStringList{frame->uuid(), QStringLiteral("other")}}});
     panelType(preview->imageParametersView()->strokeWidthTextField(), QStringLiteral("2 pt"));
     EXPECT_TRUE(f.actions.calls.contains(QStringLiteral("designerWidth %1,other").arg(frame->uuid())));
+}
+
+TEST(InspectorPanelTest, AZoomTypedBeforeThePictureArrivesKeepsTheImagesOtherValues)
+{
+    InspectorWindowFixture f;
+    PreviewSuperview *preview = f.preview();
+    std::vector<qint64> placed;
+    for (const TimelineElementPtr &e : f.album()->arrayTimelineElements()) {
+        if (e->spreadIndex() >= 0 && f.image(e->imageUUID()))
+            placed.push_back(e->index());
+    }
+    ASSERT_GE(placed.size(), 2u);
+    const TimelineElementPtr first = f.element(placed[0]);
+    const TimelineElementPtr second = f.element(placed[1]);
+    first->setOpacity(0.4);
+    first->setRotateAngle(0.2);
+    second->setOpacity(0.7);
+    second->setRotateAngle(0.05);
+
+    // The first image's picture shown, then the second selected and its zoom typed at once:
+    // neither the first image's values nor a fresh preview's may reach the second.
+    f.post(f.timelineSelection(placed[0]));
+    ASSERT_TRUE(f.waitForPreviewPicture());
+    f.post(f.timelineSelection(placed[1]));
+    ASSERT_TRUE(preview->selection().layoutFrameOriginal);
+    const qint32 type = Utilities::layoutFrameTypeWithFrame(
+        preview->selection().layoutFrameOriginal->frame());
+    const double zoomBefore = second->zoomScaleForFrameType(type);
+    panelType(preview->imageParametersView()->zoomLevelTextField(), QStringLiteral("150"));
+    EXPECT_NE(second->zoomScaleForFrameType(type), zoomBefore);
+    EXPECT_DOUBLE_EQ(second->opacity(), 0.7);
+    EXPECT_DOUBLE_EQ(second->rotateAngle(), 0.05);
+    EXPECT_DOUBLE_EQ(first->opacity(), 0.4);
 }
 
 TEST(InspectorPanelTest, ZoomDragIsOneUndoStepThatRestoresThePress)

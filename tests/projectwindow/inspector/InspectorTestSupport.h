@@ -82,6 +82,9 @@ public:
     {
         QString uuid;
         double zoom = 0;
+        QPointF offset;
+        double rotateAngle = 0;
+        double opacity = 0;
         bool addToUndo = false;
     };
     QList<CropCall> designerCropCalls;
@@ -125,9 +128,10 @@ public:
     // Applied to the frame as the designer does, so that a later layout of the inspector (the
     // picture arriving, a resize) shows the edit and not the frame's old crop.
     void updateDVImageFrameViewForUUID(const QString &uuid, double zoom, const QPointF &offset,
-                                       double, double, bool addToUndo) override
+                                       double rotateAngle, double opacity,
+                                       bool addToUndo) override
     {
-        designerCropCalls.append({uuid, zoom, addToUndo});
+        designerCropCalls.append({uuid, zoom, offset, rotateAngle, opacity, addToUndo});
         if (const DVFramePtr frame = designerFrames.value(uuid); frame && frame->imageFrame()) {
             frame->imageFrame()->setZoomScale(zoom);
             frame->imageFrame()->setOriginOffset(offset);
