@@ -244,7 +244,7 @@ void FVCloudProofingUploader::startUploadWithQueryUserIdToken(const QString &use
     const std::optional<QString> previousPackageId = uploaderNonEmpty(getPackageId());
     {
         std::lock_guard lock(m_mutex);
-        if (m_isAlbumUploading && !m_forceStopUploading) {
+        if (isUploadRunning()) { // the lock is recursive: checked and set under one hold
             FV_LOG(QStringLiteral("FVCloudProofingUploader: a start while the upload runs was "
                                   "ignored"));
             return;
