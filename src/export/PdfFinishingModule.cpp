@@ -160,7 +160,9 @@ folvaraFinishPdfDocument(const PdfFinishingJob *job, QString *errorMessage)
         if (request.pdfX3)
             addPdfX3Entries(pdf, info, request);
 
-        QPDFWriter writer(pdf, QFile::encodeName(request.outputPath).constData());
+        // The writer keeps the name's pointer until it has written: the bytes must outlive it.
+        const QByteArray outputName = QFile::encodeName(request.outputPath);
+        QPDFWriter writer(pdf, outputName.constData());
         writer.setStreamDataMode(qpdf_s_compress);
         writer.setObjectStreamMode(qpdf_o_disable);
         if (request.pdfX3)
