@@ -2,6 +2,7 @@
 // probe or cookie the program asks for (see Http.cpp); it links no library of the program's own.
 #include "HttpCookieConversion_p.h"
 #include "NetworkModule.h"
+#include "NetworkModuleConnection_p.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -348,6 +349,8 @@ public:
     {
         return std::make_unique<ModuleClient>(cookies);
     }
+
+    std::unique_ptr<Http::Connection> newConnection() override { return newModuleConnection(); }
 
     std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
                                                std::function<void(bool)> done) override

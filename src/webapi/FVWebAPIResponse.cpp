@@ -165,6 +165,12 @@ QString connectionFailureText(Http::Failure failure, const QString &host, int ht
             .arg(httpStatus);
     case Http::Failure::Unavailable:
         return LocalizedStrings::text(QStringLiteral("ConnectionFailureUnavailable"));
+    case Http::Failure::TooLarge:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureTooLarge")).arg(name);
+    case Http::Failure::Unreadable:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureUnreadable")).arg(name);
+    case Http::Failure::NoReply:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureNoReply")).arg(name);
     case Http::Failure::Other:
         break;
     }
