@@ -205,6 +205,8 @@ QString failureReason(const QVariantMap &response, const QString &connectionFail
 {
     if (isWebAPIResponseErrorCode(response, kWebAPINoConnectionErrorCode))
         return connectionFailure.isEmpty() ? messageString(response) : connectionFailure;
+    if (isWebAPIResponseErrorCode(response, kWebAPIJSONErrorCode))
+        return connectionFailure;
     const QString message = serviceErrorMessage(response);
     if (message.isEmpty())
         return {};

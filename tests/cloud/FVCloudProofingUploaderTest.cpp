@@ -871,6 +871,21 @@ TEST_F(UploaderFixture, AFailedStepKeepsItsCauseInTheUsersWords)
              s.setReply("uploads/report_upload_start", {{"status", 0}});
          },
          serviceHost, QString()},
+        {"a reply that is not JSON",
+         [](auto &s) { s.setFault("uploads/get_upload_params", Fault::NotJSON); }, serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureUnreadable")).arg(localHost)},
+        {"an empty reply",
+         [](auto &s) {
+             s.setResponse("uploads/upload_album_xml", ScriptedResponse::json(""));
+         },
+         serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureEmptyReply")).arg(localHost)},
+        {"a reply larger than the bound",
+         [](auto &s) {
+             s.setResponse("uploads/get_upload_token", ScriptedResponse::stream(1LL << 40));
+         },
+         serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureTooLarge")).arg(localHost)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
