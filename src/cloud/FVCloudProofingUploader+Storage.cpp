@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -126,20 +125,10 @@ QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
                                                           const QStringList &resources)
 {
     QStringList files;
-    QSet<QString> wanted;
+    QStringList wanted;
     for (const QString &resource : resources) {
-        QString path = resource;
-        while (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        const QStringList components = path.split(QLatin1Char('/'));
-        const bool plain =
-            !path.isEmpty()
-            && std::none_of(components.begin(), components.end(), [](const QString &component) {
-                   return component.isEmpty() || component == QLatin1String(".")
-                          || component == QLatin1String("..");
-               });
-        if (plain)
-            wanted.insert(path);
+        if (!resource.isEmpty())
+            wanted.append(resource);
     }
     if (wanted.isEmpty())
         return files;
@@ -149,13 +138,12 @@ QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
         QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        // The file itself, or one of the folders it lies in, must be named.
-        bool selected = wanted.contains(relative);
-        for (qsizetype slash = relative.indexOf(QLatin1Char('/')); !selected && slash > 0;
-             slash = relative.indexOf(QLatin1Char('/'), slash + 1))
-            selected = wanted.contains(relative.left(slash));
-        if (selected)
+        // The path inside the folder as the full path ends with it ("/sub/a.jpg"): a word of
+        // the folder's own path selects nothing.
+        const QString inside = QLatin1Char('/') + root.relativeFilePath(path);
+        if (std::any_of(wanted.cbegin(), wanted.cend(), [&inside](const QString &resource) {
+                return inside.contains(resource, Qt::CaseSensitive);
+            }))
             files.append(path);
     }
     return files;

@@ -172,10 +172,11 @@ public:
     QString lastFailureReason() const;
 
     /// The files of `folder` that one of `resources` selects, in the order the folder is
-    /// walked, hidden files included. A resource is a path relative to the folder: it selects
-    /// the file of exactly that path, or every file below the folder of that path. Resources
-    /// that are empty, absolute or step out of the folder ("..") select nothing; links are
-    /// never followed.
+    /// walked, hidden files included: a resource selects every file whose path inside the
+    /// folder, as the full path ends with it ("/sub/a.jpg"), contains it (exactly, case
+    /// counting). So a file name, a folder name, a path or an extension select what they
+    /// name, a word of the folder's own path selects nothing, and an empty resource nothing.
+    /// Only files inside the folder are ever listed; links are never followed.
     static QStringList searchModifiedImages(const QString &folder, const QStringList &resources);
     /// "albums/<package id>/<path inside the folder>", the folder taken off the front once.
     static QString storageKey(const QString &packageId, const QString &folder,

@@ -282,6 +282,24 @@ TEST_F(UploaderFixture, UploadsTheAlbumThroughEveryStep)
     EXPECT_EQ(uploader->lastSavedFvProjectId(), document->proofingProjectId().value_or(QString()));
 }
 
+TEST_F(UploaderFixture, AnExtensionTheServiceNamesSendsEveryFileItSelects)
+{
+    // As the service names its resources: ".jpg" selects every exported JPEG.
+    server.setNewResources({QStringLiteral(".jpg")});
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+    QStringList names{QStringLiteral("spreads/cover.jpg")};
+    for (int i = 1; i <= 3; ++i)
+        names.append(QStringLiteral("spreads/spread_%1.jpg").arg(i));
+    const QMap<QString, QByteArray> stored = storedFiles();
+    ASSERT_EQ(stored.size(), names.size()) << stored.keys().join(u' ').toStdString();
+    for (const QString &name : std::as_const(names)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(stored.value(QStringLiteral("albums/pkg-1/") + name),
+                  readFile(exportFolder + QLatin1Char('/') + name));
+    }
+}
+
 TEST_F(UploaderFixture, ASecondStartWhileTheUploadRunsIsIgnored)
 {
     // The page's Upload pressed twice: the second start must neither restart the steps nor
@@ -748,20 +766,33 @@ TEST_F(UploaderFixture, FailedAttemptsWaitLongerEachTime)
     EXPECT_GE(clock.elapsed(), 100 + 200 + 400 + 400);
 }
 
-TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByTheirPathInsideTheFolder)
+TEST(FVCloudProofingUploaderFilesTest, AResourceSelectsEveryFileWhosePathInsideTheFolderHoldsIt)
 {
     ScopedFolvaraHome home;
     // The export folder's own path holds words a resource might name.
     const QString folder = home.filePath(QStringLiteral("Resources/export"));
-    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.jpg", "album.xml",
+    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.png", "album.xml",
                              "Resources/abc/original_2048x2048.jpg",
-                             "Resources/abc/original_1024x1024.jpg", "Resources/abcd/x.jpg"})
+                             "Resources/abc/original_1024x1024.jpg", "Resources/abcd/x.jpg",
+                             "v2..final.jpg"})
         writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    // Beside the folder, and behind links inside it: never chosen.
+    writeFile(home.filePath(QStringLiteral("Resources/a.jpg")), "x");
     QTemporaryDir outside;
     writeFile(outside.filePath(QStringLiteral("secret.jpg")), "x");
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.jpg")),
                             folder + QStringLiteral("/linked.jpg")));
     ASSERT_TRUE(QFile::link(outside.path(), folder + QStringLiteral("/linked")));
+    const QStringList jpegs{".hidden/a.jpg",
+                            "Resources/abc/original_1024x1024.jpg",
+                            "Resources/abc/original_2048x2048.jpg",
+                            "Resources/abcd/x.jpg",
+                            "a.jpg",
+                            "ba.jpg",
+                            "sub/a.jpg",
+                            "v2..final.jpg"};
+    QStringList everything = jpegs + QStringList{"album.xml", "c.png"};
+    everything.sort();
     struct Case
     {
         const char *name;
@@ -769,27 +800,34 @@ TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByTheirPathInsideTheF
         QStringList expected;
     };
     const Case cases[] = {
-        {"a file", {"a.jpg"}, {"a.jpg"}},
-        {"a file in a folder", {"sub/a.jpg"}, {"sub/a.jpg"}},
-        {"a folder, its files only",
-         {"Resources/abc"},
+        {"an extension", {".jpg"}, jpegs},
+        {"a folder name, and every name that holds it",
+         {"abc"},
+         {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg",
+          "Resources/abcd/x.jpg"}},
+        {"a folder name with its slash", {"abc/"},
          {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg"}},
-        {"a folder named with its slash",
-         {"Resources/abc/"},
-         {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg"}},
-        {"parts of names select nothing", {"jpg", ".jpg", "ab", "a", "original"}, {}},
-        {"the root, words of the folder's path, absolute paths",
-         {"/", "", "Resources/export", "export", folder + "/a.jpg", "/a.jpg"},
-         {}},
-        {"steps out of the folder", {"../export/a.jpg", "sub/../a.jpg", "./a.jpg"}, {}},
-        {"links are never followed", {"linked.jpg", "linked", "linked/secret.jpg"}, {}},
-        {"several", {"c.jpg", "album.xml", ".hidden"}, {".hidden/a.jpg", "album.xml", "c.jpg"}},
+        {"a file name, also where a name ends with it and in any folder",
+         {"a.jpg"},
+         {".hidden/a.jpg", "a.jpg", "ba.jpg", "sub/a.jpg"}},
+        {"a file name after a slash", {"/a.jpg"}, {".hidden/a.jpg", "a.jpg", "sub/a.jpg"}},
+        {"a path", {"Resources/abc/original_2048x2048.jpg"},
+         {"Resources/abc/original_2048x2048.jpg"}},
+        {"a slash: every file", {"/"}, everything},
+        {"words of the folder's own path", {"export", "Resources/export", folder + "/a.jpg"}, {}},
+        {"two dots: only a name that holds them", {".."}, {"v2..final.jpg"}},
+        {"a step out of the folder", {"../a.jpg", "../Resources/a.jpg"}, {}},
+        {"nothing, or another case", {"", "A.JPG"}, {}},
+        {"links are never followed", {"linked.jpg", "linked", "secret"}, {}},
+        {"several", {"c.png", "album.xml"}, {"album.xml", "c.png"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList found = FVCloudProofingUploader::searchModifiedImages(folder, c.resources);
-        for (QString &path : found)
+        for (QString &path : found) {
+            EXPECT_TRUE(path.startsWith(folder + QLatin1Char('/'))) << path.toStdString();
             path = path.mid(folder.size() + 1);
+        }
         found.sort();
         EXPECT_EQ(found, c.expected);
     }
