@@ -13,6 +13,9 @@
 class FVCloudProofingManager;
 class FVCloudProofingUploader;
 class FVWebAPI;
+namespace Http {
+class Connection;
+}
 
 // Keys of the upload replies' payloads.
 inline constexpr char kFVCloudProofingAPIDraftNumberKey[] = "draft_number";
@@ -94,8 +97,10 @@ public:
 /// Uploads one exported album to the cloud-proofing service: a signed upload address whose
 /// reply must prove it comes from the service, an upload token, the storage parameters, the
 /// start report, then (once the export has finished) "album.xml", the files the service names
-/// as new to its storage (four at a time, each with up to 15 attempts, streamed from disk), and
-/// the end report, which the panel can hold back. A failed upload is never reported as done.
+/// as new to its storage (four at a time over kept connections, each file with up to 15
+/// attempts, streamed from disk; the stage fails once it has stored no file for its deadline),
+/// and the end report, which the panel can hold back. A failed upload is never reported as
+/// done, and its cause is kept for the alert.
 ///
 /// Made with create(); each step keeps the uploader alive until it has run. Any thread; one
 /// re-entrant lock guards the flags and the upload's state. No callback is made while it is
@@ -121,6 +126,9 @@ public:
         /// up to the longest.
         int firstRetryPauseMilliseconds = 500;
         int longestRetryPauseMilliseconds = 30'000;
+        /// A stage that has stored no file for this long fails at its next failed attempt
+        /// (attempts that are sending are not cut: their own bounds end them).
+        int stageDeadlineMilliseconds = 120'000;
     };
 
     struct Services
@@ -202,13 +210,14 @@ private:
     void uploadAlbumResources();
     void uploadImageResources();
     void uploadFilesToAmazon();
-    /// One file's attempts; false when the upload must stop.
-    bool uploadOneFile(StorageRun &run, const QString &filePath);
+    /// One file's attempts over the lane's connection; false when the upload must stop.
+    bool uploadOneFile(StorageRun &run, Http::Connection &connection, const QString &filePath);
     /// Waits before the next attempt (the first failure waits 0-based `failures` = 0); false
-    /// when the upload was stopped meanwhile.
-    bool pauseBeforeRetry(int failures) const;
+    /// when the upload was stopped or the stage's deadline passed meanwhile.
+    bool pauseBeforeRetry(StorageRun &run, int failures) const;
     void finishUploading();
-    void failFile(StorageRun &run);
+    /// Stops the upload for a file that cannot be sent, with the cause for the alert.
+    void failFile(StorageRun &run, const QString &reason);
     bool showUploadingErrorByErrorResponce(const QVariantMap &response);
     void showCloudProofingUploadConflictMessage();
     void reportFailure(const QString &logText);

@@ -538,6 +538,12 @@ TEST_F(UploaderFixture, DroppedConnectionsAndFailedAttemptsAreRetriedUntilEachFi
             return true;
         });
     server.setStorageStatus(500, 4);
+    // Short pauses between the attempts: each cut is a failed attempt of its own.
+    uploader = FVCloudProofingUploader::create(
+        {.webAPI = api.get(),
+         .manager = manager.get(),
+         .storageLimits = {.firstRetryPauseMilliseconds = 1, .longestRetryPauseMilliseconds = 8}});
+    uploader->setDelegate(&panel);
     start();
     ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
     // The large file cannot arrive in one read, so each of its first attempts was cut.
@@ -764,6 +770,90 @@ TEST_F(UploaderFixture, FailedAttemptsWaitLongerEachTime)
     // Four failures: pauses of 100, 200, 400 and 400 ms came between the five attempts.
     EXPECT_EQ(server.storageUploads().size(), 5);
     EXPECT_GE(clock.elapsed(), 100 + 200 + 400 + 400);
+}
+
+TEST_F(UploaderFixture, AStorageThatFailsEveryRequestEndsTheUploadAtItsDeadlineWithTheCause)
+{
+    server.setNewResources({QStringLiteral("spreads")});
+    server.setStorageStatus(500);
+    // The shipped bounds, shortened: attempts enough for minutes, a deadline of a second.
+    const FVCloudProofingUploader::StorageLimits limits{.firstRetryPauseMilliseconds = 100,
+                                                        .longestRetryPauseMilliseconds = 400,
+                                                        .stageDeadlineMilliseconds = 1'000};
+    uploader = FVCloudProofingUploader::create(
+        {.webAPI = api.get(), .manager = manager.get(), .storageLimits = limits});
+    uploader->setDelegate(&panel);
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("error"), 60'000))
+        << panel.calls().join(u' ').toStdString();
+    const qint64 took = clock.elapsed();
+    waitUntil([] { return false; }, 300);
+    // The deadline ended it, not the attempts: far fewer than 15 per file went out.
+    EXPECT_GE(took, limits.stageDeadlineMilliseconds);
+    EXPECT_LT(took, 30'000) << "a guard against waiting out every attempt";
+    const qsizetype attempts = server.storageUploads().size();
+    EXPECT_GE(attempts, 4);
+    EXPECT_LT(attempts, FVCloudProofingUploader::kMaxStorageAttempts * 2);
+    EXPECT_EQ(uploader->lastFailureReason(),
+              LocalizedStrings::text(QStringLiteral("ConnectionFailureHttpStatus"))
+                  .arg(QStringLiteral("127.0.0.1"))
+                  .arg(500));
+    EXPECT_EQ(panel.calls().count(QStringLiteral("error")), 1);
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("finish")));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+}
+
+TEST_F(UploaderFixture, EachBadStorageReplyGivesItsOwnReason)
+{
+    const auto text = [](const char *key, auto... values) {
+        QString sentence = LocalizedStrings::text(QLatin1String(key));
+        ((sentence = sentence.arg(values)), ...);
+        return sentence;
+    };
+    const QString host = QStringLiteral("127.0.0.1");
+    struct Case
+    {
+        const char *name;
+        ScriptedResponse response;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"not HTTP", ScriptedResponse::raw("<html>gateway</html>\r\n\r\n"),
+         text("ConnectionFailureUnreadable", host)},
+        {"a status line of nonsense", ScriptedResponse::raw("HTTP/1.1 2x1 Yes\r\n\r\n"),
+         text("ConnectionFailureUnreadable", host)},
+        {"larger than the bound", ScriptedResponse::stream(1LL << 30, 0, 201),
+         text("ConnectionFailureTooLarge", host)},
+        {"empty: closed without a reply", ScriptedResponse::raw(QByteArray()),
+         text("ConnectionFailureNoReply", host)},
+        {"stored without the storage's confirmation", ScriptedResponse::json("", 200),
+         text("CloudProofingStorageNotConfirmed", host, 200)},
+    };
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setStorageResponse(c.response);
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        auto caseUploader = FVCloudProofingUploader::create(
+            {.webAPI = api.get(),
+             .manager = manager.get(),
+             .storageLimits = {.maxReplyBytes = 64 * 1024,
+                               .firstRetryPauseMilliseconds = 1,
+                               .longestRetryPauseMilliseconds = 4}});
+        caseUploader->setDelegate(&casePanel);
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        ASSERT_TRUE(waitUntil([&] { return casePanel.hasCall(QStringLiteral("error")); }, 60'000))
+            << casePanel.calls().join(u' ').toStdString();
+        EXPECT_EQ(caseUploader->lastFailureReason(), c.expected);
+        EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+    }
 }
 
 TEST(FVCloudProofingUploaderFilesTest, AResourceSelectsEveryFileWhosePathInsideTheFolderHoldsIt)
