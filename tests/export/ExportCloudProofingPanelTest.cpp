@@ -344,6 +344,25 @@ TEST_F(ExportCloudProofingPanelTest, AnUploadPageWhoseHostIsNotFoundSaysSoInTheA
     EXPECT_TRUE(server.storageUploads().isEmpty());
 }
 
+TEST_F(ExportCloudProofingPanelTest, AnUploadPageOffTheSecureServiceIsRefusedWithItsCause)
+{
+    // A service address in the clear, off this computer: its page is never loaded.
+    FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(), QStringLiteral("http://proofing.example"));
+    makeWindow(0);
+    exportWithSteps({[&] { return !alerts.alerts.isEmpty(); }});
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertRequest &alert = alerts.alerts.first();
+    EXPECT_EQ(alert.messageText, localized("CloudProofingUploadErrorTitle"));
+    EXPECT_TRUE(alert.informativeText.startsWith(
+        localized("CloudProofingUploadPageOutsideService")
+            .arg(QStringLiteral("http://proofing.example/albums/uploader_web_view/"),
+                 QStringLiteral("proofing.example"))))
+        << alert.informativeText.toStdString();
+    EXPECT_TRUE(server.paths().filter(QStringLiteral("uploader_web_view")).isEmpty());
+}
+
 TEST_F(ExportCloudProofingPanelTest, AStorageThatFailsTheFilesNamesItsCauseInTheAlert)
 {
     server.setPage(QStringLiteral("/albums/uploader_web_view/"),
