@@ -1,7 +1,8 @@
 // What the cloud-proofing service tells an upload to do: the reply of the album description
 // ("new_resources", the files to send), the storage parameters ("url", "params") and the end
 // reply (preview, share and instructions pages). The files chosen must lie in the export folder
-// and be named by a resource; storage keys stay below the album's prefix.
+// and be exactly those whose path inside it holds a resource; storage keys stay below the
+// album's prefix.
 #include "FuzzSupport.h"
 
 #include <cloud/FVCloudProofingUploader.h>
@@ -13,17 +14,24 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace {
+
+const char *const kExportFiles[] = {"album.xml",
+                                    "Resources/abc/original_2048x2048.jpg",
+                                    "Resources/abc/original_1024x1024.jpg",
+                                    "Resources/d e/x.jpg",
+                                    ".hidden/a.jpg",
+                                    "OriginalResources/IMG_1.jpg"};
 
 QString exportFolder()
 {
     static const QString folder = [] {
         const QString root = qEnvironmentVariable("FOLVARA_HOME") + QStringLiteral("/Upload");
-        for (const char *name : {"album.xml", "Resources/abc/original_2048x2048.jpg",
-                                 "Resources/abc/original_1024x1024.jpg", "Resources/d e/x.jpg",
-                                 ".hidden/a.jpg", "OriginalResources/IMG_1.jpg"})
+        for (const char *name : kExportFiles)
             Fuzz::writeFile(root + QLatin1Char('/') + QLatin1String(name), "x");
         QFile::link(QStringLiteral("/etc/hostname"), root + QStringLiteral("/Resources/link.jpg"));
         return root;
@@ -35,23 +43,28 @@ void checkChosenFiles(const QStringList &resources)
 {
     const QString folder = exportFolder();
     const QDir root(folder);
-    for (const QString &path : FVCloudProofingUploader::searchModifiedImages(folder, resources)) {
+    const QStringList chosen = FVCloudProofingUploader::searchModifiedImages(folder, resources);
+    const auto named = [&resources](const QString &inside) {
+        return std::any_of(resources.cbegin(), resources.cend(), [&](const QString &resource) {
+            return !resource.isEmpty() && inside.contains(resource);
+        });
+    };
+    for (const QString &path : chosen) {
         const QString relative = root.relativeFilePath(path);
         if (relative.startsWith(QLatin1String("..")) || QFileInfo(path).isSymLink())
             Fuzz::fail("a file outside the export folder was chosen:", path);
-        bool named = false;
-        for (const QString &resource : resources) {
-            QString prefix = resource;
-            while (prefix.endsWith(QLatin1Char('/')))
-                prefix.chop(1);
-            named = named || relative == prefix || relative.startsWith(prefix + QLatin1Char('/'));
-        }
-        if (!named)
+        if (!named(QLatin1Char('/') + relative))
             Fuzz::fail("a file no resource names was chosen:", relative);
         const QString key =
             FVCloudProofingUploader::storageKey(QStringLiteral("pkg"), folder, path);
         if (key != QStringLiteral("albums/pkg/") + relative)
             Fuzz::fail("a storage key left the album's prefix:", key);
+    }
+    // And every file of the folder that a resource names is chosen.
+    for (const char *name : kExportFiles) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        if (named(QLatin1Char('/') + QLatin1String(name)) && !chosen.contains(path))
+            Fuzz::fail("a file a resource names was left out:", QLatin1String(name));
     }
 }
 

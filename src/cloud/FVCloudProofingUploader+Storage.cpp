@@ -1,16 +1,15 @@
 #include "FVCloudProofingUploader.h"
 
+#include <foundation/LocalizedStrings.h>
 #include <platform/Http.h>
 #include <platform/Log.h>
 #include <webapi/FVWebAPIFileUpload.h>
-#include <webapi/MultipartFileStream.h>
+#include <webapi/FVWebAPIResponse.h>
 #include <webapi/WebRequestFraming.h>
 
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -20,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-/// The bookkeeping of one storage stage, shared by its workers.
+/// The bookkeeping of one storage stage, shared by its lanes.
 struct FVCloudProofingUploader::StorageRun
 {
     QStringList files;
@@ -29,11 +28,18 @@ struct FVCloudProofingUploader::StorageRun
     QString keyPrefixPackageId;
     QString folder;
     quint64 totalBytes = 0;
-    quint64 sentBytes = 0; // under progressMutex
     std::mutex progressMutex;
+    quint64 sentBytes = 0;         // under progressMutex
+    QElapsedTimer sinceStoredFile; // under progressMutex: since the stage began or a file was stored
     std::mutex queueMutex;
     qsizetype next = 0;     // under queueMutex
     bool cancelled = false; // under queueMutex: files not started are dropped
+
+    qint64 millisecondsWithoutProgress()
+    {
+        std::lock_guard lock(progressMutex);
+        return sinceStoredFile.elapsed();
+    }
 };
 
 namespace {
@@ -54,60 +60,25 @@ void storageCancelRun(std::mutex &mutex, bool &cancelled)
     cancelled = true;
 }
 
-enum class StorageAttempt { Succeeded, Failed, Unreadable };
-
-StorageAttempt storageSendOnce(const QString &url, const QList<WebRequestFraming::FormPair> &pairs,
-                               const FVWebAPIFileUpload &part, const QString &filePath,
-                               const FVCloudProofingUploader::StorageLimits &limits,
-                               qint64 *sentFileBytes)
+/// Why a storage attempt failed, in the user's words.
+QString storageFailureText(const Http::Reply &reply, const QString &host)
 {
-    MultipartFileStream body(pairs, part, filePath, WebRequestFraming::newBoundary());
-    if (!body.open(QIODevice::ReadOnly))
-        return StorageAttempt::Unreadable;
-    // A new client per attempt, living on this worker, so a broken connection is not reused.
-    const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
-    Http::Request request;
-    request.method = "POST";
-    request.url = QUrl(url);
-    request.headers = {{"Content-Type", body.contentType()},
-                       {"Content-Length", QByteArray::number(body.size())}};
-    request.bodyDevice = &body;
-    request.transferTimeoutMilliseconds = limits.transferTimeoutMilliseconds;
-    // A redirect is a failed attempt: the file never goes to another address.
-    request.redirects = Http::Redirects::Manual;
-    // A reply of any size or pace ends within these bounds.
-    request.maxReplyBytes = limits.maxReplyBytes;
-    request.deadlineMilliseconds = limits.replyDeadlineMilliseconds;
-    QEventLoop loop;
-    Http::Reply reply;
-    bool finished = false;
-    client->send(request, [&](const Http::Reply &received) {
-        reply = received;
-        finished = true;
-        loop.quit();
-    });
-    if (!finished)
-        loop.exec();
-    const bool succeeded = reply.succeeded() && reply.httpStatus == 201;
-    if (reply.abort == Http::Reply::Abort::TooLarge) {
-        FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: "
-                              "the reply is larger than %2 bytes")
-                   .arg(reply.httpStatus)
-                   .arg(limits.maxReplyBytes));
-    } else if (reply.abort == Http::Reply::Abort::Deadline) {
-        FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: "
-                              "no complete reply within %2 ms")
-                   .arg(reply.httpStatus)
-                   .arg(limits.replyDeadlineMilliseconds));
-    } else if (!succeeded) {
-        FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: %2")
-                   .arg(reply.networkError == 0 ? reply.httpStatus : reply.networkError)
-                   .arg(reply.networkError == 0
-                            ? QStringLiteral("HTTP status %1").arg(reply.httpStatus)
-                            : reply.errorString));
-    }
-    *sentFileBytes = body.fileSize();
-    return succeeded ? StorageAttempt::Succeeded : StorageAttempt::Failed;
+    if (reply.succeeded() && reply.httpStatus >= 200 && reply.httpStatus < 300)
+        return LocalizedStrings::text(QStringLiteral("CloudProofingStorageNotConfirmed"))
+            .arg(host)
+            .arg(reply.httpStatus);
+    const Http::Failure failure =
+        reply.failure == Http::Failure::None ? Http::Failure::Other : reply.failure;
+    return FVWebAPIResponse::connectionFailureText(failure, host, reply.httpStatus);
+}
+
+void storageLogFailedAttempt(const Http::Reply &reply)
+{
+    FV_LOG(QStringLiteral("Recived upload error to S3 server. Error code: %1, description: %2")
+               .arg(reply.networkError == 0 ? reply.httpStatus : reply.networkError)
+               .arg(reply.networkError == 0 && reply.abort == Http::Reply::Abort::None
+                        ? QStringLiteral("HTTP status %1").arg(reply.httpStatus)
+                        : reply.errorString));
 }
 
 } // namespace
@@ -126,20 +97,10 @@ QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
                                                           const QStringList &resources)
 {
     QStringList files;
-    QSet<QString> wanted;
+    QStringList wanted;
     for (const QString &resource : resources) {
-        QString path = resource;
-        while (path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        const QStringList components = path.split(QLatin1Char('/'));
-        const bool plain =
-            !path.isEmpty()
-            && std::none_of(components.begin(), components.end(), [](const QString &component) {
-                   return component.isEmpty() || component == QLatin1String(".")
-                          || component == QLatin1String("..");
-               });
-        if (plain)
-            wanted.insert(path);
+        if (!resource.isEmpty())
+            wanted.append(resource);
     }
     if (wanted.isEmpty())
         return files;
@@ -149,13 +110,12 @@ QStringList FVCloudProofingUploader::searchModifiedImages(const QString &folder,
         QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
-        // The file itself, or one of the folders it lies in, must be named.
-        bool selected = wanted.contains(relative);
-        for (qsizetype slash = relative.indexOf(QLatin1Char('/')); !selected && slash > 0;
-             slash = relative.indexOf(QLatin1Char('/'), slash + 1))
-            selected = wanted.contains(relative.left(slash));
-        if (selected)
+        // The path inside the folder as the full path ends with it ("/sub/a.jpg"): a word of
+        // the folder's own path selects nothing.
+        const QString inside = QLatin1Char('/') + root.relativeFilePath(path);
+        if (std::any_of(wanted.cbegin(), wanted.cend(), [&inside](const QString &resource) {
+                return inside.contains(resource, Qt::CaseSensitive);
+            }))
             files.append(path);
     }
     return files;
@@ -204,14 +164,17 @@ void FVCloudProofingUploader::uploadFilesToAmazon()
         if (info.exists())
             run->totalBytes += quint64(info.size());
     }
+    run->sinceStoredFile.start();
 
     const int width = int(std::min<qsizetype>(kMaxConcurrentStorageUploads, run->files.size()));
     std::vector<std::unique_ptr<QThread>> workers;
     for (int i = 0; i < width; ++i) {
         workers.emplace_back(QThread::create([this, run] {
+            // One connection per lane, kept from one file to the next.
+            const std::unique_ptr<Http::Connection> connection = Http::newConnection();
             while (const std::optional<QString> file =
                        storageNextFile(run->queueMutex, run->next, run->cancelled, run->files)) {
-                if (!uploadOneFile(*run, *file))
+                if (!uploadOneFile(*run, *connection, *file))
                     break;
             }
         }));
@@ -227,7 +190,8 @@ void FVCloudProofingUploader::uploadFilesToAmazon()
     finishUploading();
 }
 
-bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &filePath)
+bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &connection,
+                                            const QString &filePath)
 {
     const QString key = storageKey(run.keyPrefixPackageId, run.folder, filePath);
     // The storage sees the path inside the export folder, never the local one.
@@ -245,7 +209,10 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
                    .arg(readable ? QString() : QStringLiteral("fileData"),
                         urlOk ? QString() : QStringLiteral("uploadURL"),
                         relativeName.isEmpty() ? QStringLiteral("fileName") : QString()));
-        failFile(run);
+        failFile(run, !urlOk ? LocalizedStrings::text(QStringLiteral("CloudProofingStorageAddressRefused"))
+                                   .arg(QUrl(run.url).host())
+                             : LocalizedStrings::text(QStringLiteral("CloudProofingFileUnreadable"))
+                                   .arg(relativeName));
         return false;
     }
     FVWebAPIFileUpload part;
@@ -254,68 +221,100 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, const QString &file
     part.mimeType = QStringLiteral("image/jpeg");
     part.uploadUrl = run.url;
 
-    StorageAttempt outcome = StorageAttempt::Failed;
-    qint64 fileBytes = 0;
-    for (int attempt = 0; attempt < kMaxStorageAttempts; ++attempt) {
+    // The form fields, the file as it is read, the closing delimiter.
+    const QByteArray boundary = WebRequestFraming::newBoundary();
+    const StorageLimits &limits = m_services.storageLimits;
+    Http::StreamedRequest request;
+    request.url = QUrl(run.url);
+    request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
+    request.body = {{WebRequestFraming::multipartHead(pairs, part, boundary), {}},
+                    {{}, filePath},
+                    {WebRequestFraming::multipartTail(boundary), {}}};
+    request.transferTimeoutMilliseconds = limits.transferTimeoutMilliseconds;
+    // A reply of any size or pace ends within these bounds.
+    request.maxReplyBytes = limits.maxReplyBytes;
+    request.deadlineMilliseconds = limits.replyDeadlineMilliseconds;
+    const QString host = request.url.host();
+    const Http::Connection::Stopped stopped = [this] { return isStopped(); };
+
+    for (int attempt = 0;; ++attempt) {
         if (isStopped()) {
             storageCancelRun(run.queueMutex, run.cancelled);
             return false;
         }
-        if (attempt > 0 && !pauseBeforeRetry(attempt - 1)) {
+        const qint64 fileBytes = QFileInfo(filePath).size();
+        const Http::Reply reply = connection.send(request, stopped);
+        if (reply.succeeded() && reply.httpStatus == 201) {
+            // A lock of its own keeps the values rising; the panel may wait for the main
+            // thread here, which never takes this lock.
+            std::lock_guard lock(run.progressMutex);
+            run.sentBytes += quint64(fileBytes);
+            run.sinceStoredFile.restart();
+            // Empty files only: nothing to share out, so the stage shows no progress until the
+            // end.
+            const double progress =
+                run.totalBytes > 0 ? double(run.sentBytes) / double(run.totalBytes) : 0.0;
+            if (FVCloudProofingUploaderProtocol *listener = delegate())
+                listener->cloudProofingUploaderUploadProgressChanged(*this,
+                                                                     std::min(progress, 1.0));
+            return true;
+        }
+        if (isStopped()) {
             storageCancelRun(run.queueMutex, run.cancelled);
             return false;
         }
-        outcome =
-            storageSendOnce(run.url, pairs, part, filePath, m_services.storageLimits, &fileBytes);
-        if (outcome != StorageAttempt::Failed)
-            break;
+        storageLogFailedAttempt(reply);
+        if (!QFileInfo(filePath).isReadable()) {
+            FV_LOG(QStringLiteral("Folvara could not create file for upload to server. Icorrect "
+                                  "fileData  "));
+            failFile(run, LocalizedStrings::text(QStringLiteral("CloudProofingFileUnreadable"))
+                              .arg(relativeName));
+            return false;
+        }
+        const QString cause = storageFailureText(reply, host);
+        if (attempt + 1 >= kMaxStorageAttempts) {
+            FV_LOG(QStringLiteral("FVCloudProofingUploader: the %1 attempts to upload a file of "
+                                  "the album are used up.")
+                       .arg(kMaxStorageAttempts));
+            failFile(run, cause);
+            return false;
+        }
+        if (!pauseBeforeRetry(run, attempt)) {
+            if (isStopped()) {
+                storageCancelRun(run.queueMutex, run.cancelled);
+                return false;
+            }
+            FV_LOG(QStringLiteral("FVCloudProofingUploader: no file of the album was stored for "
+                                  "%1 ms; the upload stops.")
+                       .arg(limits.stageDeadlineMilliseconds));
+            failFile(run, cause);
+            return false;
+        }
     }
-    if (isStopped()) {
-        storageCancelRun(run.queueMutex, run.cancelled);
-        return false;
-    }
-    if (outcome == StorageAttempt::Succeeded) {
-        // A lock of its own keeps the values rising; the panel may wait for the main thread
-        // here, which never takes this lock.
-        std::lock_guard lock(run.progressMutex);
-        run.sentBytes += quint64(fileBytes);
-        // Empty files only: nothing to share out, so the stage shows no progress until the end.
-        const double progress =
-            run.totalBytes > 0 ? double(run.sentBytes) / double(run.totalBytes) : 0.0;
-        if (FVCloudProofingUploaderProtocol *listener = delegate())
-            listener->cloudProofingUploaderUploadProgressChanged(*this, std::min(progress, 1.0));
-        return true;
-    }
-    if (outcome == StorageAttempt::Unreadable)
-        FV_LOG(QStringLiteral("Folvara could not create file for upload to server. Icorrect "
-                              "fileData  "));
-    else
-        FV_LOG(QStringLiteral("FVCloudProofingUploader: the %1 attempts to upload a file of the "
-                              "album are used up.")
-                   .arg(kMaxStorageAttempts));
-    failFile(run);
-    return false;
 }
 
-bool FVCloudProofingUploader::pauseBeforeRetry(int failures) const
+bool FVCloudProofingUploader::pauseBeforeRetry(StorageRun &run, int failures) const
 {
     const StorageLimits &limits = m_services.storageLimits;
     qint64 pause = std::max(limits.firstRetryPauseMilliseconds, 0);
     for (int i = 0; i < failures && pause < limits.longestRetryPauseMilliseconds; ++i)
         pause *= 2;
     pause = std::min<qint64>(pause, std::max(limits.longestRetryPauseMilliseconds, 0));
-    // In short steps, so that a stop ends the wait at once.
+    const auto deadlinePassed = [&] {
+        return run.millisecondsWithoutProgress() >= limits.stageDeadlineMilliseconds;
+    };
+    // In short steps, so that a stop or the stage's deadline ends the wait at once.
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < pause) {
-        if (isStopped())
+        if (isStopped() || deadlinePassed())
             return false;
         QThread::msleep(qMin<qint64>(50, pause - waited.elapsed() + 1));
     }
-    return !isStopped();
+    return !isStopped() && !deadlinePassed();
 }
 
-void FVCloudProofingUploader::failFile(StorageRun &run)
+void FVCloudProofingUploader::failFile(StorageRun &run, const QString &reason)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -324,6 +323,7 @@ void FVCloudProofingUploader::failFile(StorageRun &run)
         if (m_forceStopUploading)
             return;
         m_forceStopUploading = true;
+        m_lastFailureReason = reason;
     }
     if (FVCloudProofingUploaderProtocol *listener = delegate())
         listener->cloudProofingRecivedErrorDuringUploading(*this);

@@ -13,6 +13,9 @@
 class FVCloudProofingManager;
 class FVCloudProofingUploader;
 class FVWebAPI;
+namespace Http {
+class Connection;
+}
 
 // Keys of the upload replies' payloads.
 inline constexpr char kFVCloudProofingAPIDraftNumberKey[] = "draft_number";
@@ -94,8 +97,10 @@ public:
 /// Uploads one exported album to the cloud-proofing service: a signed upload address whose
 /// reply must prove it comes from the service, an upload token, the storage parameters, the
 /// start report, then (once the export has finished) "album.xml", the files the service names
-/// as new to its storage (four at a time, each with up to 15 attempts, streamed from disk), and
-/// the end report, which the panel can hold back. A failed upload is never reported as done.
+/// as new to its storage (four at a time over kept connections, each file with up to 15
+/// attempts, streamed from disk; the stage fails once it has stored no file for its deadline),
+/// and the end report, which the panel can hold back. A failed upload is never reported as
+/// done, and its cause is kept for the alert.
 ///
 /// Made with create(); each step keeps the uploader alive until it has run. Any thread; one
 /// re-entrant lock guards the flags and the upload's state. No callback is made while it is
@@ -121,6 +126,9 @@ public:
         /// up to the longest.
         int firstRetryPauseMilliseconds = 500;
         int longestRetryPauseMilliseconds = 30'000;
+        /// A stage that has stored no file for this long fails at its next failed attempt
+        /// (attempts that are sending are not cut: their own bounds end them).
+        int stageDeadlineMilliseconds = 120'000;
     };
 
     struct Services
@@ -172,10 +180,11 @@ public:
     QString lastFailureReason() const;
 
     /// The files of `folder` that one of `resources` selects, in the order the folder is
-    /// walked, hidden files included. A resource is a path relative to the folder: it selects
-    /// the file of exactly that path, or every file below the folder of that path. Resources
-    /// that are empty, absolute or step out of the folder ("..") select nothing; links are
-    /// never followed.
+    /// walked, hidden files included: a resource selects every file whose path inside the
+    /// folder, as the full path ends with it ("/sub/a.jpg"), contains it (exactly, case
+    /// counting). So a file name, a folder name, a path or an extension select what they
+    /// name, a word of the folder's own path selects nothing, and an empty resource nothing.
+    /// Only files inside the folder are ever listed; links are never followed.
     static QStringList searchModifiedImages(const QString &folder, const QStringList &resources);
     /// "albums/<package id>/<path inside the folder>", the folder taken off the front once.
     static QString storageKey(const QString &packageId, const QString &folder,
@@ -201,13 +210,14 @@ private:
     void uploadAlbumResources();
     void uploadImageResources();
     void uploadFilesToAmazon();
-    /// One file's attempts; false when the upload must stop.
-    bool uploadOneFile(StorageRun &run, const QString &filePath);
+    /// One file's attempts over the lane's connection; false when the upload must stop.
+    bool uploadOneFile(StorageRun &run, Http::Connection &connection, const QString &filePath);
     /// Waits before the next attempt (the first failure waits 0-based `failures` = 0); false
-    /// when the upload was stopped meanwhile.
-    bool pauseBeforeRetry(int failures) const;
+    /// when the upload was stopped or the stage's deadline passed meanwhile.
+    bool pauseBeforeRetry(StorageRun &run, int failures) const;
     void finishUploading();
-    void failFile(StorageRun &run);
+    /// Stops the upload for a file that cannot be sent, with the cause for the alert.
+    void failFile(StorageRun &run, const QString &reason);
     bool showUploadingErrorByErrorResponce(const QVariantMap &response);
     void showCloudProofingUploadConflictMessage();
     void reportFailure(const QString &logText);

@@ -265,6 +265,17 @@ void ExportCloudProofingPanel::initializeWebView()
     // The page, and with it the e-mail header, goes to the proofing service only.
     if (!FVCloudProofingUtilities::isProofingServicePage(m_pageRequestUrl)) {
         FV_LOG(QStringLiteral("The upload page is not on the proofing service; not loaded"));
+        // Said and closed, not left waiting on a page that never comes.
+        const QString reason =
+            localized("CloudProofingUploadPageOutsideService")
+                .arg(m_pageRequestUrl.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                     QUrl(FVWebAPI::proofingUrlHost()).host());
+        if (m_closed) {
+            m_pageFailedBeforeShowing = true; // reported once the panel is up
+            m_pageFailureReason = reason;
+        } else {
+            displayWarningAndCloseWindow(reason);
+        }
         return;
     }
     ensureWebView();

@@ -83,6 +83,19 @@ public:
     }
 };
 
+class UnavailableConnection final : public Http::Connection
+{
+public:
+    Http::Reply send(const Http::StreamedRequest &, const Stopped &) override
+    {
+        Http::Reply reply;
+        reply.networkError = 301;
+        reply.errorString = networkModuleError();
+        reply.failure = Http::Failure::Unavailable;
+        return reply;
+    }
+};
+
 } // namespace
 
 NetworkModule *networkModule()
@@ -133,6 +146,13 @@ std::unique_ptr<Client> newClient(Cookies cookies)
     if (NetworkModule *module = networkModule())
         return module->newClient(cookies);
     return std::make_unique<UnavailableClient>();
+}
+
+std::unique_ptr<Connection> newConnection()
+{
+    if (NetworkModule *module = networkModule())
+        return module->newConnection();
+    return std::make_unique<UnavailableConnection>();
 }
 
 std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,

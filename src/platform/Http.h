@@ -59,6 +59,9 @@ enum class Failure {
     HttpStatus,       // the server answered with an error status
     Unavailable,      // the program cannot use the network (its module is missing)
     Other,
+    TooLarge,   // the reply is longer than the request allows
+    Unreadable, // what came back is no HTTP reply
+    NoReply,    // the server closed the connection without a reply
 };
 
 struct Reply
@@ -113,6 +116,55 @@ enum class Cookies {
 /// A new client on the calling thread, which must run an event loop. When the network module
 /// cannot be opened, the client's replies fail with the reason as their error text.
 std::unique_ptr<Client> newClient(Cookies cookies);
+
+/// One piece of a body that a Connection sends: bytes, or a whole file read as it goes out.
+struct BodyPiece
+{
+    QByteArray bytes;
+    /// When set, the file's bytes instead of `bytes`; its size is taken as the request starts,
+    /// and a file that changes its length meanwhile fails the request.
+    QString filePath;
+};
+
+/// A request of a Connection.
+struct StreamedRequest
+{
+    QByteArray method = "POST";
+    QUrl url; // http or https
+    /// Sent as given; the connection adds Host and Content-Length.
+    Headers headers;
+    QList<BodyPiece> body;
+    /// A connection attempt or a transfer silent this long fails; 0 for a 30 s connection
+    /// attempt and no bound on the transfer.
+    int transferTimeoutMilliseconds = 0;
+    /// A reply body longer than this fails with Failure::TooLarge, of which nothing more is
+    /// read; -1 for no bound.
+    qint64 maxReplyBytes = -1;
+    /// A reply not complete this long after the last of the body went out is aborted; 0 for
+    /// none.
+    int deadlineMilliseconds = 0;
+};
+
+/// An HTTP/1.1 connection that blocks its caller while a request runs, without an event loop:
+/// the body goes to the system in large writes, and the connection is kept from one request to
+/// the next to the same server (made anew when the server closed it). No redirect is followed:
+/// it is the reply. Used on one thread at a time.
+class Connection
+{
+public:
+    using Stopped = std::function<bool()>;
+
+    virtual ~Connection() = default;
+    /// Sends `request` and waits for its whole reply. `stopped` (when given) is asked several
+    /// times a second; once it answers true the exchange ends with Abort::Caller. The reply's
+    /// networkError is 0 whenever a reply came, whatever its HTTP status; `failure` is
+    /// HttpStatus for a status of 300 or more.
+    virtual Reply send(const StreamedRequest &request, const Stopped &stopped = {}) = 0;
+};
+
+/// A new connection, not yet connected. When the network module cannot be opened, its requests
+/// fail with the reason as their error text.
+std::unique_ptr<Connection> newConnection();
 
 /// A TCP connection attempt to `host`:`port`; `done` gets whether it connected (once, from the
 /// event loop). Deleting the handle ends the attempt without calling `done`.

@@ -18,6 +18,7 @@ class NetworkModule
 {
 public:
     virtual std::unique_ptr<Http::Client> newClient(Http::Cookies cookies) = 0;
+    virtual std::unique_ptr<Http::Connection> newConnection() = 0;
     virtual std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
                                                        std::function<void(bool)> done) = 0;
     virtual bool watchNetworkChanges(QObject *context, std::function<void()> changed) = 0;

@@ -2,6 +2,7 @@
 // probe or cookie the program asks for (see Http.cpp); it links no library of the program's own.
 #include "HttpCookieConversion_p.h"
 #include "NetworkModule.h"
+#include "NetworkModuleConnection_p.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -67,6 +68,8 @@ Http::Failure failureOf(QNetworkReply::NetworkError error, int httpStatus, Http:
 {
     if (abort == Http::Reply::Abort::Deadline)
         return Http::Failure::TimedOut;
+    if (abort == Http::Reply::Abort::TooLarge)
+        return Http::Failure::TooLarge;
     if (abort != Http::Reply::Abort::None)
         return Http::Failure::Other;
     if (httpStatus >= 300)
@@ -157,10 +160,16 @@ public:
                 bool known = false;
                 const qint64 length =
                     m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-                if (known && length > m_maxBytes)
-                    abortWith(Http::Reply::Abort::TooLarge);
-                else if (known && length > 0)
+                if (known && length > m_maxBytes) {
+                    // Not from inside Qt's report of the head: an abort there makes Qt end
+                    // the reply twice. Nothing of the body is kept meanwhile.
+                    m_tooLarge = true;
+                    QMetaObject::invokeMethod(
+                        this, [this] { abortWith(Http::Reply::Abort::TooLarge); },
+                        Qt::QueuedConnection);
+                } else if (known && length > 0) {
                     m_received.reserve(qsizetype(length));
+                }
             });
         }
         // Read as it comes, so that the bound counts what has arrived.
@@ -192,6 +201,10 @@ private:
 
     void readAvailable()
     {
+        if (m_tooLarge) {
+            m_reply->skip(m_reply->bytesAvailable());
+            return;
+        }
         if (m_maxBytes < 0) {
             m_received += m_reply->readAll();
             return;
@@ -220,6 +233,9 @@ private:
             return;
         if (m_abort == Http::Reply::Abort::None)
             readAvailable();
+        // A reply that ended before its refusal took effect is still refused.
+        if (m_tooLarge && m_abort == Http::Reply::Abort::None)
+            m_abort = Http::Reply::Abort::TooLarge;
         Http::Reply reply;
         reply.networkError = int(m_reply->error());
         reply.errorString = reply.networkError != 0 ? m_reply->errorString() : QString();
@@ -242,6 +258,7 @@ private:
     qint64 m_maxBytes = -1;
     QByteArray m_received;
     Http::Reply::Abort m_abort = Http::Reply::Abort::None;
+    bool m_tooLarge = false; // announced longer than the bound; aborted from the event loop
     Http::Client::Completion m_completion;
 };
 
@@ -348,6 +365,8 @@ public:
     {
         return std::make_unique<ModuleClient>(cookies);
     }
+
+    std::unique_ptr<Http::Connection> newConnection() override { return newModuleConnection(); }
 
     std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
                                                std::function<void(bool)> done) override

@@ -8,6 +8,7 @@
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/BrandedUrlManager.h>
 #include <foundation/FVJSON.h>
+#include <foundation/LocalizedStrings.h>
 #include <platform/Assert.h>
 #include <platform/Dispatch.h>
 #include <platform/Http.h>
@@ -299,9 +300,16 @@ void FVWebAPI::replyFinished(const Http::Reply &reply,
             FVWebAPIResponse::connectionFailureText(failure, request->url.host(), reply.httpStatus);
     }
     auto finish = [state = m_state, succeeded = usable, body = usable ? reply.body : QByteArray(),
-                   completion = request->completion, reason] {
+                   completion = request->completion, reason, host = request->url.host()]() mutable {
         const QVariantMap record =
             succeeded ? replyRecordFromBody(body) : FVWebAPIResponse::noConnectionResponse();
+        // A reply that came but is no record: said apart from a failed connection.
+        if (succeeded
+            && FVWebAPIResponse::isWebAPIResponseErrorCode(record, kWebAPIJSONErrorCode))
+            reason = LocalizedStrings::text(body.trimmed().isEmpty()
+                                                ? QStringLiteral("ConnectionFailureEmptyReply")
+                                                : QStringLiteral("ConnectionFailureUnreadable"))
+                         .arg(host);
         {
             QMutexLocker lock(&state->mutex);
             state->lastResponse = record;

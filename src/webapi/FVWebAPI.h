@@ -89,9 +89,9 @@ public:
     bool isNetworkConnection() const;
 
     /// Inside a completion of this client (on its thread): why its request failed, in words
-    /// for the user (FVWebAPIResponse::connectionFailureText); empty for a reply that arrived
-    /// and outside a completion. The reply record keeps its fixed form, which says only "no
-    /// connection".
+    /// for the user (FVWebAPIResponse::connectionFailureText), or that its reply was empty or
+    /// unreadable; empty for a reply record that arrived and outside a completion. The reply
+    /// record keeps its fixed form, which says only "no connection" or "not JSON".
     static QString failureReasonOfCurrentReply();
 
     /// Sends a request (see the class comment). `postValues` empty means no form values; with

@@ -165,6 +165,12 @@ QString connectionFailureText(Http::Failure failure, const QString &host, int ht
             .arg(httpStatus);
     case Http::Failure::Unavailable:
         return LocalizedStrings::text(QStringLiteral("ConnectionFailureUnavailable"));
+    case Http::Failure::TooLarge:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureTooLarge")).arg(name);
+    case Http::Failure::Unreadable:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureUnreadable")).arg(name);
+    case Http::Failure::NoReply:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureNoReply")).arg(name);
     case Http::Failure::Other:
         break;
     }
@@ -199,6 +205,8 @@ QString failureReason(const QVariantMap &response, const QString &connectionFail
 {
     if (isWebAPIResponseErrorCode(response, kWebAPINoConnectionErrorCode))
         return connectionFailure.isEmpty() ? messageString(response) : connectionFailure;
+    if (isWebAPIResponseErrorCode(response, kWebAPIJSONErrorCode))
+        return connectionFailure;
     const QString message = serviceErrorMessage(response);
     if (message.isEmpty())
         return {};

@@ -65,7 +65,8 @@ QString connectionFailureText(Http::Failure failure, const QString &host, int ht
 /// "message"; empty for the client's own records and replies without text. Bounded in length.
 QString serviceErrorMessage(const QVariantMap &response);
 /// What an alert says of a failed reply: for the client's no-connection record the cause given
-/// (else the record's own message), otherwise the service's own words; empty when neither.
+/// (else the record's own message), for its unreadable-reply record the cause given, otherwise
+/// the service's own words; empty when none.
 QString failureReason(const QVariantMap &response, const QString &connectionFailure);
 
 } // namespace FVWebAPIResponse

@@ -282,6 +282,24 @@ TEST_F(UploaderFixture, UploadsTheAlbumThroughEveryStep)
     EXPECT_EQ(uploader->lastSavedFvProjectId(), document->proofingProjectId().value_or(QString()));
 }
 
+TEST_F(UploaderFixture, AnExtensionTheServiceNamesSendsEveryFileItSelects)
+{
+    // As the service names its resources: ".jpg" selects every exported JPEG.
+    server.setNewResources({QStringLiteral(".jpg")});
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+    QStringList names{QStringLiteral("spreads/cover.jpg")};
+    for (int i = 1; i <= 3; ++i)
+        names.append(QStringLiteral("spreads/spread_%1.jpg").arg(i));
+    const QMap<QString, QByteArray> stored = storedFiles();
+    ASSERT_EQ(stored.size(), names.size()) << stored.keys().join(u' ').toStdString();
+    for (const QString &name : std::as_const(names)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(stored.value(QStringLiteral("albums/pkg-1/") + name),
+                  readFile(exportFolder + QLatin1Char('/') + name));
+    }
+}
+
 TEST_F(UploaderFixture, ASecondStartWhileTheUploadRunsIsIgnored)
 {
     // The page's Upload pressed twice: the second start must neither restart the steps nor
@@ -520,6 +538,12 @@ TEST_F(UploaderFixture, DroppedConnectionsAndFailedAttemptsAreRetriedUntilEachFi
             return true;
         });
     server.setStorageStatus(500, 4);
+    // Short pauses between the attempts: each cut is a failed attempt of its own.
+    uploader = FVCloudProofingUploader::create(
+        {.webAPI = api.get(),
+         .manager = manager.get(),
+         .storageLimits = {.firstRetryPauseMilliseconds = 1, .longestRetryPauseMilliseconds = 8}});
+    uploader->setDelegate(&panel);
     start();
     ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
     // The large file cannot arrive in one read, so each of its first attempts was cut.
@@ -748,20 +772,117 @@ TEST_F(UploaderFixture, FailedAttemptsWaitLongerEachTime)
     EXPECT_GE(clock.elapsed(), 100 + 200 + 400 + 400);
 }
 
-TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByTheirPathInsideTheFolder)
+TEST_F(UploaderFixture, AStorageThatFailsEveryRequestEndsTheUploadAtItsDeadlineWithTheCause)
+{
+    server.setNewResources({QStringLiteral("spreads")});
+    server.setStorageStatus(500);
+    // The shipped bounds, shortened: attempts enough for minutes, a deadline of a second.
+    const FVCloudProofingUploader::StorageLimits limits{.firstRetryPauseMilliseconds = 100,
+                                                        .longestRetryPauseMilliseconds = 400,
+                                                        .stageDeadlineMilliseconds = 1'000};
+    uploader = FVCloudProofingUploader::create(
+        {.webAPI = api.get(), .manager = manager.get(), .storageLimits = limits});
+    uploader->setDelegate(&panel);
+    QElapsedTimer clock;
+    clock.start();
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("error"), 60'000))
+        << panel.calls().join(u' ').toStdString();
+    const qint64 took = clock.elapsed();
+    waitUntil([] { return false; }, 300);
+    // The deadline ended it, not the attempts: far fewer than 15 per file went out.
+    EXPECT_GE(took, limits.stageDeadlineMilliseconds);
+    EXPECT_LT(took, 30'000) << "a guard against waiting out every attempt";
+    const qsizetype attempts = server.storageUploads().size();
+    EXPECT_GE(attempts, 4);
+    EXPECT_LT(attempts, FVCloudProofingUploader::kMaxStorageAttempts * 2);
+    EXPECT_EQ(uploader->lastFailureReason(),
+              LocalizedStrings::text(QStringLiteral("ConnectionFailureHttpStatus"))
+                  .arg(QStringLiteral("127.0.0.1"))
+                  .arg(500));
+    EXPECT_EQ(panel.calls().count(QStringLiteral("error")), 1);
+    EXPECT_FALSE(panel.hasCall(QStringLiteral("finish")));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+}
+
+TEST_F(UploaderFixture, EachBadStorageReplyGivesItsOwnReason)
+{
+    const auto text = [](const char *key, auto... values) {
+        QString sentence = LocalizedStrings::text(QLatin1String(key));
+        ((sentence = sentence.arg(values)), ...);
+        return sentence;
+    };
+    const QString host = QStringLiteral("127.0.0.1");
+    struct Case
+    {
+        const char *name;
+        ScriptedResponse response;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"not HTTP", ScriptedResponse::raw("<html>gateway</html>\r\n\r\n"),
+         text("ConnectionFailureUnreadable", host)},
+        {"a status line of nonsense", ScriptedResponse::raw("HTTP/1.1 2x1 Yes\r\n\r\n"),
+         text("ConnectionFailureUnreadable", host)},
+        {"larger than the bound", ScriptedResponse::stream(1LL << 30, 0, 201),
+         text("ConnectionFailureTooLarge", host)},
+        {"empty: closed without a reply", ScriptedResponse::raw(QByteArray()),
+         text("ConnectionFailureNoReply", host)},
+        {"stored without the storage's confirmation", ScriptedResponse::json("", 200),
+         text("CloudProofingStorageNotConfirmed", host, 200)},
+    };
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setStorageResponse(c.response);
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        auto caseUploader = FVCloudProofingUploader::create(
+            {.webAPI = api.get(),
+             .manager = manager.get(),
+             .storageLimits = {.maxReplyBytes = 64 * 1024,
+                               .firstRetryPauseMilliseconds = 1,
+                               .longestRetryPauseMilliseconds = 4}});
+        caseUploader->setDelegate(&casePanel);
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        ASSERT_TRUE(waitUntil([&] { return casePanel.hasCall(QStringLiteral("error")); }, 60'000))
+            << casePanel.calls().join(u' ').toStdString();
+        EXPECT_EQ(caseUploader->lastFailureReason(), c.expected);
+        EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+    }
+}
+
+TEST(FVCloudProofingUploaderFilesTest, AResourceSelectsEveryFileWhosePathInsideTheFolderHoldsIt)
 {
     ScopedFolvaraHome home;
     // The export folder's own path holds words a resource might name.
     const QString folder = home.filePath(QStringLiteral("Resources/export"));
-    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.jpg", "album.xml",
+    for (const char *name : {"a.jpg", "ba.jpg", "sub/a.jpg", ".hidden/a.jpg", "c.png", "album.xml",
                              "Resources/abc/original_2048x2048.jpg",
-                             "Resources/abc/original_1024x1024.jpg", "Resources/abcd/x.jpg"})
+                             "Resources/abc/original_1024x1024.jpg", "Resources/abcd/x.jpg",
+                             "v2..final.jpg"})
         writeFile(folder + QLatin1Char('/') + QLatin1String(name), "x");
+    // Beside the folder, and behind links inside it: never chosen.
+    writeFile(home.filePath(QStringLiteral("Resources/a.jpg")), "x");
     QTemporaryDir outside;
     writeFile(outside.filePath(QStringLiteral("secret.jpg")), "x");
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.jpg")),
                             folder + QStringLiteral("/linked.jpg")));
     ASSERT_TRUE(QFile::link(outside.path(), folder + QStringLiteral("/linked")));
+    const QStringList jpegs{".hidden/a.jpg",
+                            "Resources/abc/original_1024x1024.jpg",
+                            "Resources/abc/original_2048x2048.jpg",
+                            "Resources/abcd/x.jpg",
+                            "a.jpg",
+                            "ba.jpg",
+                            "sub/a.jpg",
+                            "v2..final.jpg"};
+    QStringList everything = jpegs + QStringList{"album.xml", "c.png"};
+    everything.sort();
     struct Case
     {
         const char *name;
@@ -769,27 +890,34 @@ TEST(FVCloudProofingUploaderFilesTest, ResourcesSelectFilesByTheirPathInsideTheF
         QStringList expected;
     };
     const Case cases[] = {
-        {"a file", {"a.jpg"}, {"a.jpg"}},
-        {"a file in a folder", {"sub/a.jpg"}, {"sub/a.jpg"}},
-        {"a folder, its files only",
-         {"Resources/abc"},
+        {"an extension", {".jpg"}, jpegs},
+        {"a folder name, and every name that holds it",
+         {"abc"},
+         {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg",
+          "Resources/abcd/x.jpg"}},
+        {"a folder name with its slash", {"abc/"},
          {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg"}},
-        {"a folder named with its slash",
-         {"Resources/abc/"},
-         {"Resources/abc/original_1024x1024.jpg", "Resources/abc/original_2048x2048.jpg"}},
-        {"parts of names select nothing", {"jpg", ".jpg", "ab", "a", "original"}, {}},
-        {"the root, words of the folder's path, absolute paths",
-         {"/", "", "Resources/export", "export", folder + "/a.jpg", "/a.jpg"},
-         {}},
-        {"steps out of the folder", {"../export/a.jpg", "sub/../a.jpg", "./a.jpg"}, {}},
-        {"links are never followed", {"linked.jpg", "linked", "linked/secret.jpg"}, {}},
-        {"several", {"c.jpg", "album.xml", ".hidden"}, {".hidden/a.jpg", "album.xml", "c.jpg"}},
+        {"a file name, also where a name ends with it and in any folder",
+         {"a.jpg"},
+         {".hidden/a.jpg", "a.jpg", "ba.jpg", "sub/a.jpg"}},
+        {"a file name after a slash", {"/a.jpg"}, {".hidden/a.jpg", "a.jpg", "sub/a.jpg"}},
+        {"a path", {"Resources/abc/original_2048x2048.jpg"},
+         {"Resources/abc/original_2048x2048.jpg"}},
+        {"a slash: every file", {"/"}, everything},
+        {"words of the folder's own path", {"export", "Resources/export", folder + "/a.jpg"}, {}},
+        {"two dots: only a name that holds them", {".."}, {"v2..final.jpg"}},
+        {"a step out of the folder", {"../a.jpg", "../Resources/a.jpg"}, {}},
+        {"nothing, or another case", {"", "A.JPG"}, {}},
+        {"links are never followed", {"linked.jpg", "linked", "secret"}, {}},
+        {"several", {"c.png", "album.xml"}, {"album.xml", "c.png"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList found = FVCloudProofingUploader::searchModifiedImages(folder, c.resources);
-        for (QString &path : found)
+        for (QString &path : found) {
+            EXPECT_TRUE(path.startsWith(folder + QLatin1Char('/'))) << path.toStdString();
             path = path.mid(folder.size() + 1);
+        }
         found.sort();
         EXPECT_EQ(found, c.expected);
     }
@@ -871,6 +999,21 @@ TEST_F(UploaderFixture, AFailedStepKeepsItsCauseInTheUsersWords)
              s.setReply("uploads/report_upload_start", {{"status", 0}});
          },
          serviceHost, QString()},
+        {"a reply that is not JSON",
+         [](auto &s) { s.setFault("uploads/get_upload_params", Fault::NotJSON); }, serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureUnreadable")).arg(localHost)},
+        {"an empty reply",
+         [](auto &s) {
+             s.setResponse("uploads/upload_album_xml", ScriptedResponse::json(""));
+         },
+         serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureEmptyReply")).arg(localHost)},
+        {"a reply larger than the bound",
+         [](auto &s) {
+             s.setResponse("uploads/get_upload_token", ScriptedResponse::stream(1LL << 40));
+         },
+         serviceHost,
+         LocalizedStrings::text(QStringLiteral("ConnectionFailureTooLarge")).arg(localHost)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

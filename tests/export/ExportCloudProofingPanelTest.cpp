@@ -84,7 +84,9 @@ protected:
         AlbumExporterWindowServices services;
         services.makeCloudProofingPanel = [this]() -> std::unique_ptr<ExportCloudProofingPanelInterface> {
             ExportCloudProofingPanel::Services panelServices;
-            panelServices.uploader = {.webAPI = api.get(), .manager = manager.get()};
+            panelServices.uploader = {.webAPI = api.get(),
+                                      .manager = manager.get(),
+                                      .storageLimits = storageLimits};
             panelServices.manager = manager.get();
             auto made = std::make_unique<ExportCloudProofingPanel>(panelServices);
             panel = made.get();
@@ -143,6 +145,7 @@ protected:
     }
 
     RecordingAlertService alerts;
+    FVCloudProofingUploader::StorageLimits storageLimits;
     std::unique_ptr<FVCloudProofingManager> manager;
     std::unique_ptr<ExportProjectFixture> project;
     std::unique_ptr<AlbumExporterWindow> window;
@@ -339,6 +342,54 @@ TEST_F(ExportCloudProofingPanelTest, AnUploadPageWhoseHostIsNotFoundSaysSoInTheA
         localized("CloudProofingUploadErrorText")
             .arg(BrandedBuildManager::shortCompanyName(), BrandedBuildManager::supportEmail())));
     EXPECT_TRUE(server.storageUploads().isEmpty());
+}
+
+TEST_F(ExportCloudProofingPanelTest, AnUploadPageOffTheSecureServiceIsRefusedWithItsCause)
+{
+    // A service address in the clear, off this computer: its page is never loaded.
+    FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(), QStringLiteral("http://proofing.example"));
+    makeWindow(0);
+    exportWithSteps({[&] { return !alerts.alerts.isEmpty(); }});
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertRequest &alert = alerts.alerts.first();
+    EXPECT_EQ(alert.messageText, localized("CloudProofingUploadErrorTitle"));
+    EXPECT_TRUE(alert.informativeText.startsWith(
+        localized("CloudProofingUploadPageOutsideService")
+            .arg(QStringLiteral("http://proofing.example/albums/uploader_web_view/"),
+                 QStringLiteral("proofing.example"))))
+        << alert.informativeText.toStdString();
+    EXPECT_TRUE(server.paths().filter(QStringLiteral("uploader_web_view")).isEmpty());
+}
+
+TEST_F(ExportCloudProofingPanelTest, AStorageThatFailsTheFilesNamesItsCauseInTheAlert)
+{
+    server.setPage(QStringLiteral("/albums/uploader_web_view/"),
+                   uploadPage("{packageId: 'pkg-1', name: 'Wedding album', FVProjectId: null, userIdToken: 'id-token-1'}"));
+    server.setStorageStatus(500);
+    storageLimits = {.firstRetryPauseMilliseconds = 50,
+                     .longestRetryPauseMilliseconds = 200,
+                     .stageDeadlineMilliseconds = 1'000};
+    makeWindow(0);
+    exportWithSteps({
+        [&] { return pageValue(QStringLiteral("document.getElementById('upload') !== null")).toBool(); },
+        [&] { return clickUntil(QStringLiteral("#upload"), [&] { return !alerts.alerts.isEmpty(); }); },
+    });
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertRequest &alert = alerts.alerts.first();
+    EXPECT_EQ(alert.messageText, localized("CloudProofingUploadErrorTitle"));
+    EXPECT_TRUE(alert.informativeText.startsWith(
+        localized("ConnectionFailureHttpStatus").arg(QStringLiteral("127.0.0.1")).arg(500)))
+        << alert.informativeText.toStdString();
+    EXPECT_FALSE(server.storageUploads().isEmpty());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+    // The service heard of the cancel.
+    EXPECT_TRUE(waitUntil([&] {
+        return !server.requestsTo(QStringLiteral("uploads/cancel_upload")).isEmpty();
+    }));
 }
 
 // As the program runs in CI: as root, without the tests' web-engine flags, against a service

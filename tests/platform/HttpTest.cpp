@@ -1,6 +1,7 @@
 // The program's HTTP clients against a server on 127.0.0.1 that answers when the test says so.
 #include <platform/Http.h>
 
+#include <TestEnvironment.h>
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -37,6 +38,13 @@ public:
     bool waitForRequest(const QByteArray &ending)
     {
         return QTest::qWaitFor([&] { return received.contains(ending); }, 10'000);
+    }
+    /// Exactly `bytes`, then the close.
+    void answerRaw(const QByteArray &bytes)
+    {
+        ASSERT_TRUE(m_socket);
+        m_socket->write(bytes);
+        m_socket->disconnectFromHost();
     }
     void answer(const QByteArray &status, const QByteArray &body)
     {
@@ -152,6 +160,53 @@ TEST(HttpTest, AnAbortedRequestSaysSoAndADeletedClientEndsItsRequestsSilently)
     EXPECT_EQ(last->httpStatus, 404);
     EXPECT_EQ(last->body, QByteArray("none"));
     EXPECT_EQ(client, nullptr);
+}
+
+TEST(HttpTest, AReplyLongerThanItsBoundIsRefusedOnceWithoutAFaultOfQts)
+{
+    HeldServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+    constexpr qint64 kBound = 4096;
+    struct Case
+    {
+        const char *name;
+        QByteArray reply;
+    };
+    const Case cases[] = {
+        {"announced, and less sent", "HTTP/1.1 201 Created\r\nContent-Length: 99999999999\r\n\r\nxxxx"},
+        {"announced and sent", "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + QByteArray(5000, 'x')},
+        {"sent without a length", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(9000, 'y')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QtMessageCapture messages;
+        server.received.clear();
+        Http::Request request;
+        request.method = "POST";
+        request.url = server.url(QStringLiteral("/storage/"));
+        request.body = "file";
+        request.headers = {{"Content-Type", "application/octet-stream"}};
+        request.redirects = Http::Redirects::Manual;
+        request.maxReplyBytes = kBound;
+        int completions = 0;
+        std::optional<Http::Reply> reply;
+        client->send(request, [&](const Http::Reply &received) {
+            ++completions;
+            reply = received;
+        });
+        ASSERT_TRUE(server.waitForRequest("\r\n\r\nfile"));
+        server.answerRaw(c.reply);
+        waitFor(reply);
+        ASSERT_TRUE(reply);
+        QTest::qWait(100);
+        EXPECT_EQ(completions, 1);
+        EXPECT_EQ(reply->abort, Http::Reply::Abort::TooLarge);
+        EXPECT_EQ(reply->failure, Http::Failure::TooLarge);
+        EXPECT_LE(reply->body.size(), kBound + 1);
+        // Refused once: Qt reports no reply ended twice, nor anything else.
+        EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(u'\n').toStdString();
+    }
 }
 
 TEST(HttpTest, AConnectionAttemptReportsOnceAndADeletedOneNever)

@@ -163,6 +163,11 @@ bool LocalHttpServer::listen()
 void LocalHttpServer::close()
 {
     m_server->close();
+    dropConnections();
+}
+
+void LocalHttpServer::dropConnections()
+{
     const QList<QTcpSocket *> sockets = m_buffers.keys();
     m_buffers.clear();
     for (QTcpSocket *socket : sockets) {
@@ -195,6 +200,7 @@ void LocalHttpServer::setHandler(Handler handler)
 void LocalHttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        ++m_accepted;
         m_buffers.insert(socket, {});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -279,6 +285,14 @@ void LocalHttpServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         socket->deleteLater();
         return;
     }
+    if (response.ending == ScriptedResponse::Ending::Raw) {
+        socket->write(response.body);
+        m_buffers.remove(socket);
+        socket->disconnect(this);
+        socket->disconnectFromHost(); // after the written bytes have gone out
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        return;
+    }
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\n";
     for (const auto &[name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
@@ -301,6 +315,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const RecordedRequest &request)
         break;
     case ScriptedResponse::Ending::DropAtOnce:
     case ScriptedResponse::Ending::Stream:
+    case ScriptedResponse::Ending::Raw:
         break;
     }
     bytes += "\r\n" + body;
@@ -388,4 +403,12 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     poll.start(5);
     loop.exec();
     return done();
+}
+
+ScriptedResponse ScriptedResponse::raw(const QByteArray &bytes)
+{
+    ScriptedResponse response;
+    response.body = bytes;
+    response.ending = Ending::Raw;
+    return response;
 }

@@ -57,6 +57,8 @@ struct ScriptedResponse
         /// when negative), sent as fast as the client reads it, or one byte every
         /// `trickleMilliseconds` when set; `body` is not used.
         Stream,
+        /// `body` as it stands, no status line or headers of the server's own, then the close.
+        Raw,
     };
     int status = 200;
     QByteArray body;
@@ -71,6 +73,8 @@ struct ScriptedResponse
     static ScriptedResponse stream(qint64 bytes, int trickleMilliseconds = 0, int status = 200);
     /// A redirect to `location`.
     static ScriptedResponse redirect(int status, const QByteArray &location);
+    /// Exactly `bytes` (which need not be HTTP), then the close.
+    static ScriptedResponse raw(const QByteArray &bytes);
 };
 
 /// A small HTTP/1.1 server on 127.0.0.1 for tests of the web-service client: it records every
@@ -89,6 +93,10 @@ public:
     bool listen();
     /// Stops listening and closes every connection; later connections are refused.
     void close();
+    /// Closes every open connection and goes on listening.
+    void dropConnections();
+    /// The connections accepted over the server's life.
+    int connectionsAccepted() const { return m_accepted; }
     quint16 port() const;
     /// "http://127.0.0.1:<port>".
     QString address() const;
@@ -122,6 +130,7 @@ private:
     QSet<QTcpSocket *> m_askedToDrop; // asked about the request now arriving
     QSet<QTcpSocket *> m_inProgress;  // a request's body is arriving
     int m_maxInProgress = 0;
+    int m_accepted = 0;
     qint64 m_streamed = 0;
     int m_streamsClosed = 0;
     QList<RecordedRequest> m_requests;

@@ -79,6 +79,45 @@ bool LogCapture::contains(const QString &fragment) const
     return false;
 }
 
+namespace {
+
+QMutex s_qtMessagesMutex;
+QStringList s_qtMessages;
+QtMessageHandler s_previousQtHandler = nullptr;
+
+void recordQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&s_qtMessagesMutex);
+        s_qtMessages.append(message);
+    }
+    if (s_previousQtHandler)
+        s_previousQtHandler(type, context, message);
+}
+
+} // namespace
+
+QtMessageCapture::QtMessageCapture()
+{
+    {
+        QMutexLocker lock(&s_qtMessagesMutex);
+        s_qtMessages.clear();
+    }
+    s_previousQtHandler = qInstallMessageHandler(recordQtMessage);
+}
+
+QtMessageCapture::~QtMessageCapture()
+{
+    qInstallMessageHandler(s_previousQtHandler);
+    s_previousQtHandler = nullptr;
+}
+
+QStringList QtMessageCapture::lines() const
+{
+    QMutexLocker lock(&s_qtMessagesMutex);
+    return s_qtMessages;
+}
+
 ScopedResourceDirectory::ScopedResourceDirectory(const QString &directory)
     : m_previous(ResourceLocator::resourceDirectory())
 {

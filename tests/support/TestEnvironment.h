@@ -37,6 +37,15 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Collects Qt's own messages (its warnings included, from any thread) while it lives.
+class QtMessageCapture
+{
+public:
+    QtMessageCapture();
+    ~QtMessageCapture();
+    QStringList lines() const;
+};
+
 /// Points the resource folder elsewhere while it lives; the previous folder comes back after.
 class ScopedResourceDirectory
 {

@@ -1,0 +1,452 @@
+// The blocking HTTP connection the upload storage is sent through, against servers on
+// 127.0.0.1: what goes out, how replies are read, the bounds on hostile ones, kept connections,
+// the stop, and TLS.
+#include <platform/Http.h>
+
+#include <LocalHttpServer.h>
+#include <TestEnvironment.h>
+#include <TestFiles.h>
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+namespace {
+
+/// A connection living on a thread of its own, as a storage lane's does, so that this thread
+/// can run the servers' event loop while a request blocks.
+class ConnectionLane
+{
+public:
+    ConnectionLane()
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~ConnectionLane()
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { m_connection.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    /// The reply, once it came (none when it took longer than a guard time).
+    std::optional<Http::Reply> send(const Http::StreamedRequest &request,
+                                    Http::Connection::Stopped stopped = {})
+    {
+        struct Outcome
+        {
+            std::atomic<bool> done = false;
+            Http::Reply reply;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        QMetaObject::invokeMethod(&m_context, [this, request, stopped, outcome] {
+            if (!m_connection)
+                m_connection = Http::newConnection();
+            outcome->reply = m_connection->send(request, stopped);
+            outcome->done = true;
+        });
+        if (!waitUntil([&] { return outcome->done.load(); }, 30'000))
+            return std::nullopt;
+        return outcome->reply;
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<Http::Connection> m_connection; // on m_thread
+};
+
+Http::StreamedRequest postTo(const QString &url, const QByteArray &body = "form")
+{
+    Http::StreamedRequest request;
+    request.url = QUrl(url);
+    request.headers = {{"Content-Type", "application/octet-stream"}};
+    request.body = {{body, {}}};
+    request.transferTimeoutMilliseconds = 10'000;
+    return request;
+}
+
+QByteArray patterned(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 2654435761u + quint64(seed)) >> 13);
+    return bytes;
+}
+
+} // namespace
+
+TEST(HttpConnectionTest, ABodyOfPiecesGoesOutWholeAndTheConnectionIsKept)
+{
+    const QtMessageCapture messages;
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setResponse(ScriptedResponse::json("made", 201));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+    const QByteArray file = patterned(3 * 1024 * 1024 + 17, 1);
+    ASSERT_TRUE(writeFile(path, file));
+
+    ConnectionLane lane;
+    Http::StreamedRequest request = postTo(server.address() + QStringLiteral("/storage/?a=b%20c"));
+    request.headers = {{"Content-Type", "multipart/form-data; boundary=x"},
+                       {"X-Own", "yes"},
+                       // The framing is the connection's own, and no value starts a header.
+                       {"Content-Length", "5"},
+                       {"X-Bad", "a\r\nEvil: 1"}};
+    request.body = {{"head-", {}}, {{}, path}, {"-tail", {}}};
+    const std::optional<Http::Reply> reply = lane.send(request);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(reply->succeeded()) << reply->errorString.toStdString();
+    EXPECT_EQ(reply->httpStatus, 201);
+    EXPECT_EQ(reply->body, QByteArray("made"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest &got = server.requests().first();
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.target, "/storage/?a=b%20c");
+    EXPECT_EQ(got.body, "head-" + file + "-tail");
+    EXPECT_EQ(got.header("Content-Length"), QByteArray::number(got.body.size()));
+    EXPECT_EQ(got.header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
+    EXPECT_EQ(got.header("X-Own"), "yes");
+    EXPECT_FALSE(got.hasHeader("X-Bad"));
+    EXPECT_FALSE(got.hasHeader("Evil"));
+
+    // The next requests go over the same connection, until the server says it closes.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(lane.send(postTo(server.address() + QStringLiteral("/next")))->httpStatus, 201);
+    EXPECT_EQ(server.connectionsAccepted(), 1);
+    ScriptedResponse closing = ScriptedResponse::json("bye", 201);
+    closing.headers.append({QByteArray("Connection"), QByteArray("close")});
+    server.setResponse(closing);
+    ASSERT_EQ(lane.send(postTo(server.address() + QStringLiteral("/last")))->httpStatus, 201);
+    server.setResponse(ScriptedResponse::json("again", 201));
+    ASSERT_EQ(lane.send(postTo(server.address() + QStringLiteral("/again")))->body, "again");
+    EXPECT_EQ(server.connectionsAccepted(), 2);
+    EXPECT_EQ(server.requests().size(), 6);
+
+    // A file that cannot be read fails the request before anything goes out.
+    Http::StreamedRequest missing = postTo(server.address() + QStringLiteral("/missing"));
+    missing.body = {{"head", {}}, {{}, dir.filePath(QStringLiteral("gone.jpg"))}};
+    const std::optional<Http::Reply> refused = lane.send(missing);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(refused->succeeded());
+    EXPECT_EQ(refused->failure, Http::Failure::Other);
+    EXPECT_EQ(server.requests().size(), 6);
+    EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(u'\n').toStdString();
+}
+
+TEST(HttpConnectionTest, AKeptConnectionTheServerClosedIsMadeAnewWithoutLosingTheRequest)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setResponse(ScriptedResponse::json("ok", 201));
+    ConnectionLane lane;
+    ASSERT_EQ(lane.send(postTo(server.address() + QStringLiteral("/first")))->httpStatus, 201);
+
+    // Closed while idle: noticed before the request goes out.
+    server.dropConnections();
+    waitUntil([] { return false; }, 100); // the close reaches the client
+    std::optional<Http::Reply> reply = lane.send(postTo(server.address() + QStringLiteral("/b")));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->httpStatus, 201) << reply->errorString.toStdString();
+
+    // Closed as the request arrived, unanswered: once more on a new connection.
+    int drops = 0;
+    server.setHandler([&](const RecordedRequest &) {
+        if (drops++ == 0) {
+            ScriptedResponse dropped;
+            dropped.ending = ScriptedResponse::Ending::DropAtOnce;
+            return dropped;
+        }
+        return ScriptedResponse::json("second", 201);
+    });
+    const int before = server.connectionsAccepted();
+    reply = lane.send(postTo(server.address() + QStringLiteral("/c")));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "second") << reply->errorString.toStdString();
+    EXPECT_EQ(server.connectionsAccepted(), before + 1);
+
+    // On a new connection the same close is the reply's failure: nothing is sent twice.
+    drops = 0;
+    ConnectionLane fresh;
+    const qsizetype requests = server.requests().size();
+    reply = fresh.send(postTo(server.address() + QStringLiteral("/d")));
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->succeeded());
+    EXPECT_EQ(reply->failure, Http::Failure::NoReply);
+    EXPECT_EQ(server.requests().size(), requests + 1);
+}
+
+TEST(HttpConnectionTest, RepliesAreReadByTheirOwnFraming)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray reply;
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"by length", "HTTP/1.1 201 Created\r\nContent-Length: 5\r\n\r\nhello", 201, "hello"},
+        {"in chunks, with extensions and trailers",
+         "HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "5;name=x\r\nhello\r\n1\r\n!\r\n0\r\nX-Trailer: 1\r\n\r\n",
+         201, "hello!"},
+        {"after an interim reply",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nok", 201,
+         "ok"},
+        {"up to the close", "HTTP/1.0 200 OK\r\n\r\nuntil the end", 200, "until the end"},
+        {"no content", "HTTP/1.1 204 No Content\r\n\r\n", 204, ""},
+        {"lines ended by LF only", "HTTP/1.1 201 Created\nContent-Length: 2\n\nok", 201, "ok"},
+        {"a redirect is the reply",
+         "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://127.0.0.1:1/x\r\n"
+         "Content-Length: 0\r\n\r\n",
+         307, ""},
+    };
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    ConnectionLane lane;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setResponse(ScriptedResponse::raw(c.reply));
+        const std::optional<Http::Reply> reply =
+            lane.send(postTo(server.address() + QStringLiteral("/storage/")));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->networkError, 0) << reply->errorString.toStdString();
+        EXPECT_EQ(reply->httpStatus, c.status);
+        EXPECT_EQ(reply->body, c.body);
+        EXPECT_EQ(reply->failure,
+                  c.status >= 300 ? Http::Failure::HttpStatus : Http::Failure::None);
+    }
+}
+
+TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
+{
+    constexpr qint64 kBound = 4096;
+    struct Case
+    {
+        const char *name;
+        ScriptedResponse response;
+        Http::Failure failure;
+        Http::Reply::Abort abort = Http::Reply::Abort::None;
+    };
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    const Case cases[] = {
+        {"a length past the bound",
+         ScriptedResponse::raw("HTTP/1.1 201 Created\r\nContent-Length: 99999999999\r\n\r\nxx"),
+         Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
+        {"a chunk past the bound",
+         ScriptedResponse::raw("HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               "FFFFFFFF\r\n01234"),
+         Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
+        {"chunks that add up past the bound", ScriptedResponse::stream(-1, 0, 201),
+         Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
+        {"past the bound up to the close",
+         ScriptedResponse::raw("HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 * kBound, 'x')),
+         Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
+        {"not HTTP", ScriptedResponse::raw("<html>502 Bad Gateway</html>\r\n\r\n"),
+         Http::Failure::Unreadable},
+        {"a chunk size that is no number",
+         ScriptedResponse::raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"),
+         Http::Failure::Unreadable},
+        {"two lengths", ScriptedResponse::raw("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n"
+                                              "Content-Length: 2\r\n\r\nab"),
+         Http::Failure::Unreadable},
+        {"a head without end",
+         ScriptedResponse::raw("HTTP/1.1 200 OK\r\nX-Long: " + QByteArray(100'000, 'h')),
+         Http::Failure::Unreadable},
+        {"closed without a reply", ScriptedResponse::raw(QByteArray()), Http::Failure::NoReply},
+        {"cut inside the body",
+         ScriptedResponse::raw("HTTP/1.1 201 Created\r\nContent-Length: 100\r\n\r\nshort"),
+         Http::Failure::ConnectionClosed},
+        {"silent longer than the transfer may be", ScriptedResponse::stream(4'000, 2'000, 201),
+         Http::Failure::TimedOut},
+        {"a trickle past the deadline", ScriptedResponse::stream(4'000, 20, 201),
+         Http::Failure::TimedOut, Http::Reply::Abort::Deadline},
+    };
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    ConnectionLane lane;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QtMessageCapture messages;
+        server.setResponse(c.response);
+        Http::StreamedRequest request = postTo(server.address() + QStringLiteral("/storage/"));
+        request.maxReplyBytes = kBound;
+        request.transferTimeoutMilliseconds = 500;
+        request.deadlineMilliseconds = 1'500;
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<Http::Reply> reply = lane.send(request);
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->succeeded());
+        EXPECT_EQ(reply->failure, c.failure) << reply->errorString.toStdString();
+        EXPECT_EQ(reply->abort, c.abort);
+        EXPECT_LE(reply->body.size(), kBound);
+        EXPECT_LT(clock.elapsed(), 10'000) << "a guard against a hang, not a timing";
+        EXPECT_TRUE(messages.lines().isEmpty()) << messages.lines().join(u'\n').toStdString();
+        // The next request is answered on a good connection.
+        server.setResponse(ScriptedResponse::json("fine", 201));
+        EXPECT_EQ(lane.send(postTo(server.address() + QStringLiteral("/after")))->body, "fine");
+    }
+
+    const std::optional<Http::Reply> refused =
+        lane.send(postTo(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort)));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->failure, Http::Failure::ConnectionRefused);
+    const std::optional<Http::Reply> other = lane.send(postTo(QStringLiteral("ftp://127.0.0.1/")));
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->succeeded());
+}
+
+TEST(HttpConnectionTest, AStopEndsTheExchangeAtOnceAndAnEarlyReplyEndsTheUpload)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setResponse(ScriptedResponse::stream(1 << 20, 20, 201));
+    ConnectionLane lane;
+    std::atomic<bool> stop = false;
+    QElapsedTimer clock;
+    clock.start();
+    Http::StreamedRequest request = postTo(server.address() + QStringLiteral("/slow"));
+    request.transferTimeoutMilliseconds = 60'000;
+    std::optional<Http::Reply> reply;
+    QTimer::singleShot(200, [&] { stop = true; });
+    reply = lane.send(request, [&] { return stop.load(); });
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->abort, Http::Reply::Abort::Caller);
+    EXPECT_LT(clock.elapsed(), 10'000) << "a guard against a hang, not a timing";
+
+    // A server that refuses the upload from its head, reading no more of the body.
+    QTcpServer early;
+    ASSERT_TRUE(early.listen(QHostAddress::LocalHost));
+    qint64 read = 0;
+    QPointer<QTcpSocket> peer;
+    QObject::connect(&early, &QTcpServer::newConnection, [&] {
+        peer = early.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+            if (read > 0)
+                return;
+            read += peer->read(64 * 1024).size();
+            peer->write("HTTP/1.1 413 Too Large\r\nContent-Length: 4\r\n\r\nbig!");
+        });
+    });
+    Http::StreamedRequest large =
+        postTo(QStringLiteral("http://127.0.0.1:%1/storage/").arg(early.serverPort()),
+               patterned(64 * 1024 * 1024, 2));
+    reply = lane.send(large);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->httpStatus, 413) << reply->errorString.toStdString();
+    EXPECT_EQ(reply->body, "big!");
+    EXPECT_EQ(reply->failure, Http::Failure::HttpStatus);
+}
+
+TEST(HttpConnectionTest, AnHttpsBodyArrivesWholeAndAnUntrustedServerIsRefused)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    QTemporaryDir dir;
+    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
+    const QString certPath = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
+                   "-out", certPath});
+    if (!openssl.waitForFinished(60'000) || openssl.exitCode() != 0)
+        GTEST_SKIP() << "no openssl to make a certificate";
+    QFile keyFile(keyPath);
+    QFile certFile(certPath);
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+    const QSslKey key(&keyFile, QSsl::Rsa);
+    const QSslCertificate certificate(&certFile);
+    ASSERT_FALSE(key.isNull());
+    ASSERT_FALSE(certificate.isNull());
+
+    // A TLS server that answers 201 with the length of what it got.
+    QSslServer server;
+    QSslConfiguration serverConfiguration = QSslConfiguration::defaultConfiguration();
+    serverConfiguration.setLocalCertificate(certificate);
+    serverConfiguration.setPrivateKey(key);
+    server.setSslConfiguration(serverConfiguration);
+    QByteArray received;
+    QObject::connect(&server, &QSslServer::pendingConnectionAvailable, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket, buffer] {
+                *buffer += socket->readAll();
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
+                const qsizetype at = buffer->indexOf("Content-Length: ");
+                if (end < 0 || at < 0)
+                    return;
+                const qint64 length =
+                    buffer->mid(at + 16, buffer->indexOf("\r\n", at) - at - 16).toLongLong();
+                if (buffer->size() < end + 4 + length)
+                    return;
+                received = buffer->mid(end + 4, length);
+                buffer->remove(0, end + 4 + length);
+                const QByteArray size = QByteArray::number(received.size());
+                socket->write("HTTP/1.1 201 Created\r\nContent-Length: "
+                              + QByteArray::number(size.size()) + "\r\n\r\n" + size);
+            });
+        }
+    });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString url = QStringLiteral("https://127.0.0.1:%1/storage/").arg(server.serverPort());
+
+    {
+        ConnectionLane untrusting;
+        const std::optional<Http::Reply> refused = untrusting.send(postTo(url));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->failure, Http::Failure::SecureConnection)
+            << refused->errorString.toStdString();
+        EXPECT_TRUE(received.isEmpty());
+    }
+
+    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = previous;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("big.jpg"));
+    const QByteArray file = patterned(9 * 1024 * 1024 + 3, 3);
+    ASSERT_TRUE(writeFile(path, file));
+    {
+        ConnectionLane lane;
+        Http::StreamedRequest request = postTo(url);
+        request.body = {{"--head--", {}}, {{}, path}, {"--tail--", {}}};
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            received.clear();
+            const std::optional<Http::Reply> reply = lane.send(request);
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->httpStatus, 201) << reply->errorString.toStdString();
+            EXPECT_EQ(reply->body, QByteArray::number(file.size() + 16));
+            EXPECT_TRUE(received == "--head--" + file + "--tail--");
+        }
+    }
+    QSslConfiguration::setDefaultConfiguration(previous);
+}
