@@ -7,6 +7,8 @@
 #include <platform/Log.h>
 #include <templates/LayoutFrame.h>
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -402,17 +404,14 @@ void DVTemplateLayout::updateFramesIndexes()
 bool DVTemplateLayout::sortFramesWithRearrange(const RearrangementResult &rearrange)
 {
     QList<DVFramePtr> imageFrames;
-    bool everyFrameHoldsAnImage = true;
     for (const DVObjectPtr &object : m_frames) {
-        if (const DVFramePtr frame = asImageFrame(object)) {
+        if (const DVFramePtr frame = asImageFrame(object))
             imageFrames.append(frame);
-            everyFrameHoldsAnImage = everyFrameHoldsAnImage && frameHoldsAnImage(*frame);
-        }
     }
     const QList<LayoutFramePtr> &layoutFrames = arrayFrames();
     // Position i names the i-th image frame and the i-th layout frame: both lists must
     // correspond one to one, and the moves must take every position to a new one.
-    bool corresponds = everyFrameHoldsAnImage && imageFrames.size() == layoutFrames.size();
+    bool corresponds = imageFrames.size() == layoutFrames.size();
     for (qsizetype i = 0; corresponds && i < imageFrames.size(); ++i)
         corresponds = imageFrames.at(i)->originalLayoutFramePtr() == layoutFrames.at(i);
     if (!corresponds || !DVRearrangement::namesEveryPositionOnce(rearrange, imageFrames.size())) {
@@ -440,6 +439,26 @@ bool DVTemplateLayout::sortFramesWithRearrange(const RearrangementResult &rearra
     }
     setArrayFrames(newLayoutFrames);
     return true;
+}
+
+void DVTemplateLayout::alignLayoutFramesWithImageFrames()
+{
+    QList<LayoutFramePtr> ordered;
+    ordered.reserve(arrayFrames().size());
+    QSet<const LayoutFrame *> placed;
+    for (const DVObjectPtr &object : m_frames) {
+        const DVFramePtr frame = asImageFrame(object);
+        const LayoutFramePtr layoutFrame = frame ? frame->originalLayoutFramePtr() : nullptr;
+        if (layoutFrame && !placed.contains(layoutFrame.get())) {
+            placed.insert(layoutFrame.get());
+            ordered.append(layoutFrame);
+        }
+    }
+    for (const LayoutFramePtr &layoutFrame : arrayFrames()) {
+        if (!placed.contains(layoutFrame.get()))
+            ordered.append(layoutFrame);
+    }
+    setArrayFrames(ordered);
 }
 
 void DVTemplateLayout::updateTranslatedFramesAndNotifyDelegate(bool notifyDelegate)

@@ -196,11 +196,14 @@ public:
     void sortFramesByIndex();
     /// Sorts, then numbers the objects 0, 1, 2, ... (their layout frames with them).
     void updateFramesIndexes();
-    /// Puts the image frames with an image, and their layout frames, into the new order. Only
-    /// when the moves are a permutation of the frames holding an image, and every image frame
-    /// holds one; otherwise logs it, reports it and leaves both lists as they were. True when
-    /// the order was applied.
+    /// Puts the image frames (empty ones included) and their layout frames into the new order.
+    /// Only when the moves are a permutation of the image frames and each image frame stands
+    /// where its layout frame does; otherwise logs it, reports it and leaves both lists as
+    /// they were. True when the order was applied.
     bool sortFramesWithRearrange(const RearrangementResult &rearrange);
+    /// Puts `arrayFrames` into the order of their image frames in `frames` (a change of the
+    /// stacking reorders only `frames`); layout frames of no image frame go last.
+    void alignLayoutFramesWithImageFrames();
     /// Every image frame whose index equals a layout frame's layer order takes that layout
     /// frame; with `notifyDelegate` the delegate then redraws all frames.
     void updateTranslatedFramesAndNotifyDelegate(bool notifyDelegate);

@@ -1,0 +1,253 @@
+// Saving with the designer open, as a user does it: frames moved and drawn and a text added on
+// the real canvas, the project saved while the designer stays open, and the saved file opened
+// again in a window of its own, whose designer shows the same canvas.
+#include "DesignerBridgeTestSupport.h"
+
+#include <WidgetImages.h>
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <designer/canvas/DVContentView.h>
+#include <designer/canvas/DVDesignerAreaScrollView.h>
+#include <designer/canvas/DVFrameView.h>
+#include <designer/canvas/DVImageFrameView.h>
+#include <designer/canvas/DVSpreadContentView.h>
+#include <designer/chrome/DVCutomTextField.h>
+#include <designer/chrome/DVDesignerAreaMainView.h>
+#include <designer/chrome/DVInstrumentButton.h>
+#include <designer/chrome/DVInstrumentsView.h>
+#include <designer/chrome/DVTextEditingSession.h>
+#include <designer/model/DVManager.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <designer/objects/DVImageFrame.h>
+#include <designer/objects/DVTextFrame.h>
+#include <foundation/DefaultsCenter.h>
+#include <platform/FVError.h>
+#include <platform/UndoManager.h>
+#include <projectwindow/DesignerAreaMainViewAdapter.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/spreads/SpreadsView.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace DesignerBridgeTest;
+
+namespace {
+
+constexpr int kWait = 20000;
+
+/// The real designer of a project window, and a user's gestures on its canvas.
+struct OpenDesigner
+{
+    explicit OpenDesigner(FVProjectWindow &projectWindow)
+        : window(projectWindow)
+    {
+    }
+
+    bool open(qint64 spreadIndex)
+    {
+        window.designerViewAppearingAnimation(spreadIndex);
+        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
+        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        if (!mainView)
+            return false;
+        canvas = mainView->designerScrollView();
+        return waitForDesignerTransitions(window, kWait)
+               && QTest::qWaitFor([this] { return picturesShown() && mainView->hasFinishedOpening(); },
+                                  kWait);
+    }
+
+    bool picturesShown() const
+    {
+        for (DVRootLayer *layer : canvas->designViewObjects()) {
+            auto *frame = dynamic_cast<DVFrameView *>(layer);
+            if (frame && frame->imageFrameView() && frame->designerFrame()
+                && frame->designerFrame()->imageFrame()
+                && !frame->imageFrameView()->hasPicture())
+                return false;
+        }
+        return !canvas->designViewObjects().isEmpty();
+    }
+
+    DVManager &manager() const { return *mainView->designerManager(); }
+    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
+    DVContentView *content() const { return canvas->designerContentView(); }
+
+    QPoint viewportPoint(const QPointF &templatePoint) const
+    {
+        const QPointF spread = templatePoint * manager().contentScale();
+        return canvas->mapFromScene(content()->convertPointFromSpreadLayer(spread));
+    }
+    QPoint pointOnSpread(double fx, double fy) const
+    {
+        const QRectF spread = content()->spreadLayer()->sceneBoundingRect();
+        return canvas->mapFromScene(
+            QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
+    }
+    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+              Qt::MouseButtons buttons) const
+    {
+        QWidget *viewport = canvas->viewport();
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void click(const QPoint &at) const
+    {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void drag(const QPoint &from, const QPoint &to) const
+    {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void chooseTool(quint64 tag) const
+    {
+        QTest::mouseClick(mainView->instrumentsView()->instrumentButtonWithTag(tag),
+                          Qt::LeftButton);
+    }
+    /// The spread as the canvas shows it, nothing selected.
+    QImage spreadPicture() const
+    {
+        content()->deselectAll();
+        QCoreApplication::processEvents();
+        const QImage shown = canvas->viewport()->grab().toImage();
+        const QRectF spreadView =
+            canvas->mapFromScene(content()->spreadLayer()->sceneBoundingRect()).boundingRect();
+        const qreal ratio = shown.devicePixelRatio();
+        return shown.copy(QRectF(spreadView.topLeft() * ratio, spreadView.size() * ratio)
+                              .toAlignedRect()
+                              .intersected(shown.rect()));
+    }
+
+    FVProjectWindow &window;
+    DVDesignerAreaMainView *mainView = nullptr;
+    DVDesignerAreaScrollView *canvas = nullptr;
+};
+
+/// One object of a design: what it is (its photo, empty, or its text) and where.
+struct Placed
+{
+    QString what;
+    QRectF rect;
+};
+
+/// What the layout holds, in stacking order.
+QList<Placed> designOf(const DVTemplateLayout &layout)
+{
+    QList<DVObjectPtr> objects = layout.frames();
+    std::stable_sort(objects.begin(), objects.end(), [](const DVObjectPtr &a, const DVObjectPtr &b) {
+        return a->index() < b->index();
+    });
+    QList<Placed> design;
+    for (const DVObjectPtr &object : objects) {
+        QString what;
+        if (const DVFramePtr frame = DVTemplateLayout::asImageFrame(object))
+            what = frame->imageFrame() ? frame->imageFrame()->uuid() : QStringLiteral("empty frame");
+        else if (const DVTextFramePtr text = DVTemplateLayout::asTextFrame(object))
+            what = QStringLiteral("text ") + text->text();
+        design.append(Placed{.what = what, .rect = object->frame()});
+    }
+    return design;
+}
+
+/// The same objects in the same stacking, each within a tenth of a template unit (the file
+/// keeps single precision).
+void expectSameDesign(const QList<Placed> &actual, const QList<Placed> &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype k = 0; k < actual.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(actual.at(k).what, expected.at(k).what);
+        const QRectF a = actual.at(k).rect;
+        const QRectF e = expected.at(k).rect;
+        EXPECT_NEAR(a.x(), e.x(), 0.1);
+        EXPECT_NEAR(a.y(), e.y(), 0.1);
+        EXPECT_NEAR(a.width(), e.width(), 0.1);
+        EXPECT_NEAR(a.height(), e.height(), 0.1);
+    }
+}
+
+} // namespace
+
+TEST(DesignerWindowSavingTest, ASaveWithTheDesignerOpenKeepsWhatTheCanvasShows)
+{
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setDesignerViewMode(0);
+    settings.setDesignerInstrumentsPanelFrame(QString());
+    settings.setDesignerClearModeKey(QString());
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
+    const QString path = project.home.filePath(QStringLiteral("Dunes.fvproj"));
+    project.document.setFileURL(QUrl::fromLocalFile(path));
+    project.document.setFullPathOnDisk(path);
+    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+    ASSERT_TRUE(project.document.saveDocument());
+
+    OpenDesigner designer(*project.window);
+    ASSERT_TRUE(designer.open(0));
+    DVTemplateLayout &layout = designer.layout();
+    const double scale = designer.manager().contentScale();
+
+    // A frame dragged 60 view points right and 30 down.
+    const DVFramePtr moved = layout.allImageFrames().at(1);
+    const QRectF start = moved->frame();
+    const QPoint from = designer.viewportPoint(start.center());
+    designer.drag(from, from + QPoint(60, 30));
+    ASSERT_GT(moved->frame().x(), start.x() + 20 / scale);
+
+    // An empty frame drawn with the frame tool low on the right page.
+    designer.chooseTool(DVInstrumentsView::FrameTool);
+    designer.drag(designer.pointOnSpread(0.70, 0.60), designer.pointOnSpread(0.85, 0.85));
+    designer.chooseTool(DVInstrumentsView::SelectionTool);
+    ASSERT_EQ(layout.emptyFrames().size(), 1);
+
+    // A text typed with the text tool.
+    designer.chooseTool(DVInstrumentsView::TextTool);
+    designer.click(designer.pointOnSpread(0.2, 0.9));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return designer.mainView->textEditingSession()
+                   && designer.mainView->textEditingSession()->textField()
+                   && designer.mainView->textEditingSession()->textField()->isVisible();
+        },
+        kWait));
+    DVCutomTextField *field = designer.mainView->textEditingSession()->textField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Dunes"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !designer.mainView->textEditingSession(); }, kWait));
+    designer.chooseTool(DVInstrumentsView::SelectionTool);
+
+    const QList<Placed> designed = designOf(layout);
+    const QImage shown = designer.spreadPicture();
+    keepDesignerScreenshot(shown, QStringLiteral("saving-1-designed"));
+
+    ASSERT_TRUE(project.document.saveDocument());
+    EXPECT_FALSE(project.document.isDocumentEdited());
+    // The designer still shows the design, the empty frame included.
+    expectSameDesign(designOf(designer.layout()), designed);
+
+    FVProjectDocument reopened;
+    FVError error;
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    ProjectWindowPanels panels;
+    panels.designerArea = &DesignerAreaMainViewAdapter::make;
+    std::unique_ptr<FVProjectWindow> window =
+        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
+    OpenDesigner again(*window);
+    ASSERT_TRUE(again.open(0));
+    expectSameDesign(designOf(again.layout()), designed);
+    const QImage reopenedPicture = again.spreadPicture();
+    keepDesignerScreenshot(reopenedPicture, QStringLiteral("saving-2-reopened"));
+    EXPECT_LT(pictureDifference(shown, reopenedPicture), 1.0);
+}
