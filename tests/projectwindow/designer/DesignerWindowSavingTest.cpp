@@ -3,6 +3,8 @@
 // again in a window of its own, whose designer shows the same canvas.
 #include "DesignerBridgeTestSupport.h"
 
+#include <RecordingAlertService.h>
+#include <TestFiles.h>
 #include <WidgetImages.h>
 
 #include <album/AlbumManager.h>
@@ -22,6 +24,7 @@
 #include <designer/objects/DVImageFrame.h>
 #include <designer/objects/DVTextFrame.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <platform/FVError.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/DesignerAreaMainViewAdapter.h>
@@ -250,4 +253,63 @@ TEST(DesignerWindowSavingTest, ASaveWithTheDesignerOpenKeepsWhatTheCanvasShows)
     const QImage reopenedPicture = again.spreadPicture();
     keepDesignerScreenshot(reopenedPicture, QStringLiteral("saving-2-reopened"));
     EXPECT_LT(pictureDifference(shown, reopenedPicture), 1.0);
+}
+
+TEST(DesignerWindowSavingTest, ASaveTheFileCannotHoldSaysWhyAndKeepsTheDesignOpen)
+{
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setDesignerViewMode(0);
+    settings.setDesignerInstrumentsPanelFrame(QString());
+    settings.setDesignerClearModeKey(QString());
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
+    const QString path = project.home.filePath(QStringLiteral("Dunes.fvproj"));
+    project.document.setFileURL(QUrl::fromLocalFile(path));
+    project.document.setFullPathOnDisk(path);
+    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+    ASSERT_TRUE(project.document.saveDocument());
+    const QByteArray savedBefore = readFile(path);
+    ASSERT_FALSE(savedBefore.isEmpty());
+
+    OpenDesigner designer(*project.window);
+    ASSERT_TRUE(designer.open(0));
+    const DVFramePtr moved = designer.layout().allImageFrames().at(1);
+    const QPoint from = designer.viewportPoint(moved->frame().center());
+    designer.drag(from, from + QPoint(60, 30));
+    const QList<Placed> designed = designOf(designer.layout());
+    // A value no project file can hold, as a fault elsewhere could leave it.
+    const QRectF placed = moved->frame();
+    moved->setFrame(QRectF(qQNaN(), placed.y(), placed.width(), placed.height()));
+
+    RecordingAlertService alerts;
+    EXPECT_FALSE(project.document.saveDocument());
+    QTest::qWait(50);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const AlertRequest &alert = alerts.alerts.first();
+    EXPECT_EQ(alert.messageText, localized("ProjectNotSavedTitle").arg(QStringLiteral("Dunes")));
+    // The cause and where it is, not the disk.
+    const qint64 spreadNumber = designer.manager().parameters().spreadElement->index() + 1;
+    EXPECT_EQ(alert.informativeText,
+              localized("ProjectNotSavedContentInformativeText")
+                  .arg(path, localized("ProjectNotStorableValueInSpread").arg(spreadNumber)));
+    EXPECT_EQ(readFile(path), savedBefore);
+    EXPECT_TRUE(project.document.isDocumentEdited());
+    ASSERT_TRUE(project.window->isDesignerViewMode());
+
+    // With the value mended the same window saves the design.
+    moved->setFrame(placed);
+    expectSameDesign(designOf(designer.layout()), designed);
+    ASSERT_TRUE(project.document.saveDocument());
+    QTest::qWait(50);
+    EXPECT_EQ(alerts.alerts.size(), 1);
+    FVProjectDocument reopened;
+    FVError error;
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    ProjectWindowPanels panels;
+    panels.designerArea = &DesignerAreaMainViewAdapter::make;
+    std::unique_ptr<FVProjectWindow> window =
+        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
+    OpenDesigner again(*window);
+    ASSERT_TRUE(again.open(0));
+    expectSameDesign(designOf(again.layout()), designed);
 }
