@@ -401,6 +401,41 @@ void DVTemplateLayout::updateFramesIndexes()
         m_frames.at(i)->setIndex(i);
 }
 
+QList<std::pair<QString, qsizetype>>
+DVTemplateLayout::stackingPlacesOf(const QList<DVObjectPtr> &objects) const
+{
+    QList<DVObjectPtr> stack = m_frames;
+    std::stable_sort(stack.begin(), stack.end(), [](const DVObjectPtr &a, const DVObjectPtr &b) {
+        return a->index() < b->index();
+    });
+    QList<std::pair<QString, qsizetype>> places;
+    for (const DVObjectPtr &object : objects) {
+        const qsizetype place = object ? stack.indexOf(object) : -1;
+        if (place >= 0)
+            places.append({object->uuid(), place});
+    }
+    return places;
+}
+
+void DVTemplateLayout::restoreStackingPlaces(const QList<std::pair<QString, qsizetype>> &places)
+{
+    sortFramesByIndex();
+    QList<std::pair<DVObjectPtr, qsizetype>> moving;
+    for (const auto &[uuid, place] : places) {
+        const DVObjectPtr object = getFrameForUUID(uuid);
+        if (object && m_frames.removeOne(object))
+            moving.append({object, place});
+    }
+    std::stable_sort(moving.begin(), moving.end(),
+                     [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &[object, place] : moving)
+        m_frames.insert(std::clamp<qsizetype>(place, 0, m_frames.size()), object);
+    // The stacking is the list's order now; the layout frames follow their image frames.
+    for (qsizetype i = 0; i < m_frames.size(); ++i)
+        m_frames.at(i)->setIndex(i);
+    sortFramesByIndex();
+}
+
 bool DVTemplateLayout::sortFramesWithRearrange(const RearrangementResult &rearrange)
 {
     QList<DVFramePtr> imageFrames;

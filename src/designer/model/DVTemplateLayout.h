@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QEvent;
 struct RearrangementResult;
@@ -201,6 +202,13 @@ public:
     /// where its layout frame does; otherwise logs it, reports it and leaves both lists as
     /// they were. True when the order was applied.
     bool sortFramesWithRearrange(const RearrangementResult &rearrange);
+    /// Places in the stacking (0 at the bottom) of the objects among `frames`, by identifier:
+    /// what restoreStackingPlaces needs to put them back where they were.
+    QList<std::pair<QString, qsizetype>> stackingPlacesOf(const QList<DVObjectPtr> &objects) const;
+    /// Moves each named object to its place in the stacking (lowest place first, so the
+    /// places a removal recorded come back as they were), then numbers all 0, 1, 2, ...
+    /// Names that are not in the layout are skipped.
+    void restoreStackingPlaces(const QList<std::pair<QString, qsizetype>> &places);
     /// Puts `arrayFrames` into the order of their image frames in `frames` (a change of the
     /// stacking reorders only `frames`); layout frames of no image frame go last.
     void alignLayoutFramesWithImageFrames();

@@ -132,6 +132,20 @@ struct OpenDesigner
                               .intersected(shown.rect()));
     }
 
+    /// The part of the canvas that shows a rectangle of the template, nothing selected.
+    QImage regionPicture(const QRectF &templateRect) const
+    {
+        content()->deselectAll();
+        QCoreApplication::processEvents();
+        const QImage shown = canvas->viewport()->grab().toImage();
+        const QRectF view(viewportPoint(templateRect.topLeft()),
+                          viewportPoint(templateRect.bottomRight()));
+        const qreal ratio = shown.devicePixelRatio();
+        return shown.copy(QRectF(view.topLeft() * ratio, view.size() * ratio)
+                              .toAlignedRect()
+                              .intersected(shown.rect()));
+    }
+
     FVProjectWindow &window;
     DVDesignerAreaMainView *mainView = nullptr;
     DVDesignerAreaScrollView *canvas = nullptr;
@@ -170,7 +184,7 @@ void expectSameDesign(const QList<Placed> &actual, const QList<Placed> &expected
     ASSERT_EQ(actual.size(), expected.size());
     for (qsizetype k = 0; k < actual.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(actual.at(k).what, expected.at(k).what);
+        EXPECT_EQ(actual.at(k).what.toStdString(), expected.at(k).what.toStdString());
         const QRectF a = actual.at(k).rect;
         const QRectF e = expected.at(k).rect;
         EXPECT_NEAR(a.x(), e.x(), 0.1);
@@ -312,4 +326,79 @@ TEST(DesignerWindowSavingTest, ASaveTheFileCannotHoldSaysWhyAndKeepsTheDesignOpe
     OpenDesigner again(*window);
     ASSERT_TRUE(again.open(0));
     expectSameDesign(designOf(again.layout()), designed);
+}
+
+TEST(DesignerWindowSavingTest, UndoOfADeleteBringsTheFrameBackToItsPlaceInTheStack)
+{
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setDesignerViewMode(0);
+    settings.setDesignerInstrumentsPanelFrame(QString());
+    settings.setDesignerClearModeKey(QString());
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
+    const QString path = project.home.filePath(QStringLiteral("Stack.fvproj"));
+    project.document.setFileURL(QUrl::fromLocalFile(path));
+    project.document.setFullPathOnDisk(path);
+    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+
+    OpenDesigner designer(*project.window);
+    ASSERT_TRUE(designer.open(0));
+    DVTemplateLayout &layout = designer.layout();
+    const double scale = designer.manager().contentScale();
+    QList<DVFramePtr> frames = layout.allImageFrames();
+    ASSERT_EQ(frames.size(), 3);
+    std::sort(frames.begin(), frames.end(),
+              [](const DVFramePtr &a, const DVFramePtr &b) { return a->index() < b->index(); });
+    // Three photos stacked as tiles: each frame dragged onto the right part of the one below.
+    for (int k = 1; k < 3; ++k) {
+        const QRectF below = frames.at(k - 1)->frame();
+        const QRectF frame = frames.at(k)->frame();
+        const QPointF target(below.right() - std::min(below.width(), frame.width()) / 4
+                                 + frame.width() / 2,
+                             below.center().y());
+        const QPoint from = designer.viewportPoint(frame.center());
+        designer.drag(from, from + ((target - frame.center()) * scale).toPoint());
+        designer.content()->deselectAll();
+    }
+    const QRectF bottom = frames.at(0)->frame();
+    const QRectF middle = frames.at(1)->frame();
+    const QRectF top = frames.at(2)->frame();
+    ASSERT_TRUE(bottom.intersects(middle) && middle.intersects(top)) << "the frames must overlap";
+    const QList<Placed> stacked = designOf(layout);
+    const QImage before = designer.spreadPicture();
+    keepDesignerScreenshot(before, QStringLiteral("stack-1-stacked"));
+    const QImage overlapBefore = designer.regionPicture(middle.intersected(top));
+
+    // The middle frame clicked where no other covers it, then Delete.
+    const QPointF alone((bottom.right() + top.left()) / 2, middle.center().y());
+    ASSERT_FALSE(bottom.contains(alone) || top.contains(alone));
+    designer.click(designer.viewportPoint(alone));
+    ASSERT_EQ(layout.selectedFrames(), QList<DVObjectPtr>{frames.at(1)});
+    designer.canvas->setFocus();
+    QTest::keyClick(designer.canvas, Qt::Key_Delete);
+    ASSERT_EQ(layout.allImageFrames().size(), 2);
+
+    // Edit > Undo.
+    project.document.undoManager()->undo();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layout.allImageFrames().size(), 3);
+    expectSameDesign(designOf(layout), stacked);
+    const QImage undone = designer.spreadPicture();
+    keepDesignerScreenshot(undone, QStringLiteral("stack-2-undone"));
+    EXPECT_LT(pictureDifference(before, undone), 1.0);
+    // Where the top frame lies over the middle one the canvas shows the top one again.
+    EXPECT_LT(pictureDifference(overlapBefore, designer.regionPicture(middle.intersected(top))),
+              2.0);
+
+    ASSERT_TRUE(project.document.saveDocument());
+    FVProjectDocument reopened;
+    FVError error;
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    ProjectWindowPanels panels;
+    panels.designerArea = &DesignerAreaMainViewAdapter::make;
+    std::unique_ptr<FVProjectWindow> window =
+        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
+    OpenDesigner again(*window);
+    ASSERT_TRUE(again.open(0));
+    expectSameDesign(designOf(again.layout()), stacked);
 }
