@@ -1,6 +1,6 @@
-// Saving with the designer open, as a user does it: frames moved and drawn and a text added on
-// the real canvas, the project saved while the designer stays open, and the saved file opened
-// again in a window of its own, whose designer shows the same canvas.
+// Edits on the real canvas that must last: a save with the designer open (frames moved and
+// drawn, a text added, the saved file opened again in a window of its own), a save the file
+// cannot hold, undo of a delete in a stack of frames, and a photo placed a second time.
 #include "DesignerBridgeTestSupport.h"
 
 #include <RecordingAlertService.h>
@@ -31,9 +31,23 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ProjectWindowPanels.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <projectwindow/browser/ImageBrowserCollectionView.h>
+#include <projectwindow/browser/ImageBrowserView.h>
+#include <projectwindow/spreads/SpreadDropRules.h>
+#include <projectwindow/timeline/TimelineView.h>
+#include <ui/controls/AlertWithHelpService.h>
+#include <ui/collection/DragPasteboard.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -113,6 +127,25 @@ struct OpenDesigner
             send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
+    /// Photos dragged from a panel (its private text of identifiers) over a point and, with
+    /// `release`, dropped there; whether the canvas took the drag.
+    bool dragImages(const QStringList &uuids, const QPoint &at, bool release) const
+    {
+        std::unique_ptr<QMimeData> mime(DragPasteboard::mimeDataWithText(uuids.join(u'/')));
+        QWidget *viewport = canvas->viewport();
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        if (release) {
+            QDropEvent released(QPointF(at), Qt::CopyAction, mime.get(), Qt::NoButton, {});
+            QApplication::sendEvent(viewport, &released);
+        } else {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(viewport, &leave);
+        }
+        return move.isAccepted();
+    }
     void chooseTool(quint64 tag) const
     {
         QTest::mouseClick(mainView->instrumentsView()->instrumentButtonWithTag(tag),
@@ -132,10 +165,12 @@ struct OpenDesigner
                               .intersected(shown.rect()));
     }
 
-    /// The part of the canvas that shows a rectangle of the template, nothing selected.
-    QImage regionPicture(const QRectF &templateRect) const
+    /// The part of the canvas that shows a rectangle of the template, nothing selected unless
+    /// told to keep the selection.
+    QImage regionPicture(const QRectF &templateRect, bool keepSelection = false) const
     {
-        content()->deselectAll();
+        if (!keepSelection)
+            content()->deselectAll();
         QCoreApplication::processEvents();
         const QImage shown = canvas->viewport()->grab().toImage();
         const QRectF view(viewportPoint(templateRect.topLeft()),
@@ -401,4 +436,121 @@ TEST(DesignerWindowSavingTest, UndoOfADeleteBringsTheFrameBackToItsPlaceInTheSta
     OpenDesigner again(*window);
     ASSERT_TRUE(again.open(0));
     expectSameDesign(designOf(again.layout()), stacked);
+}
+
+TEST(DesignerWindowEditsTest, AllowThisTimePlacesAPhotoOfAnotherSpreadInTheEmptyFrame)
+{
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setDesignerViewMode(0);
+    settings.setDesignerInstrumentsPanelFrame(QString());
+    settings.setDesignerClearModeKey(QString());
+    settings.setAllowImagesUsedMoreThanOnce(false);
+    DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
+    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make,
+                       [](ProjectWindowPanels &panels) {
+                           panels.timelineView = &TimelineView::makePanel;
+                           panels.imageBrowserView = &ImageBrowserView::makePanel;
+                       });
+    OpenDesigner designer(*project.window);
+    ASSERT_TRUE(designer.open(0));
+    DVTemplateLayout &layout = designer.layout();
+
+    // An empty frame drawn low on the right page; it stays selected.
+    designer.chooseTool(DVInstrumentsView::FrameTool);
+    designer.drag(designer.pointOnSpread(0.62, 0.62), designer.pointOnSpread(0.92, 0.95));
+    ASSERT_EQ(layout.emptyFrames().size(), 1);
+    const DVFramePtr empty = layout.emptyFrames().first();
+    ASSERT_TRUE(empty->selected());
+    const QImage emptyShown = designer.regionPicture(empty->frame(), true);
+
+    // A photo of the second spread whose shape the frame takes without Ctrl.
+    const QPoint target = designer.viewportPoint(empty->frame().center());
+    QString photo;
+    for (const QString &uuid : project.imageUUIDs.mid(3)) {
+        if (photo.isEmpty() && designer.dragImages({uuid}, target, false))
+            photo = uuid;
+    }
+    ASSERT_FALSE(photo.isEmpty());
+    ASSERT_TRUE(project.document.albumManager()->isUUIDinTimeline(photo));
+
+    // The program's own alert, answered with its button.
+    AlertWithHelpService dialogs;
+    AlertService *previousService = AlertService::shared();
+    AlertService::setShared(&dialogs);
+    const auto restoreService =
+        qScopeGuard([previousService] { AlertService::setShared(previousService); });
+    QStringList asked;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked.append(box->text());
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == localized("AllowThisTimeAlertButton")) {
+                QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+                return;
+            }
+        }
+    });
+    answer.start(50);
+
+    // Dragged out of the image browser onto the frame.
+    auto *browser = qobject_cast<ImageBrowserView *>(project.window->imageBrowserView()->panelWidget());
+    ASSERT_NE(browser, nullptr);
+    ImageBrowserCollectionView *grid = browser->imagesCollectionView();
+    browser->selectImageWithUUID(photo);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->selection().count(), 1);
+    AnimatedTableViewCell *picked = grid->cellAtIndex(grid->selection().firstIndex());
+    ASSERT_NE(picked, nullptr);
+    bool delivered = false;
+    grid->setDragExecutor([&](QDrag *drag) {
+        SpreadDropRules::SimulatedDragSource dragSource(grid);
+        QWidget *viewport = designer.canvas->viewport();
+        // The pointer ends the drag over the canvas, as a user's does.
+        QCursor::setPos(viewport->mapToGlobal(target));
+        QMimeData *data = drag->mimeData();
+        QDragEnterEvent enter(target, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(target, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(QPointF(target), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &drop);
+        delivered = drop.isAccepted();
+        return delivered ? Qt::CopyAction : Qt::IgnoreAction;
+    });
+    const QPoint press = picked->geometry().center();
+    QTest::mousePress(grid, Qt::LeftButton, {}, press);
+    for (int i = 1; i <= 6; ++i) {
+        QTest::mouseMove(grid, press + QPoint(6 * i, 4 * i));
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(delivered);
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, press + QPoint(36, 24));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, kWait));
+    EXPECT_EQ(asked.first(), localized("ImageAlreadyUsedAlertTitle"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const DVFramePtr now = DVTemplateLayout::asImageFrame(layout.getFrameForUUID(empty->uuid()));
+            return now && now->imageFrame() && now->imageFrame()->uuid() == photo;
+        },
+        kWait));
+    QTest::qWait(300);
+    answer.stop();
+    EXPECT_EQ(asked.size(), 1);
+    const DVFramePtr placed = DVTemplateLayout::asImageFrame(layout.getFrameForUUID(empty->uuid()));
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->imageFrame()->uuid(), photo);
+    EXPECT_TRUE(placed->selected());
+    EXPECT_TRUE(designer.content()->isLayerSelected(
+        designer.content()->getLayerWithIdentifier(placed->uuid())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return designer.picturesShown(); }, kWait));
+    keepDesignerScreenshot(designer.canvas->viewport()->grab().toImage(),
+                           QStringLiteral("allow-this-time"));
+    // The frame shows the photo now, where it showed the empty frame's face.
+    EXPECT_GT(pictureDifference(emptyShown, designer.regionPicture(placed->frame(), true)), 20.0);
+    // Only this time: the setting stays, so the next such drop asks again.
+    EXPECT_FALSE(settings.allowImagesUsedMoreThanOnce());
 }
