@@ -4,7 +4,6 @@
 
 #include <foundation/Utilities.h>
 #include <platform/KeyMapping.h>
-#include <ui/controls/NumberFormatter.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,22 +13,11 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 const QColor kStepperBackground(65, 65, 65);
-
-// Characters of the unit words the parser knows; anything else typed after a number is refused
-// as the user types.
-QStringList unitCharacters()
-{
-    QStringList characters{QStringLiteral(" ")};
-    for (QChar c : QStringLiteral("incmptx")) {
-        characters.append(QString(c));
-        characters.append(QString(c.toUpper()));
-    }
-    return characters;
-}
 
 // Whether the text begins with a number, as the parser scans it (a sign, digits, a point).
 bool startsWithNumber(const QString &text)
@@ -52,13 +40,11 @@ DVStepperTextField::DVStepperTextField(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_formatter = new NumberFormatter(this);
-    m_formatter->setAcceptableSymbols(unitCharacters());
-
     m_textField = new QLineEdit(this);
     m_textField->setFrame(false);
     m_textField->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_textField->setValidator(m_formatter);
+    // Any text may be typed: what is no value is refused as a whole when the edit ends (the
+    // field shows its value again), never read as another number with characters dropped.
     QPalette palette = m_textField->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::white);
@@ -114,13 +100,11 @@ void DVStepperTextField::validateCurrentValue()
 QString DVStepperTextField::formattedValue(double value, const QString &unitSymbol,
                                            bool displayFloat)
 {
-    QString number;
-    if (displayFloat) {
-        number = QString::number(value, 'g', 6);
-    } else {
-        // "%.0f" rounds halves to even, as the C library does.
-        number = QString::asprintf("%.0f", value);
-    }
+    // The C library's formatting: "%.0f" takes a half to the even neighbour (12.5 shows 12),
+    // where Qt's own formatting would take it away from zero.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, displayFloat ? "%g" : "%.0f", value);
+    const QString number = QString::fromLatin1(buffer);
     if (unitSymbol.isEmpty())
         return number;
     return number + u' ' + unitSymbol;
@@ -195,9 +179,11 @@ bool DVStepperTextField::performKeyEquivalent(const QKeyEvent &event)
     return false;
 }
 
-std::optional<double> DVStepperTextField::typedValue(const QString &text, qint32 fieldUnit,
+std::optional<double> DVStepperTextField::typedValue(const QString &typed, qint32 fieldUnit,
                                                      qint64 dpi)
 {
+    // Spaces around the value are no part of it ("12 " after the unit was deleted).
+    const QString text = typed.trimmed();
     if (!startsWithNumber(text))
         return std::nullopt;
     // The parser answers the default unit only for a text it does not take; -1 is no unit.
