@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cmath>
@@ -19,19 +20,16 @@ namespace {
 
 const QColor kStepperBackground(65, 65, 65);
 
-// Whether the text begins with a number, as the parser scans it (a sign, digits, a point).
-bool startsWithNumber(const QString &text)
+// Whether the whole text is a length the field takes: a number (an optional minus, digits with
+// an optional point) and at most one unit word after it. Anything more ("1e6", "nan", "12 mm",
+// "1-2") is refused as a whole rather than read as the number it starts with.
+bool isTypedLength(const QString &text)
 {
-    const QString trimmed = text.trimmed();
-    qsizetype i = 0;
-    if (i < trimmed.size() && (trimmed.at(i) == u'-' || trimmed.at(i) == u'+'))
-        ++i;
-    bool digits = false;
-    while (i < trimmed.size() && (trimmed.at(i).isDigit() || trimmed.at(i) == u'.')) {
-        digits = digits || trimmed.at(i).isDigit();
-        ++i;
-    }
-    return digits;
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("-?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+) *(?:in|cm|pt|px)?")),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
 }
 
 } // namespace
@@ -184,7 +182,7 @@ std::optional<double> DVStepperTextField::typedValue(const QString &typed, qint3
 {
     // Spaces around the value are no part of it ("12 " after the unit was deleted).
     const QString text = typed.trimmed();
-    if (!startsWithNumber(text))
+    if (!isTypedLength(text))
         return std::nullopt;
     // The parser answers the default unit only for a text it does not take; -1 is no unit.
     constexpr qint32 kRefused = -1;
@@ -193,7 +191,7 @@ std::optional<double> DVStepperTextField::typedValue(const QString &typed, qint3
         return std::nullopt;
     if (fieldUnit < 0)
         return parsed.value;
-    // A bare number (and the parser's lenient two letters) is in the field's unit.
+    // A bare number is in the field's unit.
     QString word = text.toLower();
     word.removeIf(
         [](QChar c) { return c.isSpace() || QStringLiteral("1234567890.-+").contains(c); });
@@ -204,7 +202,11 @@ std::optional<double> DVStepperTextField::typedValue(const QString &typed, qint3
         typedUnit == Utilities::UnitTypePixel || fieldUnit == Utilities::UnitTypePixel;
     if (needsResolution && dpi <= 0)
         return std::nullopt;
-    return Utilities::convertUnitValue(parsed.value, typedUnit, fieldUnit, dpi);
+    // A length too large for the field's unit is no value it can hold.
+    const double converted = Utilities::convertUnitValue(parsed.value, typedUnit, fieldUnit, dpi);
+    if (!std::isfinite(converted))
+        return std::nullopt;
+    return converted;
 }
 
 void DVStepperTextField::textEdited()

@@ -98,9 +98,10 @@ public:
     /// The value as the field shows it: the C library's "%.0f" (halves to even) or "%g", then
     /// a space and the unit.
     static QString formattedValue(double value, const QString &unitSymbol, bool displayFloat);
-    /// The value of a typed text in the field's unit, or none when the text is no length
-    /// (it does not start with a number, or holds more than a unit after it: "1e6" and "nan"
-    /// are refused) or not a finite one. Spaces around the text do not count. `fieldUnit` is
+    /// The value of a typed text in the field's unit, or none when the text is no length (the
+    /// whole text must be a number with an optional minus and point, and at most one unit word
+    /// after it: "1e6", "nan" and "12 mm" are refused) or not a finite one. Spaces around the
+    /// text do not count. `fieldUnit` is
     /// the field's unit type, -1 for a field without a unit (the number is taken as it is).
     static std::optional<double> typedValue(const QString &text, qint32 fieldUnit, qint64 dpi);
     /// The snap of a letter-spacing step: the whole part of i x (whole part of v / i).

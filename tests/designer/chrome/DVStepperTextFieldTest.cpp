@@ -241,6 +241,16 @@ TEST(DVStepperTextFieldTest, TypedLengthsAreReadInTheFieldsUnit)
         {"inf", UnitTypePixel, 300, std::nullopt},
         {"-0", UnitTypePixel, 300, 0},
         {"-0 px", UnitTypePixel, 300, 0},
+        // Only a number and one unit word: anything more is refused, not read as the number
+        // it starts with.
+        {"12 mm", UnitTypePixel, 300, std::nullopt},
+        {"1ee", UnitTypePixel, 300, std::nullopt},
+        {"1-2", UnitTypePixel, 300, std::nullopt},
+        {"1.2.3", UnitTypePixel, 300, std::nullopt},
+        {"12 px px", UnitTypePixel, 300, std::nullopt},
+        {"+5", UnitTypePixel, 300, std::nullopt},
+        {"12.", UnitTypePixel, 300, 12},
+        {".5", UnitTypePixel, 300, 0.5},
         // Spaces around the value do not count.
         {" 12 ", UnitTypePixel, 300, 12},
         {"12 px ", UnitTypePixel, 300, 12},
@@ -254,8 +264,10 @@ TEST(DVStepperTextFieldTest, TypedLengthsAreReadInTheFieldsUnit)
             EXPECT_NEAR(*value, *c.expected, 1e-3);
         }
     }
-    // Digits beyond any double are no finite value.
+    // Digits beyond any double are no finite value, nor are inches beyond it in pixels.
     EXPECT_FALSE(DVStepperTextField::typedValue(QString(400, u'9'), UnitTypePixel, 300));
+    EXPECT_FALSE(DVStepperTextField::typedValue(QString(308, u'9') + QStringLiteral(" in"),
+                                                UnitTypePixel, 300));
 }
 
 TEST(DVStepperTextFieldTest, TypingAValueWithAUnitAppliesItOnce)
