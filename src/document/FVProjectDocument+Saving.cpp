@@ -77,7 +77,7 @@ std::optional<QByteArray> FVProjectDocument::archiveProject(FVError *error)
                                   "names; the save is refused")
                        .arg(refused.size()));
             return failWith<std::optional<QByteArray>>(
-                error, QStringLiteral("com.example.Folvara.ProjectFile"), 5,
+                error, kProjectFileErrorDomain, OlderFormRefused,
                 text("OlderFormCategoryNameRefused").arg(refused.first()));
         }
         return archiveProjectToBinary();
@@ -277,13 +277,16 @@ void FVProjectDocument::scheduleNotSavedAlert(const QString &path, const FVError
     // The user is told which file, on which disk, and why; the project stays edited, so
     // nothing is lost while they make room or choose another place.
     const QString name = QFileInfo(path).completeBaseName();
-    const QString disk = FileWriting::diskName(path);
     const QString reason = failure.message.isEmpty() ? text("ProjectNotSavedUnknownReason")
                                                      : failure.message;
-    Dispatch::main(nullptr, [name, path, disk, reason] {
-        AlertWithHelp::plainAlertWithMessageText(
-            text("ProjectNotSavedTitle").arg(name), {text("OkPopupAlertButton")},
-            text("ProjectNotSavedInformativeText").arg(path, disk, reason))
+    // A project the file cannot hold is no matter of the disk: room or access would not help.
+    const QString informative =
+        failure.domain == QLatin1String(kProjectFileErrorDomain) && failure.code != NotWritten
+            ? text("ProjectNotSavedContentInformativeText").arg(path, reason)
+            : text("ProjectNotSavedInformativeText").arg(path, FileWriting::diskName(path), reason);
+    Dispatch::main(nullptr, [name, informative] {
+        AlertWithHelp::plainAlertWithMessageText(text("ProjectNotSavedTitle").arg(name),
+                                                 {text("OkPopupAlertButton")}, informative)
             .runModal();
     });
 }

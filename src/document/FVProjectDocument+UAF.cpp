@@ -1,5 +1,6 @@
 #include "FVProjectDocument.h"
 
+#include "FVProjectDocument_p.h"
 #include "UAFDeserializerContext.h"
 #include "UAFDeserializerFactory.h"
 #include "UAFDeserializerFactoryCreator.h"
@@ -11,6 +12,7 @@
 #include "UAFValidator.h"
 #include "UAFVersions.h"
 
+#include <album/AlbumManager.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
 #include <foundation/FVJSON.h>
@@ -33,16 +35,9 @@
 #include <atomic>
 #include <limits>
 
+using namespace ProjectDocumentPrivate;
+
 namespace {
-
-constexpr char kProjectFileErrorDomain[] = "com.example.Folvara.ProjectFile";
-
-enum ProjectFileError : qint64 {
-    NotJSON = 1,      // the tree holds a value JSON cannot carry
-    NotEncrypted = 2, // the container could not be made
-    Unreadable = 3,   // the file is no project file of the current form
-    NotWritten = 4,   // the volume refused the bytes
-};
 
 std::optional<QList<qint64>> versionComponents(const QString &version)
 {
@@ -61,6 +56,28 @@ std::optional<QList<qint64>> versionComponents(const QString &version)
                                                           : std::numeric_limits<qint64>::max());
     }
     return components;
+}
+
+/// Why the project's text failed, for the user: the first spread whose own text fails (the
+/// one to change), else the project as a whole.
+QString notStorableReason(FVProjectDocument *document)
+{
+    UAFSerializerContext context;
+    context.setFactory(
+        UAFSerializerFactoryCreator::factoryByUAFVersion(QString::fromLatin1(UAF_CURRENT_VERSION)));
+    context.setProjectDocument(document);
+    if (const AlbumManager *album = document->albumManager()) {
+        for (const SpreadElementPtr &spread : album->arrayPrintSpreads()) {
+            UAFJSONWriter out(4 * 1024);
+            const UAFSerializerFactory::Writer writer =
+                context.factory()->spreadElementSerializer(context, spread.get(), album);
+            if (writer && (!writer->writeTo(out) || out.failed())) {
+                return text("ProjectNotStorableValueInSpread")
+                    .arg(spread->index() + 1);
+            }
+        }
+    }
+    return text("ProjectNotStorableValue");
 }
 
 } // namespace
@@ -85,9 +102,8 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
         text = std::move(out.result());
     }
     if (!text) {
-        return failWith<std::optional<QByteArray>>(
-            error, kProjectFileErrorDomain, NotJSON,
-            QStringLiteral("The project could not be written as JSON."));
+        return failWith<std::optional<QByteArray>>(error, kProjectFileErrorDomain, NotJSON,
+                                                   notStorableReason(this));
     }
     FVError containerError;
     std::optional<QByteArray> container = EncryptedContainer::containerFromData(

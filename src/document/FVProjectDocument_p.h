@@ -19,6 +19,17 @@ inline void logAndReport(const char *function, const char *file, int line, const
     CrashReportClient::shared().report(QStringLiteral("info"), function, file, line, message);
 }
 
+inline constexpr char kProjectFileErrorDomain[] = "com.example.Folvara.ProjectFile";
+
+/// Codes of kProjectFileErrorDomain.
+enum ProjectFileError : qint64 {
+    NotJSON = 1,          // the tree holds a value JSON cannot carry
+    NotEncrypted = 2,     // the container could not be made
+    Unreadable = 3,       // the file is no project file of the current form
+    NotWritten = 4,       // the volume refused the bytes
+    OlderFormRefused = 5, // the older form cannot carry what the project holds
+};
+
 /// The document type the document's own saves write.
 inline QString documentType()
 {

@@ -402,23 +402,23 @@ void FVProjectWindow::saveDesignerChanges()
     const SpreadElementPtr spread = designedSpread();
     if (!m_isDesignerViewMode || !manager || !spread || !manager->designerLayout())
         return;
-    const DVTemplateLayoutPtr kept =
-        DVTemplateLayout::initWithDesignerTemplateLayout(*manager->designerLayout());
-    const DVTemplateLayoutPtr layout = manager->designerLayout();
-    layout->removeEmptyFrames();
-    const TemplateLayoutPtr templateLayout = manager->createOriginalTemplateLayoutWithRearragne(true, true);
+    // The file gets what the canvas shows: every frame (empty ones go only when the user
+    // answers so on leaving), and the design as the spread's own layout, which nothing picks
+    // again.
+    const DVSpreadDesign design = manager->createSpreadDesignForSaving();
+    const bool pickingDisabled = spread->isTemplatePickingDisabled();
     spread->setIsTemplatePickingDisabled(true);
     UndoManager *undo = m_document->undoManager();
     undo->disableUndoRegistration();
-    designerAreaShouldeUpdateSpreadWithImageUUIDs(layout->allImageFrameUUIDs(),
-                                                  layout->allFrameUUIDs());
-    if (templateLayout)
-        designerAreaShouldSaveTemplate(templateLayout, spread);
-    designerAreaShouldUpdateParametersWithDesignerElements(layout->frames());
+    designerAreaShouldeUpdateSpreadWithImageUUIDs(design.imageUUIDs, design.frameUUIDs);
+    if (design.templateLayout)
+        designerAreaShouldSaveTemplate(design.templateLayout, spread);
+    designerAreaShouldUpdateParametersWithDesignerElements(manager->designerLayout()->frames());
+    if (design.templateLayout)
+        designerAreaUpdateTemplate(design.templateLayout, spread);
     undo->enableUndoRegistration();
-    spread->setIsTemplatePickingDisabled(false);
+    spread->setIsTemplatePickingDisabled(pickingDisabled);
     designerAreaDidUpdateSelectionBoundingBox();
-    manager->setDesignerLayout(kept);
 }
 
 // Helpers

@@ -61,8 +61,8 @@ void FVProjectWindow::designerAreaShouldeUpdateSpreadWithImageUUIDs(const QStrin
     const SpreadElementPtr spread = designedSpread();
     if (!album || !spread)
         return;
-    // Image k sits in frame k only once the empty frames are gone; the caller removes them.
-    if (imageUUIDs.size() != timelineUUIDs.size())
+    // Image k sits in frame k: the frames with a photo come first, empty ones after them.
+    if (imageUUIDs.size() > timelineUUIDs.size())
         FV_LOG(QStringLiteral("The designer wrote back %1 images for %2 frames")
                    .arg(imageUUIDs.size())
                    .arg(timelineUUIDs.size()));

@@ -18,17 +18,6 @@ namespace {
 const QColor kControlPanelBackground(86, 86, 86);
 const QColor kControlPanelSeparatorColor(60, 60, 60);
 
-// The number the field shows, as a single-precision value of its text (whole numbers as shown).
-double shownNumber(const DVStepperTextField *field)
-{
-    const QString text = field->textField()->text();
-    qsizetype end = 0;
-    while (end < text.size()
-           && (text.at(end).isDigit() || text.at(end) == u'.' || (end == 0 && text.at(0) == u'-')))
-        ++end;
-    return double(text.left(end).toFloat());
-}
-
 } // namespace
 
 DVControlPanelView::DVControlPanelView(QWidget *parent)
@@ -205,14 +194,16 @@ void DVControlPanelView::stepperTextFieldDidChangedValue(DVStepperTextField *fie
 {
     if (!m_delegate)
         return;
-    const double x = shownNumber(m_fieldX);
-    const double y = shownNumber(m_fieldY);
+    // The fields' values, not their rounded texts: an edge at a half pixel stays where it is
+    // when another field changes, and W and H stay within their bounds.
+    const double x = m_fieldX->currentValue();
+    const double y = m_fieldY->currentValue();
     if (field == m_fieldX || field == m_fieldY) {
         m_delegate->controlPanelViewDidMoveFrame(this, QPointF(x, y));
         return;
     }
     m_delegate->controlPanelViewDidResizeFrame(
-        this, QRectF(x, y, shownNumber(m_fieldWidth), shownNumber(m_fieldHeight)));
+        this, QRectF(x, y, m_fieldWidth->currentValue(), m_fieldHeight->currentValue()));
 }
 
 void DVControlPanelView::backButtonWasPressed()

@@ -311,9 +311,14 @@ void DVDesignerAreaMainView::controlPanelViewDidMoveFrame(DVControlPanelView *,
         m_designerManager ? m_designerManager->designerLayout() : nullptr;
     if (!tool || !layout || layout->selectedFrames().isEmpty())
         return;
+    // The panel shows the box without the bleed; a frame grown into it would move by its
+    // visible origin and come out taller by the bleed each time.
+    m_designerManager->removeBleedForSelectedObjects();
     const QRectF box = layout->selectionBoundingBox();
     const QPointF origin = m_designerManager->scalePointFromOutputToTemplateCoordinates(point);
-    tool->moveFrames(layout->selectedFrames(), box, QRectF(origin, box.size()), true, false);
+    const QRectF moved =
+        m_designerManager->adjustTemplateSelectionFrame(QRectF(origin, box.size()), box);
+    tool->moveFrames(layout->selectedFrames(), box, moved, true, false);
     refreshControlPanel();
 }
 
@@ -326,8 +331,16 @@ void DVDesignerAreaMainView::controlPanelViewDidResizeFrame(DVControlPanelView *
         m_designerManager ? m_designerManager->designerLayout() : nullptr;
     if (!tool || !layout || layout->selectedFrames().isEmpty())
         return;
+    m_designerManager->removeBleedForSelectedObjects();
+    QRectF typed = frame;
+    // With the bleed shown the panel's box holds it; the frames' own boxes do not.
+    const DVParameters &parameters = m_designerManager->parameters();
+    if (parameters.displayMode == 1)
+        typed = DVCanvasGeometry::removeBleedSizeFromFrame(
+            typed, parameters.bleedZone, m_designerManager->outputLayoutBleedSize(), true);
     const QRectF box = layout->selectionBoundingBox();
-    const QRectF target = m_designerManager->scaleFrameFromOutputToTemplateCoordinates(frame);
+    const QRectF target = m_designerManager->adjustTemplateSelectionFrame(
+        m_designerManager->scaleFrameFromOutputToTemplateCoordinates(typed), box);
     tool->resizeFrames(layout->selectedFrames(), box, target, DVResizeModeBottomRight, false, false,
                        true, false);
     refreshControlPanel();

@@ -4,46 +4,32 @@
 
 #include <foundation/Utilities.h>
 #include <platform/KeyMapping.h>
-#include <ui/controls/NumberFormatter.h>
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 const QColor kStepperBackground(65, 65, 65);
 
-// Characters of the unit words the parser knows; anything else typed after a number is refused
-// as the user types.
-QStringList unitCharacters()
+// Whether the whole text is a length the field takes: a number (an optional minus, digits with
+// an optional point) and at most one unit word after it. Anything more ("1e6", "nan", "12 mm",
+// "1-2") is refused as a whole rather than read as the number it starts with.
+bool isTypedLength(const QString &text)
 {
-    QStringList characters{QStringLiteral(" ")};
-    for (QChar c : QStringLiteral("incmptx")) {
-        characters.append(QString(c));
-        characters.append(QString(c.toUpper()));
-    }
-    return characters;
-}
-
-// Whether the text begins with a number, as the parser scans it (a sign, digits, a point).
-bool startsWithNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype i = 0;
-    if (i < trimmed.size() && (trimmed.at(i) == u'-' || trimmed.at(i) == u'+'))
-        ++i;
-    bool digits = false;
-    while (i < trimmed.size() && (trimmed.at(i).isDigit() || trimmed.at(i) == u'.')) {
-        digits = digits || trimmed.at(i).isDigit();
-        ++i;
-    }
-    return digits;
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("-?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+) *(?:in|cm|pt|px)?")),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
 }
 
 } // namespace
@@ -52,13 +38,11 @@ DVStepperTextField::DVStepperTextField(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    m_formatter = new NumberFormatter(this);
-    m_formatter->setAcceptableSymbols(unitCharacters());
-
     m_textField = new QLineEdit(this);
     m_textField->setFrame(false);
     m_textField->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_textField->setValidator(m_formatter);
+    // Any text may be typed: what is no value is refused as a whole when the edit ends (the
+    // field shows its value again), never read as another number with characters dropped.
     QPalette palette = m_textField->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
     palette.setColor(QPalette::Text, Qt::white);
@@ -114,13 +98,11 @@ void DVStepperTextField::validateCurrentValue()
 QString DVStepperTextField::formattedValue(double value, const QString &unitSymbol,
                                            bool displayFloat)
 {
-    QString number;
-    if (displayFloat) {
-        number = QString::number(value, 'g', 6);
-    } else {
-        // "%.0f" rounds halves to even, as the C library does.
-        number = QString::asprintf("%.0f", value);
-    }
+    // The C library's formatting: "%.0f" takes a half to the even neighbour (12.5 shows 12),
+    // where Qt's own formatting would take it away from zero.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, displayFloat ? "%g" : "%.0f", value);
+    const QString number = QString::fromLatin1(buffer);
     if (unitSymbol.isEmpty())
         return number;
     return number + u' ' + unitSymbol;
@@ -195,10 +177,12 @@ bool DVStepperTextField::performKeyEquivalent(const QKeyEvent &event)
     return false;
 }
 
-std::optional<double> DVStepperTextField::typedValue(const QString &text, qint32 fieldUnit,
+std::optional<double> DVStepperTextField::typedValue(const QString &typed, qint32 fieldUnit,
                                                      qint64 dpi)
 {
-    if (!startsWithNumber(text))
+    // Spaces around the value are no part of it ("12 " after the unit was deleted).
+    const QString text = typed.trimmed();
+    if (!isTypedLength(text))
         return std::nullopt;
     // The parser answers the default unit only for a text it does not take; -1 is no unit.
     constexpr qint32 kRefused = -1;
@@ -207,7 +191,7 @@ std::optional<double> DVStepperTextField::typedValue(const QString &text, qint32
         return std::nullopt;
     if (fieldUnit < 0)
         return parsed.value;
-    // A bare number (and the parser's lenient two letters) is in the field's unit.
+    // A bare number is in the field's unit.
     QString word = text.toLower();
     word.removeIf(
         [](QChar c) { return c.isSpace() || QStringLiteral("1234567890.-+").contains(c); });
@@ -218,7 +202,11 @@ std::optional<double> DVStepperTextField::typedValue(const QString &text, qint32
         typedUnit == Utilities::UnitTypePixel || fieldUnit == Utilities::UnitTypePixel;
     if (needsResolution && dpi <= 0)
         return std::nullopt;
-    return Utilities::convertUnitValue(parsed.value, typedUnit, fieldUnit, dpi);
+    // A length too large for the field's unit is no value it can hold.
+    const double converted = Utilities::convertUnitValue(parsed.value, typedUnit, fieldUnit, dpi);
+    if (!std::isfinite(converted))
+        return std::nullopt;
+    return converted;
 }
 
 void DVStepperTextField::textEdited()

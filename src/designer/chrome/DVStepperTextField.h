@@ -5,7 +5,6 @@
 #include <optional>
 
 class DVStepperTextFieldDelegate;
-class NumberFormatter;
 class QKeyEvent;
 class QLineEdit;
 class QToolButton;
@@ -14,8 +13,8 @@ class QToolButton;
 /// holds a value between a minimum and a maximum (the maximum tested first), shows it with its
 /// unit symbol, steps by its increment (ten with Shift through a key) and takes typed values,
 /// with or without a unit ("250 px", "2 in", "5 cm"); a bare number is in the field's own unit,
-/// another unit is converted through `resolution`. Text that is no such value leaves the value
-/// as it was. Every change the user makes goes to the delegate. Main thread only.
+/// another unit is converted through `resolution`. Any text may be typed; text that is no such
+/// value (or no finite one) is refused when the edit ends and the field shows its value again. Every change the user makes goes to the delegate. Main thread only.
 ///
 /// Designed for a width of 70 and a height of 26; a field of another width widens or narrows
 /// its line edit and moves its buttons by the difference.
@@ -96,10 +95,13 @@ public:
     /// minimum; a value closer to 0 than kZeroThreshold becomes 0.
     void validateCurrentValue();
 
-    /// The value as the field shows it: "%.0f" or "%g" style, then a space and the unit.
+    /// The value as the field shows it: the C library's "%.0f" (halves to even) or "%g", then
+    /// a space and the unit.
     static QString formattedValue(double value, const QString &unitSymbol, bool displayFloat);
-    /// The value of a typed text in the field's unit, or none when the text is no length
-    /// (it does not start with a number, or holds more than a unit after it). `fieldUnit` is
+    /// The value of a typed text in the field's unit, or none when the text is no length (the
+    /// whole text must be a number with an optional minus and point, and at most one unit word
+    /// after it: "1e6", "nan" and "12 mm" are refused) or not a finite one. Spaces around the
+    /// text do not count. `fieldUnit` is
     /// the field's unit type, -1 for a field without a unit (the number is taken as it is).
     static std::optional<double> typedValue(const QString &text, qint32 fieldUnit, qint64 dpi);
     /// The snap of a letter-spacing step: the whole part of i x (whole part of v / i).
@@ -125,7 +127,6 @@ private:
     QLineEdit *m_textField = nullptr;                 // child
     QToolButton *m_upButton = nullptr;                // child
     QToolButton *m_downButton = nullptr;              // child
-    NumberFormatter *m_formatter = nullptr;           // child
     double m_currentValue = 200.0;
     double m_maxValue = 1000.0;
     double m_minValue = -1000.0;

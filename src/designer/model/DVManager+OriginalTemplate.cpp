@@ -3,7 +3,13 @@
 
 #include "DVTemplateConverter.h"
 
+#include <designer/objects/DVFrame.h>
+#include <designer/objects/DVImageFrame.h>
+#include <platform/Log.h>
+#include <templates/LayoutFrame.h>
 #include <templates/TemplateTranslationUtilities.h>
+
+#include <utility>
 
 TemplateLayoutPtr DVManager::createOriginalTemplateLayout(bool rearrange)
 {
@@ -20,6 +26,9 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     const QSizeF bleed = inputs.bleedZone * q;
     const double innerBleed = inputs.insideBleed * q;
 
+    // The reading order below moves image frame k with layout frame k.
+    if (rearrange)
+        designerLayout.alignLayoutFramesWithImageFrames();
     bool allIsZeroGap = false;
     TemplateTranslationUtilities::findConnectionsForDesignerTemplateLayout(
         designerLayout, inputs.spreadGap, &allIsZeroGap);
@@ -61,4 +70,64 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     }
     DVTemplateConverter::buildCorrectParametersForTemplateLayout(*layout);
     return layout;
+}
+
+DVSpreadDesign DVManager::createSpreadDesignForSaving()
+{
+    // Built on a copy: the reading order and the tidying of the build must not reorder what
+    // the canvas shows.
+    const DVTemplateLayoutPtr shown = m_designerLayout;
+    m_designerLayout = DVTemplateLayout::initWithDesignerTemplateLayout(*shown);
+    DVSpreadDesign design;
+    design.templateLayout = createOriginalTemplateLayoutWithRearragne(true, true);
+    const DVTemplateLayoutPtr built = std::exchange(m_designerLayout, shown);
+
+    // Image frame k of the built copy stands where template frame k does.
+    QList<DVFramePtr> frames;
+    for (const DVObjectPtr &object : built->frames()) {
+        if (const DVFramePtr frame = DVTemplateLayout::asImageFrame(object))
+            frames.append(frame);
+    }
+    const auto holdsPhoto = [](const DVFramePtr &frame) {
+        return frame->imageFrame() && !frame->imageFrame()->uuid().isEmpty();
+    };
+    QList<qsizetype> order;
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+        if (holdsPhoto(frames.at(k)))
+            order.append(k);
+    }
+    for (qsizetype k = 0; k < frames.size(); ++k) {
+        if (!holdsPhoto(frames.at(k)))
+            order.append(k);
+    }
+    for (const qsizetype k : std::as_const(order)) {
+        if (holdsPhoto(frames.at(k)))
+            design.imageUUIDs.append(frames.at(k)->imageFrame()->uuid());
+        design.frameUUIDs.append(frames.at(k)->uuid());
+    }
+    if (!design.templateLayout)
+        return design;
+    const QList<LayoutFramePtr> templateFrames = design.templateLayout->arrayFrames();
+    if (templateFrames.size() != frames.size()) {
+        FV_LOG(QStringLiteral("The design's template has %1 frames for %2 image frames")
+                   .arg(templateFrames.size())
+                   .arg(frames.size()));
+        return design;
+    }
+    // A spread shows its photo k in its frame k: the empty frames go after the others.
+    bool moved = false;
+    QList<LayoutFramePtr> reordered;
+    reordered.reserve(templateFrames.size());
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        reordered.append(templateFrames.at(order.at(k)));
+        moved = moved || order.at(k) != k;
+    }
+    if (!moved)
+        return design;
+    // A background frame is the first; an empty one that went back is none.
+    if (order.first() != 0)
+        design.templateLayout->setBackgroundFrameAlignment(0);
+    design.templateLayout->setArrayFrames(reordered);
+    DVTemplateConverter::buildCorrectParametersForTemplateLayout(*design.templateLayout);
+    return design;
 }

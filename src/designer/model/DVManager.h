@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -46,6 +47,16 @@ struct DVSelectedFrameRecord
 {
     DVObjectPtr object;
     QRectF frame;
+};
+
+/// What a save with the designer open writes into the spread: the design as a template, its
+/// frames with a photo first (a spread shows its photo k in its frame k) and the empty ones
+/// after them, with the photos and the frames' identifiers in that order.
+struct DVSpreadDesign
+{
+    TemplateLayoutPtr templateLayout;
+    QStringList imageUUIDs;
+    QStringList frameUUIDs;
 };
 
 /// The hub of one visit of the designer: it converts the spread into the layout being edited,
@@ -227,6 +238,9 @@ public:
     /// `isForSave`: the document is being saved while the designer stays open.
     TemplateLayoutPtr createOriginalTemplateLayoutWithRearragne(bool rearrange, bool isForSave);
     TemplateLayoutPtr createOriginalTemplateLayout(bool rearrange);
+    /// The design for a save while the designer stays open; the layout being edited is left
+    /// exactly as it is (frames, their order and the template's keys).
+    DVSpreadDesign createSpreadDesignForSaving();
 
     // Images of the project
 

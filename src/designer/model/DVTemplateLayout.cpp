@@ -7,6 +7,8 @@
 #include <platform/Log.h>
 #include <templates/LayoutFrame.h>
 
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -399,20 +401,52 @@ void DVTemplateLayout::updateFramesIndexes()
         m_frames.at(i)->setIndex(i);
 }
 
+QList<std::pair<QString, qsizetype>>
+DVTemplateLayout::stackingPlacesOf(const QList<DVObjectPtr> &objects) const
+{
+    QList<DVObjectPtr> stack = m_frames;
+    std::stable_sort(stack.begin(), stack.end(), [](const DVObjectPtr &a, const DVObjectPtr &b) {
+        return a->index() < b->index();
+    });
+    QList<std::pair<QString, qsizetype>> places;
+    for (const DVObjectPtr &object : objects) {
+        const qsizetype place = object ? stack.indexOf(object) : -1;
+        if (place >= 0)
+            places.append({object->uuid(), place});
+    }
+    return places;
+}
+
+void DVTemplateLayout::restoreStackingPlaces(const QList<std::pair<QString, qsizetype>> &places)
+{
+    sortFramesByIndex();
+    QList<std::pair<DVObjectPtr, qsizetype>> moving;
+    for (const auto &[uuid, place] : places) {
+        const DVObjectPtr object = getFrameForUUID(uuid);
+        if (object && m_frames.removeOne(object))
+            moving.append({object, place});
+    }
+    std::stable_sort(moving.begin(), moving.end(),
+                     [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &[object, place] : moving)
+        m_frames.insert(std::clamp<qsizetype>(place, 0, m_frames.size()), object);
+    // The stacking is the list's order now; the layout frames follow their image frames.
+    for (qsizetype i = 0; i < m_frames.size(); ++i)
+        m_frames.at(i)->setIndex(i);
+    sortFramesByIndex();
+}
+
 bool DVTemplateLayout::sortFramesWithRearrange(const RearrangementResult &rearrange)
 {
     QList<DVFramePtr> imageFrames;
-    bool everyFrameHoldsAnImage = true;
     for (const DVObjectPtr &object : m_frames) {
-        if (const DVFramePtr frame = asImageFrame(object)) {
+        if (const DVFramePtr frame = asImageFrame(object))
             imageFrames.append(frame);
-            everyFrameHoldsAnImage = everyFrameHoldsAnImage && frameHoldsAnImage(*frame);
-        }
     }
     const QList<LayoutFramePtr> &layoutFrames = arrayFrames();
     // Position i names the i-th image frame and the i-th layout frame: both lists must
     // correspond one to one, and the moves must take every position to a new one.
-    bool corresponds = everyFrameHoldsAnImage && imageFrames.size() == layoutFrames.size();
+    bool corresponds = imageFrames.size() == layoutFrames.size();
     for (qsizetype i = 0; corresponds && i < imageFrames.size(); ++i)
         corresponds = imageFrames.at(i)->originalLayoutFramePtr() == layoutFrames.at(i);
     if (!corresponds || !DVRearrangement::namesEveryPositionOnce(rearrange, imageFrames.size())) {
@@ -440,6 +474,26 @@ bool DVTemplateLayout::sortFramesWithRearrange(const RearrangementResult &rearra
     }
     setArrayFrames(newLayoutFrames);
     return true;
+}
+
+void DVTemplateLayout::alignLayoutFramesWithImageFrames()
+{
+    QList<LayoutFramePtr> ordered;
+    ordered.reserve(arrayFrames().size());
+    QSet<const LayoutFrame *> placed;
+    for (const DVObjectPtr &object : m_frames) {
+        const DVFramePtr frame = asImageFrame(object);
+        const LayoutFramePtr layoutFrame = frame ? frame->originalLayoutFramePtr() : nullptr;
+        if (layoutFrame && !placed.contains(layoutFrame.get())) {
+            placed.insert(layoutFrame.get());
+            ordered.append(layoutFrame);
+        }
+    }
+    for (const LayoutFramePtr &layoutFrame : arrayFrames()) {
+        if (!placed.contains(layoutFrame.get()))
+            ordered.append(layoutFrame);
+    }
+    setArrayFrames(ordered);
 }
 
 void DVTemplateLayout::updateTranslatedFramesAndNotifyDelegate(bool notifyDelegate)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
 class QEvent;
 struct RearrangementResult;
@@ -196,11 +197,21 @@ public:
     void sortFramesByIndex();
     /// Sorts, then numbers the objects 0, 1, 2, ... (their layout frames with them).
     void updateFramesIndexes();
-    /// Puts the image frames with an image, and their layout frames, into the new order. Only
-    /// when the moves are a permutation of the frames holding an image, and every image frame
-    /// holds one; otherwise logs it, reports it and leaves both lists as they were. True when
-    /// the order was applied.
+    /// Puts the image frames (empty ones included) and their layout frames into the new order.
+    /// Only when the moves are a permutation of the image frames and each image frame stands
+    /// where its layout frame does; otherwise logs it, reports it and leaves both lists as
+    /// they were. True when the order was applied.
     bool sortFramesWithRearrange(const RearrangementResult &rearrange);
+    /// Places in the stacking (0 at the bottom) of the objects among `frames`, by identifier:
+    /// what restoreStackingPlaces needs to put them back where they were.
+    QList<std::pair<QString, qsizetype>> stackingPlacesOf(const QList<DVObjectPtr> &objects) const;
+    /// Moves each named object to its place in the stacking (lowest place first, so the
+    /// places a removal recorded come back as they were), then numbers all 0, 1, 2, ...
+    /// Names that are not in the layout are skipped.
+    void restoreStackingPlaces(const QList<std::pair<QString, qsizetype>> &places);
+    /// Puts `arrayFrames` into the order of their image frames in `frames` (a change of the
+    /// stacking reorders only `frames`); layout frames of no image frame go last.
+    void alignLayoutFramesWithImageFrames();
     /// Every image frame whose index equals a layout frame's layer order takes that layout
     /// frame; with `notifyDelegate` the delegate then redraws all frames.
     void updateTranslatedFramesAndNotifyDelegate(bool notifyDelegate);

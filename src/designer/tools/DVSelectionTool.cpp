@@ -278,7 +278,11 @@ void DVSelectionTool::removeFrames(const QList<DVObjectPtr> &objects, bool addUn
     if (addUndoRedo) {
         if (UndoManager *undo = undoManager()) {
             const QList<DVObjectPtr> copies = copiedFrameList(present);
-            undo->registerUndo(undoTarget(), [this, copies] { addFrames(copies); });
+            const QList<std::pair<QString, qsizetype>> places =
+                designerLayout->stackingPlacesOf(present);
+            undo->registerUndo(undoTarget(), [this, copies, places] {
+                addFramesAtStackingPlaces(copies, places);
+            });
         }
     }
     for (const DVObjectPtr &object : present)
@@ -310,6 +314,23 @@ void DVSelectionTool::addFrames(const QList<DVObjectPtr> &objects)
         }
     }
     designerManager().findConnectionsBetweenAllFrames();
+}
+
+void DVSelectionTool::addFramesAtStackingPlaces(const QList<DVObjectPtr> &objects,
+                                                const QList<std::pair<QString, qsizetype>> &places)
+{
+    addFrames(objects);
+    DVTemplateLayout *designerLayout = layout();
+    if (!designerLayout)
+        return;
+    QHash<const DVObject *, qint64> told;
+    for (const DVObjectPtr &object : designerLayout->frames())
+        told.insert(object.get(), object->index());
+    designerLayout->restoreStackingPlaces(places);
+    for (const DVObjectPtr &object : designerLayout->frames()) {
+        if (object->index() != told.value(object.get()) && object->delegate())
+            object->delegate()->designerObjectDidUpdateParameters(object.get(), false);
+    }
 }
 
 // Stacking

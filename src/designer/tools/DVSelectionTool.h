@@ -103,7 +103,8 @@ public:
     void removeSelectedFrames() override;
     void removeFrames(const QList<DVObjectPtr> &objects);
     /// Removes the layout's objects with the identifiers of `objects` (others are skipped);
-    /// with `addUndoRedo` the adding back is registered.
+    /// with `addUndoRedo` the adding back is registered, to the places in the stacking they
+    /// leave.
     void removeFrames(const QList<DVObjectPtr> &objects, bool addUndoRedo);
     /// Puts the objects (back) on top of the layout, selected. Registers their removal for
     /// undo unless the frame limit let none of them in.
@@ -190,6 +191,10 @@ private:
     /// Where an object's frame goes when the box Old becomes New (text frames proportional).
     QRectF mappedFrame(const DVObject &object, const QRectF &oldBox, const QRectF &newBox) const;
     void showLiveFrame(DVObject *object, const QRectF &frame) const;
+    /// addFrames, then each object goes back to its recorded place in the stacking; the
+    /// views of the objects that changed place are told.
+    void addFramesAtStackingPlaces(const QList<DVObjectPtr> &objects,
+                                   const QList<std::pair<QString, qsizetype>> &places);
     void showLiveAppearance(DVFrame *frame,
                             const std::function<void(DVFrameAppearance &)> &edit) const;
 

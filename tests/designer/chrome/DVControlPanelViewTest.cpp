@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // The canvas as the panel sees it: the selection's box in output pixels, moved and resized
@@ -203,6 +205,85 @@ TEST(DVControlPanelViewTest, TypedValuesMoveAndResizeTheSelectionOneUndoStepEach
     shown.canvas.undoManager.undo();
     EXPECT_EQ(shown.canvas.selection, QRectF(250, 300, 5, 4800));
     EXPECT_EQ(shownValues(panel), (QList<double>{250, 300, 5, 4800}));
+}
+
+TEST(DVControlPanelViewTest, NumbersTypedIntoEachFieldAreTakenOrRefusedNeverReadAsOthers)
+{
+    struct Case
+    {
+        const char *text;
+        // What the field then holds, for X, Y, W and H; none when the text is refused.
+        std::optional<QList<double>> taken;
+    };
+    const Case cases[] = {
+        {"1e6", std::nullopt},
+        {"1.5e2", std::nullopt},
+        {"nan", std::nullopt},
+        // Zero, as the fields' bounds take it: W and H are at least 5.
+        {"-0", QList<double>{0, 0, 5, 5}},
+    };
+    const QRectF start(100, 80, 300, 200);
+    for (const Case &c : cases) {
+        for (int which = 0; which < 4; ++which) {
+            SCOPED_TRACE(testing::Message() << c.text << " in field " << which);
+            ShownPanel shown;
+            DVControlPanelView &panel = *shown.panel;
+            panel.updateWithSelectionBox(start, true);
+            DVStepperTextField *field =
+                QList<DVStepperTextField *>{panel.stepperTextFieldX(), panel.stepperTextFieldY(),
+                                            panel.stepperTextFieldWidth(),
+                                            panel.stepperTextFieldHeight()}
+                    .at(which);
+            const QString before = field->textField()->text();
+            shown.type(field, QString::fromLatin1(c.text));
+            if (!c.taken) {
+                EXPECT_EQ(field->textField()->text(), before);
+                EXPECT_TRUE(shown.canvas.moves.isEmpty() && shown.canvas.resizes.isEmpty());
+                EXPECT_EQ(shown.undoSteps(), 0);
+                EXPECT_EQ(shown.canvas.selection, start);
+                continue;
+            }
+            const double value = c.taken->at(which);
+            EXPECT_DOUBLE_EQ(field->currentValue(), value);
+            QRectF expected = start;
+            if (which == 0)
+                expected.moveLeft(value);
+            else if (which == 1)
+                expected.moveTop(value);
+            else if (which == 2)
+                expected.setWidth(value);
+            else
+                expected.setHeight(value);
+            EXPECT_EQ(shown.canvas.selection, expected);
+            EXPECT_EQ(shown.undoSteps(), 1);
+        }
+    }
+}
+
+// The panel sends the fields' values, not their rounded texts: a move keeps the other edge
+// where it lies, and W and H stay within the spread even where its size has a fraction.
+TEST(DVControlPanelViewTest, MovesAndResizesSendTheValuesNotTheirRoundedTexts)
+{
+    ShownPanel shown;
+    DVControlPanelView &panel = *shown.panel;
+    panel.setSpreadCanvas(QSizeF(1000.6, 500.4));
+    shown.canvas.selection = QRectF(12.5, 20.5, 100.5, 50.5);
+    panel.updateWithSelectionBox(shown.canvas.selection, true);
+    EXPECT_EQ(panel.stepperTextFieldX()->textField()->text(), QStringLiteral("12 px"));
+    EXPECT_EQ(panel.stepperTextFieldWidth()->textField()->text(), QStringLiteral("100 px"));
+
+    shown.type(panel.stepperTextFieldY(), QStringLiteral("30"));
+    EXPECT_EQ(shown.canvas.moves, QList<QPointF>{QPointF(12.5, 30)});
+    shown.type(panel.stepperTextFieldHeight(), QStringLiteral("60"));
+    EXPECT_EQ(shown.canvas.resizes, QList<QRectF>{QRectF(12.5, 30, 100.5, 60)});
+    shown.type(panel.stepperTextFieldWidth(), QStringLiteral("5000"));
+    shown.type(panel.stepperTextFieldHeight(), QStringLiteral("5000"));
+    ASSERT_EQ(shown.canvas.resizes.size(), 3);
+    EXPECT_EQ(shown.canvas.resizes.at(1), QRectF(12.5, 30, 1000.6, 60));
+    EXPECT_EQ(shown.canvas.resizes.at(2), QRectF(12.5, 30, 1000.6, 500.4));
+    // A step from a half keeps the half.
+    EXPECT_TRUE(shown.key(Qt::Key_Right));
+    EXPECT_EQ(shown.canvas.moves.last(), QPointF(13.5, 30));
 }
 
 TEST(DVControlPanelViewTest, ArrowKeysStepXAndYWithShiftByTen)

@@ -71,6 +71,10 @@ TEST(DVStepperTextFieldTest, ShowsTheValueClampedAndFormattedForItsUnit)
         {"without a unit", "", false, 12.6, 12.6, "13"},
         {"with its fraction", "pt", true, 12.6, 12.6, "12.6 pt"},
         {"a hundredth kept", "pt", true, 10.25, 10.25, "10.25 pt"},
+        {"a half to the even neighbour below", "px", false, 12.5, 12.5, "12 px"},
+        {"a half to the even neighbour above", "px", false, 13.5, 13.5, "14 px"},
+        {"a negative half", "px", false, -2.5, -2.5, "-2 px"},
+        {"a half pixel", "", false, 0.5, 0.5, "0"},
         {"near zero is zero", "px", false, 0.000001, 0.0, "0 px"},
         {"near zero, negative", "px", true, -0.000004, 0.0, "0 px"},
         {"above the maximum", "px", false, 5000, 1000, "1000 px"},
@@ -229,6 +233,27 @@ TEST(DVStepperTextFieldTest, TypedLengthsAreReadInTheFieldsUnit)
         {"abc", UnitTypePixel, 300, std::nullopt},
         {"", UnitTypePixel, 300, std::nullopt},
         {"px", UnitTypePixel, 300, std::nullopt},
+        // An exponent or a word for a number is no length: refused, never read as digits.
+        {"1e6", UnitTypePixel, 300, std::nullopt},
+        {"1.5e2", UnitTypePixel, 300, std::nullopt},
+        {"1E6 px", UnitTypePixel, 300, std::nullopt},
+        {"nan", UnitTypePixel, 300, std::nullopt},
+        {"inf", UnitTypePixel, 300, std::nullopt},
+        {"-0", UnitTypePixel, 300, 0},
+        {"-0 px", UnitTypePixel, 300, 0},
+        // Only a number and one unit word: anything more is refused, not read as the number
+        // it starts with.
+        {"12 mm", UnitTypePixel, 300, std::nullopt},
+        {"1ee", UnitTypePixel, 300, std::nullopt},
+        {"1-2", UnitTypePixel, 300, std::nullopt},
+        {"1.2.3", UnitTypePixel, 300, std::nullopt},
+        {"12 px px", UnitTypePixel, 300, std::nullopt},
+        {"+5", UnitTypePixel, 300, std::nullopt},
+        {"12.", UnitTypePixel, 300, 12},
+        {".5", UnitTypePixel, 300, 0.5},
+        // Spaces around the value do not count.
+        {" 12 ", UnitTypePixel, 300, 12},
+        {"12 px ", UnitTypePixel, 300, 12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -239,6 +264,10 @@ TEST(DVStepperTextFieldTest, TypedLengthsAreReadInTheFieldsUnit)
             EXPECT_NEAR(*value, *c.expected, 1e-3);
         }
     }
+    // Digits beyond any double are no finite value, nor are inches beyond it in pixels.
+    EXPECT_FALSE(DVStepperTextField::typedValue(QString(400, u'9'), UnitTypePixel, 300));
+    EXPECT_FALSE(DVStepperTextField::typedValue(QString(308, u'9') + QStringLiteral(" in"),
+                                                UnitTypePixel, 300));
 }
 
 TEST(DVStepperTextFieldTest, TypingAValueWithAUnitAppliesItOnce)
@@ -265,10 +294,17 @@ TEST(DVStepperTextFieldTest, TextThatIsNoValueLeavesTheValueAsItWas)
     ShownStepper shown;
     DVStepperTextField &field = *shown.field;
     field.setCurrentValue(42);
-    // The letters that are no unit cannot be typed; what is left is no length either.
-    shown.type(QStringLiteral("250 abc"));
-    EXPECT_DOUBLE_EQ(field.currentValue(), 42);
-    EXPECT_EQ(field.textField()->text(), QStringLiteral("42 px"));
+    // Whatever is typed stays as typed until the edit ends; then text that is no length is
+    // refused as a whole and the field shows its value again.
+    for (const char *text : {"250 abc", "1e6", "1.5e2", "nan"}) {
+        SCOPED_TRACE(text);
+        field.textField()->selectAll();
+        QTest::keyClicks(field.textField(), QString::fromLatin1(text));
+        EXPECT_EQ(field.textField()->text(), QString::fromLatin1(text));
+        QTest::keyClick(field.textField(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(field.currentValue(), 42);
+        EXPECT_EQ(field.textField()->text(), QStringLiteral("42 px"));
+    }
     field.textField()->selectAll();
     QTest::keyClick(field.textField(), Qt::Key_Backspace);
     QTest::keyClick(field.textField(), Qt::Key_Return);

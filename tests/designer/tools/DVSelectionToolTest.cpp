@@ -203,18 +203,29 @@ TEST_F(DVSelectionToolTest, RemovalUndoAndRedoRestoreEveryFrameExactly)
     EXPECT_EQ(restored->textFontSize(), 18);
     EXPECT_TRUE(sameFrame(restored->frame(), textFrame));
     EXPECT_TRUE(sameFrame(image->frame(), QRectF(400, 100, 200, 100)));
-    // Back selected and on top of the stack.
+    // Back selected, each at its place in the stacking, the layout frames in the same order.
     EXPECT_TRUE(image->selected());
     EXPECT_TRUE(restored->selected());
     EXPECT_FALSE(bottom->selected());
     EXPECT_FALSE(top->selected());
-    EXPECT_GT(std::min(image->index(), restored->index()), top->index());
+    const auto expectStacking = [&](const DVTextFramePtr &caption) {
+        EXPECT_EQ(bottom->index(), 0);
+        EXPECT_EQ(image->index(), 1);
+        EXPECT_EQ(caption->index(), 2);
+        EXPECT_EQ(top->index(), 3);
+        EXPECT_EQ(layout().arrayFrames(),
+                  (QList<LayoutFramePtr>{bottom->originalLayoutFramePtr(),
+                                         image->originalLayoutFramePtr(),
+                                         top->originalLayoutFramePtr()}));
+    };
+    expectStacking(restored);
 
     visitUndo.redo();
     EXPECT_EQ(layout().frames().size(), 2);
     EXPECT_FALSE(layout().getFrameForUUID(textUUID));
     visitUndo.undo();
     EXPECT_EQ(layout().frames().size(), 4);
+    expectStacking(DVTemplateLayout::asTextFrame(layout().getFrameForUUID(textUUID)));
 }
 
 TEST_F(DVSelectionToolTest, ObjectsNotInTheLayoutAreSkippedAndLeaveNoUndoStep)

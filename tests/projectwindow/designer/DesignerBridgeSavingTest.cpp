@@ -165,8 +165,9 @@ TEST(DesignerBridgeSavingTest, ASpreadRemovedByAVisitComesBackWithUndo)
     EXPECT_EQ(project.albumArchive(), before);
 }
 
-// Saving the document while designing writes the spread without an undo step and leaves the
-// designer its empty frames; closing without saving then drops the designer's edits.
+// Saving the document while designing writes the spread, empty frames included, without an
+// undo step and leaves the designer its frames; closing without saving then drops the
+// designer's edits.
 TEST(DesignerBridgeSavingTest, SavingWhileDesigningAndClosingWithoutSaving)
 {
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
@@ -190,6 +191,9 @@ TEST(DesignerBridgeSavingTest, SavingWhileDesigningAndClosingWithoutSaving)
     EXPECT_EQ(spread->uuids().size(), 2);
     EXPECT_DOUBLE_EQ(elementOfImage(spread, zoomedImage)->zoomScale(), 2.0);
     EXPECT_EQ(manager.designerLayout()->allFrameUUIDs().size(), 3);
+    // The spread keeps the emptied frame, after the two that hold a photo.
+    ASSERT_NE(spread->layout(), nullptr);
+    EXPECT_EQ(spread->layout()->arrayFrames().size(), 3);
     EXPECT_EQ(manager.undoManager()->undoCount(), visitSteps);
     EXPECT_FALSE(documentUndo->canUndo());
 

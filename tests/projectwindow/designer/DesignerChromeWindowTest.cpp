@@ -54,10 +54,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace DesignerBridgeTest;
 
@@ -435,6 +438,90 @@ TEST(DesignerChromeWindowTest, ControlPanelFieldsMoveAndResizeTheSelectionOneUnd
     // Nothing selected: the fields go.
     chrome.canvas->designerContentView()->deselectAll();
     EXPECT_FALSE(panel->areFieldsShown());
+}
+
+namespace {
+
+void typedMovesAtAnEdge(int viewMode)
+{
+    ChromeProject chrome;
+    DefaultsCenter::sharedInstance().setDesignerViewMode(viewMode);
+    const auto resetViewMode =
+        qScopeGuard([] { DefaultsCenter::sharedInstance().setDesignerViewMode(0); });
+    ASSERT_TRUE(chrome.enter(0));
+    ASSERT_EQ(chrome.manager().parameters().displayMode, viewMode);
+    DVControlPanelView *panel = controlPanelOf(*chrome.project.window);
+    ASSERT_NE(panel, nullptr);
+    const QList<DVRootLayer *> frames = chrome.frameLayers();
+    ASSERT_GE(frames.size(), 2);
+    chrome.select({frames.at(1)});
+    ASSERT_TRUE(panel->areFieldsShown());
+    const auto type = [](DVStepperTextField *field, const QString &text) {
+        QLineEdit *edit = field->textField();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    DVObjectPtr frame = chrome.layout().selectedFrames().value(0);
+    ASSERT_TRUE(frame);
+
+    type(panel->stepperTextFieldY(), QStringLiteral("0"));
+    EXPECT_EQ(panel->stepperTextFieldY()->currentValue(), 0.0);
+    // At the edge the frame reaches into the bleed.
+    ASSERT_LT(frame->frame().y(), 0.0) << "the frame did not grow into the bleed";
+    const QRectF atTheEdge = frame->frame();
+    const double shownHeight = panel->stepperTextFieldHeight()->currentValue();
+    const double shownWidth = panel->stepperTextFieldWidth()->currentValue();
+    for (const int x : {300, 340, 380, 420}) {
+        SCOPED_TRACE(x);
+        type(panel->stepperTextFieldX(), QString::number(x));
+        EXPECT_NEAR(panel->stepperTextFieldX()->currentValue(), x, 0.5);
+        EXPECT_NEAR(panel->stepperTextFieldY()->currentValue(), 0.0, 1e-6);
+        EXPECT_NEAR(panel->stepperTextFieldHeight()->currentValue(), shownHeight, 0.01);
+        EXPECT_NEAR(panel->stepperTextFieldWidth()->currentValue(), shownWidth, 0.01);
+        EXPECT_NEAR(frame->frame().y(), atTheEdge.y(), 1e-3);
+        EXPECT_NEAR(frame->frame().height(), atTheEdge.height(), 1e-3);
+        EXPECT_NEAR(frame->frame().width(), atTheEdge.width(), 1e-3);
+    }
+    // A typed height at the edge is the height the panel shows then.
+    type(panel->stepperTextFieldHeight(), QString::number(std::lround(shownHeight) - 100));
+    EXPECT_NEAR(panel->stepperTextFieldHeight()->currentValue(),
+                double(std::lround(shownHeight) - 100), 0.5);
+    EXPECT_NEAR(panel->stepperTextFieldY()->currentValue(), 0.0, 1e-6);
+
+    const QRectF before = frame->frame();
+    const int undoSteps = chrome.undo().undoCount();
+    for (DVStepperTextField *field : {panel->stepperTextFieldX(), panel->stepperTextFieldY(),
+                                      panel->stepperTextFieldWidth(),
+                                      panel->stepperTextFieldHeight()}) {
+        for (const char *text : {"1e6", "1.5e2", "nan"}) {
+            SCOPED_TRACE(text);
+            const QString shown = field->textField()->text();
+            type(field, QString::fromLatin1(text));
+            EXPECT_EQ(field->textField()->text(), shown);
+        }
+    }
+    EXPECT_EQ(frame->frame(), before);
+    EXPECT_EQ(chrome.undo().undoCount(), undoSteps);
+    keepChromeScreenshot(chrome.project.window.get(),
+                         QStringLiteral("control-panel-edge-moves-%1").arg(viewMode));
+}
+
+} // namespace
+
+// Typed moves of a frame at the spread's top edge (grown into the bleed there) keep its size,
+// however often; numbers the fields cannot take are refused where they are typed.
+TEST(DesignerChromeWindowTest, TypedMovesAtAnEdgeKeepTheSizeAndRefusedNumbersChangeNothing)
+{
+    // With the bleed hidden and shown: the panel's box leaves it out or holds it.
+    for (const int viewMode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "view mode " << viewMode);
+        typedMovesAtAnEdge(viewMode);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 // The context menu of one photo frame, of several frames and of an empty place; its flip,

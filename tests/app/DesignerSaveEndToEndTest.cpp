@@ -1,0 +1,477 @@
+// A design saved with the designer open, through the real program as a user goes: a new project
+// from the wizard, photos imported and dropped onto the album, a spread opened in the designer,
+// a frame dragged, an empty frame drawn and a text typed, Ctrl+S, Ctrl+Q, and the program
+// launched again with the project, whose designer shows the saved canvas. Every step is kept as
+// a picture in test-output/designer-save. Run on the offscreen platform by the test discovery
+// and on a virtual X server, at normal and at twice the density, by its own test entries.
+#include "AppTestSupport.h"
+
+#include <RecordingAlertService.h>
+
+#include "ScreenshotSupport.h"
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <app/AlbumSpecificationsView.h>
+#include <app/MainMenu.h>
+#include <app/NewProjectWindowController.h>
+#include <app/ProjectDocumentsController.h>
+#include <app/ProjectWindowAdapter.h>
+#include <app/StartupWizardCollectionViews.h>
+#include <designer/canvas/DVContentView.h>
+#include <designer/canvas/DVDesignerAreaScrollView.h>
+#include <designer/canvas/DVFrameView.h>
+#include <designer/canvas/DVImageFrameView.h>
+#include <designer/canvas/DVSpreadContentView.h>
+#include <designer/chrome/DVCutomTextField.h>
+#include <designer/chrome/DVDesignerAreaMainView.h>
+#include <designer/chrome/DVInstrumentButton.h>
+#include <designer/chrome/DVInstrumentsView.h>
+#include <designer/chrome/DVTextEditingSession.h>
+#include <designer/model/DVManager.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <designer/objects/DVFrame.h>
+#include <designer/objects/DVImageFrame.h>
+#include <designer/objects/DVTextFrame.h>
+#include <document/FVProjectDocument.h>
+#include <foundation/DefaultsCenter.h>
+#include <images/ImagesManager.h>
+#include <platform/IndexSet.h>
+#include <projectwindow/DesignerAreaMainViewAdapter.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
+#include <projectwindow/spreads/GhostSpreadView.h>
+#include <projectwindow/spreads/SpreadContentView.h>
+#include <projectwindow/spreads/SpreadDropRules.h>
+#include <projectwindow/spreads/SpreadView.h>
+#include <projectwindow/spreads/SpreadsCollectionView.h>
+#include <projectwindow/spreads/SpreadsViewInterface.h>
+#include <ui/collection/DragPasteboard.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int kWait = 30000;
+const QSize kWindowSize(1400, 900);
+
+bool waitFor(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, kWait);
+}
+
+void keepStep(QWidget *window, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/designer-save"));
+    expectDrawn(window, QStringLiteral("designer-save/") + step);
+}
+
+void keepPicture(const QImage &picture, const QString &step)
+{
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT) + QStringLiteral("/designer-save"));
+    keep(picture, QStringLiteral("designer-save/") + step);
+}
+
+AppServices launchServices()
+{
+    AppServices services = AppServices::standard();
+    services.redirectStandardError = {};
+    services.updater.reset();
+    return services;
+}
+
+FVProjectWindow *projectWindowOf(AppDelegate &app, const QString &path)
+{
+    auto *documents = static_cast<ProjectDocumentsController *>(app.documentController());
+    OpenProjectDocument *open = documents->documentForURL(QUrl::fromLocalFile(path));
+    return open && open->window() ? open->window()->projectWindow() : nullptr;
+}
+
+/// Photos of a shoot as a camera leaves them: large enough for the album's print size, each
+/// of its own colours with a bright band, so that a photo in the wrong frame shows.
+QString writeShoot(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QImage photo(QSize(3000, 2000), QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient gradient(0, 0, 3000, 2000);
+        gradient.setColorAt(0, QColor::fromHsv((i * 67) % 360, 200, 230));
+        gradient.setColorAt(1, QColor::fromHsv((i * 67 + 140) % 360, 220, 90));
+        painter.fillRect(photo.rect(), gradient);
+        painter.fillRect(QRect(300 + i * 300, 0, 220, 2000), QColor(250, 250, 240));
+        painter.end();
+        if (!photo.save(QDir(folder).filePath(QStringLiteral("DSC_%1.jpg").arg(1001 + i)), "JPEG",
+                        90))
+            return {};
+    }
+    return folder;
+}
+
+/// The user's new project from the start window's New button: the first product with a fitting
+/// library, its last library card, Finish and the name in the save panel.
+void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath)
+{
+    QWidget *start = app.startupWindowController()->window();
+    auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));
+    ASSERT_NE(newButton, nullptr);
+    QTest::mouseClick(newButton, Qt::LeftButton, {}, newButton->rect().center());
+    ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
+    auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
+    ASSERT_NE(wizard, nullptr);
+    QPushButton *ok = wizard->albumSpecificationsOkButton();
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
+        view->albumCompanyComboBox()->setCurrentIndex(company);
+        view->albumCompanyPressed();
+        for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
+            view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
+            view->selectPrintAlbumSizePopUpButtonPressed();
+            if (ok->isEnabled() && wizard->currentStep() == 1)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            if (wizard->currentStep() == 2)
+                break;
+        }
+        if (wizard->currentStep() == 2)
+            break;
+    }
+    ASSERT_EQ(wizard->currentStep(), 2);
+    NewProjectWindowLibrariesCollectionView *cards = wizard->librariesList();
+    ASSERT_GT(wizard->arrayLibraries().size(), 0);
+    const qint64 lastCard = wizard->arrayLibraries().size() - 1;
+    QTest::mouseClick(cards, Qt::LeftButton, {},
+                      cards->qtRectFromViewRect(cards->rectForCellAtIndex(lastCard)).center().toPoint());
+    ASSERT_EQ(wizard->arrayChosenLibraries().size(), 1);
+    keepStep(wizard->window(), QStringLiteral("1-wizard"));
+    QTimer panelWatch;
+    QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = panel ? panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return;
+        name->setText(QFileInfo(projectPath).fileName());
+        QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+    });
+    panelWatch.start(50);
+    QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+    panelWatch.stop();
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, projectPath) != nullptr; }));
+}
+
+/// The photos dragged from the image browser onto the album's empty spread slot.
+void dropOntoTheGhostSpread(FVProjectWindow *window, const QStringList &photos)
+{
+    auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
+    ASSERT_NE(list, nullptr);
+    QWidget *browser = window->imageBrowserView()->collectionView();
+    SpreadDropRules::SimulatedDragSource source(browser);
+    std::unique_ptr<QMimeData> mime(DragPasteboard::mimeDataWithText(photos.join(QLatin1Char('/'))));
+    list->scrollRectToVisible(list->ghostSpreadView()->geometry());
+    QCoreApplication::processEvents();
+    const QPoint point = list->ghostSpreadView()->geometry().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &move);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list, &drop);
+    QCoreApplication::processEvents();
+}
+
+/// The designer of a project window and the user's gestures on its canvas.
+struct Canvas
+{
+    DVDesignerAreaMainView *mainView = nullptr;
+    DVDesignerAreaScrollView *scroll = nullptr;
+
+    /// Opens the designer on the spread with a double click on its cell; false when it did not
+    /// open with its photos shown.
+    bool openWithDoubleClick(FVProjectWindow *window, qint64 spread)
+    {
+        auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
+        if (!list)
+            return false;
+        list->scrollRectToVisible(list->rectForCellAtIndex(spread));
+        QCoreApplication::processEvents();
+        auto *cell = qobject_cast<SpreadView *>(list->cellAtIndex(spread));
+        if (!cell)
+            return false;
+        window->cancelDisablingEvents();
+        QTest::mouseDClick(cell->contentView(), Qt::LeftButton);
+        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window->designerArea());
+        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        if (!mainView)
+            return false;
+        scroll = mainView->designerScrollView();
+        return waitFor([window] {
+                   return !window->isEntryTransitionInDesigner() && !window->designerTransitionAnimation();
+               })
+               && waitFor([this] { return picturesShown() && mainView->hasFinishedOpening(); });
+    }
+    bool picturesShown() const
+    {
+        for (DVRootLayer *layer : scroll->designViewObjects()) {
+            auto *frame = dynamic_cast<DVFrameView *>(layer);
+            if (frame && frame->imageFrameView() && frame->designerFrame()
+                && frame->designerFrame()->imageFrame() && !frame->imageFrameView()->hasPicture())
+                return false;
+        }
+        return !scroll->designViewObjects().isEmpty();
+    }
+    DVManager &manager() const { return *mainView->designerManager(); }
+    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
+    DVContentView *content() const { return scroll->designerContentView(); }
+
+    QPoint viewportPoint(const QPointF &templatePoint) const
+    {
+        const QPointF spread = templatePoint * manager().contentScale();
+        return scroll->mapFromScene(content()->convertPointFromSpreadLayer(spread));
+    }
+    QPoint pointOnSpread(double fx, double fy) const
+    {
+        const QRectF spread = content()->spreadLayer()->sceneBoundingRect();
+        return scroll->mapFromScene(
+            QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
+    }
+    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+              Qt::MouseButtons buttons) const
+    {
+        QWidget *viewport = scroll->viewport();
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+    void drag(const QPoint &from, const QPoint &to) const
+    {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 8; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void click(const QPoint &at) const
+    {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    void chooseTool(quint64 tag) const
+    {
+        QTest::mouseClick(mainView->instrumentsView()->instrumentButtonWithTag(tag), Qt::LeftButton);
+    }
+    /// The spread as the canvas shows it with nothing selected, in device pixels.
+    QImage spreadPicture() const
+    {
+        content()->deselectAll();
+        QCoreApplication::processEvents();
+        const QImage shown = scroll->viewport()->grab().toImage();
+        const QRectF spread =
+            scroll->mapFromScene(content()->spreadLayer()->sceneBoundingRect()).boundingRect();
+        const qreal ratio = shown.devicePixelRatio();
+        return shown.copy(QRectF(spread.topLeft() * ratio, spread.size() * ratio)
+                              .toAlignedRect()
+                              .intersected(shown.rect()));
+    }
+    /// Each object's kind (its photo, empty, or its text) and its place on the shown spread in
+    /// view pixels, in stacking order.
+    std::string objectsOnScreen() const
+    {
+        QList<DVObjectPtr> objects = layout().frames();
+        std::stable_sort(objects.begin(), objects.end(),
+                         [](const DVObjectPtr &a, const DVObjectPtr &b) { return a->index() < b->index(); });
+        const QPoint spread = pointOnSpread(0, 0);
+        QStringList placed;
+        for (const DVObjectPtr &object : objects) {
+            const QRect onScreen = QRect(viewportPoint(object->frame().topLeft()) - spread,
+                                         viewportPoint(object->frame().bottomRight()) - spread);
+            QString what = QStringLiteral("text");
+            if (const DVFramePtr frame = DVTemplateLayout::asImageFrame(object))
+                what = frame->imageFrame() ? frame->imageFrame()->uuid() : QStringLiteral("empty frame");
+            else if (const DVTextFramePtr text = DVTemplateLayout::asTextFrame(object))
+                what = QStringLiteral("text ") + text->text();
+            placed.append(QStringLiteral("%1 at %2,%3 %4x%5")
+                              .arg(what)
+                              .arg(onScreen.x())
+                              .arg(onScreen.y())
+                              .arg(onScreen.width())
+                              .arg(onScreen.height()));
+        }
+        return placed.join(QLatin1Char('\n')).toStdString();
+    }
+};
+
+/// How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
+qsizetype differingPixels(const QImage &a, const QImage &b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qsizetype differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            if (std::abs(qRed(p[column]) - qRed(q[column])) > tolerance
+                || std::abs(qGreen(p[column]) - qGreen(q[column])) > tolerance
+                || std::abs(qBlue(p[column]) - qBlue(q[column])) > tolerance)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+} // namespace
+
+TEST(DesignerSaveEndToEndTest, ADesignSavedWithTheDesignerOpenComesBackAfterALaunch)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    // The program asks nothing on this road: any alert is recorded and fails the test.
+    RecordingAlertService alerts;
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setIsAcceptedLicenseAgreement(true);
+    settings.setShowApplicationHints(false);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    QDir().mkpath(albums);
+    settings.setDefaultProjectDirectory(albums);
+    const QString path = QDir(albums).filePath(QStringLiteral("Dunes.fvproj"));
+    const QString shoot = writeShoot(home.filePath(QStringLiteral("Photos/Dunes")), 6);
+    ASSERT_FALSE(shoot.isEmpty());
+
+    QImage saved;
+    std::string savedObjects;
+    {
+        AppDelegate app(launchServices(), {QStringLiteral("folvara")});
+        app.applicationWillFinishLaunching();
+        app.applicationDidFinishLaunching();
+        app.stopProjectsInUseTimer();
+        makeProjectThroughTheWizard(app, path);
+        ASSERT_FALSE(HasFatalFailure());
+        FVProjectWindow *window = projectWindowOf(app, path);
+        ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+        window->resize(kWindowSize);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        FVProjectDocument *document = window->document();
+        ImagesManager *images = document->imagesManager();
+
+        // The shoot comes in, and its photos go onto the album three at a time.
+        window->importImagesToProjectWithPaths({shoot});
+        ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
+        ASSERT_TRUE(waitFor([&] {
+            return !images->loadingInProcess() && !images->isProgressDelegateRequired()
+                   && !QApplication::activeModalWidget();
+        }));
+        const QStringList photos = images->arrayUUIDs();
+        AlbumManager *album = document->albumManager();
+        dropOntoTheGhostSpread(window, photos.mid(0, 3));
+        ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 1; }));
+        dropOntoTheGhostSpread(window, photos.mid(3, 3));
+        ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 2; }));
+        ASSERT_TRUE(album->spreadAtIndex(0)->layout()) << "the spread took no layout";
+        window->updateSubviews();
+        keepStep(window, QStringLiteral("2-photos-on-the-spreads"));
+
+        // The first spread in the designer: a frame dragged, an empty frame drawn, a text typed.
+        Canvas canvas;
+        ASSERT_TRUE(canvas.openWithDoubleClick(window, 0));
+        DVTemplateLayout &layout = canvas.layout();
+        ASSERT_EQ(layout.allImageFrames().size(), 3);
+        const DVFramePtr moved = layout.allImageFrames().at(1);
+        const QRectF start = moved->frame();
+        const QPoint from = canvas.viewportPoint(start.center());
+        canvas.drag(from, from + QPoint(70, 35));
+        ASSERT_GT(std::abs(moved->frame().x() - start.x()), 10 / canvas.manager().contentScale());
+
+        canvas.chooseTool(DVInstrumentsView::FrameTool);
+        canvas.drag(canvas.pointOnSpread(0.62, 0.55), canvas.pointOnSpread(0.80, 0.82));
+        canvas.chooseTool(DVInstrumentsView::SelectionTool);
+        ASSERT_EQ(layout.emptyFrames().size(), 1);
+
+        canvas.chooseTool(DVInstrumentsView::TextTool);
+        canvas.click(canvas.pointOnSpread(0.15, 0.9));
+        ASSERT_TRUE(waitFor([&] {
+            DVTextEditingSession *session = canvas.mainView->textEditingSession();
+            return session && session->textField() && session->textField()->isVisible();
+        }));
+        DVCutomTextField *field = canvas.mainView->textEditingSession()->textField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("Dunes at dawn"));
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return !canvas.mainView->textEditingSession(); }));
+        canvas.chooseTool(DVInstrumentsView::SelectionTool);
+        ASSERT_TRUE(waitFor([&] { return canvas.picturesShown(); }));
+        saved = canvas.spreadPicture();
+        savedObjects = canvas.objectsOnScreen();
+        keepPicture(saved, QStringLiteral("3-designed-canvas"));
+        keepStep(window, QStringLiteral("3-designed"));
+        ASSERT_TRUE(document->isDocumentEdited());
+
+        // Ctrl+S with the designer open; the canvas stays as it was.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        window->cancelDisablingEvents();
+        canvas.scroll->setFocus();
+        QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return !document->isDocumentEdited(); })) << "Ctrl+S saved nothing";
+        EXPECT_TRUE(window->isDesignerViewMode());
+        EXPECT_EQ(canvas.objectsOnScreen(), savedObjects);
+        keepStep(window, QStringLiteral("4-saved"));
+
+        // Ctrl+Q: nothing is unsaved, so nothing is asked and the project goes.
+        alerts.alerts.clear();
+        window->activateWindow();
+        window->cancelDisablingEvents();
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }))
+            << "Ctrl+Q left the project open";
+        EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
+        app.applicationWillTerminate();
+    }
+
+    // The program again, with the project from its recent list.
+    AppDelegate app(launchServices(), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    app.stopProjectsInUseTimer();
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, path) != nullptr; }));
+    FVProjectWindow *window = projectWindowOf(app, path);
+    ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+    window->resize(kWindowSize);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_FALSE(window->document()->isDocumentEdited());
+    keepStep(window, QStringLiteral("5-launched-again"));
+    Canvas canvas;
+    ASSERT_TRUE(canvas.openWithDoubleClick(window, 0));
+    const QImage reopened = canvas.spreadPicture();
+    keepPicture(reopened, QStringLiteral("6-reopened-canvas"));
+    keepStep(window, QStringLiteral("6-reopened"));
+    EXPECT_EQ(canvas.objectsOnScreen(), savedObjects);
+    ASSERT_EQ(reopened.size(), saved.size());
+    // The same picture to the pixel: the file keeps single precision, so a few pixels of an
+    // antialiased edge may shade otherwise (a few dozen where a frame a pixel off would be
+    // hundreds).
+    const qsizetype differing = differingPixels(reopened, saved, 24);
+    EXPECT_LT(differing, qsizetype(saved.width() + saved.height()) / 4)
+        << differing << " of " << saved.width() * saved.height() << " pixels differ";
+    EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    app.applicationWillTerminate();
+}
