@@ -354,7 +354,7 @@ int main(int argc, char **argv)
     const QString metadataFolder = work.filePath(QStringLiteral("metadata"));
     const QString versions = work.filePath(QStringLiteral("versions"));
     const QString resources = work.filePath(QStringLiteral("resources"));
-    std::vector<double> anchors, alone, batch, withFaces;
+    std::vector<double> anchors, alone, batch, withFaces, aloneCPU, withFacesCPU;
     std::unique_ptr<ImportDocument> imported;
     std::printf("load average before: %s\n", qPrintable(loadAverage()));
     bool worked = true;
@@ -397,6 +397,8 @@ int main(int argc, char **argv)
         alone.push_back(versionTime / first);
         batch.push_back(import.batchEnd / anchor);
         withFaces.push_back(import.faces / anchor);
+        aloneCPU.push_back(versionCPU / firstCPU);
+        withFacesCPU.push_back(importCPU / anchorCPU);
     }
     if (!worked)
         return 1;
@@ -410,6 +412,9 @@ int main(int argc, char **argv)
     std::printf("VERSIONS ALONE RATIO (goal <= 1.0):       %.2f\n", median(alone));
     std::printf("IMPORT WITHOUT FACES RATIO:               %.2f\n", median(batch));
     std::printf("IMPORT WITH FACES RATIO (goal <= 1.5):    %.2f\n", median(withFaces));
+    // On a machine others load, the CPU time each side spent is the steadier figure.
+    std::printf("CPU TIME RATIOS: versions alone %.2f, import with faces %.2f\n",
+                median(aloneCPU), median(withFacesCPU));
     std::printf("PEAK MEMORY: %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
     std::printf("faces found in %lld photos; face model decoded %d time(s) (goal: once)\n",
                 qlonglong(photosWithFaces), decodes);
