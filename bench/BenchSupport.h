@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
+#include <QCoreApplication>
 
 #include <vips/vips.h>
 
@@ -148,6 +150,16 @@ inline bool writeCameraExif(const QStringList &files)
     exiftool.write(arguments);
     exiftool.closeWriteChannel();
     return exiftool.waitForFinished(-1) && exiftool.exitCode() == 0;
+}
+
+/// Turns the event loop, sleeping between events as the program's own loop does (a loop of
+/// processEvents calls would keep a core busy beside the workers), until `done` holds.
+inline void waitWithEventLoop(const std::function<bool()> &done)
+{
+    QTimer wake; // a look at least every 5 ms
+    wake.start(5);
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 /// Runs job(i) for every i on `threads` threads and returns the wall time in seconds.

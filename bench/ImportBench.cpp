@@ -1,11 +1,16 @@
 // Import of camera-size photographs (6000 x 4000 JPEGs with camera EXIF, 200 unless given as the
-// first argument), each a picture of its own with detail at every scale, against
-// `vipsthumbnail -s 1024` over the same files on the same cores. Rounds take turns with the
-// anchor (anchor, versions alone, anchor, import) and the medians are compared:
-//   - versions alone: the three cached versions of every photo on every core (goal <= 1.0);
+// first argument), each a picture of its own with detail at every scale, against the tools doing
+// the same work on the same cores. Rounds take turns (vipsthumbnail, versions alone,
+// vipsthumbnail and one exiftool batch, import) and the medians of the ratios are compared:
+//   - versions alone: the three cached versions of every photo on every core, against
+//     `vipsthumbnail -s 1024` over the same files (goal <= 1.0);
 //   - import without faces: a drop until its batch ends (versions and metadata; the progress
 //     window closes and the images are there);
-//   - import with faces: until the faces looked for after the batch are in (goal <= 1.5).
+//   - import with faces: until the faces looked for after the batch are in, against
+//     `vipsthumbnail -s 1024` and one `exiftool -j` batch over all the files (goal <= 1.5).
+// Every round checks its work: each photo's versions and metadata file written, each thumbnail
+// made, the faces looked for in every photo, the face model decoded once; the benchmark fails
+// otherwise.
 // The photos are kept in a folder (second argument, default in the temporary folder) and made
 // again only when missing.
 // Then the layout step after the import, apart: the photos of the last import cut along the
@@ -16,16 +21,20 @@
 #include "AlbumBenchSupport.h"
 #include "BenchSupport.h"
 
+#include <images/EXIFImporter.h>
+#include <images/FaceDetectionModule_p.h>
 #include <images/ImageResource.h>
 #include <images/ImageVersionBuilder.h>
 #include <images/ImagesDocumentInterface.h>
 #include <images/ImagesManager.h>
+#include <platform/SharedModule.h>
 #include <platform/UndoManager.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -78,6 +87,8 @@ struct ImportTimes
 {
     double batchEnd = 0; ///< versions and metadata
     double faces = 0;    ///< and the faces after the batch
+    bool complete = false; ///< every photo in with its versions and metadata file
+    qsizetype withFaces = 0; ///< photos in which faces were found
 };
 
 ImportTimes importAll(const QStringList &files, const QString &resources,
@@ -92,15 +103,26 @@ ImportTimes importAll(const QStringList &files, const QString &resources,
     QElapsedTimer timer;
     timer.start();
     images.loadImagesFromPaths(files, false);
-    while (images.hasRunningBatches())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    BenchSupport::waitWithEventLoop([&] { return !images.hasRunningBatches(); });
     times.batchEnd = seconds(timer);
-    while (images.hasPendingFaceDetection())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    BenchSupport::waitWithEventLoop([&] { return !images.hasPendingFaceDetection(); });
     times.faces = seconds(timer);
-    if (images.allImageUUIDs().size() != files.size())
-        std::fprintf(stderr, "only %lld of %lld images imported\n",
-                     qlonglong(images.allImageUUIDs().size()), qlonglong(files.size()));
+    const QStringList uuids = images.allImageUUIDs();
+    qsizetype complete = 0;
+    for (const QString &uuid : uuids) {
+        ImageResource *image = images.imageResourceWithUUID(uuid);
+        if (!image)
+            continue;
+        if (image->hasVersionFile(ImageVersion::Small) && image->hasVersionFile(ImageVersion::Middle)
+            && image->hasVersionFile(ImageVersion::Big) && QFileInfo::exists(image->pathToExifFile()))
+            ++complete;
+        if (!image->faceFrames().isEmpty())
+            ++times.withFaces;
+    }
+    times.complete = uuids.size() == files.size() && complete == files.size();
+    if (!times.complete)
+        std::fprintf(stderr, "%lld of %lld photos imported, %lld with versions and metadata\n",
+                     qlonglong(uuids.size()), qlonglong(files.size()), qlonglong(complete));
     if (kept)
         *kept = std::move(owned);
     return times;
@@ -187,26 +209,82 @@ double layOutImported(const ImagesManager &images, DBLibraryWrapper &index, qsiz
     return elapsed;
 }
 
-/// The versions of every file, one image per worker; the wall time in seconds.
+/// The versions of every file, one image per worker; the wall time in seconds, or -1 when a
+/// photo did not get its versions.
 double versionsAlone(const QStringList &files, const QString &resources, int cores)
 {
     QDir(resources).removeRecursively();
-    return BenchSupport::onAllCores(int(files.size()), cores, [&](int i) {
+    std::atomic_int built{0};
+    const double elapsed = BenchSupport::onAllCores(int(files.size()), cores, [&](int i) {
         ImageVersionJob job;
         job.originalPath = files.at(i);
         job.uuid = QStringLiteral("image%1").arg(i);
         job.resourceFolder = resources + QLatin1Char('/') + job.uuid;
         job.versionExtension = QStringLiteral("jpg");
         job.detectFaces = false;
-        ImageVersionBuilder::build(job);
+        if (ImageVersionBuilder::build(job).code == ImageResultCode::Success
+            && QDir(job.resourceFolder).entryList(QDir::Files).size() == 3)
+            ++built;
     });
+    return built == files.size() ? elapsed : -1;
 }
 
-double anchor(const QStringList &files, const QString &folder, int cores)
+/// `vipsthumbnail -s 1024` over the files on every core; -1 when a thumbnail is missing.
+double thumbnails(const QStringList &files, const QString &folder, int cores)
 {
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
-    return BenchSupport::vipsthumbnailOnAllCores(files, folder, cores);
+    const double elapsed = BenchSupport::vipsthumbnailOnAllCores(files, folder, cores);
+    return QDir(folder).entryList(QDir::Files).size() == files.size() ? elapsed : -1;
+}
+
+/// One `exiftool -j` over all the files into one JSON file; -1 when not every file is in it.
+double exiftoolBatch(const QStringList &files, const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString output = folder + QStringLiteral("/metadata.json");
+    QElapsedTimer timer;
+    timer.start();
+    QProcess exiftool;
+    exiftool.setStandardOutputFile(output);
+    exiftool.setStandardErrorFile(QProcess::nullDevice());
+    exiftool.start(EXIFImporter::programPath(), QStringList{QStringLiteral("-j")} + files);
+    exiftool.waitForFinished(-1);
+    const double elapsed = seconds(timer);
+    QFile json(output);
+    if (!json.open(QIODevice::ReadOnly))
+        return -1;
+    return json.readAll().count("\"SourceFile\"") == files.size() ? elapsed : -1;
+}
+
+/// How often this process has decoded the face model; -1 when the module is not there.
+int faceModelDecodes()
+{
+    const auto decodes = reinterpret_cast<int (*)()>(SharedModule::moduleEntry(
+        QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModelDecodesEntry));
+    return decodes ? decodes() : -1;
+}
+
+/// CPU seconds (user and system) of this process and of its ended children so far.
+double cpuSeconds()
+{
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        struct rusage usage = {};
+        getrusage(who, &usage);
+        total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+QString loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(
+               QLatin1Char(' '), 0, 2)
+                                          : QString();
 }
 
 QStringList photosIn(const QString &folder, int count)
@@ -272,37 +350,79 @@ int main(int argc, char **argv)
                 double(bytes) / 1e6 / count, cores);
 
     QTemporaryDir work;
-    const QString thumbnails = work.filePath(QStringLiteral("thumbnails"));
+    const QString thumbnailFolder = work.filePath(QStringLiteral("thumbnails"));
+    const QString metadataFolder = work.filePath(QStringLiteral("metadata"));
     const QString versions = work.filePath(QStringLiteral("versions"));
     const QString resources = work.filePath(QStringLiteral("resources"));
-    std::vector<double> anchors, alone, batch, withFaces;
+    std::vector<double> anchors, alone, batch, withFaces, aloneCPU, withFacesCPU;
     std::unique_ptr<ImportDocument> imported;
+    std::printf("load average before: %s\n", qPrintable(loadAverage()));
+    bool worked = true;
+    qsizetype photosWithFaces = 0;
     for (int round = 0; round < kRounds + 1; ++round) {
-        const double first = anchor(files, thumbnails, cores);
+        double cpu = cpuSeconds();
+        const auto cpuSince = [&cpu] {
+            const double now = cpuSeconds();
+            const double spent = now - cpu;
+            cpu = now;
+            return spent;
+        };
+        const double first = thumbnails(files, thumbnailFolder, cores);
+        const double firstCPU = cpuSince();
         const double versionTime = versionsAlone(files, versions, cores);
-        const double second = anchor(files, thumbnails, cores);
+        const double versionCPU = cpuSince();
+        const double second = thumbnails(files, thumbnailFolder, cores);
+        const double metadata = exiftoolBatch(files, metadataFolder);
+        const double anchorCPU = cpuSince();
         const ImportTimes import =
             importAll(files, resources, round == kRounds ? &imported : nullptr);
-        std::printf("round %d: anchor %.2f s, versions %.2f s, anchor %.2f s, import %.2f s "
-                    "(faces in at %.2f s)%s\n",
-                    round, first, versionTime, second, import.batchEnd, import.faces,
-                    round == 0 ? "  [warm-up]" : "");
+        const double importCPU = cpuSince();
+        const double anchor = second + metadata;
+        std::printf("round %d: vipsthumbnail %.2f s, versions %.2f s, vipsthumbnail %.2f s + "
+                    "exiftool %.2f s, import %.2f s (faces in at %.2f s, found in %lld)%s\n",
+                    round, first, versionTime, second, metadata, import.batchEnd, import.faces,
+                    qlonglong(import.withFaces), round == 0 ? "  [warm-up]" : "");
+        std::printf("         CPU: vipsthumbnail %.1f s, versions %.1f s, vipsthumbnail + "
+                    "exiftool %.1f s, import with faces %.1f s\n",
+                    firstCPU, versionCPU, anchorCPU, importCPU);
+        if (first < 0 || versionTime < 0 || second < 0 || metadata < 0 || !import.complete) {
+            std::fprintf(stderr, "round %d did not do all its work\n", round);
+            worked = false;
+            break;
+        }
+        photosWithFaces = import.withFaces;
         if (round == 0)
             continue; // file cache, libraries, detectors
-        anchors.push_back((first + second) / 2.0);
+        anchors.push_back(anchor);
         alone.push_back(versionTime / first);
-        batch.push_back(import.batchEnd / second);
-        withFaces.push_back(import.faces / second);
+        batch.push_back(import.batchEnd / anchor);
+        withFaces.push_back(import.faces / anchor);
+        aloneCPU.push_back(versionCPU / firstCPU);
+        withFacesCPU.push_back(importCPU / anchorCPU);
     }
+    if (!worked)
+        return 1;
     struct rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
 
-    std::printf("\nvipsthumbnail -s 1024 (median): %.3f s, %.1f images/s\n", median(anchors),
-                count / median(anchors));
+    const int decodes = faceModelDecodes();
+    std::printf("\nload average after: %s\n", qPrintable(loadAverage()));
+    std::printf("vipsthumbnail -s 1024 + exiftool -j (median): %.3f s, %.1f images/s\n",
+                median(anchors), count / median(anchors));
     std::printf("VERSIONS ALONE RATIO (goal <= 1.0):       %.2f\n", median(alone));
     std::printf("IMPORT WITHOUT FACES RATIO:               %.2f\n", median(batch));
     std::printf("IMPORT WITH FACES RATIO (goal <= 1.5):    %.2f\n", median(withFaces));
+    // On a machine others load, the CPU time each side spent is the steadier figure.
+    std::printf("CPU TIME RATIOS: versions alone %.2f, import with faces %.2f\n",
+                median(aloneCPU), median(withFacesCPU));
     std::printf("PEAK MEMORY: %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
+    std::printf("faces found in %lld photos; face model decoded %d time(s) (goal: once)\n",
+                qlonglong(photosWithFaces), decodes);
+    // Every fifth photo holds a sample photograph, two in three of them a person's face.
+    if (decodes != 1 || (count >= 5 && photosWithFaces == 0)) {
+        std::fprintf(stderr, "the faces were not looked for as they should be\n");
+        return 1;
+    }
 
     // The layout step over the last import, at 1,000 photos and at all of them, in turns.
     DBLibraryWrapper index;

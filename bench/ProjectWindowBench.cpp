@@ -1,45 +1,182 @@
-// Opens the project of the document benchmark (5,000 images in 700 spreads) to an interactive
-// project window, offscreen: the document's open, the window's set-up and stored layout, and
-// the first paint of every panel into an image. The anchor, in the same run, is the document's
-// open alone. Prints the medians of five runs and their ratio. Goal: at most 1.3 times the
-// anchor and under 2 s. `folvara_bench_project_window PROJECT` opens a project of the
-// real-project benchmark instead (FOLVARA_HOME set to the home it was built in).
+// Opens the project of the document benchmark (5,000 images in 700 spreads, with small cached
+// versions made here) to an interactive project window, offscreen: the document's open, the
+// window's set-up and stored layout, the first paint of every panel into an image, and the
+// thumbnails the panels asked for decoded and painted. The anchor is the document's open alone.
+// Rounds take turns (anchor then window, window then anchor, ...) after a warm-up; prints the
+// medians and the median of the rounds' ratios. Goal: at most 1.3 times the anchor and under
+// 2 s. The benchmark fails when a panel painted nothing or no thumbnail was shown.
+// `folvara_bench_project_window PROJECT` opens a project of the real-project benchmark instead
+// (FOLVARA_HOME set to the home it was built in); its cached versions are its own.
 #include "ProjectDocumentBenchFixture.h"
 
+#include <images/ImageVersionLoader.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/MainProgressView.h>
 #include <projectwindow/ToolbarView.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/inspector/RightPanelSuperviewInterface.h>
 #include <projectwindow/ProjectWindowPanels.h>
+#include <projectwindow/browser/ImageBrowserView.h>
+#include <projectwindow/inspector/RightPanelSuperview.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <projectwindow/spreads/TemplatePickerView.h>
+#include <projectwindow/timeline/TimelineView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using ProjectDocumentBenchFixture::fillProject;
 using ProjectDocumentBenchFixture::kRuns;
-using ProjectDocumentBenchFixture::medianMilliseconds;
 using ProjectDocumentBenchFixture::useBenchEnvironment;
 
 namespace {
 
-/// Paints the panel as the window system would and answers whether it drew anything.
-bool paintIntoImage(QWidget *panel)
+/// Paints the panel as the window system would into `image`; whether it drew anything.
+bool paintIntoImage(QWidget *panel, QImage *image)
 {
     if (!panel || panel->width() <= 0 || panel->height() <= 0)
         return false;
-    QImage image(panel->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    panel->render(&image);
-    return image.pixel(image.width() / 2, image.height() / 2) != 0;
+    *image = QImage(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    image->fill(Qt::transparent);
+    panel->render(image);
+    return image->pixel(image->width() / 2, image->height() / 2) != 0;
+}
+
+/// Pixels of the colours the benchmark's thumbnails have (the panels' own colours are greys).
+qsizetype photoPixels(const QImage &image)
+{
+    qsizetype count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor colour = QColor::fromRgba(image.pixel(x, y));
+            if (colour.alpha() == 255 && colour.hsvSaturation() > 110 && colour.value() > 150)
+                ++count;
+        }
+    }
+    return count;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values.at(values.size() / 2);
+}
+
+/// Small cached versions for every image of the project, where it keeps them.
+bool makeSmallVersions(const QUrl &url)
+{
+    FVProjectDocument document;
+    if (!document.readFromURL(url, QStringLiteral("public.data"), nullptr))
+        return false;
+    ImagesManager *images = document.imagesManager();
+    QImage landscape(256, 171, QImage::Format_RGB32);
+    QImage portrait(171, 256, QImage::Format_RGB32);
+    int i = 0;
+    for (const QString &uuid : images->arrayUUIDs()) {
+        ImageResource *image = images->imageResourceWithUUID(uuid);
+        if (!image)
+            return false;
+        const bool isPortrait = image->originalImageSize().height() > image->originalImageSize().width();
+        QImage &picture = isPortrait ? portrait : landscape;
+        picture.fill(QColor::fromHsv((i++ * 37) % 360, 140, 200));
+        QDir().mkpath(QFileInfo(image->pathToSmallImage()).path());
+        if (!picture.save(image->pathToSmallImage(), "JPG", 80))
+            return false;
+    }
+    return true;
+}
+
+struct WindowRound
+{
+    double milliseconds = 0;
+    bool painted = false;          ///< every panel drew something
+    bool thumbnailsShown = false;  ///< the timeline's last paint shows photos
+    qint64 decodes = 0;
+    qsizetype spreads = 0;
+    qsizetype images = 0;
+};
+
+/// The document opened to a window whose panels are painted with their thumbnails.
+WindowRound openWindow(const QUrl &url)
+{
+    WindowRound round;
+    QElapsedTimer timer;
+    timer.start();
+    auto document = std::make_unique<FVProjectDocument>();
+    if (!document->readFromURL(url, QStringLiteral("public.data"), nullptr))
+        return round;
+    const ImageDecodeCounters before = ImageVersionLoader::counters();
+    // The panels the program's windows have.
+    ProjectWindowPanels panels;
+    panels.spreadsView = &SpreadsView::makePanel;
+    panels.templatePicker = &TemplatePickerView::makePicker;
+    panels.rightPanel = &RightPanelSuperview::makePanel;
+    panels.imageBrowserView = &ImageBrowserView::makePanel;
+    panels.timelineView = &TimelineView::makePanel;
+    auto projectWindow = std::make_unique<FVProjectWindow>(std::move(panels));
+    projectWindow->resize(1680, 1050);
+    document->setDocwindow(projectWindow.get());
+    document->windowControllerDidLoadNib();
+    QCoreApplication::processEvents();
+    const QList<QWidget *> parts = {
+        static_cast<QWidget *>(projectWindow->toolbarView()),
+        static_cast<QWidget *>(projectWindow->mainProgressView()),
+        projectWindow->spreadsView()->panelWidget(),
+        projectWindow->timelineView()->panelWidget(),
+        projectWindow->imageBrowserView()->panelWidget(),
+        projectWindow->rightPanelSuperview()->panelWidget(),
+    };
+    std::vector<QImage> first(size_t(parts.size()));
+    round.painted = true;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        round.painted = paintIntoImage(parts.at(i), &first[size_t(i)]) && round.painted;
+    // Interactive once the pictures the paints asked for are decoded and painted, and a paint
+    // asks for no more.
+    ImageVersionLoader &loader = document->imagesManager()->versionLoader();
+    std::vector<QImage> shown(size_t(parts.size()));
+    for (int pass = 0; pass < 20; ++pass) {
+        const qint64 decoded = ImageVersionLoader::counters().decodes;
+        do {
+            loader.waitForIdle(60000);
+            QCoreApplication::processEvents();
+        } while (loader.pendingRequestCount() > 0);
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            round.painted = paintIntoImage(parts.at(i), &shown[size_t(i)]) && round.painted;
+        QCoreApplication::processEvents();
+        if (loader.pendingRequestCount() == 0 && ImageVersionLoader::counters().decodes == decoded)
+            break;
+    }
+    round.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    round.decodes = ImageVersionLoader::counters().decodes - before.decodes;
+    const qsizetype timeline = 3;
+    round.thumbnailsShown = round.decodes > 0 && photoPixels(shown[timeline]) > 0;
+    round.spreads = document->albumManager()->spreadsForCurrentPublishingDestination().size();
+    round.images = document->imagesManager()->arrayUUIDs().size();
+    projectWindow->hide();
+    projectWindow.reset();
+    return round;
+}
+
+double openAlone(const QUrl &url, bool *opened)
+{
+    QElapsedTimer timer;
+    timer.start();
+    FVProjectDocument document;
+    *opened = document.readFromURL(url, QStringLiteral("public.data"), nullptr) && *opened;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 } // namespace
@@ -51,7 +188,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QTemporaryDir folder;
     // A project given by path (with FOLVARA_HOME set to the home it was made in) is opened as it
-    // is; otherwise the benchmarks' project is written first.
+    // is; otherwise the benchmarks' project is written first, with its small versions.
     const bool given = argc > 1;
     const QUrl url = QUrl::fromLocalFile(
         given ? QString::fromLocal8Bit(argv[1]) : folder.filePath(QStringLiteral("Bench.fvproj")));
@@ -60,58 +197,47 @@ int main(int argc, char **argv)
         fillProject(document);
         document.setFileURL(url);
         document.setFullPathOnDisk(url.toLocalFile());
-        if (!document.saveDocument()) {
-            std::printf("the project could not be written\n");
+        if (!document.saveDocument() || !makeSmallVersions(url)) {
+            std::printf("the project or its versions could not be written\n");
             return 1;
         }
     }
 
     bool opened = true;
-    const double anchor = medianMilliseconds(
-        [&] {
-            FVProjectDocument document;
-            return document.readFromURL(url, QStringLiteral("public.data"), nullptr);
-        },
-        &opened);
-
     bool shown = true;
-    qsizetype spreads = 0;
-    qsizetype images = 0;
-    const double window = medianMilliseconds(
-        [&] {
-            auto document = std::make_unique<FVProjectDocument>();
-            if (!document->readFromURL(url, QStringLiteral("public.data"), nullptr))
-                return false;
-            ProjectWindowPanels panels;
-            panels.spreadsView = &SpreadsView::makePanel;
-            auto projectWindow = std::make_unique<FVProjectWindow>(std::move(panels));
-            document->setDocwindow(projectWindow.get());
-            document->windowControllerDidLoadNib();
-            QCoreApplication::processEvents();
-            bool painted = true;
-            for (QWidget *part :
-                 {static_cast<QWidget *>(projectWindow->toolbarView()),
-                  static_cast<QWidget *>(projectWindow->mainProgressView()),
-                  projectWindow->spreadsView()->panelWidget(),
-                  projectWindow->timelineView()->panelWidget(),
-                  projectWindow->imageBrowserView()->panelWidget(),
-                  projectWindow->rightPanelSuperview()->panelWidget()})
-                painted = paintIntoImage(part) && painted;
-            spreads = document->albumManager()->spreadsForCurrentPublishingDestination().size();
-            images = document->imagesManager()->arrayUUIDs().size();
-            projectWindow->hide();
-            projectWindow.reset();
-            return painted;
-        },
-        &shown);
+    std::vector<double> anchors, windows, ratios;
+    WindowRound last;
+    for (int round = 0; round <= kRuns; ++round) {
+        // The order alternates, so that neither side always runs on a cache the other warmed.
+        double anchor = 0;
+        WindowRound window;
+        if (round % 2 == 0) {
+            anchor = openAlone(url, &opened);
+            window = openWindow(url);
+        } else {
+            window = openWindow(url);
+            anchor = openAlone(url, &opened);
+        }
+        shown = shown && window.painted && window.thumbnailsShown;
+        std::printf("round %d: open %.1f ms, window %.1f ms (%lld thumbnails decoded)%s\n", round,
+                    anchor, window.milliseconds, static_cast<long long>(window.decodes),
+                    round == 0 ? "  [warm-up]" : "");
+        last = window;
+        if (round == 0)
+            continue;
+        anchors.push_back(anchor);
+        windows.push_back(window.milliseconds);
+        ratios.push_back(anchor > 0 ? window.milliseconds / anchor : 0);
+    }
 
-    const double ratio = anchor > 0 ? window / anchor : 0;
-    std::printf("project window, %lld images in %lld spreads, medians of %d runs:\n",
-                static_cast<long long>(images), static_cast<long long>(spreads), kRuns);
-    std::printf("  document open alone (anchor):          %8.1f ms  %s\n", anchor,
-                opened ? "ok" : "FAILED");
-    std::printf("  open to an interactive window, painted: %8.1f ms  %s\n", window,
-                shown ? "ok" : "FAILED");
+    const double ratio = medianOf(ratios);
+    const double window = medianOf(windows);
+    std::printf("project window, %lld images in %lld spreads, medians of %d interleaved rounds:\n",
+                static_cast<long long>(last.images), static_cast<long long>(last.spreads), kRuns);
+    std::printf("  document open alone (anchor):                           %8.1f ms  %s\n",
+                medianOf(anchors), opened ? "ok" : "FAILED");
+    std::printf("  open to an interactive window, painted with thumbnails: %8.1f ms  %s\n",
+                window, shown ? "ok" : "FAILED (a panel painted nothing or no thumbnail came)");
     std::printf("  ratio %.2f  goal <= 1.30: %s;  under 2000 ms: %s\n", ratio,
                 ratio <= 1.3 ? "met" : "NOT met", window < 2000 ? "met" : "NOT met");
     return opened && shown ? 0 : 1;

@@ -8,6 +8,10 @@
 // and prints the open project's memory, the process's peak, and the growth from the smaller
 // size to the larger. Goals at 5,000 photos: open < 1.5 s and < 500 MB; save < 0.5 s; drop and
 // undo < 20 ms; one-spread restore < 5 ms; growth of each figure at most 5.5x.
+// Each measuring process works on a fresh copy of the built project (its saves and album
+// versions never reach the next run), three rounds in which the sizes take turns; each figure is
+// the median of its rounds. A round fails when the copy does not open with all its photos and
+// spreads, or an edit, save or version does not happen.
 //
 // Without arguments it runs both sizes; `folvara_bench_real_project 1000` runs one. The
 // originals are 6000 x 4000 unless FOLVARA_BENCH_ORIGINAL_SIZE gives another level size
@@ -38,6 +42,7 @@
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <vips/vips.h>
 
@@ -308,10 +313,14 @@ bool openProject(FVProjectDocument &document, const QString &path)
     return true;
 }
 
+// Sleeps between events as the program's loop does: a loop of bare processEvents calls would
+// keep a core busy beside the import's workers.
 void waitForImports(ImagesManager &images)
 {
+    QTimer wake;
+    wake.start(5);
     while (images.hasRunningBatches())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 int buildProject(int photos, const QString &path)
@@ -386,10 +395,15 @@ int measureProject(const QString &path)
 {
     const double before = memoryMB("VmRSS:");
     auto document = std::make_unique<FVProjectDocument>();
-    const double open = elapsedMs([&] { openProject(*document, path); });
+    bool opened = false;
+    const double open = elapsedMs([&] { opened = openProject(*document, path); });
+    if (!opened)
+        return 1;
     // What the open project holds once the loading has settled.
     QCoreApplication::processEvents();
     result("open_ms", open);
+    result("photos", double(document->imagesManager()->arrayUUIDs().size()));
+    result("spreads", double(document->albumManager()->currentSpreadsCount()));
     result("open_memory_mb", memoryMB("VmRSS:") - before);
 
     AlbumManager &album = *document->albumManager();
@@ -506,28 +520,50 @@ const Figure kFigures[] = {
     {"peak_memory_mb", "peak memory of the measuring process", "MB", 0},
 };
 
-std::optional<QMap<QString, double>> runSize(int photos, const QString &home)
+QString builtProjectPath(int photos, const QString &home)
+{
+    return QDir(home).filePath(QStringLiteral("Album %1/Album %1.fvproj").arg(photos));
+}
+
+QProcessEnvironment benchEnvironment(const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FOLVARA_HOME"), home);
-    const QString project =
-        QDir(home).filePath(QStringLiteral("Album %1/Album %1.fvproj").arg(photos));
-    QDir().mkpath(QFileInfo(project).path());
-    const auto run = [&](const QStringList &arguments) -> std::optional<QByteArray> {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return std::nullopt;
-        return child.readAllStandardOutput();
-    };
-    const std::optional<QByteArray> built =
-        run({kBuildArgument, QString::number(photos), project});
-    if (!built)
+    return environment;
+}
+
+std::optional<QByteArray> runChild(const QString &home, const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessEnvironment(benchEnvironment(home));
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return std::nullopt;
+    return child.readAllStandardOutput();
+}
+
+bool buildSize(int photos, const QString &home)
+{
+    const QString project = builtProjectPath(photos, home);
+    QDir().mkpath(QFileInfo(project).path());
+    const std::optional<QByteArray> built =
+        runChild(home, {kBuildArgument, QString::number(photos), project});
+    if (!built)
+        return false;
     std::fputs(built->constData(), stdout);
-    const std::optional<QByteArray> measured = run({kSeparateProcessArgument, project});
+    return true;
+}
+
+/// One measuring process on a fresh copy of the built project, beside it in a folder of its
+/// own (the copy has the project's identifier, so its cached versions are the built ones).
+std::optional<QMap<QString, double>> measureCopy(int photos, const QString &home, int round)
+{
+    QTemporaryDir folder(QDir(home).filePath(QStringLiteral("measure-XXXXXX")));
+    const QString copy = folder.filePath(QStringLiteral("Album %1 round %2.fvproj").arg(photos).arg(round));
+    if (!folder.isValid() || !QFile::copy(builtProjectPath(photos, home), copy))
+        return std::nullopt;
+    const std::optional<QByteArray> measured = runChild(home, {kSeparateProcessArgument, copy});
     if (!measured)
         return std::nullopt;
     QMap<QString, double> figures;
@@ -536,7 +572,19 @@ std::optional<QMap<QString, double>> runSize(int photos, const QString &home)
         if (parts.size() == 3 && parts.at(0) == "RESULT")
             figures.insert(QString::fromLatin1(parts.at(1)), parts.at(2).toDouble());
     }
+    // The copy opened with everything the build put in it.
+    if (figures.value(QStringLiteral("photos")) != photos
+        || figures.value(QStringLiteral("spreads")) <= 0)
+        return std::nullopt;
     return figures;
+}
+
+QString loadAverage()
+{
+    QFile load(QStringLiteral("/proc/loadavg"));
+    return load.open(QIODevice::ReadOnly)
+               ? QString::fromLatin1(load.readAll()).section(QLatin1Char(' '), 0, 2)
+               : QString();
 }
 
 } // namespace
@@ -563,20 +611,46 @@ int main(int argc, char **argv)
     const QString home = qEnvironmentVariableIsEmpty("FOLVARA_BENCH_HOME")
                              ? temporaryHome.path()
                              : qEnvironmentVariable("FOLVARA_BENCH_HOME");
-    QList<QMap<QString, double>> results;
     for (const int photos : sizes) {
         std::printf("Project of %d photos:\n", photos);
         std::fflush(stdout);
-        const std::optional<QMap<QString, double>> figures = runSize(photos, home);
-        if (!figures) {
-            std::fprintf(stderr, "The project of %d photos could not be built or measured.\n",
-                         photos);
+        if (!buildSize(photos, home)) {
+            std::fprintf(stderr, "The project of %d photos could not be built.\n", photos);
             return 1;
         }
-        results.append(*figures);
+    }
+    std::printf("load average before measuring: %s\n", qPrintable(loadAverage()));
+    constexpr int kMeasureRounds = 3;
+    QList<QList<QMap<QString, double>>> rounds(sizes.size());
+    for (int round = 0; round < kMeasureRounds; ++round) {
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            const std::optional<QMap<QString, double>> figures =
+                measureCopy(sizes.at(i), home, round);
+            if (!figures) {
+                std::fprintf(stderr, "Round %d at %d photos did not open or measure the copy.\n",
+                             round, sizes.at(i));
+                return 1;
+            }
+            std::printf("  round %d, %d photos: open %.0f ms\n", round, sizes.at(i),
+                        figures->value(QStringLiteral("open_ms")));
+            std::fflush(stdout);
+            rounds[i].append(*figures);
+        }
+    }
+    std::printf("load average after measuring: %s\n", qPrintable(loadAverage()));
+    QList<QMap<QString, double>> results;
+    for (const QList<QMap<QString, double>> &measured : std::as_const(rounds)) {
+        QMap<QString, double> medians;
+        for (const Figure &figure : kFigures) {
+            std::vector<double> values;
+            for (const QMap<QString, double> &figures : measured)
+                values.push_back(figures.value(QString::fromLatin1(figure.key)));
+            medians.insert(QString::fromLatin1(figure.key), medianOf(values));
+        }
+        results.append(medians);
     }
 
-    std::printf("\n%-44s", "");
+    std::printf("\nmedians of %d rounds\n%-44s", kMeasureRounds, "");
     for (const int photos : sizes)
         std::printf(" %10d", photos);
     if (sizes.size() == 2)

@@ -2,8 +2,9 @@
 // a 1680 x 1050 project window offscreen. First part, the first paint: one run reloads the list
 // (every cell made, those near the view bound to their frames) and paints its visible part into an image; the anchor draws the
 // same visible photos into the same rectangles of an image with QPainter. Second part, one
-// spread's layout changed through the album, to the end of the repaint it causes, counting the
-// cells that painted; the anchor is a forced repaint of that one cell.
+// spread's layout changed by its spread bar's next-layout button, to the end of the repaint it
+// causes, counting the cells that painted (goal: exactly one, every run); the anchor is a forced
+// repaint of that one cell. The benchmark fails when a layout did not switch or nothing painted.
 #include "ProjectDocumentBenchFixture.h"
 
 #include <album/AlbumManager.h>
@@ -20,6 +21,7 @@
 #include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <ui/controls/IconButton.h>
 
 #include <foundation/DefaultsCenter.h>
 
@@ -363,31 +365,33 @@ int main(int argc, char **argv)
         std::printf(" %d", count);
     std::printf("\n");
 
-    // Second part: one spread's layout changed through the album, to the end of its repaint.
+    // Second part: one spread's layout changed by its bar's button, to the end of its repaint.
     DefaultsCenter::sharedInstance().setPerformanceAnimationsEnabled(false);
-    // Paints that photos cause may ask for more photos.
-    const auto settlePhotos = [&document] {
+    // Paints that photos cause may ask for more photos; the drag's last repaints and fades
+    // end too, so that only the change paints in the runs.
+    const auto settle = [&document] {
         ImageVersionLoader &loader = document.imagesManager()->versionLoader();
         do {
             loader.waitForIdle();
-            QCoreApplication::processEvents();
+            QTest::qWait(20);
         } while (loader.pendingRequestCount() > 0);
     };
     SpreadsBenchPaintCounter counter;
     const QList<SpreadView *> cells = panel->spreadsTable()->spreadCells();
     for (SpreadView *cell : cells)
         cell->installEventFilter(&counter);
-    // Photos still on their way from the first part would paint their cells in the runs.
-    settlePhotos();
-    // The first visible cell with a layout and another to switch to.
+    settle();
+    QTest::qWait(2000);
+    // The first visible cell with a layout, its neighbours in view.
     qint64 target = -1;
+    qsizetype cellsInView = 0;
     for (SpreadView *cell : cells) {
         const QRect rect(cell->mapTo(panel->viewport(), QPoint()), cell->size());
-        if (cell->spreadElement() && cell->spreadElement()->layout()
-            && QRect(QPoint(), visible).intersects(rect)) {
+        if (!QRect(QPoint(), visible).intersects(rect))
+            continue;
+        ++cellsInView;
+        if (target < 0 && cell->spreadElement() && cell->spreadElement()->layout())
             target = cell->index();
-            break;
-        }
     }
     if (target < 0) {
         std::printf("no visible spread with a layout\n");
@@ -396,33 +400,47 @@ int main(int argc, char **argv)
     SpreadView *targetCell = panel->spreadViewAtIndex(target);
     std::vector<double> changeTimes;
     std::vector<double> anchorTimes;
-    qsizetype paintedCells = 0;
+    QList<qsizetype> paintedPerRun;
     bool switched = true;
     for (int run = 0; run < kRuns; ++run) {
+        settle();
+        const TemplateLayoutPtr before = targetCell->spreadElement()->originalLayout();
+        targetCell->spreadBar()->setBarHidden(false);
         counter.painted.clear();
         QElapsedTimer timer;
         timer.start();
-        switched = document.albumManager()->updateWithNextLayoutSpreadAtIndex(quint64(target))
-                   && switched;
+        QTest::mouseClick(targetCell->spreadBar()->rightSwitchTemplateButton(), Qt::LeftButton);
         QCoreApplication::processEvents();
         changeTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        paintedCells = std::max(paintedCells, counter.painted.size());
+        switched = switched && targetCell->spreadElement()->originalLayout() != before;
+        // The photos at the new frame sizes arrive later and paint the same cell.
+        settle();
+        paintedPerRun.append(counter.painted.size());
         timer.restart();
         targetCell->repaint();
         anchorTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-        // The photos at the new frame sizes arrive later; each run starts without them.
-        settlePhotos();
+        // Switching is blocked for a moment after a hint; the user waits it out.
+        if (!QTest::qWaitFor([&] { return !window.shouldBlockUIActions(); }, 5000))
+            switched = false;
     }
     std::sort(changeTimes.begin(), changeTimes.end());
     std::sort(anchorTimes.begin(), anchorTimes.end());
     const double change = changeTimes.at(changeTimes.size() / 2);
     const double repaintOne = anchorTimes.at(anchorTimes.size() / 2);
-    std::printf("one spread's layout changed through the album, medians of %d runs:\n", kRuns);
+    const bool oneCell = std::all_of(paintedPerRun.cbegin(), paintedPerRun.cend(),
+                                     [](qsizetype cells) { return cells == 1; });
+    const bool cellsPainted = std::all_of(paintedPerRun.cbegin(), paintedPerRun.cend(),
+                                          [](qsizetype cells) { return cells > 0; });
+    std::printf("one spread's layout changed by its bar's next-layout button, %lld cells in view, "
+                "medians of %d runs:\n",
+                static_cast<long long>(cellsInView), kRuns);
     std::printf("  change to the end of its repaint: %.2f ms%s\n", change,
                 switched ? "" : " (the layout did not switch every time)");
     std::printf("  anchor (that cell repainted alone): %.2f ms\n", repaintOne);
-    std::printf("  ratio %.2f, cells painted %lld (goals: under 5 ms, exactly one cell)\n",
-                repaintOne > 0 ? change / repaintOne : 0.0, static_cast<long long>(paintedCells));
+    std::printf("  ratio %.2f, cells painted per run:", repaintOne > 0 ? change / repaintOne : 0.0);
+    for (qsizetype cells : std::as_const(paintedPerRun))
+        std::printf(" %lld", static_cast<long long>(cells));
+    std::printf(" (goals: under 5 ms; exactly one cell: %s)\n", oneCell ? "met" : "NOT met");
     window.hide();
-    return painted && photosDrawn && drawn && dragged ? 0 : 1;
+    return painted && photosDrawn && drawn && dragged && switched && cellsPainted ? 0 : 1;
 }

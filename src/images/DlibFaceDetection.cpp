@@ -5,20 +5,40 @@
 #include <dlib/image_processing/frontal_face_detector.h>
 #include <dlib/image_transforms/interpolation.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
 namespace {
 
+std::atomic_int s_modelDecodes = 0;
+
+/// The model, decoded once per process: decoding it (text to filters) costs far more than
+/// copying it.
+const dlib::frontal_face_detector &decodedModel()
+{
+    static const dlib::frontal_face_detector model = [] {
+        ++s_modelDecodes;
+        return dlib::get_frontal_face_detector();
+    }();
+    return model;
+}
+
+/// A scan keeps its state in the detector, so each thread scans with a copy of its own.
 dlib::frontal_face_detector &detectorForThread()
 {
     thread_local std::unique_ptr<dlib::frontal_face_detector> detector;
     if (!detector)
-        detector = std::make_unique<dlib::frontal_face_detector>(dlib::get_frontal_face_detector());
+        detector = std::make_unique<dlib::frontal_face_detector>(decodedModel());
     return *detector;
 }
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) int folvaraFaceDetectionModelDecodes()
+{
+    return s_modelDecodes.load();
+}
 
 DlibFaceDetection::DlibFaceDetection(int upsampling, double threshold)
     : m_upsampling(std::max(0, upsampling))

@@ -3,6 +3,8 @@
 #include <foundation/FVJSON.h>
 #include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
@@ -208,10 +209,15 @@ void EXIFImporter::runProcessWithArrayOfImages(const QList<ExifBatchItem> &image
             // The form ExifTool writes for one file: an array of its one object.
             const QByteArray text =
                 QByteArray::fromStdString(nlohmann::json::array({*found}).dump(2)) + '\n';
-            QSaveFile file(target);
-            if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
-                || !file.commit())
-                FV_LOG(QStringLiteral("The metadata file could not be written: %1").arg(target));
+            // Renamed into place whole, but not flushed to the disk file by file (a flush each
+            // held an import worker for most of its run): like the cached versions, the file is
+            // made again from the original. The import has checked the room for it.
+            FVError error;
+            if (!FileWriting::writeFile(
+                    text, target,
+                    {.atomically = true, .checkFreeSpace = false, .durable = false}, &error))
+                FV_LOG(QStringLiteral("The metadata file could not be written: %1: %2")
+                           .arg(target, error.message));
         }
         QDir(batchFolder).removeRecursively();
     } else {

@@ -16,6 +16,8 @@ using FaceDetectionModuleEntry = FaceDetectionBackend *(*)(int kind, const char 
 
 inline constexpr char kFaceDetectionModuleName[] = "folvara_faces";
 inline constexpr char kFaceDetectionModuleEntry[] = "folvaraMakeFaceDetectionBackend";
+/// `int ()`: how often the module has decoded dlib's face model (once per process at most).
+inline constexpr char kFaceDetectionModelDecodesEntry[] = "folvaraFaceDetectionModelDecodes";
 
 /// Inside the module: a line in the program's log.
 void faceDetectionModuleLog(const QString &message);

@@ -31,6 +31,9 @@
 namespace {
 
 constexpr qint64 kMetadataBytesPerImage = 20480;
+// ExifTool takes about as long to start as to read some fifty photos: runs of fewer than 32
+// would mostly start ExifTool, runs of more than 64 hold the batch's progress back.
+constexpr qsizetype kSmallestMetadataChunk = 32;
 constexpr qsizetype kLargestMetadataChunk = 64;
 
 bool isImportableExtension(const QString &suffix)
@@ -62,7 +65,7 @@ qsizetype ImportPipeline::metadataChunkSize(qsizetype imageCount, int workers)
     if (imageCount <= 0)
         return 1;
     const qsizetype perWorker = (imageCount + std::max(1, workers) - 1) / std::max(1, workers);
-    return std::clamp<qsizetype>(perWorker, 1, kLargestMetadataChunk);
+    return std::clamp<qsizetype>(perWorker, kSmallestMetadataChunk, kLargestMetadataChunk);
 }
 
 // Collecting files
@@ -327,30 +330,16 @@ void ImagesManager::enqueueBatch(const std::shared_ptr<ImportBatch> &batch)
         batch->images.size(), m_loadImagesOperationQueue->maxConcurrentOperationCount());
     const bool clearFirst = batch->clearFirst;
 
-    QList<qsizetype> metadataIndexes;
-    QList<ExifBatchItem> metadataItems;
-    for (qsizetype index = 0; index < batch->images.size(); ++index) {
-        const ImportBatchImage &image = batch->images.at(index);
-        ++m_runningOperations;
-        m_loadImagesOperationQueue->addOperation([this, context, cancel, batch, index,
-                                                  job = image.job, clearFirst] {
-            ImportImageOutcome outcome;
-            if (!cancel->load()) {
-                outcome.started = true;
-                reportProgress();
-                outcome.originalExisted = QFileInfo::exists(job.originalPath);
-                if (clearFirst && outcome.originalExisted)
-                    ImageResource::clearResourceFolder(job.uuid, job.resourceFolder);
-                if (outcome.originalExisted)
-                    outcome.versions = ImageVersionBuilder::build(job, cancel.get());
-            }
-            Dispatch::main(context,
-                           [this, batch, index, outcome] { finishImage(batch, index, outcome); });
-        });
-        metadataIndexes.append(index);
-        metadataItems.append(image.exif);
-        if (metadataIndexes.size() < chunk && index + 1 < batch->images.size())
-            continue;
+    for (qsizetype first = 0; first < batch->images.size(); first += chunk) {
+        const qsizetype end = std::min<qsizetype>(first + chunk, batch->images.size());
+        // The chunk's metadata run goes ahead of its versions: it then runs beside them, and
+        // the batch does not end on one worker reading the last chunk's metadata alone.
+        QList<qsizetype> metadataIndexes;
+        QList<ExifBatchItem> metadataItems;
+        for (qsizetype index = first; index < end; ++index) {
+            metadataIndexes.append(index);
+            metadataItems.append(batch->images.at(index).exif);
+        }
         ++m_runningOperations;
         m_loadImagesOperationQueue->addOperation([this, context, cancel, batch, resources,
                                                   items = metadataItems,
@@ -364,8 +353,26 @@ void ImagesManager::enqueueBatch(const std::shared_ptr<ImportBatch> &batch)
                 finishMetadata(batch, indexes, outcome);
             });
         });
-        metadataIndexes.clear();
-        metadataItems.clear();
+        for (qsizetype index = first; index < end; ++index) {
+            ++m_runningOperations;
+            m_loadImagesOperationQueue->addOperation([this, context, cancel, batch, index,
+                                                      job = batch->images.at(index).job,
+                                                      clearFirst] {
+                ImportImageOutcome outcome;
+                if (!cancel->load()) {
+                    outcome.started = true;
+                    reportProgress();
+                    outcome.originalExisted = QFileInfo::exists(job.originalPath);
+                    if (clearFirst && outcome.originalExisted)
+                        ImageResource::clearResourceFolder(job.uuid, job.resourceFolder);
+                    if (outcome.originalExisted)
+                        outcome.versions = ImageVersionBuilder::build(job, cancel.get());
+                }
+                Dispatch::main(context, [this, batch, index, outcome] {
+                    finishImage(batch, index, outcome);
+                });
+            });
+        }
     }
     scheduleBatchEnds();
 }

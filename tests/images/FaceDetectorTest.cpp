@@ -1,6 +1,8 @@
 #include <images/FaceDetector.h>
+#include <images/FaceDetectionModule_p.h>
 #include <images/ModuleFaceDetection_p.h>
 #include <platform/KeyedArchive.h>
+#include <platform/SharedModule.h>
 
 #include <TestEnvironment.h>
 
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 TEST(FaceDetectorTest, RectanglesTurnToTheLowerLeftOrigin)
 {
@@ -115,4 +119,29 @@ TEST(FaceDetectorTest, RealPhotographsGiveTheirFacesAndNoOthers)
     const QRectF head(165 * scale, astronaut.height() - 150 * scale, 85 * scale, 110 * scale);
     EXPECT_TRUE(face.intersects(head)) << faces.first().toStdString();
     EXPECT_TRUE(head.contains(face.center())) << faces.first().toStdString();
+}
+
+// The import looks for faces on a pool of worker threads: each new thread finds the same faces
+// and the model is decoded once for the whole process, not once per thread.
+TEST(FaceDetectorTest, WorkerThreadsShareOneDecodedModel)
+{
+    const QImage astronaut = analysedVersionOf(
+        QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"));
+    ASSERT_FALSE(astronaut.isNull()) << "scripts/install-deps installs python3-skimage";
+    const ModuleFaceDetection detection(FaceDetectorKind::FrontalHOG);
+    const QList<QRect> first = detection.detectFaces(astronaut);
+    ASSERT_EQ(first.size(), 1);
+    constexpr int kThreads = 4;
+    std::vector<QList<QRect>> found(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] { found[size_t(i)] = detection.detectFaces(astronaut); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QList<QRect> &faces : found)
+        EXPECT_EQ(faces, first);
+    const auto decodes = reinterpret_cast<int (*)()>(SharedModule::moduleEntry(
+        QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModelDecodesEntry));
+    ASSERT_NE(decodes, nullptr);
+    EXPECT_EQ(decodes(), 1);
 }

@@ -13,6 +13,7 @@
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
+#include <images/ImageVersionLoader.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/KeyedArchive.h>
@@ -42,11 +43,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -423,6 +427,110 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
               QStringLiteral("<spreads_view><frame>%1</frame></spreads_view>")
                   .arg(GeometryText::fromRect(panel->spreadsTable()->visibleRect())));
     keep(shownImage(window.get()), QStringLiteral("spreads-active"));
+}
+
+namespace {
+
+/// The spread cells that painted since the last clear.
+class CellPaints final : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *cell = qobject_cast<SpreadView *>(watched))
+                painted.insert(cell->index());
+        return false;
+    }
+    QSet<qint64> painted;
+};
+
+} // namespace
+
+// A layout change of one spread repaints that spread's cell and no other, by the spread bar's
+// buttons and by the window's next and previous layout commands.
+TEST_F(SpreadsListWindowTest, ALayoutChangeRepaintsOnlyItsCell)
+{
+    DefaultsCenter::sharedInstance().setPerformanceAnimationsEnabled(false);
+    openWindow(QSize(1900, 640));
+    ImageVersionLoader &loader = document.imagesManager()->versionLoader();
+    const auto settle = [&] {
+        do {
+            loader.waitForIdle();
+            QCoreApplication::processEvents();
+        } while (loader.pendingRequestCount() > 0);
+        QTest::qWait(50);
+    };
+    const qint64 target = kTextSpread; // its library offers layouts of other frames
+    panel->centerCellForFitMode(target);
+    settle();
+    SpreadView *cell = cellAt(target);
+    ASSERT_NE(cell, nullptr);
+    const QRect viewport(QPoint(), panel->viewport()->size());
+    QList<qint64> visible;
+    for (SpreadView *other : panel->spreadsTable()->spreadCells()) {
+        if (QRect(other->mapTo(panel->viewport(), QPoint()), other->size()).intersects(viewport))
+            visible.append(other->index());
+    }
+    ASSERT_GE(visible.size(), 3) << "the neighbours of the spread must be in view";
+    CellPaints paints;
+    for (SpreadView *other : panel->spreadsTable()->spreadCells())
+        other->installEventFilter(&paints);
+
+    const auto framesOf = [](SpreadView *spread) {
+        QList<QRect> frames;
+        for (SpreadImageView *view : spread->arrayImageViews())
+            frames.append(view->geometry());
+        return frames;
+    };
+    struct Road
+    {
+        const char *name;
+        std::function<void()> change;
+        QSet<qint64> repainted = {target};
+    };
+    const Road roads[] = {
+        {"next-layout button", [&] {
+             cell->spreadBar()->setBarHidden(false);
+             QTest::mouseClick(cell->spreadBar()->rightSwitchTemplateButton(), Qt::LeftButton);
+         }},
+        {"next-layout button of the selected spread", [&] {
+             panel->selectSpreadAtIndex(target);
+             QCoreApplication::processEvents();
+             paints.painted.clear();
+             cell->spreadBar()->setBarHidden(false);
+             QTest::mouseClick(cell->spreadBar()->rightSwitchTemplateButton(), Qt::LeftButton);
+         }},
+        // The selected neighbour loses its selection outline.
+        {"next-layout button with a neighbour selected", [&] {
+             panel->selectSpreadAtIndex(target - 1);
+             QCoreApplication::processEvents();
+             paints.painted.clear();
+             cell->spreadBar()->setBarHidden(false);
+             QTest::mouseClick(cell->spreadBar()->rightSwitchTemplateButton(), Qt::LeftButton);
+         }, {target - 1, target}},
+        {"previous-layout button", [&] {
+             cell->spreadBar()->setBarHidden(false);
+             QTest::mouseClick(cell->spreadBar()->leftSwitchTemplateButton(), Qt::LeftButton);
+         }},
+        {"next-layout command", [&] { panel->setNewTemplateForSpreadIndex(target, true); }},
+        {"previous-layout command", [&] { panel->setNewTemplateForSpreadIndex(target, false); }},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->shouldBlockUIActions(); }, 5000));
+        settle();
+        paints.painted.clear();
+        const TemplateLayoutPtr before = cell->spreadElement()->originalLayout();
+        const QList<QRect> framesBefore = framesOf(cell);
+        road.change();
+        settle();
+        EXPECT_NE(cell->spreadElement()->originalLayout(), before);
+        EXPECT_NE(framesOf(cell), framesBefore);
+        EXPECT_EQ(paints.painted, road.repainted);
+        EXPECT_TRUE(panel->selectedSpreadIndexes().isEmpty());
+    }
+    keep(shownImage(window.get()), QStringLiteral("spreads-layout-change"));
 }
 
 TEST_F(SpreadsListWindowTest, AVerticalSwipeLeavesTheRowAtItsTop)

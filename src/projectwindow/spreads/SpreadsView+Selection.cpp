@@ -206,18 +206,23 @@ void SpreadsView::selectImageRelatedToTimelineUUID(const QString &uuid)
 void SpreadsView::deselectAllImagesAndShouldDeselectTimelineElement(bool deselectTimelineElement,
                                                                    bool notifySelectionChange)
 {
+    bool deselected = !m_selectedItemsArray.isEmpty();
     for (SpreadView *cell : m_spreadsTable->spreadCells()) {
         if (!cell->framesBound())
             continue; // no views, so nothing selected
         for (SpreadImageView *view : cell->arrayImageViews()) {
-            if (view->isSelected())
+            if (view->isSelected()) {
                 view->setSelected(false);
+                deselected = true;
+            }
         }
     }
     m_selectedItemsArray.clear();
     if (deselectTimelineElement && m_timelineView)
         m_timelineView->deselectAllCellsAndNotifySelectionChange(notifySelectionChange);
-    update();
+    // The frames draw their own selection; a repaint of the panel would repaint every cell.
+    if (deselected)
+        update();
 }
 
 void SpreadsView::syncSelectedImagesOnSpreadWithTimeline()
@@ -418,7 +423,7 @@ bool SpreadsView::setNewTemplateForSpreadIndex(qint64 spreadIndex, bool nextTemp
         setNewTemplateForCell(cell, nextTemplate);
         cancelPreviousScheduledDisablingTemplateSwitching();
         enableTemplateSwitching();
-        m_spreadsTable->update();
+        m_spreadsTable->resetSpreadBarHighliting();
         return !blocked && spread->originalLayout() != before;
     }
     if (cell && spread && spread->uuids().size() <= 24)

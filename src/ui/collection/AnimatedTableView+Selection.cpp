@@ -140,11 +140,12 @@ void AnimatedTableView::deselectAllCellsAndNotifyDelegate(bool notify)
         if (cell->selectable())
             cell->setSelected(false);
     }
+    // The cells that were selected draw themselves again; a repaint of the list would repaint
+    // every cell in view.
     m_selection.removeAllIndexes();
     m_anchorSelectedIndex = -1;
     if (notify)
         notifyDelegateAboutChangedSelection();
-    update();
 }
 
 bool AnimatedTableView::selectCellWithKeyboardKeyId(qint64 keyCode)

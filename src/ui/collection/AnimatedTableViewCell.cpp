@@ -74,6 +74,8 @@ void AnimatedTableViewCell::setSelectable(bool selectable)
 
 void AnimatedTableViewCell::setSelected(bool selected)
 {
+    if (m_selected == selected)
+        return;
     m_selected = selected;
     update();
 }
