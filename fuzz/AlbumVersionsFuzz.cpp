@@ -1,5 +1,6 @@
-// A project's album versions: the index "Versions/vesions.ver" read, and the whole-album
-// snapshot of each entry loaded into an album.
+// A project's album versions: its own index "Versions/<identity>/vesions.ver" or the index
+// earlier builds shared in "Versions", read, and the whole-album snapshot of each entry loaded
+// into an album.
 #include "FuzzSupport.h"
 
 #include <album/AlbumManager.h>
@@ -21,10 +22,17 @@ QString projectPath()
         .filePath(QStringLiteral("Projects/Fuzz.fvproj"));
 }
 
-QString indexPath()
+// The identity of the project the versions belong to.
+const QString &projectIdentity()
 {
-    return QDir(AlbumVersions::versionsFolderPath(projectPath()))
-        .filePath(QString::fromLatin1(AlbumVersions::kIndexFileName));
+    static const QString identity = QStringLiteral("3B2D5C1E-7A0F-4E4B-9C1D-2F6A8B0C4D5E");
+    return identity;
+}
+
+// The project's own index, or the one earlier builds shared between the projects of a folder.
+QString indexPath(bool shared)
+{
+    return AlbumVersions::indexFilePath(projectPath(), shared ? QString() : projectIdentity());
 }
 
 } // namespace
@@ -40,12 +48,14 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
     const QByteArray placed = album->storeSpreadElements();
 
     AlbumVersions versions;
-    QFile::remove(indexPath());
+    QFile::remove(indexPath(false));
     FVError error;
-    if (!versions.addVersion(QStringLiteral("First"), empty, projectPath(), &error)
-        || !versions.addVersion(QStringLiteral("Second"), placed, projectPath(), &error))
+    if (!versions.addVersion(QStringLiteral("First"), empty, projectPath(), projectIdentity(),
+                             &error)
+        || !versions.addVersion(QStringLiteral("Second"), placed, projectPath(), projectIdentity(),
+                                &error))
         Fuzz::fail("the versions writer failed:", error.message);
-    QFile index(indexPath());
+    QFile index(indexPath(false));
     if (!index.open(QIODevice::ReadOnly))
         Fuzz::fail("the versions index is missing", index.fileName());
     seeds.add(QStringLiteral("vesions.ver"), index.readAll());
@@ -54,10 +64,14 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = Fuzz::bytes(data, size);
-    Fuzz::writeFile(indexPath(), input);
-    // Half the inputs come with the journal of an append cut short: the old end began at the
+    // Half the inputs (by the first byte's second bit) are the index earlier builds shared,
+    // read while the project has none of its own.
+    const bool shared = !input.isEmpty() && (input.at(0) & 2) != 0;
+    QFile::remove(indexPath(!shared));
+    Fuzz::writeFile(indexPath(shared), input);
+    // Half the inputs (its first bit) come with the journal of an append cut short: the old end began at the
     // input's last tag and held the closing tags.
-    const QString journal = indexPath() + QLatin1String(AlbumVersions::kAppendJournalSuffix);
+    const QString journal = indexPath(shared) + QLatin1String(AlbumVersions::kAppendJournalSuffix);
     if (!input.isEmpty() && (input.at(0) & 1) != 0)
         Fuzz::writeFile(journal, QByteArray::number(std::max<qsizetype>(0, input.lastIndexOf('<')))
                                      + "\n</array>\n</plist>\n");
@@ -71,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         project.setFullPathOnDisk(projectPath());
         AlbumVersions versions;
         FVError error;
-        const QList<QVariantMap> entries = versions.readAlbumVersions(projectPath(), &error);
+        const QList<QVariantMap> entries =
+            versions.readAlbumVersions(projectPath(), projectIdentity(), &error);
         if (!versions.hasList() && error.isNull())
             Fuzz::fail("a refused versions index gave no error");
         for (const QVariantMap &entry : entries.mid(0, 4))

@@ -67,7 +67,11 @@ void writeSeeds(const QString &folder)
     QDir().mkpath(folder);
     for (const auto &[name, bytes] : seeds.seeds())
         Fuzz::writeFile(QDir(folder).filePath(name), bytes);
-    std::fprintf(stderr, "wrote %lld seeds to %s\n", qlonglong(seeds.seeds().size()),
+    const QList<std::pair<QString, QByteArray>> reproducers = Fuzz::reproducers();
+    for (const auto &[name, bytes] : reproducers)
+        Fuzz::writeFile(QDir(folder).filePath(QStringLiteral("reproducer-") + name), bytes);
+    std::fprintf(stderr, "wrote %lld seeds and %lld reproducers to %s\n",
+                 qlonglong(seeds.seeds().size()), qlonglong(reproducers.size()),
                  qPrintable(folder));
 }
 
@@ -207,6 +211,25 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         fail("the fuzz harness could not write a file", path);
+}
+
+QList<std::pair<QString, QByteArray>> reproducers()
+{
+    QList<std::pair<QString, QByteArray>> found;
+    for (const char *const *entry = kReproducers; *entry; ++entry) {
+        const QString path = QString::fromUtf8(*entry);
+        const QString name = QFileInfo(path).fileName();
+        const QByteArray copy = sourceFile(QStringLiteral("tests/fixtures/") + path);
+        found.append({name, copy});
+        // The folder of reproducers beside a checkout; a clean clone has none.
+        QFile shared(sourcePath(QStringLiteral("../shared/fixtures/") + name));
+        if (shared.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = shared.readAll();
+            if (bytes != copy)
+                found.append({QStringLiteral("shared-") + name, bytes});
+        }
+    }
+    return found;
 }
 
 QByteArray sourceFile(const QString &relativePath)

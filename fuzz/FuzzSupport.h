@@ -1,6 +1,6 @@
 #pragma once
 // What every fuzz target shares: a private FOLVARA_HOME, the source resources, a silent log, a
-// QGuiApplication, and the seeds mode ("<target> --write-seeds=<folder>").
+// QGuiApplication, the seeds mode ("<target> --write-seeds=<folder>") and the reproducers.
 #include <platform/ResourceLocator.h>
 
 #include <QByteArray>
@@ -64,6 +64,15 @@ inline void useBuiltResources()
     Q_UNUSED(done);
 }
 #endif
+
+/// The target's reproducers as fuzz/CMakeLists.txt names them (paths below tests/fixtures/),
+/// ending in nullptr; defined in a source the build makes for each target.
+extern const char *const kReproducers[];
+
+/// The bytes of every reproducer, by name: the copy in tests/fixtures/, and the file of the same
+/// name in ../shared/fixtures/ beside the project when there is one that differs. The run stops
+/// when a named reproducer is missing.
+QList<std::pair<QString, QByteArray>> reproducers();
 
 /// Writes `bytes` to `path` (folders made as needed) for readers that take a file.
 void writeFile(const QString &path, const QByteArray &bytes);

@@ -2,14 +2,13 @@
 // its cells (any table, row and column) with texts, numbers or blobs before the library is read,
 // indexed and searched. Byte mutations of a database mostly meet SQLite's own checks; this
 // reaches the readers of the values.
+#include "FuzzInput.h"
 #include "FuzzSupport.h"
 
 #include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/DBLibraryWrapper_p.h>
 
 #include <QCoreApplication>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
 
@@ -50,17 +49,17 @@ constexpr Column kColumns[] = {
     {"contents", "properties"},
 };
 
-QVariant fuzzedValue(FuzzedDataProvider &input)
+QVariant fuzzedValue(Fuzz::FuzzInput &input)
 {
-    switch (input.ConsumeIntegralInRange<int>(0, 4)) {
+    switch (input.takeIntegerInRange<int>(0, 4)) {
     case 0:
-        return QString::fromStdString(input.ConsumeRandomLengthString(200));
+        return QString::fromStdString(input.takeText(200));
     case 1:
-        return qint64(input.ConsumeIntegral<int64_t>());
+        return qint64(input.takeInteger<int64_t>());
     case 2:
-        return input.ConsumeFloatingPoint<double>();
+        return input.takeDouble();
     case 3: {
-        const std::string bytes = input.ConsumeRandomLengthString(64);
+        const std::string bytes = input.takeText(64);
         return QByteArray(bytes.data(), qsizetype(bytes.size()));
     }
     default:
@@ -88,17 +87,17 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzedDataProvider input(data, size);
+    Fuzz::FuzzInput input(data, size);
     const auto &[name, original] =
-        libraries().at(input.ConsumeIntegralInRange<qsizetype>(0, libraries().size() - 1));
+        libraries().at(input.takeIntegerInRange<qsizetype>(0, libraries().size() - 1));
     LibraryDatabase::Connection db = LibraryDatabase::openFromData(original);
     if (!db)
         Fuzz::fail("a written library does not load", name);
-    const int edits = input.ConsumeIntegralInRange<int>(1, 8);
-    for (int i = 0; i < edits && input.remaining_bytes() > 0; ++i) {
-        const Column &column = kColumns[input.ConsumeIntegralInRange<size_t>(
+    const int edits = input.takeIntegerInRange<int>(1, 8);
+    for (int i = 0; i < edits && input.remainingBytes() > 0; ++i) {
+        const Column &column = kColumns[input.takeIntegerInRange<size_t>(
             0, sizeof kColumns / sizeof kColumns[0] - 1)];
-        const qint64 row = input.ConsumeIntegralInRange<qint64>(1, 40);
+        const qint64 row = input.takeIntegerInRange<qint64>(1, 40);
         const QVariant value = fuzzedValue(input);
         // Table and column names come from the list above; the values are bound.
         LibraryDatabase::execute(db.get(),

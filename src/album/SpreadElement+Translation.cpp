@@ -7,6 +7,7 @@
 
 #include <librarydb/TemplatesManager.h>
 #include <platform/Log.h>
+#include <templates/LayoutBounds.h>
 #include <templates/TemplateTranslationUtilities.h>
 
 #include <algorithm>
@@ -67,8 +68,16 @@ double SpreadElement::currentInnerBleedWidth() const
 void SpreadElement::translateLayout(const TemplateLayoutPtr &layout)
 {
     const AlbumManager *album = this->album();
+    // Every layout a spread shows is fitted here, wherever it came from: one whose geometry
+    // is not finite and within bounds would fill the album (and every file written of it)
+    // with infinite frames.
+    const QString problem = layout ? LayoutBounds::layoutProblem(*layout) : QString();
+    if (!problem.isEmpty())
+        FV_LOG(QStringLiteral("The spread %1 shows no layout: the layout %2 is unusable, %3.")
+                   .arg(uuid(), layout->uniqueKey(), problem));
     const std::optional<OutputMeasures> measures =
-        layout && album ? outputMeasures(*album, currentInnerBleedWidth()) : std::nullopt;
+        layout && album && problem.isEmpty() ? outputMeasures(*album, currentInnerBleedWidth())
+                                             : std::nullopt;
     if (!measures) {
         setLayout(TemplateLayoutPtr());
         m_layoutBleed.reset();

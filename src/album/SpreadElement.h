@@ -325,8 +325,9 @@ public:
 
     // Fitting, gaps, colours and text boxes (SpreadElement+Translation.cpp)
 
-    /// Fits the layout to the album's output size into `layout` and `layoutBleed`; null, an
-    /// album without output width, resolution or room inside its bleed clears both.
+    /// Fits the layout to the album's output size into `layout` and `layoutBleed`; null, a
+    /// layout out of LayoutBounds, an album without output width, resolution or room inside its
+    /// bleed clears both.
     void translateLayout(const TemplateLayoutPtr &layout);
     /// Fits `originalLayout` with its gaps changed to `gap` inches; a negative gap keeps them.
     void translateCurrentLayoutWithNewGapDistance(double gap);

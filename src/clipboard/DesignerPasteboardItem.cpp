@@ -1,5 +1,6 @@
 #include "DesignerPasteboardItem.h"
 #include "PasteboardArchiveSupport_p.h"
+#include "PasteboardBounds.h"
 
 #include "DesignerFrameInterface.h"
 #include "DesignerImageFrameInterface.h"
@@ -18,6 +19,7 @@ DesignerPasteboardItem::DesignerPasteboardItem(KeyedUnarchiver &coder)
     m_index = coder.decodeInt64(QStringLiteral("index"));
     m_isEmptyFrame = coder.decodeBool(QStringLiteral("isEmptyFrame"));
     m_connections = coder.decodeInt64(QStringLiteral("connections"));
+    PasteboardBounds::checkFrame(coder, QStringLiteral("designer item"), m_frame, true);
 }
 
 void DesignerPasteboardItem::encodeWithCoder(KeyedArchiver &coder) const

@@ -1,11 +1,16 @@
 #include "ImagePateboardItem.h"
 #include "PasteboardArchiveSupport_p.h"
+#include "PasteboardBounds.h"
 
 #include "AlbumManagerInterface.h"
 #include "TimelineElementInterface.h"
 
 #include <foundation/ArchivedColor.h>
 #include <foundation/ImageResourceInterface.h>
+#include <templates/LayoutBounds.h>
+
+#include <limits>
+#include <utility>
 
 using PasteboardArchiveSupport::decodeFloat;
 
@@ -41,6 +46,23 @@ ImagePateboardItem::ImagePateboardItem(KeyedUnarchiver &coder)
     m_isLandscape = coder.decodeBool(QStringLiteral("isLandscape"));
     m_hasForcedOrientation = coder.decodeBool(QStringLiteral("hasForcedOrientation"));
     m_copiedFromImageBrowser = coder.decodeBool(QStringLiteral("copiedFromImageBrowser"));
+    // The placement's numbers go into the album as they are; only a finite one places.
+    const QString item = QStringLiteral("image item");
+    const double any = std::numeric_limits<double>::max();
+    const std::pair<const char *, double> numbers[] = {
+        {"originXOffset", m_originOffset.x()},
+        {"originYOffset", m_originOffset.y()},
+        {"zoomScaleOffset", m_zoomScale},
+        {"originXOffsetForSquare", m_originOffsetForSquare.x()},
+        {"originYOffsetForSquare", m_originOffsetForSquare.y()},
+        {"zoomScaleOffsetForSquare", m_zoomScaleForSquare},
+        {"rotateAngle", m_rotateAngle},
+        {"image_opacity", m_opacity},
+    };
+    for (const auto &[key, value] : numbers)
+        PasteboardBounds::checkNumber(coder, item, QString::fromLatin1(key), value, -any, any);
+    PasteboardBounds::checkNumber(coder, item, QStringLiteral("strokeWidth"), m_strokeWidth, 0,
+                                  LayoutBounds::kMaxTemplateUnits);
 }
 
 void ImagePateboardItem::encodeWithCoder(KeyedArchiver &coder) const

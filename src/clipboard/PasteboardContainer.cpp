@@ -3,16 +3,22 @@
 #include "AlbumManagerInterface.h"
 #include "NamedPasteboard.h"
 #include "PasteboardArchiveSupport_p.h"
+#include "PasteboardBounds.h"
 
 #include <foundation/ArchivedColor.h>
 #include <foundation/ArchivedFont.h>
 #include <foundation/ProjectContext.h>
 #include <platform/Log.h>
+#include <templates/LayoutBounds.h>
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateLayout.h>
 
 #include <QMutex>
 #include <QUrl>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 using namespace PasteboardArchiveSupport;
 
@@ -66,6 +72,33 @@ PasteboardContainer::PasteboardContainer(KeyedUnarchiver &coder)
     m_designerSpreadGap =
         static_cast<double>(coder.decodeFloat(QStringLiteral("designerSpreadGap")));
     m_copiedFromMainView = coder.decodeBool(QStringLiteral("copiedFromMainView"));
+
+    const QString item = QStringLiteral("payload");
+    const double bound = LayoutBounds::kMaxTemplateUnits;
+    PasteboardBounds::checkNumber(coder, item, QStringLiteral("projectAlbumRatio"),
+                                  m_projectAlbumRatio, 0, bound);
+    PasteboardBounds::checkNumber(coder, item, QStringLiteral("designerSpreadGap"),
+                                  m_designerSpreadGap, -bound, bound);
+    // A copy of nothing selected records a box of the largest extent; the designer's items are
+    // placed by the box, which then must be a usable one.
+    const double any = std::numeric_limits<double>::max();
+    const QRectF &box = m_selectionBoundingBox;
+    const std::pair<const char *, double> edges[] = {
+        {"x", box.x()}, {"y", box.y()}, {"width", box.width()}, {"height", box.height()}};
+    for (const auto &[edge, value] : edges)
+        PasteboardBounds::checkNumber(
+            coder, item, QStringLiteral("selectinBoundingBox %1").arg(QLatin1String(edge)), value,
+            -any, any);
+    const bool placedByBox = std::any_of(
+        m_imageElements.cbegin(), m_imageElements.cend(), [](const ArchivablePtr &element) {
+            return std::dynamic_pointer_cast<DesignerPasteboardItem>(element)
+                   || std::dynamic_pointer_cast<TextPasteboardItem>(element);
+        });
+    if (placedByBox && coder.isValid() && !LayoutBounds::isUsableFrame(box))
+        coder.failWithError(QStringLiteral("The selection box %1 of the designer's items is not "
+                                           "finite, of no negative size and within %2 units")
+                                .arg(LayoutBounds::describe(box))
+                                .arg(bound));
 }
 
 void PasteboardContainer::encodeWithCoder(KeyedArchiver &coder) const

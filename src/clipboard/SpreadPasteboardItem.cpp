@@ -1,9 +1,12 @@
 #include "SpreadPasteboardItem.h"
 
 #include "PasteboardArchiveSupport_p.h"
+#include "PasteboardBounds.h"
 #include "SpreadElementInterface.h"
 
 #include <foundation/ArchivedColor.h>
+#include <foundation/TextFrameInterface.h>
+#include <templates/LayoutBounds.h>
 
 using namespace PasteboardArchiveSupport;
 
@@ -29,6 +32,27 @@ SpreadPasteboardItem::SpreadPasteboardItem(KeyedUnarchiver &coder)
     m_textFrames = coder.decodeObjectList(QStringLiteral("textFrames"));
     m_spreadWidth = static_cast<double>(coder.decodeFloat(QStringLiteral("spreadWidth")));
     m_spreadDPI = coder.decodeInt64(QStringLiteral("spreadDpii"));
+
+    // The layout and the text frames go into the album as they are.
+    const QString item = QStringLiteral("spread item");
+    if (m_originalLayout && coder.isValid()) {
+        if (const QString problem = LayoutBounds::layoutProblem(*m_originalLayout);
+            !problem.isEmpty())
+            coder.failWithError(
+                QStringLiteral("\"originalLayout\" of the spread item is unusable: %1").arg(problem));
+    }
+    for (const ArchivablePtr &object : std::as_const(m_textFrames)) {
+        if (const auto *text = dynamic_cast<const TextFrameInterface *>(object.get()))
+            PasteboardBounds::checkTextFrame(coder, QStringLiteral("spread item's text frame"),
+                                             *text);
+    }
+    PasteboardBounds::checkNumber(coder, item, QStringLiteral("templateLayoutGapDistance"),
+                                  m_templateLayoutGapDistance, -LayoutBounds::kMaxTemplateUnits,
+                                  LayoutBounds::kMaxTemplateUnits);
+    PasteboardBounds::checkNumber(coder, item, QStringLiteral("spreadWidth"), m_spreadWidth, 0,
+                                  PasteboardBounds::kMaxOutputWidth);
+    PasteboardBounds::checkInteger(coder, item, QStringLiteral("spreadDpii"), m_spreadDPI, 0,
+                                   PasteboardBounds::kMaxDpi);
 }
 
 void SpreadPasteboardItem::encodeWithCoder(KeyedArchiver &coder) const

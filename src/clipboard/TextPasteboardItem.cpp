@@ -1,5 +1,6 @@
 #include "TextPasteboardItem.h"
 #include "PasteboardArchiveSupport_p.h"
+#include "PasteboardBounds.h"
 
 #include <foundation/ArchivedColor.h>
 #include <foundation/ArchivedFont.h>
@@ -25,6 +26,13 @@ TextPasteboardItem::TextPasteboardItem(KeyedUnarchiver &coder)
     m_isUnderlined = coder.decodeBool(QStringLiteral("isUnderlined"));
     m_spreadWidth = decodeFloat(coder, QStringLiteral("spreadWidth"));
     m_spreadDpi = coder.decodeInt64(QStringLiteral("spreadDpi"));
+    const QString item = QStringLiteral("text item");
+    PasteboardBounds::checkTextFrame(coder, item, m_frame, m_text, m_textFontSize,
+                                     m_additionalFontScale);
+    PasteboardBounds::checkNumber(coder, item, QStringLiteral("spreadWidth"), m_spreadWidth, 0,
+                                  PasteboardBounds::kMaxOutputWidth);
+    PasteboardBounds::checkInteger(coder, item, QStringLiteral("spreadDpi"), m_spreadDpi, 0,
+                                   PasteboardBounds::kMaxDpi);
 }
 
 void TextPasteboardItem::encodeWithCoder(KeyedArchiver &coder) const

@@ -4,6 +4,8 @@
 #include "UAFDeserializerFactory.h"
 #include "UAFNodeValues_p.h"
 
+#include <platform/Log.h>
+#include <templates/LayoutBounds.h>
 #include <templates/TemplateLayout.h>
 
 namespace {
@@ -112,5 +114,13 @@ UAFDictionaryToTemplateLayoutDeserializer_1_0_0::deserializedObject()
         }
     }
     layout->setGuides(guides);
+    // Numbers past the schema's bounds still narrow to single precision on the way in; a
+    // layout that cannot be fitted is left out (its spread has none) rather than filling the
+    // album with infinite frames that no later save could write.
+    if (const QString problem = LayoutBounds::layoutProblem(*layout); !problem.isEmpty()) {
+        FV_LOG(QStringLiteral("The project's layout %1 is left out: %2.")
+                   .arg(layout->uniqueKey(), problem));
+        return nullptr;
+    }
     return layout;
 }

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 void packageZipDidUpdate(const char *, const char *, int64_t processed, int64_t total,
@@ -27,6 +29,69 @@ void packageZipDidUpdate(const char *, const char *, int64_t processed, int64_t 
     if (delegate && total > 0)
         delegate->packagingProgressDidChange(100.0 * double(processed) / double(total));
 }
+
+// The package's files are written into its temporary folder and packed into the export
+// folder at the end. The export window tells a full or read-only disk as the export folder's;
+// one met in the temporary folder is told as that folder's, with the write's own message.
+class PackageStepReports final : public FVSpreadRendererDelegate
+{
+public:
+    PackageStepReports(FVSpreadRendererDelegate *delegate, AlbumExporter &exporter,
+                       QString workFolder)
+        : m_delegate(delegate)
+        , m_exporter(exporter)
+        , m_workFolder(std::move(workFolder))
+    {
+    }
+
+    void imageRenderingFinished(FVSpreadRenderer *renderer) override
+    {
+        if (m_delegate)
+            m_delegate->imageRenderingFinished(renderer);
+    }
+    void finishExporting() override
+    {
+        if (m_delegate)
+            m_delegate->finishExporting();
+    }
+    void renderFailed(FVSpreadRenderer *renderer, const FVError &error) override
+    {
+        if (m_delegate)
+            m_delegate->renderFailed(renderer, toldAsTheTemporaryFolders(error));
+    }
+    void packagingProgressDidChange(double progress) override
+    {
+        if (m_delegate)
+            m_delegate->packagingProgressDidChange(progress);
+    }
+    void copyingImagesProgressDidChange(double progress) override
+    {
+        if (m_delegate)
+            m_delegate->copyingImagesProgressDidChange(progress);
+    }
+
+private:
+    FVError toldAsTheTemporaryFolders(const FVError &error) const
+    {
+        const bool diskProblem = error.code == FileWriting::DiskFull
+                                 || error.code == FileWriting::ReadOnlyDisk
+                                 || error.code == FileWriting::NoPermission;
+        if (error.domain != QLatin1String(FileWriting::kErrorDomain) || !diskProblem
+            || m_workFolder.isEmpty() || !error.message.contains(m_workFolder))
+            return error;
+        if (error.code == FileWriting::DiskFull)
+            m_exporter.exportFailedNotEnoughFreeDiskSpace = true;
+        return FVError{QString::fromLatin1(FileWriting::kErrorDomain), FileWriting::WriteFailed,
+                       QStringLiteral("the lab package is put together in the temporary folder "
+                                      "\u201c%1\u201d on the disk \u201c%2\u201d first, and it "
+                                      "could not be written there. %3")
+                           .arg(m_workFolder, FileWriting::diskName(m_workFolder), error.message)};
+    }
+
+    FVSpreadRendererDelegate *m_delegate; // not owned
+    AlbumExporter &m_exporter;
+    QString m_workFolder;
+};
 
 } // namespace
 
@@ -213,11 +278,17 @@ void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
     const auto cancelled = [this] {
         return shouldCancelExportingSpreads.load() || m_exportingCanceled.load();
     };
-    for (const PackageStep &step : std::as_const(m_packageOperationQueue)) {
-        if (cancelled())
-            break;
-        if (step.object)
-            runPackageStep(step);
+    {
+        PackageStepReports reports(m_delegate, *this, m_packageWorkFolder);
+        FVSpreadRendererDelegate *const delegate = m_delegate;
+        m_delegate = &reports;
+        for (const PackageStep &step : std::as_const(m_packageOperationQueue)) {
+            if (cancelled())
+                break;
+            if (step.object)
+                runPackageStep(step);
+        }
+        m_delegate = delegate;
     }
     const QString name = packageName();
     const QString archivePath = OutputPathGuard::pathInside(folder, QString(), name + QStringLiteral(".zip"));

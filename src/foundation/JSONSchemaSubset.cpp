@@ -119,6 +119,7 @@ struct JSONSchemaSubset::Compiled
         std::optional<std::vector<json>> enumValues;
         std::optional<std::size_t> minItems;
         std::optional<double> minimum;
+        std::optional<double> maximum;
     };
 
     std::vector<Node> nodes;
@@ -227,10 +228,10 @@ public:
                 if (!value.is_number_unsigned() && !(value.is_number_integer() && value >= 0))
                     return std::nullopt;
                 node.minItems = value.get<std::size_t>();
-            } else if (key == "minimum") {
+            } else if (key == "minimum" || key == "maximum") {
                 if (!value.is_number() || !std::isfinite(value.get<double>()))
                     return std::nullopt;
-                node.minimum = value.get<double>();
+                (key == "minimum" ? node.minimum : node.maximum) = value.get<double>();
             } else {
                 return std::nullopt;
             }
@@ -334,11 +335,12 @@ Verdict JSONSchemaSubset::Compiled::check(int index, const json &value) const
                     return answer;
             }
         }
-    } else if (value.is_number() && node.minimum) {
+    } else if (value.is_number() && (node.minimum || node.maximum)) {
         // Beyond 2^53 an integer is not exact as a double.
         if (!value.is_number_float() && std::fabs(value.get<double>()) > 9007199254740992.0)
             answer = worse(answer, Verdict::Unsure);
-        else if (value.get<double>() < *node.minimum)
+        else if ((node.minimum && value.get<double>() < *node.minimum)
+                 || (node.maximum && value.get<double>() > *node.maximum))
             return Verdict::Invalid;
     }
     if (answer == Verdict::Invalid)

@@ -6,9 +6,10 @@
 
 /// A quick check of a JSON document against a schema that uses only the common keywords: "type",
 /// "required", "properties", "additionalProperties", "items" (one schema), "$ref" to
-/// "#/definitions/...", "oneOf", "enum", "const", "minItems" and "minimum" ("$schema", "title",
-/// "description" and "definitions" are read as annotations). It walks the document once without
-/// building paths or messages, which a full validator does for every value.
+/// "#/definitions/...", "oneOf", "enum", "const", "minItems", "minimum" and "maximum"
+/// ("$schema", "title", "description" and "definitions" are read as annotations). It walks the
+/// document once without building paths or messages, which a full validator does for every
+/// value.
 ///
 /// It answers `Valid` only where a full draft-7 validator would accept too; where it cannot be
 /// sure (a number compared with a number of the other kind) it answers `Unsure`. Callers run the

@@ -193,10 +193,13 @@ std::optional<QVariantMap> IDMLDocument::parseRectangleElement(xmlNode *element,
     }
 
     transform->moveTo(transform->x() + parentTransform.x(), transform->y() + parentTransform.y());
-    // Huge numbers overflow on the way (1e308 + 1e308) into frames no library can hold.
+    // Huge numbers overflow on the way (1e308 + 1e308) into frames no library can hold. The
+    // templates scale the extent by the transform's a and d, so it is checked so scaled too.
     const QRectF bounds = *buildRectangleFromPoints(points, *transform);
+    const QRectF scaled(bounds.topLeft(), QSizeF(std::abs(transform->width()) * bounds.width(),
+                                                 std::abs(transform->height()) * bounds.height()));
     if (!checkFrameRect(QRectF(transform->topLeft(), QSizeF(0, 0)), self)
-        || !checkFrameRect(bounds, self))
+        || !checkFrameRect(bounds, self) || !checkFrameRect(scaled, self))
         return std::nullopt;
     record.insert(QStringLiteral("transform"), *transform);
     record.insert(QStringLiteral("rotateAngle"), readRotateFromTransform(itemTransform).value_or(0));

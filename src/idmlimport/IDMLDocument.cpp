@@ -132,6 +132,10 @@ std::unique_ptr<IDMLXml::Document> IDMLDocument::parsePart(const QString &partNa
     std::unique_ptr<IDMLXml::Document> document = IDMLXml::parse(*bytes, &outcome);
     if (outcome == IDMLXml::ParseOutcome::Refused)
         refuse(QStringLiteral("the part \"%1\" carries a document type declaration").arg(partName));
+    else if (outcome == IDMLXml::ParseOutcome::TooDeep)
+        refuse(QStringLiteral("the part \"%1\" nests its elements more than %2 deep")
+                   .arg(partName)
+                   .arg(IDMLXml::maxElementDepth()));
     else if (outcome == IDMLXml::ParseOutcome::Unparsable)
         // A template read without one of its parts would be another template.
         refuse(QStringLiteral("the part \"%1\" is not well-formed XML").arg(partName));

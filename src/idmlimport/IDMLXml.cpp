@@ -1,7 +1,9 @@
 #include "IDMLXml_p.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -17,6 +19,34 @@ void initialiseXmlParserOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+}
+
+// The elements open while the tree is built: libxml2 ends a document past its depth limit as
+// malformed, and only the depth at that moment tells the two apart.
+struct ElementDepth
+{
+    int open = 0;
+    int deepest = 0;
+    startElementNsSAX2Func start = nullptr;
+    endElementNsSAX2Func end = nullptr;
+};
+
+void startElementCounted(void *context, const xmlChar *localName, const xmlChar *prefix,
+                         const xmlChar *uri, int namespaceCount, const xmlChar **namespaces,
+                         int attributeCount, int defaultedCount, const xmlChar **attributes)
+{
+    auto *depth = static_cast<ElementDepth *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    depth->deepest = std::max(depth->deepest, ++depth->open);
+    depth->start(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                 defaultedCount, attributes);
+}
+
+void endElementCounted(void *context, const xmlChar *localName, const xmlChar *prefix,
+                       const xmlChar *uri)
+{
+    auto *depth = static_cast<ElementDepth *>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    --depth->open;
+    depth->end(context, localName, prefix, uri);
 }
 
 } // namespace
@@ -72,10 +102,30 @@ std::unique_ptr<Document> parse(const QByteArray &bytes, ParseOutcome *outcome)
         *outcome = ParseOutcome::Refused;
         return nullptr;
     }
-    xmlDocPtr document =
-        xmlReadMemory(bytes.constData(), int(bytes.size()), "part.xml", nullptr, kIdmlParseOptions);
-    if (!document) {
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size()));
+    if (!context) {
         *outcome = ParseOutcome::Unparsable;
+        return nullptr;
+    }
+    xmlCtxtUseOptions(context, kIdmlParseOptions);
+    ElementDepth depth;
+    if (context->sax && context->sax->initialized == XML_SAX2_MAGIC
+        && context->sax->startElementNs && context->sax->endElementNs) {
+        depth.start = context->sax->startElementNs;
+        depth.end = context->sax->endElementNs;
+        context->sax->startElementNs = startElementCounted;
+        context->sax->endElementNs = endElementCounted;
+        context->_private = &depth;
+    }
+    xmlParseDocument(context);
+    xmlDocPtr document = context->myDoc;
+    context->myDoc = nullptr;
+    const bool wellFormed = context->wellFormed != 0;
+    xmlFreeParserCtxt(context);
+    if (!wellFormed || !document) {
+        xmlFreeDoc(document);
+        *outcome = depth.deepest >= maxElementDepth() ? ParseOutcome::TooDeep
+                                                      : ParseOutcome::Unparsable;
         return nullptr;
     }
     if (document->intSubset || document->extSubset) {
@@ -85,6 +135,11 @@ std::unique_ptr<Document> parse(const QByteArray &bytes, ParseOutcome *outcome)
     }
     *outcome = ParseOutcome::Parsed;
     return std::make_unique<Document>(document);
+}
+
+int maxElementDepth()
+{
+    return int(xmlParserMaxDepth);
 }
 
 bool isElement(const xmlNode *node, const char *name)

@@ -17,7 +17,12 @@ enum class ParseOutcome {
     Parsed,
     Unparsable, ///< not well-formed XML: read as a missing part
     Refused,    ///< a DTD (and with it entity declarations): the package is refused
+    TooDeep,    ///< elements nested deeper than the parser's limit (`maxElementDepth`)
 };
+
+/// The deepest nesting of elements the parser reads (libxml2's own limit without its "huge"
+/// option); a deeper part ends as `ParseOutcome::TooDeep`.
+int maxElementDepth();
 
 class Document
 {

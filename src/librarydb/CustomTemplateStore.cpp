@@ -17,6 +17,7 @@
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
 #include <platform/ResourceLocator.h>
+#include <templates/LayoutBounds.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -338,6 +339,11 @@ void CustomTemplateStore::readCustomTemplatesFromFolder(const QString &folderPat
     for (const TemplateLayoutPtr &layout : parsed) {
         if (!layout)
             continue;
+        if (const QString problem = LayoutBounds::layoutProblem(*layout); !problem.isEmpty()) {
+            FV_LOG(QStringLiteral("Custom template %1 was left out: %2.")
+                       .arg(layout->uniqueKey(), problem));
+            continue;
+        }
         if (keys.contains(layout->uniqueKey())) {
             const QString message =
                 QStringLiteral("Duplicate layout with unique key %1").arg(layout->uniqueKey());
@@ -403,6 +409,11 @@ bool CustomTemplateStore::saveCustomTemplateLayout(const TemplateLayoutPtr &aLay
                      "DataClasses/LibraryWrapper/DBLibraryWrapper+CustomTemplates", __LINE__,
                      QStringLiteral("Folvara could not save empty layout."));
 
+    if (const QString problem = LayoutBounds::layoutProblem(*aLayout); !problem.isEmpty()) {
+        FV_LOG(QStringLiteral("Folvara did not save custom template %1: %2.")
+                   .arg(aLayout->uniqueKey(), problem));
+        return false;
+    }
     QString path = customTemplateFilePath(*aLayout);
     if (path.isEmpty()) {
         FV_LOG(QStringLiteral("Folvara could not save custom template %1 of library %2: the name "

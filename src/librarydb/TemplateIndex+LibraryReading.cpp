@@ -7,6 +7,7 @@
 #include <platform/CrashReportClient.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
+#include <templates/LayoutBounds.h>
 #include <templates/TemplateLibrary.h>
 
 #include <nlohmann/json.hpp>
@@ -216,6 +217,13 @@ IndexRow spreadRow(const TemplateRecord &record)
 void addRecord(const TemplateRecord &record, LibraryReadResult &result)
 {
     TemplateLayout &layout = *record.templateLayout;
+    // A library file is outside input: a template whose geometry is not finite and within
+    // bounds would be offered to every spread.
+    if (const QString problem = LayoutBounds::layoutProblem(layout); !problem.isEmpty()) {
+        FV_LOG(QStringLiteral("Template %1 of library %2 was left out: %3.")
+                   .arg(layout.uniqueKey(), layout.libraryName(), problem));
+        return;
+    }
     const QVariantMap &description = record.templateObject;
     const QVariant flipedHorizontal = description.value(QStringLiteral("FlipedHorizontalTemplate"));
     const QVariant flipedVertical = description.value(QStringLiteral("FlipedVerticalTemplate"));

@@ -2,7 +2,10 @@
 
 #include <foundation/Utilities.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace TemplateTranslationUtilities {
 
@@ -63,6 +66,77 @@ const QRectF *frameRectAt(const TemplateLayout &layout, qsizetype index, QRectF 
     storage = layout.arrayFrames().at(index)->frame();
     return &storage;
 }
+
+// The frames each frame may connect to. A connection is found from one distance between
+// opposite edges (a left edge and the other frame's right edge, and so on) that is within the
+// gap and one unit of it, whatever the frames' places along the other axis; the frames whose
+// opposite edges lie so near are found in sorted edges, so a layout of thousands of frames is
+// not searched pair by pair.
+class ConnectionCandidates
+{
+public:
+    ConnectionCandidates(const QList<LayoutFramePtr> &frames, double maxGapDistance)
+        // Well beyond what the single-precision rounding of the distance test can move.
+        : m_reach((std::fabs(maxGapDistance) + 2.0) * (1.0 + 1e-6) + 1.0)
+    {
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            const Edges e = edgesOf(frames.at(i)->frame());
+            add(m_lefts, e.left, i);
+            add(m_tops, e.top, i);
+            add(m_rights, e.right, i);
+            add(m_bottoms, e.bottom, i);
+        }
+        for (std::vector<Entry> *edges : {&m_lefts, &m_tops, &m_rights, &m_bottoms})
+            std::sort(edges->begin(), edges->end());
+    }
+
+    /// The frames other than `index` that the frame of `edges` may connect to, in ascending order.
+    const std::vector<qsizetype> &of(qsizetype index, const Edges &edges)
+    {
+        m_found.clear();
+        if (std::isfinite(m_reach)) {
+            collect(m_rights, edges.left);
+            collect(m_bottoms, edges.top);
+            collect(m_lefts, edges.right);
+            collect(m_tops, edges.bottom);
+        }
+        std::sort(m_found.begin(), m_found.end());
+        m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
+        m_found.erase(std::remove(m_found.begin(), m_found.end(), index), m_found.end());
+        return m_found;
+    }
+
+private:
+    struct Entry
+    {
+        double value;
+        qsizetype index;
+        bool operator<(const Entry &other) const
+        {
+            return value < other.value || (value == other.value && index < other.index);
+        }
+    };
+
+    // A side that is not finite is at no finite distance from any other: it never connects.
+    static void add(std::vector<Entry> &edges, double value, qsizetype index)
+    {
+        if (std::isfinite(value))
+            edges.push_back({value, index});
+    }
+
+    void collect(const std::vector<Entry> &edges, double around)
+    {
+        if (!std::isfinite(around))
+            return;
+        auto it = std::lower_bound(edges.begin(), edges.end(), Entry{around - m_reach, -1});
+        for (; it != edges.end() && it->value <= around + m_reach; ++it)
+            m_found.push_back(it->index);
+    }
+
+    double m_reach;
+    std::vector<Entry> m_lefts, m_tops, m_rights, m_bottoms;
+    std::vector<qsizetype> m_found;
+};
 
 } // namespace
 
@@ -135,12 +209,13 @@ void findConnectionsForTemplateLayout(TemplateLayout &layout, double defaultGapD
     const double maxGapDistance =
         lessMaxDetection ? truncateValue(*distance + 0.5, 1) : truncateValue(*distance, 1);
     const QList<LayoutFramePtr> &frames = layout.arrayFrames();
+    // The pairs are visited in the order of the full comparison (a side already connected is
+    // not connected again); only pairs that cannot connect are left out.
+    ConnectionCandidates candidates(frames, maxGapDistance);
     for (qsizetype i = 0; i < frames.size(); ++i) {
         LayoutFrame &frame = *frames.at(i);
         qint64 frameBits = frame.connections();
-        for (qsizetype j = 0; j < frames.size(); ++j) {
-            if (j == i)
-                continue;
+        for (const qsizetype j : candidates.of(i, edgesOf(frame.frame()))) {
             LayoutFrame &other = *frames.at(j);
             qint64 otherBits = other.connections();
             getConnectionBitmaskForFrame(frame.frame(), frameBits, other.frame(), otherBits,
@@ -158,20 +233,19 @@ void findConnectionsForDesignerTemplateLayout(TemplateLayout &layout, double def
     const QList<LayoutFramePtr> &frames = layout.arrayFrames();
     if (frames.size() < 2)
         return;
-    bool allZero = true;
+    // A frame with connections recorded makes it no layout of zero gaps; otherwise it is one
+    // when some pair of frames touches (and not two full-bleed pages meeting at the fold).
+    bool allZero = std::all_of(frames.cbegin(), frames.cend(), [](const LayoutFramePtr &frame) {
+        return frame->connections() == LayoutFrame::NoConnectionRecorded;
+    });
     bool anyTouch = false;
-    for (qsizetype i = 0; i < frames.size(); ++i) {
-        for (qsizetype j = 0; j < frames.size(); ++j) {
-            if (j == i)
-                continue;
-            const LayoutFrame &frame = *frames.at(i);
+    std::optional<ConnectionCandidates> candidates;
+    if (allZero)
+        candidates.emplace(frames, 0.0);
+    for (qsizetype i = 0; allZero && i < frames.size(); ++i) {
+        const LayoutFrame &frame = *frames.at(i);
+        for (const qsizetype j : candidates->of(i, edgesOf(frame.frame()))) {
             const LayoutFrame &other = *frames.at(j);
-            const bool neverConnected = frame.connections() == LayoutFrame::NoConnectionRecorded
-                                        && other.connections() == LayoutFrame::NoConnectionRecorded;
-            if (!neverConnected || !allZero) {
-                allZero = false;
-                continue;
-            }
             qint64 frameBits = LayoutFrame::NoConnectionRecorded;
             qint64 otherBits = LayoutFrame::NoConnectionRecorded;
             if (!getConnectionBitmaskForFrame(frame.frame(), frameBits, other.frame(), otherBits,

@@ -1,7 +1,10 @@
 #include "TemplateTranslationUtilities.h"
 
+#include "LayoutBounds.h"
+
 #include <foundation/Utilities.h>
 #include <platform/Assert.h>
+#include <platform/Log.h>
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -171,7 +174,11 @@ void TemplateTranslationUtilities::translateTemplateLayout(
     Q_UNUSED(dpi);
     FV_ASSERT(!(outputSize.width() == 0.0 && outputSize.height() == 0.0),
               QStringLiteral("output size should not be zero"));
-    if (!layout) {
+    // The fit divides by the template's width: a layout without a size has no fit.
+    if (layout && !LayoutBounds::isUsableSpreadSize(layout->spreadSize()))
+        FV_LOG(QStringLiteral("The layout %1 is not fitted: its spread size %2 is not usable")
+                   .arg(layout->uniqueKey(), LayoutBounds::describe(layout->spreadSize())));
+    if (!layout || !LayoutBounds::isUsableSpreadSize(layout->spreadSize())) {
         if (completionBlock)
             completionBlock(nullptr, nullptr);
         return;
@@ -308,6 +315,15 @@ TemplateLayoutPtr TemplateTranslationUtilities::createOriginalTemplateLayoutFrom
     Q_UNUSED(innerBleedWidth);
     if (!translated)
         return nullptr;
+    // Both widths divide: sizes out of bounds give no layout.
+    if (!LayoutBounds::isUsableSpreadSize(translated->spreadSize())
+        || !LayoutBounds::isUsableSpreadSize(templateSize)) {
+        FV_LOG(QStringLiteral("The layout %1 is not taken back to its template: the sizes %2 and "
+                              "%3 are not both usable")
+                   .arg(translated->uniqueKey(), LayoutBounds::describe(translated->spreadSize()),
+                        LayoutBounds::describe(templateSize)));
+        return nullptr;
+    }
     TemplateLayoutPtr result = TemplateLayout::initWithTemplate(*translated);
     result->setSpreadSize(templateSize);
 

@@ -62,7 +62,8 @@ bool isDistanceTouchingEdge(double distance);
 /// Fits `layout` (template units) to the output spread and calls `completionBlock` with the
 /// fitted layout (the visible spread, `spreadSize` (Sw, Sh)) and the layout with bleed (the
 /// whole output page, `spreadSize` (W, H)) before returning. Both are new copies; `layout` is
-/// not changed. A null layout gives (null, null); a null block is not called.
+/// not changed. A null layout, or one whose spread size is out of LayoutBounds (the fit
+/// divides by it), gives (null, null); a null block is not called.
 /// `edgeMargins`: the library's margins (the largest counts); std::nullopt means a margin of
 /// 1.0, an empty list or a layout without a physical width turns the margin rule off. `dpi`
 /// takes no part in the computation. A zero output size is a broken invariant.
@@ -81,7 +82,7 @@ LayoutFramePtr createLayoutFrameForOutput(const LayoutFrame &frame,
                                           const QSizeF &outputSpreadSize, double innerBleed);
 /// A fitted layout taken back into template units of `templateSize`. Bleed flags are kept,
 /// inner bleed is not taken back. Bleed sizes and inner bleed width are not used. Null for a
-/// null layout.
+/// null layout, and when the fitted size or `templateSize` is out of LayoutBounds.
 TemplateLayoutPtr createOriginalTemplateLayoutFromTranslated(const TemplateLayoutPtr &translated,
                                                              const QSizeF &templateSize,
                                                              PageSide pageSide,

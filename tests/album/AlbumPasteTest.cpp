@@ -1,5 +1,7 @@
 #include "PlacedAlbumTest.h"
 
+#include <clipboard/PasteboardBounds.h>
+
 #include <cmath>
 #include <limits>
 
@@ -247,6 +249,24 @@ TEST_F(AlbumPasteTest, TextRescaleIsSkippedForMeasuresThatAreNotFiniteAndPositiv
     album().pasteboardContainerAddedToTimelineBetweenIndexes(*copy, {.left = 1, .right = 2}, false,
                                                              false);
     EXPECT_EQ(album().spreadAtIndex(1)->textFrames().first()->textFontSize(), 18.0);
+}
+
+TEST_F(AlbumPasteTest, ACopiedSpreadWithAnInfiniteOrUnboundedFrameIsNoPayload)
+{
+    place({2});
+    const SpreadElementPtr spread = album().spreadAtIndex(0);
+    spread->setTextFrames({textFrame(QStringLiteral("t"), 1)});
+    ASSERT_NE(copiedSpreads(document, {0}), nullptr);
+    const DVTextFramePtr text = spread->textFrames().first();
+    for (const QRectF &frame : {QRectF(1e308, 1e308, 1e308, 1e308), QRectF(0, 0, 2e5, 50),
+                                QRectF(0, 0, -10, 50)}) {
+        SCOPED_TRACE(frame.width());
+        text->setFrame(frame);
+        EXPECT_EQ(copiedSpreads(document, {0}), nullptr);
+    }
+    text->setFrame(QRectF(0, 0, 100, 50));
+    text->setText(QString(PasteboardBounds::kMaxTextLength + 1, u'x'));
+    EXPECT_EQ(copiedSpreads(document, {0}), nullptr);
 }
 
 TEST_F(AlbumPasteTest, FirstPastedSpreadInAnEmptyAlbumSetsASinglePageFirstSpread)

@@ -255,7 +255,9 @@ TEST(SpreadElementTest, CustomFlagReadsTheLayoutTypeWhenThereIsALayout)
     const SpreadElementPtr spread = SpreadElement::createWithDocument(&document);
     spread->setCustom(true);
     EXPECT_TRUE(spread->isCustom());
-    spread->setOriginalLayout(std::make_shared<TemplateLayout>());
+    const auto layout = std::make_shared<TemplateLayout>();
+    layout->setSpreadSize(QSizeF(2400, 1200));
+    spread->setOriginalLayout(layout);
     spread->translateLayout(spread->originalLayout());
     ASSERT_NE(spread->layout(), nullptr);
     EXPECT_FALSE(spread->isCustom()) << "an ordinary layout decides, whatever the stored flag";

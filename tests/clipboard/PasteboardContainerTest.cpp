@@ -1,6 +1,7 @@
 #include "ClipboardFixtures.h"
 
 #include <clipboard/NamedPasteboard.h>
+#include <clipboard/PasteboardBounds.h>
 #include <clipboard/PasteboardContainer.h>
 
 #include "TestEnvironment.h"
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 constexpr double kSinglePrecisionTenth = 0.10000000149011612;
@@ -20,6 +24,7 @@ TemplateLayoutPtr testLayout()
     auto layout = std::make_shared<TemplateLayout>();
     layout->setUniqueKey(QStringLiteral("Classic---12"));
     layout->setLibraryName(QStringLiteral("Classic"));
+    layout->setSpreadSize(QSizeF(3600, 1200));
     auto frame = std::make_shared<LayoutFrame>();
     frame->setFrame(QRectF(10, 20, 300, 200));
     layout->setArrayFrames({frame});
@@ -634,4 +639,143 @@ TEST(PasteboardContainerTest, PayloadOfAnotherInstanceArrivesThroughTheSystemCli
     EXPECT_EQ(PasteboardContainer::containerFromPasteboard(), nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("from another process")));
     board->clearContents();
+}
+
+namespace {
+
+DesignerPasteboardItemPtr designerItemOf(const PasteboardContainer &container)
+{
+    return std::dynamic_pointer_cast<DesignerPasteboardItem>(container.imageElements().first());
+}
+
+TextPasteboardItemPtr textItemOf(const PasteboardContainer &container)
+{
+    return std::dynamic_pointer_cast<TextPasteboardItem>(container.imageElements().last());
+}
+
+// The decode of the container once `change` has been made to it: the error's text, empty when
+// the container decodes.
+QString decodeProblem(PasteboardContainerPtr container,
+                      const std::function<void(PasteboardContainer &)> &change)
+{
+    change(*container);
+    FVError error;
+    const PasteboardContainerPtr decoded =
+        PasteboardContainer::containerFromArchivedData(container->archivedData(), &error);
+    if (decoded)
+        return QString();
+    return error.message.isEmpty() ? QStringLiteral("(no message)") : error.message;
+}
+
+} // namespace
+
+TEST(PasteboardContainerTest, TheCopyOfAFrameOf1e308IsRefusedNamingTheFrame)
+{
+    FVError error;
+    const PasteboardContainerPtr container = PasteboardContainer::containerFromArchivedData(
+        testFixture("clipboard/designer-paste-payload-frame-1e308-pastes-infinite-frame.bplist"),
+        &error);
+    EXPECT_EQ(container, nullptr);
+    EXPECT_TRUE(error.message.contains(QLatin1String("designer item"))) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(QLatin1String("inf"))) << error.message.toStdString();
+}
+
+TEST(PasteboardContainerTest, NumbersOutsideTheirBoundsFailTheDecodeNamingTheInput)
+{
+    static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+    using Change = std::function<void(PasteboardContainer &)>;
+    const auto frameOfDesignerItem = [](QRectF frame) -> Change {
+        return [frame](PasteboardContainer &c) { designerItemOf(c)->setFrame(frame); };
+    };
+    const struct
+    {
+        const char *name;
+        bool spreads;
+        Change change;
+        const char *named;
+    } cases[] = {
+        {"frame of 1e308", false, frameOfDesignerItem({1e308, 1e308, 1e308, 1e308}), "designer item"},
+        {"NaN width", false, frameOfDesignerItem({0, 0, nan, 100}), "designer item"},
+        {"zero width", false, frameOfDesignerItem({0, 0, 0, 100}), "designer item"},
+        {"negative height", false, frameOfDesignerItem({0, 0, 100, -5}), "designer item"},
+        {"beyond the bound", false, frameOfDesignerItem({150000, 0, 100, 100}), "designer item"},
+        {"NaN zoom", false, [](PasteboardContainer &c) { designerItemOf(c)->setZoomScale(nan); },
+         "zoomScaleOffset"},
+        {"10 MB of text", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setText(QString(10'000'000, QChar(u'x'))); },
+         "characters"},
+        {"text frame of NaN", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setFrame({nan, 0, 10, 10}); }, "text item"},
+        {"NaN font size", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setTextFontSize(nan); }, "textFontSize"},
+        {"negative font size", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setTextFontSize(-12); }, "textFontSize"},
+        {"infinite source width", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setSpreadWidth(inf); }, "spreadWidth"},
+        {"negative resolution", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setSpreadDpi(-300); }, "spreadDpi"},
+        {"selection box of 1e30", false,
+         [](PasteboardContainer &c) { c.setSelectionBoundingBox({0, 0, 1e30, 1e30}); },
+         "selection box"},
+        {"NaN gap", false, [](PasteboardContainer &c) { c.setDesignerSpreadGap(nan); },
+         "designerSpreadGap"},
+        {"infinite ratio", false, [](PasteboardContainer &c) { c.setProjectAlbumRatio(inf); },
+         "projectAlbumRatio"},
+        {"layout frame of NaN", true,
+         [](PasteboardContainer &c) {
+             c.spreadElements().first()->originalLayout()->arrayFrames().first()->setFrame(
+                 {nan, nan, nan, nan});
+         },
+         "originalLayout"},
+        {"layout of zero width", true,
+         [](PasteboardContainer &c) {
+             c.spreadElements().first()->originalLayout()->setSpreadSize({0, 1200});
+         },
+         "originalLayout"},
+        {"spread of NaN width", true,
+         [](PasteboardContainer &c) { c.spreadElements().first()->setSpreadWidth(nan); },
+         "spreadWidth"},
+        {"infinite gap", true,
+         [](PasteboardContainer &c) {
+             c.spreadElements().first()->setTemplateLayoutGapDistance(inf);
+         },
+         "templateLayoutGapDistance"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString problem = decodeProblem(c.spreads ? spreadsListCopy() : designerCopy(), c.change);
+        EXPECT_TRUE(problem.contains(QLatin1String(c.named))) << problem.toStdString();
+    }
+}
+
+TEST(PasteboardContainerTest, ValuesAtTheirBoundsDecode)
+{
+    using PasteboardBounds::kMaxTextLength;
+    const struct
+    {
+        const char *name;
+        bool spreads;
+        std::function<void(PasteboardContainer &)> change;
+    } cases[] = {
+        {"nothing selected", false,
+         [](PasteboardContainer &c) {
+             // A copy of nothing: no items and the box of the largest extent.
+             c.setImageElements({});
+             c.setSelectionBoundingBox({2147483647, 2147483647, 2147483647, 2147483647});
+         }},
+        {"longest text", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setText(QString(kMaxTextLength, u'x')); }},
+        {"text frame not measured yet", false,
+         [](PasteboardContainer &c) { textItemOf(c)->setFrame({10, 10, 0, 0}); }},
+        {"frame at the bound", false,
+         [](PasteboardContainer &c) { designerItemOf(c)->setFrame({-50000, 0, 150000, 100}); }},
+        {"album without a size", false, [](PasteboardContainer &c) { c.setProjectAlbumRatio(0); }},
+        {"spreads list copy", true, [](PasteboardContainer &) {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeProblem(c.spreads ? spreadsListCopy() : designerCopy(), c.change),
+                  QString());
+    }
 }

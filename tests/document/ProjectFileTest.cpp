@@ -13,6 +13,7 @@
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
+#include <templates/LayoutBounds.h>
 #include <templates/TemplateLayout.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
@@ -488,6 +489,70 @@ TEST_F(ProjectFileTest, TheFuzzingReproducersReadAndWriteAgain)
         ASSERT_TRUE(root);
         EXPECT_EQ((*root)["resources"]["categories"], tree["resources"]["categories"]);
     }
+}
+
+TEST_F(ProjectFileTest, LayoutsOutOfBoundsAreRefusedByTheSchemaAndLeftOutByTheReader)
+{
+    const json good = json::parse(
+        testFixture(QStringLiteral("project/project-text-frames-at-exit-leak.json")).toStdString());
+    const QString version = QString::fromStdString(good["generator"]["file_format_version"]);
+    ASSERT_TRUE(FVProjectDocument::checkUAFSchemaOfTree(good, version));
+    const auto size = [](double width, double height) {
+        return json{{"width", width}, {"height", height}};
+    };
+    const struct
+    {
+        const char *name;
+        const char *key; // of the first spread's layout
+        json value;
+    } cases[] = {
+        {"zero width", "template_size", size(0, 1365)},
+        {"width -1", "template_size", size(-1, 1365)},
+        {"width 1e-300", "template_size", size(1e-300, 1365)},
+        {"width 1e308", "template_size", size(1e308, 1365)},
+        {"no height", "template_size", json{{"width", 2048.0}}},
+        {"negative physical width", "physical_template_size", size(-12, 8)},
+        {"frame of 1e308", "frame", json{{"x", 1e308}, {"y", 1e308}, {"width", 1e308}, {"height", 1e308}}},
+        {"frame a million units off", "frame", json{{"x", -1e6}}},
+        {"frame of negative width", "frame", json{{"width", -999.0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        json tree = good;
+        json &layout = tree["album"]["spreads"][0]["layout"];
+        if (std::string(c.key) == "frame")
+            layout["layout_frames"][0].update(c.value);
+        else
+            layout[c.key] = c.value;
+        EXPECT_FALSE(FVProjectDocument::checkUAFSchemaOfTree(tree, version));
+
+        // Read past the schema (as the reader of a file that passed it would): the layout is
+        // left out, nothing infinite reaches the album, and the project saves again.
+        FVProjectDocument read;
+        FVError error;
+        ASSERT_TRUE(read.deserializeProject(tree, &read, &error)) << error.message.toStdString();
+        const QList<SpreadElementPtr> spreads = read.albumManager()->arrayPrintSpreads();
+        ASSERT_FALSE(spreads.isEmpty());
+        for (const SpreadElementPtr &spread : spreads) {
+            for (const TemplateLayoutPtr &l : {spread->layout(), spread->originalLayout()}) {
+                if (l) {
+                    EXPECT_EQ(LayoutBounds::layoutProblem(*l), QString());
+                }
+            }
+        }
+        EXPECT_TRUE(read.archiveProjectToUAF(&error)) << error.message.toStdString();
+    }
+
+    // The user's road: the file is refused with the alert for damaged projects.
+    json tree = good;
+    tree["album"]["spreads"][0]["layout"]["template_size"] = size(0, 1365);
+    writeFile(filePath(QStringLiteral("zero.fvproj")), containerOf(tree));
+    alerts.alerts.clear();
+    FVProjectDocument target;
+    EXPECT_FALSE(open(target, filePath(QStringLiteral("zero.fvproj"))));
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    EXPECT_EQ(alerts.alerts.at(0).messageText,
+              localized("ProjectCouldNotBeOpenedTitle").arg(QStringLiteral("zero.fvproj")));
 }
 
 // Photos as the import builds them (a square one is landscape there), laid out from the

@@ -202,14 +202,19 @@ TEST_F(LayoutNodeTest, MissingKeysTakeTheNodesDefaults)
     EXPECT_EQ(
         passes.readers().templateLayoutDeserializer(passes.read, nullptr)->deserializedObject(),
         nullptr);
-    const TemplateLayoutPtr back = read(json{{"layout_frames", json::array({json::object()})}});
+    // Without its size a layout cannot be fitted: it is left out.
+    EXPECT_EQ(read(json{{"layout_frames", json::array({json::object()})}}), nullptr);
+    const TemplateLayoutPtr back =
+        read(json{{"template_size", {{"width", 2048}, {"height", 1365}}},
+                  {"layout_frames", json::array({json::object()})}});
+    ASSERT_TRUE(back);
     ASSERT_EQ(back->arrayFrames().size(), 1);
     const LayoutFramePtr frame = back->arrayFrames().first();
     EXPECT_EQ(frame->connections(), 0);
     EXPECT_TRUE(frame->frameID().isNull());
     EXPECT_EQ(frame->frame(), QRectF());
     EXPECT_EQ(back->type(), 0);
-    EXPECT_EQ(back->spreadSize(), QSizeF(0, 0));
+    EXPECT_EQ(back->physicalSpreadSize(), QSizeF(0, 0));
     EXPECT_FALSE(back->matIds().has_value());
     EXPECT_TRUE(back->libraryName().isNull());
     EXPECT_EQ(back->backgroundFrameAlignment(), 0);

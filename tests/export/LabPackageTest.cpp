@@ -2,6 +2,7 @@
 // steps, the stored archive read back by unzip, hostile names, cancel and failures.
 #include "ExportProjectFixture.h"
 #include "ExportTestSupport.h"
+#include <RecordingAlertService.h>
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
@@ -9,7 +10,10 @@
 #include <export/AlbumExportPackagesManager.h>
 #include <export/AlbumExporter.h>
 #include <export/AlbumPackageFileType.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
 #include <images/ImagesManager.h>
+#include <platform/FileWriting.h>
 #include <render/RenderImageLibrary.h>
 
 #include <QDir>
@@ -63,6 +67,7 @@ public:
     {
         ++failures;
         failureMessage = error.message;
+        failure = error;
     }
     void copyingImagesProgressDidChange(double progress) override
     {
@@ -77,6 +82,7 @@ public:
     int finished = 0;
     int failures = 0;
     QString failureMessage;
+    FVError failure;
     QList<double> copyProgress;
     QList<double> packingProgress;
 };
@@ -303,6 +309,47 @@ TEST(LabPackageTest, AnArchiveThatCannotBeWrittenReportsARenderFailure)
     EXPECT_TRUE(run.exporter->packageArchivePath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(temporary));
     QDir(QFileInfo(temporary).absolutePath()).removeRecursively();
+}
+
+TEST(LabPackageTest, AFullTemporaryFolderIsToldAsItsOwnAndNotAsTheExportFolders)
+{
+    LabRun run(QStringLiteral("prints"));
+    run.exporter->preparePackageOperatioQueueIfNeeded();
+    const QString temporary = run.exporter->packageExportedFolder();
+    ASSERT_FALSE(temporary.isEmpty());
+    const QString work = QFileInfo(temporary).absolutePath();
+    {
+        // The temporary folder's disk is full; the export folder's has room.
+        struct FullTemporaryDisk
+        {
+            explicit FullTemporaryDisk(const QString &work)
+            {
+                FileWriting::setVolumeSizeQuery([work](const QString &folder, FVError *) {
+                    const qint64 total = qint64(500) * 1000 * 1000 * 1000;
+                    return std::optional<std::pair<qint64, qint64>>(
+                        std::make_pair(total, folder.startsWith(work) ? qint64(0) : total / 2));
+                });
+            }
+            ~FullTemporaryDisk() { FileWriting::setVolumeSizeQuery({}); }
+        } full(work);
+        run.exporter->startExporting();
+    }
+    ASSERT_GE(run.delegate.failures, 1);
+    EXPECT_TRUE(run.exporter->exportFailedNotEnoughFreeDiskSpace);
+    const FVError &error = run.delegate.failure;
+    EXPECT_TRUE(error.message.contains(work)) << error.message.toStdString();
+    EXPECT_TRUE(error.message.contains(FileWriting::diskName(work))) << error.message.toStdString();
+
+    // What the export window shows of it: the temporary folder, not the export folder's disk.
+    RecordingAlertService alerts;
+    const QString exportFolder = run.project.output.path();
+    Utilities::displayExportFailedAlert(exportFolder, error);
+    ASSERT_EQ(alerts.alerts.size(), 1);
+    const QString text = alerts.alerts.first().informativeText;
+    EXPECT_NE(text, localized("ExportWriteFailedDiskFull").arg(exportFolder,
+                                                               FileWriting::diskName(exportFolder)));
+    EXPECT_TRUE(text.contains(work)) << text.toStdString();
+    QDir(work).removeRecursively();
 }
 
 // The shipped descriptions against the shipped catalogue: every product's package is built.

@@ -42,6 +42,7 @@ TEST(JSONSchemaSubsetTest, VerdictsMatchTheFullValidator)
             "unit": {"oneOf": [{"type": "null"}, {"type": "string", "enum": ["in", "cm"]}]},
             "both": {"oneOf": [{"type": "number"}, {"type": "integer"}]},
             "frames": {"type": "array", "minItems": 1, "items": {"type": "number", "minimum": 0}},
+            "width": {"type": "number", "minimum": 1, "maximum": 100000},
             "version": {"const": "1.0.2"},
             "nested": {"$ref": "#/definitions/list"},
             "never": false,
@@ -70,6 +71,11 @@ TEST(JSONSchemaSubsetTest, VerdictsMatchTheFullValidator)
         {"frames", R"({"frames": [0, 2.5]})", Verdict::Valid},
         {"no frames", R"({"frames": []})", Verdict::Invalid},
         {"a negative frame", R"({"frames": [1, -0.5]})", Verdict::Invalid},
+        {"width at its bounds", R"({"width": 100000})", Verdict::Valid},
+        {"width at its lower bound", R"({"width": 1.0})", Verdict::Valid},
+        {"width above its maximum", R"({"width": 1e308})", Verdict::Invalid},
+        {"width just above its maximum", R"({"width": 100000.5})", Verdict::Invalid},
+        {"width below its minimum", R"({"width": 1e-300})", Verdict::Invalid},
         {"the constant", R"({"version": "1.0.2"})", Verdict::Valid},
         {"another constant", R"({"version": "1.0.1"})", Verdict::Invalid},
         {"a list of lists", R"({"nested": [[], null, [[null]]]})", Verdict::Valid},
@@ -116,6 +122,7 @@ TEST(JSONSchemaSubsetTest, SchemasBeyondItsKeywordsAreNotCompiled)
             "definitions": {"a": {"$ref": "#/definitions/b"}, "b": {"$ref": "#/definitions/a"}}})",
         R"({"type": "decimal"})",
         R"({"minimum": "0"})",
+        R"({"maximum": null})",
         R"("not a schema")",
     };
     for (const char *text : schemas) {

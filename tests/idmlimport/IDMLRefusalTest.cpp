@@ -62,16 +62,20 @@ TEST(IDMLRefusalTest, TheReportedPackagesAreRefusedNamingTheirSpreadPart)
     {
         const char *fixture;
         const char *reason;
+        const char *part = "Spreads/Spread_sp0.xml";
     };
     const Case cases[] = {
         {"idml/idml-frame-connections-quadratic-8000-rectangles_A.idml", "frames in one spread"},
         {"idml/idml-itemtransform-1e308-frames-reach-library_A.idml", "not finite"},
+        {"idml/idml-itemtransform-scale-1e300-reaches-library.idml", "lies far outside its page",
+         "Spreads/Spread_s0.xml"},
+        {"idml/idml-part-nested-250-deep-called-not-well-formed.idml",
+         "nests its elements more than 256 deep", "Spreads/Spread_s0.xml"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
         const QString message = refusalOf(testFixturePath(QString::fromLatin1(c.fixture)));
-        EXPECT_TRUE(message.contains(QStringLiteral("Spreads/Spread_sp0.xml")))
-            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromLatin1(c.part))) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromLatin1(c.reason))) << message.toStdString();
     }
 }
@@ -123,6 +127,10 @@ TEST(IDMLRefusalTest, FramesThatAreNotFiniteOrLieFarOffThePageAreRefused)
          {"0 0", "0 200", "1.5e308 200", "1.5e308 0"},
          true},
         {"far away, though finite", "1 0 0 1 9e7 0", box, true},
+        {"scaled three times", "3 0 0 3 10 20", box, false},
+        {"mirrored", "-1 0 0 1 400 20", box, false},
+        {"a scale of 1e300", "1e300 0 0 1 0 0", box, true},
+        {"a height scale of 1e300", "1 0 0 1e300 0 0", box, true},
         {"far away the other way", "1 0 0 1 0 -9e7", box, true},
     };
     for (const Case &c : cases) {
@@ -164,6 +172,45 @@ TEST(IDMLRefusalTest, APartThatDoesNotParseFailsWithItsName)
         EXPECT_TRUE(message.contains(QString::fromLatin1(part))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("not well-formed"))) << message.toStdString();
     }
+}
+
+TEST(IDMLRefusalTest, APartNestedTooDeepIsCalledSoAndOneWithinTheLimitReads)
+{
+    for (const int depth : {200, 300, 1000}) {
+        SCOPED_TRACE(depth);
+        QByteArray part = "<?xml version=\"1.0\"?><idPkg:Spread xmlns:idPkg=\"http://ns.adobe.com/"
+                          "AdobeInDesign/idml/1.0/packaging\"><Spread Self=\"s1\">";
+        for (int i = 0; i < depth; ++i)
+            part += "<Group Self=\"g" + QByteArray::number(i) + "\">";
+        for (int i = 0; i < depth; ++i)
+            part += "</Group>";
+        part += "</Spread></idPkg:Spread>";
+        Package package;
+        package.spreads = {
+            IDMLTest::onePageSpread({Frame::box(QStringLiteral("a"), 0, 0, 100, 100)})};
+        package.rawParts.insert(QStringLiteral("Spreads/Spread_s1.xml"), part);
+        QTemporaryDir folder;
+        const QString message = refusalOf(writtenPackage(folder, package));
+        if (depth < 250) {
+            EXPECT_FALSE(message.contains(QStringLiteral("deep"))) << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("not well-formed"))) << message.toStdString();
+        } else {
+            EXPECT_TRUE(message.contains(QStringLiteral("Spreads/Spread_s1.xml")))
+                << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("nests its elements more than 256 deep")))
+                << message.toStdString();
+            EXPECT_FALSE(message.contains(QStringLiteral("not well-formed"))) << message.toStdString();
+        }
+    }
+    // Deep but well-formed parts of other kinds are called too deep as well.
+    Package package;
+    package.spreads = {IDMLTest::onePageSpread({Frame::box(QStringLiteral("a"), 0, 0, 100, 100)})};
+    package.rawParts.insert(QStringLiteral("Resources/Styles.xml"),
+                            QByteArray("<a>").repeated(300) + QByteArray("</a>").repeated(300));
+    QTemporaryDir folder;
+    const QString message = refusalOf(writtenPackage(folder, package));
+    EXPECT_TRUE(message.contains(QStringLiteral("\"Resources/Styles.xml\" nests")))
+        << message.toStdString();
 }
 
 TEST(IDMLRefusalTest, ALibraryWithoutTemplatesIsNoSuccess)

@@ -21,6 +21,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -461,4 +464,44 @@ TEST(DBLibraryWrapperCustomTemplateRulesTest, CustomListsGoInFront)
               (LayoutList{c, a, b}));
     EXPECT_EQ(DBLibraryWrapper::addCustomTemplates(OptionalLayoutList(), LayoutList{a}),
               (LayoutList{a}));
+}
+
+TEST_F(DBLibraryWrapperCustomTemplatesTest, TemplatesOfUnusableGeometryAreNeitherSavedNorLoaded)
+{
+    const double nan = std::nan("");
+    const struct
+    {
+        const char *name;
+        std::function<void(TemplateLayout &)> spoil;
+    } cases[] = {
+        {"frame of 1e308",
+         [](TemplateLayout &l) { l.arrayFrames().first()->setFrame({1e308, 1e308, 1e308, 1e308}); }},
+        {"NaN frame", [nan](TemplateLayout &l) { l.arrayFrames().first()->setFrame({nan, 0, 10, 10}); }},
+        {"zero width", [](TemplateLayout &l) { l.setSpreadSize({0, 1024}); }},
+        {"negative million-unit frame",
+         [](TemplateLayout &l) { l.arrayFrames().first()->setFrame({-1e6, -1e6, 10, 10}); }},
+    };
+    int number = 10;
+    int written = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemplateLayoutPtr layout = customLayout("Search", ++number, "h h ");
+        c.spoil(*layout);
+        LogCapture log;
+        EXPECT_FALSE(index.saveCustomTemplateLayout(layout));
+        EXPECT_FALSE(QFileInfo::exists(customFile(layout)));
+        EXPECT_TRUE(log.contains(QStringLiteral("did not save custom template")));
+        // A file written by something else is not loaded (JSON cannot hold every case).
+        if (writeDocument(customFolder() + QStringLiteral("/%1.json").arg(number), *layout))
+            ++written;
+    }
+    EXPECT_GE(written, 2);
+    const TemplateLayoutPtr good = customLayout("Search", 1, "h ");
+    ASSERT_TRUE(index.saveCustomTemplateLayout(good));
+
+    LogCapture log;
+    DBLibraryWrapper loaded;
+    loaded.updateWithLibraryWithNames({"Search"}, true);
+    EXPECT_EQ(customKeysOf(loaded.customTemplates()), QStringList{good->uniqueKey()});
+    EXPECT_TRUE(log.contains(QStringLiteral("was left out")));
 }

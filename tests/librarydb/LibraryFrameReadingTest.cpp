@@ -7,6 +7,7 @@
 #include <foundation/FVJSON.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <platform/KeyedArchive.h>
+#include <templates/LayoutBounds.h>
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateLibrary.h>
 
@@ -147,8 +148,8 @@ TEST_F(LibraryFrameReadingTest, FramePropertiesReadAsTheJsonTreeHoldsThem)
          R"("list":[{"FrameConnection":3}],"frameID":"outer"})",
          frameReading({}, 0, QStringLiteral("outer"))},
         {"escaped key", R"({"bou\u006eds":"{{1, 2}, {3, 4}}"})", frameReading({1, 2, 3, 4})},
-        {"escaped rectangle", R"({"bounds":"{{1\u002c 2}, {-.5e1, 4.}}"})",
-         frameReading({1, 2, -5, 4})},
+        {"escaped rectangle", R"({"bounds":"{{1\u002c -.5e1}, {2, 4.}}"})",
+         frameReading({1, -5, 2, 4})},
         {"digits outside ASCII", "{\"bounds\":\"{{\xd9\xa1, 2}, {3\xc2\xa0" "4}, {5, 6}}\"}",
          frameReading({2, 3, 4, 5})},
         {"not UTF-8, read as its text", "{\"bounds\":\"{{1, 2}, {3, 4}}\",\"x\":\"\xff\"}",
@@ -308,6 +309,43 @@ TEST_F(LibraryFrameReadingTest, FramesStoredInAnyOrderReadAsSorted)
         if (c.logsFramesWithoutTemplate) {
             EXPECT_TRUE(log.contains("has 2 frames without a template"));
         }
+    }
+}
+
+TEST_F(LibraryFrameReadingTest, TemplatesOfUnusableFramesAreLeftOut)
+{
+    const QByteArray bytes = libraryBytes(LibraryDescriptionBuilder()
+                                              .addSpreadTemplate(framedTemplate(1, 2))
+                                              .addSpreadTemplate(framedTemplate(2, 2))
+                                              .addSpreadTemplate(framedTemplate(3, 2)));
+    const char *const spoiled[] = {
+        R"({"bounds":"{{1e308, 1e308}, {1e308, 1e308}}"})",
+        R"({"bounds":"{{10, 10}, {-80, 500}}"})",
+        R"({"bounds":"{{6.8e301, 0}, {80, 500}}"})",
+    };
+    for (const char *properties : spoiled) {
+        SCOPED_TRACE(properties);
+        const QByteArray library = changed(bytes, [properties](sqlite3 *db) {
+            sqlite3_stmt *statement = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db,
+                                         "UPDATE contents SET properties = ? WHERE template_id = "
+                                         "(SELECT id FROM templates WHERE number = 2) AND "
+                                         "order_number = 1",
+                                         -1, &statement, nullptr),
+                      SQLITE_OK);
+            sqlite3_bind_text(statement, 1, properties, -1, SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+            sqlite3_finalize(statement);
+        });
+        LogCapture log;
+        const LibraryReadResult result = read(library);
+        ASSERT_EQ(result.spreadbaseTemplates.size(), 2);
+        EXPECT_EQ(result.insertTemplates.size(), 2) << "nothing of it reaches the index";
+        for (const TemplateRecord &record : result.spreadbaseTemplates) {
+            EXPECT_EQ(LayoutBounds::layoutProblem(*record.templateLayout), QString());
+            EXPECT_NE(record.templateLayout->arrayFrames().at(1)->frame().y(), 42.0);
+        }
+        EXPECT_TRUE(log.contains(QStringLiteral("was left out: its frame 2")));
     }
 }
 

@@ -1,7 +1,14 @@
 #include <templates/TemplateLayout.h>
 #include <templates/TemplateTranslationUtilities.h>
 
+#include <foundation/Utilities.h>
+
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace TTU = TemplateTranslationUtilities;
 
@@ -427,4 +434,131 @@ TEST(FrameConnectionsTest, ConnectionChecksMisalignmentAndBoxes)
     EXPECT_EQ(box.y(), 5.0);
     EXPECT_EQ(box.width(), 230.0);
     EXPECT_EQ(box.height(), 70.0);
+}
+
+namespace {
+
+// The full comparison of every ordered pair, as the connections were first found.
+void connectionsOfEveryPair(TemplateLayout &layout, double maxGapDistance, bool lessMaxDetection)
+{
+    const QList<LayoutFramePtr> &frames = layout.arrayFrames();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        qint64 frameBits = frames.at(i)->connections();
+        for (qsizetype j = 0; j < frames.size(); ++j) {
+            if (j == i)
+                continue;
+            qint64 otherBits = frames.at(j)->connections();
+            TTU::getConnectionBitmaskForFrame(frames.at(i)->frame(), frameBits,
+                                              frames.at(j)->frame(), otherBits, maxGapDistance,
+                                              lessMaxDetection);
+            frames.at(j)->setConnections(otherBits);
+        }
+        frames.at(i)->setConnections(frameBits);
+    }
+}
+
+// Frames on a coarse grid of edges, so that many edges lie at the gap, near it or one unit
+// off it; some overlap, some are not finite.
+TemplateLayoutPtr randomConnectionsLayout(QRandomGenerator &random, int count, double gap)
+{
+    QList<FrameSpec> frames;
+    for (int i = 0; i < count; ++i) {
+        const double x = random.bounded(40) * 50.0 + random.bounded(5) * gap / 2
+                         + (random.bounded(4) == 0 ? random.bounded(3) * 0.5 - 0.5 : 0.0);
+        const double y = random.bounded(20) * 50.0 + random.bounded(3) * gap;
+        const double width = 50.0 - gap + random.bounded(3) - 1.0 + random.bounded(2) * 0.05;
+        const double height = 50.0 * (1 + random.bounded(3)) - gap;
+        QRectF rect(x, y, width, height);
+        if (random.bounded(200) == 0)
+            rect.setWidth(std::numeric_limits<double>::quiet_NaN());
+        if (random.bounded(300) == 0)
+            rect.moveLeft(std::numeric_limits<double>::infinity());
+        frames.append({rect, random.bounded(6) == 0 ? qint64(1 | kRight) : qint64(1)});
+    }
+    // As wide as the physical width: a gap of g inches is 300 g units.
+    return connectionsLayout(frames, QSizeF(2048, 1024));
+}
+
+} // namespace
+
+TEST(FrameConnectionsTest, TheSearchOfNearEdgesFindsWhatTheFullComparisonFinds)
+{
+    ConnectionsNoLibraries noLibraries;
+    QRandomGenerator random(80);
+    for (const bool lessMax : {false, true}) {
+        for (const double gapInches : {0.0, 1.0 / 300, 10.0 / 300, 12.5 / 300}) {
+            for (const int count : {2, 7, 60, 400}) {
+                SCOPED_TRACE(testing::Message() << lessMax << " " << gapInches << " " << count);
+                const TemplateLayoutPtr layout =
+                    randomConnectionsLayout(random, count, gapInches * 300);
+                const TemplateLayoutPtr reference = layout->copy();
+                const std::optional<double> gap =
+                    TTU::gapDistanceInTemplateUnits(gapInches, 300, *layout);
+                ASSERT_TRUE(gap);
+                const double maxGap = lessMax ? Utilities::truncateValue(*gap + 0.5, 1)
+                                              : Utilities::truncateValue(*gap, 1);
+                connectionsOfEveryPair(*reference, maxGap, lessMax);
+                TTU::findConnectionsForTemplateLayout(*layout, gapInches, lessMax, 300);
+                qsizetype connected = 0;
+                for (qsizetype i = 0; i < count; ++i) {
+                    ASSERT_EQ(bitsAt(*layout, i), bitsAt(*reference, i)) << "frame " << i;
+                    connected += (bitsAt(*layout, i) & ~qint64(1)) != 0 ? 1 : 0;
+                }
+                if (count >= 60) {
+                    EXPECT_GT(connected, 0) << "the layouts hold connections to find";
+                }
+            }
+        }
+    }
+}
+
+TEST(FrameConnectionsTest, ZeroGapLayoutsOfManyFramesAreFoundAsByTheFullComparison)
+{
+    ConnectionsNoLibraries noLibraries;
+    // The full comparison of the designer's zero-gap question.
+    const auto everyPair = [](const TemplateLayout &layout) {
+        const QList<LayoutFramePtr> &frames = layout.arrayFrames();
+        bool allZero = true;
+        bool anyTouch = false;
+        for (qsizetype i = 0; i < frames.size(); ++i) {
+            for (qsizetype j = 0; j < frames.size(); ++j) {
+                if (j == i)
+                    continue;
+                const bool never = frames.at(i)->connections() == 1 && frames.at(j)->connections() == 1;
+                if (!never || !allZero) {
+                    allZero = false;
+                    continue;
+                }
+                qint64 a = 1;
+                qint64 b = 1;
+                anyTouch = TTU::getConnectionBitmaskForFrame(frames.at(i)->frame(), a,
+                                                             frames.at(j)->frame(), b, 0.0, false)
+                           || anyTouch;
+            }
+        }
+        return allZero && anyTouch;
+    };
+    QRandomGenerator random(81);
+    int zeroGapLayouts = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const int count = 3 + random.bounded(300);
+        const TemplateLayoutPtr layout = randomConnectionsLayout(random, count, round % 2 ? 0.0 : 3.0);
+        if (round % 3 != 0) {
+            for (const LayoutFramePtr &frame : layout->arrayFrames())
+                frame->setConnections(1);
+        }
+        const bool expected = everyPair(*layout);
+        zeroGapLayouts += expected ? 1 : 0;
+        TemplateLayoutPtr reference = layout->copy();
+        if (expected)
+            connectionsOfEveryPair(*reference, 0.0, false);
+        bool flag = !expected;
+        TTU::findConnectionsForDesignerTemplateLayout(*layout, 0, &flag);
+        EXPECT_EQ(flag, expected);
+        for (qsizetype i = 0; i < count; ++i)
+            ASSERT_EQ(bitsAt(*layout, i), bitsAt(*reference, i)) << "frame " << i;
+    }
+    EXPECT_GT(zeroGapLayouts, 0);
+    EXPECT_LT(zeroGapLayouts, 40);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace TTU = TemplateTranslationUtilities;
 
@@ -435,6 +436,30 @@ TEST(TemplateTranslationUtilitiesTest, NullLayoutsAndBlocks)
     const Fit empty = fit(translationLayout({}), QSizeF(100, 50), QSizeF(1, 1), 0);
     ASSERT_TRUE(empty.translated && empty.withBleed);
     EXPECT_TRUE(empty.translated->arrayFrames().isEmpty());
+}
+
+TEST(TemplateTranslationUtilitiesTest, LayoutsWithoutAUsableSizeHaveNoFitAndNoWayBack)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const QSizeF &size : {QSizeF(0, 1024), QSizeF(-1, 1024), QSizeF(1e-300, 1024),
+                               QSizeF(nan, 1024), QSizeF(2048, nan), QSizeF(1e308, 1024)}) {
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        const TemplateLayoutPtr layout = translationLayout({QRectF(0, 0, 1024, 1024)});
+        layout->setSpreadSize(size);
+        const Fit result = fit(layout, QSizeF(2088, 1044), QSizeF(20, 10), 0);
+        EXPECT_EQ(result.translated, nullptr);
+        EXPECT_EQ(result.withBleed, nullptr);
+        // A fitted layout of that size, or a template of that size, has no way back.
+        EXPECT_EQ(TTU::createOriginalTemplateLayoutFromTranslated(layout, QSizeF(2048, 1024),
+                                                                  PageSide::Both, QSizeF(20, 10), 0),
+                  nullptr);
+        const Fit good = fit(translationLayout({QRectF(0, 0, 1024, 1024)}), QSizeF(2088, 1044),
+                             QSizeF(20, 10), 0);
+        ASSERT_TRUE(good.translated);
+        EXPECT_EQ(TTU::createOriginalTemplateLayoutFromTranslated(good.translated, size,
+                                                                  PageSide::Both, QSizeF(20, 10), 0),
+                  nullptr);
+    }
 }
 
 TEST(TemplateTranslationUtilitiesTest, ZeroOutputSizeIsABrokenInvariant)

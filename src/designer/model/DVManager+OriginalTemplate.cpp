@@ -6,6 +6,7 @@
 #include <designer/objects/DVFrame.h>
 #include <designer/objects/DVImageFrame.h>
 #include <platform/Log.h>
+#include <templates/LayoutBounds.h>
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateTranslationUtilities.h>
 
@@ -39,6 +40,8 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     TemplateLayoutPtr layout = TemplateTranslationUtilities::createOriginalTemplateLayoutFromTranslated(
         m_designerLayout, inputs.originalTemplateSize, PageSide(inputs.spreadPageSide), bleed,
         innerBleed);
+    if (!layout)
+        return nullptr;
     layout->setGuides(designerLayout.staticGuidesJsonObjects());
 
     if (allIsZeroGap && !isForSave) {
@@ -69,6 +72,11 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
         DVTemplateConverter::sortFramesInTemplateLayout(*layout, *order);
     }
     DVTemplateConverter::buildCorrectParametersForTemplateLayout(*layout);
+    // What goes on from here is saved as the user's template and written into the project.
+    if (const QString problem = LayoutBounds::layoutProblem(*layout); !problem.isEmpty()) {
+        FV_LOG(QStringLiteral("The designed layout is not made a template: %1.").arg(problem));
+        return nullptr;
+    }
     return layout;
 }
 

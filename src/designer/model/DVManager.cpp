@@ -9,6 +9,7 @@
 #include <album/AlbumImageLookup.h>
 #include <platform/FVError.h>
 #include <platform/UndoManager.h>
+#include <templates/LayoutBounds.h>
 
 #include <cmath>
 #include <limits>
@@ -41,6 +42,23 @@ std::unique_ptr<DVManager> DVManager::create(std::unique_ptr<DVParameters> param
     if (!parameters->spreadElement->layout())
         return failWith<Result>(error, kDesignerModelErrorDomain, DesignerModelErrorNoLayout,
                                 QStringLiteral("The spread has no layout to design."));
+    // The layout's own sizes divide the conversions and the way back into a template.
+    if (const QString problem =
+            DVTemplateLayout::designProblem(*parameters->spreadElement->layout());
+        !problem.isEmpty())
+        return failWith<Result>(error, kDesignerModelErrorDomain, DesignerModelErrorUnusableLayout,
+                                QStringLiteral("The spread's layout cannot be designed: %1.")
+                                    .arg(problem));
+    if (!LayoutBounds::isUsableSpreadSize(parameters->layoutBleedSize)
+        || !LayoutBounds::isUsableSpreadSize(parameters->originalTemplateSize))
+        return failWith<Result>(
+            error, kDesignerModelErrorDomain, DesignerModelErrorUnusableLayout,
+            QStringLiteral("The spread's layout is %1 units and its template %2; both must be "
+                           "from %3 to %4 units to design the spread.")
+                .arg(LayoutBounds::describe(parameters->layoutBleedSize),
+                     LayoutBounds::describe(parameters->originalTemplateSize))
+                .arg(LayoutBounds::kMinSpreadUnits)
+                .arg(LayoutBounds::kMaxTemplateUnits));
     if (!isPositiveLength(parameters->outputAlbumSize.width())
         || !isPositiveLength(parameters->layoutNoBleedSize.width()))
         return failWith<Result>(

@@ -80,7 +80,8 @@ class DVManager
 public:
     /// A manager for the visit, the spread converted: null with the reason when the inputs
     /// cannot make a model (no spread or layout, an output width, resolution or whole-spread
-    /// width that is not positive), so that no infinity or NaN enters any geometry.
+    /// width that is not positive, a layout or template size that is not, or a layout beyond
+    /// `DVTemplateLayout::designProblem`), so that no infinity or NaN enters any geometry.
     static std::unique_ptr<DVManager> create(std::unique_ptr<DVParameters> parameters,
                                              const DVToolsFactory &toolsFactory = {},
                                              FVError *error = nullptr);

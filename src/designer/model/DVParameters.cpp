@@ -8,6 +8,7 @@
 #include <librarydb/DBLibraryWrapper.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/FVError.h>
+#include <platform/Log.h>
 #include <templates/TemplateLibrary.h>
 
 namespace {
@@ -49,7 +50,19 @@ std::unique_ptr<DVParameters> DVParameters::createForSpreadAtIndex(AlbumDocument
                 error, kDesignerModelErrorDomain, DesignerModelErrorNoSpread,
                 QStringLiteral("There is no spread %1 to design.").arg(spreadIndex));
         spread = spreads.at(spreadIndex);
-        if (!spread->layout() || spread->uuids().size() > DVTemplateLayout::kMaxImageFrames) {
+        // A layout the designer cannot edit (thousands of frames from a library or a project
+        // file, or geometry out of bounds) opens as a frameless layout, as too many images do.
+        const TemplateLayoutPtr layout = spread->layout();
+        const TemplateLayoutPtr original = spread->originalLayout();
+        QString problem = layout ? DVTemplateLayout::designProblem(*layout) : QString();
+        if (problem.isEmpty() && original)
+            problem = DVTemplateLayout::designProblem(*original);
+        if (!problem.isEmpty())
+            FV_LOG(QStringLiteral("The designer opens spread %1 without its layout: %2.")
+                       .arg(spreadIndex)
+                       .arg(problem));
+        if (!layout || !problem.isEmpty()
+            || spread->uuids().size() > DVTemplateLayout::kMaxImageFrames) {
             spread->configureEmptySpread();
             parameters->hasNotInitialTemplate = true;
         }

@@ -19,6 +19,7 @@ enum DesignerModelError : qint64 {
     DesignerModelErrorNoOutputSize = 3,
     DesignerModelErrorNoResolution = 4,
     DesignerModelErrorNoLayout = 5,
+    DesignerModelErrorUnusableLayout = 6,
 };
 
 /// The inputs with which the designer opens on one spread. The project window fills them (see

@@ -62,6 +62,25 @@ double roundedPasteValue(double value)
 }
 
 
+// The pasted rectangle inside the editable area: scaled down, keeping its proportions, when it
+// is larger than the area (a payload of another album, or of another process), then moved back
+// inside where it sticks out.
+QRectF pastedFrameInsideSpread(const DVManager &manager, const QRectF &frame)
+{
+    const DVTemplateLayout *layout = manager.designerLayout().get();
+    const DVTemplateBounds bounds =
+        manager.templateBoundsForSpreadSize(layout ? layout->spreadSize() : QSizeF());
+    const double width = bounds.maxX - bounds.minX;
+    const double height = bounds.maxY - bounds.minY;
+    QRectF result = frame;
+    if (width > 0 && height > 0 && (frame.width() > width || frame.height() > height)) {
+        const double scale = std::min(width / frame.width(), height / frame.height());
+        result.setSize(QSizeF(std::min(width, frame.width() * scale),
+                              std::min(height, frame.height() * scale)));
+    }
+    return manager.adjustTemplateSelectionFrame(result);
+}
+
 } // namespace
 
 DVPasteboardManager::DVPasteboardManager(DVManager *designerManager)
@@ -244,9 +263,18 @@ std::optional<QList<DVObjectPtr>> DVPasteboardManager::createFramesWithPasteboar
     const QList<ArchivablePtr> &elements = container.imageElements();
 
     qsizetype count = 0;
+    qsizetype textCount = 0;
     for (const ArchivablePtr &element : elements) {
         if (container.copiedFromMainView() || std::dynamic_pointer_cast<DesignerPasteboardItem>(element))
             ++count;
+        else if (std::dynamic_pointer_cast<TextPasteboardItem>(element))
+            ++textCount;
+    }
+    if (textCount > kMaxPastedTextFrames) {
+        FV_LOG(QStringLiteral("Pasted nothing: the payload holds %1 text frames, more than %2.")
+                   .arg(textCount)
+                   .arg(kMaxPastedTextFrames));
+        return std::nullopt;
     }
     if (!layout.preprocessAddingNewFramesWithCount(count))
         return std::nullopt;
@@ -274,7 +302,7 @@ std::optional<QList<DVObjectPtr>> DVPasteboardManager::createFramesWithPasteboar
                 if (!item->isEmptyFrame() && !item->imageUuid().isEmpty()
                     && !manager.isProjectImage(item->imageUuid()))
                     continue;
-                item->setFrame(manager.adjustTemplateSelectionFrame(item->frame().translated(offset)));
+                item->setFrame(pastedFrameInsideSpread(manager, item->frame().translated(offset)));
                 DVFrameToolInterface *tool = manager.frameTool();
                 const DVFramePtr frame =
                     tool ? tool->createFrameWithPasteboardItem(*item, layout.maxFrameZIndex() + 1)
@@ -284,7 +312,7 @@ std::optional<QList<DVObjectPtr>> DVPasteboardManager::createFramesWithPasteboar
                 result.append(frame);
                 created.append(frame);
             } else if (const auto text = std::dynamic_pointer_cast<TextPasteboardItem>(element)) {
-                text->setFrame(manager.adjustTemplateSelectionFrame(text->frame().translated(offset)));
+                text->setFrame(pastedFrameInsideSpread(manager, text->frame().translated(offset)));
                 // Font sizes are typographic points at the source spread's scale; a payload
                 // without its spread's width or resolution keeps them as they are.
                 double coefficient = 1.0;

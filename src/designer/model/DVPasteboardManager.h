@@ -22,6 +22,10 @@ class DVManager;
 class DVPasteboardManager
 {
 public:
+    /// Most text frames one paste makes; a payload of more makes nothing. The image frames are
+    /// held to the layout's own limit.
+    static constexpr qsizetype kMaxPastedTextFrames = 100;
+
     /// `designerManager` (not owned) owns this manager.
     explicit DVPasteboardManager(DVManager *designerManager);
 
@@ -49,7 +53,9 @@ public:
 
     /// The pasted objects for the container around `point` (template units): the new image
     /// frames; empty for a container copied outside the designer (the drop manager makes those);
-    /// none when the frame limit refuses.
+    /// none when the frame limit refuses or the payload holds more than kMaxPastedTextFrames
+    /// text frames. A frame larger than the editable area is scaled down to fit it, keeping its
+    /// proportions, before it is moved inside.
     std::optional<QList<DVObjectPtr>> createFramesWithPasteboardContainer(
         const PasteboardContainer &container, const QPointF &point);
 

@@ -5,6 +5,7 @@
 #include <librarydb/TemplatePickingUtilities.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
+#include <templates/LayoutBounds.h>
 #include <templates/LayoutFrame.h>
 
 #include <QSet>
@@ -98,6 +99,11 @@ DVTemplateLayoutPtr DVTemplateLayout::initWithDesignerTemplateLayout(const DVTem
     layout->m_safeZoneGuides = source.m_safeZoneGuides;
     layout->m_delegate = source.m_delegate;
     return layout;
+}
+
+QString DVTemplateLayout::designProblem(const TemplateLayout &layout)
+{
+    return LayoutBounds::layoutProblem(layout, kMaxOpenedLayoutFrames);
 }
 
 DVFramePtr DVTemplateLayout::asImageFrame(const DVObjectPtr &object)

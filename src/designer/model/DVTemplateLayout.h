@@ -107,6 +107,14 @@ public:
     static constexpr const char *kArchiveClassName = "DVTemplateLayout";
     /// Most image frames (with an image or empty) a layout may hold.
     static constexpr qsizetype kMaxImageFrames = 24;
+    /// Most frames of a layout the designer opens: its image frames and a background frame.
+    /// A library or a project file may hold layouts of thousands; the designer's steps compare
+    /// frames with each other.
+    static constexpr qsizetype kMaxOpenedLayoutFrames = kMaxImageFrames + 1;
+
+    /// Why the designer cannot open a spread's layout: more than kMaxOpenedLayoutFrames frames,
+    /// or geometry outside the bounds of LayoutBounds; the empty text when it can.
+    static QString designProblem(const TemplateLayout &layout);
 
     /// An empty layout: the fields of a new template layout, no objects, no guides.
     DVTemplateLayout() = default;

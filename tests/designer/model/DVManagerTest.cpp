@@ -1,6 +1,9 @@
 #include "DesignerModelTestSupport.h"
 
+#include <templates/LayoutBounds.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 
 // Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
@@ -91,6 +94,153 @@ TEST(DVManagerCreationTest, InputsThatCannotMakeAModelAreRefused)
     FVError error;
     EXPECT_FALSE(DVParameters::createForSpreadAtIndex(document, 7, QStringLiteral("Album"), &error));
     EXPECT_EQ(error.code, DesignerModelErrorNoSpread);
+}
+
+namespace {
+
+// The spread's original layout with `spoil` made to a copy.
+using LayoutSpoil = std::function<void(TemplateLayout &)>;
+
+const struct
+{
+    const char *name;
+    LayoutSpoil spoil;
+} kUnusableLayouts[] = {
+    {"zero width", [](TemplateLayout &l) { l.setSpreadSize(QSizeF(0, l.spreadSize().height())); }},
+    {"width -1", [](TemplateLayout &l) { l.setSpreadSize(QSizeF(-1, l.spreadSize().height())); }},
+    {"width 1e-300",
+     [](TemplateLayout &l) { l.setSpreadSize(QSizeF(1e-300, l.spreadSize().height())); }},
+    {"NaN width",
+     [](TemplateLayout &l) { l.setSpreadSize(QSizeF(std::nan(""), l.spreadSize().height())); }},
+    {"frames of 1e308",
+     [](TemplateLayout &l) {
+         for (const LayoutFramePtr &frame : l.arrayFrames())
+             frame->setFrame(QRectF(1e308, 1e308, 1e308, 1e308));
+     }},
+    {"NaN frames",
+     [](TemplateLayout &l) {
+         const double nan = std::nan("");
+         for (const LayoutFramePtr &frame : l.arrayFrames())
+             frame->setFrame(QRectF(nan, nan, nan, nan));
+     }},
+    {"10,000 frames",
+     [](TemplateLayout &l) {
+         QList<LayoutFramePtr> frames;
+         for (int i = 0; i < 10'000; ++i) {
+             auto frame = std::make_shared<LayoutFrame>();
+             frame->setFrame(QRectF(i % 100 * 10, i / 100 * 10, 9, 9));
+             frames.append(frame);
+         }
+         l.setArrayFrames(frames);
+     }},
+};
+
+bool finiteAndBounded(const QRectF &r)
+{
+    return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
+           && std::isfinite(r.height()) && std::abs(r.x()) < 1e5 && std::abs(r.right()) < 1e5
+           && std::abs(r.y()) < 1e5 && std::abs(r.bottom()) < 1e5;
+}
+
+} // namespace
+
+TEST(DVManagerCreationTest, ASpreadWhoseLayoutCannotBeEditedOpensWithoutItsLayout)
+{
+    for (const auto &c : kUnusableLayouts) {
+        SCOPED_TRACE(c.name);
+        ScopedFolvaraHome home;
+        TestAlbumDocument document{{QStringLiteral("Square")}};
+        document.useSquareAlbumFromTheWizard();
+        cutIntoSpreads(*document.album, document.images.addImages(2, [](qsizetype) { return true; }),
+                       {2});
+        settleLayouts(*document.album);
+        const SpreadElementPtr spread = document.album->spreadsForCurrentPublishingDestination().first();
+        const TemplateLayoutPtr original = TemplateLayout::initWithTemplate(*spread->originalLayout());
+        c.spoil(*original);
+        // As a project file or a library would give it to the spread.
+        spread->setOriginalLayout(original);
+        spread->translateLayout(original);
+
+        FVError error;
+        std::unique_ptr<DVParameters> parameters =
+            DVParameters::createForSpreadAtIndex(document, 0, QStringLiteral("Album"), &error);
+        ASSERT_TRUE(parameters) << error.message.toStdString();
+        EXPECT_TRUE(parameters->hasNotInitialTemplate);
+        const std::unique_ptr<DVManager> manager = DVManager::create(std::move(parameters), {}, &error);
+        ASSERT_TRUE(manager) << error.message.toStdString();
+        const QList<DVObjectPtr> frames = manager->designerLayout()->frames();
+        EXPECT_LE(frames.size(), DVTemplateLayout::kMaxOpenedLayoutFrames);
+        for (const DVObjectPtr &frame : frames)
+            EXPECT_TRUE(finiteAndBounded(frame->frame()));
+        // Nothing unusable goes back as a template either.
+        if (const TemplateLayoutPtr saved = manager->createOriginalTemplateLayout(false)) {
+            EXPECT_EQ(LayoutBounds::layoutProblem(*saved), QString());
+        }
+    }
+}
+
+TEST(DVManagerCreationTest, ParametersWithALayoutOutOfBoundsMakeNoModel)
+{
+    ScopedFolvaraHome home;
+    TestAlbumDocument document{{QStringLiteral("Square")}};
+    document.useSquareAlbumFromTheWizard();
+    cutIntoSpreads(*document.album, document.images.addImages(2, [](qsizetype) { return true; }), {2});
+    settleLayouts(*document.album);
+
+    struct Case { const char *name; std::function<void(DVParameters &)> spoil; };
+    QList<Case> cases;
+    for (const auto &c : kUnusableLayouts) {
+        cases.append({c.name, [spoil = c.spoil](DVParameters &p) {
+                          const TemplateLayoutPtr copy =
+                              TemplateLayout::initWithTemplate(*p.spreadElement->layout());
+                          spoil(*copy);
+                          // Straight into the spread, past the fit's own check.
+                          p.spreadElement->setLayout(copy);
+                      }});
+    }
+    cases.append({"layout of no size", [](DVParameters &p) { p.layoutBleedSize = QSizeF(0, 1000); }});
+    cases.append({"template of NaN size",
+                  [](DVParameters &p) { p.originalTemplateSize = QSizeF(std::nan(""), 1200); }});
+    cases.append({"template of 1e308", [](DVParameters &p) { p.originalTemplateSize = QSizeF(1e308, 1e308); }});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<DVParameters> parameters =
+            DVParameters::createForSpreadAtIndex(document, 0, QStringLiteral("Album"));
+        ASSERT_TRUE(parameters);
+        const TemplateLayoutPtr kept = parameters->spreadElement->layout();
+        const SpreadElementPtr spread = parameters->spreadElement;
+        c.spoil(*parameters);
+        FVError error;
+        EXPECT_FALSE(DVManager::create(std::move(parameters), {}, &error));
+        EXPECT_EQ(error.code, DesignerModelErrorUnusableLayout);
+        EXPECT_FALSE(error.message.isEmpty());
+        spread->setLayout(kept);
+    }
+}
+
+TEST_F(DVManagerTest, SaveAsTemplateGivesNoTemplateOfInfiniteFrames)
+{
+    ASSERT_TRUE(manager->createOriginalTemplateLayout(false));
+    const DVObjectPtr frame = layout().frames().first();
+    const QRectF kept = frame->frame();
+    const double nan = std::nan("");
+    for (const QRectF &spoiled : {QRectF(1e308, 1e308, 1e308, 1e308), QRectF(nan, nan, nan, nan),
+                                  QRectF(0, 0, -1e6, -1e6)}) {
+        SCOPED_TRACE(spoiled.width());
+        frame->setFrame(spoiled);
+        EXPECT_EQ(manager->createOriginalTemplateLayout(false), nullptr);
+        EXPECT_EQ(manager->createOriginalTemplateLayout(true), nullptr);
+    }
+    frame->setFrame(kept);
+    const QSizeF size = manager->parameters().originalTemplateSize;
+    for (const QSizeF &spoiled : {QSizeF(0, 0), QSizeF(nan, 1200), QSizeF(1e-300, 1200)}) {
+        manager->parameters().originalTemplateSize = spoiled;
+        EXPECT_EQ(manager->createOriginalTemplateLayout(false), nullptr);
+    }
+    manager->parameters().originalTemplateSize = size;
+    const TemplateLayoutPtr saved = manager->createOriginalTemplateLayout(false);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(LayoutBounds::layoutProblem(*saved), QString());
 }
 
 TEST_F(DVManagerTest, CoordinateConversions)

@@ -2,6 +2,10 @@
 
 #include <clipboard/NamedPasteboard.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -342,4 +346,122 @@ TEST_F(DVPasteboardManagerTest, PastedFramesTakeTheSpreadsGap)
     const QList<DVObjectPtr> pasted = layout().selectedImageFrames();
     ASSERT_EQ(pasted.size(), 2);
     EXPECT_NEAR(pasted.at(1)->frame().left() - pasted.at(0)->frame().right(), 0.125 * inches, 0.05);
+}
+
+namespace {
+
+bool allFramesFinite(const DVTemplateLayout &layout)
+{
+    return std::all_of(layout.frames().cbegin(), layout.frames().cend(), [](const DVObjectPtr &o) {
+        const QRectF r = o->frame();
+        return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width())
+               && std::isfinite(r.height()) && std::abs(r.right()) < 1e5 && std::abs(r.bottom()) < 1e5;
+    });
+}
+
+} // namespace
+
+TEST_F(DVPasteboardManagerTest, PayloadsOutOfBoundsPasteNothingAndEveryFrameStaysFinite)
+{
+    select({imageFrames().at(0), addText(QRectF(10, 10, 100, 30))});
+    clipboard().processCopySelection();
+    const PasteboardContainerPtr copy = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copy);
+    const ArchivablePtr image = copy->imageElements().first();
+    const auto text = std::dynamic_pointer_cast<TextPasteboardItem>(copy->imageElements().last());
+    ASSERT_TRUE(text);
+
+    const auto payloadWith = [&](const std::function<void(PasteboardContainer &)> &change) {
+        const PasteboardContainerPtr container =
+            PasteboardContainer::containerFromArchivedData(copy->archivedData());
+        change(*container);
+        return container->archivedData();
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"frame of 1e308 from another process",
+         testFixture("clipboard/designer-paste-payload-frame-1e308-pastes-infinite-frame.bplist")},
+        {"10 MB of text", payloadWith([](PasteboardContainer &c) {
+             std::dynamic_pointer_cast<TextPasteboardItem>(c.imageElements().last())
+                 ->setText(QString(10'000'000, QChar(u'a')));
+         })},
+        {"NaN font size", payloadWith([](PasteboardContainer &c) {
+             std::dynamic_pointer_cast<TextPasteboardItem>(c.imageElements().last())
+                 ->setTextFontSize(std::nan(""));
+         })},
+        {"image frame of zero width", payloadWith([](PasteboardContainer &c) {
+             std::dynamic_pointer_cast<DesignerPasteboardItem>(c.imageElements().first())
+                 ->setFrame(QRectF(0, 0, 0, 100));
+         })},
+        {"image frame of negative size", payloadWith([](PasteboardContainer &c) {
+             std::dynamic_pointer_cast<DesignerPasteboardItem>(c.imageElements().first())
+                 ->setFrame(QRectF(0, 0, -400, -300));
+         })},
+        {"10,000 text frames", payloadWith([&](PasteboardContainer &c) {
+             c.setImageElements(QList<ArchivablePtr>(10'000, text));
+         })},
+        {"10,000 image frames", payloadWith([&](PasteboardContainer &c) {
+             c.setImageElements(QList<ArchivablePtr>(10'000, image));
+         })},
+    };
+    const qsizetype before = layout().frames().size();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteboardItem item;
+        item.setData(QString::fromLatin1(NamedPasteboard::kPublicData), c.data);
+        board().clearContents();
+        board().writeObjects({item});
+        paste();
+        EXPECT_EQ(layout().frames().size(), before);
+        EXPECT_TRUE(allFramesFinite(layout()));
+    }
+
+    // The limit itself pastes.
+    board().clearContents();
+    PasteboardItem item;
+    item.setData(QString::fromLatin1(NamedPasteboard::kPublicData), payloadWith([&](PasteboardContainer &c) {
+                     c.setImageElements(QList<ArchivablePtr>(DVPasteboardManager::kMaxPastedTextFrames, text));
+                 }));
+    board().writeObjects({item});
+    paste();
+    EXPECT_EQ(layout().frames().size(), before + DVPasteboardManager::kMaxPastedTextFrames);
+}
+
+TEST_F(DVPasteboardManagerTest, AFrameLargerThanTheSpreadIsScaledDownInsideIt)
+{
+    select({imageFrames().at(0), addText(QRectF(10, 10, 100, 30))});
+    clipboard().processCopySelection();
+    const PasteboardContainerPtr copy = PasteboardContainer::containerFromPasteboard();
+    ASSERT_TRUE(copy);
+    const QSizeF spread = layout().spreadSize();
+    const DVTemplateBounds bounds = manager->templateBoundsForSpreadSize(spread);
+    // A copy from an album three times the size: both frames larger than this spread.
+    const QRectF huge(0, 0, 3 * spread.width(), 1.5 * spread.height());
+    for (const ArchivablePtr &element : copy->imageElements()) {
+        if (const auto item = std::dynamic_pointer_cast<DesignerPasteboardItem>(element))
+            item->setFrame(huge);
+        else if (const auto text = std::dynamic_pointer_cast<TextPasteboardItem>(element))
+            text->setFrame(huge);
+    }
+    copy->setSelectionBoundingBox(huge);
+    ASSERT_TRUE(copy->writeToPasteboard());
+    paste();
+
+    const QList<DVObjectPtr> pasted = layout().selectedFrames();
+    ASSERT_EQ(pasted.size(), 2);
+    // The bleed put back after the paste reaches beyond the spread, as for every frame.
+    manager->removeBleedFromAllObjects();
+    for (const DVObjectPtr &object : pasted) {
+        const QRectF r = object->frame();
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        EXPECT_GE(r.left(), bounds.minX - 1e-6);
+        EXPECT_GE(r.top(), bounds.minY - 1e-6);
+        EXPECT_LE(r.right(), bounds.maxX + 1e-6);
+        EXPECT_LE(r.bottom(), bounds.maxY + 1e-6);
+        // The proportions of the copied frame stay.
+        EXPECT_NEAR(r.width() / r.height(), huge.width() / huge.height(), 1e-3);
+    }
 }
