@@ -32,12 +32,14 @@ QRectF eventRect(const QRectF &spreadBounds, qint32 spreadPageSide, const QSizeF
         return rect;
     const double bw = scaledBleed.width();
     const double bh = scaledBleed.height();
-    rect.setY(rect.y() - bh);
+    // The origin moves out by one bleed and the size grows by two (setX and setY would move
+    // the near edge only, and the far edge would end a bleed too far out).
+    rect.moveTop(rect.y() - bh);
     rect.setHeight(rect.height() + 2.0 * bh);
     if (singlePage) {
         rect.setWidth(rect.width() + bw);
     } else {
-        rect.setX(rect.x() - bw);
+        rect.moveLeft(rect.x() - bw);
         rect.setWidth(rect.width() + 2.0 * bw);
     }
     return rect;
