@@ -91,8 +91,14 @@ public:
         return size.width() > 0 && size.height() > 0 ? size.width() / size.height() : 1.0;
     }
     QImage designerAreaSpreadProxyImage() override { return proxy; }
+    double outputScaleFactorForImageWithUUID(const QString &, const QSizeF &, double) override
+    {
+        return outputScale;
+    }
 
     QImage proxy;
+    /// How much every photo is enlarged in the output (-1: unknown, no warning).
+    double outputScale = -1.0;
 
 private:
     ImagesManager *m_images;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 DVBackgroundColorLayer::DVBackgroundColorLayer(QGraphicsItem *parent)
-    : DVPlainLayer(parent)
+    : DVPlainLayer(parent, PaintsOwnContents{})
 {
 }
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 DVBleedView::DVBleedView(QGraphicsItem *parent)
-    : DVPlainLayer(parent)
+    : DVPlainLayer(parent, PaintsOwnContents{})
 {
 }
 

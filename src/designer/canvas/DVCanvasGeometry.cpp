@@ -32,15 +32,42 @@ QRectF eventRect(const QRectF &spreadBounds, qint32 spreadPageSide, const QSizeF
         return rect;
     const double bw = scaledBleed.width();
     const double bh = scaledBleed.height();
-    rect.setY(rect.y() - bh);
+    // The origin moves out by one bleed and the size grows by two (setX and setY would move
+    // the near edge only, and the far edge would end a bleed too far out).
+    rect.moveTop(rect.y() - bh);
     rect.setHeight(rect.height() + 2.0 * bh);
     if (singlePage) {
         rect.setWidth(rect.width() + bw);
     } else {
-        rect.setX(rect.x() - bw);
+        rect.moveLeft(rect.x() - bw);
         rect.setWidth(rect.width() + 2.0 * bw);
     }
     return rect;
+}
+
+QRect wholePointsInside(const QRectF &rect)
+{
+    const double left = std::ceil(rect.left());
+    const double top = std::ceil(rect.top());
+    const double width = std::floor(rect.right()) - left;
+    const double height = std::floor(rect.bottom()) - top;
+    // Canvas coordinates stay far inside an int; anything else (NaN, huge) is no area.
+    constexpr double kLimit = 1e8;
+    if (!(width > 0.0 && height > 0.0 && std::abs(left) < kLimit && std::abs(top) < kLimit
+          && width < kLimit && height < kLimit))
+        return QRect();
+    return QRect(int(left), int(top), int(width), int(height));
+}
+
+bool rectReachesOutline(const QRectF &exposed, const QRectF &outline)
+{
+    // Half the pen on either side of each edge, with a point to spare for the rounding.
+    constexpr double kReach = 1.5;
+    const QRectF outer = outline.adjusted(-kReach, -kReach, kReach, kReach);
+    const QRectF inner = outline.adjusted(kReach, kReach, -kReach, -kReach);
+    if (!exposed.intersects(outer))
+        return false;
+    return inner.isEmpty() || !inner.contains(exposed);
 }
 
 bool isSelectedFrameBackground(const QRectF &frame, double layoutHeight)

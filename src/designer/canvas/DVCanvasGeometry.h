@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -31,6 +32,11 @@ bool pointInRect(const QPointF &point, const QRectF &rect);
 /// both pages, on the outer side only for a single page).
 QRectF eventRect(const QRectF &spreadBounds, qint32 spreadPageSide, const QSizeF &scaledBleed,
                  bool includeBleed);
+
+/// The whole points that lie inside `rect` (a point counts when all of it does).
+QRect wholePointsInside(const QRectF &rect);
+/// Whether `exposed` reaches the pixels of a one-point outline stroked along `outline`'s edges.
+bool rectReachesOutline(const QRectF &exposed, const QRectF &outline);
 
 /// Whether a frame (template units) runs from the top of the layout to its bottom, `height`
 /// being the layout's height including its bleed.

@@ -97,8 +97,10 @@ void DVContentView::activateClearMode()
             layer->setOpacity(0.0);
     }
     for (DVRootLayer *layer : m_listOfDesignerViewObjects) {
-        if (auto *frame = dynamic_cast<DVFrameView *>(layer))
+        if (auto *frame = dynamic_cast<DVFrameView *>(layer)) {
             frame->setHiddenImageNumber(true);
+            frame->setHiddenWarningIcon(true);
+        }
     }
     hideSelectionDuringClearMode();
     QWidget *palette = m_designerScroll ? m_designerScroll->designerInstrumentsView() : nullptr;
@@ -165,8 +167,11 @@ void DVContentView::removeClearModeAffect()
     }
     const bool showNumbers = DefaultsCenter::sharedInstance().showProofingImageNumbers();
     for (DVRootLayer *layer : m_listOfDesignerViewObjects) {
-        if (auto *frame = dynamic_cast<DVFrameView *>(layer))
+        if (auto *frame = dynamic_cast<DVFrameView *>(layer)) {
             frame->setHiddenImageNumber(!showNumbers);
+            // The warning comes back where the enlargement still calls for it.
+            frame->updateWarningLayer();
+        }
     }
     QWidget *palette = m_designerScroll ? m_designerScroll->designerInstrumentsView() : nullptr;
     if (m_designerScroll)

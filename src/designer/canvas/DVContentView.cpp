@@ -1,5 +1,6 @@
 #include "DVContentView.h"
 
+#include "DVBackgroundColorLayer.h"
 #include "DVCanvasGeometry.h"
 #include "DVContentViewDelegate.h"
 #include "DVDesignerAreaScrollView.h"
@@ -18,6 +19,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -418,10 +420,47 @@ QRectF DVContentView::visibleRect() const
 
 // Drawing
 
-void DVContentView::drawForeground(QPainter *painter, const QRectF &)
+void DVContentView::setCanvasBackgroundColor(const QColor &color)
 {
-    drawEnclosingBorder(painter);
-    drawBleedComponents(painter);
+    if (m_canvasBackgroundColor == color)
+        return;
+    m_canvasBackgroundColor = color;
+    update();
+}
+
+QRect DVContentView::opaqueSheetRect() const
+{
+    const DVBackgroundColorLayer *pages = m_spreadLayer ? m_spreadLayer->colorLayer() : nullptr;
+    if (!pages || !pages->isVisible() || pages->effectiveOpacity() < 1.0
+        || pages->sceneTransform().type() > QTransform::TxTranslate)
+        return QRect();
+    QRectF covered = pages->mapRectToScene(pages->leftPageRect() | pages->rightPageRect());
+    if (m_spreadLayer->clipsToBounds())
+        covered &= m_spreadLayer->sceneBoundingRect();
+    // A point short of every edge: the pages' own edges fall between device pixels as they may.
+    return DVCanvasGeometry::wholePointsInside(covered.adjusted(1.0, 1.0, -1.0, -1.0));
+}
+
+void DVContentView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    if (!m_canvasBackgroundColor.isValid())
+        return;
+    // The pages are filled over their part once, by their own item: the grey goes round them.
+    QRegion grey(rect.toAlignedRect());
+    grey -= opaqueSheetRect();
+    for (const QRect &part : grey)
+        painter->fillRect(part, m_canvasBackgroundColor);
+}
+
+void DVContentView::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    // The outlines are strokes along the spread's edges: a repaint away from them skips them.
+    const bool nearOutline =
+        m_spreadLayer && DVCanvasGeometry::rectReachesOutline(rect, m_spreadLayer->frame());
+    if (nearOutline) {
+        drawEnclosingBorder(painter);
+        drawBleedComponents(painter);
+    }
     drawNeededComponents(painter);
 }
 

@@ -2,12 +2,14 @@
 #include <designer/objects/DVStaticGuide.h>
 #include <designer/tools/DVGuide.h>
 
+#include <QColor>
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 
 #include <optional>
@@ -278,11 +280,19 @@ public:
 
     // Drawing
 
+    /// The grey round the spread, painted by the canvas itself once the view behind it no
+    /// longer shows through (an invalid colour paints nothing: the view behind shows).
+    QColor canvasBackgroundColor() const { return m_canvasBackgroundColor; }
+    void setCanvasBackgroundColor(const QColor &color);
+    /// The part of the canvas that the page colours cover opaquely now, in whole points
+    /// (canvas coordinates); empty while they do not.
+    QRect opaqueSheetRect() const;
     void drawEnclosingBorder(QPainter *painter) const;
     /// The red trim outline in bleed display (DVContentView+Bleed.cpp).
     void drawBleedComponents(QPainter *painter) const;
 
 protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -342,4 +352,5 @@ private:
     std::optional<QPointF> m_clearModeEmptyTextFrameOrigin;
     QList<DVGuide> m_clearModeGuides;
     DVGuidesDrawerView *m_guidesDrawer = nullptr;
+    QColor m_canvasBackgroundColor;
 };

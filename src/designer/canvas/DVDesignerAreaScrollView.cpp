@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 
@@ -37,9 +39,13 @@ DVDesignerAreaScrollView::DVDesignerAreaScrollView(QWidget *parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
+    // One rectangle round all that changed per frame: a drag moves a frame, its badges and the
+    // selection box together, and one pass over their joint area paints faster than several.
+    setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     // Handle cursors follow the pointer without a button held.
     viewport()->setMouseTracking(true);
-    // The grey area of the main view shows through the canvas round the spread.
+    // The grey area of the main view shows through the canvas round the spread while the
+    // designer opens and closes; in between the canvas paints it (setCanvasBackgroundColor).
     setBackgroundBrush(Qt::NoBrush);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
@@ -121,6 +127,55 @@ QRectF DVDesignerAreaScrollView::documentVisibleRect() const
 {
     return QRectF(QPointF(m_horizontalScroller->value(), m_verticalScroller->value()),
                   QSizeF(viewport()->size()));
+}
+
+void DVDesignerAreaScrollView::setCanvasBackgroundColor(const QColor &color)
+{
+    // The viewport covers this view edge to edge (the scrollers float over it): with both
+    // opaque, nothing beneath them is painted when the canvas changes.
+    setAttribute(Qt::WA_OpaquePaintEvent, color.isValid());
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, color.isValid());
+    m_designerContentView->setCanvasBackgroundColor(color);
+    viewport()->update();
+}
+
+QColor DVDesignerAreaScrollView::canvasBackgroundColor() const
+{
+    return m_designerContentView->canvasBackgroundColor();
+}
+
+QRect DVDesignerAreaScrollView::scrollersCorner() const
+{
+    // As the scroll area lays it out: both scrollers shown, neither of them transient.
+    QWidget *horizontal = m_horizontalScroller->parentWidget();
+    QWidget *vertical = m_verticalScroller->parentWidget();
+    if (!horizontal || !vertical || !horizontal->isVisibleTo(this) || !vertical->isVisibleTo(this)
+        || cornerWidget() || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+        return QRect();
+    const QSize extent(m_verticalScroller->sizeHint().width(),
+                       m_horizontalScroller->sizeHint().height());
+    const QRect bounds = contentsRect();
+    return QRect(bounds.bottomRight() + QPoint(1, 1) - QPoint(extent.width(), extent.height()),
+                 extent);
+}
+
+void DVDesignerAreaScrollView::drawBackground(QPainter *painter, const QRectF &rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    if (!canvasBackgroundColor().isValid())
+        return;
+    // The scroll area paints the corner between its scrollers beneath the viewport, where it
+    // showed through the canvas's grey; the opaque canvas paints it in its place.
+    const QRect corner = scrollersCorner().translated(-viewport()->pos());
+    if (corner.isEmpty() || !mapToScene(corner).boundingRect().intersects(rect))
+        return;
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect = corner;
+    painter->save();
+    painter->resetTransform();
+    style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &option, painter, this);
+    painter->restore();
 }
 
 void DVDesignerAreaScrollView::scrollCanvasToPoint(const QPointF &canvasPoint)

@@ -107,6 +107,11 @@ public:
     CustomMinMaxScroller *verticalScroller() const { return m_verticalScroller; }
     /// The part of the canvas shown, in canvas coordinates.
     QRectF documentVisibleRect() const;
+    /// With a colour the canvas paints the grey round the spread itself and takes its part of
+    /// the window as its own (nothing behind it is painted again); without one (the
+    /// transitions) the view behind shows through.
+    void setCanvasBackgroundColor(const QColor &color);
+    QColor canvasBackgroundColor() const;
     /// Scrolls so that the canvas point lies at the top left of the visible part.
     void scrollCanvasToPoint(const QPointF &canvasPoint);
     /// A rectangle of this view in canvas coordinates (for the back transition's frame).
@@ -331,6 +336,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
     /// Pinches on a touchpad zoom (DVDesignerAreaScrollView+Gestures.cpp).
     bool viewportEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -340,6 +346,9 @@ protected:
 
 private:
     void tile();
+    /// Where the scroll area paints the corner between its two scrollers (this view's
+    /// coordinates); empty while it paints none.
+    QRect scrollersCorner() const;
     void designerContentDidScroll();
     void observeUndoManager(UndoManager *undoManager);
     void stopObservingUndoManager();

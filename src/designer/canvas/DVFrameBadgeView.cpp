@@ -30,14 +30,18 @@ void DVFrameBadgeView::setFrameSize(const QSizeF &size)
 void DVFrameBadgeView::setStringValue(const QString &text)
 {
     m_stringValue = text;
+    m_shownTextWidth = -1.0;
     update();
 }
 
 QString DVFrameBadgeView::shownText() const
 {
-    const QFontMetricsF metrics(m_font);
-    return metrics.elidedText(m_stringValue, Qt::ElideMiddle,
-                              std::max(0.0, m_size.width() - 2.0 * kTextInset));
+    const double width = std::max(0.0, m_size.width() - 2.0 * kTextInset);
+    if (width != m_shownTextWidth) {
+        m_shownText = QFontMetricsF(m_font).elidedText(m_stringValue, Qt::ElideMiddle, width);
+        m_shownTextWidth = width;
+    }
+    return m_shownText;
 }
 
 void DVFrameBadgeView::setBackgroundColor(const QColor &color)
@@ -55,6 +59,7 @@ void DVFrameBadgeView::setTextColor(const QColor &color)
 void DVFrameBadgeView::setFont(const QFont &font)
 {
     m_font = font;
+    m_shownTextWidth = -1.0;
     update();
 }
 

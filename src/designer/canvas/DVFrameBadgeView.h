@@ -57,4 +57,8 @@ private:
     QColor m_textColor = Qt::black;
     QFont m_font;
     QPixmap m_image;
+    // The caption as cut for the width it was cut for (negative: not cut yet); badges are
+    // painted again on every move of their frame.
+    mutable QString m_shownText;
+    mutable double m_shownTextWidth = -1.0;
 };

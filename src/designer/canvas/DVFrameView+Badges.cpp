@@ -204,7 +204,9 @@ void DVFrameView::updateWarningLayer()
     if (!m_rootContentView)
         return;
     const double factor = outputImageScaleFactor();
-    setHiddenWarningIcon(AlbumComponentsValidator::isOutputImageQualityNormal(factor));
+    // Clear mode shows the spread without the frames' badges and warnings.
+    const bool clearMode = m_rootContentView->isClearModeActivated();
+    setHiddenWarningIcon(clearMode || AlbumComponentsValidator::isOutputImageQualityNormal(factor));
     if (m_warningIconImageView) {
         m_warningIconImageView->setToolTip(
             localized("ImageIsBeingUpscaleWarninIconToolTip").arg(factor * 100.0, 0, 'f', 0));

@@ -101,8 +101,8 @@ public:
     QPointF warningIconPosition() const;
     /// Showing makes the icon on first use and picks the small picture for small frames.
     void setHiddenWarningIcon(bool hidden);
-    /// Shows the icon when the output scale is above the setting's limit and tells the warning
-    /// delegate the scale.
+    /// Shows the icon when the output scale is above the setting's limit (never in clear mode)
+    /// and tells the warning delegate the scale.
     void updateWarningLayer();
     void updateWarningIconOpacityRecursive(bool recursive);
     /// Null until the first warning.

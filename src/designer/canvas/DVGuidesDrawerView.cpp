@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -50,11 +51,11 @@ void DVGuidesDrawerView::setFrameAndBounds(const QRectF &frame, const QRectF &bo
 
 void DVGuidesDrawerView::clearGuides()
 {
-    // Each drag step clears: repaint the spread only when something was shown.
+    // Each drag step clears: repaint only where something was shown.
     if (m_guidesToDraw.isEmpty())
         return;
+    updateGuideAreas(m_guidesToDraw);
     m_guidesToDraw.clear();
-    update();
 }
 
 void DVGuidesDrawerView::clearAllGuides()
@@ -77,10 +78,68 @@ void DVGuidesDrawerView::guidesManagerShouldDrawGuides(DVGuidesManager *,
         clearGuides();
         return;
     }
-    m_guidesToDraw = guides;
-    std::stable_sort(m_guidesToDraw.begin(), m_guidesToDraw.end(),
+    QList<DVGuide> sorted = guides;
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [](const DVGuide &a, const DVGuide &b) { return a.type > b.type; });
-    update();
+    const bool same =
+        std::equal(sorted.cbegin(), sorted.cend(), m_guidesToDraw.cbegin(), m_guidesToDraw.cend(),
+                   [](const DVGuide &a, const DVGuide &b) { return a.isSameGuide(b); });
+    // The guides of a drag step are mostly those of the step before; a guide is a thin line
+    // across the spread: only the lines that go or come are painted again.
+    if (same)
+        return;
+    updateGuideAreas(m_guidesToDraw);
+    m_guidesToDraw = std::move(sorted);
+    updateGuideAreas(m_guidesToDraw);
+}
+
+QRectF DVGuidesDrawerView::guideArea(const DVGuide &guide) const
+{
+    if (!m_designerManager || !guide.dispaly)
+        return QRectF();
+    // A point to spare round what drawGuide paints.
+    constexpr double kSpare = 1.0;
+    const double p = roundedGuideValue(guide.position * m_designerManager->contentScale());
+    const QRectF r = m_designerManager->scaleFrame(guide.frame);
+    switch (guide.type) {
+    case DVGuideTypeHorizontalEdge:
+    case DVGuideTypeHorizontalCenter:
+    case DVGuideTypeHorizontalSpread:
+        return QRectF(m_bounds.x(), p - kSpare, m_bounds.width(), 2 * kSpare);
+    case DVGuideTypeVerticalEdge:
+    case DVGuideTypeVerticalCenter:
+    case DVGuideTypeVerticalSpread:
+        return QRectF(p - kSpare, m_bounds.y(), 2 * kSpare, m_bounds.height());
+    case DVGuideTypeHorizontalSize:
+    case DVGuideTypeVerticalSize: {
+        QRectF area;
+        for (const QRectF &bar : sizeMarkerBars(r, guide.type == DVGuideTypeHorizontalSize))
+            area |= bar;
+        return area.adjusted(-kSpare, -kSpare, kSpare, kSpare);
+    }
+    case DVGuideTypeHorizontalGap:
+    case DVGuideTypeVerticalGap:
+    case DVGuideTypeHorizontalSpreadGap:
+    case DVGuideTypeVerticalSpreadGap: {
+        QRectF area(roundedGuideValue(r.x()), roundedGuideValue(r.y()),
+                    roundedGuideValue(r.width()), roundedGuideValue(r.height()));
+        area.adjust(-kSpare, -kSpare, kSpare, kSpare);
+        for (const DVGuide &child : guide.childGuides)
+            area |= guideArea(child);
+        return area;
+    }
+    default:
+        return QRectF();
+    }
+}
+
+void DVGuidesDrawerView::updateGuideAreas(const QList<DVGuide> &guides)
+{
+    for (const DVGuide &guide : guides) {
+        const QRectF area = guideArea(guide);
+        if (!area.isEmpty())
+            update(area);
+    }
 }
 
 void DVGuidesDrawerView::guidesManagerDidCreateSafeZoneGuides(DVGuidesManager *,
@@ -208,5 +267,18 @@ void DVGuidesDrawerView::drawGutter(QPainter *painter) const
     const QColor fold =
         ImageLabel::colorForComponentType(0).value_or(QColor(236, 236, 236, 128));
     const double x = roundedGuideValue(m_frame.width() / 2) + m_bounds.x() - 1.0;
-    painter->fillRect(QRectF(x, m_bounds.y(), 2.0, m_frame.height()), fold);
+    const double top = m_bounds.y();
+    const double bottom = m_bounds.y() + m_frame.height();
+    // Qt's raster engine spreads a translucent fill of more than about a hundred pixel rows
+    // over its thread pool, and for a strip two points wide the hand-offs cost more than the
+    // fill. Bands between multiples of 32 points go on this thread; each inner edge is the
+    // same number for the band above and the one below it, so they meet without a gap or an
+    // overlap, and the strip's own edges stay where one fill puts them.
+    constexpr double kBand = 32.0;
+    double from = top;
+    while (from < bottom) {
+        const double to = std::min(bottom, (std::floor(from / kBand) + 1.0) * kBand);
+        painter->fillRect(QRectF(x, from, 2.0, to - from), fold);
+        from = to;
+    }
 }

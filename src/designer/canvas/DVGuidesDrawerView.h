@@ -59,6 +59,8 @@ public:
 
     /// The two bars of a size marker on a view rectangle.
     static QList<QRectF> sizeMarkerBars(const QRectF &viewRect, bool horizontal);
+    /// Where the guide is painted, in drawer points (empty when it is not shown).
+    QRectF guideArea(const DVGuide &guide) const;
 
     QRectF boundingRect() const override { return m_bounds; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
@@ -69,6 +71,7 @@ private:
     void drawGuide(const DVGuide &guide, QPainter *painter) const;
     void drawGutter(QPainter *painter) const;
     double lineWidth() const;
+    void updateGuideAreas(const QList<DVGuide> &guides);
 
     DVManager *m_designerManager = nullptr; // not owned
     QRectF m_frame;

@@ -8,6 +8,22 @@
 DVPlainLayer::DVPlainLayer(QGraphicsItem *parent)
     : QGraphicsItem(parent)
 {
+    updateHasContents();
+}
+
+DVPlainLayer::DVPlainLayer(QGraphicsItem *parent, PaintsOwnContents)
+    : QGraphicsItem(parent)
+    , m_paintsOwnContents(true)
+{
+}
+
+void DVPlainLayer::updateHasContents()
+{
+    if (m_paintsOwnContents)
+        return;
+    const bool background = m_backgroundColor.isValid() && m_backgroundColor.alpha() > 0;
+    const bool border = m_borderWidth > 0.0 && m_borderColor.isValid();
+    setFlag(ItemHasNoContents, !background && !border);
 }
 
 void DVPlainLayer::setFrame(const QRectF &frame)
@@ -22,18 +38,21 @@ void DVPlainLayer::setFrame(const QRectF &frame)
 void DVPlainLayer::setBorderWidth(double width)
 {
     m_borderWidth = width;
+    updateHasContents();
     update();
 }
 
 void DVPlainLayer::setBorderColor(const QColor &color)
 {
     m_borderColor = color;
+    updateHasContents();
     update();
 }
 
 void DVPlainLayer::setBackgroundColor(const QColor &color)
 {
     m_backgroundColor = color;
+    updateHasContents();
     update();
 }
 

@@ -9,6 +9,8 @@
 class DVPlainLayer : public QGraphicsItem
 {
 public:
+    /// A rectangle that paints only its background and border: while it has neither the canvas
+    /// passes over it when painting (it may still clip what it holds).
     explicit DVPlainLayer(QGraphicsItem *parent = nullptr);
 
     /// The rectangle in the parent's coordinates (origin and size).
@@ -30,9 +32,19 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
 
+protected:
+    /// For a subclass that paints contents of its own.
+    struct PaintsOwnContents
+    {
+    };
+    DVPlainLayer(QGraphicsItem *parent, PaintsOwnContents);
+
 private:
+    void updateHasContents();
+
     QSizeF m_size{0.0, 0.0};
     double m_borderWidth = 0.0;
     QColor m_borderColor = Qt::black;
     QColor m_backgroundColor;
+    bool m_paintsOwnContents = false;
 };

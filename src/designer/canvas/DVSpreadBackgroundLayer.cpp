@@ -9,7 +9,7 @@
 #include <QPainter>
 
 DVSpreadBackgroundLayer::DVSpreadBackgroundLayer(QGraphicsItem *parent)
-    : DVPlainLayer(parent)
+    : DVPlainLayer(parent, PaintsOwnContents{})
 {
 }
 

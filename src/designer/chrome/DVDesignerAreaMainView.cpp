@@ -180,8 +180,13 @@ void DVDesignerAreaMainView::beginTransitionWithSpreadViewFrame(const QRectF &sp
         },
         this,
         [this, background, end] {
-            if (background)
+            if (background) {
                 background->setGeometry(end);
+                // Opened: the canvas paints the same grey over it from now on, so that a change
+                // on the canvas no longer repaints the background (and the window) beneath.
+                DVAnimationManipulator::setViewAlpha(background, 1.0);
+                m_designerScrollView->setCanvasBackgroundColor(background->backgroundColor());
+            }
             m_observesResize = true;
             updateRulers();
         });
@@ -194,6 +199,7 @@ void DVDesignerAreaMainView::beginBackTransitionWithSpreadViewFrame(const QRectF
                                                                    bool animated)
 {
     m_observesResize = false;
+    m_designerScrollView->setCanvasBackgroundColor(QColor());
     m_designerScrollView->beginBackTransitionWithSpreadViewFrame(spreadViewFrame, startMainFrame,
                                                                  endMainFrame, animated);
     const double duration = DVAnimationManipulator::defaultAnimationDuration();

@@ -16,8 +16,14 @@ DVInstrumentButton::DVInstrumentButton(int tag, QWidget *parent)
 
 QPixmap DVInstrumentButton::selectedImage() const
 {
-    return SkinImages::imageNamed(QString::fromLatin1(DVChromeSkins::kInstrumentSelected),
-                                  devicePixelRatioF());
+    // Loaded once per density: the palette is painted again whenever the canvas under it is.
+    const qreal ratio = devicePixelRatioF();
+    if (m_selectedImage.isNull() || m_selectedImageRatio != ratio) {
+        m_selectedImage =
+            SkinImages::imageNamed(QString::fromLatin1(DVChromeSkins::kInstrumentSelected), ratio);
+        m_selectedImageRatio = ratio;
+    }
+    return m_selectedImage;
 }
 
 void DVInstrumentButton::setTitleColor(const QColor &color)

@@ -31,4 +31,6 @@ private:
     int m_tag = 0;
     QColor m_titleColor = Qt::white;
     bool m_titleUnderlined = false;
+    mutable QPixmap m_selectedImage;
+    mutable qreal m_selectedImageRatio = 0.0;
 };

@@ -38,5 +38,7 @@ struct DVRulerLayout
     QList<Label> labels;
     Label endLabel;
 
+    friend bool operator==(const DVRulerLayout &, const DVRulerLayout &) = default;
+
     static DVRulerLayout make(double length, double noBleedLength, bool horizontal);
 };

@@ -6,6 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+#include <utility>
+
 const QColor DVRulerView::kBackgroundColor(65, 65, 65);
 const QColor DVRulerView::kTickColor = QColor::fromHsvF(0.0f, 0.0f, 0.6f).toRgb();
 const QColor DVRulerView::kLabelColor = QColor::fromHsvF(0.0f, 0.0f, 0.74f).toRgb();
@@ -14,6 +17,8 @@ DVRulerView::DVRulerView(Qt::Orientation orientation, QWidget *parent)
     : QWidget(parent)
     , m_isHorizontal(orientation == Qt::Horizontal)
 {
+    // The background fills every repainted pixel: nothing beneath a ruler needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setObjectName(m_isHorizontal ? QStringLiteral("topRulerView")
                                  : QStringLiteral("leftRulerView"));
     if (m_isHorizontal)
@@ -35,23 +40,32 @@ QFont DVRulerView::labelFont()
 void DVRulerView::setNoBleedSpreadSize(const QSizeF &size)
 {
     m_noBleedSpreadSize = size;
-    m_layout = DVRulerLayout::make(m_layout.length, m_isHorizontal ? size.width() : size.height(),
-                                   m_isHorizontal);
+    setLayout(DVRulerLayout::make(m_layout.length, m_isHorizontal ? size.width() : size.height(),
+                                  m_isHorizontal));
+}
+
+void DVRulerView::setLayout(DVRulerLayout layout)
+{
+    // The span follows the spread on every move of the canvas: unchanged marks stay painted.
+    if (layout == m_layout)
+        return;
+    m_layout = std::move(layout);
     update();
 }
 
 void DVRulerView::updateRulersWithSpreadPosition(const QPointF &position, const QSizeF &size,
                                                  const QSizeF &)
 {
-    if (m_isHorizontal)
-        m_activeRulerFrame = QRectF(position.x(), 0, size.width(), height());
-    else
-        m_activeRulerFrame = QRectF(0, position.y(), width(), size.height());
+    const QRectF active = m_isHorizontal ? QRectF(position.x(), 0, size.width(), height())
+                                         : QRectF(0, position.y(), width(), size.height());
+    if (active != m_activeRulerFrame) {
+        m_activeRulerFrame = active;
+        update();
+    }
     const double length = m_isHorizontal ? size.width() : size.height();
     const double labelled =
         m_isHorizontal ? m_noBleedSpreadSize.width() : m_noBleedSpreadSize.height();
-    m_layout = DVRulerLayout::make(length, labelled, m_isHorizontal);
-    update();
+    setLayout(DVRulerLayout::make(length, labelled, m_isHorizontal));
 }
 
 double DVRulerView::spanStart() const
@@ -84,8 +98,12 @@ QRectF DVRulerView::labelRect(double offset, const QString &text) const
     const double step = m_layout.mainStepSize;
     if (!m_isHorizontal)
         return {3, along + 3, step, step};
-    const QFontMetricsF metrics(labelFont());
-    const QSizeF measured = metrics.size(Qt::TextSingleLine, text);
+    // The same few numbers are measured on every paint: once each is enough.
+    auto known = m_labelSizes.constFind(text);
+    if (known == m_labelSizes.cend())
+        known =
+            m_labelSizes.insert(text, QFontMetricsF(labelFont()).size(Qt::TextSingleLine, text));
+    const QSizeF measured = *known;
     const QSizeF bounded(std::min(measured.width(), step),
                          std::min(measured.height(), double(height())));
     return {along + 3, 0, bounded.width(), bounded.height()};
@@ -99,8 +117,22 @@ void DVRulerView::updateMouseTickWithEvent(const QMouseEvent &event)
 void DVRulerView::updateMouseTickWithGlobalPosition(const QPointF &globalPosition)
 {
     const QPointF local = mapFromGlobal(globalPosition);
-    m_mouseTick = m_isHorizontal ? local.x() : local.y();
-    update();
+    const double tick = m_isHorizontal ? local.x() : local.y();
+    if (m_mouseTick == tick)
+        return;
+    // Only the strips of the old and the new mark are painted again.
+    if (isMouseTickShown())
+        update(mouseTickStrip(*m_mouseTick));
+    m_mouseTick = tick;
+    if (isMouseTickShown())
+        update(mouseTickStrip(tick));
+}
+
+QRect DVRulerView::mouseTickStrip(double position) const
+{
+    // The dashed line is one point wide at position + 0.5; a point to spare either side.
+    const int from = int(std::floor(position)) - 1;
+    return m_isHorizontal ? QRect(from, 0, 3, height()) : QRect(0, from, width(), 3);
 }
 
 bool DVRulerView::isMouseTickShown() const
@@ -114,10 +146,17 @@ bool DVRulerView::isMouseTickShown() const
 void DVRulerView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kBackgroundColor);
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, kBackgroundColor);
+    // The pointer mark's strip is most of what is repainted: marks and labels away from the
+    // exposed part are passed over (their pixels would be cut off anyway).
+    const QRectF reach = QRectF(exposed).adjusted(-2, -2, 2, 2);
 
-    for (const DVRulerLayout::Tick &tick : std::as_const(m_layout.ticks))
-        painter.fillRect(tickRect(tick.offset, tick.length), kTickColor);
+    for (const DVRulerLayout::Tick &tick : std::as_const(m_layout.ticks)) {
+        const QRectF rect = tickRect(tick.offset, tick.length);
+        if (rect.intersects(reach))
+            painter.fillRect(rect, kTickColor);
+    }
     painter.fillRect(lastTickRect(), kTickColor);
 
     if (isMouseTickShown()) {
@@ -132,19 +171,28 @@ void DVRulerView::paintEvent(QPaintEvent *event)
             painter.drawLine(QPointF(0, at), QPointF(width(), at));
     }
 
-    painter.setFont(labelFont());
+    const QFont font = labelFont();
+    painter.setFont(font);
     painter.setPen(kLabelColor);
+    const double widestCharacter = QFontMetricsF(font).maxWidth();
     const auto drawLabel = [&](const DVRulerLayout::Label &label) {
         const QRectF place = labelRect(label.offset, label.text);
         if (m_isHorizontal) {
-            painter.drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, label.text);
+            // A label may run past its rectangle, never past its characters' widest advance.
+            const QRectF inked(place.x(), 0, widestCharacter * double(label.text.size()), height());
+            if (inked.intersects(reach))
+                painter.drawText(place, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                                 label.text);
             return;
         }
         const QStringList lines = label.text.split(u'\n');
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QRectF line(place.x(), place.y() + double(i) * kVerticalLabelLineHeight,
                               place.width(), kVerticalLabelLineHeight);
-            painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, lines.at(i));
+            if (QRectF(0, line.y() - kVerticalLabelLineHeight, width(),
+                       3 * kVerticalLabelLineHeight)
+                    .intersects(reach))
+                painter.drawText(line, Qt::AlignLeft | Qt::AlignTop, lines.at(i));
         }
     };
     for (const DVRulerLayout::Label &label : std::as_const(m_layout.labels))

@@ -1,7 +1,9 @@
 #pragma once
 #include "DVRulerLayout.h"
 
+#include <QHash>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
@@ -84,6 +86,9 @@ protected:
 
 private:
     double spanStart() const;
+    void setLayout(DVRulerLayout layout);
+    /// The pixels the pointer mark at `position` may cover.
+    QRect mouseTickStrip(double position) const;
 
     DVRulerViewDelegate *m_delegate = nullptr; // not owned
     bool m_isHorizontal = true;
@@ -91,5 +96,6 @@ private:
     QRectF m_activeRulerFrame;
     DVRulerLayout m_layout;
     std::optional<double> m_mouseTick;
+    mutable QHash<QString, QSizeF> m_labelSizes;
     bool m_pressed = false;
 };

@@ -28,6 +28,13 @@ TEST(DVCanvasGeometryTest, CanvasAreaFollowsThePageSideAndTheBleed)
         {"both pages with bleed: left of the page", 0, true, {-10, 100}, true},
         {"both pages with bleed: above the page", 0, true, {100, -8}, true},
         {"both pages with bleed: beyond the bleed", 0, true, {-10.5, 100}, false},
+        {"both pages with bleed: the last row of the lower bleed", 0, true, {100, 207.5}, true},
+        {"both pages with bleed: below the lower bleed", 0, true, {100, 208}, false},
+        {"both pages with bleed: one bleed below it", 0, true, {100, 215}, false},
+        {"both pages with bleed: the last column of the right bleed", 0, true, {409.5, 100}, true},
+        {"both pages with bleed: right of the right bleed", 0, true, {410, 100}, false},
+        {"both pages with bleed: one bleed right of it", 0, true, {419, 100}, false},
+        {"right page with bleed: below the lower bleed", 2, true, {300, 208}, false},
         {"right page: a point on the left half", 2, false, {150, 100}, false},
         {"right page: the middle", 2, false, {200, 100}, true},
         {"right page with bleed: the bleed right of the outer edge", 2, true, {409, 100}, true},
@@ -41,6 +48,40 @@ TEST(DVCanvasGeometryTest, CanvasAreaFollowsThePageSideAndTheBleed)
         EXPECT_EQ(pointInRect(c.point, eventRect(spread, c.pageSide, bleed, c.includeBleed)),
                   c.inside);
     }
+}
+
+TEST(DVCanvasGeometryTest, RepaintsReachTheSpreadOutlineOnlyNearItsEdges)
+{
+    const QRectF spread(100, 50, 400.4, 200.6);
+    struct Case
+    {
+        const char *name;
+        QRectF exposed;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"inside, away from the edges", {150, 100, 100, 80}, false},
+        {"across the left edge", {90, 100, 20, 20}, true},
+        {"just inside the left edge", {101, 100, 20, 20}, true},
+        {"just inside the fractional right edge", {480, 100, 20, 20}, true},
+        {"across the bottom edge", {200, 240, 20, 20}, true},
+        {"outside, away from the spread", {600, 100, 50, 50}, false},
+        {"just outside the top edge", {200, 40, 20, 9}, true},
+        {"the whole view", {0, 0, 1000, 600}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rectReachesOutline(c.exposed, spread), c.reaches);
+    }
+}
+
+TEST(DVCanvasGeometryTest, WholePointsInsideARectangle)
+{
+    EXPECT_EQ(wholePointsInside(QRectF(0.5, 1.0, 10.0, 9.5)), QRect(1, 1, 9, 9));
+    EXPECT_EQ(wholePointsInside(QRectF(-20.25, -3.0, 40.5, 6.0)), QRect(-20, -3, 40, 6));
+    EXPECT_TRUE(wholePointsInside(QRectF(0.2, 0.2, 0.7, 5.0)).isEmpty());
+    EXPECT_TRUE(wholePointsInside(QRectF(0, 0, std::nan(""), 5.0)).isEmpty());
+    EXPECT_TRUE(wholePointsInside(QRectF(0, 0, 1e300, 5.0)).isEmpty());
 }
 
 TEST(DVCanvasGeometryTest, BackgroundFramesRunFromTheTopOfTheLayoutToItsBottom)

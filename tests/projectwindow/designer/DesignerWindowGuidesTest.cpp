@@ -891,19 +891,23 @@ TEST(DesignerWindowGuidesTest, ProofingNumbersAndTheUpscaleWarningSitOnTheFrames
     for (DVFrameView *view : frameViews)
         EXPECT_TRUE(view->imageNumberView()->isVisible());
 
-    // Held clear mode hides the numbers, the warning stays.
+    // Held clear mode hides the numbers and the warning; releasing brings both back.
     QWidget *viewport = visit.canvas->viewport();
     viewport->setFocus();
     QTest::keyPress(viewport, Qt::Key_Meta, Qt::MetaModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return visit.content->isClearModeActivated(); }, 10000));
     for (DVFrameView *view : frameViews)
         EXPECT_FALSE(view->imageNumberView()->isVisible());
-    EXPECT_TRUE(warned->warningIconImageView()->isVisible());
-    keepGuidesShot(window, QStringLiteral("designer-badges-clear-mode"));
+    EXPECT_FALSE(warned->warningIconImageView()->isVisible());
+    shown = keptWindowShot(window, QStringLiteral("designer-badges-clear-mode"), &ratio);
+    EXPECT_LT(shareOfColourIn(shown, ratio, window, visit.canvas,
+                              warned->warningIconImageView()->frame(), orange),
+              0.02);
     QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visit.content->isClearModeActivated(); }, 10000));
     for (DVFrameView *view : frameViews)
         EXPECT_TRUE(view->imageNumberView()->isVisible());
+    EXPECT_TRUE(warned->warningIconImageView()->isVisible());
 
     // Zoomed out by the zoom keys until the frame is under a hundred points: the small icon.
     const auto shortSide = [warned] {
