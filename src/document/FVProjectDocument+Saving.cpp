@@ -222,8 +222,14 @@ bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, Save
         window->saveUISettings();
     if (operation == SaveOperationSave || operation == SaveOperationSaveAs) {
         imagesManager()->markedAllReplacedImagesAsSaved();
-        if (window && window->isDesignerViewMode())
-            window->saveDesignerChanges();
+        FVError designFailure;
+        if (window && window->isDesignerViewMode() && !window->saveDesignerChanges(&designFailure)) {
+            const FVError failure{.domain = QString::fromLatin1(kProjectFileErrorDomain),
+                                  .code = NotJSON,
+                                  .message = designFailure.message};
+            scheduleNotSavedAlert(url.toLocalFile(), failure);
+            return failWith(error, failure);
+        }
     }
     if (operation != SaveOperationSaveAs) {
         FVError failure;

@@ -295,7 +295,7 @@ void FVProjectDocument::windowWillClose(const Notification &notification)
         return;
     window->cashProjectSettings();
     if (window->isDesignerViewMode() && !isDocumentEdited())
-        window->saveDesignerChanges();
+        window->saveDesignerChanges(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class FVProjectDocument;
+struct FVError;
 class QObject;
 class UndoManager;
 struct XMLElement;
@@ -39,8 +40,10 @@ public:
     virtual void updateProofingContextViews() = 0;
     /// Stores the split positions, the panel visibility and the window settings.
     virtual void cashProjectSettings() = 0;
-    /// Writes the designer's layout back into its spread as one undo step.
-    virtual void saveDesignerChanges() = 0;
+    /// Writes the designer's layout back into its spread as one undo step. False, with the
+    /// reason in `error`, when the design holds a value the project file cannot store: then
+    /// nothing of it was written and the save must not go on as if it had been.
+    virtual bool saveDesignerChanges(FVError *error) = 0;
     virtual bool isPickingTemplateMode() const = 0;
     /// The designer wants undo and redo off.
     virtual bool needDisableUndoRedoCommand() const = 0;

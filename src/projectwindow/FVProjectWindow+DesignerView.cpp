@@ -15,6 +15,7 @@
 #include <designer/model/DVParameters.h>
 #include <designer/model/DVTemplateLayout.h>
 #include <document/FVProjectDocument.h>
+#include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
 #include <platform/FVError.h>
 #include <platform/Log.h>
@@ -396,16 +397,24 @@ void FVProjectWindow::recoverySpreadAndIBState(bool edited, const QByteArray &al
 
 // Saving while the designer stays open
 
-void FVProjectWindow::saveDesignerChanges()
+bool FVProjectWindow::saveDesignerChanges(FVError *error)
 {
     DVManager *manager = designerManager();
     const SpreadElementPtr spread = designedSpread();
     if (!m_isDesignerViewMode || !manager || !spread || !manager->designerLayout())
-        return;
+        return true;
     // The file gets what the canvas shows: every frame (empty ones go only when the user
     // answers so on leaving), and the design as the spread's own layout, which nothing picks
     // again.
     const DVSpreadDesign design = manager->createSpreadDesignForSaving();
+    if (!design.problem.isEmpty()) {
+        FV_LOG(QStringLiteral("The design of spread %1 is not stored: %2")
+                   .arg(spread->index() + 1)
+                   .arg(design.problem));
+        setError(error, QString(), 0,
+                 localized("ProjectNotStorableValueInSpread").arg(spread->index() + 1));
+        return false;
+    }
     const bool pickingDisabled = spread->isTemplatePickingDisabled();
     spread->setIsTemplatePickingDisabled(true);
     UndoManager *undo = m_document->undoManager();
@@ -419,6 +428,7 @@ void FVProjectWindow::saveDesignerChanges()
     undo->enableUndoRegistration();
     spread->setIsTemplatePickingDisabled(pickingDisabled);
     designerAreaDidUpdateSelectionBoundingBox();
+    return true;
 }
 
 // Helpers

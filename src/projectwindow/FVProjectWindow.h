@@ -436,7 +436,7 @@ public:
     void closeDesignerViewWithoutSavingChangesWithCompletionBlock(
         const std::function<void()> &completion) override;
     /// Writes the designer's state into its spread without leaving and without an undo step.
-    void saveDesignerChanges() override;
+    bool saveDesignerChanges(FVError *error) override;
     bool allowClosingWindowWithDesignerView();
     /// The undo action of one designer visit: swaps the album's spreads (when `edited`) and the
     /// image library's state with the ones given, registering the opposite first.

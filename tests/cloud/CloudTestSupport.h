@@ -107,7 +107,7 @@ public:
         record(QStringLiteral("updateProofingContextViews"));
     }
     void cashProjectSettings() override {}
-    void saveDesignerChanges() override {}
+    bool saveDesignerChanges(FVError *) override { return true; }
     bool isPickingTemplateMode() const override { return false; }
     bool needDisableUndoRedoCommand() const override { return false; }
     qint64 projectEditingTime() const override { return 0; }

@@ -52,7 +52,11 @@ public:
         calls.append(QStringLiteral("updateProofingContextViews"));
     }
     void cashProjectSettings() override { calls.append(QStringLiteral("cashProjectSettings")); }
-    void saveDesignerChanges() override { calls.append(QStringLiteral("saveDesignerChanges")); }
+    bool saveDesignerChanges(FVError *) override
+    {
+        calls.append(QStringLiteral("saveDesignerChanges"));
+        return true;
+    }
     bool isExportToCloudProofingActive() const override { return exportingToProofing; }
     bool isPickingTemplateMode() const override { return pickingTemplate; }
     bool needDisableUndoRedoCommand() const override { return designerDisablesUndo; }

@@ -82,11 +82,17 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
 
 DVSpreadDesign DVManager::createSpreadDesignForSaving()
 {
+    DVSpreadDesign design;
+    for (const DVObjectPtr &object : m_designerLayout->frames()) {
+        if (!LayoutBounds::isUsableFrame(object->frame())) {
+            design.problem = LayoutBounds::describe(object->frame());
+            return design;
+        }
+    }
     // Built on a copy: the reading order and the tidying of the build must not reorder what
     // the canvas shows.
     const DVTemplateLayoutPtr shown = m_designerLayout;
     m_designerLayout = DVTemplateLayout::initWithDesignerTemplateLayout(*shown);
-    DVSpreadDesign design;
     design.templateLayout = createOriginalTemplateLayoutWithRearragne(true, true);
     const DVTemplateLayoutPtr built = std::exchange(m_designerLayout, shown);
 

@@ -57,6 +57,9 @@ struct DVSpreadDesign
     TemplateLayoutPtr templateLayout;
     QStringList imageUUIDs;
     QStringList frameUUIDs;
+    /// Why the design cannot be stored (a frame the project file cannot hold); empty when it
+    /// can. Nothing else is filled in then.
+    QString problem;
 };
 
 /// The hub of one visit of the designer: it converts the spread into the layout being edited,

@@ -185,7 +185,7 @@ TEST(DesignerBridgeSavingTest, SavingWhileDesigningAndClosingWithoutSaving)
     registerToolEdit(manager, [] {});
     const int visitSteps = manager.undoManager()->undoCount();
 
-    project.window->saveDesignerChanges();
+    ASSERT_TRUE(project.window->saveDesignerChanges(nullptr));
     const SpreadElementPtr spread = spreadAt(project, 0);
     EXPECT_FALSE(spread->uuids().contains(removedImage));
     EXPECT_EQ(spread->uuids().size(), 2);
