@@ -64,8 +64,9 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
     addItem(file, "saveAsItem", "MainMenuSaveAs", &AppDelegate::onMenuItemSaveAs)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
+    // Ctrl+E is the image menus' Edit in External Editor.
     addItem(file, "exportItem", "MainMenuExport", &AppDelegate::onMenuItemExportImages)
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     addItem(file, "exportListOfImagesItem", "MainMenuExportListOfImages",
             &AppDelegate::onMenuItemExportListOfImages);
 

@@ -42,6 +42,7 @@ constexpr const char *kCommandsFilterSelector = "templatesFilteringModeChanged:"
 constexpr const char *kCommandsMouseToolSelector = "mouseButtonSelected:";
 constexpr const char *kCommandsHandToolSelector = "handButtonSelected:";
 constexpr const char *kCommandsSelectAllSelector = "onMenuItemSelectAllSpreads:";
+constexpr const char *kCommandsSelectAllFramesSelector = "selectAll:";
 // The application's own items for the two browsing tools, which reach the same commands.
 constexpr const char *kCommandsArrowToolItemSelector = "onMenuItemArrowTool:";
 constexpr const char *kCommandsHandToolItemSelector = "onMenuItemHandTool:";
@@ -342,6 +343,13 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
     const QString selector = commandsSelectorOf(item);
     if (selector.isEmpty())
         return std::nullopt;
+    // While designing, Ctrl+A selects the spread's frames rather than the spreads behind.
+    if (selector == QLatin1String(kCommandsSelectAllSelector))
+        item->setShortcut(m_isDesignerViewMode ? QKeySequence()
+                                               : QKeySequence(Qt::CTRL | Qt::Key_A));
+    else if (selector == QLatin1String(kCommandsSelectAllFramesSelector))
+        item->setShortcut(m_isDesignerViewMode ? QKeySequence(Qt::CTRL | Qt::Key_A)
+                                               : QKeySequence());
     // The canvas with the keys validates the designer's clipboard, frame and arrange items.
     if (m_isDesignerViewMode && m_isFirstResponderDesignerView && m_designerArea) {
         if (const std::optional<bool> designer = m_designerArea->validateMenuItem(item))

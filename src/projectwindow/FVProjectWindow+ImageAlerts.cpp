@@ -104,8 +104,10 @@ int FVProjectWindow::showPagesLimitationAlert()
     QString informative;
     if (!limits)
         informative += album->limitationMessage().value_or(QString()) + QStringLiteral("\n\n");
+    // The page count follows in the same paragraph, as its own sentence.
     if (!increment)
-        informative += localized("LimitationsIcorrectIncrement").arg(album->pagesIncrementValue());
+        informative += localized("LimitationsIcorrectIncrement").arg(album->pagesIncrementValue())
+                       + QLatin1Char(' ');
     informative = QStringLiteral("%1\n\n%2").arg(
         informative + localized("LimitationsSpreadCount").arg(album->currentPagesCount()),
         localized("LimitationsWantToContinue"));

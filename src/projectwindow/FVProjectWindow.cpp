@@ -34,6 +34,8 @@
 
 #include <QFileDialog>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QWindow>
@@ -158,7 +160,10 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     m_liveResizeTimer->setInterval(kLiveResizeSettleMilliseconds);
     connect(m_liveResizeTimer, &QTimer::timeout, this, &FVProjectWindow::windowDidEndLiveResize);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && now->window() == this) {
+        // The menu bar holds the keys only while it is walked with them; the view that had
+        // them still answers for the menus' items.
+        if (now && now->window() == this && !qobject_cast<QMenuBar *>(now)
+            && !qobject_cast<QMenu *>(now)) {
             classifyFirstResponder(now);
             updateMainMenu();
         }

@@ -345,7 +345,7 @@ TEST(ExportWindowEndToEndTest, ExportOpensEveryTimeItIsAsked)
     ExportSheetRun run;
     FVProjectWindow *window = run.window.get();
     // The window's own entries: its toolbar button and the export command (File > Export and
-    // Ctrl+E end there).
+    // Ctrl+Shift+E end there).
     const auto openFromWindow = [&](bool toolbar, const QString &step) {
         window->cancelDisablingEvents();
         if (toolbar)

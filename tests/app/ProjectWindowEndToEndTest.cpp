@@ -2087,7 +2087,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
     expectOneStep(QStringLiteral("layout-changed"), before);
     ASSERT_FALSE(HasFatalFailure());
 
-    // Export opens every time it is asked: Ctrl+E exports, File > Export opens it again.
+    // Export opens every time it is asked: Ctrl+Shift+E exports, File > Export opens it again.
     {
         auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
         ASSERT_NE(adapter, nullptr);
@@ -2096,8 +2096,8 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         window->cancelDisablingEvents();
-        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
-        ASSERT_TRUE(projectWindowWaitFor([&] { return sheet->isVisible(); })) << "Ctrl+E";
+        QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(projectWindowWaitFor([&] { return sheet->isVisible(); })) << "Ctrl+Shift+E";
         if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
             sheet->exportPrintVersionBox()->stateButton()->click();
         alerts.alerts.clear();

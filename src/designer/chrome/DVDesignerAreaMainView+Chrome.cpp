@@ -28,6 +28,7 @@
 #include <platform/KeyMapping.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -244,6 +245,11 @@ void DVDesignerAreaMainView::beginTextEditingForFrame(const DVTextFramePtr &fram
             m_textEditing = nullptr;
             m_lastTextPanelRect = QRect();
         }
+        // The field took the keys with it: they go back to the canvas, unless the user gave
+        // them to another view of this window meanwhile.
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window())
+            m_designerScrollView->setFocus(Qt::OtherFocusReason);
         refreshControlPanel();
     });
     refreshControlPanel();

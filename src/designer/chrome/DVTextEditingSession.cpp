@@ -119,6 +119,10 @@ void DVTextEditingSession::openFieldAndPanel()
         *m_lastPanelRect = panel->geometry();
     panel->show();
     panel->raise();
+    // A click on the panel's buttons and colour well leaves the keys with the text being typed:
+    // without this the canvas behind the panel would take them.
+    panel->setFocusPolicy(Qt::ClickFocus);
+    panel->setFocusProxy(field);
     m_panel = panel;
 
     if (m_corners)

@@ -22,12 +22,16 @@
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/SpliterResizer.h>
+#include <ui/collection/WheelDelta.h>
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 } // namespace
@@ -166,7 +170,19 @@ void SpreadsView::wheelEvent(QWheelEvent *event)
     // A device that scrolls sideways still sends vertical swipes: the list scrolls only
     // horizontally.
     const QPoint current(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    AnimatedTableScrollView::wheelEvent(event);
+    const double pitch = m_spreadsTable->rectForCellAtIndex(1).x()
+                         - m_spreadsTable->rectForCellAtIndex(0).x();
+    if (event->pixelDelta().isNull() && !isHorizontallScrolling() && pitch > 0.0) {
+        // A mouse wheel's notch moves a share of a spread, as it moves a share of a photograph
+        // in the timeline: ten points would barely move a row of spreads as wide as the view.
+        // A touchpad's pixels are followed one to one.
+        const double step = std::max(WheelDelta::kPointsPerDelta, pitch / kWheelNotchesPerSpread);
+        const double notches = WheelDelta::deltaOf(*event).y();
+        horizontalScrollBar()->setValue(current.x() - int(std::lround(step * notches)));
+        event->accept();
+    } else {
+        AnimatedTableScrollView::wheelEvent(event);
+    }
     const QPoint proposed(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const QPoint adjusted = adjustScroll(current, proposed);
     horizontalScrollBar()->setValue(adjusted.x());

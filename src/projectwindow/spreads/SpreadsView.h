@@ -47,6 +47,9 @@ class SpreadsView final : public AnimatedTableScrollView,
 {
     Q_OBJECT
 public:
+    /// Mouse-wheel notches that scroll the list by one spread.
+    static constexpr double kWheelNotchesPerSpread = 16.0;
+
     static constexpr int kGripHeight = 4;
 
     explicit SpreadsView(QWidget *parent = nullptr);

@@ -1,0 +1,170 @@
+// The wheel over the strips of the real program on a virtual X server with a window manager,
+// turned with the X server's own wheel.
+#include "MenusAndFocusTestSupport.h"
+
+#include "ScreenshotSupport.h"
+
+#include <images/ImageResource.h>
+#include <projectwindow/browser/ImageBrowserCollectionViewCell.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
+#include <projectwindow/timeline/TimelineViewInterface.h>
+#include <ui/collection/AnimatedTableView.h>
+
+#include <QAbstractScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+#include <iostream>
+
+// Eight notches of a real mouse wheel over each strip: the spreads list moves as large a share
+// of its spreads as the timeline and the image browser move of their photographs, and the
+// spreads on the screen move with it.
+TEST(SpreadsWheelEndToEndTest, EightWheelNotchesScrollTheSpreadsAsFarAsTheOtherStrips)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    QDir().mkpath(albums);
+    const QString shoot = home.filePath(QStringLiteral("Photos"));
+    QDir().mkpath(shoot);
+    const QString path = QDir(albums).filePath(QStringLiteral("Wheel.fvproj"));
+    const int spreads = 14;
+    {
+        FVProjectDocument document;
+        document.assignNewUUID();
+        TemplatesManager::globalManager()->loadLibraries(false);
+        document.setArrayLibrariesNames({QStringLiteral("Landscape")});
+        ASSERT_TRUE(document.loadCashedLibraryLayouts());
+        QStringList uuids;
+        for (int i = 0; i < spreads * 3 + 30; ++i) {
+            QImage picture(QSize(150, 100), QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
+            const QString file = shoot + QStringLiteral("/IMG_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+            ASSERT_TRUE(picture.save(file, "JPEG"));
+            auto image = std::make_shared<ImageResource>();
+            image->setUuid(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
+            image->setPathToOriginalFile(file);
+            image->setOriginalImageSize(QSizeF(150, 100));
+            document.imagesManager()->addImportedImage(image);
+            uuids.append(image->uuid());
+        }
+        AlbumManager *album = document.albumManager();
+        album->setSpecificationsOptions(QVariantMap{
+            {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
+            {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
+            {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+            {QStringLiteral("dpi"), qint64(300)},
+            {QStringLiteral("unit_primary"), QStringLiteral("in")},
+        });
+        document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+        for (int spread = 0; spread < spreads; ++spread) {
+            SpreadElementPtr element = SpreadElement::createWithDocument(&document);
+            element->addUUIDs(uuids.mid(spread * 3, 3));
+            album->addSpreadToCurrentSpreads(element, spread);
+        }
+        album->updateTimelineForPublishingDestination();
+        for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+            spread->updateLayout();
+        document.setFileURL(QUrl::fromLocalFile(path));
+        document.setFullPathOnDisk(path);
+        ASSERT_TRUE(document.saveDocument());
+    }
+    AppDelegate app(menusTestServices(), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(menusWaitFor([&] { return menusProjectWindowOf(app, path) != nullptr; }));
+    FVProjectWindow *window = menusProjectWindowOf(app, path);
+    ASSERT_TRUE(menusWaitFor([&] { return window->isVisible(); }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    if (!window->isTimelineViewVisible()) {
+        window->cancelDisablingEvents();
+        ServerInput::key(Qt::Key_3, Qt::AltModifier);
+    }
+    ASSERT_TRUE(menusWaitFor([&] { return window->isTimelineViewVisible(); }));
+    // The panels have slid into place: a resize while the wheel turns would put the active
+    // spread back in the middle.
+    QList<QRect> last;
+    int still = 0;
+    ASSERT_TRUE(menusWaitFor([&] {
+        const QList<QRect> now{window->spreadsView()->collectionView()->parentWidget()->geometry(),
+                               window->timelineView()->collectionView()->geometry()};
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still >= 10;
+    }));
+    DefaultsCenter::sharedInstance().setMouseScrolling(1);
+
+    struct Strip
+    {
+        const char *name;
+        QWidget *view;
+        // The distance from one shown item to the next along the scrolling direction.
+        std::function<double()> pitch;
+    };
+    auto *spreadsList = qobject_cast<AnimatedTableView *>(window->spreadsView()->collectionView());
+    auto *timeline = qobject_cast<AnimatedTableView *>(window->timelineView()->collectionView());
+    ASSERT_NE(spreadsList, nullptr);
+    ASSERT_NE(timeline, nullptr);
+    const auto tablePitch = [](AnimatedTableView *table) {
+        return [table] { return table->rectForCellAtIndex(1).x() - table->rectForCellAtIndex(0).x(); };
+    };
+    QWidget *browser = window->imageBrowserView()->collectionView();
+    const auto rowPitch = [browser] {
+        QList<int> rows;
+        for (auto *cell : browser->findChildren<ImageBrowserCollectionViewCell *>()) {
+            if (cell->isVisible() && !rows.contains(cell->y()))
+                rows.append(cell->y());
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows.size() > 1 ? double(rows.at(1) - rows.at(0)) : 0.0;
+    };
+    const Strip strips[] = {
+        {"spreads", spreadsList, tablePitch(spreadsList)},
+        {"timeline", timeline, tablePitch(timeline)},
+        {"image browser", browser, rowPitch},
+    };
+    std::map<std::string, double> shares;
+    for (const Strip &strip : strips) {
+        SCOPED_TRACE(strip.name);
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *up = strip.view; up && !area; up = up->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(up);
+        ASSERT_NE(area, nullptr);
+        const double pitch = strip.pitch();
+        ASSERT_GT(pitch, 20.0);
+        QWidget *viewport = area->viewport();
+        window->cancelDisablingEvents();
+        ServerInput::moveTo(viewport->mapToGlobal(viewport->rect().center()));
+        const QPoint before(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        const QPoint contentBefore = strip.view->mapToGlobal(QPoint(0, 0));
+        ServerInput::wheel(-8);
+        const QPoint after(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+        const QPoint moved = after - before;
+        const double distance = std::abs(moved.x()) + std::abs(moved.y());
+        // What is shown moves by as much, against the wheel.
+        EXPECT_EQ(contentBefore - strip.view->mapToGlobal(QPoint(0, 0)), moved);
+        // Not stopped by the strip's end, which would hide how far a notch goes.
+        if (moved.x() != 0) {
+            EXPECT_LT(after.x(), area->horizontalScrollBar()->maximum());
+        }
+        if (moved.y() != 0) {
+            EXPECT_LT(after.y(), area->verticalScrollBar()->maximum());
+        }
+        shares[strip.name] = distance / pitch;
+        // The figures stay in the log.
+        std::cout << strip.name << ": " << distance << " px, " << distance / pitch
+                  << " of an item of " << pitch << " px\n";
+    }
+    keep(shownImage(window), QStringLiteral("wheel-eight-notches"));
+    // Comparable: within a factor of two of each other strip.
+    for (const char *other : {"timeline", "image browser"}) {
+        EXPECT_GT(shares["spreads"], shares[other] / 2) << other;
+        EXPECT_LT(shares["spreads"], shares[other] * 2) << other;
+    }
+}
