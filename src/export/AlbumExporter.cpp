@@ -11,11 +11,13 @@
 #include <album/AlbumProductDefinition.h>
 #include <foundation/ColorSpaceExtended.h>
 #include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/Dispatch.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
+#include <render/ExifToolSession.h>
 #include <render/FVSpreadRendererDelegate.h>
 #include <render/JpegSpreadRenderer.h>
 #include <templates/TemplateTranslationUtilities.h>
@@ -167,6 +169,10 @@ void AlbumExporter::startExporting()
         QMutexLocker locker(&m_lock);
         m_writtenFiles.clear();
     }
+    m_exifTool = std::make_shared<ExifToolSession>(
+        m_options.exifToolPath.isEmpty() ? PathsManager::sharedManager().pathExifTool()
+                                         : m_options.exifToolPath,
+        m_options.exifToolDeadlineMs);
     if (m_options.exportPrintVersion) {
         if (hasUnknownPackageType()) {
             FV_LOG(QStringLiteral("The lab package type \"%1\" is not described; nothing exported")
@@ -194,6 +200,8 @@ void AlbumExporter::startExporting()
         QDir(m_cloudProofingExportedFolder).removeRecursively();
         exportCloudProofingVersionToFolder(folder);
     }
+    // Ends the tool before the run is reported over.
+    m_exifTool.reset();
     if (m_delegate)
         m_delegate->finishExporting();
 }
@@ -506,6 +514,7 @@ void AlbumExporter::initializeBasicParameters(FVSpreadRendererSettings &settings
     settings.displayScale = m_options.displayScale;
     if (!m_options.exifToolPath.isEmpty())
         settings.exifToolPath = m_options.exifToolPath;
+    settings.exifTool = m_exifTool;
 }
 
 std::unique_ptr<FVSpreadRenderer> AlbumExporter::createPrintRenderer(const QString &format,

@@ -18,6 +18,7 @@ class AlbumDocument;
 struct FVError;
 class AlbumExportPackagesManager;
 class AlbumPackageBaseFileType;
+class ExifToolSession;
 class FVSpreadRendererDelegate;
 class OperationQueue;
 
@@ -77,6 +78,8 @@ struct AlbumExportOptions
     double displayScale = 1.0;
     /// The ExifTool executable; the program's fixed one when empty.
     QString exifToolPath;
+    /// How long ExifTool may take over one file before it counts as hung; 0 for the default.
+    int exifToolDeadlineMs = 0;
 };
 
 /// The export driver of one run: renders the chosen spreads of a project's album into print
@@ -94,7 +97,7 @@ struct AlbumExportOptions
 /// renderer per spread), PDF, PDF/X-3 and IDML on the run's thread with one renderer, proofing
 /// spreads on a queue as wide as the processors, cloud proofing one at a time. The spreads the
 /// renderers read are copies made when the exporter was created, so the album may change
-/// meanwhile.
+/// meanwhile. One ExifTool, started by the first file, tags all the files of a run.
 class AlbumExporter
 {
 public:
@@ -235,6 +238,8 @@ private:
     FVSpreadRendererDelegate *m_delegate = nullptr; // not owned
     AlbumExportOptions m_options;
     std::shared_ptr<const RenderImageLibrary> m_images;
+    /// The one ExifTool that tags the run's files (started by its first file).
+    std::shared_ptr<ExifToolSession> m_exifTool;
     /// Copies made on the main thread: the chosen spreads without empty text frames, and all
     /// spreads for proofing and cloud proofing.
     QList<SpreadElementPtr> m_exportedSpread;

@@ -16,7 +16,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <cmath>
 
@@ -24,9 +23,6 @@ namespace {
 
 constexpr double kProofingQuality = 0.75;
 constexpr double kMetresPerInch = 0.0254;
-/// ExifTool rewrites a file of a few tens of megabytes in well under a second; a run that
-/// takes this long has hung.
-constexpr int kExifToolDeadlineMs = 120'000;
 
 } // namespace
 
@@ -376,30 +372,8 @@ bool JpegSpreadRenderer::changeImageResolution(const QString &path, double dpi,
                                                const QString &softwareTag, FVError *error,
                                                const QString &shownPath) const
 {
-    const QString program = settings().exifToolPath.isEmpty()
-                                ? PathsManager::sharedManager().pathExifTool()
-                                : settings().exifToolPath;
-    const auto failed = [&](const QString &why) {
-        return failWith(error, kErrorDomain, TaggingFailed,
-                        QStringLiteral("%1 could not be tagged by ExifTool (%2): %3")
-                            .arg(shownPath.isEmpty() ? path : shownPath, program, why));
-    };
-    if (!QFileInfo(program).isAbsolute())
-        return failed(QStringLiteral("the program path is not absolute"));
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, exifToolArguments(path, dpi, softwareTag));
-    if (!process.waitForStarted(-1))
-        return failed(process.errorString());
-    if (!process.waitForFinished(kExifToolDeadlineMs)) {
-        process.kill();
-        process.waitForFinished(-1);
-        return failed(QStringLiteral("it did not finish"));
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return failed(QStringLiteral("exit status %1").arg(process.exitCode()));
-    return true;
+    return runExifTool(exifToolArguments(path, dpi, softwareTag),
+                       shownPath.isEmpty() ? path : shownPath, error);
 }
 
 void JpegSpreadRenderer::cutInnerBleedAreaFromImage(QImage &image, const LayoutFrame &layoutFrame,
