@@ -644,9 +644,17 @@ TEST_F(JpegAlbumRenderingTest, FramePicturesMadeAtOnceMatchThoseMadeOneByOne)
     oneByOne.setSettings(settings);
     oneByOne.setMakesFramePicturesConcurrently(false);
     oneByOne.renderSpreadElement(twoPages, exportSizeOf(*print.album), serial.path());
-    const auto concurrent = render(settings, twoPages, *print.album);
-    EXPECT_EQ(readImage(serial.filePath(QStringLiteral("My_Album_02.jpg"))),
-              readImage(output.filePath(QStringLiteral("My_Album_02.jpg"))));
+    const QImage expected = readImage(serial.filePath(QStringLiteral("My_Album_02.jpg")));
+    // However many pictures are made ahead of the drawing (one, two, one per core).
+    for (const int inFlight : {1, 2, 0}) {
+        SCOPED_TRACE(inFlight);
+        QTemporaryDir folder;
+        JpegSpreadRenderer ahead(100, false);
+        ahead.setSettings(settings);
+        ahead.setFramePicturesInFlight(inFlight);
+        ahead.renderSpreadElement(twoPages, exportSizeOf(*print.album), folder.path());
+        EXPECT_EQ(readImage(folder.filePath(QStringLiteral("My_Album_02.jpg"))), expected);
+    }
 }
 
 } // namespace
