@@ -28,7 +28,10 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -163,6 +166,11 @@ void AlbumExporter::addWrittenFiles(const QStringList &files)
 
 void AlbumExporter::startExporting()
 {
+    // Page bitmaps and pictures of megabytes each are made and dropped on many threads: handed
+    // back to the system when dropped, they do not pile up in the arenas of the threads that
+    // made them (a whole album's peak is about two thirds as high).
+    static std::once_flag largeBlocksUnpooled;
+    std::call_once(largeBlocksUnpooled, [] { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
     m_exportingCanceled = false;
     shouldCancelExportingSpreads = false;
     {
@@ -173,6 +181,11 @@ void AlbumExporter::startExporting()
         m_options.exifToolPath.isEmpty() ? PathsManager::sharedManager().pathExifTool()
                                          : m_options.exifToolPath,
         m_options.exifToolDeadlineMs);
+    // Perl takes a moment to load ExifTool: meanwhile the first spreads render.
+    if (m_options.exportPrintVersion
+        && (m_options.exportFileType == FVSpreadRenderer::ExportFileTypeJPEG
+            || m_options.exportFileType == FVSpreadRenderer::ExportFileTypePSD))
+        m_exifTool->startAhead();
     if (m_options.exportPrintVersion) {
         if (hasUnknownPackageType()) {
             FV_LOG(QStringLiteral("The lab package type \"%1\" is not described; nothing exported")
@@ -282,14 +295,24 @@ bool AlbumExporter::firstSpreadIsRightPage() const
 
 int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportFileType)
 {
-    // A JPEG spread in flight holds its page bitmap, its frames' pictures and the encoded
-    // file: about three times the page's pixels; a layered document its layers, its merged
-    // image and its bytes: about six.
-    constexpr double kBudgetBytes = 1.5e9;
-    const double copies = exportFileType == FVSpreadRenderer::ExportFileTypePSD ? 6.0 : 3.0;
+    // A layered document in flight holds its layers, its merged image and its bytes: about six
+    // times the page's pixels. A JPEG spread holds its page bitmap, the pictures being made and
+    // the encoded file: about three times; its pictures are made several at once, so a smaller
+    // budget (two spreads of 7200 x 3600 pixels) keeps the cores busy at half the memory of four.
+    const bool layered = exportFileType == FVSpreadRenderer::ExportFileTypePSD;
+    const double budgetBytes = layered ? 1.5e9 : 0.7e9;
+    const double copies = layered ? 6.0 : 3.0;
     const double perSpread = std::max(1.0, exportSize.width() * exportSize.height() * 4.0 * copies);
-    const int byMemory = int(kBudgetBytes / perSpread);
+    const int byMemory = int(budgetBytes / perSpread);
     return std::clamp(byMemory, 1, std::max(1, QThread::idealThreadCount()));
+}
+
+int AlbumExporter::framePicturesInFlightFor(int concurrentSpreads)
+{
+    // The cores the other spreads leave, and one more to cover the drawing and the encoding;
+    // beyond four, a spread's pictures gain little and only add to the peak.
+    const int share = QThread::idealThreadCount() / std::max(1, concurrentSpreads);
+    return std::clamp(share + 1, 1, 4);
 }
 
 void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
@@ -341,11 +364,15 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
 
     // One renderer per spread; the spreads are copies, so several may render at once, as many
     // as the cores and the memory budget allow.
-    OperationQueue queue(QStringLiteral("Print export"), concurrentSpreadsFor(exportSize, m_options.exportFileType));
+    const int spreadsAtOnce = m_options.concurrentSpreads > 0
+                                  ? m_options.concurrentSpreads
+                                  : concurrentSpreadsFor(exportSize, m_options.exportFileType);
+    const int picturesAtOnce = framePicturesInFlightFor(spreadsAtOnce);
+    OperationQueue queue(QStringLiteral("Print export"), spreadsAtOnce);
     const double dpi = double(m_options.printDpi);
     for (const SpreadElementPtr &spread : std::as_const(m_exportedSpread)) {
         queue.addOperation([this, spread, &queue, format, firstAsPage, fit, exportSize, profile,
-                            dpi, folder] {
+                            dpi, folder, picturesAtOnce] {
             if (checkCancelStatusForOperationQueue(&queue))
                 return;
             std::unique_ptr<FVSpreadRenderer> renderer = createPrintRenderer(format, firstAsPage);
@@ -363,7 +390,7 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
             settings.individualTrimValue = Utilities::convertUnitValue(
                 m_options.individualImageTrim, 0, 3, qint64(dpi));
             if (auto *jpeg = dynamic_cast<JpegSpreadRenderer *>(renderer.get()))
-                jpeg->setMakesFramePicturesConcurrently(false); // the queue is as wide as the cores
+                jpeg->setFramePicturesInFlight(picturesAtOnce);
             renderer->renderSpreadElement(spread, exportSize, folder);
             addWrittenFiles(renderer->writtenFileNames());
         });
@@ -387,7 +414,9 @@ void AlbumExporter::exportProofingToFolder(const QString &folder)
         renderAsOneDocument(*renderer, m_proofingExportedSpread, size, folder);
         return;
     }
-    OperationQueue queue(QStringLiteral("Proofing export"), QThread::idealThreadCount());
+    OperationQueue queue(QStringLiteral("Proofing export"), m_options.concurrentSpreads > 0
+                                                                ? m_options.concurrentSpreads
+                                                                : QThread::idealThreadCount());
     for (const SpreadElementPtr &spread : std::as_const(m_proofingExportedSpread)) {
         queue.addOperation([this, spread, &queue, format, srgb, size, folder] {
             if (checkCancelStatusForOperationQueue(&queue))

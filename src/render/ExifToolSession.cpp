@@ -53,6 +53,14 @@ ExifToolSession::~ExifToolSession()
     m_queue.reset();
 }
 
+void ExifToolSession::startAhead()
+{
+    m_queue->async([this] {
+        QString why;
+        ensureRunning(&why); // a failure shows again at the first command, which reports it
+    });
+}
+
 int ExifToolSession::startedCount() const
 {
     return m_started.load();

@@ -34,6 +34,8 @@ public:
     /// Runs one command; false with the reason in *why when the tool could not be run, ended,
     /// did not answer in time or reported a failure.
     bool execute(const QStringList &arguments, QString *why = nullptr);
+    /// Starts the tool in the background, so that the first command does not wait for it.
+    void startAhead();
     /// How many times a tool was started (a failed start included).
     int startedCount() const;
 
