@@ -330,6 +330,8 @@ void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
             renderer.renderSpreadElement(spread, exportSize, folder);
         }
     }
+    // A cancel asked in the last spread's report still ends the part as cancelled.
+    checkCancelStatusForOperationQueue(nullptr);
     // Also after a cancel: the document holds the spreads rendered so far.
     renderer.verifyRendering();
     addWrittenFiles(renderer.writtenFileNames());
@@ -396,6 +398,9 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
         });
     }
     queue.waitUntilAllOperationsAreFinished();
+    // When every spread was in flight before the first report, no spread is left to read a
+    // cancel asked meanwhile: the part still ends as cancelled.
+    checkCancelStatusForOperationQueue(&queue);
     updateModifyDateForImages(writtenFiles());
 }
 
@@ -434,6 +439,7 @@ void AlbumExporter::exportProofingToFolder(const QString &folder)
         });
     }
     queue.waitUntilAllOperationsAreFinished();
+    checkCancelStatusForOperationQueue(&queue);
     updateModifyDateForImages(writtenFiles());
 }
 
@@ -484,7 +490,8 @@ void AlbumExporter::exportCloudProofingVersionToFolder(const QString &folder)
         });
     }
     queue.waitUntilAllOperationsAreFinished();
-    if (m_exportingCanceled || stopped)
+    // A cancel asked in the last spread's report leaves out the album description too.
+    if (checkCancelStatusForOperationQueue(&queue) || m_exportingCanceled || stopped)
         return;
     const QString text = createAlbumXML(resources);
     FVError error;

@@ -94,7 +94,8 @@ struct AlbumExportOptions
 /// `setDelegate`, then call `startExporting` on a background thread of the caller's; it blocks
 /// until the run is over and always ends with `finishExporting`. `shouldCancelExportingSpreads`
 /// may be set from any thread; the run stops at its next check between spreads (the spreads in
-/// flight are finished, a document format still writes what was rendered).
+/// flight are finished, a document format still writes what was rendered), and a request made
+/// before the run's end ends it as cancelled even when no spread was left to start.
 ///
 /// Threads: JPEG and PSD print spreads render on a queue as wide as the processor count and the
 /// memory budget allow (one renderer per spread, a JPEG spread's pictures made a few at once on

@@ -10,6 +10,7 @@
 #include <app/AlbumExporterWindowAdapter.h>
 
 #include <album/AlbumManager.h>
+#include <export/AlbumExporter.h>
 #include <export/AlbumExporterWindow.h>
 #include <export/ExportPrintAlbumBoxView.h>
 #include <foundation/DefaultsCenter.h>
@@ -60,8 +61,8 @@ QStringList exportedFiles(const QString &folder)
 /// A project window of the program with its export sheet, over a project of the fixture.
 struct ExportSheetRun
 {
-    explicit ExportSheetRun(const QVariantMap &specification = {})
-        : project(3, specification)
+    explicit ExportSheetRun(const QVariantMap &specification = {}, int spreads = 3)
+        : project(spreads, specification)
     {
         DefaultsCenter::sharedInstance().setJPEGOutputQuality(92.0f);
         DefaultsCenter::sharedInstance().setShouldOpenFolderAfterExport(false);
@@ -281,6 +282,54 @@ TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
     EXPECT_LT(sheet->currentProgress(), 3);
     EXPECT_TRUE(sheet->isVisible()); // a cancelled run leaves the sheet open
     keepExportStep(sheet, QStringLiteral("sheet-after-cancel"));
+    sheet->cancelButtonSelected();
+}
+
+TEST(ExportWindowEndToEndTest, JpegCancelWhileEverySpreadIsInFlightEndsCanceled)
+{
+    // Six spreads at 200 dpi: each takes a moment, and the queue is as wide as the cores (or
+    // the memory budget), so on most machines all six are in flight before the first report
+    // passes the cancel on.
+    ExportSheetRun run({{QStringLiteral("dpi"), qint64(200)}}, 6);
+    run.openSheet();
+    AlbumExporterWindow *sheet = run.sheet();
+    if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+        tick(sheet->exportPrintVersionBox()->stateButton());
+    run.chooseFormat(QStringLiteral("JPG"));
+    run.chooseFolder(run.project.output.path());
+    QTimer cancel;
+    cancel.setInterval(1);
+    bool clicked = false;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        ProgressWindowController *progress = sheet->progressWindowController();
+        if (clicked || !progress || !progress->isWindowLoaded() || !progress->cancelButton()->isVisible()
+            || !progress->cancelButton()->isEnabled())
+            return;
+        clicked = true;
+        EXPECT_EQ(sheet->currentProgress(), 0) << "the cancel is asked before the first report";
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    cancel.start();
+    run.pressExport();
+    cancel.stop();
+    ASSERT_TRUE(clicked);
+    ASSERT_FALSE(run.alerts.alerts.isEmpty());
+    EXPECT_EQ(run.alerts.alerts.last().messageText.toStdString(),
+              localized("ExportCanceledInfoString").arg(sheet->currentProgress()).arg(6).toStdString());
+    EXPECT_FALSE(run.messages().contains(localized("ExportFinishedAlertText")));
+    ASSERT_TRUE(sheet->albumExporter());
+    EXPECT_TRUE(sheet->albumExporter()->exportingCanceled());
+    EXPECT_FALSE(sheet->albumExporter()->shouldCancelExportingSpreads.load()) << "the request is consumed";
+    EXPECT_TRUE(sheet->isVisible()); // a cancelled run leaves the sheet open
+    // The spreads in flight were finished whole: each file that is there is a readable JPEG.
+    for (const QString &file : exportedFiles(run.project.output.path())) {
+        QProcess vips;
+        vips.start(QStringLiteral("vipsheader"), {QDir(run.project.output.path()).filePath(file)});
+        ASSERT_TRUE(vips.waitForFinished(30000));
+        EXPECT_EQ(vips.exitCode(), 0) << file.toStdString();
+    }
+    EXPECT_EQ(qint64(exportedFiles(run.project.output.path()).size()), sheet->currentProgress());
+    keepExportStep(sheet, QStringLiteral("sheet-after-jpeg-cancel"));
     sheet->cancelButtonSelected();
 }
 
