@@ -309,10 +309,11 @@ int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportF
 
 int AlbumExporter::framePicturesInFlightFor(int concurrentSpreads)
 {
-    // The cores the other spreads leave, and one more to cover the drawing and the encoding;
-    // beyond four, a spread's pictures gain little and only add to the peak.
+    // The cores the other spreads leave, and two more to cover the drawing, the encoding and the
+    // writing, which take one core each; beyond four, a spread's pictures gain little and only
+    // add to the peak.
     const int share = QThread::idealThreadCount() / std::max(1, concurrentSpreads);
-    return std::clamp(share + 1, 1, 4);
+    return std::clamp(share + 2, 2, 4);
 }
 
 void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
