@@ -1,8 +1,11 @@
 // Rendering print JPEGs. One 300 dpi two-page spread (7200 x 3600 pixels) with six camera-size
-// photographs (6000 x 4000 JPEGs made here), side by side in the same run with a vips command
-// pipeline that decodes, resizes, composites and saves the same spread (goal: at most 1.5 times
-// its time), the peak memory of one render (goal: under 600 MB), and 100 smaller spreads on
-// every core against one (goal: at least 5 times faster).
+// photographs (6000 x 4000 JPEGs made here), in interleaved rounds with one libvips process that
+// places the same pictures the same way (each shrunk on load and cropped to cover its frame,
+// inserted into a white page, the page saved as JPEG; goal: at most 1.5 times its time), the
+// peak memory of one render (goal: under 600 MB), and 100 smaller spreads on every core against
+// one, the order of the two switched every round (goal: at least 5 times faster). Our renders
+// include their tagging by a running ExifTool, as in an export. Fails when a render or the
+// libvips process did not write its file.
 #include "BenchSupport.h"
 
 #include <album/AlbumDocument.h>
@@ -10,6 +13,8 @@
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
 #include <foundation/ColorSpaceExtended.h>
+#include <foundation/PathsManager.h>
+#include <render/ExifToolSession.h>
 #include <render/JpegSpreadRenderer.h>
 #include <templates/TemplateLayout.h>
 
@@ -18,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -26,6 +32,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -36,6 +44,7 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr int kSpreadsForScaling = 100;
+constexpr const char *kVipsSpreadArgument = "--vips-spread";
 
 double median(std::vector<double> values)
 {
@@ -151,50 +160,73 @@ std::shared_ptr<const RenderImageLibrary> libraryOf(const QStringList &files)
     return std::make_shared<const RenderImageLibrary>(entries);
 }
 
-bool runVips(const QStringList &arguments, bool oneThread)
+/// The libvips process: `--vips-spread OUT THREADS WIDTH HEIGHT FILE X Y W H ...` places each
+/// file's picture, shrunk on load and cropped at its centre to cover its frame, into a white page
+/// and saves it as JPEG at quality 90; THREADS 0 leaves libvips its own thread count. Prints the
+/// seconds from the first operation to the saved file.
+int vipsSpreadProcess(int argc, char **argv)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (oneThread)
-        environment.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(QStringLiteral("vips"), arguments);
-    process.waitForFinished(-1);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-/// The same spread as a vips command pipeline: each photograph decoded with shrink-on-load,
-/// resized and cropped to cover its frame, inserted into a white page, and the page saved as
-/// JPEG. Intermediates are vips's own uncompressed format in memory-backed storage.
-double vipsPipeline(const QStringList &files, const QList<QRect> &frames, const QString &folder,
-                    bool oneThread)
-{
+    if (argc < 6 || (argc - 6) % 5 != 0 || VIPS_INIT(argv[0]) != 0)
+        return 2;
+    const char *out = argv[2];
+    const int threads = std::atoi(argv[3]);
+    if (threads > 0)
+        vips_concurrency_set(threads);
     QElapsedTimer timer;
     timer.start();
-    QString page = folder + QStringLiteral("/page0.v");
-    runVips({QStringLiteral("black"), folder + QStringLiteral("/black.v"), QStringLiteral("7200"),
-             QStringLiteral("3600"), QStringLiteral("--bands"), QStringLiteral("3")},
-            oneThread);
-    runVips({QStringLiteral("linear"), folder + QStringLiteral("/black.v"), page, QStringLiteral("1"),
-             QStringLiteral("255"), QStringLiteral("--uchar")},
-            oneThread);
-    for (qsizetype i = 0; i < frames.size(); ++i) {
-        const QString layer = folder + QStringLiteral("/frame%1.v").arg(i);
-        runVips({QStringLiteral("thumbnail"), files.at(i), layer, QString::number(frames.at(i).width()),
-                 QStringLiteral("--height"), QString::number(frames.at(i).height()),
-                 QStringLiteral("--crop"), QStringLiteral("centre")},
-                oneThread);
-        const QString next = folder + QStringLiteral("/page%1.v").arg(i + 1);
-        runVips({QStringLiteral("insert"), page, layer, next, QString::number(frames.at(i).x()),
-                 QString::number(frames.at(i).y())},
-                oneThread);
-        page = next;
+    VipsImage *black = nullptr, *page = nullptr;
+    bool made = vips_black(&black, std::atoi(argv[4]), std::atoi(argv[5]), "bands", 3, nullptr) == 0
+                && vips_linear1(black, &page, 1.0, 255.0, "uchar", TRUE, nullptr) == 0;
+    for (int i = 6; made && i + 4 < argc; i += 5) {
+        VipsImage *picture = nullptr, *placed = nullptr;
+        made = vips_thumbnail(argv[i], &picture, std::atoi(argv[i + 3]), "height", std::atoi(argv[i + 4]),
+                              "crop", VIPS_INTERESTING_CENTRE, nullptr) == 0
+               && vips_insert(page, picture, &placed, std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
+                              nullptr) == 0;
+        if (picture)
+            g_object_unref(picture);
+        if (made) {
+            g_object_unref(page);
+            page = placed;
+        }
     }
-    runVips({QStringLiteral("jpegsave"), page, folder + QStringLiteral("/spread.jpg"),
-             QStringLiteral("--Q"), QStringLiteral("90")},
-            oneThread);
-    return seconds(timer);
+    made = made && vips_jpegsave(page, out, "Q", 90, nullptr) == 0;
+    const double elapsed = seconds(timer);
+    if (page)
+        g_object_unref(page);
+    if (black)
+        g_object_unref(black);
+    if (!made) {
+        std::fprintf(stderr, "libvips: %s\n", vips_error_buffer());
+        return 1;
+    }
+    std::printf("VIPS SECONDS %.6f\n", elapsed);
+    vips_shutdown();
+    return 0;
+}
+
+/// Runs the libvips process for the spread; its seconds, or a negative number when it failed or
+/// did not write a whole page of `pageSize`.
+double vipsSpread(const QStringList &files, const QList<QRect> &frames, const QSize &pageSize,
+                  const QString &out, int threads)
+{
+    QStringList arguments = {QString::fromLatin1(kVipsSpreadArgument), out, QString::number(threads),
+                             QString::number(pageSize.width()), QString::number(pageSize.height())};
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QRect &frame = frames.at(i);
+        arguments << files.at(i) << QString::number(frame.x()) << QString::number(frame.y())
+                  << QString::number(frame.width()) << QString::number(frame.height());
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+    if (words.size() != 3 || words.at(0) != "VIPS" || QImageReader(out).size() != pageSize)
+        return -1;
+    return words.at(2).toDouble();
 }
 
 /// The calling thread's time on a CPU and time spent runnable but waiting for one, in seconds.
@@ -256,9 +288,10 @@ struct WorkersRun {
     BenchThreadSchedule workers; // summed over the workers
 };
 
-/// Renders `count` spreads on `threads` workers, one spread per worker at a time. The workers'
-/// scheduler figures tell a shared, overloaded machine from work that does not spread out.
-WorkersRun renderOnWorkers(int count, int threads, const std::function<void(int)> &render)
+/// Renders `count` spreads on `threads` workers, one spread per worker at a time; `render` gets
+/// the spread and the worker. The workers' scheduler figures tell a shared, overloaded machine
+/// from work that does not spread out.
+WorkersRun renderOnWorkers(int count, int threads, const std::function<void(int, int)> &render)
 {
     QThreadPool pool;
     pool.setMaxThreadCount(threads);
@@ -270,10 +303,10 @@ WorkersRun renderOnWorkers(int count, int threads, const std::function<void(int)
     QElapsedTimer timer;
     timer.start();
     for (int t = 0; t < threads; ++t) {
-        pool.start([&] {
+        pool.start([&, t] {
             const BenchThreadSchedule before = threadSchedule();
             for (int i = next++; i < count; i = next++)
-                render(i);
+                render(i, t);
             const BenchThreadSchedule after = threadSchedule();
             const std::lock_guard<std::mutex> guard(sumLock);
             run.workers.running += after.running - before.running;
@@ -298,8 +331,19 @@ void printWorkersRun(const char *label, const WorkersRun &run)
                 run.workers.waiting, run.blocked, run.preempted);
 }
 
-/// 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread.
-void runScaling(const QStringList &images, const QStringList &files, const QString &folder,
+/// One running ExifTool per worker, as every export run has its own.
+std::vector<std::shared_ptr<ExifToolSession>> exifToolsFor(int workers)
+{
+    std::vector<std::shared_ptr<ExifToolSession>> tools;
+    for (int i = 0; i < workers; ++i)
+        tools.push_back(std::make_shared<ExifToolSession>(PathsManager::sharedManager().pathExifTool()));
+    return tools;
+}
+
+/// 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread, on
+/// one worker and on every core, the order switched every round. False when a run did not write
+/// every spread.
+bool runScaling(const QStringList &images, const QStringList &files, const QString &folder,
                 int cores)
 {
     BenchDocument small(100);
@@ -308,41 +352,71 @@ void runScaling(const QStringList &images, const QStringList &files, const QStri
         spreads.push_back(makeSpread(small, i, images));
     const FVSpreadRendererSettings smallSettings = settingsFor(small, libraryOf(files));
     const QSizeF smallSize = small.album->outputSizeInInches(false);
-    const auto renderInto = [&](const QString &into) {
+    const std::vector<std::shared_ptr<ExifToolSession>> tools = exifToolsFor(cores);
+    std::atomic_int unwritten{0};
+    const auto run = [&](int workers, const QString &into) {
+        QDir(into).removeRecursively();
         QDir().mkpath(into);
-        return [&, into](int i) {
+        const WorkersRun result = renderOnWorkers(kSpreadsForScaling, workers, [&](int i, int worker) {
             JpegSpreadRenderer renderer(100, false);
-            renderer.setSettings(smallSettings);
+            FVSpreadRendererSettings settings = smallSettings;
+            settings.exifTool = tools.at(size_t(worker));
+            renderer.setSettings(settings);
             renderer.setMakesFramePicturesConcurrently(false);
             renderer.renderSpreadElement(spreads.at(size_t(i)), smallSize, into);
-        };
+            if (renderer.writtenFileNames().size() != 1)
+                ++unwritten;
+        });
+        if (QDir(into).entryList(QDir::Files).size() != kSpreadsForScaling)
+            ++unwritten;
+        QDir(into).removeRecursively();
+        return result;
     };
-    const WorkersRun one =
-        renderOnWorkers(kSpreadsForScaling, 1, renderInto(folder + QStringLiteral("/one")));
-    const WorkersRun all =
-        renderOnWorkers(kSpreadsForScaling, cores, renderInto(folder + QStringLiteral("/all")));
-    std::printf("%d spreads of %.0f x %.0f:\n", kSpreadsForScaling, smallSize.width(),
-                smallSize.height());
-    printWorkersRun("  on one worker: ", one);
-    const QByteArray label = QStringLiteral("  on %1 workers:").arg(cores, -3).toUtf8();
-    printWorkersRun(label.constData(), all);
-    std::printf("SCALING (goal >= 5): %.2f\n", one.wall / all.wall);
+    // A first pass of each warms the file cache and starts the tools.
+    run(1, folder + QStringLiteral("/warm-one"));
+    run(cores, folder + QStringLiteral("/warm-all"));
+    std::vector<WorkersRun> ones, alls;
+    for (int round = 0; round < kRounds; ++round) {
+        const bool oneFirst = round % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool one = (turn == 0) == oneFirst;
+            const WorkersRun result = run(one ? 1 : cores, folder + QStringLiteral("/scaling"));
+            (one ? ones : alls).push_back(result);
+        }
+    }
+    std::printf("%d spreads of %.0f x %.0f, %d rounds (one worker first in rounds 1 and 3):\n",
+                kSpreadsForScaling, smallSize.width(), smallSize.height(), kRounds);
+    std::vector<double> oneWalls, allWalls;
+    for (int round = 0; round < kRounds; ++round) {
+        std::printf(" round %d:\n", round + 1);
+        printWorkersRun("  on one worker: ", ones.at(size_t(round)));
+        const QByteArray label = QStringLiteral("  on %1 workers:").arg(cores, -3).toUtf8();
+        printWorkersRun(label.constData(), alls.at(size_t(round)));
+        oneWalls.push_back(ones.at(size_t(round)).wall);
+        allWalls.push_back(alls.at(size_t(round)).wall);
+    }
+    std::printf("SCALING on %d cores (goal >= 5): %.2f (median %.3f s on one worker, %.3f s on all)\n",
+                cores, median(oneWalls) / median(allWalls), median(oneWalls), median(allWalls));
+    if (unwritten > 0) {
+        std::fprintf(stderr, "FAILED: %d spread renders or runs of the scaling did not write their files\n",
+                     unwritten.load());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], kVipsSpreadArgument) == 0)
+        return vipsSpreadProcess(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
         qputenv("FOLVARA_RESOURCES", FOLVARA_RESOURCE_DIR);
     QGuiApplication application(argc, argv);
     const int cores = QThread::idealThreadCount();
     QTemporaryDir dir;
-    // The pipeline's intermediates (about 80 MB each) in memory where there is such a place.
-    QTemporaryDir scratch(QDir(QStringLiteral("/dev/shm")).exists()
-                              ? QStringLiteral("/dev/shm/folvara-bench-XXXXXX")
-                              : QDir::temp().filePath(QStringLiteral("folvara-bench-XXXXXX")));
     std::printf("Making six camera-size JPEGs (6000 x 4000)...\n");
     QStringList files;
     for (int i = 0; i < 6; ++i) {
@@ -360,8 +434,10 @@ int main(int argc, char **argv)
     // One spread at 300 dpi.
     BenchDocument document(300);
     const SpreadElementPtr spread = makeSpread(document, 0, images);
-    const FVSpreadRendererSettings settings = settingsFor(document, libraryOf(files));
+    FVSpreadRendererSettings settings = settingsFor(document, libraryOf(files));
+    settings.exifTool = std::make_shared<ExifToolSession>(PathsManager::sharedManager().pathExifTool());
     const QSizeF exportSize = document.album->outputSizeInInches(false);
+    const QSize pageSize = exportSize.toSize();
     QList<QRect> frames;
     {
         JpegSpreadRenderer probe(300, false);
@@ -370,95 +446,96 @@ int main(int argc, char **argv)
         for (const LayoutFramePtr &frame : probe.spreadTemplate()->arrayFrames())
             frames.append(frame->frame().toRect());
     }
-    std::printf("Spread %.0f x %.0f pixels, %d cores\n\n", exportSize.width(), exportSize.height(),
-                cores);
+    std::printf("Spread %d x %d pixels, %d cores, load average %.1f\n\n", pageSize.width(),
+                pageSize.height(), cores, loadAverage());
+    // One render of ours into `folder`, all cores or one worker; its seconds, negative when it
+    // wrote no whole page.
+    const auto renderOurs = [&](const QString &folder, bool allCores) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QElapsedTimer timer;
+        timer.start();
+        JpegSpreadRenderer renderer(300, false);
+        renderer.setSettings(settings);
+        renderer.setMakesFramePicturesConcurrently(allCores);
+        renderer.renderSpreadElement(spread, exportSize, folder);
+        const double elapsed = seconds(timer);
+        const QStringList written = renderer.writtenFileNames();
+        return written.size() == 1 && QImageReader(written.first()).size() == pageSize ? elapsed : -1.0;
+    };
     // "--render-only": three renders of the spread and nothing else, for a profiler.
     if (QCoreApplication::arguments().contains(QStringLiteral("--render-only"))) {
         for (int round = 0; round < 3; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            JpegSpreadRenderer renderer(300, false);
-            renderer.setSettings(settings);
-            renderer.setMakesFramePicturesConcurrently(false);
-            renderer.renderSpreadElement(spread, exportSize, dir.path());
-            std::printf("render %.3f s\n", seconds(timer));
+            const double elapsed = renderOurs(dir.filePath(QStringLiteral("render")), false);
+            if (elapsed < 0) {
+                std::fprintf(stderr, "FAILED: the spread was not written\n");
+                return 1;
+            }
+            std::printf("render %.3f s\n", elapsed);
         }
         return 0;
     }
 
     // "--scaling-only": only the 100 spreads on one worker and on every core.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--scaling-only"))) {
-        runScaling(images, files, dir.path(), cores);
-        return 0;
-    }
+    if (QCoreApplication::arguments().contains(QStringLiteral("--scaling-only")))
+        return runScaling(images, files, dir.path(), cores) ? 0 : 1;
 
-    std::vector<double> ours, oursOneWorker, tagging, pipeline, pipelineOneThread, peaks;
+    // Rounds of four runs: ours on every core against libvips with its own threads, ours on one
+    // worker against libvips on one thread; each pair in the other order every round. Round 0
+    // warms the file cache, the libraries and the running ExifTool.
+    std::vector<double> ours, oursOneWorker, theirs, theirsOneThread, peaks;
+    bool written = true;
     for (int round = 0; round < kRounds + 1; ++round) {
-        const QString out = dir.filePath(QStringLiteral("ours-%1").arg(round));
-        QDir().mkpath(out);
-        BenchSupport::resetPeakResidentMemory();
-        const double before = BenchSupport::processStatusMegabytes("VmRSS:");
-        QElapsedTimer timer;
-        timer.start();
-        JpegSpreadRenderer renderer(300, false);
-        renderer.setSettings(settings);
-        renderer.renderSpreadElement(spread, exportSize, out);
-        const double ourTime = seconds(timer);
-        const double peak = BenchSupport::processStatusMegabytes("VmHWM:") - before;
-        if (renderer.writtenFileNames().size() != 1) {
-            std::fprintf(stderr, "the spread was not written\n");
-            return 1;
+        const bool oursFirst = round % 2 == 0;
+        double ourTime = 0, serialTime = 0, vipsTime = 0, vipsSerial = 0, peak = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == oursFirst) {
+                BenchSupport::resetPeakResidentMemory();
+                const double before = BenchSupport::processStatusMegabytes("VmRSS:");
+                ourTime = renderOurs(dir.filePath(QStringLiteral("ours")), true);
+                peak = BenchSupport::processStatusMegabytes("VmHWM:") - before;
+            } else {
+                vipsTime = vipsSpread(files, frames, pageSize, dir.filePath(QStringLiteral("vips.jpg")), 0);
+            }
         }
-
-        const QString serial = dir.filePath(QStringLiteral("serial-%1").arg(round));
-        QDir().mkpath(serial);
-        timer.restart();
-        JpegSpreadRenderer oneWorker(300, false);
-        oneWorker.setSettings(settings);
-        oneWorker.setMakesFramePicturesConcurrently(false);
-        oneWorker.renderSpreadElement(spread, exportSize, serial);
-        const double serialTime = seconds(timer);
-
-        timer.restart();
-        oneWorker.changeImageResolution(oneWorker.writtenFileNames().value(0), 300,
-                                        QStringLiteral("Folvara"));
-        const double tagTime = seconds(timer);
-
-        const QString theirs = scratch.filePath(QStringLiteral("vips-%1").arg(round));
-        QDir().mkpath(theirs);
-        const double pipelineTime = vipsPipeline(files, frames, theirs, false);
-        const QString theirsSerial = scratch.filePath(QStringLiteral("vips1-%1").arg(round));
-        QDir().mkpath(theirsSerial);
-        const double pipelineSerial = vipsPipeline(files, frames, theirsSerial, true);
-        QDir(theirs).removeRecursively();
-        QDir(theirsSerial).removeRecursively();
-        QDir(out).removeRecursively();
-        QDir(serial).removeRecursively();
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == oursFirst)
+                serialTime = renderOurs(dir.filePath(QStringLiteral("ours-one")), false);
+            else
+                vipsSerial = vipsSpread(files, frames, pageSize, dir.filePath(QStringLiteral("vips-one.jpg")), 1);
+        }
+        if (ourTime < 0 || serialTime < 0 || vipsTime < 0 || vipsSerial < 0) {
+            std::fprintf(stderr, "FAILED in round %d: %s did not write the spread\n", round,
+                         ourTime < 0 || serialTime < 0 ? "our renderer" : "the libvips process");
+            written = false;
+            break;
+        }
         if (round == 0)
-            continue; // warm-up: file cache, libraries, fonts
+            continue;
+        std::printf("round %d (%s first): ours %.3f s, libvips %.3f s; one worker %.3f s, libvips one "
+                    "thread %.3f s\n",
+                    round, oursFirst ? "ours" : "libvips", ourTime, vipsTime, serialTime, vipsSerial);
         ours.push_back(ourTime);
         oursOneWorker.push_back(serialTime);
-        tagging.push_back(tagTime);
-        pipeline.push_back(pipelineTime);
-        pipelineOneThread.push_back(pipelineSerial);
+        theirs.push_back(vipsTime);
+        theirsOneThread.push_back(vipsSerial);
         peaks.push_back(peak);
     }
-    std::printf("One spread, frames' pictures on all cores (median of %d): %.3f s\n", kRounds,
+    if (!written)
+        return 1;
+    std::printf("\nOne spread, frames' pictures on all cores (median of %d): %.3f s\n", kRounds,
                 median(ours));
     std::printf("One spread, one worker:                                %.3f s\n",
                 median(oursOneWorker));
-    std::printf("  of which ExifTool tagging:                           %.3f s\n", median(tagging));
-    std::printf("vips pipeline (default threads):                       %.3f s\n", median(pipeline));
-    std::printf("vips pipeline (VIPS_CONCURRENCY=1):                    %.3f s\n",
-                median(pipelineOneThread));
-    std::printf("SPREAD RATIO, all cores vs vips default (goal <= 1.5): %.2f\n",
-                median(ours) / median(pipeline));
-    std::printf("SPREAD RATIO, one worker vs vips one thread (goal <= 1.5): %.2f\n",
-                median(oursOneWorker) / median(pipelineOneThread));
+    std::printf("one libvips process (its own threads):                 %.3f s\n", median(theirs));
+    std::printf("one libvips process (one thread):                      %.3f s\n",
+                median(theirsOneThread));
+    std::printf("SPREAD RATIO, all cores vs libvips (goal <= 1.5): %.2f\n", median(ours) / median(theirs));
+    std::printf("SPREAD RATIO, one worker vs libvips one thread (goal <= 1.5): %.2f\n",
+                median(oursOneWorker) / median(theirsOneThread));
     std::printf("PEAK MEMORY of one render above the resident base (goal < 600 MB): %.0f MB "
                 "(largest %.0f MB)\n\n",
                 median(peaks), *std::max_element(peaks.begin(), peaks.end()));
 
-    runScaling(images, files, dir.path(), cores);
-    return 0;
+    return runScaling(images, files, dir.path(), cores) ? 0 : 1;
 }

@@ -295,6 +295,7 @@ void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
     const QString source = QDir(m_packageExportedFolder).filePath(name);
     FVError error;
     if (cancelled()) {
+        checkCancelStatusForOperationQueue(nullptr); // the request is consumed here
         m_exportingCanceled = true;
     } else if (archivePath.isEmpty()) {
         error = FVError{

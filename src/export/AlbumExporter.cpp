@@ -11,11 +11,13 @@
 #include <album/AlbumProductDefinition.h>
 #include <foundation/ColorSpaceExtended.h>
 #include <foundation/FreeSpaceWriting.h>
+#include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/Dispatch.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
+#include <render/ExifToolSession.h>
 #include <render/FVSpreadRendererDelegate.h>
 #include <render/JpegSpreadRenderer.h>
 #include <templates/TemplateTranslationUtilities.h>
@@ -26,7 +28,10 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -161,12 +166,26 @@ void AlbumExporter::addWrittenFiles(const QStringList &files)
 
 void AlbumExporter::startExporting()
 {
+    // Page bitmaps and pictures of megabytes each are made and dropped on many threads: handed
+    // back to the system when dropped, they do not pile up in the arenas of the threads that
+    // made them (a whole album's peak is about two thirds as high).
+    static std::once_flag largeBlocksUnpooled;
+    std::call_once(largeBlocksUnpooled, [] { mallopt(M_MMAP_THRESHOLD, 1024 * 1024); });
     m_exportingCanceled = false;
     shouldCancelExportingSpreads = false;
     {
         QMutexLocker locker(&m_lock);
         m_writtenFiles.clear();
     }
+    m_exifTool = std::make_shared<ExifToolSession>(
+        m_options.exifToolPath.isEmpty() ? PathsManager::sharedManager().pathExifTool()
+                                         : m_options.exifToolPath,
+        m_options.exifToolDeadlineMs);
+    // Perl takes a moment to load ExifTool: meanwhile the first spreads render.
+    if (m_options.exportPrintVersion
+        && (m_options.exportFileType == FVSpreadRenderer::ExportFileTypeJPEG
+            || m_options.exportFileType == FVSpreadRenderer::ExportFileTypePSD))
+        m_exifTool->startAhead();
     if (m_options.exportPrintVersion) {
         if (hasUnknownPackageType()) {
             FV_LOG(QStringLiteral("The lab package type \"%1\" is not described; nothing exported")
@@ -194,6 +213,8 @@ void AlbumExporter::startExporting()
         QDir(m_cloudProofingExportedFolder).removeRecursively();
         exportCloudProofingVersionToFolder(folder);
     }
+    // Ends the tool before the run is reported over.
+    m_exifTool.reset();
     if (m_delegate)
         m_delegate->finishExporting();
 }
@@ -274,14 +295,25 @@ bool AlbumExporter::firstSpreadIsRightPage() const
 
 int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportFileType)
 {
-    // A JPEG spread in flight holds its page bitmap, its frames' pictures and the encoded
-    // file: about three times the page's pixels; a layered document its layers, its merged
-    // image and its bytes: about six.
-    constexpr double kBudgetBytes = 1.5e9;
-    const double copies = exportFileType == FVSpreadRenderer::ExportFileTypePSD ? 6.0 : 3.0;
+    // A layered document in flight holds its layers, its merged image and its bytes: about six
+    // times the page's pixels. A JPEG spread holds its page bitmap, the pictures being made and
+    // the encoded file: about three times; its pictures are made several at once, so a smaller
+    // budget (two spreads of 7200 x 3600 pixels) keeps the cores busy at half the memory of four.
+    const bool layered = exportFileType == FVSpreadRenderer::ExportFileTypePSD;
+    const double budgetBytes = layered ? 1.5e9 : 0.7e9;
+    const double copies = layered ? 6.0 : 3.0;
     const double perSpread = std::max(1.0, exportSize.width() * exportSize.height() * 4.0 * copies);
-    const int byMemory = int(kBudgetBytes / perSpread);
+    const int byMemory = int(budgetBytes / perSpread);
     return std::clamp(byMemory, 1, std::max(1, QThread::idealThreadCount()));
+}
+
+int AlbumExporter::framePicturesInFlightFor(int concurrentSpreads)
+{
+    // The cores the other spreads leave, and two more to cover the drawing, the encoding and the
+    // writing, which take one core each; beyond four, a spread's pictures gain little and only
+    // add to the peak.
+    const int share = QThread::idealThreadCount() / std::max(1, concurrentSpreads);
+    return std::clamp(share + 2, 2, 4);
 }
 
 void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
@@ -299,6 +331,8 @@ void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
             renderer.renderSpreadElement(spread, exportSize, folder);
         }
     }
+    // A cancel asked in the last spread's report still ends the part as cancelled.
+    checkCancelStatusForOperationQueue(nullptr);
     // Also after a cancel: the document holds the spreads rendered so far.
     renderer.verifyRendering();
     addWrittenFiles(renderer.writtenFileNames());
@@ -333,11 +367,15 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
 
     // One renderer per spread; the spreads are copies, so several may render at once, as many
     // as the cores and the memory budget allow.
-    OperationQueue queue(QStringLiteral("Print export"), concurrentSpreadsFor(exportSize, m_options.exportFileType));
+    const int spreadsAtOnce = m_options.concurrentSpreads > 0
+                                  ? m_options.concurrentSpreads
+                                  : concurrentSpreadsFor(exportSize, m_options.exportFileType);
+    const int picturesAtOnce = framePicturesInFlightFor(spreadsAtOnce);
+    OperationQueue queue(QStringLiteral("Print export"), spreadsAtOnce);
     const double dpi = double(m_options.printDpi);
     for (const SpreadElementPtr &spread : std::as_const(m_exportedSpread)) {
         queue.addOperation([this, spread, &queue, format, firstAsPage, fit, exportSize, profile,
-                            dpi, folder] {
+                            dpi, folder, picturesAtOnce] {
             if (checkCancelStatusForOperationQueue(&queue))
                 return;
             std::unique_ptr<FVSpreadRenderer> renderer = createPrintRenderer(format, firstAsPage);
@@ -355,12 +393,15 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
             settings.individualTrimValue = Utilities::convertUnitValue(
                 m_options.individualImageTrim, 0, 3, qint64(dpi));
             if (auto *jpeg = dynamic_cast<JpegSpreadRenderer *>(renderer.get()))
-                jpeg->setMakesFramePicturesConcurrently(false); // the queue is as wide as the cores
+                jpeg->setFramePicturesInFlight(picturesAtOnce);
             renderer->renderSpreadElement(spread, exportSize, folder);
             addWrittenFiles(renderer->writtenFileNames());
         });
     }
     queue.waitUntilAllOperationsAreFinished();
+    // When every spread was in flight before the first report, no spread is left to read a
+    // cancel asked meanwhile: the part still ends as cancelled.
+    checkCancelStatusForOperationQueue(&queue);
     updateModifyDateForImages(writtenFiles());
 }
 
@@ -379,7 +420,9 @@ void AlbumExporter::exportProofingToFolder(const QString &folder)
         renderAsOneDocument(*renderer, m_proofingExportedSpread, size, folder);
         return;
     }
-    OperationQueue queue(QStringLiteral("Proofing export"), QThread::idealThreadCount());
+    OperationQueue queue(QStringLiteral("Proofing export"), m_options.concurrentSpreads > 0
+                                                                ? m_options.concurrentSpreads
+                                                                : QThread::idealThreadCount());
     for (const SpreadElementPtr &spread : std::as_const(m_proofingExportedSpread)) {
         queue.addOperation([this, spread, &queue, format, srgb, size, folder] {
             if (checkCancelStatusForOperationQueue(&queue))
@@ -397,6 +440,7 @@ void AlbumExporter::exportProofingToFolder(const QString &folder)
         });
     }
     queue.waitUntilAllOperationsAreFinished();
+    checkCancelStatusForOperationQueue(&queue);
     updateModifyDateForImages(writtenFiles());
 }
 
@@ -447,7 +491,8 @@ void AlbumExporter::exportCloudProofingVersionToFolder(const QString &folder)
         });
     }
     queue.waitUntilAllOperationsAreFinished();
-    if (m_exportingCanceled || stopped)
+    // A cancel asked in the last spread's report leaves out the album description too.
+    if (checkCancelStatusForOperationQueue(&queue) || m_exportingCanceled || stopped)
         return;
     const QString text = createAlbumXML(resources);
     FVError error;
@@ -506,6 +551,7 @@ void AlbumExporter::initializeBasicParameters(FVSpreadRendererSettings &settings
     settings.displayScale = m_options.displayScale;
     if (!m_options.exifToolPath.isEmpty())
         settings.exifToolPath = m_options.exifToolPath;
+    settings.exifTool = m_exifTool;
 }
 
 std::unique_ptr<FVSpreadRenderer> AlbumExporter::createPrintRenderer(const QString &format,

@@ -18,6 +18,7 @@ class AlbumDocument;
 struct FVError;
 class AlbumExportPackagesManager;
 class AlbumPackageBaseFileType;
+class ExifToolSession;
 class FVSpreadRendererDelegate;
 class OperationQueue;
 
@@ -77,6 +78,11 @@ struct AlbumExportOptions
     double displayScale = 1.0;
     /// The ExifTool executable; the program's fixed one when empty.
     QString exifToolPath;
+    /// How long ExifTool may take over one file before it counts as hung; 0 for the default.
+    int exifToolDeadlineMs = 0;
+    /// How many print or proofing spreads render at once; 0 to size that by the cores and the
+    /// memory budget.
+    int concurrentSpreads = 0;
 };
 
 /// The export driver of one run: renders the chosen spreads of a project's album into print
@@ -88,13 +94,15 @@ struct AlbumExportOptions
 /// `setDelegate`, then call `startExporting` on a background thread of the caller's; it blocks
 /// until the run is over and always ends with `finishExporting`. `shouldCancelExportingSpreads`
 /// may be set from any thread; the run stops at its next check between spreads (the spreads in
-/// flight are finished, a document format still writes what was rendered).
+/// flight are finished, a document format still writes what was rendered), and a request made
+/// before the run's end ends it as cancelled even when no spread was left to start.
 ///
-/// Threads: JPEG and PSD print spreads render on a queue as wide as the processor count (one
-/// renderer per spread), PDF, PDF/X-3 and IDML on the run's thread with one renderer, proofing
+/// Threads: JPEG and PSD print spreads render on a queue as wide as the processor count and the
+/// memory budget allow (one renderer per spread, a JPEG spread's pictures made a few at once on
+/// the shared pool), PDF, PDF/X-3 and IDML on the run's thread with one renderer, proofing
 /// spreads on a queue as wide as the processors, cloud proofing one at a time. The spreads the
 /// renderers read are copies made when the exporter was created, so the album may change
-/// meanwhile.
+/// meanwhile. One ExifTool tags all the files of a run, started as a JPEG or PSD run begins.
 class AlbumExporter
 {
 public:
@@ -201,6 +209,8 @@ public:
     /// How many print spreads of the size render at once: the cores, fewer when their pictures
     /// would not fit the memory budget.
     static int concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportFileType);
+    /// How many of a JPEG print spread's pictures are made at once when that many spreads render.
+    static int framePicturesInFlightFor(int concurrentSpreads);
     /// A spread without empty text frames (a copy when it had any).
     static SpreadElementPtr withoutEmptyTextFrames(const SpreadElementPtr &spread);
 
@@ -235,6 +245,8 @@ private:
     FVSpreadRendererDelegate *m_delegate = nullptr; // not owned
     AlbumExportOptions m_options;
     std::shared_ptr<const RenderImageLibrary> m_images;
+    /// The one ExifTool that tags the run's files.
+    std::shared_ptr<ExifToolSession> m_exifTool;
     /// Copies made on the main thread: the chosen spreads without empty text frames, and all
     /// spreads for proofing and cloud proofing.
     QList<SpreadElementPtr> m_exportedSpread;

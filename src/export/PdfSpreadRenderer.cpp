@@ -85,6 +85,8 @@ PdfSpreadRenderer::PdfSpreadRenderer(double dpi, bool isCloudProofingVersion)
 
 PdfSpreadRenderer::~PdfSpreadRenderer()
 {
+    // Pictures still being made read this renderer's picture store.
+    finishPictureStream();
     closeDocument();
     if (!m_temporaryPath.isEmpty())
         QFile::remove(m_temporaryPath);
@@ -123,6 +125,7 @@ void PdfSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElemen
         ensurePictureStore(exportedFileNames().value(0));
         drawSpread();
     }
+    finishPictureStream();
     m_pagePictures.clear();
     clearRenderedImage();
     if (delegate())

@@ -1,14 +1,16 @@
 #include "PsdSpreadRenderer.h"
 
 #include <foundation/ApplicationVersion.h>
+#include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
+#include <platform/FileWriting.h>
 #include <platform/FVError.h>
 #include <render/FVLayoutFrameRenderObject.h>
 #include <render/FVSpreadRendererDelegate.h>
 #include <render/FVTextFrameRenderObject.h>
-#include <render/JpegSpreadRenderer.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -348,6 +350,27 @@ void PsdSpreadRenderer::drawProofingComponentsOnRenderedImage(QImage &bitmap, qi
     Q_UNUSED(pageSide)
 }
 
+QStringList PsdSpreadRenderer::exifToolArguments(const QString &path) const
+{
+    // Whole numbers: the document keeps its own resolution and profile resources, which
+    // ExifTool is not asked to touch.
+    const QString resolution = QString::number(dpi());
+    return {
+        QStringLiteral("-XResolution=") + resolution,
+        QStringLiteral("-YResolution=") + resolution,
+        QStringLiteral("-Software=") + ApplicationVersion::fullApplicationName(),
+        QStringLiteral("-overwrite_original"),
+        // An absolute path never reads as an option.
+        QFileInfo(path).absoluteFilePath(),
+    };
+}
+
+bool PsdSpreadRenderer::addExifBlockToPSDFileWithPath(const QString &path, FVError *error,
+                                                      const QString &shownPath) const
+{
+    return runExifTool(exifToolArguments(path), shownPath.isEmpty() ? path : shownPath, error);
+}
+
 void PsdSpreadRenderer::saveRenderedImageToFile(const QString &path)
 {
     if (!m_writer || path.isEmpty())
@@ -359,12 +382,15 @@ void PsdSpreadRenderer::saveRenderedImageToFile(const QString &path)
                            QStringLiteral("The PSD document of %1 is empty.").arg(path));
         return;
     }
-    // Resolution and software name as the other print files carry them, set on the temporary
-    // file before it replaces the old one.
-    JpegSpreadRenderer tagger(double(dpi()), false);
-    tagger.setSettings(settings());
+    // Tagged under its temporary name: a file under the final name is always the whole,
+    // tagged document (or the previous one).
+    FileWriting::Options options;
+    options.reserveBytes = MIN_RESERVE_MEMMORY_SIZE;
+    options.finish = [this, path](const QString &temporary, FVError *tagError) {
+        return addExifBlockToPSDFileWithPath(temporary, tagError, path);
+    };
     FVError error;
-    const bool written = tagger.writeTaggedFile(document, path, double(dpi()), &error);
+    const bool written = FileWriting::writeFile(document, path, options, &error);
     document = QByteArray();
     if (!written) {
         reportRenderFailed(error);

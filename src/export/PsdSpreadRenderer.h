@@ -26,6 +26,12 @@ public:
     QList<PsdWriter::Guide> generateGuidesWithSpreadSize(const QSizeF &size, qint32 pageSide) const;
     /// The first three words of the text (split at everything but letters and digits).
     static QString normalizeLayerName(const QString &text);
+    /// The arguments of the ExifTool run that tags a written document, in order.
+    QStringList exifToolArguments(const QString &path) const;
+    /// Tags the document at `path` with resolution and software name; false with *error (naming
+    /// `shownPath` when given) when ExifTool could not be run or failed.
+    bool addExifBlockToPSDFileWithPath(const QString &path, FVError *error = nullptr,
+                                       const QString &shownPath = {}) const;
     /// The document being built (between the start and the save of a page).
     const PsdWriter *writer() const { return m_writer.get(); }
 

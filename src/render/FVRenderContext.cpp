@@ -1,6 +1,7 @@
 #include "FVRenderContext.h"
 
 #include <foundation/TextProperties.h>
+#include <platform/MemoryPages.h>
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -251,6 +252,9 @@ QImage FVRenderContext::newBitmap(const QSizeF &size, const QColorSpace &colorSp
     QImage bitmap(int(size.width()), int(size.height()), QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return {};
+    // A print page is a hundred megabytes: its pages come in one request, not one by one as the
+    // fill below reaches them.
+    MemoryPages::prepareForWriting(bitmap.bits(), size_t(bitmap.sizeInBytes()));
     bitmap.fill(Qt::transparent);
     bitmap.setDotsPerMeterX(kDrawingDotsPerMeter);
     bitmap.setDotsPerMeterY(kDrawingDotsPerMeter);

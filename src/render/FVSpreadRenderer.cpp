@@ -1,14 +1,17 @@
 #include "FVSpreadRenderer.h"
 
 #include "FVRenderObject.h"
+#include "ExifToolSession.h"
 #include "FVSpreadRendererDelegate.h"
 
 #include "OutputPathGuard.h"
 
 #include <album/AlbumManager.h>
 #include <album/AlbumProductDefinition.h>
+#include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/CrashReportClient.h>
+#include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
 
@@ -208,6 +211,28 @@ QImage FVSpreadRenderer::decodePictureRegion(const OriginalImageDecoder::Source 
                                              const QSize &size, const QRect &region) const
 {
     return OriginalImageDecoder::decodeRegion(source, size, region, outputProfileData());
+}
+
+bool FVSpreadRenderer::runExifTool(const QStringList &arguments, const QString &shownPath,
+                                   FVError *error) const
+{
+    const std::shared_ptr<ExifToolSession> &session = m_settings.exifTool;
+    const QString program = session                            ? session->program()
+                            : !m_settings.exifToolPath.isEmpty() ? m_settings.exifToolPath
+                                                               : PathsManager::sharedManager().pathExifTool();
+    QString why;
+    // A path the session's input cannot carry (a line break in a folder's name) gets a run of
+    // its own, which takes any bytes.
+    const bool done = session && ExifToolSession::canCarry(arguments)
+                          ? session->execute(arguments, &why)
+                          : ExifToolSession::executeOnce(
+                                program, arguments,
+                                session ? session->deadlineMs() : ExifToolSession::kDefaultDeadlineMs, &why);
+    if (done)
+        return true;
+    return failWith(error, kErrorDomain, TaggingFailed,
+                    QStringLiteral("%1 could not be tagged by ExifTool (%2): %3")
+                        .arg(shownPath, program, why));
 }
 
 void FVSpreadRenderer::reportRenderFailed(qint64 code, const QString &message)

@@ -382,6 +382,9 @@ protected:
     /// Part of the picture at exactly `size` (see OriginalImageDecoder::decodeRegion).
     QImage decodePictureRegion(const OriginalImageDecoder::Source &source, const QSize &size,
                                const QRect &region) const;
+    /// Runs ExifTool with the arguments on a file of this renderer (through the run's session
+    /// when there is one); false with a TaggingFailed error naming `shownPath` otherwise.
+    bool runExifTool(const QStringList &arguments, const QString &shownPath, FVError *error) const;
     /// Logs the failure, keeps it and tells the delegate.
     void reportRenderFailed(qint64 code, const QString &message);
     void reportRenderFailed(const FVError &error);

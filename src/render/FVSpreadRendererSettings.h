@@ -10,6 +10,7 @@
 #include <optional>
 
 class AlbumManager;
+class ExifToolSession;
 
 /// What the renderers read of the album itself, copied on the album's thread before a run.
 struct FVRenderAlbumValues
@@ -116,4 +117,7 @@ struct FVSpreadRendererSettings
     double displayScale = 1.0;
     /// The ExifTool executable; the program's fixed one unless a caller states another.
     QString exifToolPath;
+    /// The running ExifTool that tags the files of a run, shared by its renderers; without one
+    /// each file starts ExifTool of its own.
+    std::shared_ptr<ExifToolSession> exifTool;
 };

@@ -16,21 +16,170 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
+
+#include <QThread>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 namespace {
 
 constexpr double kProofingQuality = 0.75;
 constexpr double kMetresPerInch = 0.0254;
-/// ExifTool rewrites a file of a few tens of megabytes in well under a second; a run that
-/// takes this long has hung.
-constexpr int kExifToolDeadlineMs = 120'000;
 
 } // namespace
 
-JpegSpreadRenderer::~JpegSpreadRenderer() = default;
+/// The pictures of one page's frames, made on the shared pool in drawing order with at most
+/// `limit` of them made or waiting to be drawn at once: the drawing takes each as it comes to
+/// it, so a page holds a few pictures at a time rather than all of them. A picture the pool
+/// has not started when the drawing wants it is made on the drawing thread.
+class JpegSpreadRenderer::PictureStream final
+    : public std::enable_shared_from_this<JpegSpreadRenderer::PictureStream>
+{
+public:
+    using Make = std::function<QImage(qsizetype slot)>;
+
+    PictureStream(QList<const LayoutFrame *> frames, Make make, int limit)
+        : m_make(std::move(make))
+        , m_limit(std::max(1, limit))
+    {
+        for (const LayoutFrame *frame : frames)
+            m_slots.push_back(Slot{frame, State::Waiting, QImage()});
+    }
+
+    void start()
+    {
+        std::unique_lock lock(m_mutex);
+        startMore();
+    }
+
+    /// The frame's picture; none when the stream does not make it.
+    std::optional<QImage> take(const LayoutFrame *frame)
+    {
+        std::unique_lock lock(m_mutex);
+        qsizetype i = 0;
+        while (i < qsizetype(m_slots.size()) && m_slots[size_t(i)].frame != frame)
+            ++i;
+        if (i == qsizetype(m_slots.size()) || m_slots[size_t(i)].state == State::Taken)
+            return std::nullopt;
+        // Drawing goes in order: what lies before this frame is never drawn now.
+        for (qsizetype j = m_drawn + 1; j < i; ++j)
+            drop(j);
+        m_drawn = std::max(m_drawn, i);
+        Slot &slot = m_slots[size_t(i)];
+        if (slot.state == State::Waiting || slot.state == State::Queued) {
+            if (slot.state == State::Waiting)
+                ++m_inFlight;
+            slot.state = State::Making;
+            lock.unlock();
+            QImage made = m_make(i);
+            lock.lock();
+            slot.picture = std::move(made);
+            slot.state = State::Made;
+        }
+        m_changed.wait(lock, [&] { return slot.state == State::Made; });
+        QImage picture = std::move(slot.picture);
+        slot.picture = QImage();
+        slot.state = State::Taken;
+        --m_inFlight;
+        startMore();
+        return picture;
+    }
+
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished = true;
+        m_changed.wait(lock, [&] { return m_running == 0; });
+        for (Slot &slot : m_slots)
+            slot.picture = QImage();
+    }
+
+private:
+    enum class State { Waiting, Queued, Making, Made, Taken };
+    struct Slot
+    {
+        const LayoutFrame *frame = nullptr;
+        State state = State::Waiting;
+        QImage picture;
+    };
+
+    /// Under the lock.
+    void drop(qsizetype i)
+    {
+        Slot &slot = m_slots[size_t(i)];
+        if (slot.state == State::Queued || slot.state == State::Made) {
+            slot.picture = QImage();
+            slot.state = State::Taken;
+            --m_inFlight;
+        } else if (slot.state == State::Waiting) {
+            slot.state = State::Taken;
+        }
+    }
+
+    /// Under the lock.
+    void startMore()
+    {
+        while (!m_finished && m_next < qsizetype(m_slots.size()) && m_inFlight < m_limit) {
+            const qsizetype i = m_next++;
+            if (m_slots[size_t(i)].state != State::Waiting)
+                continue;
+            m_slots[size_t(i)].state = State::Queued;
+            ++m_inFlight;
+            Dispatch::concurrentAsync([self = shared_from_this(), i] { self->makeOnPool(i); });
+        }
+    }
+
+    void makeOnPool(qsizetype i)
+    {
+        std::unique_lock lock(m_mutex);
+        Slot &slot = m_slots[size_t(i)];
+        if (m_finished || slot.state != State::Queued)
+            return;
+        slot.state = State::Making;
+        ++m_running;
+        lock.unlock();
+        QImage made = m_make(i);
+        lock.lock();
+        --m_running;
+        if (i < m_drawn) {
+            // The drawing went past it meanwhile.
+            slot.state = State::Taken;
+            --m_inFlight;
+            startMore();
+        } else {
+            slot.picture = std::move(made);
+            slot.state = State::Made;
+        }
+        m_changed.notify_all();
+    }
+
+    const Make m_make;
+    const int m_limit;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    qsizetype m_next = 0;
+    qsizetype m_drawn = -1;
+    int m_inFlight = 0;
+    int m_running = 0;
+    bool m_finished = false;
+};
+
+JpegSpreadRenderer::~JpegSpreadRenderer()
+{
+    finishPictureStream();
+}
+
+void JpegSpreadRenderer::finishPictureStream()
+{
+    if (m_stream) {
+        m_stream->finish();
+        m_stream.reset();
+    }
+}
 
 void JpegSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElement,
                                              const QSizeF &exportSize, const QString &path)
@@ -44,6 +193,7 @@ void JpegSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadEleme
             createCloudProofingSpreadsAtPath(path);
     }
     clearRenderedImage();
+    finishPictureStream();
     m_preparedPictures.clear();
     if (delegate())
         delegate()->imageRenderingFinished(this);
@@ -117,15 +267,54 @@ void JpegSpreadRenderer::prepareRenderObjects(
     const std::vector<std::unique_ptr<FVRenderObject>> &objects, qint32 pageSide)
 {
     Q_UNUSED(pageSide)
+    finishPictureStream();
     m_preparedPictures.clear();
     if (!m_concurrently || !spreadElement())
         return;
-    qsizetype frames = 0;
-    for (const std::unique_ptr<FVRenderObject> &object : objects)
-        frames += dynamic_cast<const FVLayoutFrameRenderObject *>(object.get()) ? 1 : 0;
-    if (frames < 2)
+    struct Job
+    {
+        LayoutFramePtr frame;
+        TimelineElementPtr element;
+        qint32 frameType = 0;
+    };
+    // The stream's jobs hold what they read of the page, which may end before they do.
+    auto jobs = std::make_shared<std::vector<Job>>();
+    QList<const LayoutFrame *> frames;
+    const SpreadElement &spread = *spreadElement();
+    const TemplateLayoutPtr original = spread.originalLayout();
+    for (const std::unique_ptr<FVRenderObject> &object : objects) {
+        const auto *frame = dynamic_cast<const FVLayoutFrameRenderObject *>(object.get());
+        if (!frame || !frame->layoutFrame())
+            continue;
+        const TimelineElementPtr element = spread.timelineElements().value(frame->index());
+        if (!element)
+            continue;
+        const LayoutFrame *originalFrame = original && frame->index() < original->arrayFrames().size()
+                                               ? original->arrayFrames().at(frame->index()).get()
+                                               : nullptr;
+        jobs->push_back(Job{
+            .frame = frame->layoutFrame(),
+            .element = element,
+            .frameType = Utilities::layoutFrameTypeWithFrame(
+                (originalFrame ? originalFrame : frame->layoutFrame().get())->frame()),
+        });
+        frames.append(frame->layoutFrame().get());
+    }
+    if (frames.size() < 2)
         return;
-    usePreparedPictures(objects, makeFramePictures(objects, true));
+    const bool useOriginals = !settings().shouldExportProofingVersion;
+    const double trim = printTrimValue();
+    // drawImageInFrame reads only settings and the image library copy: safe on any thread.
+    auto make = [this, jobs, useOriginals, trim](qsizetype i) {
+        const Job &job = jobs->at(size_t(i));
+        return finishedPicture(
+            drawImageInFrame(*job.frame, *job.element, job.frameType, useOriginals, trim),
+            *job.element);
+    };
+    m_stream = std::make_shared<PictureStream>(
+        frames, std::move(make),
+        m_picturesInFlight > 0 ? m_picturesInFlight : std::max(1, QThread::idealThreadCount()));
+    m_stream->start();
 }
 
 JpegSpreadRenderer::FramePictures
@@ -188,6 +377,7 @@ JpegSpreadRenderer::makeFramePictures(const std::vector<std::unique_ptr<FVRender
 void JpegSpreadRenderer::usePreparedPictures(
     const std::vector<std::unique_ptr<FVRenderObject>> &objects, FramePictures pictures)
 {
+    finishPictureStream();
     m_preparedPictures.clear();
     for (const std::unique_ptr<FVRenderObject> &object : objects) {
         const auto *frame = dynamic_cast<const FVLayoutFrameRenderObject *>(object.get());
@@ -229,6 +419,10 @@ QImage JpegSpreadRenderer::pictureOfFrame(const TimelineElement &timelineElement
         QImage picture = std::move(prepared.value());
         m_preparedPictures.erase(prepared);
         return picture;
+    }
+    if (m_stream) {
+        if (std::optional<QImage> picture = m_stream->take(&layoutFrame))
+            return std::move(*picture);
     }
     const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
         (originalLayoutFrame ? *originalLayoutFrame : layoutFrame).frame());
@@ -376,30 +570,8 @@ bool JpegSpreadRenderer::changeImageResolution(const QString &path, double dpi,
                                                const QString &softwareTag, FVError *error,
                                                const QString &shownPath) const
 {
-    const QString program = settings().exifToolPath.isEmpty()
-                                ? PathsManager::sharedManager().pathExifTool()
-                                : settings().exifToolPath;
-    const auto failed = [&](const QString &why) {
-        return failWith(error, kErrorDomain, TaggingFailed,
-                        QStringLiteral("%1 could not be tagged by ExifTool (%2): %3")
-                            .arg(shownPath.isEmpty() ? path : shownPath, program, why));
-    };
-    if (!QFileInfo(program).isAbsolute())
-        return failed(QStringLiteral("the program path is not absolute"));
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, exifToolArguments(path, dpi, softwareTag));
-    if (!process.waitForStarted(-1))
-        return failed(process.errorString());
-    if (!process.waitForFinished(kExifToolDeadlineMs)) {
-        process.kill();
-        process.waitForFinished(-1);
-        return failed(QStringLiteral("it did not finish"));
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return failed(QStringLiteral("exit status %1").arg(process.exitCode()));
-    return true;
+    return runExifTool(exifToolArguments(path, dpi, softwareTag),
+                       shownPath.isEmpty() ? path : shownPath, error);
 }
 
 void JpegSpreadRenderer::cutInnerBleedAreaFromImage(QImage &image, const LayoutFrame &layoutFrame,

@@ -4,15 +4,17 @@
 #include <QHash>
 #include <QImage>
 
+#include <memory>
+
 /// The renderer of JPEG files (export type 0): a spread, its pages or its individual images
 /// are drawn into bitmaps of the output profile and written as JPEG at the output resolution,
 /// then tagged with resolution, software name and, for sRGB output, the profile by ExifTool.
 /// Also the cloud-proofing renderer (its flag set), whose spread is written only as the
 /// cloud-proofing versions. The PDF renderer derives from it and keeps its drawing.
 ///
-/// The pictures of a page's frames are made before the page is composed, several at once on
-/// the shared pool unless `setMakesFramePicturesConcurrently(false)`; they are then drawn in
-/// layer order exactly as they would be one by one.
+/// The pictures of a page's frames are made on the shared pool, a few ahead of the drawing,
+/// unless `setMakesFramePicturesConcurrently(false)`; they are drawn in layer order exactly as
+/// they would be one by one, each as the drawing comes to it.
 class JpegSpreadRenderer : public FVSpreadRenderer
 {
 public:
@@ -26,6 +28,10 @@ public:
     /// Frames' pictures made on the shared pool (the default) or one by one on this thread.
     void setMakesFramePicturesConcurrently(bool concurrently) { m_concurrently = concurrently; }
     bool makesFramePicturesConcurrently() const { return m_concurrently; }
+    /// At most this many of a page's pictures are made or wait to be drawn at once when they
+    /// are made on the pool; 0 (the default) for as many as the processors.
+    void setFramePicturesInFlight(int count) { m_picturesInFlight = count; }
+    int framePicturesInFlight() const { return m_picturesInFlight; }
 
     /// Encodes the bitmap (its resolution set to `dpi`), writes it atomically when the volume
     /// keeps room for it and tags it; false, with `renderFailed` reported, otherwise (no file is
@@ -91,8 +97,17 @@ protected:
     void usePreparedPictures(const std::vector<std::unique_ptr<FVRenderObject>> &objects,
                              FramePictures pictures);
 
+    /// Starts nothing more of the page's pictures and waits for those being made on the pool
+    /// (which read this renderer): before the renderer goes, or a spread or page ends.
+    void finishPictureStream();
+
 private:
+    class PictureStream;
+
     bool m_concurrently = true;
+    int m_picturesInFlight = 0;
     /// The pictures made ahead for the page being drawn, by its translated frames.
     QHash<const LayoutFrame *, QImage> m_preparedPictures;
+    /// The pictures of the page being drawn, being made on the pool.
+    std::shared_ptr<PictureStream> m_stream;
 };

@@ -10,6 +10,9 @@
 #include <app/AlbumExporterWindowAdapter.h>
 
 #include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <export/AlbumExporter.h>
 #include <export/AlbumExporterWindow.h>
 #include <export/ExportPrintAlbumBoxView.h>
 #include <foundation/DefaultsCenter.h>
@@ -60,8 +63,8 @@ QStringList exportedFiles(const QString &folder)
 /// A project window of the program with its export sheet, over a project of the fixture.
 struct ExportSheetRun
 {
-    explicit ExportSheetRun(const QVariantMap &specification = {})
-        : project(3, specification)
+    explicit ExportSheetRun(const QVariantMap &specification = {}, int spreads = 3)
+        : project(spreads, specification)
     {
         DefaultsCenter::sharedInstance().setJPEGOutputQuality(92.0f);
         DefaultsCenter::sharedInstance().setShouldOpenFolderAfterExport(false);
@@ -97,6 +100,16 @@ struct ExportSheetRun
         entry->setDefaultValues();
         entry->updateExportRange();
         entry->beginSheetForWindow(window.get(), [this] { ++closed; });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet()));
+    }
+
+    /// The window's export button, as a user opens the sheet: the entry's checks run first.
+    void openFromToolbar()
+    {
+        window->cancelDisablingEvents();
+        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet() && sheet()->isVisible(); }, 10000))
+            << "the export window did not open: " << messages().join(QLatin1Char('|')).toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet()));
     }
 
@@ -284,6 +297,54 @@ TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
     sheet->cancelButtonSelected();
 }
 
+TEST(ExportWindowEndToEndTest, JpegCancelWhileEverySpreadIsInFlightEndsCanceled)
+{
+    // Six spreads at 200 dpi: each takes a moment, and the queue is as wide as the cores (or
+    // the memory budget), so on most machines all six are in flight before the first report
+    // passes the cancel on.
+    ExportSheetRun run({{QStringLiteral("dpi"), qint64(200)}}, 6);
+    run.openSheet();
+    AlbumExporterWindow *sheet = run.sheet();
+    if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+        tick(sheet->exportPrintVersionBox()->stateButton());
+    run.chooseFormat(QStringLiteral("JPG"));
+    run.chooseFolder(run.project.output.path());
+    QTimer cancel;
+    cancel.setInterval(1);
+    bool clicked = false;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        ProgressWindowController *progress = sheet->progressWindowController();
+        if (clicked || !progress || !progress->isWindowLoaded() || !progress->cancelButton()->isVisible()
+            || !progress->cancelButton()->isEnabled())
+            return;
+        clicked = true;
+        EXPECT_EQ(sheet->currentProgress(), 0) << "the cancel is asked before the first report";
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    });
+    cancel.start();
+    run.pressExport();
+    cancel.stop();
+    ASSERT_TRUE(clicked);
+    ASSERT_FALSE(run.alerts.alerts.isEmpty());
+    EXPECT_EQ(run.alerts.alerts.last().messageText.toStdString(),
+              localized("ExportCanceledInfoString").arg(sheet->currentProgress()).arg(6).toStdString());
+    EXPECT_FALSE(run.messages().contains(localized("ExportFinishedAlertText")));
+    ASSERT_TRUE(sheet->albumExporter());
+    EXPECT_TRUE(sheet->albumExporter()->exportingCanceled());
+    EXPECT_FALSE(sheet->albumExporter()->shouldCancelExportingSpreads.load()) << "the request is consumed";
+    EXPECT_TRUE(sheet->isVisible()); // a cancelled run leaves the sheet open
+    // The spreads in flight were finished whole: each file that is there is a readable JPEG.
+    for (const QString &file : exportedFiles(run.project.output.path())) {
+        QProcess vips;
+        vips.start(QStringLiteral("vipsheader"), {QDir(run.project.output.path()).filePath(file)});
+        ASSERT_TRUE(vips.waitForFinished(30000));
+        EXPECT_EQ(vips.exitCode(), 0) << file.toStdString();
+    }
+    EXPECT_EQ(qint64(exportedFiles(run.project.output.path()).size()), sheet->currentProgress());
+    keepExportStep(sheet, QStringLiteral("sheet-after-jpeg-cancel"));
+    sheet->cancelButtonSelected();
+}
+
 TEST(ExportWindowEndToEndTest, PdfAndLabPackage)
 {
     {
@@ -417,4 +478,183 @@ TEST(ExportWindowEndToEndTest, ExportOpensEveryTimeItIsAsked)
     openFromWindow(true, QStringLiteral("after-cancel"));
     ASSERT_FALSE(HasFatalFailure());
     exportAs(QStringLiteral("JPG"), QStringLiteral("after-cancel"));
+}
+
+namespace {
+
+/// The album of the company whose one-spread export was seen to pile up its alerts: exported as
+/// pages, 24 to 120 pages, a hint for the export; one image placed twice.
+QVariantMap pagedCompanySpecification()
+{
+    return {{QStringLiteral("base_primary"), QStringLiteral("page")},
+            {QStringLiteral("min_pages_count"), 24},
+            {QStringLiteral("max_pages_count"), 120},
+            {QStringLiteral("user_export_hint"),
+             QStringLiteral("Pages are exported one by one. Check every page before you order.")}};
+}
+
+void placeAnImageTwice(ExportProjectFixture &project)
+{
+    // The first spread's first image also fills the last spread's first frame.
+    const SpreadElementPtr last =
+        project.document.albumManager()->spreadsForCurrentPublishingDestination().last();
+    const QString twice = QStringLiteral("image-0-0");
+    last->timelineElements().first()->setImageUUID(twice);
+    const QStringList images = last->uuids();
+    last->removeAllUUIDs();
+    last->addUUIDs({twice, images.value(1)});
+}
+
+/// What each alert is, by the check that shows it.
+QStringList alertKinds(const QList<AlertRequest> &alerts, const QString &hint)
+{
+    const QString modeText = localized("ExportModeInformativeText").arg(localized("ExportModePage"));
+    QStringList kinds;
+    for (const AlertRequest &alert : alerts) {
+        if (alert.messageText == localized("ExportAlertDuplicateItemsTitle"))
+            kinds << QStringLiteral("images used twice");
+        else if (alert.informativeText.contains(localized("LimitationsWantToContinue")))
+            kinds << QStringLiteral("page count");
+        else if (!hint.isEmpty() && alert.informativeText == hint)
+            kinds << QStringLiteral("company hint");
+        else if (alert.informativeText == modeText)
+            kinds << QStringLiteral("pages or spreads");
+        else if (alert.messageText == localized("ExportFinishedAlertText"))
+            kinds << QStringLiteral("finished");
+        else
+            kinds << QStringLiteral("other: ") + alert.messageText + QStringLiteral(" / ") + alert.informativeText;
+    }
+    return kinds;
+}
+
+} // namespace
+
+TEST(ExportWindowEndToEndTest, OneSpreadExportShowsTheAlertsOfItsChecksOnly)
+{
+    const struct
+    {
+        const char *name;
+        bool pagedCompany;
+        QStringList first;
+        QStringList second;
+    } cases[] = {
+        // A company without page rules: only the end of the run is told.
+        {"plain album", false, {QStringLiteral("finished")}, {QStringLiteral("finished")}},
+        // Each check that fails tells its own finding once; the hint, suppressed by the user,
+        // does not come back; the user who wants spreads is asked again at each run.
+        {"paged company",
+         true,
+         {QStringLiteral("images used twice"), QStringLiteral("page count"),
+          QStringLiteral("company hint"), QStringLiteral("pages or spreads"), QStringLiteral("finished")},
+         {QStringLiteral("images used twice"), QStringLiteral("page count"),
+          QStringLiteral("pages or spreads"), QStringLiteral("finished")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString hint = c.pagedCompany
+                                 ? pagedCompanySpecification().value(QStringLiteral("user_export_hint")).toString()
+                                 : QString();
+        ExportSheetRun run(c.pagedCompany ? pagedCompanySpecification()
+                                          : QVariantMap{{QStringLiteral("min_pages_count"), QStringLiteral("N/A")},
+                                                        {QStringLiteral("max_pages_count"), QStringLiteral("N/A")}});
+        DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(false);
+        DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(1000.0);
+        if (c.pagedCompany)
+            placeAnImageTwice(run.project);
+        for (int opening = 0; opening < 2; ++opening) {
+            SCOPED_TRACE(opening == 0 ? "first opening" : "second opening");
+            const QStringList &expected = opening == 0 ? c.first : c.second;
+            run.alerts.alerts.clear();
+            // The hint's "do not show again" is ticked, the other alerts go on.
+            run.alerts.responses.clear();
+            for (const QString &kind : expected)
+                run.alerts.responses.append(AlertResponse{AlertFirstButtonReturn, kind == QStringLiteral("company hint")});
+            run.openFromToolbar();
+            ASSERT_FALSE(HasFatalFailure());
+            AlbumExporterWindow *sheet = run.sheet();
+            // The hint comes a moment after the sheet; the user reads it before going on.
+            if (expected.contains(QStringLiteral("company hint")))
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return alertKinds(run.alerts.alerts, hint).contains(QStringLiteral("company hint"));
+                }, 5000));
+            else
+                QTest::qWait(600);
+            ExportPrintAlbumBoxView *box = sheet->exportPrintVersionBox();
+            if (!box->stateButton()->isChecked())
+                tick(box->stateButton());
+            run.chooseFormat(QStringLiteral("JPG"));
+            run.chooseRange(QStringLiteral("2"));
+            const QString folder = QDir(run.project.output.path()).filePath(QStringLiteral("run-%1").arg(opening));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            run.chooseFolder(folder);
+            // This user wants spreads.
+            if (box->exportSpreadsAsPagesButton()->isChecked())
+                tick(box->exportSpreadsAsPagesButton());
+            ASSERT_FALSE(box->exportSpreadsAsPagesButton()->isChecked());
+            keepExportStep(sheet, QStringLiteral("alerts-%1-%2").arg(c.pagedCompany ? "paged" : "plain").arg(opening));
+            run.pressExport();
+            EXPECT_EQ(alertKinds(run.alerts.alerts, hint).join(QStringLiteral(", ")).toStdString(),
+                      expected.join(QStringLiteral(", ")).toStdString());
+            EXPECT_EQ(exportedFiles(folder).size(), 1) << exportedFiles(folder).join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
+        }
+    }
+}
+
+TEST(ExportWindowEndToEndTest, SinglePagesChoiceComesBackAtTheNextOpening)
+{
+    // A project of the user's own sizes keeps the last choice; a company album opens with the
+    // company's choice every time.
+    const struct
+    {
+        const char *name;
+        QVariantMap specification;
+        bool companyChoice;
+    } cases[] = {
+        {"own sizes", {{QStringLiteral("is_custom_specification"), true}}, false},
+        {"company asks for pages", {{QStringLiteral("base_primary"), QStringLiteral("page")}}, true},
+        {"company asks for spreads", {{QStringLiteral("base_primary"), QStringLiteral("spread")}}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool custom = c.specification.contains(QStringLiteral("is_custom_specification"));
+        ExportSheetRun run(c.specification);
+        DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(1000.0);
+        bool chosen = c.companyChoice;
+        // Changed and closed with Cancel, changed and exported, changed back and closed.
+        for (int opening = 0; opening < 4; ++opening) {
+            SCOPED_TRACE(testing::Message() << "opening " << opening);
+            run.openFromToolbar();
+            ASSERT_FALSE(HasFatalFailure());
+            AlbumExporterWindow *sheet = run.sheet();
+            QCheckBox *pages = sheet->exportPrintVersionBox()->exportSpreadsAsPagesButton();
+            EXPECT_EQ(pages->isChecked(), custom ? chosen : c.companyChoice);
+            if (opening == 3)
+                break;
+            tick(pages);
+            chosen = pages->isChecked();
+            if (opening == 1) {
+                if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+                    tick(sheet->exportPrintVersionBox()->stateButton());
+                run.chooseFormat(QStringLiteral("JPG"));
+                run.chooseRange(QStringLiteral("2"));
+                const QString folder = QDir(run.project.output.path()).filePath(QStringLiteral("run-%1").arg(opening));
+                ASSERT_TRUE(QDir().mkpath(folder));
+                run.chooseFolder(folder);
+                run.pressExport();
+                EXPECT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")))
+                    << run.messages().join(QLatin1Char('|')).toStdString();
+                // Exported as the box said: a two-page spread gives two pages or one spread.
+                EXPECT_EQ(exportedFiles(folder).size(), chosen ? 2 : 1);
+            } else {
+                QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
+            // What the project keeps for the next opening (and the project file).
+            const QVariantMap stored = run.project.document.exportOptions().value_or(QVariantMap());
+            if (custom) {
+                EXPECT_EQ(stored.value(QStringLiteral("stored_export_print_images_as_pages")).toInt(), chosen ? 1 : 0);
+            }
+        }
+    }
 }

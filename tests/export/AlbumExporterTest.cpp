@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 QList<SpreadElementPtr> exporterSpreads(int count, bool firstIsPage)
@@ -131,35 +135,71 @@ TEST_F(AlbumExporterTest, FilesToOverwrite)
     EXPECT_EQ(jpeg->getListDuplicateItems(), QStringList{QStringLiteral("My_Album_3.jpg")});
 }
 
-TEST_F(AlbumExporterTest, CancelStopsAfterTheSpreadInFlightAndTheNextPartStopsToo)
+TEST_F(AlbumExporterTest, CancelAskedInAReportEndsEachPartAsCancelled)
 {
     struct CancellingDelegate final : FVSpreadRendererDelegate
     {
         AlbumExporter *exporter = nullptr;
-        std::atomic<int> finished = 0;
+        int inFlight = 1;
+        std::mutex lock;
+        std::condition_variable reported;
+        int finished = 0;
         int exports = 0;
         void imageRenderingFinished(FVSpreadRenderer *) override
         {
-            ++finished;
+            std::unique_lock locker(lock);
+            const int number = ++finished;
+            reported.notify_all();
+            // The first report of a part asks once the part's other spreads in flight have
+            // reported too: every one of them has started by then.
+            if ((number - 1) % inFlight == 0)
+                reported.wait_for(locker, std::chrono::seconds(20),
+                                  [&] { return finished >= number - 1 + inFlight; });
             // A standing cancellation is asked again at every report.
             exporter->shouldCancelExportingSpreads = true;
         }
         void finishExporting() override { ++exports; }
-    } cancelling;
-    auto exporter = fixture.printExporter(FVSpreadRenderer::ExportFileTypeJPEG);
-    exporter->options().shouldExportProofingVersion = true;
-    exporter->options().proofingExportFileType = FVSpreadRenderer::ExportFileTypeJPEG;
-    exporter->options().exportProofingFolder = fixture.output.filePath(QStringLiteral("proofing"));
-    exporter->options().exportProofingSize = QSizeF(800, 394);
-    cancelling.exporter = exporter.get();
-    exporter->setDelegate(&cancelling);
-    exporter->startExporting();
-    EXPECT_TRUE(exporter->exportingCanceled());
-    EXPECT_EQ(cancelling.exports, 1);
-    const int printed = int(exportFilesBelow(fixture.output.path()).size());
-    EXPECT_LT(cancelling.finished.load(), 6) << "neither part ran to its end";
-    EXPECT_GE(printed, 1);
-    EXPECT_LT(printed, 6);
+    };
+    // One spread at a time: the spread in flight finishes, the next one reads the request. A
+    // queue wider than the three spreads: all are in flight before the first report, and the
+    // part still ends as cancelled (the proofing part then starts without a stale request).
+    const struct
+    {
+        int width;
+        bool proofing;
+        int printed;
+        int proofed;
+    } cases[] = {
+        {1, false, 1, 0},
+        {1, true, 1, 1},
+        {8, false, 3, 0},
+        {8, true, 3, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << (c.proofing ? " with proofing" : ""));
+        ExportFixture run;
+        CancellingDelegate cancelling;
+        auto exporter = run.printExporter(FVSpreadRenderer::ExportFileTypeJPEG);
+        exporter->options().concurrentSpreads = c.width;
+        if (c.proofing) {
+            exporter->options().shouldExportProofingVersion = true;
+            exporter->options().proofingExportFileType = FVSpreadRenderer::ExportFileTypeJPEG;
+            exporter->options().exportProofingFolder = run.output.filePath(QStringLiteral("proofing"));
+            exporter->options().exportProofingSize = QSizeF(800, 394);
+        }
+        cancelling.exporter = exporter.get();
+        cancelling.inFlight = std::min(c.width, 3);
+        exporter->setDelegate(&cancelling);
+        exporter->startExporting();
+        EXPECT_TRUE(exporter->exportingCanceled());
+        EXPECT_FALSE(exporter->shouldCancelExportingSpreads.load()) << "the request is consumed";
+        EXPECT_EQ(cancelling.exports, 1);
+        const QStringList files = exportFilesBelow(run.output.path());
+        const qsizetype proofed = files.filter(QRegularExpression(QStringLiteral("^proofing/"))).size();
+        EXPECT_EQ(files.size() - proofed, c.printed) << files.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(proofed, c.proofed) << files.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(cancelling.finished, c.printed + c.proofed);
+    }
 }
 
 TEST_F(AlbumExporterTest, CloudProofingFolderHoldsTheDescriptionAndItsResources)

@@ -6,9 +6,12 @@
 #include "TestFiles.h"
 
 #include <album/TimelineElement.h>
+#include <foundation/ApplicationVersion.h>
 #include <foundation/ColorSpaceExtended.h>
+#include <foundation/PathsManager.h>
 #include <foundation/Utilities.h>
 #include <platform/FileWriting.h>
+#include <render/ExifToolSession.h>
 #include <render/JpegSpreadRenderer.h>
 
 #include <QDir>
@@ -598,6 +601,40 @@ TEST_F(JpegAlbumRenderingTest, FailedTaggingReportsAndRemovesTheFile)
     }
 }
 
+TEST_F(JpegAlbumRenderingTest, OneExifToolTagsEveryFileOfARun)
+{
+    auto session = std::make_shared<ExifToolSession>(PathsManager::sharedManager().pathExifTool());
+    FVSpreadRendererSettings settings = printRun();
+    settings.cutSpreadToPages = true;
+    settings.exifTool = session;
+    // A folder whose name holds a line break and what would read as an option after it: its
+    // file cannot go through the tool's line input and is tagged by a run of its own.
+    const QString odd = output.filePath(QStringLiteral("new\n-delete_original!"));
+    ASSERT_TRUE(QDir().mkpath(odd));
+    for (const QString &folder : {output.path(), output.path(), odd}) {
+        JpegSpreadRenderer renderer(100, false);
+        renderer.setSettings(settings);
+        renderer.setDelegate(&delegate);
+        renderer.renderSpreadElement(twoPages, exportSizeOf(*print.album), folder);
+    }
+    EXPECT_TRUE(delegate.failures.isEmpty());
+    const QStringList files = filesBelow(output.path());
+    ASSERT_EQ(files.size(), 4) << files.join(u' ').toStdString();
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject tags = exiftoolTags(
+            output.filePath(name), {QStringLiteral("XResolution"), QStringLiteral("YResolution"),
+                                    QStringLiteral("Software"), QStringLiteral("ProfileDescription")});
+        EXPECT_EQ(tags.value(QStringLiteral("IFD0:XResolution")).toDouble(), 100.0);
+        EXPECT_EQ(tags.value(QStringLiteral("IFD0:YResolution")).toDouble(), 100.0);
+        EXPECT_EQ(tags.value(QStringLiteral("IFD0:Software")).toString(),
+                  ApplicationVersion::fullApplicationName());
+        EXPECT_TRUE(tags.value(QStringLiteral("ICC_Profile:ProfileDescription")).toString().contains(
+            QStringLiteral("sRGB")));
+    }
+    EXPECT_EQ(session->startedCount(), 1);
+}
+
 TEST_F(JpegAlbumRenderingTest, FramePicturesMadeAtOnceMatchThoseMadeOneByOne)
 {
     FVSpreadRendererSettings settings = printRun();
@@ -607,9 +644,17 @@ TEST_F(JpegAlbumRenderingTest, FramePicturesMadeAtOnceMatchThoseMadeOneByOne)
     oneByOne.setSettings(settings);
     oneByOne.setMakesFramePicturesConcurrently(false);
     oneByOne.renderSpreadElement(twoPages, exportSizeOf(*print.album), serial.path());
-    const auto concurrent = render(settings, twoPages, *print.album);
-    EXPECT_EQ(readImage(serial.filePath(QStringLiteral("My_Album_02.jpg"))),
-              readImage(output.filePath(QStringLiteral("My_Album_02.jpg"))));
+    const QImage expected = readImage(serial.filePath(QStringLiteral("My_Album_02.jpg")));
+    // However many pictures are made ahead of the drawing (one, two, one per core).
+    for (const int inFlight : {1, 2, 0}) {
+        SCOPED_TRACE(inFlight);
+        QTemporaryDir folder;
+        JpegSpreadRenderer ahead(100, false);
+        ahead.setSettings(settings);
+        ahead.setFramePicturesInFlight(inFlight);
+        ahead.renderSpreadElement(twoPages, exportSizeOf(*print.album), folder.path());
+        EXPECT_EQ(readImage(folder.filePath(QStringLiteral("My_Album_02.jpg"))), expected);
+    }
 }
 
 } // namespace
