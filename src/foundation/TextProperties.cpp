@@ -2,10 +2,12 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -15,6 +17,52 @@ constexpr int kFallbackResolution = 96;
 
 // Wider than any page, and still inside the fixed-point range of the text engine.
 constexpr qreal kUnlimitedLineWidth = 1.0e6;
+
+/// Bitmaps of the drawing space carry 72 dots per inch (2,835 dots per metre rounds to it).
+constexpr int kDrawingDotsPerMeter = 2835;
+/// Qt's layout resolution, at which it applies absolute letter spacing as given.
+constexpr int kLayoutDpi = 96;
+
+/// A small bitmap that stands for the drawing resolution when text is measured.
+const QImage &measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(kDrawingDotsPerMeter);
+        image.setDotsPerMeterY(kDrawingDotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+/// A small bitmap of the layout resolution that tracked lines are laid out for.
+const QImage &layoutDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        const int dotsPerMeter = int(std::lround(kLayoutDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+bool isTrackedLine(const QString &text, const QFont &font)
+{
+    return !text.contains(u'\n') && font.letterSpacingType() == QFont::AbsoluteSpacing
+           && font.letterSpacing() != 0.0;
+}
+
+/// The font for laying a line out at the layout resolution, its size in pixels on `deviceDpi`
+/// kept.
+QFont layoutFont(const QFont &font, int deviceDpi)
+{
+    QFont laidOut = font;
+    if (font.pointSizeF() > 0.0)
+        laidOut.setPointSizeF(font.pointSizeF() * double(deviceDpi) / double(kLayoutDpi));
+    return laidOut;
+}
 
 QString withLineSeparators(QString text)
 {
@@ -85,6 +133,47 @@ QSizeF textSizeWithAttributes(const QString &text, const QFont &attributes)
 {
     const QFontMetricsF metrics(attributes);
     return metrics.size(0, text);
+}
+
+QSizeF printedTextSize(const QString &text, const QFont &font)
+{
+    const QFontMetricsF metrics(font, &measuringDevice());
+    return metrics.size(0, text);
+}
+
+qreal drawnTextWidth(const QString &text, const QFont &font, const QPaintDevice *device)
+{
+    const int deviceDpi = device ? device->logicalDpiY() : kLayoutDpi;
+    if (!isTrackedLine(text, font))
+        return QFontMetricsF(font, const_cast<QPaintDevice *>(device)).size(0, text).width();
+    QTextLayout layout(text, layoutFont(font, deviceDpi), const_cast<QImage *>(&layoutDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setLineWidth(kUnlimitedLineWidth);
+    const qreal width = line.isValid() ? line.naturalTextWidth() : 0.0;
+    layout.endLayout();
+    return width;
+}
+
+void drawText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font)
+{
+    if (text.isEmpty())
+        return;
+    painter.setFont(font);
+    if (!isTrackedLine(text, font)) {
+        const int flags = text.contains(u'\n') ? 0 : int(Qt::TextSingleLine);
+        painter.drawText(box, int(Qt::AlignLeft | Qt::AlignTop) | flags, text);
+        return;
+    }
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : kLayoutDpi;
+    QTextLayout layout(text, layoutFont(font, deviceDpi), const_cast<QImage *>(&layoutDevice()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    layout.draw(&painter, box.topLeft());
 }
 
 int defaultResolution()

@@ -5,16 +5,9 @@
 #include <designer/tools/DVTextTool.h>
 #include <foundation/TextProperties.h>
 
-#include <QFontMetricsF>
 #include <QPainter>
 
-namespace {
-
-// Where the text starts inside the item.
-constexpr double kTextViewLeftInset = 2.0;
-constexpr double kTextViewTopInset = -1.0;
-
-} // namespace
+#include <algorithm>
 
 DVTextView::DVTextView(QGraphicsItem *parent)
     : DVRootLayer(parent)
@@ -71,10 +64,14 @@ void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
     m_font.setUnderline(format.fontUnderline());
     m_textColor = frame->colorOfText().isValid() ? frame->colorOfText() : QColor(Qt::black);
     m_textColor.setAlpha(255);
-    const QFontMetricsF metrics(m_font);
-    const QRectF textBounds =
-        metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, m_text);
-    m_textRect = QRectF(QPointF(kTextViewLeftInset, kTextViewTopInset), textBounds.size());
+    // The box the print sets the text in: as high as the print measures the text, standing on
+    // the frame's bottom edge (the print keeps that edge and takes the text's size).
+    QFont printed = format.font();
+    printed.setUnderline(m_font.underline());
+    const QSizeF box = TextProperties::printedTextSize(m_text, printed);
+    m_textSize = QSizeF(std::max(box.width(), TextProperties::drawnTextWidth(m_text, m_font, nullptr)),
+                        box.height());
+    m_textRect = QRectF(textCorner(), m_textSize);
     update();
 }
 
@@ -119,6 +116,19 @@ void DVTextView::calculateNewFrame()
     viewFrame.setWidth(viewFrame.width() + 3.0);
     setFrame(viewFrame);
     m_currentDesignerFrameSize = frame->frame().size();
+    prepareGeometryChange();
+    m_textRect = QRectF(textCorner(), m_textSize);
+}
+
+QPointF DVTextView::textCorner() const
+{
+    // The item stands on whole view points; the frame's corner may lie between them.
+    const DVTextFramePtr frame = designerFrame();
+    const DVManager *manager = designerManager();
+    if (!frame || !manager)
+        return QPointF();
+    const QRectF exact = manager->scaleFrameWithoutRounding(frame->frame());
+    return QPointF(exact.left(), exact.bottom() - m_textSize.height()) - pos();
 }
 
 QRectF DVTextView::boundingRect() const
@@ -131,7 +141,6 @@ void DVTextView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     if (m_text.isEmpty())
         return;
     painter->setRenderHint(QPainter::TextAntialiasing);
-    painter->setFont(m_font);
     painter->setPen(m_textColor);
-    painter->drawText(m_textRect, Qt::AlignLeft | Qt::AlignTop, m_text);
+    TextProperties::drawText(*painter, m_textRect, m_text, m_font);
 }
