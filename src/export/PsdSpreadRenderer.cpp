@@ -257,10 +257,8 @@ void PsdSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageS
     const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
     if (!std::isfinite(scale) || !(scale > 0.0))
         return;
-    const QTextCharFormat format = textFrame.createAttributedDictionaryWithScaleValue(scale);
     FVTextAttributes attributes;
-    attributes.font = FVRenderContext::drawingFont(format.font());
-    attributes.font.setUnderline(format.underlineStyle() != QTextCharFormat::NoUnderline);
+    attributes.font = FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(scale));
     attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
                                                                         : QColor(Qt::black));
     attributes.clips = false;

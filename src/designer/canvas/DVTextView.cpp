@@ -49,10 +49,10 @@ void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
         return;
     const double pointsPerUnit = manager->calculateFontScaleCoeficient();
     const double scale = pointsPerUnit > 0.0 ? manager->contentScale() / pointsPerUnit : 0.0;
-    const QTextCharFormat format = frame->createAttributedDictionaryWithScaleValue(scale);
+    const QFont printed = frame->drawnFontWithScaleValue(scale);
     prepareGeometryChange();
     m_text = frame->text();
-    m_font = format.font();
+    m_font = printed;
     // The size is in view points, which are the scene's pixels; Qt would turn points into
     // pixels at its layout resolution, so that is taken back.
     if (m_font.pointSizeF() > 0.0)
@@ -61,13 +61,10 @@ void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
     if (m_font.letterSpacingType() == QFont::AbsoluteSpacing && m_font.letterSpacing() != 0.0)
         m_font.setLetterSpacing(QFont::AbsoluteSpacing, m_font.letterSpacing() * 72.0
                                                             / TextProperties::defaultResolution());
-    m_font.setUnderline(format.fontUnderline());
     m_textColor = frame->colorOfText().isValid() ? frame->colorOfText() : QColor(Qt::black);
     m_textColor.setAlpha(255);
     // The box the print sets the text in: as high as the print measures the text, standing on
     // the frame's bottom edge (the print keeps that edge and takes the text's size).
-    QFont printed = format.font();
-    printed.setUnderline(m_font.underline());
     const QSizeF box = TextProperties::printedTextSize(m_text, printed);
     m_textSize = QSizeF(std::max(box.width(), TextProperties::drawnTextWidth(m_text, m_font, nullptr)),
                         box.height());

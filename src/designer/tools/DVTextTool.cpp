@@ -109,14 +109,14 @@ QSizeF DVTextTool::calculateTextSizeForTextFrame(DVTextFrame *frame, double scal
         return QSizeF(0, 0);
     const double scaleValue = scale / designerManager().calculateFontScaleCoeficient();
     QSizeF size;
-    const QString family = frame->hasTextFont() ? frame->textFont().family() : QString();
-    const QString installed = installedFamilyOrDefault(family);
-    if (frame->hasTextFont() && installed == family) {
+    if (frame->hasTextFont()) {
+        // A family that is not installed is measured in the stand-in it is drawn in.
         size = frame->textSizeWithScaleValue(scaleValue);
     } else {
         // Measured in the default family, never in no font; the frame itself stays as it is.
         const DVTextFramePtr measured = frame->copyTextFrame();
-        measured->setTextFont(textToolFont(installed, frame->textFontSize()));
+        measured->setTextFont(
+            textToolFont(installedFamilyOrDefault(QString()), frame->textFontSize()));
         size = measured->textSizeWithScaleValue(scaleValue);
     }
     return QSizeF(size.width() + DVTextFrame::kFittedWidthMargin, size.height());
