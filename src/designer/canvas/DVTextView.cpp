@@ -87,8 +87,10 @@ void DVTextView::calculateNoScalingFrame()
         frame->setText(QString());
     QRectF r = frame->frame();
     const double height = measured.height() > 0.0 ? measured.height() : r.height();
-    // The frame grows upwards: its bottom edge stays.
-    r.setRect(r.x(), r.y() - (height - r.height()), measured.width(), height);
+    // The frame grows upwards: its bottom edge stays. A frame without text keeps the width it
+    // was drawn with until text fills it.
+    const double width = empty ? std::max(measured.width(), r.width()) : measured.width();
+    r.setRect(r.x(), r.y() - (height - r.height()), width, height);
     const DVTemplateLayoutPtr layout = manager->designerLayout();
     const double spreadHeight = layout ? layout->spreadSize().height() : 0.0;
     if (r.y() < 0.0) {

@@ -23,8 +23,9 @@ public:
     void designerObjectDidUpdateParameters(DVObject *object, bool shouldIgnoreSignal) override;
     /// Redraws the text from a text frame.
     void updateTextLayerWithFrame(const DVTextFramePtr &frame);
-    /// Fits the model frame to its text (one line of "H" without text), keeping its bottom
-    /// edge and cut to the spread's height, the font shrunk with a cut; then the item.
+    /// Fits the model frame to its text (one line of "H" without text, no narrower than the
+    /// frame was drawn), keeping its bottom edge and cut to the spread's height, the font
+    /// shrunk with a cut; then the item.
     void calculateNewFrame();
     /// The fitted rectangle of the model frame, stored in it (template units).
     void calculateNoScalingFrame();
