@@ -2,6 +2,8 @@
 
 #include "IDMLTransformUtilities.h"
 
+#include <designer/objects/DVTextFrame.h>
+#include <foundation/FontCatalogue.h>
 #include <foundation/Utilities.h>
 #include <images/VipsSupport_p.h>
 #include <platform/Log.h>
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -85,6 +88,29 @@ QSizeF idmlDeclaredResolution(const QString &path)
         perInch = QSizeF(x, y);
     vips().g_object_unref(image);
     return perInch;
+}
+
+/// The frame's face as a layout program names it: the installed member of the family with
+/// the frame's weight and slant ("Bold", "Italic", "Bold Oblique"), or the plain name of those
+/// traits when the family lacks it.
+QString idmlFontStyle(const DVTextFrame &textFrame)
+{
+    const QString family = FontCatalogue::familyName(
+        textFrame.hasTextFont() ? textFrame.textFont().family() : textFrame.fontName());
+    const QFont drawn = textFrame.drawnFontWithScaleValue(1.0);
+    const QFontInfo face(drawn);
+    if (!family.isEmpty() && textFrame.isFontFamilyInstalled()
+        && FontCatalogue::familyName(face.family()).compare(family, Qt::CaseInsensitive) == 0
+        && face.bold() == textFrame.isBold() && face.italic() == textFrame.isItalic()
+        && !face.styleName().isEmpty())
+        return face.styleName();
+    if (textFrame.isBold() && textFrame.isItalic())
+        return QStringLiteral("Bold Italic");
+    if (textFrame.isBold())
+        return QStringLiteral("Bold");
+    if (textFrame.isItalic())
+        return QStringLiteral("Italic");
+    return QStringLiteral("Regular");
 }
 
 } // namespace
@@ -708,13 +734,13 @@ qsizetype IDMLSpreadRenderer::generateStoryForTextFrame(const DVTextFrame &textF
         set(QStringLiteral("PointSize"), QString::asprintf("%f", size));
         set(QStringLiteral("Tracking"), QString::number(qint64(textFrame.textFontKerling())));
         set(QStringLiteral("KerningValue"), QStringLiteral("0"));
-        set(QStringLiteral("Underline"), font.underline() ? QStringLiteral("true") : QStringLiteral("false"));
-        set(QStringLiteral("AppliedFont"), removeInvalidCharactersFromFontName(font.family()));
+        set(QStringLiteral("Underline"),
+            textFrame.isUnderlined() ? QStringLiteral("true") : QStringLiteral("false"));
+        set(QStringLiteral("AppliedFont"),
+            removeInvalidCharactersFromFontName(FontCatalogue::familyName(font.family())));
         set(QStringLiteral("FillColor"),
             swatchForColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText() : QColor(Qt::black)));
-        set(QStringLiteral("FontStyle"), font.styleName().isEmpty()
-                                             ? (font.bold() ? QStringLiteral("Bold") : QStringLiteral("Regular"))
-                                             : font.styleName());
+        set(QStringLiteral("FontStyle"), idmlFontStyle(textFrame));
     }
     return story;
 }

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -258,10 +259,8 @@ void PsdSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageS
     const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
     if (!std::isfinite(scale) || !(scale > 0.0))
         return;
-    const QTextCharFormat format = textFrame.createAttributedDictionaryWithScaleValue(scale);
     FVTextAttributes attributes;
-    attributes.font = FVRenderContext::drawingFont(format.font());
-    attributes.font.setUnderline(format.underlineStyle() != QTextCharFormat::NoUnderline);
+    attributes.font = FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(scale));
     attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
                                                                         : QColor(Qt::black));
     attributes.clips = false;
@@ -273,39 +272,46 @@ void PsdSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageS
                                                          : exportedSize().width() / 2.0;
     if (!rect.intersects(QRectF(0, 0, rangeWidth, exportedSize().height())))
         return;
-    const double pad = 0.3 * rect.height();
-    QImage image = FVRenderContext::newBitmap(
-        QSizeF(rect.width() + 2.0 * pad, rect.height() + pad), settings().colorProfile);
-    if (image.isNull())
-        return;
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing, true);
-        FVRenderContext context(&painter, image.size());
-        context.drawText(QRectF(pad, pad, rect.width(), rect.height()), textFrame.text(),
-                         attributes);
-    }
-    // Top-left based position, away from the fold by the inner bleed, then less the pad.
-    double y = exportedSize().height() - rect.y() - rect.height();
+    // Top-left based place of the text, away from the fold by the inner bleed.
     double x = rect.x();
+    const double top = exportedSize().height() - rect.y() - rect.height();
     const double b = scaledInnerBleedWidth();
     const double half = exportedSize().width() / 2.0;
     if ((x < half && pageSide == PageSideSpread) || pageSide == PageSideLeft)
         x -= b;
     else if ((x >= half && pageSide == PageSideSpread) || pageSide == PageSideRight)
         x += b;
-    x -= pad;
-    if (x < 0.0 || y < 0.0) {
-        const int ox = int(std::floor(std::min(x, 0.0)));
-        const int oy = int(std::floor(std::min(y, 0.0)));
-        image = image.copy(-ox, -oy, image.width() + ox, image.height() + oy);
-        x -= ox;
-        y -= oy;
+    // The layer stands on whole pixels with room for slanted and tracked ink round the text,
+    // which is drawn at its exact place inside it.
+    const double pad = 0.3 * rect.height();
+    const double width = std::max(rect.width(), FVRenderContext::drawnTextWidth(textFrame.text(),
+                                                                               attributes.font));
+    int ox = int(std::floor(x - pad));
+    int oy = int(std::floor(top - pad));
+    QImage image = FVRenderContext::newBitmap(
+        QSizeF(std::ceil(x + width + pad) - ox + 1.0, std::ceil(top + rect.height() + pad) - oy + 1.0),
+        settings().colorProfile);
+    if (image.isNull())
+        return;
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        FVRenderContext context(&painter, image.size());
+        const double textTop = top - oy;
+        context.drawText(QRectF(x - ox, double(image.height()) - textTop - rect.height(), width,
+                                rect.height()),
+                         textFrame.text(), attributes);
+    }
+    if (ox < 0 || oy < 0) {
+        const int cx = std::max(0, -ox);
+        const int cy = std::max(0, -oy);
+        image = image.copy(cx, cy, image.width() - cx, image.height() - cy);
+        ox += cx;
+        oy += cy;
     }
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return;
-    m_writer->addLayer(image, normalizeLayerName(textFrame.text()), 1.0,
-                       QPoint(int(psdRound(x)), int(psdRound(y))));
+    m_writer->addLayer(image, normalizeLayerName(textFrame.text()), 1.0, QPoint(ox, oy));
 }
 
 void PsdSpreadRenderer::addDrawnLayer(const QString &name, const std::function<void()> &drawing)

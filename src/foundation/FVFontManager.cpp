@@ -69,7 +69,8 @@ FVFontManager::Result FVFontManager::validateFontsInProject(const FontCheckProje
             // The font is made at the size the frame ends with, so no font ever carries a size
             // Qt refuses (0, negative, NaN).
             const double size = clampedFontSize(frame->textFontSize());
-            if (family.isEmpty() || !installed.contains(family)) {
+            // A name picked with its foundry ("Family [foundry]") is the family.
+            if (family.isEmpty() || !installed.contains(FontCatalogue::familyName(family))) {
                 if (!family.isEmpty())
                     unsupportedFonts.insert(family);
                 if (!replacementFamily.isEmpty()) {

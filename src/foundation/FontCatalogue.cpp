@@ -15,7 +15,16 @@ constexpr int kStyleProbePointSize = 12;
 class SystemFontCatalogue final : public FontCatalogue
 {
 public:
-    QStringList families() const override { return QFontDatabase::families(); }
+    QStringList families() const override
+    {
+        QStringList names;
+        for (const QString &family : QFontDatabase::families()) {
+            const QString name = familyName(family);
+            if (!names.contains(name))
+                names.append(name);
+        }
+        return names;
+    }
     QStringList styles(const QString &family) const override
     {
         return QFontDatabase::styles(family);
@@ -34,6 +43,14 @@ public:
 };
 
 } // namespace
+
+QString FontCatalogue::familyName(const QString &databaseFamily)
+{
+    const qsizetype bracket = databaseFamily.lastIndexOf(QLatin1String(" ["));
+    if (bracket > 0 && databaseFamily.endsWith(QLatin1Char(']')))
+        return databaseFamily.left(bracket);
+    return databaseFamily;
+}
 
 const FontCatalogue &FontCatalogue::system()
 {

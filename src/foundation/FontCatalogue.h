@@ -12,6 +12,8 @@ class FontCatalogue
 public:
     virtual ~FontCatalogue() = default;
 
+    /// Family names as users know them, each once (the database's "Family [foundry]" entries
+    /// of a family installed from several foundries are one family).
     virtual QStringList families() const = 0;
     /// Style names of the family's installed members ("Regular", "Bold", "Italic", ...).
     virtual QStringList styles(const QString &family) const = 0;
@@ -28,4 +30,7 @@ public:
 
     /// Qt's font database. May be used on any thread.
     static const FontCatalogue &system();
+    /// The family name without the " [foundry]" the database adds when a family comes from
+    /// several foundries.
+    static QString familyName(const QString &databaseFamily);
 };

@@ -4,7 +4,6 @@
 #include <platform/MemoryPages.h>
 
 #include <QFontMetricsF>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -25,46 +24,6 @@ const QImage &measuringDevice()
         return image;
     }();
     return device;
-}
-
-/// Qt's layout resolution, at which it applies absolute letter spacing as given.
-constexpr int kLayoutDpi = 96;
-
-/// A small bitmap of that resolution that tracked lines are laid out for.
-const QImage &layoutDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = int(std::lround(kLayoutDpi / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return device;
-}
-
-/// Draws one tracked line with its top left at `origin`. Qt multiplies absolute letter spacing
-/// by the device's resolution over 96 in whole steps, which drops it altogether on a 72-dpi
-/// bitmap: the line is laid out at 96 dpi with the font's size made the same in pixels.
-void drawTrackedLine(QPainter &painter, const QPointF &origin, const QString &text,
-                     const QFont &font)
-{
-    QFont laidOut = font;
-    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : kLayoutDpi;
-    if (font.pointSizeF() > 0.0)
-        laidOut.setPointSizeF(font.pointSizeF() * double(deviceDpi) / double(kLayoutDpi));
-    QTextLayout layout(text, laidOut, const_cast<QImage *>(&layoutDevice()));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid())
-        line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    layout.draw(&painter, origin);
-}
-
-int textFlags(const QString &text)
-{
-    return text.contains(u'\n') ? 0 : int(Qt::TextSingleLine);
 }
 
 } // namespace
@@ -229,17 +188,14 @@ void FVRenderContext::drawText(const QRectF &rect, const QString &text,
         m_painter->setClipRect(device, Qt::IntersectClip);
     m_painter->setFont(attributes.font);
     m_painter->setPen(drawnColor(attributes.color, rect));
-    QString shown = text;
     if (attributes.truncatesMiddle) {
         const QFontMetricsF metrics(attributes.font, m_painter->device());
-        shown = metrics.elidedText(text, Qt::ElideMiddle, device.width());
+        const QString shown = metrics.elidedText(text, Qt::ElideMiddle, device.width());
+        const int flags = shown.contains(u'\n') ? 0 : int(Qt::TextSingleLine);
+        m_painter->drawText(device, int(Qt::AlignLeft | Qt::AlignTop) | flags, shown);
+    } else {
+        TextProperties::drawText(*m_painter, device, text, attributes.font);
     }
-    const QFont &font = attributes.font;
-    if (!attributes.truncatesMiddle && !shown.contains(u'\n')
-        && font.letterSpacingType() == QFont::AbsoluteSpacing && font.letterSpacing() != 0.0)
-        drawTrackedLine(*m_painter, device.topLeft(), shown, font);
-    else
-        m_painter->drawText(device, int(Qt::AlignLeft | Qt::AlignTop) | textFlags(shown), shown);
     m_painter->restore();
 }
 
@@ -275,8 +231,12 @@ QFont FVRenderContext::drawingFont(const QFont &font)
 
 QSizeF FVRenderContext::textSize(const QString &text, const QFont &font)
 {
-    const QFontMetricsF metrics(font, &measuringDevice());
-    return metrics.size(0, text);
+    return TextProperties::printedTextSize(text, font);
+}
+
+double FVRenderContext::drawnTextWidth(const QString &text, const QFont &font)
+{
+    return TextProperties::drawnTextWidth(text, font, &measuringDevice());
 }
 
 QSizeF FVRenderContext::boundingSize(const QString &text, const QFont &font, const QSizeF &bound)

@@ -82,6 +82,8 @@ public:
     static QFont drawingFont(const QFont &font);
     /// Width and height of the text set in the font, lines broken only at line breaks.
     static QSizeF textSize(const QString &text, const QFont &font);
+    /// The width the text's ink runs over when drawn in the font, letter spacing included.
+    static double drawnTextWidth(const QString &text, const QFont &font);
     /// The text's bounding box when set from the top-left corner of a box of `bound`, lines
     /// wrapped at its width.
     static QSizeF boundingSize(const QString &text, const QFont &font, const QSizeF &bound);

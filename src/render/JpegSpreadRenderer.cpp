@@ -445,10 +445,8 @@ void JpegSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 page
     const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
     if (!std::isfinite(scale) || !(scale > 0.0))
         return;
-    const QTextCharFormat format = textFrame.createAttributedDictionaryWithScaleValue(scale);
     FVTextAttributes attributes;
-    attributes.font = FVRenderContext::drawingFont(format.font());
-    attributes.font.setUnderline(format.underlineStyle() != QTextCharFormat::NoUnderline);
+    attributes.font = FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(scale));
     attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
                                                                         : QColor(Qt::black));
     attributes.clips = false;

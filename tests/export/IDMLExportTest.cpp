@@ -4,6 +4,7 @@
 #include "RecordingAlertService.h"
 #include "TestEnvironment.h"
 
+#include <designer/objects/DVTextFrame.h>
 #include <export/IDMLSpreadRenderer.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
@@ -551,6 +552,87 @@ TEST_F(IDMLExportTest, PagesAreTrimmedAndTheDocumentCarriesTheBleed)
     ASSERT_EQ(margins.size(), 1);
     EXPECT_EQ(margins.first().value(QLatin1String("Top")).toString(), QStringLiteral("9.000"));
     EXPECT_EQ(margins.first().value(QLatin1String("Right")).toString(), QStringLiteral("8.640"));
+}
+
+TEST_F(IDMLExportTest, StoriesCarryEachFramesFaceSizeAndUnderline)
+{
+    struct Case
+    {
+        const char *text;
+        const char *family;
+        double size;
+        bool bold;
+        bool italic;
+        bool underlined;
+        const char *style; // as the package must name it
+    };
+    // The installed face's own name where the family has one, else the traits' plain name.
+    const Case cases[] = {
+        {"Plain serif", "DejaVu Serif", 12, false, false, false, "Book"},
+        {"Bold sans", "DejaVu Sans", 48, true, false, false, "Bold"},
+        {"Italic serif", "DejaVu Serif", 14.5, false, true, true, "Italic"},
+        {"Bold italic serif", "DejaVu Serif", 9, true, true, false, "Bold Italic"},
+        {"Bold oblique sans", "DejaVu Sans", 10, true, true, false, "Bold Oblique"},
+        {"Mono bold italic", "Nimbus Mono PS", 10, true, true, false, "Bold Italic"},
+        {"Missing bold", "Folvara Missing Family", 11, true, false, false, "Bold"},
+        {"Missing italic", "Folvara Missing Family", 11, false, true, false, "Italic"},
+    };
+    QList<DVTextFramePtr> frames;
+    for (const Case &c : cases) {
+        auto text = std::make_shared<DVTextFrame>();
+        text->setIndex(20 + frames.size());
+        text->setText(QString::fromLatin1(c.text));
+        text->setFontName(QString::fromLatin1(c.family));
+        text->setTextFont(QFont(QString::fromLatin1(c.family)));
+        text->setTextFontSize(c.size);
+        text->setIsBold(c.bold);
+        text->setIsItalic(c.italic);
+        text->setIsUnderlined(c.underlined);
+        text->setColorOfText(Qt::black);
+        text->setFrame(QRectF(100 + 60 * frames.size(), 760, 250, 60));
+        frames.append(text);
+    }
+    fixture.twoPages->setTextFrames(frames);
+    auto exporter = fixture.printExporter(FVSpreadRenderer::ExportFileTypeIDML);
+    exporter->setDelegate(&delegate);
+    exporter->startExporting();
+    ASSERT_TRUE(delegate.failures.isEmpty()) << delegate.failures.first().message.toStdString();
+    const QString package = fixture.output.filePath(QStringLiteral("My_Album.idml"));
+    QTemporaryDir unpacked;
+    ASSERT_EQ(runProgram(QStringLiteral("unzip"),
+                         {QStringLiteral("-q"), package, QStringLiteral("-d"), unpacked.path()}),
+              0);
+    // Each story read back by xmllint: its text and the attributes of its character range.
+    QHash<QString, QStringList> read;
+    for (const QString &file :
+         exportFilesBelow(unpacked.path()).filter(QStringLiteral("Stories/"))) {
+        QStringList values;
+        for (const char *path : {"string(//Content)", "string(//CharacterStyleRange/@FontStyle)",
+                                 "string(//CharacterStyleRange/@PointSize)",
+                                 "string(//CharacterStyleRange/@Underline)",
+                                 "string(//CharacterStyleRange/@AppliedFont)"}) {
+            QByteArray output;
+            QByteArray errors;
+            EXPECT_EQ(runProgram(QStringLiteral("xmllint"),
+                                 {QStringLiteral("--xpath"), QString::fromLatin1(path),
+                                  unpacked.filePath(file)},
+                                 &output, &errors),
+                      0)
+                << errors.toStdString();
+            values.append(QString::fromUtf8(output).trimmed());
+        }
+        read.insert(values.first(), values.mid(1));
+    }
+    ASSERT_EQ(read.size(), qsizetype(std::size(cases)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QStringList values = read.value(QString::fromLatin1(c.text));
+        ASSERT_EQ(values.size(), 4);
+        EXPECT_EQ(values.at(0), QString::fromLatin1(c.style));
+        EXPECT_EQ(values.at(1).toDouble(), c.size) << values.at(1).toStdString();
+        EXPECT_EQ(values.at(2), c.underlined ? QStringLiteral("true") : QStringLiteral("false"));
+        EXPECT_EQ(values.at(3), QString::fromLatin1(c.family));
+    }
 }
 
 } // namespace

@@ -385,3 +385,35 @@ TEST(FontCatalogueTest, SystemCatalogueCountsObliqueFacesAsSlanted)
     EXPECT_TRUE(system.fontWithFamily(QStringLiteral("DejaVu Sans"), 1, 12));
     EXPECT_FALSE(system.fontWithFamily(QStringLiteral("Folvara Missing Family"), 0, 12));
 }
+
+TEST(FontCatalogueTest, AFamilyFromSeveralFoundriesIsOneInstalledFamily)
+{
+    EXPECT_EQ(FontCatalogue::familyName(QStringLiteral("Nimbus Mono PS [urw]")),
+              QStringLiteral("Nimbus Mono PS"));
+    EXPECT_EQ(FontCatalogue::familyName(QStringLiteral("Nimbus Sans [URW ]")),
+              QStringLiteral("Nimbus Sans"));
+    for (const char *kept : {"DejaVu Sans", "[urw]", "Odd [name", ""})
+        EXPECT_EQ(FontCatalogue::familyName(QString::fromLatin1(kept)), QString::fromLatin1(kept));
+
+    // fonts-urw-base35 comes from two foundries here; its families still count as installed
+    // under their own names, and a text in one keeps it when a project opens.
+    const QStringList families = FontCatalogue::system().families();
+    ASSERT_TRUE(families.contains(QStringLiteral("Nimbus Mono PS")))
+        << "fonts-urw-base35 is needed";
+    EXPECT_EQ(families.count(QStringLiteral("Nimbus Mono PS")), 1);
+    for (const QString &family : families)
+        EXPECT_FALSE(family.endsWith(u']')) << family.toStdString();
+
+    TestProject project;
+    TestTextFrame &mono = project.add({QStringLiteral("Nimbus Mono PS"), 10, true, true});
+    TestTextFrame &foundry = project.add({QStringLiteral("Nimbus Mono PS [urw]"), 10, true});
+    const FVFontManager::Result result =
+        FVFontManager::validateFontsInProject(&project, QStringLiteral("DejaVu Serif"));
+    EXPECT_TRUE(fonts(result).isEmpty());
+    EXPECT_TRUE(styles(result).isEmpty());
+    EXPECT_EQ(mono.fontName(), QStringLiteral("Nimbus Mono PS"));
+    EXPECT_TRUE(mono.isBold() && mono.isItalic());
+    EXPECT_EQ(mono.fontChanges, 0);
+    EXPECT_EQ(foundry.fontName(), QStringLiteral("Nimbus Mono PS [urw]"));
+    EXPECT_EQ(foundry.fontChanges, 0);
+}

@@ -2,8 +2,11 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -14,7 +17,76 @@ QFont testFont(double size)
     return font;
 }
 
+// A white bitmap of the resolution with the text drawn in black at (4, 4); the box of its ink.
+QRect drawnInk(const QString &text, const QFont &font, int dpi)
+{
+    QImage picture(2400, 200, QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setPen(Qt::black);
+        TextProperties::drawText(painter, QRectF(4, 4, 2300, 190), text, font);
+    }
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 } // namespace
+
+TEST(TextPropertiesTest, TextIsSetAtItsExactSizeOnEveryResolution)
+{
+    // Sizes between whole pixels of the device, as a zoomed canvas or a print at 300 dpi gets
+    // them; the reference is the same text four times as large, where a pixel hardly counts.
+    struct Case
+    {
+        const char *name;
+        double pixels;
+        double tracking; // pixels
+        int dpi;
+    };
+    const Case cases[] = {
+        {"a third of a pixel over, 72 dpi", 13.33, 0, 72},
+        {"nearly half a pixel over, 96 dpi", 10.45, 0, 96},
+        {"tracked, 96 dpi", 11.6, 1.3, 96},
+        {"tracked, 72 dpi", 9.4, 2.0, 72},
+    };
+    const QString text = QStringLiteral("Hamburgefonstiv quays");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont font = testFont(c.pixels * 72.0 / c.dpi);
+        QFont large = testFont(4 * c.pixels * 72.0 / c.dpi);
+        if (c.tracking != 0) {
+            // Absolute spacing counts in pixels of the layout resolution.
+            font.setLetterSpacing(QFont::AbsoluteSpacing, c.tracking * 96.0 / c.dpi);
+            large.setLetterSpacing(QFont::AbsoluteSpacing, 4 * c.tracking * 96.0 / c.dpi);
+        }
+        const QRect ink = drawnInk(text, font, c.dpi);
+        const QRect largeInk = drawnInk(text, large, c.dpi);
+        ASSERT_FALSE(ink.isEmpty());
+        ASSERT_LT(largeInk.right(), 2300);
+        EXPECT_NEAR(ink.width(), largeInk.width() / 4.0, 1.0);
+        EXPECT_NEAR(ink.height(), largeInk.height() / 4.0, 1.0);
+
+        QImage device(1, 1, QImage::Format_RGB32);
+        device.setDotsPerMeterX(int(std::lround(c.dpi / 0.0254)));
+        device.setDotsPerMeterY(int(std::lround(c.dpi / 0.0254)));
+        EXPECT_NEAR(TextProperties::drawnTextWidth(text, font, &device),
+                    TextProperties::drawnTextWidth(text, large, &device) / 4.0, 0.25);
+    }
+    // The renderers' box on their 72-dpi space: exact as well.
+    const QSizeF box = TextProperties::printedTextSize(text, testFont(13.33));
+    const QSizeF largeBox = TextProperties::printedTextSize(text, testFont(8 * 13.33));
+    EXPECT_NEAR(box.width(), largeBox.width() / 8.0, 0.05);
+    EXPECT_NEAR(box.height(), largeBox.height() / 8.0, 0.05);
+}
 
 TEST(TextPropertiesTest, FitSizeHasNoPaddingAndNoLeading)
 {

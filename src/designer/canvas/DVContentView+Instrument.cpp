@@ -235,7 +235,8 @@ void DVContentView::processMouseDraggedEvent(const PointerEvent &event)
         m_dragging = true;
         return;
     }
-    if (onOther || pickNew) {
+    // The text tool draws a new frame's area over photos and empty spread alike.
+    if ((onOther || pickNew) && tool != InstrumentText) {
         selectElementsWithEvent(&event);
         if (m_resizeLayer) {
             m_resizeLayer->processMouseDown(convertPointToSpreadLayer(m_mouseDownPoint),
@@ -267,7 +268,21 @@ void DVContentView::processMouseUpEvent(const PointerEvent &event)
         if (DVFrameTool *frameTool = DVFrameTool::fromManager(*m_designerManager))
             frameTool->notifyFinishCreating();
     } else if (tool == InstrumentText && m_designerManager && !m_isEditViewShowwing
-               && allowCreatingNewFrameWithSpreadPoint(spreadPoint)) {
+               && isTextToolBand()
+               && allowCreatingNewFrameWithSpreadPoint(
+                   convertPointToSpreadLayer(selectionRect().bottomLeft()))) {
+        // A drag on empty spread: a frame of the dragged area.
+        if (DVTextTool *textTool = DVTextTool::fromManager(*m_designerManager)) {
+            const QRectF band = selectionRect();
+            const QPointF from = m_designerManager->scalePointToTemplateCoordinates(
+                convertPointToSpreadLayer(band.topLeft()));
+            const QPointF to = m_designerManager->scalePointToTemplateCoordinates(
+                convertPointToSpreadLayer(band.bottomRight()));
+            deselectAll();
+            textTool->createNewTextFrameInRect(QRectF(from, to).normalized());
+        }
+    } else if (tool == InstrumentText && m_designerManager && !m_isEditViewShowwing
+               && !isTextToolBand() && allowCreatingNewFrameWithSpreadPoint(spreadPoint)) {
         if (DVTextTool *textTool = DVTextTool::fromManager(*m_designerManager)) {
             const DVTemplateLayoutPtr &layout = m_designerManager->designerLayout();
             if (m_resizing && layout && !layout->selectedFrames().isEmpty()) {
@@ -412,6 +427,14 @@ DVStaticGuidePtr DVContentView::isOverManualGuides(const QPointF &canvasPoint) c
     }
     DVRootLayer *hit = selected ? selected : topmost;
     return hit ? std::dynamic_pointer_cast<DVStaticGuide>(hit->designerObject()) : nullptr;
+}
+
+bool DVContentView::isTextToolBand() const
+{
+    // A few view points of wobble in a click make no frame of their own.
+    constexpr double kLeastBand = 4.0;
+    const QRectF band = selectionRect();
+    return m_shouldDrawComponents && band.width() >= kLeastBand && band.height() >= kLeastBand;
 }
 
 // Selecting

@@ -150,6 +150,8 @@ public:
     void processFlagsChange(Qt::KeyboardModifiers modifiers);
     /// The rectangle of the two gesture points (canvas points).
     QRectF selectionRect() const;
+    /// Whether the pointer, down with the text tool, has dragged out an area for a frame.
+    bool isTextToolBand() const;
     /// Selects by the selection rectangle: a click picks the topmost item under it, a band
     /// every item it touches; Shift or Ctrl toggles. Without an event nothing toggles.
     void selectElementsWithEvent(const PointerEvent *event);

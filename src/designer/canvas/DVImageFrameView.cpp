@@ -144,8 +144,7 @@ void DVImageFrameView::setCorrectImageParametersForImage(const QRectF &frame)
 
 QRectF DVImageFrameView::adjustImagePositionWithFrame(const QRectF &imageRect) const
 {
-    QRectF b = adjustDrawnImageRect(
-        QRectF(0.0, 0.0, m_placementFrame.width(), m_placementFrame.height()));
+    QRectF b = adjustDrawnImageRect(m_placementFrame);
     const DVImageFramePtr imageFrame = designerImageFrame();
     const double angle = imageFrame ? imageFrame->rotateAngle() : 0.0;
     if (angle != 0.0 && imageLayerHasArea(b)) {
@@ -206,7 +205,13 @@ double DVImageFrameView::outputScaleFactorForImageIn(const QRectF &viewRect,
 
 void DVImageFrameView::reloadImageForCurrentFrame()
 {
+    // The photo covers the whole frame, as it prints; the clipping layer (the frame less its
+    // border) shows the part inside the border.
     const QGraphicsItem *clip = parentItem();
+    if (clip && m_parentFrameViewLayer && clip->parentItem() == m_parentFrameViewLayer) {
+        updateImageFrameAfterScaling(clip->mapRectFromParent(m_parentFrameViewLayer->bounds()));
+        return;
+    }
     const QRectF clipBounds = clip ? clip->boundingRect() : QRectF();
     updateImageFrameAfterScaling(QRectF(0.0, 0.0, clipBounds.width(), clipBounds.height()));
 }

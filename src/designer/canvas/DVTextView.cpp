@@ -5,16 +5,9 @@
 #include <designer/tools/DVTextTool.h>
 #include <foundation/TextProperties.h>
 
-#include <QFontMetricsF>
 #include <QPainter>
 
-namespace {
-
-// Where the text starts inside the item.
-constexpr double kTextViewLeftInset = 2.0;
-constexpr double kTextViewTopInset = -1.0;
-
-} // namespace
+#include <algorithm>
 
 DVTextView::DVTextView(QGraphicsItem *parent)
     : DVRootLayer(parent)
@@ -56,10 +49,10 @@ void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
         return;
     const double pointsPerUnit = manager->calculateFontScaleCoeficient();
     const double scale = pointsPerUnit > 0.0 ? manager->contentScale() / pointsPerUnit : 0.0;
-    const QTextCharFormat format = frame->createAttributedDictionaryWithScaleValue(scale);
+    const QFont printed = frame->drawnFontWithScaleValue(scale);
     prepareGeometryChange();
     m_text = frame->text();
-    m_font = format.font();
+    m_font = printed;
     // The size is in view points, which are the scene's pixels; Qt would turn points into
     // pixels at its layout resolution, so that is taken back.
     if (m_font.pointSizeF() > 0.0)
@@ -68,13 +61,14 @@ void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
     if (m_font.letterSpacingType() == QFont::AbsoluteSpacing && m_font.letterSpacing() != 0.0)
         m_font.setLetterSpacing(QFont::AbsoluteSpacing, m_font.letterSpacing() * 72.0
                                                             / TextProperties::defaultResolution());
-    m_font.setUnderline(format.fontUnderline());
     m_textColor = frame->colorOfText().isValid() ? frame->colorOfText() : QColor(Qt::black);
     m_textColor.setAlpha(255);
-    const QFontMetricsF metrics(m_font);
-    const QRectF textBounds =
-        metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, m_text);
-    m_textRect = QRectF(QPointF(kTextViewLeftInset, kTextViewTopInset), textBounds.size());
+    // The box the print sets the text in: as high as the print measures the text, standing on
+    // the frame's bottom edge (the print keeps that edge and takes the text's size).
+    const QSizeF box = TextProperties::printedTextSize(m_text, printed);
+    m_textSize = QSizeF(std::max(box.width(), TextProperties::drawnTextWidth(m_text, m_font, nullptr)),
+                        box.height());
+    m_textRect = QRectF(textCorner(), m_textSize);
     update();
 }
 
@@ -93,8 +87,10 @@ void DVTextView::calculateNoScalingFrame()
         frame->setText(QString());
     QRectF r = frame->frame();
     const double height = measured.height() > 0.0 ? measured.height() : r.height();
-    // The frame grows upwards: its bottom edge stays.
-    r.setRect(r.x(), r.y() - (height - r.height()), measured.width(), height);
+    // The frame grows upwards: its bottom edge stays. A frame without text keeps the width it
+    // was drawn with until text fills it.
+    const double width = empty ? std::max(measured.width(), r.width()) : measured.width();
+    r.setRect(r.x(), r.y() - (height - r.height()), width, height);
     const DVTemplateLayoutPtr layout = manager->designerLayout();
     const double spreadHeight = layout ? layout->spreadSize().height() : 0.0;
     if (r.y() < 0.0) {
@@ -119,6 +115,19 @@ void DVTextView::calculateNewFrame()
     viewFrame.setWidth(viewFrame.width() + 3.0);
     setFrame(viewFrame);
     m_currentDesignerFrameSize = frame->frame().size();
+    prepareGeometryChange();
+    m_textRect = QRectF(textCorner(), m_textSize);
+}
+
+QPointF DVTextView::textCorner() const
+{
+    // The item stands on whole view points; the frame's corner may lie between them.
+    const DVTextFramePtr frame = designerFrame();
+    const DVManager *manager = designerManager();
+    if (!frame || !manager)
+        return QPointF();
+    const QRectF exact = manager->scaleFrameWithoutRounding(frame->frame());
+    return QPointF(exact.left(), exact.bottom() - m_textSize.height()) - pos();
 }
 
 QRectF DVTextView::boundingRect() const
@@ -131,7 +140,6 @@ void DVTextView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     if (m_text.isEmpty())
         return;
     painter->setRenderHint(QPainter::TextAntialiasing);
-    painter->setFont(m_font);
     painter->setPen(m_textColor);
-    painter->drawText(m_textRect, Qt::AlignLeft | Qt::AlignTop, m_text);
+    TextProperties::drawText(*painter, m_textRect, m_text, m_font);
 }

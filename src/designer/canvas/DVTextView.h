@@ -7,8 +7,8 @@
 #include <QSizeF>
 
 /// The item of one text frame: placed and stacked from the model frame, its text drawn at the
-/// canvas zoom in the frame's family, size, styles and colour, starting 2 points right of and 1
-/// point above the item's corner, not clipped. The font follows the frame's height: a taller
+/// canvas zoom in the frame's family, size, styles and colour where the print sets it (the
+/// printed text's box standing on the frame's bottom edge, at its left edge), not clipped. The font follows the frame's height: a taller
 /// frame scales the font with it. Main thread only.
 class DVTextView final : public DVRootLayer
 {
@@ -23,8 +23,9 @@ public:
     void designerObjectDidUpdateParameters(DVObject *object, bool shouldIgnoreSignal) override;
     /// Redraws the text from a text frame.
     void updateTextLayerWithFrame(const DVTextFramePtr &frame);
-    /// Fits the model frame to its text (one line of "H" without text), keeping its bottom
-    /// edge and cut to the spread's height, the font shrunk with a cut; then the item.
+    /// Fits the model frame to its text (one line of "H" without text, no narrower than the
+    /// frame was drawn), keeping its bottom edge and cut to the spread's height, the font
+    /// shrunk with a cut; then the item.
     void calculateNewFrame();
     /// The fitted rectangle of the model frame, stored in it (template units).
     void calculateNoScalingFrame();
@@ -39,10 +40,14 @@ public:
                QWidget *widget) override;
 
 private:
+    /// Where the text starts in the item's coordinates.
+    QPointF textCorner() const;
+
     // Empty until the first update (a default QSizeF is -1 x -1).
     QSizeF m_currentDesignerFrameSize{0.0, 0.0};
     QString m_text;
     QFont m_font;
     QColor m_textColor = Qt::black;
+    QSizeF m_textSize{0.0, 0.0};
     QRectF m_textRect;
 };

@@ -5,6 +5,7 @@
 #include "DVStepperTextField.h"
 
 #include <foundation/DefaultsCenter.h>
+#include <foundation/FontCatalogue.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities.h>
 #include <ui/controls/ColorSwatchButton.h>
@@ -12,10 +13,12 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStandardItemModel>
 
 #include <cmath>
 
@@ -41,6 +44,25 @@ QColor opaqueTextColor(const QColor &color)
 }
 
 } // namespace
+
+QStringList DVEditTextParametersView::offeredFontFamilies()
+{
+    // Only families every output draws in their own faces: scalable outlines with Latin
+    // letters, not the system's private faces, and not the aliases ("Sans Serif", "Monospace")
+    // that resolve to another family.
+    QStringList offered;
+    for (const QString &family : FontCatalogue::system().families()) {
+        if (!QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::isPrivateFamily(family)
+            || !QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
+            continue;
+        if (FontCatalogue::familyName(QFontInfo(QFont(family)).family())
+                .compare(family, Qt::CaseInsensitive)
+            != 0)
+            continue;
+        offered.append(family);
+    }
+    return offered;
+}
 
 DVEditTextParametersView *DVEditTextParametersView::initEditViewFromPoint(const QPointF &point,
                                                                           QWidget *parent)
@@ -127,14 +149,32 @@ void DVEditTextParametersView::customInit()
     const DVTextFramePtr frame = textFrame();
     if (!frame)
         return;
-    // 1. The families installed, in the system's order.
-    m_fontNameDataSource = QFontDatabase::families();
+    // 1. The families installed, in the system's order; a family that is not installed is
+    // named below them, greyed, so the user knows the text shows in a stand-in.
+    m_fontNameDataSource = offeredFontFamilies();
     {
         const QSignalBlocker quiet(m_fontNamePopUpButton);
         m_fontNamePopUpButton->clear();
         m_fontNamePopUpButton->addItems(m_fontNameDataSource);
-        m_fontNamePopUpButton->setCurrentIndex(
-            int(m_fontNameDataSource.indexOf(frame->textFont().family())));
+        const QString family = FontCatalogue::familyName(
+            frame->hasTextFont() ? frame->textFont().family() : frame->fontName());
+        const qsizetype offered = m_fontNameDataSource.indexOf(family);
+        if (offered >= 0 || family.isEmpty()) {
+            m_fontNamePopUpButton->setCurrentIndex(int(offered));
+            m_fontNamePopUpButton->setToolTip(QString());
+        } else {
+            // An installed family the list leaves out is shown as it is.
+            const bool installed = frame->isFontFamilyInstalled();
+            m_fontNamePopUpButton->insertSeparator(m_fontNamePopUpButton->count());
+            m_fontNamePopUpButton->addItem(installed ? family
+                                                     : localized("MissingFontFamily").arg(family));
+            const int shown = m_fontNamePopUpButton->count() - 1;
+            if (auto *items = qobject_cast<QStandardItemModel *>(m_fontNamePopUpButton->model()))
+                items->item(shown)->setEnabled(false);
+            m_fontNamePopUpButton->setCurrentIndex(shown);
+            m_fontNamePopUpButton->setToolTip(
+                installed ? QString() : localized("MissingFontFamilyToolTip").arg(family));
+        }
     }
     m_fontNamePopUpButton->setIsDisableTrackingArea(true);
     m_fontNamePopUpButton->cell()->setButtonState(0);

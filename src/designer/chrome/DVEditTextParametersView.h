@@ -44,6 +44,8 @@ public:
     /// Bold 0, italic 1, underline 2: the toggles' tags.
     enum AttributeTag { BoldTag = 0, ItalicTag = 1, UnderlineTag = 2 };
 
+    /// The families the family pop-up offers, in its order.
+    static QStringList offeredFontFamilies();
     /// A panel with its top-left corner at `point` of `parent` (the canvas's content view).
     static DVEditTextParametersView *initEditViewFromPoint(const QPointF &point, QWidget *parent);
     explicit DVEditTextParametersView(QWidget *parent = nullptr);

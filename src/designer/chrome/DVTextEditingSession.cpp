@@ -11,7 +11,11 @@
 #include <designer/model/DVTemplateLayout.h>
 #include <platform/UndoManager.h>
 
+#include <QFontMetricsF>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -95,12 +99,14 @@ void DVTextEditingSession::openFieldAndPanel()
     QFont font = layer->drawnFont();
     field->setFont(font);
     field->setText(frame->text());
-    field->setGeometry(rect);
     field->saveTextFieldStringState();
+    m_field = field;
+    saveStepStart();
+    fitFieldToLayer();
     field->show();
     field->setFocus(Qt::OtherFocusReason);
     field->setCursorPosition(int(field->text().size()));
-    m_field = field;
+    connect(field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
     layer->hide();
 
     auto *panel = DVEditTextParametersView::initEditViewFromPoint(
@@ -130,6 +136,62 @@ void DVTextEditingSession::openFieldAndPanel()
     m_corners = DVHotCornerGroup::addHotCorners(viewport, rect);
 }
 
+void DVTextEditingSession::fitFieldToLayer()
+{
+    if (!m_field)
+        return;
+    const QRect layerRect = layerRectInViewport();
+    const QFontMetricsF metrics(m_field->font());
+    // The line edit's own margins round its text, and room for the cursor after it.
+    constexpr int kLineEditMargins = 2 * 2 + 4;
+    const QMargins margins = m_field->textMargins();
+    const int wanted = int(std::ceil(metrics.horizontalAdvance(m_field->text()))) + kLineEditMargins
+                       + margins.left() + margins.right();
+    const int height = std::max(layerRect.height(), int(std::ceil(metrics.height())) + 2);
+    m_field->setGeometry(QRect(layerRect.left(), layerRect.bottom() + 1 - height,
+                               std::max(layerRect.width(), wanted), height));
+}
+
+void DVTextEditingSession::saveStepStart()
+{
+    const DVTextFramePtr frame = m_frame.lock();
+    m_stepStart = frame ? frame->copyTextFrame() : nullptr;
+}
+
+void DVTextEditingSession::restoreStepStart(const DVTextFramePtr &frame) const
+{
+    if (!frame || !m_stepStart)
+        return;
+    frame->setText(m_stepStart->text());
+    frame->setFrame(m_stepStart->frame());
+    frame->setTextFontSize(m_stepStart->textFontSize());
+}
+
+void DVTextEditingSession::controlTextDidChange()
+{
+    const DVTextFramePtr frame = m_frame.lock();
+    DVTextView *layer = textLayer();
+    if (!frame || !layer || !m_field || m_field->isRemoved() || !m_canvas)
+        return;
+    // Fitted from the step's start each time: the frame takes the text's width with its
+    // bottom edge kept, and a cut at the spread's edge shrinks the font once, not per key.
+    m_liveTyped = true;
+    frame->setText(m_field->text());
+    if (m_stepStart) {
+        frame->setFrame(m_stepStart->frame());
+        frame->setTextFontSize(m_stepStart->textFontSize());
+    }
+    layer->calculateNewFrame();
+    layer->updateTextLayerWithFrame(frame);
+    fitFieldToLayer();
+    m_canvas->updateSelectionBoxForFrames({layer});
+    if (m_corners)
+        m_corners->removeAllHotCornerButtons();
+    m_corners = DVHotCornerGroup::addHotCorners(m_canvas->viewport(), layerRectInViewport());
+    if (m_panel)
+        m_panel->raise();
+}
+
 void DVTextEditingSession::end()
 {
     if (m_field)
@@ -143,11 +205,12 @@ void DVTextEditingSession::endKeepingFrame()
 }
 
 void DVTextEditingSession::setTextUndoably(DVDesignerAreaScrollView *canvas,
-                                           const DVTextFramePtr &frame, const QString &text)
+                                           const DVTextFramePtr &frame, const QString &text,
+                                           const DVTextFramePtr &stateBefore)
 {
     if (!frame)
         return;
-    const QString old = frame->text();
+    const QString old = stateBefore ? stateBefore->text() : frame->text();
     const DVManager *manager = canvas ? canvas->designerManager() : nullptr;
     const DVTemplateLayoutPtr layout = manager ? manager->designerLayout() : nullptr;
     if (text.isEmpty() && !old.isEmpty() && layout && layout->frames().contains(frame)) {
@@ -166,7 +229,13 @@ void DVTextEditingSession::setTextUndoably(DVDesignerAreaScrollView *canvas,
         }
         return;
     }
-    const DVTextFramePtr before = frame->copyTextFrame();
+    const DVTextFramePtr before =
+        stateBefore ? stateBefore->copyTextFrame() : frame->copyTextFrame();
+    if (stateBefore) {
+        // Fitted from the state the step began with, as the live fitting was.
+        frame->setFrame(stateBefore->frame());
+        frame->setTextFontSize(stateBefore->textFontSize());
+    }
     frame->setText(text);
     if (DVTextView *layer = textLayerOf(canvas, frame)) {
         // The frame takes the text's width and height, its bottom edge kept.
@@ -234,10 +303,22 @@ void DVTextEditingSession::controlTextDidEndEditing(DVCutomTextField *field,
     // A frame removed for its empty text takes no step.
     if (!manager->designerLayout()->frames().contains(frame))
         return;
+    // The frame has followed the typing live; the undo step goes back to the step's start.
     if (field->text() != field->savedString()) {
-        setTextUndoably(m_canvas, frame, field->text());
+        setTextUndoably(m_canvas, frame, field->text(), m_liveTyped ? m_stepStart : nullptr);
         field->saveTextFieldStringState();
+    } else if (m_liveTyped) {
+        // Typed and taken back: the frame as it was.
+        restoreStepStart(frame);
+        if (DVTextView *layer = textLayer()) {
+            layer->designerObjectDidUpdateParameters(frame.get(), false);
+            if (m_stepStart)
+                frame->setTextFontSize(m_stepStart->textFontSize());
+            layer->updateTextLayerWithFrame(frame);
+        }
     }
+    m_liveTyped = false;
+    saveStepStart();
     if (movement == DVTextMovement::Return && !field->isRemoved())
         QTimer::singleShot(0, field, [field] { field->removeFocus(); });
 }
@@ -251,6 +332,9 @@ void DVTextEditingSession::removeEmptyTextFrame()
     const QString current = m_field ? m_field->text() : frame ? frame->text() : QString();
     if (!frame || !manager || !manager->designerLayout() || !current.isEmpty())
         return;
+    // The frame leaves with the state it had before the typing that emptied it.
+    if (m_liveTyped)
+        restoreStepStart(frame);
     manager->designerLayout()->removeFrame(frame);
 }
 
@@ -313,6 +397,12 @@ void DVTextEditingSession::editTextViewUpdateContent(const DVTextFramePtr &chang
         self->m_reopening = false;
         self->openFieldAndPanel();
     });
+}
+
+void DVTextEditingSession::editTextViewWillChangeAttributes()
+{
+    if (m_field && !m_field->isRemoved())
+        controlTextDidEndEditing(m_field, DVTextMovement::Other);
 }
 
 void DVTextEditingSession::editTextViewUpdateColor(const DVTextFramePtr &textFrame, bool addToUndo)

@@ -61,6 +61,12 @@ public:
     // DVEditTextParametersViewDelegate
     void editTextViewUpdateContent(const DVTextFramePtr &changedCopy, bool addToUndo) override;
     void editTextViewUpdateColor(const DVTextFramePtr &textFrame, bool addToUndo) override;
+    /// The text typed so far becomes its own undo step before an attribute changes.
+    void editTextViewWillChangeAttributes() override;
+
+    /// A key changed the field's text: the frame takes it at once, without an undo step, and
+    /// fits itself to it; the field, the selection box and the corners follow the layer.
+    void controlTextDidChange();
 
 Q_SIGNALS:
     /// The field has ended: the session can go.
@@ -71,8 +77,16 @@ private:
     /// The text layer's rectangle in the viewport.
     QRect layerRectInViewport() const;
     void openFieldAndPanel();
+    /// The field over the layer: the layer's place and height with the bottom edge kept, wide
+    /// enough for the whole text in the field's font.
+    void fitFieldToLayer();
+    /// The frame's state when the current typing step began.
+    void saveStepStart();
+    /// Puts the step's starting text, rectangle and size back into the frame, without a redraw.
+    void restoreStepStart(const DVTextFramePtr &frame) const;
+    /// The text as one undo step back to `stateBefore` (the frame as it is when none).
     static void setTextUndoably(DVDesignerAreaScrollView *canvas, const DVTextFramePtr &frame,
-                                const QString &text);
+                                const QString &text, const DVTextFramePtr &stateBefore = nullptr);
 
     QPointer<DVDesignerAreaScrollView> m_canvas;
     std::weak_ptr<DVTextFrame> m_frame;
@@ -80,6 +94,8 @@ private:
     QPointer<DVCutomTextField> m_field;
     QPointer<DVEditTextParametersView> m_panel;
     std::unique_ptr<DVHotCornerGroup> m_corners;
+    DVTextFramePtr m_stepStart; // a copy
+    bool m_liveTyped = false;   // the frame has followed typing since the step began
     bool m_reopening = false;
     bool m_ended = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QBrush>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -180,6 +181,43 @@ QTextCharFormat DVTextFrame::createAttributedDictionaryWithScaleValue(double sca
     return attributes;
 }
 
+QFont DVTextFrame::drawnFontWithScaleValue(double scale) const
+{
+    const QTextCharFormat attributes = createAttributedDictionaryWithScaleValue(scale);
+    QFont font;
+    if (attributes.hasProperty(QTextFormat::FontFamilies)) {
+        font = attributes.font();
+    } else {
+        const double size = m_textFontSize * scale;
+        if (!std::isfinite(size) || size <= 0.0)
+            return QFont();
+        font = QFont(m_textFont ? m_textFont->family() : m_fontName);
+        font.setPointSizeF(size);
+        font.setWeight(m_isBold ? QFont::Bold : QFont::Normal);
+        font.setItalic(m_isItalic);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const float kerning = kerningWithScaleValue(scale);
+        if (std::isfinite(kerning))
+            font.setLetterSpacing(QFont::AbsoluteSpacing, static_cast<double>(kerning)
+                                                              * TextProperties::defaultResolution()
+                                                              / kPointsPerInch);
+    }
+    font.setUnderline(m_isUnderlined);
+    return font;
+}
+
+bool DVTextFrame::isFontFamilyInstalled() const
+{
+    const QString family = m_textFont ? m_textFont->family() : m_fontName;
+    if (family.isEmpty())
+        return false;
+    const QString name = FontCatalogue::familyName(family);
+    const QStringList families = FontCatalogue::system().families();
+    return std::any_of(families.cbegin(), families.cend(), [&name](const QString &installed) {
+        return installed.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
 void DVTextFrame::recalculateTexSize()
 {
     const double scale = 1.0 / m_additionalFontScale;
@@ -201,12 +239,18 @@ QSizeF DVTextFrame::textSizeWithScaleValue(double scale)
         return QSizeF(0.0, 0.0);
     // Qt measures in pixels at its default resolution; the fonts are sized in the caller's
     // units taken as points.
+    // Without the face the text is measured in the stand-in it is drawn in.
     const double unitsPerPixel = kPointsPerInch / TextProperties::defaultResolution();
+    const bool hasFace = std::any_of(string.attributes.cbegin(), string.attributes.cend(),
+                                     [](const QTextLayout::FormatRange &range) {
+                                         return range.format.hasProperty(QTextFormat::FontFamilies);
+                                     });
+    const QFont base = hasFace ? QFont() : drawnFontWithScaleValue(scale);
     const QSizeF fitted =
-        TextProperties::fitSize(string.string, QFont(), string.attributes) * unitsPerPixel;
-    const QSizeF drawn =
-        TextProperties::textSizeWithAttributes(string.string, fontOfAttributes(string))
-        * unitsPerPixel;
+        TextProperties::fitSize(string.string, base, string.attributes) * unitsPerPixel;
+    const QSizeF drawn = TextProperties::textSizeWithAttributes(
+                             string.string, hasFace ? fontOfAttributes(string) : base)
+                         * unitsPerPixel;
     return QSizeF(drawn.width(), fitted.height());
 }
 

@@ -119,6 +119,15 @@ public:
     /// the frame's font does not change. Empty when the family lacks the face; without a
     /// foreground when the frame has no colour.
     QTextCharFormat createAttributedDictionaryWithScaleValue(double scale) const;
+    /// The font the text is drawn in at `scale`, as the canvas, the spreads list and the
+    /// renderers draw it: the face of `createAttributedDictionaryWithScaleValue` with the
+    /// tracking and the underline. When the family lacks that face or is not installed, the
+    /// family as asked at that size, weight and slant, which Qt's matching turns into the same
+    /// nearest installed face everywhere (a format without a face would draw in the default
+    /// font's size). Qt's default font when the size is not a positive number.
+    QFont drawnFontWithScaleValue(double scale) const;
+    /// Whether the frame's family is installed (its name as `FontCatalogue::families` lists it).
+    bool isFontFamilyInstalled() const;
     /// The tracking at `scale` in the caller's units, single precision.
     float kerningWithScaleValue(double scale) const;
     /// The drawn width of the text on one line and its fitted height (no leading), in the

@@ -4,6 +4,7 @@
 #include <designer/model/DVDropManager.h>
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>
+#include <designer/tools/DVTextFontLimits.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/FontCatalogue.h>
 #include <foundation/Utilities.h>
@@ -109,14 +110,14 @@ QSizeF DVTextTool::calculateTextSizeForTextFrame(DVTextFrame *frame, double scal
         return QSizeF(0, 0);
     const double scaleValue = scale / designerManager().calculateFontScaleCoeficient();
     QSizeF size;
-    const QString family = frame->hasTextFont() ? frame->textFont().family() : QString();
-    const QString installed = installedFamilyOrDefault(family);
-    if (frame->hasTextFont() && installed == family) {
+    if (frame->hasTextFont()) {
+        // A family that is not installed is measured in the stand-in it is drawn in.
         size = frame->textSizeWithScaleValue(scaleValue);
     } else {
         // Measured in the default family, never in no font; the frame itself stays as it is.
         const DVTextFramePtr measured = frame->copyTextFrame();
-        measured->setTextFont(textToolFont(installed, frame->textFontSize()));
+        measured->setTextFont(
+            textToolFont(installedFamilyOrDefault(QString()), frame->textFontSize()));
         size = measured->textSizeWithScaleValue(scaleValue);
     }
     return QSizeF(size.width() + DVTextFrame::kFittedWidthMargin, size.height());
@@ -149,6 +150,51 @@ DVTextFramePtr DVTextTool::createTextFrameWithRect(const QRectF &rect)
     const QSizeF line = calculateTextSizeForTextFrame(frame.get(), 1.0);
     frame->setText(QString());
     const QRectF measured(rect.x(), rect.y() - line.height(), 0, line.height());
+    const QRectF kept = resizeFrame(measured);
+    if (kept.height() != measured.height() && measured.height() > 0)
+        frame->setTextFontSize(frame->textFontSize() * kept.height() / measured.height());
+    frame->setFrame(kept);
+    designerLayout->addFrame(frame);
+    return frame;
+}
+
+void DVTextTool::createNewTextFrameInRect(const QRectF &rect)
+{
+    DVTemplateLayout *designerLayout = layout();
+    if (!designerLayout)
+        return;
+    const QPointF corner = rect.bottomLeft();
+    const DVDropManager *drops = designerManager().dropManager();
+    const DVObjectPtr object = drops ? drops->frameWhereFilesDropped(corner) : nullptr;
+    if ((!object || object->objectProperties() == DVObjectTypeImageFrame)
+        && !m_isEditingFrameActive) {
+        const DVTextFramePtr frame = createTextFrameFillingRect(rect);
+        if (DVTemplateLayoutDelegate *delegate = designerLayout->delegate(); delegate && frame)
+            delegate->designerLayoutDidAllowEditingModeForFrames(designerLayout, {frame});
+        return;
+    }
+    selectedFrameIfItText(object);
+}
+
+DVTextFramePtr DVTextTool::createTextFrameFillingRect(const QRectF &rect)
+{
+    DVTemplateLayout *designerLayout = layout();
+    if (!designerLayout || !(rect.height() > 0.0) || !(rect.width() > 0.0))
+        return nullptr;
+    const DVTextFramePtr frame = createdDefaultTextFrame();
+    frame->setText(QString::fromLatin1(kLineSample));
+    const QSizeF line = calculateTextSizeForTextFrame(frame.get(), 1.0);
+    if (line.height() > 0.0) {
+        const double size = std::clamp(frame->textFontSize() * rect.height() / line.height(),
+                                       DVTextFontLimits::MIN_FONT_SIZE_VALUE,
+                                       DVTextFontLimits::MAX_FONT_SIZE_VALUE);
+        frame->setTextFontSize(size);
+        frame->setTextFont(textToolFont(frame->textFont().family(), size));
+    }
+    const QSizeF fitted = calculateTextSizeForTextFrame(frame.get(), 1.0);
+    frame->setText(QString());
+    const double height = fitted.height() > 0.0 ? fitted.height() : rect.height();
+    const QRectF measured(rect.x(), rect.bottom() - height, rect.width(), height);
     const QRectF kept = resizeFrame(measured);
     if (kept.height() != measured.height() && measured.height() > 0)
         frame->setTextFontSize(frame->textFontSize() * kept.height() / measured.height());

@@ -43,6 +43,12 @@ public:
     /// An empty one-line frame whose bottom edge lies at the origin of `rect`, added to the
     /// layout; width 0 until the canvas fits it to its text.
     DVTextFramePtr createTextFrameWithRect(const QRectF &rect);
+    /// A drag: like a click at the bottom-left corner of `rect` (template units), but the new
+    /// frame covers the dragged area, its font sized so that one line fills its height (within
+    /// the font's limits).
+    void createNewTextFrameInRect(const QRectF &rect);
+    /// The empty frame of a dragged area, added to the layout.
+    DVTextFramePtr createTextFrameFillingRect(const QRectF &rect);
     /// Keeps a new frame inside the spread vertically: y at least 0, the height at most the
     /// spread's.
     QRectF resizeFrame(const QRectF &rect) const;

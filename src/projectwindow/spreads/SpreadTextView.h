@@ -3,7 +3,7 @@
 #include <QWidget>
 
 /// A read-only text frame of a spread cell: the frame's text drawn with its own attributes at the
-/// cell's scale, indented by the left margin. Paints only.
+/// cell's scale, at its place inside the view. Paints only.
 class SpreadTextView final : public QWidget
 {
     Q_OBJECT
@@ -16,10 +16,14 @@ public:
     QString text() const { return m_text; }
     /// The font the text is drawn with.
     QFont drawingFont() const { return m_font; }
-    /// The size the text needs on one block (lines as the text breaks them).
+    /// The box the print sets the text in, at the cell's scale (lines as the text breaks them).
     QSizeF fittingSize() const;
+    /// The text starts this far from the view's left edge, at its top.
     void setLeftMargin(double margin);
-    double leftMargin() const { return m_leftMargin; }
+    double leftMargin() const { return m_textOrigin.x(); }
+    /// Where the text's box starts inside the view; may lie between pixels.
+    void setTextOrigin(const QPointF &origin);
+    QPointF textOrigin() const { return m_textOrigin; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -28,5 +32,5 @@ private:
     QString m_text;
     QTextCharFormat m_format;
     QFont m_font;
-    double m_leftMargin = 0;
+    QPointF m_textOrigin;
 };

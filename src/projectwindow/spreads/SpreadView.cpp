@@ -38,20 +38,11 @@ namespace {
 constexpr int kSpreadFramesAnimationMilliseconds = 200;
 constexpr qint64 kSpreadNoticeImageCount = SpreadsGeometry::kImageLimit - 1;
 
-// The frame's own attributes; when its font is not installed, the same size, weight, slant and
-// colour in the interface font, so the text keeps its place and look instead of shrinking.
+// The frame's text in the font every output draws it in, and its colour.
 QTextCharFormat spreadCellTextFormat(const DVTextFrame &frame, double scale)
 {
-    QTextCharFormat format = frame.createAttributedDictionaryWithScaleValue(scale);
-    if (format.hasProperty(QTextFormat::FontPointSize)
-        || format.hasProperty(QTextFormat::FontPixelSize))
-        return format;
-    QFont font = QGuiApplication::font();
-    font.setPointSizeF(std::max(0.5, frame.textFontSize() * scale));
-    font.setBold(frame.isBold());
-    font.setItalic(frame.isItalic());
-    font.setUnderline(frame.isUnderlined());
-    format.setFont(font);
+    QTextCharFormat format;
+    format.setFont(frame.drawnFontWithScaleValue(scale));
     if (frame.colorOfText().isValid())
         format.setForeground(QBrush(frame.colorOfText()));
     return format;
@@ -802,10 +793,15 @@ void SpreadView::updateTextField(SpreadTextView *field, DVTextFrame &textFrame)
     const QRectF mapped = SpreadsGeometry::contentRectForTemplateRect(
         textFrame.frame(), spread, QSizeF(m_contentView->size()));
     const double m = SpreadsGeometry::textFieldMargin(fitting.height());
+    // The text's box stands on the frame's bottom edge at its exact place, as the print sets
+    // it; the view covers it on whole pixels, with room for slanted ink on the right.
     const QRectF upFrame(mapped.x() - m, mapped.y() - m, fitting.width() + m,
                          fitting.height() + m);
-    field->setGeometry(SpreadsGeometry::toYDown(upFrame, m_contentView->height()).toRect());
-    field->setLeftMargin(m);
+    const QRectF exact = SpreadsGeometry::toYDown(upFrame, m_contentView->height())
+                             .adjusted(0, 0, m + 0.3 * fitting.height(), 0);
+    const QRect covering = exact.toAlignedRect();
+    field->setGeometry(covering);
+    field->setTextOrigin(exact.topLeft() + QPointF(m, 0) - QPointF(covering.topLeft()));
 }
 
 // Bar

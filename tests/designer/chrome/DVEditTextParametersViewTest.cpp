@@ -6,12 +6,18 @@
 #include <designer/chrome/DVInstrumentButton.h>
 #include <designer/chrome/DVStepperTextField.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/FontCatalogue.h>
+#include <foundation/TextProperties.h>
 #include <platform/UndoManager.h>
 #include <ui/controls/ColorSwatchButton.h>
 #include <ui/controls/CustomPopUpButton.h>
 #include <ui/controls/SharedColorPicker.h>
 
 #include <QColorDialog>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QStandardItemModel>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -212,9 +218,13 @@ TEST(DVEditTextParametersViewTest, TheControlsShowTheFrame)
         EXPECT_EQ(panel.stepperFontKarling()->textField()->text(), QString::number(c.tracking));
         EXPECT_EQ(panel.stepperFontKarling()->geometry(),
                   DVEditTextParametersView::kTrackingStepperFrame);
-        EXPECT_EQ(panel.fontNamePopUpButton()->count(), panel.fontNameDataSource().size());
+        const bool offered = panel.fontNameDataSource().contains(c.family);
+        // A family that is not installed is named below the list (a separator between).
+        EXPECT_EQ(panel.fontNamePopUpButton()->count(),
+                  panel.fontNameDataSource().size() + (offered ? 0 : 2));
         EXPECT_EQ(panel.fontNamePopUpButton()->currentText(),
-                  panel.fontNameDataSource().contains(c.family) ? c.family : QString());
+                  offered ? c.family : c.family + QStringLiteral(" (missing)"));
+        EXPECT_EQ(panel.fontNamePopUpButton()->toolTip().contains(c.family), !offered);
         EXPECT_EQ(panel.boldButton()->isEnabled(), c.boldOffered);
         EXPECT_EQ(panel.italicButton()->isEnabled(), c.italicOffered);
         EXPECT_TRUE(panel.underlineButton()->isEnabled());
@@ -225,6 +235,96 @@ TEST(DVEditTextParametersViewTest, TheControlsShowTheFrame)
         EXPECT_EQ(panel.colorButton()->color(), QColor(20, 30, 40));
         EXPECT_TRUE(shown.layer.calls.isEmpty()) << "filling the controls changes nothing";
     }
+}
+
+TEST(DVEditTextParametersViewTest, EveryOfferedFamilyDrawsInItsOwnFacesAtEveryScale)
+{
+    const QStringList offered = DVEditTextParametersView::offeredFontFamilies();
+    // The fonts the program installs; each once, by the name users know.
+    for (const char *family :
+         {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "Nimbus Mono PS", "Nimbus Sans"})
+        EXPECT_TRUE(offered.contains(QString::fromLatin1(family))) << family;
+    EXPECT_EQ(QSet<QString>(offered.cbegin(), offered.cend()).size(), offered.size());
+    for (const char *alias : {"Sans Serif", "Serif", "Monospace"})
+        EXPECT_FALSE(offered.contains(QString::fromLatin1(alias))) << alias;
+
+    // Every family with every style the panel lets the user turn on, as the canvas draws it
+    // (a view point per point and less) and as a print at 300 dpi does.
+    int faces = 0;
+    for (const QString &family : offered) {
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_FALSE(family.endsWith(u']')) << "no foundry in the name";
+        const bool bold = DVTextFrame::isCurrentFontExist(family, 2);
+        const bool italic = DVTextFrame::isCurrentFontExist(family, 1);
+        for (int traits = 0; traits < 4; ++traits) {
+            const bool wantsBold = (traits & 2) != 0;
+            const bool wantsItalic = (traits & 1) != 0;
+            if ((wantsBold && !bold) || (wantsItalic && !italic)
+                || (wantsBold && wantsItalic && !DVTextFrame::isCurrentFontExist(family, 3)))
+                continue;
+            const DVTextFramePtr frame = ChromeFixtures::textFrame();
+            frame->setTextFont(QFont(family));
+            frame->setFontName(family);
+            frame->setTextFontSize(10);
+            frame->setIsBold(wantsBold);
+            frame->setIsItalic(wantsItalic);
+            for (const double scale : {0.75, 1.0, 300.0 / 72.0}) {
+                const QFont font = frame->drawnFontWithScaleValue(scale);
+                const QFontInfo drawn(font);
+                EXPECT_EQ(FontCatalogue::familyName(drawn.family()), family)
+                    << "traits " << traits << " scale " << scale;
+                EXPECT_EQ(drawn.bold(), wantsBold) << "traits " << traits;
+                EXPECT_EQ(drawn.italic(), wantsItalic) << "traits " << traits;
+                // Qt sets the face on whole pixels.
+                EXPECT_NEAR(QRawFont::fromFont(font).pixelSize(),
+                            10 * scale * TextProperties::defaultResolution() / 72.0, 0.5);
+                ++faces;
+            }
+        }
+    }
+    EXPECT_GE(faces, offered.size() * 3);
+}
+
+TEST(DVEditTextParametersViewTest, AFamilyNotInstalledIsNamedAndDrawnInOneStandIn)
+{
+    ShownTextPanel shown(QStringLiteral("Folvara Missing Family"), 12);
+    CustomPopUpButton *families = shown.panel->fontNamePopUpButton();
+    EXPECT_EQ(families->currentText(), QStringLiteral("Folvara Missing Family (missing)"));
+    EXPECT_TRUE(families->toolTip().contains(QStringLiteral("not installed")));
+    // The named entry is no choice: picking it changes nothing.
+    const auto *items = qobject_cast<QStandardItemModel *>(families->model());
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->item(families->currentIndex())->isEnabled());
+    shown.panel->selectFont(families->currentIndex());
+    EXPECT_EQ(shown.layer.frame->fontName(), QStringLiteral("Folvara Missing Family"));
+    EXPECT_TRUE(shown.layer.calls.isEmpty());
+
+    // Canvas, print and measure take the same stand-in at the frame's size and styles, so the
+    // fitted frame is the size of what is drawn.
+    const DVTextFramePtr frame = shown.layer.frame;
+    frame->setText(QStringLiteral("Braga"));
+    frame->setIsBold(true);
+    const QFont canvas = frame->drawnFontWithScaleValue(1.0);
+    const QFont print = frame->drawnFontWithScaleValue(300.0 / 72.0);
+    EXPECT_EQ(QFontInfo(canvas).family(), QFontInfo(print).family());
+    EXPECT_TRUE(QFontInfo(canvas).bold());
+    EXPECT_NEAR(QFontInfo(canvas).pointSizeF(), 12.0, 0.01);
+    const QSizeF measured = frame->textSizeWithScaleValue(1.0);
+    const QFontMetricsF metrics(canvas);
+    EXPECT_NEAR(
+        measured.width(),
+        metrics.horizontalAdvance(frame->text()) * 72.0 / TextProperties::defaultResolution(), 0.5);
+    EXPECT_NEAR(measured.height(), metrics.height() * 72.0 / TextProperties::defaultResolution(),
+                0.5);
+
+    // Choosing an installed family mends it: the list names no missing family any more.
+    const int serif = int(shown.panel->fontNameDataSource().indexOf(kPanelSerif));
+    ASSERT_GE(serif, 0);
+    shown.panel->selectFont(serif);
+    EXPECT_EQ(frame->fontName(), kPanelSerif);
+    EXPECT_EQ(families->count(), shown.panel->fontNameDataSource().size());
+    EXPECT_EQ(families->currentText(), kPanelSerif);
+    EXPECT_TRUE(families->toolTip().isEmpty());
 }
 
 TEST(DVEditTextParametersViewTest, StylesBecomeOneUndoStepEachAndTheNewDefaults)

@@ -1,0 +1,754 @@
+// What the designer shows is what prints: a spread of real photographs (zoomed and cropped,
+// tilted, mirrored, bordered, translucent) on two page colours with texts in several fonts,
+// sizes, styles and trackings is opened in the real window's designer, grabbed at real size in
+// clear mode and exported to JPEG, PDF, PDF/X-3 and PSD. Every element is looked for in each
+// file (pdftoppm rasterises the PDFs, psd-tools composites the PSD) and must lie within a pixel
+// of where the canvas shows it.
+#include "DesignerBridgeTestSupport.h"
+
+#include <album/AlbumManager.h>
+#include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
+#include <designer/canvas/DVContentView.h>
+#include <designer/canvas/DVDesignerAreaScrollView.h>
+#include <designer/canvas/DVRootLayer.h>
+#include <designer/canvas/DVSpreadContentView.h>
+#include <designer/canvas/DVTextView.h>
+#include <designer/chrome/DVDesignerAreaMainView.h>
+#include <designer/chrome/DVEditTextParametersView.h>
+#include <designer/chrome/DVTextEditingSession.h>
+#include <designer/model/DVManager.h>
+#include <designer/model/DVTemplateLayout.h>
+#include <designer/objects/DVFrame.h>
+#include <designer/objects/DVTextFrame.h>
+#include <designer/tools/DVTextTool.h>
+#include <export/AlbumExporter.h>
+#include <foundation/CropingUtilities.h>
+#include <foundation/DefaultsCenter.h>
+#include <images/ImageResource.h>
+#include <images/ImageVersionBuilder.h>
+#include <images/ImageVersionLoader.h>
+#include <images/ImagesManager.h>
+#include <projectwindow/DesignerAreaMainViewAdapter.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/spreads/SpreadContentView.h>
+#include <projectwindow/spreads/SpreadView.h>
+#include <render/FVSpreadRenderer.h>
+#include <render/RenderImageLibrary.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace DesignerBridgeTest;
+
+namespace printfidelity {
+
+constexpr int kWait = 20000;
+const QString kPhotos = QStringLiteral("/usr/share/forensics-samples/original-files/");
+
+int runReader(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(kWait) || !process.waitForFinished(120000))
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+/// Light values of a picture, with a bilinear sampler.
+struct Grey
+{
+    int width = 0;
+    int height = 0;
+    std::vector<float> values;
+
+    explicit Grey(const QImage &picture)
+    {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+        width = rgb.width();
+        height = rgb.height();
+        values.resize(size_t(width) * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                values[size_t(y) * size_t(width) + size_t(x)] =
+                    float(0.299 * qRed(line[x]) + 0.587 * qGreen(line[x]) + 0.114 * qBlue(line[x]));
+        }
+    }
+    float at(int x, int y) const
+    {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        return values[size_t(y) * size_t(width) + size_t(x)];
+    }
+    float sample(double x, double y) const
+    {
+        const int x0 = int(std::floor(x));
+        const int y0 = int(std::floor(y));
+        const float fx = float(x - x0);
+        const float fy = float(y - y0);
+        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy)
+               + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    }
+};
+
+/// Where an element lies in a file against where the canvas shows it.
+struct Found
+{
+    QPointF shift;       // the file's place less the canvas's, in output pixels
+    double spread = 0.0; // light spread of the element's region (0 for a flat region)
+    double error = 0.0;  // root mean square light difference at the best place
+};
+
+/// Looks for the canvas's region `shown` (canvas pixels) in `file`, where the canvas maps to the
+/// file by `toFile`: the shift within `reach` pixels that matches best, to about a tenth of a
+/// pixel (the best whole shift, then a finer grid round a parabola's minimum).
+Found locate(const Grey &canvas, const QRect &shown, const Grey &file, const QPointF &toFile,
+             int reach = 4)
+{
+    Found found;
+    const int w = shown.width();
+    const int h = shown.height();
+    if (w <= 0 || h <= 0)
+        return found;
+    std::vector<float> mine(size_t(w) * size_t(h));
+    double sum = 0;
+    double squares = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float v = canvas.at(shown.left() + x, shown.top() + y);
+            mine[size_t(y) * size_t(w) + size_t(x)] = v;
+            sum += v;
+            squares += double(v) * v;
+        }
+    }
+    const double count = double(w) * double(h);
+    const double mean = sum / count;
+    found.spread = std::sqrt(std::max(0.0, squares / count - mean * mean));
+    // The file resampled once onto the canvas's grid, `reach` pixels wider on each side.
+    const int rw = w + 2 * reach;
+    const int rh = h + 2 * reach;
+    std::vector<float> theirs(size_t(rw) * size_t(rh));
+    for (int y = 0; y < rh; ++y) {
+        for (int x = 0; x < rw; ++x)
+            theirs[size_t(y) * size_t(rw) + size_t(x)] = file.sample(
+                shown.left() + x - reach + toFile.x(), shown.top() + y - reach + toFile.y());
+    }
+    const auto wholeCost = [&](int dx, int dy) {
+        double total = 0;
+        for (int y = 0; y < h; ++y) {
+            const float *a = &mine[size_t(y) * size_t(w)];
+            const float *b = &theirs[size_t(y + dy + reach) * size_t(rw) + size_t(dx + reach)];
+            for (int x = 0; x < w; ++x) {
+                const double d = double(a[x]) - double(b[x]);
+                total += d * d;
+            }
+        }
+        return total / count;
+    };
+    const auto fineCost = [&](double dx, double dy) {
+        double total = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double d = double(mine[size_t(y) * size_t(w) + size_t(x)])
+                                 - file.sample(shown.left() + x + toFile.x() + dx,
+                                               shown.top() + y + toFile.y() + dy);
+                total += d * d;
+            }
+        }
+        return total / count;
+    };
+    double best = std::numeric_limits<double>::max();
+    int bx = 0;
+    int by = 0;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double c = wholeCost(dx, dy);
+            if (c < best) {
+                best = c;
+                bx = dx;
+                by = dy;
+            }
+        }
+    }
+    const auto vertex = [](double before, double at, double after) {
+        const double curve = before - 2.0 * at + after;
+        return curve > 0.0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
+    };
+    QPointF estimate(bx, by);
+    if (std::abs(bx) < reach && std::abs(by) < reach)
+        estimate += QPointF(vertex(wholeCost(bx - 1, by), best, wholeCost(bx + 1, by)),
+                            vertex(wholeCost(bx, by - 1), best, wholeCost(bx, by + 1)));
+    QPointF at = estimate;
+    best = fineCost(estimate.x(), estimate.y());
+    for (int sy = -2; sy <= 2; ++sy) {
+        for (int sx = -2; sx <= 2; ++sx) {
+            const QPointF p = estimate + QPointF(sx, sy) * 0.1;
+            const double c = fineCost(p.x(), p.y());
+            if (c < best) {
+                best = c;
+                at = p;
+            }
+        }
+    }
+    found.shift = at;
+    found.error = std::sqrt(best);
+    return found;
+}
+
+/// One photograph of the spread and how it is framed.
+struct PhotoCase
+{
+    const char *name;
+    const char *file;
+    QRectF place; // fractions of the spread
+    double zoom;
+    QPointF offset;
+    double tilt; // radians
+    qint32 flip;
+    double border; // inches
+    double opacity;
+};
+
+/// One text of the spread.
+struct TextCase
+{
+    const char *name;
+    const char *text;
+    const char *family;
+    double size;
+    bool bold;
+    bool italic;
+    bool underlined;
+    qint64 tracking;
+    QPointF corner; // bottom left, fractions of the spread
+};
+
+// The photos keep off the texts, and the texts stay on the light left page, so that the ink of
+// each shows against its page.
+const PhotoCase kPhotoCases[] = {
+    {"zoomed and cropped", "pic1/IMG_20200827_231612.jpg", QRectF(0.03, 0.05, 0.24, 0.38), 1.6,
+     QPointF(0.12, -0.08), 0.0, 0, 0.0, 1.0},
+    {"tilted", "pic1/IMG_1054.JPG", QRectF(0.3, 0.06, 0.18, 0.34), 1.0, QPointF(), 0.12, 0, 0.0,
+     1.0},
+    {"mirrored", "pic1/IMG-20191006-WA0002.jpg", QRectF(0.56, 0.05, 0.2, 0.36), 1.0, QPointF(), 0.0,
+     CropingUtilities::FlipTypeHorizontal, 0.0, 1.0},
+    {"bordered", "pic2/IMG_20200124_231153.jpg", QRectF(0.58, 0.52, 0.17, 0.38), 1.0, QPointF(),
+     0.0, 0, 0.04, 1.0},
+    {"translucent", "pic2/IMG_20200608_111614.jpg", QRectF(0.8, 0.5, 0.16, 0.34), 1.0, QPointF(),
+     0.0, 0, 0.0, 0.55},
+};
+
+const TextCase kTextCases[] = {
+    {"sans bold", "Harbour Lights", "DejaVu Sans", 13.0, true, false, false, 0, {0.04, 0.58}},
+    {"serif italic underlined",
+     "Quiet Tide",
+     "DejaVu Serif",
+     12.0,
+     false,
+     true,
+     true,
+     0,
+     {0.04, 0.71}},
+    {"mono bold italic tracked",
+     "NORTH PIER",
+     "Nimbus Mono PS",
+     10.0,
+     true,
+     true,
+     false,
+     200,
+     {0.04, 0.83}},
+    {"sans mono tracked",
+     "17:42 low water",
+     "DejaVu Sans Mono",
+     9.0,
+     false,
+     false,
+     false,
+     100,
+     {0.04, 0.95}},
+};
+
+/// The family as the text panel offers it, as a user picks it from the panel's list; empty
+/// when the panel does not offer it.
+QString offeredFamily(const QString &name)
+{
+    const QStringList offered = DVEditTextParametersView::offeredFontFamilies();
+    return offered.contains(name) ? name : QString();
+}
+
+class Fidelity
+{
+public:
+    Fidelity()
+        : project(specification(), QStringLiteral("Landscape"), {int(std::size(kPhotoCases))})
+    {
+        DefaultsCenter::sharedInstance().setDesignerViewMode(0);
+        DefaultsCenter::sharedInstance().setDesignerInstrumentsPanelFrame(QString());
+        DefaultsCenter::sharedInstance().setDesignerClearModeKey(QString());
+        useRealPhotographs();
+        project.openWindow(QSize(1600, 1000), &DesignerAreaMainViewAdapter::make);
+    }
+
+    /// A small album, so that the whole spread shows at real size: 3.5 by 1.75 inches at 300
+    /// pixels per inch. Its bleed is a whole number of pixels (a tenth of an inch), so that the
+    /// trimmed spread the canvas shows starts on a pixel of the files.
+    static QVariantMap specification()
+    {
+        QVariantMap spec = customTestSpecification(3.5);
+        spec.insert(QStringLiteral("album_size"), QStringLiteral("{3.5, 1.75}"));
+        spec.insert(QStringLiteral("output_size"), QStringLiteral("{3.7, 1.95}"));
+        spec.insert(QStringLiteral("bleed_size"), QStringLiteral("{0.1, 0.1}"));
+        return spec;
+    }
+
+    /// The spread's photos become real photographs, with the versions an import makes.
+    void useRealPhotographs()
+    {
+        ImagesManager &images = project.images();
+        const QString folder = project.home.filePath(QStringLiteral("real"));
+        QDir().mkpath(folder);
+        for (qsizetype i = 0; i < qsizetype(std::size(kPhotoCases)); ++i) {
+            ImageResource *image = images.imageResourceWithUUID(project.imageUUIDs.value(i));
+            ASSERT_NE(image, nullptr);
+            const QString source = kPhotos + QLatin1String(kPhotoCases[i].file);
+            ASSERT_TRUE(QFileInfo::exists(source)) << "scripts/install-deps installs "
+                                                      "forensics-samples-files";
+            const QString copy = QDir(folder).filePath(QFileInfo(source).fileName());
+            ASSERT_TRUE(QFile::copy(source, copy));
+            for (ImageVersion version :
+                 {ImageVersion::Small, ImageVersion::Middle, ImageVersion::Big})
+                QFile::remove(image->pathToVersion(version));
+            image->setPathToOriginalFile(copy);
+            image->setName(QFileInfo(copy).fileName());
+            ImageVersionJob job = image->versionJob();
+            job.detectFaces = false;
+            const ImageVersionResult built = ImageVersionBuilder::build(job);
+            ASSERT_TRUE(built.decoded) << copy.toStdString();
+            image->applyVersionResult(built);
+            images.versionLoader().invalidate(image->uuid());
+        }
+    }
+
+    bool enter()
+    {
+        if (!project.enterDesigner(0))
+            return false;
+        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
+        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        canvas = mainView ? mainView->designerScrollView() : nullptr;
+        return canvas
+               && QTest::qWaitFor(
+                   [this] {
+                       return !canvas->designViewObjects().isEmpty()
+                              && mainView->hasFinishedOpening();
+                   },
+                   kWait);
+    }
+
+    DVManager &manager() const { return *mainView->designerManager(); }
+    DVContentView *content() const { return canvas->designerContentView(); }
+
+    /// The viewport point of a template point (unrounded).
+    QPointF viewportPoint(const QPointF &templatePoint) const
+    {
+        const QPointF scene =
+            content()->convertPointFromSpreadLayer(templatePoint * manager().contentScale());
+        return canvas->viewportTransform().map(scene);
+    }
+
+    DesignerProject project;
+    DVDesignerAreaMainView *mainView = nullptr;
+    DVDesignerAreaScrollView *canvas = nullptr;
+};
+
+QString keepPicture(const QImage &picture, const QString &name)
+{
+    const QString file = keepDesignerScreenshot(picture, name);
+    QImageReader reader(file);
+    EXPECT_FALSE(reader.read().isNull()) << file.toStdString();
+    return file;
+}
+
+/// An element as the canvas shows it.
+struct Element
+{
+    QString name;
+    QRect shown; // canvas pixels: the element and a margin round it
+    QColor page; // the page colour round it
+};
+
+/// The box of the pixels of `region` that differ from the page colour.
+QRect inkBox(const QImage &picture, const QRect &region, const QColor &page)
+{
+    QRect box;
+    const QRect inside = region.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = line[x];
+            const int distance = std::abs(qRed(p) - page.red()) + std::abs(qGreen(p) - page.green())
+                                 + std::abs(qBlue(p) - page.blue());
+            if (distance > 90)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QString describe(const QPointF &p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
+}
+
+TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
+{
+    Fidelity visit;
+    AlbumManager &album = *visit.project.document.albumManager();
+    const SpreadElementPtr spread = album.spreadAtIndex(0);
+    ASSERT_NE(spread, nullptr);
+    ASSERT_EQ(spread->timelineElements().size(), qsizetype(std::size(kPhotoCases)));
+    const QColor leftPage(0xf2, 0xe8, 0xd5);
+    const QColor rightPage(0x2e, 0x3b, 0x4a);
+    spread->setLeftPageColor(leftPage);
+    spread->setRightPageColor(rightPage);
+    // As the inspector crops, tilts, mirrors, borders and fades them.
+    for (qsizetype i = 0; i < qsizetype(std::size(kPhotoCases)); ++i) {
+        const PhotoCase &c = kPhotoCases[i];
+        TimelineElement &element = *spread->timelineElements().at(i);
+        element.setZoomScale(c.zoom);
+        element.setOriginOffset(c.offset);
+        element.setRotateAngle(c.tilt);
+        element.setFlipType(c.flip);
+        element.setStrokeWidth(c.border);
+        element.setStrokeColor(QColor(0xc8, 0x32, 0x1e));
+        element.setOpacity(c.opacity);
+    }
+
+    // The photographer lays the spread out in the designer: frames where they go, four texts.
+    ASSERT_TRUE(visit.enter());
+    {
+        DVTemplateLayout &layout = *visit.manager().designerLayout();
+        const QSizeF size = layout.spreadSize();
+        const QList<DVFramePtr> frames = layout.allImageFrames();
+        ASSERT_EQ(frames.size(), qsizetype(std::size(kPhotoCases)));
+        for (const DVFramePtr &frame : frames) {
+            const qsizetype i = visit.project.imageUUIDs.indexOf(frame->imageFrame()->uuid());
+            ASSERT_GE(i, 0);
+            const QRectF p = kPhotoCases[i].place;
+            frame->setFrame(QRectF(p.x() * size.width(), p.y() * size.height(),
+                                   p.width() * size.width(), p.height() * size.height()));
+            if (DVRootLayer *layer = visit.content()->getLayerWithIdentifier(frame->uuid()))
+                layer->designerObjectDidUpdateParameters(frame.get(), false);
+        }
+        DVTextTool *tool = DVTextTool::fromManager(visit.manager());
+        ASSERT_NE(tool, nullptr);
+        for (const TextCase &c : kTextCases) {
+            const QString family = offeredFamily(QString::fromLatin1(c.family));
+            ASSERT_FALSE(family.isEmpty()) << c.family << " is not offered";
+            const QPointF corner(c.corner.x() * size.width(), c.corner.y() * size.height());
+            const DVTextFramePtr frame = tool->createTextFrameWithRect(QRectF(corner, QSizeF()));
+            ASSERT_NE(frame, nullptr);
+            // As the text panel applies them: one undo step, the frame fitted to its text.
+            const DVTextFramePtr values = frame->copyTextFrame();
+            values->setText(QString::fromLatin1(c.text));
+            values->setFontName(family);
+            values->setTextFont(QFont(family));
+            values->setIsBold(c.bold);
+            values->setIsItalic(c.italic);
+            values->setIsUnderlined(c.underlined);
+            values->setTextFontKerling(c.tracking);
+            values->setTextFontSize(c.size);
+            DVTextEditingSession::applyTextAttributes(visit.canvas, frame, values);
+        }
+    }
+    ASSERT_TRUE(visit.project.leaveDesigner());
+
+    // Opened again, at real size, the clear-mode key held.
+    ASSERT_TRUE(visit.enter());
+    DVManager &manager = visit.manager();
+    visit.project.window->realSizeModePressed();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(manager.contentScale() - manager.scaleOneToOneValue()) < 1e-9; },
+        kWait));
+    QWidget *viewport = visit.canvas->viewport();
+    viewport->setFocus();
+    QTest::keyPress(viewport, Qt::Key_Meta, Qt::MetaModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visit.content()->isClearModeActivated(); }, kWait));
+    // The photos' pictures arrive on the event loop.
+    visit.project.images().versionLoader().waitForIdle();
+    QTest::qWait(200);
+    const qreal ratio = viewport->devicePixelRatioF();
+    QImage grab = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    grab.setDevicePixelRatio(1.0);
+    // One output pixel a view point: a grab at a higher density is averaged down to it.
+    if (ratio != 1.0)
+        grab = grab.scaled(
+            QSize(int(std::lround(grab.width() / ratio)), int(std::lround(grab.height() / ratio))),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    keepPicture(grab, QStringLiteral("fidelity-canvas"));
+
+    // Where each element shows, and how the canvas maps onto the files' pixels: the files hold
+    // the bleed round the trimmed spread that the canvas shows.
+    const DVTemplateLayout &layout = *manager.designerLayout();
+    const double bleedPixels = album.bleedSizeInInches(true).width() * double(album.outputDpi());
+    const QPointF canvasOrigin = visit.viewportPoint(QPointF(0, 0));
+    const QPointF fileOrigin =
+        manager.scaleFrameFromTemplateToOutputCoordinates(QRectF(0, 0, 1, 1)).topLeft()
+        + QPointF(bleedPixels, bleedPixels);
+    const QPointF toFile = fileOrigin - canvasOrigin;
+    const QRectF spreadShown(
+        canvasOrigin,
+        manager.scaleFrameFromTemplateToOutputCoordinates(QRectF(QPointF(), layout.spreadSize()))
+            .size());
+    ASSERT_TRUE(QRectF(viewport->rect()).contains(spreadShown))
+        << "the spread does not show whole at real size";
+    const double fold = spreadShown.center().x();
+    QList<Element> elements;
+    constexpr int kMargin = 8;
+    for (const DVObjectPtr &object : layout.frames()) {
+        QString name;
+        if (const auto text = std::dynamic_pointer_cast<DVTextFrame>(object))
+            name = QStringLiteral("text \"%1\"").arg(text->text());
+        else if (const auto frame = std::dynamic_pointer_cast<DVFrame>(object))
+            name =
+                QStringLiteral("photo \"%1\"")
+                    .arg(QLatin1String(
+                        kPhotoCases[visit.project.imageUUIDs.indexOf(frame->imageFrame()->uuid())]
+                            .name));
+        else
+            continue;
+        const QRectF output = manager.scaleFrameFromTemplateToOutputCoordinates(object->frame());
+        const QRect shown = output.translated(-toFile)
+                                .adjusted(-kMargin, -kMargin, kMargin, kMargin)
+                                .toAlignedRect()
+                                .intersected(spreadShown.toAlignedRect().adjusted(1, 1, -1, -1));
+        elements.append({name, shown, shown.center().x() < fold ? leftPage : rightPage});
+    }
+    ASSERT_EQ(elements.size(), qsizetype(std::size(kPhotoCases) + std::size(kTextCases)));
+    QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visit.content()->isClearModeActivated(); }, kWait));
+    ASSERT_TRUE(visit.project.leaveDesigner());
+
+    // The four print formats, each twice, each read by a program of its own.
+    const QSizeF bleed = album.bleedSizeInInches(true);
+    const QSizeF print = album.outputSizeInInches(true);
+    const QSize pixels(int(std::lround(print.width() * double(album.outputDpi()))),
+                       int(std::lround(print.height() * double(album.outputDpi()))));
+    QTemporaryDir output;
+    const auto exportAs = [&](qint64 type, const QString &folder) {
+        QDir().mkpath(folder);
+        AlbumExporter exporter(&visit.project.document, {0});
+        AlbumExportOptions &options = exporter.options();
+        options.exportPrintVersion = true;
+        options.exportedFolder = folder;
+        options.exportFileType = type;
+        options.colorProfile = QStringLiteral("sRGB");
+        options.printDpi = album.outputDpi();
+        options.printSize = print;
+        options.bleedZone = bleed;
+        options.jpegQuality = 0.95;
+        options.projectName = QStringLiteral("Fidelity");
+        exporter.setImageLibrary(RenderImageLibrary::snapshot(visit.project.images()));
+        exporter.startExporting();
+        return exporter.writtenFiles();
+    };
+    const auto picture = [&](qint64 type, const QString &file) -> QImage {
+        const QString png = file + QStringLiteral(".png");
+        QByteArray said;
+        if (type == FVSpreadRenderer::ExportFileTypeJPEG) {
+            EXPECT_EQ(runReader(QStringLiteral("vips"), {QStringLiteral("copy"), file, png}, &said),
+                      0)
+                << said.toStdString();
+        } else if (type == FVSpreadRenderer::ExportFileTypePSD) {
+            // psd-tools composites the layers itself (not the merged image the file carries).
+            const QString script = QStringLiteral(
+                "import sys\nfrom psd_tools import PSDImage\n"
+                "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])\n");
+            EXPECT_EQ(runReader(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"), script, file, png}, &said),
+                      0)
+                << said.toStdString();
+        } else {
+            // pdftoppm puts each picture on whole pixels of the size it renders at; at four
+            // times the size, averaged down, it reads to a quarter of a pixel.
+            const QString base = file + QStringLiteral("-page");
+            EXPECT_EQ(runReader(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                 QStringLiteral("-scale-to-x"), QString::number(4 * pixels.width()),
+                                 QStringLiteral("-scale-to-y"),
+                                 QString::number(4 * pixels.height()), file, base},
+                                &said),
+                      0)
+                << said.toStdString();
+            QImageReader reader(base + QStringLiteral(".png"));
+            const QImage large = reader.read();
+            EXPECT_EQ(large.size(), pixels * 4) << reader.errorString().toStdString();
+            return large.convertToFormat(QImage::Format_RGB32)
+                .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        QImageReader reader(png);
+        return reader.read().convertToFormat(QImage::Format_RGB32);
+    };
+
+    const Grey canvas(grab);
+    const QPoint wholeToFile = toFile.toPoint();
+    ASSERT_EQ(QPointF(wholeToFile), toFile) << "the canvas shows the spread between pixels";
+    QString report;
+    QImage jpeg;
+    const struct
+    {
+        qint64 type;
+        const char *name;
+    } formats[] = {
+        {FVSpreadRenderer::ExportFileTypeJPEG, "jpeg"},
+        {FVSpreadRenderer::ExportFileTypePDF, "pdf"},
+        {FVSpreadRenderer::ExportFileTypePDFX3, "pdfx3"},
+        {FVSpreadRenderer::ExportFileTypePSD, "psd"},
+    };
+    for (const auto &format : formats) {
+        SCOPED_TRACE(format.name);
+        QList<QImage> files;
+        for (int round = 0; round < 2; ++round) {
+            const QStringList written = exportAs(
+                format.type, output.filePath(QStringLiteral("%1-%2").arg(format.name).arg(round)));
+            ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
+            files.append(picture(format.type, written.first()));
+            ASSERT_FALSE(files.last().isNull());
+            ASSERT_EQ(files.last().size(), pixels);
+        }
+        keepPicture(files.first(), QStringLiteral("fidelity-%1").arg(QLatin1String(format.name)));
+        if (format.type == FVSpreadRenderer::ExportFileTypeJPEG)
+            jpeg = files.first();
+        const Grey file(files.at(0));
+        const Grey repeat(files.at(1));
+        // The page colours, away from every element.
+        for (const auto &[page, at] :
+             {std::pair{leftPage, QPointF(0.2, 0.02)}, std::pair{rightPage, QPointF(0.88, 0.2)}}) {
+            const QPoint p =
+                (spreadShown.topLeft()
+                 + QPointF(at.x() * spreadShown.width(), at.y() * spreadShown.height()))
+                    .toPoint();
+            for (const QRgb colour : {grab.pixel(p), files.first().pixel(p + wholeToFile)}) {
+                EXPECT_LE(std::abs(qRed(colour) - page.red()), 2) << page.name().toStdString();
+                EXPECT_LE(std::abs(qGreen(colour) - page.green()), 2) << page.name().toStdString();
+                EXPECT_LE(std::abs(qBlue(colour) - page.blue()), 2) << page.name().toStdString();
+            }
+        }
+        double total = 0;
+        double repeatTotal = 0;
+        for (const Element &element : elements) {
+            SCOPED_TRACE(element.name.toStdString());
+            // The element's picture, found where it matches best.
+            const Found found = locate(canvas, element.shown, file, toFile);
+            const Found again =
+                locate(file, element.shown.translated(wholeToFile), repeat, QPointF(), 1);
+            // Its ink against the page: the extent of the photo with its border, or of the
+            // text with its underline.
+            const QRect shownInk = inkBox(grab, element.shown, element.page);
+            const QRect fileInk =
+                inkBox(files.first(), element.shown.translated(wholeToFile), element.page)
+                    .translated(-wholeToFile);
+            report += QStringLiteral("%1 %2: shift %3, rms %4; ink shown %5,%6 %7x%8 printed "
+                                     "%9,%10 %11x%12; repeat %13\n")
+                          .arg(QLatin1String(format.name), element.name, describe(found.shift))
+                          .arg(found.error, 0, 'f', 1)
+                          .arg(shownInk.x())
+                          .arg(shownInk.y())
+                          .arg(shownInk.width())
+                          .arg(shownInk.height())
+                          .arg(fileInk.x())
+                          .arg(fileInk.y())
+                          .arg(fileInk.width())
+                          .arg(fileInk.height())
+                          .arg(describe(again.shift));
+            EXPECT_GT(found.spread, 4.0) << "the canvas shows nothing there";
+            EXPECT_LE(std::abs(found.shift.x()), 1.0) << describe(found.shift).toStdString();
+            EXPECT_LE(std::abs(found.shift.y()), 1.0) << describe(found.shift).toStdString();
+            ASSERT_FALSE(shownInk.isEmpty());
+            ASSERT_FALSE(fileInk.isEmpty());
+            EXPECT_LE(std::abs(fileInk.left() - shownInk.left()), 1);
+            EXPECT_LE(std::abs(fileInk.top() - shownInk.top()), 1);
+            EXPECT_LE(std::abs(fileInk.right() - shownInk.right()), 1);
+            EXPECT_LE(std::abs(fileInk.bottom() - shownInk.bottom()), 1);
+            total += std::hypot(found.shift.x(), found.shift.y());
+            repeatTotal += std::hypot(again.shift.x(), again.shift.y());
+        }
+        // On average the elements lie well within the pixel: less than half a pixel beyond
+        // what a second export of the same format moves them.
+        const double mean = total / double(elements.size());
+        const double repeatMean = repeatTotal / double(elements.size());
+        report += QStringLiteral("%1 mean %2, repeat mean %3\n")
+                      .arg(QLatin1String(format.name))
+                      .arg(mean, 0, 'f', 2)
+                      .arg(repeatMean, 0, 'f', 2);
+        EXPECT_LT(mean, repeatMean + 0.5) << "repeat " << repeatMean;
+    }
+    // The spreads list's cell of the spread draws its texts where the print sets them: the
+    // cell brought to the trimmed print's pixels (it shows the spread larger), each text looked
+    // for in the print and its shift told in the cell's pixels.
+    SpreadView *cell = visit.project.cell(0);
+    ASSERT_NE(cell, nullptr);
+    settleSpreadsPictures(visit.project.document, visit.project.window.get());
+    QWidget *cellContent = cell->contentView();
+    ASSERT_FALSE(jpeg.isNull());
+    const QRect trimmed(QPointF(spreadShown.topLeft() + toFile).toPoint(),
+                        spreadShown.size().toSize());
+    QImage cellGrab = cellContent->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    cellGrab.setDevicePixelRatio(1.0);
+    keepPicture(cellGrab, QStringLiteral("fidelity-cell"));
+    const QImage cellAtPrint =
+        cellGrab.scaled(trimmed.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double cellPixels = double(cellContent->width()) / double(trimmed.width());
+    double cellTotal = 0;
+    qsizetype cellTexts = 0;
+    const Grey cellGrey(cellAtPrint);
+    const Grey printedGrey(jpeg.copy(trimmed));
+    for (const Element &element : elements) {
+        if (!element.name.startsWith(QLatin1String("text")))
+            continue;
+        SCOPED_TRACE(("cell " + element.name).toStdString());
+        const QRect region = element.shown.translated(wholeToFile - trimmed.topLeft());
+        const Found found = locate(cellGrey, region, printedGrey, QPointF());
+        const QPointF shift = found.shift * cellPixels;
+        report += QStringLiteral("cell %1: shift %2 cell pixels, rms %3\n")
+                      .arg(element.name, describe(shift))
+                      .arg(found.error, 0, 'f', 1);
+        EXPECT_GT(found.spread, 4.0) << "the cell shows nothing there";
+        // Each raster sets a line's baseline on its own whole pixels: half a pixel of either.
+        EXPECT_LE(std::abs(shift.x()), 1.0) << describe(shift).toStdString();
+        EXPECT_LE(std::abs(shift.y()), 1.0) << describe(shift).toStdString();
+        cellTotal += std::hypot(shift.x(), shift.y());
+        ++cellTexts;
+    }
+    ASSERT_EQ(cellTexts, qsizetype(std::size(kTextCases)));
+    report +=
+        QStringLiteral("cell mean %1 cell pixels\n").arg(cellTotal / double(cellTexts), 0, 'f', 2);
+    EXPECT_LT(cellTotal / double(cellTexts), 0.7);
+
+    // The figures beside the pictures.
+    QFile kept(
+        QFileInfo(keepDesignerScreenshot(grab, QStringLiteral("fidelity-canvas"))).absolutePath()
+        + QStringLiteral("/fidelity-positions-%1@%2x.txt")
+              .arg(QGuiApplication::platformName())
+              .arg(ratio));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Text));
+    kept.write(report.toUtf8());
+}
+
+} // namespace printfidelity
