@@ -12,6 +12,7 @@
 #include <designer/chrome/DVCutomTextField.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/chrome/DVEditTextParametersView.h>
+#include <designer/chrome/DVInstrumentButton.h>
 #include <designer/chrome/DVInstrumentsView.h>
 #include <designer/chrome/DVStepperTextField.h>
 #include <designer/chrome/DVTextEditingSession.h>
