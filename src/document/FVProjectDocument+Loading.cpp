@@ -26,7 +26,6 @@ namespace {
 
 constexpr double MIN_SQUARE_RATIO_SIZE = 0.9;
 constexpr double MAX_SQUARE_RATIO_SIZE = 1.1;
-constexpr char kReplacementFontFamily[] = "Helvetica";
 
 /// The text frames of the album's print spreads, as the font check reads them.
 class AlbumFontCheck final : public FontCheckProject
@@ -259,8 +258,7 @@ bool FVProjectDocument::runTemplateIndexStage(ProgressReporter &reporter, bool c
 QHash<QString, QSet<QString>> FVProjectDocument::replaceMissingFonts()
 {
     const AlbumFontCheck fontCheck(albumManager());
-    return FVFontManager::validateFontsInProject(&fontCheck,
-                                                 QString::fromLatin1(kReplacementFontFamily));
+    return FVFontManager::validateFontsInProject(&fontCheck, replacementFontFamily());
 }
 
 void FVProjectDocument::verifyFonts(const QHash<QString, QSet<QString>> &report)

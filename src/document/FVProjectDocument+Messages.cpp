@@ -81,7 +81,7 @@ qint64 FVProjectDocument::displayAlertWithCouldNotLoadProjectString()
 }
 
 void FVProjectDocument::displayTemplateCacheNotWrittenAlert(const QString &folder,
-                                                             const FVError &failure)
+                                                            const FVError &failure)
 {
     const FVError problem = FileWriting::writeProblemAt(folder);
     if (problem.code == FileWriting::DiskFull) {
@@ -127,10 +127,11 @@ QString FVProjectDocument::replacedNamesList(const QStringList &names, const cha
 qint64 FVProjectDocument::displayAlertWithMissingFontsHaveBeenReplacedString(
     const QString &documentName, const QStringList &replacedFonts)
 {
-    const QString informative = text("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
-                                    .arg(documentName, QStringLiteral("Helvetica"),
-                                         replacedNamesList(replacedFonts, "ExportMoreFontAlertText",
-                                                           "ExportMoreFontsAlertText"));
+    const QString informative =
+        text("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
+            .arg(documentName, ProjectDocumentPrivate::replacementFontFamily(),
+                 replacedNamesList(replacedFonts, "ExportMoreFontAlertText",
+                                   "ExportMoreFontsAlertText"));
     return AlertWithHelp::alertWithMessageText(text("MissingFontsHaveBeenReplaced"),
                                                {text("OkPopupAlertButton")}, QString(), informative)
         .runModal();

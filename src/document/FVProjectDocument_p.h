@@ -1,5 +1,7 @@
 #pragma once
 // Shared by the document's topic files only.
+#include <foundation/FVFontManager.h>
+#include <foundation/FontCatalogue.h>
 #include <foundation/LocalizedStrings.h>
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
@@ -29,6 +31,14 @@ enum ProjectFileError : qint64 {
     NotWritten = 4,       // the volume refused the bytes
     OlderFormRefused = 5, // the older form cannot carry what the project holds
 };
+
+/// The family a project's missing fonts are replaced with: Helvetica, or the installed family
+/// that draws for it.
+inline QString replacementFontFamily()
+{
+    return FVFontManager::installedReplacementFamily(QStringLiteral("Helvetica"),
+                                                     FontCatalogue::system());
+}
 
 /// The document type the document's own saves write.
 inline QString documentType()

@@ -3,6 +3,7 @@
 #include "FontCatalogue.h"
 
 #include <QFont>
+#include <QFontInfo>
 
 #include <cmath>
 
@@ -44,6 +45,20 @@ bool FVFontManager::isCurrentFontExist(const QString &family, int traitsMask,
         }
     }
     return false;
+}
+
+QString FVFontManager::installedReplacementFamily(const QString &preferred,
+                                                  const FontCatalogue &catalogue)
+{
+    const QStringList families = catalogue.families();
+    if (families.contains(preferred))
+        return preferred;
+    const QString drawn = FontCatalogue::familyName(QFontInfo(QFont(preferred)).family());
+    if (families.contains(drawn))
+        return drawn;
+    QStringList sorted = families;
+    sorted.sort(Qt::CaseInsensitive);
+    return sorted.value(0);
 }
 
 FVFontManager::Result FVFontManager::validateFontsInProject(const FontCheckProject *project,

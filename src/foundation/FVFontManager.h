@@ -46,6 +46,14 @@ public:
     static bool isCurrentFontExist(const QString &family, int traitsMask,
                                    const FontCatalogue &catalogue);
 
+    /// The installed family that stands in for `preferred`: the family itself when installed,
+    /// else the family the platform draws for that name (its metric twin, where the system has
+    /// one), else the first installed family; empty when nothing is installed. Missing fonts
+    /// are replaced with a family the machine has, so the replaced texts draw as what they
+    /// are named.
+    static QString installedReplacementFamily(const QString &preferred,
+                                              const FontCatalogue &catalogue);
+
     /// At least MIN_FONT_SIZE_VALUE and at most MAX_FONT_SIZE_VALUE; NaN gives the maximum.
     static double clampedFontSize(double size);
 };

@@ -16,6 +16,8 @@
 #include <foundation/AlertService.h>
 #include <album/SpreadElement.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/FVFontManager.h>
+#include <foundation/FontCatalogue.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/PathsManager.h>
 #include <images/CategoriesManager.h>
@@ -845,7 +847,9 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
          {},
          localized("MissingFontsHaveBeenReplaced"),
          localized("TheFollowingFontsContainedInProjectAreNotPresentInTheSystem")
-             .arg(QStringLiteral("Wedding"), QStringLiteral("Helvetica"),
+             .arg(QStringLiteral("Wedding"),
+                  FVFontManager::installedReplacementFamily(QStringLiteral("Helvetica"),
+                                                            FontCatalogue::system()),
                   QStringLiteral("- Didot %1\n")),
          {localized("OkPopupAlertButton")},
          1000},

@@ -281,6 +281,30 @@ TEST(FVFontManagerTest, MissingFamilyTakesTheReplacementAndItsFaces)
     }
 }
 
+TEST(FVFontManagerTest, MissingFontsAreReplacedWithAnInstalledFamily)
+{
+    // The system's own catalogue: the family the platform draws for "Helvetica" where the
+    // machine has no Helvetica (on Debian its metric twin from the URW fonts).
+    const QString replacement = FVFontManager::installedReplacementFamily(
+        QStringLiteral("Helvetica"), FontCatalogue::system());
+    ASSERT_FALSE(replacement.isEmpty());
+    EXPECT_TRUE(FontCatalogue::system().families().contains(replacement))
+        << replacement.toStdString();
+
+    TableFontCatalogue catalogue = testCatalogue();
+    EXPECT_EQ(FVFontManager::installedReplacementFamily(QStringLiteral("Complete"), catalogue),
+              QStringLiteral("Complete"))
+        << "an installed family stands for itself";
+    EXPECT_EQ(
+        FVFontManager::installedReplacementFamily(QStringLiteral("No Such Family"), catalogue),
+        QStringLiteral("Complete"))
+        << "else the first installed family";
+    EXPECT_EQ(FVFontManager::installedReplacementFamily(QStringLiteral("Helvetica"),
+                                                        TableFontCatalogue()),
+              QString())
+        << "nothing installed, nothing to replace with";
+}
+
 TEST(FVFontManagerTest, FramesWithoutFamilyOrWithoutReplacement)
 {
     const TableFontCatalogue catalogue = testCatalogue();
