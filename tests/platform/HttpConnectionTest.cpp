@@ -121,7 +121,7 @@ TEST(HttpConnectionTest, ABodyOfPiecesGoesOutWholeAndTheConnectionIsKept)
     EXPECT_EQ(reply->httpStatus, 201);
     EXPECT_EQ(reply->body, QByteArray("made"));
     ASSERT_EQ(server.requests().size(), 1);
-    const RecordedRequest &got = server.requests().first();
+    const RecordedRequest got = server.requests().first();
     EXPECT_EQ(got.method, "POST");
     EXPECT_EQ(got.target, "/storage/?a=b%20c");
     EXPECT_EQ(got.body, "head-" + file + "-tail");

@@ -143,9 +143,11 @@ bool DVDesignerAreaMainView::eventFilter(QObject *watched, QEvent *event)
         updateRulers();
         return QWidget::eventFilter(watched, event);
     }
-    if (onViewport && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton
+    // The type first: only a press or release is a mouse event whose button can be read.
+    if (onViewport
         && (event->type() == QEvent::MouseButtonPress
-            || event->type() == QEvent::MouseButtonRelease)) {
+            || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // A press or drag the canvas takes (a corner square's too) ends in-place editing once
         // it is over, after the event: the square that passed it on goes with the editing.
         if (event->type() == QEvent::MouseButtonPress) {
