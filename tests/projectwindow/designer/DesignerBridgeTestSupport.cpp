@@ -4,6 +4,10 @@
 #include <album/AlbumSpecifications.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <designer/canvas/DVDesignerAreaScrollView.h>
+#include <designer/canvas/DVFrameView.h>
+#include <designer/canvas/DVImageFrameView.h>
+#include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/model/DVTemplateLayout.h>
 #include <foundation/DefaultsCenter.h>
 #include <images/ImageResource.h>
@@ -13,6 +17,7 @@
 #include <platform/KeyedArchive.h>
 #include <platform/Reachability.h>
 #include <platform/UndoManager.h>
+#include <projectwindow/DesignerAreaMainViewAdapter.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <webapi/FVWebAPI.h>
@@ -312,6 +317,32 @@ bool waitForDesignerTransitions(FVProjectWindow &window, int timeoutMilliseconds
                 && !window.designerTransitionAnimation();
         },
         timeoutMilliseconds);
+}
+
+DVDesignerAreaMainView *realDesignerOf(FVProjectWindow &window)
+{
+    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
+    return adapter ? adapter->designerAreaMainView() : nullptr;
+}
+
+DVDesignerAreaScrollView *designerCanvasOf(FVProjectWindow &window)
+{
+    DVDesignerAreaMainView *mainView = realDesignerOf(window);
+    return mainView ? mainView->designerScrollView() : nullptr;
+}
+
+bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas)
+{
+    qsizetype frames = 0;
+    for (DVRootLayer *layer : canvas->designViewObjects()) {
+        auto *frame = dynamic_cast<DVFrameView *>(layer);
+        if (!frame || !frame->imageFrameView())
+            continue;
+        ++frames;
+        if (!frame->imageFrameView()->hasPicture())
+            return false;
+    }
+    return frames > 0;
 }
 
 QSizeF sizeOfText(const QVariant &text)

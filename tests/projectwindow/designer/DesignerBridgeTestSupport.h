@@ -29,6 +29,8 @@
 #include <optional>
 
 class AlbumSpecifications;
+class DVDesignerAreaMainView;
+class DVDesignerAreaScrollView;
 class FVProjectWindow;
 class FVWebAPI;
 class ImagesManager;
@@ -190,6 +192,13 @@ QVariantMap customTestSpecification(double albumWidth);
 
 /// Waits for the window's designer transition to end.
 bool waitForDesignerTransitions(FVProjectWindow &window, int timeoutMilliseconds = 5000);
+
+/// The real designer's main view in the window; null while it shows none.
+DVDesignerAreaMainView *realDesignerOf(FVProjectWindow &window);
+/// The real designer's canvas in the window; null while it shows none.
+DVDesignerAreaScrollView *designerCanvasOf(FVProjectWindow &window);
+/// Every image frame of the canvas shows its picture, and there is one at least.
+bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas);
 
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);

@@ -70,8 +70,7 @@ struct OpenDesigner
     bool open(qint64 spreadIndex)
     {
         window.designerViewAppearingAnimation(spreadIndex);
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();

@@ -18,7 +18,6 @@
 #include <designer/canvas/DVFrameBadgeView.h>
 #include <designer/canvas/DVFrameView.h>
 #include <designer/canvas/DVGuidesDrawerView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
@@ -56,28 +55,6 @@ using namespace DesignerBridgeTest;
 
 namespace {
 
-DVDesignerAreaScrollView *guidesCanvasOf(FVProjectWindow &window)
-{
-    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-    return adapter && adapter->designerAreaMainView()
-               ? adapter->designerAreaMainView()->designerScrollView()
-               : nullptr;
-}
-
-bool guidesCanvasPicturesShown(DVDesignerAreaScrollView *canvas)
-{
-    qsizetype frames = 0;
-    for (DVRootLayer *layer : canvas->designViewObjects()) {
-        auto *frame = dynamic_cast<DVFrameView *>(layer);
-        if (!frame || !frame->imageFrameView())
-            continue;
-        ++frames;
-        if (!frame->imageFrameView()->hasPicture())
-            return false;
-    }
-    return frames > 0;
-}
-
 QVariantMap specificationWithSafeZone()
 {
     QVariantMap specification = customTestSpecification(24);
@@ -106,12 +83,12 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        canvas = guidesCanvasOf(*project.window);
+        canvas = designerCanvasOf(*project.window);
         if (!canvas)
             return false;
         manager = canvas->designerManager();
         content = canvas->designerContentView();
-        if (!QTest::qWaitFor([this] { return guidesCanvasPicturesShown(canvas); }, 20000))
+        if (!QTest::qWaitFor([this] { return canvasPicturesShown(canvas); }, 20000))
             return false;
         canvas->setFocus();
         return content->guidesDrawer() != nullptr;

@@ -349,8 +349,7 @@ public:
     {
         if (!project.enterDesigner(0))
             return false;
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         canvas = mainView ? mainView->designerScrollView() : nullptr;
         return canvas
                && QTest::qWaitFor(

@@ -17,8 +17,6 @@
 #include <templates/TemplateLayout.h>
 #include <designer/canvas/DVContentView.h>
 #include <designer/canvas/DVDesignerAreaScrollView.h>
-#include <designer/canvas/DVFrameView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
@@ -54,28 +52,6 @@ using namespace DesignerBridgeTest;
 
 namespace {
 
-DVDesignerAreaScrollView *selectionCanvasOf(FVProjectWindow &window)
-{
-    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-    return adapter && adapter->designerAreaMainView()
-               ? adapter->designerAreaMainView()->designerScrollView()
-               : nullptr;
-}
-
-bool canvasPicturesShown(DVDesignerAreaScrollView *canvas)
-{
-    qsizetype frames = 0;
-    for (DVRootLayer *layer : canvas->designViewObjects()) {
-        auto *frame = dynamic_cast<DVFrameView *>(layer);
-        if (!frame || !frame->imageFrameView())
-            continue;
-        ++frames;
-        if (!frame->imageFrameView()->hasPicture())
-            return false;
-    }
-    return frames > 0;
-}
-
 /// The designer opened on a spread of the shipped Landscape library, photos made by the test.
 class DesignerCanvasVisit
 {
@@ -92,7 +68,7 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        canvas = selectionCanvasOf(*project.window);
+        canvas = designerCanvasOf(*project.window);
         if (!canvas)
             return false;
         manager = canvas->designerManager();

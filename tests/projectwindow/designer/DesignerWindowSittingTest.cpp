@@ -12,8 +12,6 @@
 #include <album/SpreadElement.h>
 #include <designer/canvas/DVContentView.h>
 #include <designer/canvas/DVDesignerAreaScrollView.h>
-#include <designer/canvas/DVFrameView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/canvas/DVTextView.h>
@@ -90,29 +88,14 @@ struct Sitting
 
     bool opened()
     {
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
         return waitForDesignerTransitions(*project.window, kSittingWait)
                && QTest::qWaitFor(
-                   [this] { return picturesShown() && mainView->hasFinishedOpening(); },
+                   [this] { return canvasPicturesShown(canvas) && mainView->hasFinishedOpening(); },
                    kSittingWait);
-    }
-
-    bool picturesShown() const
-    {
-        qsizetype frames = 0;
-        for (DVRootLayer *layer : canvas->designViewObjects()) {
-            auto *frame = dynamic_cast<DVFrameView *>(layer);
-            if (!frame || !frame->imageFrameView())
-                continue;
-            ++frames;
-            if (!frame->imageFrameView()->hasPicture())
-                return false;
-        }
-        return frames > 0;
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }
@@ -423,7 +406,7 @@ TEST(DesignerWindowSittingTest, AUserDesignsASpreadInOneSittingAndExportsItToJpe
     // The design as the canvas shows it, with nothing selected.
     sitting.canvas->setFocus();
     sitting.content()->deselectAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sitting.picturesShown(); }, kSittingWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvasPicturesShown(sitting.canvas); }, kSittingWait));
     QCoreApplication::processEvents();
     const QImage shown = sitting.canvas->viewport()->grab().toImage();
     const QRectF spreadView =

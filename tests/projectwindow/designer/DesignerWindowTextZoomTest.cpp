@@ -61,8 +61,7 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
