@@ -345,6 +345,14 @@ bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas)
     return frames > 0;
 }
 
+bool waitForOpenedDesigner(const DVDesignerAreaMainView &mainView, int timeoutMilliseconds)
+{
+    const DVDesignerAreaScrollView *canvas = mainView.designerScrollView();
+    return QTest::qWaitFor(
+        [&] { return !canvas->designViewObjects().isEmpty() && mainView.hasFinishedOpening(); },
+        timeoutMilliseconds);
+}
+
 QSizeF sizeOfText(const QVariant &text)
 {
     return GeometryText::sizeFromString(text.toString());

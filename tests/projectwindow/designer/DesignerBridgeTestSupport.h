@@ -199,6 +199,8 @@ DVDesignerAreaMainView *realDesignerOf(FVProjectWindow &window);
 DVDesignerAreaScrollView *designerCanvasOf(FVProjectWindow &window);
 /// Every image frame of the canvas shows its picture, and there is one at least.
 bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas);
+/// Waits until the designer's canvas shows the spread's objects and its opening has ended.
+bool waitForOpenedDesigner(const DVDesignerAreaMainView &mainView, int timeoutMilliseconds);
 
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);

@@ -94,11 +94,7 @@ public:
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
-        return QTest::qWaitFor(
-            [this] {
-                return !canvas->designViewObjects().isEmpty() && mainView->hasFinishedOpening();
-            },
-            kWait);
+        return waitForOpenedDesigner(*mainView, kWait);
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }

@@ -179,13 +179,7 @@ public:
             return false;
         mainView = realDesignerOf(*project.window);
         canvas = mainView ? mainView->designerScrollView() : nullptr;
-        return canvas
-               && QTest::qWaitFor(
-                   [this] {
-                       return !canvas->designViewObjects().isEmpty()
-                              && mainView->hasFinishedOpening();
-                   },
-                   kWait);
+        return canvas && waitForOpenedDesigner(*mainView, kWait);
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }
