@@ -14,8 +14,10 @@
 #include <LocalHttpServer.h>
 #include <TestEnvironment.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QSize>
@@ -201,6 +203,25 @@ DVDesignerAreaScrollView *designerCanvasOf(FVProjectWindow &window);
 bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas);
 /// Waits until the designer's canvas shows the spread's objects and its opening has ended.
 bool waitForOpenedDesigner(const DVDesignerAreaMainView &mainView, int timeoutMilliseconds);
+
+// A user's mouse on the real designer's canvas, in points of its viewport.
+
+/// A template point as a point of the canvas's viewport.
+QPoint canvasPointOfTemplate(const DVDesignerAreaScrollView *canvas, const QPointF &templatePoint);
+/// The viewport point at (fx, fy) of the spread.
+QPoint canvasPointOnSpread(const DVDesignerAreaScrollView *canvas, double fx, double fy);
+/// The centre of a handle of the selection box.
+QPoint canvasHandlePoint(const DVDesignerAreaScrollView *canvas, qint32 mode);
+void sendToCanvas(DVDesignerAreaScrollView *canvas, QEvent::Type type, const QPoint &at,
+                  Qt::MouseButton button, Qt::MouseButtons buttons,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// A left press and release.
+void clickOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &at,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// A left press, `steps` moves to `to`, `during` before the release, the release.
+void dragOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &from, const QPoint &to,
+                  int steps = 8, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const std::function<void()> &during = {});
 
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);

@@ -175,15 +175,9 @@ public:
     void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
               Qt::MouseButtons buttons) const
     {
-        QMouseEvent event(type, QPointF(at), viewport()->mapToGlobal(QPointF(at)), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &event);
+        sendToCanvas(canvas, type, at, button, buttons);
     }
-    void click(const QPoint &at) const
-    {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
+    void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
 
     DesignerProject project;
     DVDesignerAreaMainView *main = nullptr;
