@@ -4,6 +4,13 @@
 #include <album/AlbumSpecifications.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <designer/canvas/DVContentView.h>
+#include <designer/canvas/DVDesignerAreaScrollView.h>
+#include <designer/canvas/DVFrameView.h>
+#include <designer/canvas/DVImageFrameView.h>
+#include <designer/canvas/DVSelectionView.h>
+#include <designer/canvas/DVSpreadContentView.h>
+#include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/model/DVTemplateLayout.h>
 #include <foundation/DefaultsCenter.h>
 #include <images/ImageResource.h>
@@ -13,14 +20,17 @@
 #include <platform/KeyedArchive.h>
 #include <platform/Reachability.h>
 #include <platform/UndoManager.h>
+#include <projectwindow/DesignerAreaMainViewAdapter.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/spreads/SpreadsView.h>
 #include <webapi/FVWebAPI.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -312,6 +322,89 @@ bool waitForDesignerTransitions(FVProjectWindow &window, int timeoutMilliseconds
                 && !window.designerTransitionAnimation();
         },
         timeoutMilliseconds);
+}
+
+DVDesignerAreaMainView *realDesignerOf(FVProjectWindow &window)
+{
+    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
+    return adapter ? adapter->designerAreaMainView() : nullptr;
+}
+
+DVDesignerAreaScrollView *designerCanvasOf(FVProjectWindow &window)
+{
+    DVDesignerAreaMainView *mainView = realDesignerOf(window);
+    return mainView ? mainView->designerScrollView() : nullptr;
+}
+
+bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas)
+{
+    qsizetype frames = 0;
+    for (DVRootLayer *layer : canvas->designViewObjects()) {
+        auto *frame = dynamic_cast<DVFrameView *>(layer);
+        if (!frame || !frame->imageFrameView())
+            continue;
+        ++frames;
+        if (!frame->imageFrameView()->hasPicture())
+            return false;
+    }
+    return frames > 0;
+}
+
+bool waitForOpenedDesigner(const DVDesignerAreaMainView &mainView, int timeoutMilliseconds)
+{
+    const DVDesignerAreaScrollView *canvas = mainView.designerScrollView();
+    return QTest::qWaitFor(
+        [&] { return !canvas->designViewObjects().isEmpty() && mainView.hasFinishedOpening(); },
+        timeoutMilliseconds);
+}
+
+QPoint canvasPointOfTemplate(const DVDesignerAreaScrollView *canvas, const QPointF &templatePoint)
+{
+    const QPointF spread = templatePoint * canvas->designerManager()->contentScale();
+    return canvas->mapFromScene(canvas->designerContentView()->convertPointFromSpreadLayer(spread));
+}
+
+QPoint canvasPointOnSpread(const DVDesignerAreaScrollView *canvas, double fx, double fy)
+{
+    const QRectF spread = canvas->designerContentView()->spreadLayer()->sceneBoundingRect();
+    return canvas->mapFromScene(
+        QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
+}
+
+QPoint canvasHandlePoint(const DVDesignerAreaScrollView *canvas, qint32 mode)
+{
+    DVContentView *content = canvas->designerContentView();
+    const DVSelectionView *box = content->selectionBox();
+    return canvas->mapFromScene(
+        content->convertPointFromSpreadLayer(box->pos() + box->handleRect(mode).center()));
+}
+
+void sendToCanvas(DVDesignerAreaScrollView *canvas, QEvent::Type type, const QPoint &at,
+                  Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    QWidget *viewport = canvas->viewport();
+    QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
+                      modifiers);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void clickOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &at,
+                   Qt::KeyboardModifiers modifiers)
+{
+    sendToCanvas(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+    sendToCanvas(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+}
+
+void dragOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &from, const QPoint &to, int steps,
+                  Qt::KeyboardModifiers modifiers, const std::function<void()> &during)
+{
+    sendToCanvas(canvas, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+    for (int i = 1; i <= steps; ++i)
+        sendToCanvas(canvas, QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton,
+                     Qt::LeftButton, modifiers);
+    if (during)
+        during();
+    sendToCanvas(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
 QSizeF sizeOfText(const QVariant &text)

@@ -14,8 +14,10 @@
 #include <LocalHttpServer.h>
 #include <TestEnvironment.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QRectF>
 #include <QSize>
@@ -29,6 +31,8 @@
 #include <optional>
 
 class AlbumSpecifications;
+class DVDesignerAreaMainView;
+class DVDesignerAreaScrollView;
 class FVProjectWindow;
 class FVWebAPI;
 class ImagesManager;
@@ -190,6 +194,34 @@ QVariantMap customTestSpecification(double albumWidth);
 
 /// Waits for the window's designer transition to end.
 bool waitForDesignerTransitions(FVProjectWindow &window, int timeoutMilliseconds = 5000);
+
+/// The real designer's main view in the window; null while it shows none.
+DVDesignerAreaMainView *realDesignerOf(FVProjectWindow &window);
+/// The real designer's canvas in the window; null while it shows none.
+DVDesignerAreaScrollView *designerCanvasOf(FVProjectWindow &window);
+/// Every image frame of the canvas shows its picture, and there is one at least.
+bool canvasPicturesShown(const DVDesignerAreaScrollView *canvas);
+/// Waits until the designer's canvas shows the spread's objects and its opening has ended.
+bool waitForOpenedDesigner(const DVDesignerAreaMainView &mainView, int timeoutMilliseconds);
+
+// A user's mouse on the real designer's canvas, in points of its viewport.
+
+/// A template point as a point of the canvas's viewport.
+QPoint canvasPointOfTemplate(const DVDesignerAreaScrollView *canvas, const QPointF &templatePoint);
+/// The viewport point at (fx, fy) of the spread.
+QPoint canvasPointOnSpread(const DVDesignerAreaScrollView *canvas, double fx, double fy);
+/// The centre of a handle of the selection box.
+QPoint canvasHandlePoint(const DVDesignerAreaScrollView *canvas, qint32 mode);
+void sendToCanvas(DVDesignerAreaScrollView *canvas, QEvent::Type type, const QPoint &at,
+                  Qt::MouseButton button, Qt::MouseButtons buttons,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// A left press and release.
+void clickOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &at,
+                   Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+/// A left press, `steps` moves to `to`, `during` before the release, the release.
+void dragOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &from, const QPoint &to,
+                  int steps = 8, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const std::function<void()> &during = {});
 
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);

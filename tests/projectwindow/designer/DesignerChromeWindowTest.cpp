@@ -68,12 +68,6 @@ namespace {
 
 constexpr int kWait = 10000;
 
-DVDesignerAreaMainView *mainViewOf(FVProjectWindow &window)
-{
-    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-    return adapter ? adapter->designerAreaMainView() : nullptr;
-}
-
 DVControlPanelView *controlPanelOf(FVProjectWindow &window)
 {
     auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
@@ -96,15 +90,11 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        mainView = mainViewOf(*project.window);
+        mainView = realDesignerOf(*project.window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
-        return QTest::qWaitFor(
-            [this] {
-                return !canvas->designViewObjects().isEmpty() && mainView->hasFinishedOpening();
-            },
-            kWait);
+        return waitForOpenedDesigner(*mainView, kWait);
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }

@@ -88,30 +88,18 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        main = adapter ? adapter->designerAreaMainView() : nullptr;
+        main = realDesignerOf(*project.window);
         canvas = main ? main->designerScrollView() : nullptr;
         if (!canvas)
             return false;
         manager = canvas->designerManager();
         content = canvas->designerContentView();
-        const auto picturesShown = [this] {
-            qsizetype frames = 0;
-            for (DVRootLayer *layer : canvas->designViewObjects()) {
-                auto *frame = dynamic_cast<DVFrameView *>(layer);
-                if (!frame || !frame->imageFrameView())
-                    continue;
-                ++frames;
-                if (!frame->imageFrameView()->hasPicture())
-                    return false;
-            }
-            return frames > 0;
-        };
         for (CustomScroller *scroller :
              {static_cast<CustomScroller *>(canvas->horizontalScroller()),
               static_cast<CustomScroller *>(canvas->verticalScroller())})
             scroller->setFadeTimer(std::make_unique<HeldFadeTimer>());
-        if (!QTest::qWaitFor(picturesShown, 20000) || !waitForSettledPictures())
+        if (!QTest::qWaitFor([this] { return canvasPicturesShown(canvas); }, 20000)
+            || !waitForSettledPictures())
             return false;
         manager->parameters().showSmartGuides = smartGuides;
         if (DVGuidesManagerInterface *guides = manager->guidesManager())
@@ -187,15 +175,9 @@ public:
     void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
               Qt::MouseButtons buttons) const
     {
-        QMouseEvent event(type, QPointF(at), viewport()->mapToGlobal(QPointF(at)), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport(), &event);
+        sendToCanvas(canvas, type, at, button, buttons);
     }
-    void click(const QPoint &at) const
-    {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
+    void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
 
     DesignerProject project;
     DVDesignerAreaMainView *main = nullptr;

@@ -70,8 +70,7 @@ struct OpenDesigner
     bool open(qint64 spreadIndex)
     {
         window.designerViewAppearingAnimation(spreadIndex);
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
@@ -98,35 +97,11 @@ struct OpenDesigner
 
     QPoint viewportPoint(const QPointF &templatePoint) const
     {
-        const QPointF spread = templatePoint * manager().contentScale();
-        return canvas->mapFromScene(content()->convertPointFromSpreadLayer(spread));
+        return canvasPointOfTemplate(canvas, templatePoint);
     }
-    QPoint pointOnSpread(double fx, double fy) const
-    {
-        const QRectF spread = content()->spreadLayer()->sceneBoundingRect();
-        return canvas->mapFromScene(
-            QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
-    }
-    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-              Qt::MouseButtons buttons) const
-    {
-        QWidget *viewport = canvas->viewport();
-        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    void click(const QPoint &at) const
-    {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
-    void drag(const QPoint &from, const QPoint &to) const
-    {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 8; ++i)
-            send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
+    void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
+    void drag(const QPoint &from, const QPoint &to) const { dragOnCanvas(canvas, from, to); }
     /// Photos dragged from a panel (its private text of identifiers) over a point and, with
     /// `release`, dropped there; whether the canvas took the drag.
     bool dragImages(const QStringList &uuids, const QPoint &at, bool release) const

@@ -10,8 +10,6 @@
 #include <album/SpreadElement.h>
 #include <designer/canvas/DVContentView.h>
 #include <designer/canvas/DVDesignerAreaScrollView.h>
-#include <designer/canvas/DVFrameView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/model/DVManager.h>
@@ -46,29 +44,6 @@
 using namespace DesignerBridgeTest;
 
 namespace {
-
-DVDesignerAreaScrollView *canvasOf(FVProjectWindow &window)
-{
-    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-    return adapter && adapter->designerAreaMainView()
-               ? adapter->designerAreaMainView()->designerScrollView()
-               : nullptr;
-}
-
-/// Every image item of the canvas shows its photo.
-bool allPicturesShown(DVDesignerAreaScrollView *canvas)
-{
-    qsizetype frames = 0;
-    for (DVRootLayer *layer : canvas->designViewObjects()) {
-        auto *frame = dynamic_cast<DVFrameView *>(layer);
-        if (!frame || !frame->imageFrameView())
-            continue;
-        ++frames;
-        if (!frame->imageFrameView()->hasPicture())
-            return false;
-    }
-    return frames > 0;
-}
 
 /// The spread's rectangle in the canvas's viewport, in device pixels of `grab`.
 QRect spreadRectInGrab(DVDesignerAreaScrollView *canvas, const QImage &grab)
@@ -118,12 +93,12 @@ TEST(DesignerWindowEndToEndTest, ADoubleClickedSpreadOpensInTheCanvasAndBackLeav
     QTest::mouseDClick(cell->contentView(), Qt::LeftButton);
     ASSERT_TRUE(window.isDesignerViewMode());
     EXPECT_TRUE(window.isEntryTransitionInDesigner());
-    DVDesignerAreaScrollView *canvas = canvasOf(window);
+    DVDesignerAreaScrollView *canvas = designerCanvasOf(window);
     ASSERT_NE(canvas, nullptr);
     const QRectF growing = canvas->designerContentView()->spreadLayer()->sceneBoundingRect();
     const QSizeF cellSize = cell->contentView()->size();
     ASSERT_TRUE(waitForDesignerTransitions(window));
-    ASSERT_TRUE(QTest::qWaitFor([canvas] { return allPicturesShown(canvas); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([canvas] { return canvasPicturesShown(canvas); }, 10000));
     QCoreApplication::processEvents();
     const QRectF fitted = canvas->designerContentView()->spreadLayer()->sceneBoundingRect();
     // The spread started at its cell's size and ended at the canvas's.
@@ -197,7 +172,7 @@ TEST(DesignerWindowEndToEndTest, ReturnOnTheGhostSpreadOpensAnEmptySpreadThatGoe
     ASSERT_TRUE(window.isDesignerViewMode());
     ASSERT_TRUE(waitForDesignerTransitions(window));
     EXPECT_EQ(project.spreadCount(), 3);
-    DVDesignerAreaScrollView *canvas = canvasOf(window);
+    DVDesignerAreaScrollView *canvas = designerCanvasOf(window);
     ASSERT_NE(canvas, nullptr);
     EXPECT_TRUE(canvas->designViewObjects().isEmpty());
     keepAndReadBack(&window, QStringLiteral("designer-new-spread"));
@@ -220,11 +195,11 @@ TEST(DesignerWindowEndToEndTest, ASpreadExportedAfterAVisitHasItsFramesWhereTheC
     FVProjectWindow &window = *project.window;
     const QImage cellPicture = project.panel->getCachedViewImageFroActiveSpreadWithIndex(0);
     ASSERT_TRUE(project.enterDesigner(0));
-    DVDesignerAreaScrollView *canvas = canvasOf(window);
+    DVDesignerAreaScrollView *canvas = designerCanvasOf(window);
     ASSERT_NE(canvas, nullptr);
     DVManager &manager = *canvas->designerManager();
     // The canvas has made its frames' items and shows their photos.
-    ASSERT_TRUE(QTest::qWaitFor([canvas] { return allPicturesShown(canvas); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([canvas] { return canvasPicturesShown(canvas); }, 10000));
     // The user moves a frame to the left and makes another narrower.
     const DVTemplateLayoutPtr layout = manager.designerLayout();
     const QList<DVFramePtr> frames = layout->allImageFrames();
@@ -239,7 +214,7 @@ TEST(DesignerWindowEndToEndTest, ASpreadExportedAfterAVisitHasItsFramesWhereTheC
         frame->delegate()->designerObjectDidUpdateParameters(frame.get(), false);
     }
     manager.undoManager()->registerUndo(&manager, [] {});
-    ASSERT_TRUE(QTest::qWaitFor([canvas] { return allPicturesShown(canvas); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([canvas] { return canvasPicturesShown(canvas); }, 10000));
     QCoreApplication::processEvents();
     const QImage shown = canvas->viewport()->grab().toImage();
     const QRect spreadRect = spreadRectInGrab(canvas, shown);

@@ -18,7 +18,6 @@
 #include <designer/canvas/DVFrameBadgeView.h>
 #include <designer/canvas/DVFrameView.h>
 #include <designer/canvas/DVGuidesDrawerView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
@@ -56,28 +55,6 @@ using namespace DesignerBridgeTest;
 
 namespace {
 
-DVDesignerAreaScrollView *guidesCanvasOf(FVProjectWindow &window)
-{
-    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-    return adapter && adapter->designerAreaMainView()
-               ? adapter->designerAreaMainView()->designerScrollView()
-               : nullptr;
-}
-
-bool guidesCanvasPicturesShown(DVDesignerAreaScrollView *canvas)
-{
-    qsizetype frames = 0;
-    for (DVRootLayer *layer : canvas->designViewObjects()) {
-        auto *frame = dynamic_cast<DVFrameView *>(layer);
-        if (!frame || !frame->imageFrameView())
-            continue;
-        ++frames;
-        if (!frame->imageFrameView()->hasPicture())
-            return false;
-    }
-    return frames > 0;
-}
-
 QVariantMap specificationWithSafeZone()
 {
     QVariantMap specification = customTestSpecification(24);
@@ -106,12 +83,12 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        canvas = guidesCanvasOf(*project.window);
+        canvas = designerCanvasOf(*project.window);
         if (!canvas)
             return false;
         manager = canvas->designerManager();
         content = canvas->designerContentView();
-        if (!QTest::qWaitFor([this] { return guidesCanvasPicturesShown(canvas); }, 20000))
+        if (!QTest::qWaitFor([this] { return canvasPicturesShown(canvas); }, 20000))
             return false;
         canvas->setFocus();
         return content->guidesDrawer() != nullptr;
@@ -121,37 +98,14 @@ public:
     QList<DVFramePtr> frames() const { return manager->designerLayout()->allImageFrames(); }
     QPoint viewportPoint(const QPointF &templatePoint) const
     {
-        const QPointF spread = templatePoint * manager->contentScale();
-        return canvas->mapFromScene(content->convertPointFromSpreadLayer(spread));
+        return canvasPointOfTemplate(canvas, templatePoint);
     }
-    QPoint handlePoint(qint32 mode) const
-    {
-        const DVSelectionView *box = content->selectionBox();
-        return canvas->mapFromScene(
-            content->convertPointFromSpreadLayer(box->pos() + box->handleRect(mode).center()));
-    }
-    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-              Qt::MouseButtons buttons) const
-    {
-        QWidget *viewport = canvas->viewport();
-        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    void click(const QPoint &at) const
-    {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
+    QPoint handlePoint(qint32 mode) const { return canvasHandlePoint(canvas, mode); }
+    void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
     /// Press, eight moves to `to`, `during` before the release, release.
     void drag(const QPoint &from, const QPoint &to, const std::function<void()> &during = {}) const
     {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 8; ++i)
-            send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
-        if (during)
-            during();
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        dragOnCanvas(canvas, from, to, 8, Qt::NoModifier, during);
     }
     QImage shownCanvas() const
     {

@@ -349,16 +349,9 @@ public:
     {
         if (!project.enterDesigner(0))
             return false;
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         canvas = mainView ? mainView->designerScrollView() : nullptr;
-        return canvas
-               && QTest::qWaitFor(
-                   [this] {
-                       return !canvas->designViewObjects().isEmpty()
-                              && mainView->hasFinishedOpening();
-                   },
-                   kWait);
+        return canvas && waitForOpenedDesigner(*mainView, kWait);
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }

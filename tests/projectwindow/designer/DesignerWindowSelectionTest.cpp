@@ -17,8 +17,6 @@
 #include <templates/TemplateLayout.h>
 #include <designer/canvas/DVContentView.h>
 #include <designer/canvas/DVDesignerAreaScrollView.h>
-#include <designer/canvas/DVFrameView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
@@ -54,28 +52,6 @@ using namespace DesignerBridgeTest;
 
 namespace {
 
-DVDesignerAreaScrollView *selectionCanvasOf(FVProjectWindow &window)
-{
-    auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window.designerArea());
-    return adapter && adapter->designerAreaMainView()
-               ? adapter->designerAreaMainView()->designerScrollView()
-               : nullptr;
-}
-
-bool canvasPicturesShown(DVDesignerAreaScrollView *canvas)
-{
-    qsizetype frames = 0;
-    for (DVRootLayer *layer : canvas->designViewObjects()) {
-        auto *frame = dynamic_cast<DVFrameView *>(layer);
-        if (!frame || !frame->imageFrameView())
-            continue;
-        ++frames;
-        if (!frame->imageFrameView()->hasPicture())
-            return false;
-    }
-    return frames > 0;
-}
-
 /// The designer opened on a spread of the shipped Landscape library, photos made by the test.
 class DesignerCanvasVisit
 {
@@ -92,7 +68,7 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        canvas = selectionCanvasOf(*project.window);
+        canvas = designerCanvasOf(*project.window);
         if (!canvas)
             return false;
         manager = canvas->designerManager();
@@ -122,8 +98,7 @@ public:
     /// A template point as a point of the canvas's viewport.
     QPoint viewportPoint(const QPointF &templatePoint) const
     {
-        const QPointF spread = templatePoint * manager->contentScale();
-        return canvas->mapFromScene(content->convertPointFromSpreadLayer(spread));
+        return canvasPointOfTemplate(canvas, templatePoint);
     }
     QPoint viewportPointOfSpread(const QPointF &spreadPoint) const
     {
@@ -140,37 +115,17 @@ public:
         return viewportPoint(frame->frame().center());
     }
     /// The centre of a handle of the selection box, in the viewport.
-    QPoint handlePoint(qint32 mode) const
-    {
-        const DVSelectionView *box = content->selectionBox();
-        return viewportPointOfSpread(box->pos() + box->handleRect(mode).center());
-    }
+    QPoint handlePoint(qint32 mode) const { return canvasHandlePoint(canvas, mode); }
 
-    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers modifiers) const
-    {
-        QWidget *viewport = canvas->viewport();
-        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
-                          modifiers);
-        QApplication::sendEvent(viewport, &event);
-    }
     void click(const QPoint &at, Qt::KeyboardModifiers modifiers = {}) const
     {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, modifiers);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, modifiers);
+        clickOnCanvas(canvas, at, modifiers);
     }
     /// Press, `steps` moves to `to`, `during` run before the release, release.
     void drag(const QPoint &from, const QPoint &to, Qt::KeyboardModifiers modifiers = {},
               int steps = 8, const std::function<void()> &during = {}) const
     {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + (to - from) * i / steps;
-            send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, modifiers);
-        }
-        if (during)
-            during();
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
+        dragOnCanvas(canvas, from, to, steps, modifiers, during);
     }
     QList<DVRootLayer *> selected() const { return content->selectedLayers(); }
     qsizetype undoCount() const { return manager->undoManager()->undoCount(); }

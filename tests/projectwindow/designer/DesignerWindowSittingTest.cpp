@@ -12,8 +12,6 @@
 #include <album/SpreadElement.h>
 #include <designer/canvas/DVContentView.h>
 #include <designer/canvas/DVDesignerAreaScrollView.h>
-#include <designer/canvas/DVFrameView.h>
-#include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/canvas/DVTextView.h>
@@ -90,29 +88,14 @@ struct Sitting
 
     bool opened()
     {
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
         return waitForDesignerTransitions(*project.window, kSittingWait)
                && QTest::qWaitFor(
-                   [this] { return picturesShown() && mainView->hasFinishedOpening(); },
+                   [this] { return canvasPicturesShown(canvas) && mainView->hasFinishedOpening(); },
                    kSittingWait);
-    }
-
-    bool picturesShown() const
-    {
-        qsizetype frames = 0;
-        for (DVRootLayer *layer : canvas->designViewObjects()) {
-            auto *frame = dynamic_cast<DVFrameView *>(layer);
-            if (!frame || !frame->imageFrameView())
-                continue;
-            ++frames;
-            if (!frame->imageFrameView()->hasPicture())
-                return false;
-        }
-        return frames > 0;
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }
@@ -122,46 +105,17 @@ struct Sitting
 
     QPoint viewportPoint(const QPointF &templatePoint) const
     {
-        const QPointF spread = templatePoint * manager().contentScale();
-        return canvas->mapFromScene(content()->convertPointFromSpreadLayer(spread));
+        return canvasPointOfTemplate(canvas, templatePoint);
     }
-    QPoint pointOnSpread(double fx, double fy) const
-    {
-        const QRectF spread = content()->spreadLayer()->sceneBoundingRect();
-        return canvas->mapFromScene(
-            QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
-    }
-    QPoint handlePoint(qint32 mode) const
-    {
-        const DVSelectionView *box = content()->selectionBox();
-        return canvas->mapFromScene(
-            content()->convertPointFromSpreadLayer(box->pos() + box->handleRect(mode).center()));
-    }
-    void send(QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-              Qt::MouseButtons buttons) const
-    {
-        QWidget *viewport = canvas->viewport();
-        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    }
-    void click(const QPoint &at) const
-    {
-        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-    }
-    void drag(const QPoint &from, const QPoint &to) const
-    {
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 8; ++i)
-            send(QEvent::MouseMove, from + (to - from) * i / 8, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    }
+    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
+    QPoint handlePoint(qint32 mode) const { return canvasHandlePoint(canvas, mode); }
+    void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
+    void drag(const QPoint &from, const QPoint &to) const { dragOnCanvas(canvas, from, to); }
     /// The right press with its menu request, as the desktop gives them; the menu shown.
     QMenu *rightClick(const QPoint &at) const
     {
         QWidget *viewport = canvas->viewport();
-        send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        sendToCanvas(canvas, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &request);
         return mainView->contextMenuManager()->shownMenu();
@@ -423,7 +377,7 @@ TEST(DesignerWindowSittingTest, AUserDesignsASpreadInOneSittingAndExportsItToJpe
     // The design as the canvas shows it, with nothing selected.
     sitting.canvas->setFocus();
     sitting.content()->deselectAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sitting.picturesShown(); }, kSittingWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvasPicturesShown(sitting.canvas); }, kSittingWait));
     QCoreApplication::processEvents();
     const QImage shown = sitting.canvas->viewport()->grab().toImage();
     const QRectF spreadView =

@@ -76,16 +76,11 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
-        return QTest::qWaitFor(
-            [this] {
-                return !canvas->designViewObjects().isEmpty() && mainView->hasFinishedOpening();
-            },
-            kWait);
+        return waitForOpenedDesigner(*mainView, kWait);
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }
@@ -109,12 +104,7 @@ public:
     }
 
     /// The viewport point at (fx, fy) of the spread.
-    QPoint pointOnSpread(double fx, double fy) const
-    {
-        const QRectF spread = content()->spreadLayer()->sceneBoundingRect();
-        return canvas->mapFromScene(
-            QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
-    }
+    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
     QPointF templatePoint(const QPoint &viewportPoint) const
     {
         return manager().scalePointToTemplateCoordinates(
@@ -142,17 +132,7 @@ public:
     /// Press, moves in steps, release, as the pointer goes.
     void drag(const QPoint &from, const QPoint &to, int steps = 10) const
     {
-        QWidget *viewport = canvas->viewport();
-        const auto send = [viewport](QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-                                     Qt::MouseButtons buttons) {
-            QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button,
-                              buttons, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &event);
-        };
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= steps; ++i)
-            send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        dragOnCanvas(canvas, from, to, steps);
     }
 
     /// The canvas as the screen shows it, one pixel a view point.

@@ -61,16 +61,11 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(project.window->designerArea());
-        mainView = adapter ? adapter->designerAreaMainView() : nullptr;
+        mainView = realDesignerOf(*project.window);
         if (!mainView)
             return false;
         canvas = mainView->designerScrollView();
-        return QTest::qWaitFor(
-            [this] {
-                return !canvas->designViewObjects().isEmpty() && mainView->hasFinishedOpening();
-            },
-            kWait);
+        return waitForOpenedDesigner(*mainView, kWait);
     }
 
     DVManager &manager() const { return *mainView->designerManager(); }
@@ -89,12 +84,7 @@ public:
     }
 
     /// The viewport point at (fx, fy) of the spread.
-    QPoint pointOnSpread(double fx, double fy) const
-    {
-        const QRectF spread = content()->spreadLayer()->sceneBoundingRect();
-        return canvas->mapFromScene(
-            QPointF(spread.left() + fx * spread.width(), spread.top() + fy * spread.height()));
-    }
+    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
 
     void chooseTool(int tag) const
     {
@@ -109,23 +99,12 @@ public:
     /// A template point as a point of the canvas's viewport.
     QPoint viewportPoint(const QPointF &templatePoint) const
     {
-        return canvas->mapFromScene(
-            content()->convertPointFromSpreadLayer(templatePoint * manager().contentScale()));
+        return canvasPointOfTemplate(canvas, templatePoint);
     }
     /// Press, moves in steps, release, as the pointer goes.
     void drag(const QPoint &from, const QPoint &to, int steps = 10) const
     {
-        QWidget *viewport = canvas->viewport();
-        const auto send = [viewport](QEvent::Type type, const QPoint &at, Qt::MouseButton button,
-                                     Qt::MouseButtons buttons) {
-            QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button,
-                              buttons, Qt::NoModifier);
-            QApplication::sendEvent(viewport, &event);
-        };
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= steps; ++i)
-            send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        dragOnCanvas(canvas, from, to, steps);
     }
 
     DesignerProject project;
