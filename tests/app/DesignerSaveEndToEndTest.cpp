@@ -5,6 +5,7 @@
 // a picture in test-output/designer-save. Run on the offscreen platform by the test discovery
 // and on a virtual X server, at normal and at twice the density, by its own test entries.
 #include "AppTestSupport.h"
+#include "NewProjectWizardSupport.h"
 
 #include <RecordingAlertService.h>
 
@@ -136,23 +137,7 @@ void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath)
     ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
     auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
     ASSERT_NE(wizard, nullptr);
-    QPushButton *ok = wizard->albumSpecificationsOkButton();
-    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
-    for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
-        view->albumCompanyComboBox()->setCurrentIndex(company);
-        view->albumCompanyPressed();
-        for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
-            view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
-            view->selectPrintAlbumSizePopUpButtonPressed();
-            if (ok->isEnabled() && wizard->currentStep() == 1)
-                QTest::mouseClick(ok, Qt::LeftButton);
-            if (wizard->currentStep() == 2)
-                break;
-        }
-        if (wizard->currentStep() == 2)
-            break;
-    }
-    ASSERT_EQ(wizard->currentStep(), 2);
+    ASSERT_TRUE(clickFirstProductWithALibrary(*wizard));
     NewProjectWindowLibrariesCollectionView *cards = wizard->librariesList();
     ASSERT_GT(wizard->arrayLibraries().size(), 0);
     const qint64 lastCard = wizard->arrayLibraries().size() - 1;

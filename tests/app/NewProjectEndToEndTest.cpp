@@ -3,6 +3,7 @@
 // from the recent projects. Every wizard step is kept as a picture. Run on the offscreen platform
 // by the test discovery and on a virtual X server by its own test entry.
 #include "AppTestSupport.h"
+#include "NewProjectWizardSupport.h"
 
 #include <RecordingAlertService.h>
 
@@ -122,23 +123,7 @@ TEST(NewProjectEndToEndTest, ANewUserMakesAProjectThroughTheWizardAndOpensItAgai
     wizard->albumSpecificationsTabView()->setCurrentIndex(0);
 
     // The user tries the products in the lists until one has a fitting library.
-    QPushButton *ok = wizard->albumSpecificationsOkButton();
-    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
-    for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
-        view->albumCompanyComboBox()->setCurrentIndex(company);
-        view->albumCompanyPressed();
-        for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
-            view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);
-            view->selectPrintAlbumSizePopUpButtonPressed();
-            if (ok->isEnabled() && wizard->currentStep() == 1)
-                QTest::mouseClick(ok, Qt::LeftButton);
-            if (wizard->currentStep() == 2)
-                break;
-        }
-        if (wizard->currentStep() == 2)
-            break;
-    }
-    ASSERT_EQ(wizard->currentStep(), 2);
+    ASSERT_TRUE(clickFirstProductWithALibrary(*wizard));
     alerts.alerts.clear();
     // The user picks the last library card with a click.
     NewProjectWindowLibrariesCollectionView *cards = wizard->librariesList();

@@ -407,6 +407,53 @@ void dragOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &from, const QP
     sendToCanvas(canvas, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, modifiers);
 }
 
+bool RealDesigner::take(FVProjectWindow &window)
+{
+    mainView = realDesignerOf(window);
+    canvas = mainView ? mainView->designerScrollView() : nullptr;
+    return canvas != nullptr;
+}
+
+DVManager &RealDesigner::manager() const
+{
+    return *mainView->designerManager();
+}
+
+DVTemplateLayout &RealDesigner::layout() const
+{
+    return *manager().designerLayout();
+}
+
+UndoManager &RealDesigner::undo() const
+{
+    return *manager().undoManager();
+}
+
+DVContentView *RealDesigner::content() const
+{
+    return canvas->designerContentView();
+}
+
+QList<DVTextFramePtr> RealDesigner::textFrames() const
+{
+    QList<DVTextFramePtr> frames;
+    for (const DVObjectPtr &object : layout().frames()) {
+        if (auto text = std::dynamic_pointer_cast<DVTextFrame>(object))
+            frames.append(text);
+    }
+    return frames;
+}
+
+QPoint RealDesigner::viewportPoint(const QPointF &templatePoint) const
+{
+    return canvasPointOfTemplate(canvas, templatePoint);
+}
+
+QPoint RealDesigner::pointOnSpread(double fx, double fy) const
+{
+    return canvasPointOnSpread(canvas, fx, fy);
+}
+
 QSizeF sizeOfText(const QVariant &text)
 {
     return GeometryText::sizeFromString(text.toString());

@@ -5,6 +5,7 @@
 // order.
 #include <designer/model/DVManager.h>
 #include <designer/model/DVParameters.h>
+#include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
 #include <projectwindow/DesignerAreaInterface.h>
 #include <projectwindow/ProjectWindowPanels.h>
@@ -31,12 +32,15 @@
 #include <optional>
 
 class AlbumSpecifications;
+class DVContentView;
 class DVDesignerAreaMainView;
 class DVDesignerAreaScrollView;
 class FVProjectWindow;
 class FVWebAPI;
 class ImagesManager;
 class SpreadsView;
+class DVTemplateLayout;
+class UndoManager;
 
 namespace DesignerBridgeTest {
 
@@ -222,6 +226,28 @@ void clickOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &at,
 void dragOnCanvas(DVDesignerAreaScrollView *canvas, const QPoint &from, const QPoint &to,
                   int steps = 8, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                   const std::function<void()> &during = {});
+
+/// The real designer of a window once a spread is open in it, as the window tests reach it.
+class RealDesigner
+{
+public:
+    /// Takes the window's real designer; false while the window shows none.
+    bool take(FVProjectWindow &window);
+
+    DVManager &manager() const;
+    DVTemplateLayout &layout() const;
+    UndoManager &undo() const;
+    DVContentView *content() const;
+    /// The spread's text frames in stacking order.
+    QList<DVTextFramePtr> textFrames() const;
+    /// A template point as a point of the canvas's viewport.
+    QPoint viewportPoint(const QPointF &templatePoint) const;
+    /// The viewport point at (fx, fy) of the spread.
+    QPoint pointOnSpread(double fx, double fy) const;
+
+    DVDesignerAreaMainView *mainView = nullptr;
+    DVDesignerAreaScrollView *canvas = nullptr;
+};
 
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);

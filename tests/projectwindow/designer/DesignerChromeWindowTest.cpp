@@ -75,7 +75,7 @@ DVControlPanelView *controlPanelOf(FVProjectWindow &window)
 }
 
 /// A designer opened on a spread of real photos in a real window, the palette's place reset.
-class ChromeProject
+class ChromeProject : public RealDesigner
 {
 public:
     explicit ChromeProject(const QList<int> &spreads = {3, 4})
@@ -90,16 +90,10 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        mainView = realDesignerOf(*project.window);
-        if (!mainView)
+        if (!take(*project.window))
             return false;
-        canvas = mainView->designerScrollView();
         return waitForOpenedDesigner(*mainView, kWait);
     }
-
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
-    UndoManager &undo() const { return *manager().undoManager(); }
 
     /// The frame layers of the canvas in stacking order.
     QList<DVRootLayer *> frameLayers() const
@@ -136,8 +130,6 @@ public:
     }
 
     DesignerProject project;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 /// The spread's left or top edge in global coordinates.

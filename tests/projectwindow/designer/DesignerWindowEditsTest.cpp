@@ -60,7 +60,7 @@ namespace {
 constexpr int kWait = 20000;
 
 /// The real designer of a project window, and a user's gestures on its canvas.
-struct OpenDesigner
+struct OpenDesigner : RealDesigner
 {
     explicit OpenDesigner(FVProjectWindow &projectWindow)
         : window(projectWindow)
@@ -70,10 +70,8 @@ struct OpenDesigner
     bool open(qint64 spreadIndex)
     {
         window.designerViewAppearingAnimation(spreadIndex);
-        mainView = realDesignerOf(window);
-        if (!mainView)
+        if (!take(window))
             return false;
-        canvas = mainView->designerScrollView();
         return waitForDesignerTransitions(window, kWait)
                && QTest::qWaitFor([this] { return picturesShown() && mainView->hasFinishedOpening(); },
                                   kWait);
@@ -91,15 +89,6 @@ struct OpenDesigner
         return !canvas->designViewObjects().isEmpty();
     }
 
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
-    DVContentView *content() const { return canvas->designerContentView(); }
-
-    QPoint viewportPoint(const QPointF &templatePoint) const
-    {
-        return canvasPointOfTemplate(canvas, templatePoint);
-    }
-    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
     void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
     void drag(const QPoint &from, const QPoint &to) const { dragOnCanvas(canvas, from, to); }
     /// Photos dragged from a panel (its private text of identifiers) over a point and, with
@@ -157,8 +146,6 @@ struct OpenDesigner
     }
 
     FVProjectWindow &window;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 /// One object of a design: what it is (its photo, empty, or its text) and where.
@@ -204,14 +191,41 @@ void expectSameDesign(const QList<Placed> &actual, const QList<Placed> &expected
     }
 }
 
-} // namespace
-
-TEST(DesignerWindowSavingTest, ASaveWithTheDesignerOpenKeepsWhatTheCanvasShows)
+/// The designer as a new user sees it: the full view, the palette where it starts, no clear mode.
+DefaultsCenter &plainDesignerSettings()
 {
     DefaultsCenter &settings = DefaultsCenter::sharedInstance();
     settings.setDesignerViewMode(0);
     settings.setDesignerInstrumentsPanelFrame(QString());
     settings.setDesignerClearModeKey(QString());
+    return settings;
+}
+
+/// Reads the saved project at `path` into a new window, opens its first spread in the designer
+/// and compares the design; `picture`, when given, gets the reopened spread as shown.
+void expectReopenedDesign(const QString &path, const QList<Placed> &expected,
+                          QImage *picture = nullptr)
+{
+    FVProjectDocument reopened;
+    FVError error;
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    ProjectWindowPanels panels;
+    panels.designerArea = &DesignerAreaMainViewAdapter::make;
+    std::unique_ptr<FVProjectWindow> window =
+        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
+    OpenDesigner again(*window);
+    ASSERT_TRUE(again.open(0));
+    expectSameDesign(designOf(again.layout()), expected);
+    if (picture)
+        *picture = again.spreadPicture();
+}
+
+} // namespace
+
+TEST(DesignerWindowSavingTest, ASaveWithTheDesignerOpenKeepsWhatTheCanvasShows)
+{
+    plainDesignerSettings();
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
     const QString path = project.home.filePath(QStringLiteral("Dunes.fvproj"));
     project.document.setFileURL(QUrl::fromLocalFile(path));
@@ -263,28 +277,15 @@ TEST(DesignerWindowSavingTest, ASaveWithTheDesignerOpenKeepsWhatTheCanvasShows)
     // The designer still shows the design, the empty frame included.
     expectSameDesign(designOf(designer.layout()), designed);
 
-    FVProjectDocument reopened;
-    FVError error;
-    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
-        << error.message.toStdString();
-    ProjectWindowPanels panels;
-    panels.designerArea = &DesignerAreaMainViewAdapter::make;
-    std::unique_ptr<FVProjectWindow> window =
-        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
-    OpenDesigner again(*window);
-    ASSERT_TRUE(again.open(0));
-    expectSameDesign(designOf(again.layout()), designed);
-    const QImage reopenedPicture = again.spreadPicture();
+    QImage reopenedPicture;
+    ASSERT_NO_FATAL_FAILURE(expectReopenedDesign(path, designed, &reopenedPicture));
     keepDesignerScreenshot(reopenedPicture, QStringLiteral("saving-2-reopened"));
     EXPECT_LT(pictureDifference(shown, reopenedPicture), 1.0);
 }
 
 TEST(DesignerWindowSavingTest, ASaveTheFileCannotHoldSaysWhyAndKeepsTheDesignOpen)
 {
-    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
-    settings.setDesignerViewMode(0);
-    settings.setDesignerInstrumentsPanelFrame(QString());
-    settings.setDesignerClearModeKey(QString());
+    plainDesignerSettings();
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
     const QString path = project.home.filePath(QStringLiteral("Dunes.fvproj"));
     project.document.setFileURL(QUrl::fromLocalFile(path));
@@ -325,25 +326,12 @@ TEST(DesignerWindowSavingTest, ASaveTheFileCannotHoldSaysWhyAndKeepsTheDesignOpe
     ASSERT_TRUE(project.document.saveDocument());
     QTest::qWait(50);
     EXPECT_EQ(alerts.alerts.size(), 1);
-    FVProjectDocument reopened;
-    FVError error;
-    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
-        << error.message.toStdString();
-    ProjectWindowPanels panels;
-    panels.designerArea = &DesignerAreaMainViewAdapter::make;
-    std::unique_ptr<FVProjectWindow> window =
-        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
-    OpenDesigner again(*window);
-    ASSERT_TRUE(again.open(0));
-    expectSameDesign(designOf(again.layout()), designed);
+    ASSERT_NO_FATAL_FAILURE(expectReopenedDesign(path, designed));
 }
 
 TEST(DesignerWindowSavingTest, UndoOfADeleteBringsTheFrameBackToItsPlaceInTheStack)
 {
-    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
-    settings.setDesignerViewMode(0);
-    settings.setDesignerInstrumentsPanelFrame(QString());
-    settings.setDesignerClearModeKey(QString());
+    plainDesignerSettings();
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
     const QString path = project.home.filePath(QStringLiteral("Stack.fvproj"));
     project.document.setFileURL(QUrl::fromLocalFile(path));
@@ -400,25 +388,12 @@ TEST(DesignerWindowSavingTest, UndoOfADeleteBringsTheFrameBackToItsPlaceInTheSta
               2.0);
 
     ASSERT_TRUE(project.document.saveDocument());
-    FVProjectDocument reopened;
-    FVError error;
-    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
-        << error.message.toStdString();
-    ProjectWindowPanels panels;
-    panels.designerArea = &DesignerAreaMainViewAdapter::make;
-    std::unique_ptr<FVProjectWindow> window =
-        openSpreadsProjectWindow(reopened, QSize(1500, 950), std::move(panels));
-    OpenDesigner again(*window);
-    ASSERT_TRUE(again.open(0));
-    expectSameDesign(designOf(again.layout()), stacked);
+    ASSERT_NO_FATAL_FAILURE(expectReopenedDesign(path, stacked));
 }
 
 TEST(DesignerWindowEditsTest, AllowThisTimePlacesAPhotoOfAnotherSpreadInTheEmptyFrame)
 {
-    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
-    settings.setDesignerViewMode(0);
-    settings.setDesignerInstrumentsPanelFrame(QString());
-    settings.setDesignerClearModeKey(QString());
+    DefaultsCenter &settings = plainDesignerSettings();
     settings.setAllowImagesUsedMoreThanOnce(false);
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
     project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make,

@@ -292,7 +292,7 @@ QString offeredFamily(const QString &name)
     return offered.contains(name) ? name : QString();
 }
 
-class Fidelity
+class Fidelity : public RealDesigner
 {
 public:
     Fidelity()
@@ -349,13 +349,8 @@ public:
     {
         if (!project.enterDesigner(0))
             return false;
-        mainView = realDesignerOf(*project.window);
-        canvas = mainView ? mainView->designerScrollView() : nullptr;
-        return canvas && waitForOpenedDesigner(*mainView, kWait);
+        return take(*project.window) && waitForOpenedDesigner(*mainView, kWait);
     }
-
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVContentView *content() const { return canvas->designerContentView(); }
 
     /// The viewport point of a template point (unrounded).
     QPointF viewportPoint(const QPointF &templatePoint) const
@@ -366,8 +361,6 @@ public:
     }
 
     DesignerProject project;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 QString keepPicture(const QImage &picture, const QString &name)

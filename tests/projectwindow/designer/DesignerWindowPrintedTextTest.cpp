@@ -162,7 +162,7 @@ struct TextCase
     std::function<void(DVTextFrame &)> spoil;
 };
 
-class PrintedText
+class PrintedText : public RealDesigner
 {
 public:
     PrintedText()
@@ -177,13 +177,8 @@ public:
     {
         if (!project.enterDesigner(0))
             return false;
-        mainView = realDesignerOf(*project.window);
-        canvas = mainView ? mainView->designerScrollView() : nullptr;
-        return canvas && waitForOpenedDesigner(*mainView, kWait);
+        return take(*project.window) && waitForOpenedDesigner(*mainView, kWait);
     }
-
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVContentView *content() const { return canvas->designerContentView(); }
 
     /// The canvas's picture of the text frame's neighbourhood at real size, one view point a
     /// pixel, as the scene paints it.
@@ -204,8 +199,6 @@ public:
     }
 
     DesignerProject project;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 TEST(DesignerWindowPrintedTextTest, TextPrintsAsTheCanvasShowsItAtRealSize)

@@ -68,7 +68,7 @@ namespace {
 constexpr int kSittingWait = 20000;
 
 /// The window, its designer and the gestures of a user on the canvas.
-struct Sitting
+struct Sitting : RealDesigner
 {
     Sitting()
         : project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3})
@@ -88,26 +88,16 @@ struct Sitting
 
     bool opened()
     {
-        mainView = realDesignerOf(*project.window);
-        if (!mainView)
+        if (!take(*project.window))
             return false;
-        canvas = mainView->designerScrollView();
         return waitForDesignerTransitions(*project.window, kSittingWait)
                && QTest::qWaitFor(
                    [this] { return canvasPicturesShown(canvas) && mainView->hasFinishedOpening(); },
                    kSittingWait);
     }
 
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
-    DVContentView *content() const { return canvas->designerContentView(); }
     int undoCount() const { return manager().undoManager()->undoCount(); }
 
-    QPoint viewportPoint(const QPointF &templatePoint) const
-    {
-        return canvasPointOfTemplate(canvas, templatePoint);
-    }
-    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
     QPoint handlePoint(qint32 mode) const { return canvasHandlePoint(canvas, mode); }
     void click(const QPoint &at) const { clickOnCanvas(canvas, at); }
     void drag(const QPoint &from, const QPoint &to) const { dragOnCanvas(canvas, from, to); }
@@ -147,8 +137,6 @@ struct Sitting
     }
 
     DesignerProject project;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 QAction *sittingMenuAction(const QMenu *menu, const char *titleKey)

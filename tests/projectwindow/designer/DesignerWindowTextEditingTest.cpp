@@ -52,7 +52,7 @@ namespace textediting {
 
 constexpr int kWait = 10000;
 
-class TextEditingProject
+class TextEditingProject : public RealDesigner
 {
 public:
     TextEditingProject()
@@ -76,35 +76,17 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        mainView = realDesignerOf(*project.window);
-        if (!mainView)
+        if (!take(*project.window))
             return false;
-        canvas = mainView->designerScrollView();
         return waitForOpenedDesigner(*mainView, kWait);
     }
 
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
-    UndoManager &undo() const { return *manager().undoManager(); }
-    DVContentView *content() const { return canvas->designerContentView(); }
     DVTextEditingSession *session() const { return mainView->textEditingSession(); }
     DVEditTextParametersView *panel() const
     {
         return session() ? session()->parametersView() : nullptr;
     }
 
-    QList<DVTextFramePtr> textFrames() const
-    {
-        QList<DVTextFramePtr> frames;
-        for (const DVObjectPtr &object : layout().frames()) {
-            if (auto text = std::dynamic_pointer_cast<DVTextFrame>(object))
-                frames.append(text);
-        }
-        return frames;
-    }
-
-    /// The viewport point at (fx, fy) of the spread.
-    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
     QPointF templatePoint(const QPoint &viewportPoint) const
     {
         return manager().scalePointToTemplateCoordinates(
@@ -179,8 +161,6 @@ public:
     }
 
     DesignerProject project;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 // The pointer and the keys as the window system brings them: to the window, which finds the

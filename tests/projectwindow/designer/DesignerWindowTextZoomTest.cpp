@@ -45,7 +45,7 @@ namespace textzoom {
 constexpr int kWait = 10000;
 
 /// A designer opened on a spread of real photos in a real window.
-class TextZoomProject
+class TextZoomProject : public RealDesigner
 {
 public:
     TextZoomProject()
@@ -61,30 +61,12 @@ public:
     {
         if (!project.enterDesigner(spread))
             return false;
-        mainView = realDesignerOf(*project.window);
-        if (!mainView)
+        if (!take(*project.window))
             return false;
-        canvas = mainView->designerScrollView();
         return waitForOpenedDesigner(*mainView, kWait);
     }
 
-    DVManager &manager() const { return *mainView->designerManager(); }
-    DVTemplateLayout &layout() const { return *manager().designerLayout(); }
-    UndoManager &undo() const { return *manager().undoManager(); }
-    DVContentView *content() const { return canvas->designerContentView(); }
 
-    QList<DVTextFramePtr> textFrames() const
-    {
-        QList<DVTextFramePtr> frames;
-        for (const DVObjectPtr &object : layout().frames()) {
-            if (auto text = std::dynamic_pointer_cast<DVTextFrame>(object))
-                frames.append(text);
-        }
-        return frames;
-    }
-
-    /// The viewport point at (fx, fy) of the spread.
-    QPoint pointOnSpread(double fx, double fy) const { return canvasPointOnSpread(canvas, fx, fy); }
 
     void chooseTool(int tag) const
     {
@@ -97,10 +79,6 @@ public:
     double realSizes() const { return manager().contentScale() / manager().scaleOneToOneValue(); }
 
     /// A template point as a point of the canvas's viewport.
-    QPoint viewportPoint(const QPointF &templatePoint) const
-    {
-        return canvasPointOfTemplate(canvas, templatePoint);
-    }
     /// Press, moves in steps, release, as the pointer goes.
     void drag(const QPoint &from, const QPoint &to, int steps = 10) const
     {
@@ -108,8 +86,6 @@ public:
     }
 
     DesignerProject project;
-    DVDesignerAreaMainView *mainView = nullptr;
-    DVDesignerAreaScrollView *canvas = nullptr;
 };
 
 void keepScreenshot(QWidget *window, const QString &name)
