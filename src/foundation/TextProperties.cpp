@@ -23,17 +23,6 @@ constexpr int kDrawingDotsPerMeter = 2835;
 /// Qt's layout resolution, at which it applies absolute letter spacing as given.
 constexpr int kLayoutDpi = 96;
 
-/// A small bitmap that stands for the drawing resolution when text is measured.
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(kDrawingDotsPerMeter);
-        image.setDotsPerMeterY(kDrawingDotsPerMeter);
-        return image;
-    }();
-    return device;
-}
 
 /// A small bitmap of the layout resolution that tracked lines are laid out for.
 const QImage &layoutDevice()
@@ -136,6 +125,17 @@ QString trimmedLink(QString link)
 
 namespace TextProperties {
 
+const QImage &drawingSpaceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(kDrawingDotsPerMeter);
+        image.setDotsPerMeterY(kDrawingDotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
 QSizeF fitSize(const QString &text, const QFont &font,
                const QList<QTextLayout::FormatRange> &formats)
 {
@@ -166,8 +166,8 @@ QSizeF textSizeWithAttributes(const QString &text, const QFont &attributes)
 
 QSizeF printedTextSize(const QString &text, const QFont &font)
 {
-    const ExactFont exact = exactFont(font, measuringDevice().logicalDpiY());
-    const QFontMetricsF metrics(exact.font, &measuringDevice());
+    const ExactFont exact = exactFont(font, drawingSpaceDevice().logicalDpiY());
+    const QFontMetricsF metrics(exact.font, &drawingSpaceDevice());
     return metrics.size(0, text) * exact.shrink;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QSizeF>
@@ -25,6 +26,9 @@ QSizeF textSizeWithAttributes(const QString &text, const QFont &attributes);
 // high there; the designer's canvas draws the same text with these two so that it lands where
 // the print sets it.
 
+/// A 1x1 bitmap of the 72-dpi drawing space, to measure text as the renderers set it. Any thread
+/// (read only).
+const QImage &drawingSpaceDevice();
 /// Width and height of the text set in the font on a 72-dpi drawing space, lines broken only at
 /// line breaks: the box the renderers set a text frame's text in. Any thread.
 QSizeF printedTextSize(const QString &text, const QFont &font);

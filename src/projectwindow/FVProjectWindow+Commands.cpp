@@ -197,6 +197,16 @@ bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
         if (stroke.keyCode == KeyMapping::KeyCodeTab
             && stroke.hasExactlyModifiers(KeyMapping::ModifierControl))
             return true;
+        // The menus' items are validated as a key that may choose one comes, before Qt looks
+        // its item up: their states are otherwise refreshed only when a menu opens and once a
+        // second, and a disabled item drops its key, so a key pressed just after a click on a
+        // frame would do nothing. The override goes to the focus view first and then to its
+        // parents; the items are validated once.
+        QWidget *focus = QApplication::focusWidget();
+        if (type == QEvent::ShortcutOverride && widget == (focus ? focus : this)
+            && ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace))
+            updateMainMenu();
     }
     return false;
 }

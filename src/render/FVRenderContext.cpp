@@ -9,25 +9,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-/// Bitmaps of the drawing space carry 72 dots per inch (2,835 dots per metre rounds to it).
-constexpr int kDrawingDotsPerMeter = 2835;
-
-/// A small bitmap that stands for the drawing resolution when text is measured.
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        image.setDotsPerMeterX(kDrawingDotsPerMeter);
-        image.setDotsPerMeterY(kDrawingDotsPerMeter);
-        return image;
-    }();
-    return device;
-}
-
-} // namespace
-
 FVRenderContext::FVRenderContext(QPainter *painter, const QSizeF &size)
     : m_painter(painter)
     , m_size(size)
@@ -212,8 +193,9 @@ QImage FVRenderContext::newBitmap(const QSizeF &size, const QColorSpace &colorSp
     // fill below reaches them.
     MemoryPages::prepareForWriting(bitmap.bits(), size_t(bitmap.sizeInBytes()));
     bitmap.fill(Qt::transparent);
-    bitmap.setDotsPerMeterX(kDrawingDotsPerMeter);
-    bitmap.setDotsPerMeterY(kDrawingDotsPerMeter);
+    // The 72-dpi drawing space, so that a font of p points is p pixels high on the page.
+    bitmap.setDotsPerMeterX(TextProperties::drawingSpaceDevice().dotsPerMeterX());
+    bitmap.setDotsPerMeterY(TextProperties::drawingSpaceDevice().dotsPerMeterY());
     if (colorSpace.isValid())
         bitmap.setColorSpace(colorSpace);
     return bitmap;
@@ -236,12 +218,12 @@ QSizeF FVRenderContext::textSize(const QString &text, const QFont &font)
 
 double FVRenderContext::drawnTextWidth(const QString &text, const QFont &font)
 {
-    return TextProperties::drawnTextWidth(text, font, &measuringDevice());
+    return TextProperties::drawnTextWidth(text, font, &TextProperties::drawingSpaceDevice());
 }
 
 QSizeF FVRenderContext::boundingSize(const QString &text, const QFont &font, const QSizeF &bound)
 {
-    const QFontMetricsF metrics(font, &measuringDevice());
+    const QFontMetricsF metrics(font, &TextProperties::drawingSpaceDevice());
     return metrics
         .boundingRect(QRectF(QPointF(0, 0), bound), int(Qt::AlignLeft | Qt::TextWordWrap), text)
         .size();

@@ -272,3 +272,87 @@ TEST(DesignerMenuBarEndToEndTest, MenuItemsDoWhatTheirKeysDo)
     ServerInput::key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_NEAR(settledScale(), outByMenu, fit * 1e-3);
 }
+
+// A key pressed at once after the click that selects a frame acts on that frame, although the
+// menus' items were last refreshed while nothing was selected (the menus refresh once a second
+// and when one opens; a grey item would drop its key).
+TEST(DesignerMenuBarEndToEndTest, AKeyRightAfterAClickActsOnTheFrameJustSelected)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program;
+    ASSERT_TRUE(program.open());
+    ASSERT_TRUE(program.enterDesigner());
+    // No refresh of its own between the click and the key.
+    program.app.stopProjectsInUseTimer();
+    DVTemplateLayout *layout = program.layout();
+    const qsizetype frames = layout->frames().size();
+    ASSERT_GE(frames, 3);
+    const auto item = [&program](const char *name) -> QAction * {
+        for (QMenu *menu : program.app.mainMenu()->topLevelMenus()) {
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+            }
+        }
+        return nullptr;
+    };
+    const auto indexOf = [layout](const QString &uuid) {
+        for (const DVObjectPtr &frame : layout->frames()) {
+            if (frame->uuid() == uuid)
+                return qsizetype(frame->index());
+        }
+        return qsizetype(-1);
+    };
+    const auto lowestImage = [&] {
+        QString lowest;
+        for (DVRootLayer *layer : program.imageLayers()) {
+            const QString uuid = layer->designerObject()->uuid();
+            if (lowest.isEmpty() || indexOf(uuid) < indexOf(lowest))
+                lowest = uuid;
+        }
+        return lowest;
+    };
+
+    const struct
+    {
+        const char *name;
+        const char *item;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool(const QString &uuid)> done;
+    } keys[] = {
+        {"Ctrl+Shift+]", "bringToFrontItem", Qt::Key_BracketRight,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         [&](const QString &uuid) { return indexOf(uuid) == frames - 1; }},
+        {"Delete", "deleteItem", Qt::Key_Delete, Qt::NoModifier,
+         [&](const QString &uuid) { return indexOf(uuid) == -1; }},
+        {"Ctrl+C, Ctrl+V", "copyItem", Qt::Key_C, Qt::ControlModifier,
+         [&](const QString &) {
+             return layout->frames().size() == frames + 1;
+         }},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        ServerInput::clickAt(program.globalPointOffTheSpread());
+        ASSERT_TRUE(menusWaitFor([&] { return program.selection().isEmpty(); }));
+        program.app.updateMainMenu();
+        ASSERT_NE(item(k.item), nullptr);
+        ASSERT_FALSE(item(k.item)->isEnabled());
+
+        const QString uuid = lowestImage();
+        DVRootLayer *layer = program.canvas->designerContentView()->getLayerWithIdentifier(uuid);
+        ASSERT_NE(layer, nullptr);
+        ServerInput::clickAt(program.globalPointOn(layer));
+        ASSERT_TRUE(menusWaitFor([&] {
+            return program.selection().size() == 1 && program.selection().first()->uuid() == uuid;
+        }));
+        ServerInput::key(k.key, k.modifiers);
+        if (k.key == Qt::Key_C)
+            ServerInput::key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(menusWaitFor([&] { return k.done(uuid); }))
+            << "stacking place " << indexOf(uuid) << ", frames " << layout->frames().size();
+        ServerInput::key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(menusWaitFor([&] { return layout->frames().size() == frames; }));
+    }
+}

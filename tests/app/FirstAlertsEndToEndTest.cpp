@@ -104,30 +104,11 @@ TEST(FirstAlertsEndToEndTest, TheFirstAlertsOfANewProjectWindowAreDrawn)
         image.fill(QColor(90, 120 + 30 * i, 160));
         ASSERT_TRUE(image.save(shoot + QStringLiteral("/DSC_%1.jpg").arg(i), "JPEG"));
     }
-    {
-        FVProjectDocument document;
-        document.assignNewUUID();
-        TemplatesManager::globalManager()->loadLibraries(false);
-        document.setArrayLibrariesNames({QStringLiteral("Landscape")});
-        ASSERT_TRUE(document.loadCashedLibraryLayouts());
-        document.albumManager()->setSpecificationsOptions(QVariantMap{
-            {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
-            {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
-            {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
-            {QStringLiteral("dpi"), qint64(300)},
-            {QStringLiteral("unit_primary"), QStringLiteral("in")},
-            {QStringLiteral("pages_count_increment"), qint64(4)},
-            {QStringLiteral("min_pages_count"), QStringLiteral("2")},
-            {QStringLiteral("max_pages_count"), QStringLiteral("120")},
-            {QStringLiteral("company_name"), QStringLiteral("Test Lab")},
-            {QStringLiteral("user_new_project_hint"),
-             QStringLiteral("Test Lab prints pages in fours.")},
-        });
-        document.setLibPageOrientations(LibraryPageOrientation::Landscape);
-        document.setFileURL(QUrl::fromLocalFile(path));
-        document.setFullPathOnDisk(path);
-        ASSERT_TRUE(document.saveDocument());
-    }
+    ASSERT_TRUE(saveTestLabProject(
+        path, {{QStringLiteral("min_pages_count"), QStringLiteral("2")},
+               {QStringLiteral("max_pages_count"), QStringLiteral("120")},
+               {QStringLiteral("user_new_project_hint"),
+                QStringLiteral("Test Lab prints pages in fours.")}}));
     AppDelegate app(menusTestServices(), {QStringLiteral("folvara")});
     app.applicationWillFinishLaunching();
     app.applicationDidFinishLaunching();

@@ -57,6 +57,33 @@ inline bool menusCanDrive()
         && ServerInput::isAvailable();
 }
 
+/// Writes a new 24 x 12 inch album of the "Test Lab" over the shipped Landscape library to
+/// `path`, `extra` added to its specification; false when it could not be written.
+inline bool saveTestLabProject(const QString &path, const QVariantMap &extra = {})
+{
+    FVProjectDocument document;
+    document.assignNewUUID();
+    TemplatesManager::globalManager()->loadLibraries(false);
+    document.setArrayLibrariesNames({QStringLiteral("Landscape")});
+    if (!document.loadCashedLibraryLayouts())
+        return false;
+    QVariantMap specification{
+        {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
+        {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("dpi"), qint64(300)},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+        {QStringLiteral("pages_count_increment"), qint64(4)},
+        {QStringLiteral("company_name"), QStringLiteral("Test Lab")},
+    };
+    specification.insert(extra);
+    document.albumManager()->setSpecificationsOptions(specification);
+    document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+    document.setFileURL(QUrl::fromLocalFile(path));
+    document.setFullPathOnDisk(path);
+    return document.saveDocument();
+}
+
 inline AppServices menusTestServices()
 {
     AppServices services = AppServices::standard();
@@ -145,24 +172,7 @@ struct MenusProgram
         const QString albums = home.filePath(QStringLiteral("Albums"));
         QDir().mkpath(albums);
         path = QDir(albums).filePath(QStringLiteral("Menus.fvproj"));
-        FVProjectDocument document;
-        document.assignNewUUID();
-        TemplatesManager::globalManager()->loadLibraries(false);
-        document.setArrayLibrariesNames({QStringLiteral("Landscape")});
-        EXPECT_TRUE(document.loadCashedLibraryLayouts());
-        document.albumManager()->setSpecificationsOptions(QVariantMap{
-            {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
-            {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
-            {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
-            {QStringLiteral("dpi"), qint64(300)},
-            {QStringLiteral("unit_primary"), QStringLiteral("in")},
-            {QStringLiteral("pages_count_increment"), qint64(4)},
-            {QStringLiteral("company_name"), QStringLiteral("Test Lab")},
-        });
-        document.setLibPageOrientations(LibraryPageOrientation::Landscape);
-        document.setFileURL(QUrl::fromLocalFile(path));
-        document.setFullPathOnDisk(path);
-        EXPECT_TRUE(document.saveDocument());
+        EXPECT_TRUE(saveTestLabProject(path));
         shoot = home.filePath(QStringLiteral("Photos"));
         QDir().mkpath(shoot);
         for (int i = 0; i < 4; ++i) {
