@@ -3,7 +3,6 @@
 // selects the spread's frames.
 #include "MenusAndFocusTestSupport.h"
 
-#include <app/MainMenu.h>
 #include <designer/chrome/DVRulerView.h>
 #include <designer/objects/DVStaticGuide.h>
 
@@ -99,12 +98,8 @@ TEST(DesignerMenuBarEndToEndTest, TheMenuBarFollowsTheDesignersSelection)
         // What the keys go through: the designer's own validation of the selection.
         const auto keyActs = [&](const char *itemName) {
             QAction probe;
-            for (QMenu *menu : program.app.mainMenu()->topLevelMenus()) {
-                for (QAction *action : menu->actions()) {
-                    if (action->objectName() == QLatin1String(itemName))
-                        probe.setProperty("selector", action->property("selector"));
-                }
-            }
+            if (const QAction *item = program.menuItem(itemName))
+                probe.setProperty("selector", item->property("selector"));
             return program.mainView->contextMenuManager()->processValidateMenuItem(
                 &probe, program.selection());
         };
@@ -146,29 +141,12 @@ TEST(DesignerMenuBarEndToEndTest, MenuItemsDoWhatTheirKeysDo)
     const qsizetype frames = layout->frames().size();
     ASSERT_GE(frames, 3);
     const QList<qint64> spreadsBefore = program.window->spreadsView()->selectedSpreadIndexes();
-    // The place in the stacking order, 0 at the bottom; -1 once the frame is gone.
-    const auto indexOf = [layout](const QString &uuid) {
-        for (const DVObjectPtr &frame : layout->frames()) {
-            if (frame->uuid() == uuid)
-                return qsizetype(frame->index());
-        }
-        return qsizetype(-1);
-    };
+    const auto indexOf = [&program](const QString &uuid) { return program.stackingIndexOf(uuid); };
     const auto undoOnce = [&](qsizetype countAfter) {
         ServerInput::key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(menusWaitFor([&] { return layout->frames().size() == countAfter; }));
     };
-    // The image frame lowest in the stacking order; layers are made afresh as frames come and
-    // go, so it is looked up each time.
-    const auto bottomImage = [&] {
-        QString lowest;
-        for (DVRootLayer *layer : program.imageLayers()) {
-            const QString uuid = layer->designerObject()->uuid();
-            if (lowest.isEmpty() || indexOf(uuid) < indexOf(lowest))
-                lowest = uuid;
-        }
-        return lowest;
-    };
+    const auto bottomImage = [&program] { return program.lowestImage(); };
     const auto select = [&](const QString &uuid) {
         ServerInput::clickAt(program.globalPointOffTheSpread());
         DVRootLayer *layer = program.canvas->designerContentView()->getLayerWithIdentifier(uuid);
@@ -288,31 +266,7 @@ TEST(DesignerMenuBarEndToEndTest, AKeyRightAfterAClickActsOnTheFrameJustSelected
     DVTemplateLayout *layout = program.layout();
     const qsizetype frames = layout->frames().size();
     ASSERT_GE(frames, 3);
-    const auto item = [&program](const char *name) -> QAction * {
-        for (QMenu *menu : program.app.mainMenu()->topLevelMenus()) {
-            for (QAction *action : menu->actions()) {
-                if (action->objectName() == QLatin1String(name))
-                    return action;
-            }
-        }
-        return nullptr;
-    };
-    const auto indexOf = [layout](const QString &uuid) {
-        for (const DVObjectPtr &frame : layout->frames()) {
-            if (frame->uuid() == uuid)
-                return qsizetype(frame->index());
-        }
-        return qsizetype(-1);
-    };
-    const auto lowestImage = [&] {
-        QString lowest;
-        for (DVRootLayer *layer : program.imageLayers()) {
-            const QString uuid = layer->designerObject()->uuid();
-            if (lowest.isEmpty() || indexOf(uuid) < indexOf(lowest))
-                lowest = uuid;
-        }
-        return lowest;
-    };
+    const auto indexOf = [&program](const QString &uuid) { return program.stackingIndexOf(uuid); };
 
     const struct
     {
@@ -337,10 +291,10 @@ TEST(DesignerMenuBarEndToEndTest, AKeyRightAfterAClickActsOnTheFrameJustSelected
         ServerInput::clickAt(program.globalPointOffTheSpread());
         ASSERT_TRUE(menusWaitFor([&] { return program.selection().isEmpty(); }));
         program.app.updateMainMenu();
-        ASSERT_NE(item(k.item), nullptr);
-        ASSERT_FALSE(item(k.item)->isEnabled());
+        ASSERT_NE(program.menuItem(k.item), nullptr);
+        ASSERT_FALSE(program.menuItem(k.item)->isEnabled());
 
-        const QString uuid = lowestImage();
+        const QString uuid = program.lowestImage();
         DVRootLayer *layer = program.canvas->designerContentView()->getLayerWithIdentifier(uuid);
         ASSERT_NE(layer, nullptr);
         ServerInput::clickAt(program.globalPointOn(layer));

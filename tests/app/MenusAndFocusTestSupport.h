@@ -8,6 +8,7 @@
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
+#include <app/MainMenu.h>
 #include <app/ProjectDocumentsController.h>
 #include <app/ProjectWindowAdapter.h>
 #include <designer/canvas/DVContentView.h>
@@ -269,6 +270,41 @@ struct MenusProgram
                 layers.append(layer);
         }
         return layers;
+    }
+
+    /// A frame's place in the stacking order, 0 at the bottom; -1 once it is gone.
+    qsizetype stackingIndexOf(const QString &uuid) const
+    {
+        for (const DVObjectPtr &frame : layout()->frames()) {
+            if (frame->uuid() == uuid)
+                return qsizetype(frame->index());
+        }
+        return -1;
+    }
+
+    /// The image frame lowest in the stacking order; layers are made afresh as frames come and
+    /// go, so it is looked up each time.
+    QString lowestImage() const
+    {
+        QString lowest;
+        for (DVRootLayer *layer : imageLayers()) {
+            const QString uuid = layer->designerObject()->uuid();
+            if (lowest.isEmpty() || stackingIndexOf(uuid) < stackingIndexOf(lowest))
+                lowest = uuid;
+        }
+        return lowest;
+    }
+
+    /// The main menu's item of that name.
+    QAction *menuItem(const char *name) const
+    {
+        for (QMenu *menu : app.mainMenu()->topLevelMenus()) {
+            for (QAction *action : menu->actions()) {
+                if (action->objectName() == QLatin1String(name))
+                    return action;
+            }
+        }
+        return nullptr;
     }
 
     DVTextView *textLayer() const

@@ -12,6 +12,7 @@
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/model/DVTemplateLayout.h>
+#include <export/AlbumExporter.h>
 #include <foundation/DefaultsCenter.h>
 #include <images/ImageResource.h>
 #include <images/ImageVersionLoader.h>
@@ -23,6 +24,7 @@
 #include <projectwindow/DesignerAreaMainViewAdapter.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/spreads/SpreadsView.h>
+#include <render/RenderImageLibrary.h>
 #include <webapi/FVWebAPI.h>
 
 #include <QApplication>
@@ -452,6 +454,30 @@ QPoint RealDesigner::viewportPoint(const QPointF &templatePoint) const
 QPoint RealDesigner::pointOnSpread(double fx, double fy) const
 {
     return canvasPointOnSpread(canvas, fx, fy);
+}
+
+QStringList exportFirstSpreadForPrint(DesignerProject &project, qint64 type, const QString &folder,
+                                      const QString &projectName, double jpegQuality,
+                                      FVSpreadRendererDelegate *delegate)
+{
+    QDir().mkpath(folder);
+    const AlbumManager &album = *project.document.albumManager();
+    AlbumExporter exporter(&project.document, QList<qint64>{0});
+    AlbumExportOptions &options = exporter.options();
+    options.exportPrintVersion = true;
+    options.exportedFolder = folder;
+    options.exportFileType = type;
+    options.colorProfile = QStringLiteral("sRGB");
+    options.printDpi = album.outputDpi();
+    options.printSize = album.outputSizeInInches(true);
+    options.bleedZone = album.bleedSizeInInches(true);
+    options.jpegQuality = jpegQuality;
+    options.projectName = projectName;
+    exporter.setImageLibrary(RenderImageLibrary::snapshot(project.images()));
+    if (delegate)
+        exporter.setDelegate(delegate);
+    exporter.startExporting();
+    return exporter.writtenFiles();
 }
 
 QSizeF sizeOfText(const QVariant &text)

@@ -36,6 +36,7 @@ class DVContentView;
 class DVDesignerAreaMainView;
 class DVDesignerAreaScrollView;
 class FVProjectWindow;
+class FVSpreadRendererDelegate;
 class FVWebAPI;
 class ImagesManager;
 class SpreadsView;
@@ -248,6 +249,13 @@ public:
     DVDesignerAreaMainView *mainView = nullptr;
     DVDesignerAreaScrollView *canvas = nullptr;
 };
+
+/// Exports the project's first spread as print files of `type` (an export file type) into
+/// `folder`, at the album's own size, bleed and resolution in sRGB, as the export window runs it;
+/// the files written.
+QStringList exportFirstSpreadForPrint(DesignerProject &project, qint64 type, const QString &folder,
+                                      const QString &projectName, double jpegQuality = 0.92,
+                                      FVSpreadRendererDelegate *delegate = nullptr);
 
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);

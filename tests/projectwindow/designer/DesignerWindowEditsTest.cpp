@@ -201,6 +201,16 @@ DefaultsCenter &plainDesignerSettings()
     return settings;
 }
 
+/// Gives the project a file of that name in its home folder and opens its window.
+QString openWindowOnFile(DesignerProject &project, const QString &name)
+{
+    const QString path = project.home.filePath(name);
+    project.document.setFileURL(QUrl::fromLocalFile(path));
+    project.document.setFullPathOnDisk(path);
+    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+    return path;
+}
+
 /// Reads the saved project at `path` into a new window, opens its first spread in the designer
 /// and compares the design; `picture`, when given, gets the reopened spread as shown.
 void expectReopenedDesign(const QString &path, const QList<Placed> &expected,
@@ -227,10 +237,7 @@ TEST(DesignerWindowSavingTest, ASaveWithTheDesignerOpenKeepsWhatTheCanvasShows)
 {
     plainDesignerSettings();
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
-    const QString path = project.home.filePath(QStringLiteral("Dunes.fvproj"));
-    project.document.setFileURL(QUrl::fromLocalFile(path));
-    project.document.setFullPathOnDisk(path);
-    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+    const QString path = openWindowOnFile(project, QStringLiteral("Dunes.fvproj"));
     ASSERT_TRUE(project.document.saveDocument());
 
     OpenDesigner designer(*project.window);
@@ -287,10 +294,7 @@ TEST(DesignerWindowSavingTest, ASaveTheFileCannotHoldSaysWhyAndKeepsTheDesignOpe
 {
     plainDesignerSettings();
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
-    const QString path = project.home.filePath(QStringLiteral("Dunes.fvproj"));
-    project.document.setFileURL(QUrl::fromLocalFile(path));
-    project.document.setFullPathOnDisk(path);
-    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+    const QString path = openWindowOnFile(project, QStringLiteral("Dunes.fvproj"));
     ASSERT_TRUE(project.document.saveDocument());
     const QByteArray savedBefore = readFile(path);
     ASSERT_FALSE(savedBefore.isEmpty());
@@ -333,10 +337,7 @@ TEST(DesignerWindowSavingTest, UndoOfADeleteBringsTheFrameBackToItsPlaceInTheSta
 {
     plainDesignerSettings();
     DesignerProject project(customTestSpecification(24), QStringLiteral("Landscape"), {3, 3});
-    const QString path = project.home.filePath(QStringLiteral("Stack.fvproj"));
-    project.document.setFileURL(QUrl::fromLocalFile(path));
-    project.document.setFullPathOnDisk(path);
-    project.openWindow(QSize(1500, 950), &DesignerAreaMainViewAdapter::make);
+    const QString path = openWindowOnFile(project, QStringLiteral("Stack.fvproj"));
 
     OpenDesigner designer(*project.window);
     ASSERT_TRUE(designer.open(0));

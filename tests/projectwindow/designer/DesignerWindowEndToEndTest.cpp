@@ -223,22 +223,11 @@ TEST(DesignerWindowEndToEndTest, ASpreadExportedAfterAVisitHasItsFramesWhereTheC
     ASSERT_TRUE(project.leaveDesigner());
 
     QTemporaryDir output;
-    AlbumExporter exporter(&project.document, {0});
-    AlbumExportOptions &options = exporter.options();
     const AlbumManager &album = *project.document.albumManager();
-    options.exportPrintVersion = true;
-    options.exportedFolder = output.path();
-    options.exportFileType = FVSpreadRenderer::ExportFileTypeJPEG;
-    options.colorProfile = QStringLiteral("sRGB");
-    options.printDpi = album.outputDpi();
-    options.printSize = album.outputSizeInInches(true);
-    options.bleedZone = album.bleedSizeInInches(true);
-    options.jpegQuality = 0.92;
-    options.projectName = QStringLiteral("Designed");
-    exporter.setImageLibrary(RenderImageLibrary::snapshot(project.images()));
-    exporter.startExporting();
-    ASSERT_EQ(exporter.writtenFiles().size(), 1);
-    const QString file = exporter.writtenFiles().first();
+    const QStringList written = exportFirstSpreadForPrint(
+        project, FVSpreadRenderer::ExportFileTypeJPEG, output.path(), QStringLiteral("Designed"));
+    ASSERT_EQ(written.size(), 1);
+    const QString file = written.first();
     QImageReader reader(file);
     const QImage exported = reader.read();
     ASSERT_FALSE(exported.isNull()) << reader.errorString().toStdString();

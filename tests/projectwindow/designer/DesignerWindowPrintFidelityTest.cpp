@@ -532,27 +532,13 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
     ASSERT_TRUE(visit.project.leaveDesigner());
 
     // The four print formats, each twice, each read by a program of its own.
-    const QSizeF bleed = album.bleedSizeInInches(true);
     const QSizeF print = album.outputSizeInInches(true);
     const QSize pixels(int(std::lround(print.width() * double(album.outputDpi()))),
                        int(std::lround(print.height() * double(album.outputDpi()))));
     QTemporaryDir output;
     const auto exportAs = [&](qint64 type, const QString &folder) {
-        QDir().mkpath(folder);
-        AlbumExporter exporter(&visit.project.document, {0});
-        AlbumExportOptions &options = exporter.options();
-        options.exportPrintVersion = true;
-        options.exportedFolder = folder;
-        options.exportFileType = type;
-        options.colorProfile = QStringLiteral("sRGB");
-        options.printDpi = album.outputDpi();
-        options.printSize = print;
-        options.bleedZone = bleed;
-        options.jpegQuality = 0.95;
-        options.projectName = QStringLiteral("Fidelity");
-        exporter.setImageLibrary(RenderImageLibrary::snapshot(visit.project.images()));
-        exporter.startExporting();
-        return exporter.writtenFiles();
+        return exportFirstSpreadForPrint(visit.project, type, folder, QStringLiteral("Fidelity"),
+                                         0.95);
     };
     const auto picture = [&](qint64 type, const QString &file) -> QImage {
         const QString png = file + QStringLiteral(".png");

@@ -292,21 +292,9 @@ TEST(DesignerWindowPrintedTextTest, TextPrintsAsTheCanvasShowsItAtRealSize)
     const SpreadElementPtr designed = album.spreadsForCurrentPublishingDestination().first();
     ASSERT_EQ(designed->textFrames().size(), frames.size());
     QTemporaryDir output;
-    AlbumExporter exporter(&visit.project.document, QList<qint64>{0});
-    AlbumExportOptions &options = exporter.options();
-    options.exportPrintVersion = true;
-    options.exportedFolder = output.path();
-    options.exportFileType = 0;
-    options.colorProfile = QStringLiteral("sRGB");
-    options.printDpi = album.outputDpi();
-    options.printSize = album.outputSizeInInches(true);
-    options.bleedZone = album.bleedSizeInInches(true);
-    options.jpegQuality = 0.9;
-    options.projectName = QStringLiteral("Printed Text");
-    exporter.setImageLibrary(RenderImageLibrary::snapshot(*visit.project.document.imagesManager()));
     ExportRecorder recorder;
-    exporter.setDelegate(&recorder);
-    exporter.startExporting();
+    exportFirstSpreadForPrint(visit.project, 0, output.path(), QStringLiteral("Printed Text"), 0.9,
+                              &recorder);
     ASSERT_TRUE(recorder.failure.isEmpty()) << recorder.failure.toStdString();
     QStringList written;
     QDirIterator files(output.path(), {QStringLiteral("*.jpg")}, QDir::Files,

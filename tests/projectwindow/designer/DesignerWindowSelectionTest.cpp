@@ -616,21 +616,10 @@ TEST(DesignerWindowSelectionTest, MovedAndResizedFramesReachTheTemplateTheCellAn
     EXPECT_LT(pictureDifference(cellAfter, designed), pictureDifference(cellBefore, designed));
 
     QTemporaryDir output;
-    AlbumExporter exporter(&visit.project.document, {0});
-    AlbumExportOptions &options = exporter.options();
-    options.exportPrintVersion = true;
-    options.exportedFolder = output.path();
-    options.exportFileType = FVSpreadRenderer::ExportFileTypeJPEG;
-    options.colorProfile = QStringLiteral("sRGB");
-    options.printDpi = album.outputDpi();
-    options.printSize = album.outputSizeInInches(true);
-    options.bleedZone = album.bleedSizeInInches(true);
-    options.jpegQuality = 0.92;
-    options.projectName = QStringLiteral("Moved");
-    exporter.setImageLibrary(RenderImageLibrary::snapshot(visit.project.images()));
-    exporter.startExporting();
-    ASSERT_EQ(exporter.writtenFiles().size(), 1);
-    QImageReader reader(exporter.writtenFiles().first());
+    const QStringList written = exportFirstSpreadForPrint(
+        visit.project, FVSpreadRenderer::ExportFileTypeJPEG, output.path(), QStringLiteral("Moved"));
+    ASSERT_EQ(written.size(), 1);
+    QImageReader reader(written.first());
     const QImage exported = reader.read();
     ASSERT_FALSE(exported.isNull()) << reader.errorString().toStdString();
     keepDesignerScreenshot(exported, QStringLiteral("designer-moved-exported"));

@@ -400,21 +400,7 @@ TEST(DesignerWindowSittingTest, AUserDesignsASpreadInOneSittingAndExportsItToJpe
     const QSizeF bleedFraction(bleed.width() / print.width(), bleed.height() / print.height());
     QTemporaryDir output;
     const auto exportAs = [&](FVSpreadRenderer::ExportFileType type, const QString &folder) {
-        QDir().mkpath(folder);
-        AlbumExporter exporter(&project.document, {0});
-        AlbumExportOptions &options = exporter.options();
-        options.exportPrintVersion = true;
-        options.exportedFolder = folder;
-        options.exportFileType = type;
-        options.colorProfile = QStringLiteral("sRGB");
-        options.printDpi = album.outputDpi();
-        options.printSize = print;
-        options.bleedZone = bleed;
-        options.jpegQuality = 0.92;
-        options.projectName = QStringLiteral("Dunes");
-        exporter.setImageLibrary(RenderImageLibrary::snapshot(project.images()));
-        exporter.startExporting();
-        return exporter.writtenFiles();
+        return exportFirstSpreadForPrint(project, type, folder, QStringLiteral("Dunes"));
     };
 
     const QStringList jpegs =

@@ -294,22 +294,8 @@ TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWith
     ASSERT_TRUE(editing.project.leaveDesigner());
     QTemporaryDir output;
     const auto exportAs = [&](qint64 type, const QString &name) {
-        const QString folder = output.filePath(name);
-        QDir().mkpath(folder);
-        AlbumExporter exporter(&editing.project.document, {0});
-        AlbumExportOptions &options = exporter.options();
-        options.exportPrintVersion = true;
-        options.exportedFolder = folder;
-        options.exportFileType = type;
-        options.colorProfile = QStringLiteral("sRGB");
-        options.printDpi = album.outputDpi();
-        options.printSize = album.outputSizeInInches(true);
-        options.bleedZone = album.bleedSizeInInches(true);
-        options.jpegQuality = 0.95;
-        options.projectName = QStringLiteral("Sizes");
-        exporter.setImageLibrary(RenderImageLibrary::snapshot(editing.project.images()));
-        exporter.startExporting();
-        return exporter.writtenFiles();
+        return exportFirstSpreadForPrint(editing.project, type, output.filePath(name),
+                                         QStringLiteral("Sizes"), 0.95);
     };
     const QStringList jpeg = exportAs(FVSpreadRenderer::ExportFileTypeJPEG, QStringLiteral("jpeg"));
     ASSERT_EQ(jpeg.size(), 1);
