@@ -100,6 +100,16 @@ protected:
         window->exportCloudProofingVersionBox()->albumNameButton()->setCurrentIndex(int(kind));
     }
 
+    /// Presses Export until the upload is refused with its one alert, the panel never shown.
+    void expectUploadRefusedBeforeItsPage()
+    {
+        exportWithSteps({[&] { return !alerts.alerts.isEmpty(); }});
+        ASSERT_TRUE(panel);
+        EXPECT_FALSE(panel->isVisible());
+        ASSERT_EQ(alerts.alerts.size(), 1);
+        EXPECT_EQ(alerts.alerts.first().messageText, localized("CloudProofingUploadErrorTitle"));
+    }
+
     /// Presses Export and runs `steps` one after the other inside the panel's modal run, each
     /// until it answers true; the panel is closed when they take longer than a minute.
     void exportWithSteps(QList<std::function<bool()>> steps)
@@ -328,12 +338,8 @@ TEST_F(ExportCloudProofingPanelTest, AnUploadPageWhoseHostIsNotFoundSaysSoInTheA
     FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(),
                               QStringLiteral("https://") + QLatin1String(kUnresolvableTestHost));
     makeWindow(0);
-    exportWithSteps({[&] { return !alerts.alerts.isEmpty(); }});
-    ASSERT_TRUE(panel);
-    EXPECT_FALSE(panel->isVisible());
-    ASSERT_EQ(alerts.alerts.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectUploadRefusedBeforeItsPage());
     const AlertRequest &alert = alerts.alerts.first();
-    EXPECT_EQ(alert.messageText, localized("CloudProofingUploadErrorTitle"));
     EXPECT_TRUE(alert.informativeText.startsWith(
         localized("ConnectionFailureHostNotFound").arg(QLatin1String(kUnresolvableTestHost))))
         << alert.informativeText.toStdString();
@@ -349,12 +355,8 @@ TEST_F(ExportCloudProofingPanelTest, AnUploadPageOffTheSecureServiceIsRefusedWit
     // A service address in the clear, off this computer: its page is never loaded.
     FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(), QStringLiteral("http://proofing.example"));
     makeWindow(0);
-    exportWithSteps({[&] { return !alerts.alerts.isEmpty(); }});
-    ASSERT_TRUE(panel);
-    EXPECT_FALSE(panel->isVisible());
-    ASSERT_EQ(alerts.alerts.size(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectUploadRefusedBeforeItsPage());
     const AlertRequest &alert = alerts.alerts.first();
-    EXPECT_EQ(alert.messageText, localized("CloudProofingUploadErrorTitle"));
     EXPECT_TRUE(alert.informativeText.startsWith(
         localized("CloudProofingUploadPageOutsideService")
             .arg(QStringLiteral("http://proofing.example/albums/uploader_web_view/"),
