@@ -135,7 +135,7 @@ public:
     void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes);
     QList<ImageResourcePtr> sortImageResources(const QList<ImageResourcePtr> &images) const;
     QSizeF sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const override;
-    void notifyExportWindowForOutdatedProject();
+    void notifyExportWindowForOutdatedProject() override;
     QString notiFyExportWindowForFVprojectIdValue() const;
     void makeSpreadsViewFirstResponderer();
     bool isExportToCloudProofingActive() const override;
