@@ -119,7 +119,6 @@ const CommandsListItem *commandsListItemOf(const QString &selector)
 }
 
 constexpr int kCommandsViewMenuTag = 2;
-constexpr int kCommandsFilterMenuTag = 5;
 constexpr int kCommandsKeptSeparatorTag = 13;
 
 QString commandsSelectorOf(const QAction *item)
