@@ -23,7 +23,6 @@ constexpr int kDrawingDotsPerMeter = 2835;
 /// Qt's layout resolution, at which it applies absolute letter spacing as given.
 constexpr int kLayoutDpi = 96;
 
-
 /// A small bitmap of the layout resolution that tracked lines are laid out for.
 const QImage &layoutDevice()
 {

@@ -14,7 +14,8 @@ class QToolButton;
 /// unit symbol, steps by its increment (ten with Shift through a key) and takes typed values,
 /// with or without a unit ("250 px", "2 in", "5 cm"); a bare number is in the field's own unit,
 /// another unit is converted through `resolution`. Any text may be typed; text that is no such
-/// value (or no finite one) is refused when the edit ends and the field shows its value again. Every change the user makes goes to the delegate. Main thread only.
+/// value (or no finite one) is refused when the edit ends and the field shows its value again.
+/// Every change the user makes goes to the delegate. Main thread only.
 ///
 /// Designed for a width of 70 and a height of 26; a field of another width widens or narrows
 /// its line edit and moves its buttons by the difference.
@@ -101,8 +102,8 @@ public:
     /// The value of a typed text in the field's unit, or none when the text is no length (the
     /// whole text must be a number with an optional minus and point, and at most one unit word
     /// after it: "1e6", "nan" and "12 mm" are refused) or not a finite one. Spaces around the
-    /// text do not count. `fieldUnit` is
-    /// the field's unit type, -1 for a field without a unit (the number is taken as it is).
+    /// text do not count. `fieldUnit` is the field's unit type, -1 for a field without a unit
+    /// (the number is taken as it is).
     static std::optional<double> typedValue(const QString &text, qint32 fieldUnit, qint64 dpi);
     /// The snap of a letter-spacing step: the whole part of i x (whole part of v / i).
     static double karlingSnap(double value, double increment);

@@ -125,6 +125,12 @@ QSizeF DVTextTool::calculateTextSizeForTextFrame(DVTextFrame *frame, double scal
 
 void DVTextTool::createNewTextFrameInPoint(const QPointF &point)
 {
+    startNewTextFrame(point, [&] { return createTextFrameWithRect(QRectF(point, QSizeF(0, 0))); });
+}
+
+void DVTextTool::startNewTextFrame(const QPointF &point,
+                                   const std::function<DVTextFramePtr()> &makeFrame)
+{
     DVTemplateLayout *designerLayout = layout();
     if (!designerLayout)
         return;
@@ -132,7 +138,7 @@ void DVTextTool::createNewTextFrameInPoint(const QPointF &point)
     const DVObjectPtr object = drops ? drops->frameWhereFilesDropped(point) : nullptr;
     if ((!object || object->objectProperties() == DVObjectTypeImageFrame)
         && !m_isEditingFrameActive) {
-        const DVTextFramePtr frame = createTextFrameWithRect(QRectF(point, QSizeF(0, 0)));
+        const DVTextFramePtr frame = makeFrame();
         if (DVTemplateLayoutDelegate *delegate = designerLayout->delegate(); delegate && frame)
             delegate->designerLayoutDidAllowEditingModeForFrames(designerLayout, {frame});
         return;
@@ -149,31 +155,14 @@ DVTextFramePtr DVTextTool::createTextFrameWithRect(const QRectF &rect)
     frame->setText(QString::fromLatin1(kLineSample));
     const QSizeF line = calculateTextSizeForTextFrame(frame.get(), 1.0);
     frame->setText(QString());
-    const QRectF measured(rect.x(), rect.y() - line.height(), 0, line.height());
-    const QRectF kept = resizeFrame(measured);
-    if (kept.height() != measured.height() && measured.height() > 0)
-        frame->setTextFontSize(frame->textFontSize() * kept.height() / measured.height());
-    frame->setFrame(kept);
-    designerLayout->addFrame(frame);
+    addMeasuredTextFrame(*designerLayout, frame,
+                         QRectF(rect.x(), rect.y() - line.height(), 0, line.height()));
     return frame;
 }
 
 void DVTextTool::createNewTextFrameInRect(const QRectF &rect)
 {
-    DVTemplateLayout *designerLayout = layout();
-    if (!designerLayout)
-        return;
-    const QPointF corner = rect.bottomLeft();
-    const DVDropManager *drops = designerManager().dropManager();
-    const DVObjectPtr object = drops ? drops->frameWhereFilesDropped(corner) : nullptr;
-    if ((!object || object->objectProperties() == DVObjectTypeImageFrame)
-        && !m_isEditingFrameActive) {
-        const DVTextFramePtr frame = createTextFrameFillingRect(rect);
-        if (DVTemplateLayoutDelegate *delegate = designerLayout->delegate(); delegate && frame)
-            delegate->designerLayoutDidAllowEditingModeForFrames(designerLayout, {frame});
-        return;
-    }
-    selectedFrameIfItText(object);
+    startNewTextFrame(rect.bottomLeft(), [&] { return createTextFrameFillingRect(rect); });
 }
 
 DVTextFramePtr DVTextTool::createTextFrameFillingRect(const QRectF &rect)
@@ -194,13 +183,20 @@ DVTextFramePtr DVTextTool::createTextFrameFillingRect(const QRectF &rect)
     const QSizeF fitted = calculateTextSizeForTextFrame(frame.get(), 1.0);
     frame->setText(QString());
     const double height = fitted.height() > 0.0 ? fitted.height() : rect.height();
-    const QRectF measured(rect.x(), rect.bottom() - height, rect.width(), height);
+    addMeasuredTextFrame(*designerLayout, frame,
+                         QRectF(rect.x(), rect.bottom() - height, rect.width(), height));
+    return frame;
+}
+
+void DVTextTool::addMeasuredTextFrame(DVTemplateLayout &designerLayout, const DVTextFramePtr &frame,
+                                      const QRectF &measured)
+{
+    // Kept inside the spread; a frame cut shorter takes a font to match.
     const QRectF kept = resizeFrame(measured);
     if (kept.height() != measured.height() && measured.height() > 0)
         frame->setTextFontSize(frame->textFontSize() * kept.height() / measured.height());
     frame->setFrame(kept);
-    designerLayout->addFrame(frame);
-    return frame;
+    designerLayout.addFrame(frame);
 }
 
 QRectF DVTextTool::resizeFrame(const QRectF &rect) const

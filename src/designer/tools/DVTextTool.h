@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
+
 /// The text tool: new one-line text frames from the text settings, the hand-over of a text
 /// frame to in-place editing (through the layout's delegate, the canvas), and text frames
 /// rebuilt from pasted items. A click creates no undo step by itself: the first committed text
@@ -70,6 +72,12 @@ public:
 
 private:
     const void *undoTarget() const { return static_cast<const DVTextToolInterface *>(this); }
+    /// What a click or drag of the tool does at `point` (template units): over nothing or an
+    /// image frame, the frame `makeFrame` adds, put into editing; over a text, that text selected.
+    void startNewTextFrame(const QPointF &point, const std::function<DVTextFramePtr()> &makeFrame);
+    /// Adds the new frame at `measured`, kept inside the spread (see resizeFrame).
+    void addMeasuredTextFrame(DVTemplateLayout &designerLayout, const DVTextFramePtr &frame,
+                              const QRectF &measured);
 
     bool m_isEditingFrameActive = false;
 };
