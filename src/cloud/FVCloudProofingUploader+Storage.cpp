@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,7 +31,7 @@ struct FVCloudProofingUploader::StorageRun
     quint64 totalBytes = 0;
     std::mutex progressMutex;
     quint64 sentBytes = 0;         // under progressMutex
-    QElapsedTimer sinceStoredFile; // under progressMutex: since the stage began or a file was stored
+    QElapsedTimer sinceProgress; // under progressMutex: since the stage began or last moved on
     std::mutex queueMutex;
     qsizetype next = 0;     // under queueMutex
     bool cancelled = false; // under queueMutex: files not started are dropped
@@ -38,7 +39,12 @@ struct FVCloudProofingUploader::StorageRun
     qint64 millisecondsWithoutProgress()
     {
         std::lock_guard lock(progressMutex);
-        return sinceStoredFile.elapsed();
+        return sinceProgress.elapsed();
+    }
+    void noteProgress()
+    {
+        std::lock_guard lock(progressMutex);
+        sinceProgress.restart();
     }
 };
 
@@ -164,7 +170,7 @@ void FVCloudProofingUploader::uploadFilesToAmazon()
         if (info.exists())
             run->totalBytes += quint64(info.size());
     }
-    run->sinceStoredFile.start();
+    run->sinceProgress.start();
 
     const int width = int(std::min<qsizetype>(kMaxConcurrentStorageUploads, run->files.size()));
     std::vector<std::unique_ptr<QThread>> workers;
@@ -235,7 +241,21 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &c
     request.maxReplyBytes = limits.maxReplyBytes;
     request.deadlineMilliseconds = limits.replyDeadlineMilliseconds;
     const QString host = request.url.host();
-    const Http::Connection::Stopped stopped = [this] { return isStopped(); };
+    const auto stageDeadlinePassed = [&run, &limits] {
+        return run.millisecondsWithoutProgress() >= limits.stageDeadlineMilliseconds;
+    };
+    // The stage's deadline cuts an attempt in flight too.
+    const Http::Connection::Stopped stopped = [this, &stageDeadlinePassed] {
+        return isStopped() || stageDeadlinePassed();
+    };
+    // The furthest any attempt of this file got: only going beyond it is progress of the stage.
+    qint64 furthest = 0;
+    request.bodySent = [&run, &furthest](qint64 sent) {
+        if (sent <= furthest)
+            return;
+        furthest = sent;
+        run.noteProgress();
+    };
 
     for (int attempt = 0;; ++attempt) {
         if (isStopped()) {
@@ -243,13 +263,19 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &c
             return false;
         }
         const qint64 fileBytes = QFileInfo(filePath).size();
+        const qint64 slowest = std::max<qint64>(limits.slowestBodyBytesPerSecond, 1);
+        request.bodyDeadlineMilliseconds = int(std::min<qint64>(
+            std::numeric_limits<int>::max(),
+            qint64(std::max(limits.transferTimeoutMilliseconds, 0))
+                + (fileBytes + request.body.first().bytes.size()) * 1000 / slowest));
         const Http::Reply reply = connection.send(request, stopped);
+        // A 201 comes only once the whole file went out (the connection refuses an earlier one).
         if (reply.succeeded() && reply.httpStatus == 201) {
             // A lock of its own keeps the values rising; the panel may wait for the main
             // thread here, which never takes this lock.
             std::lock_guard lock(run.progressMutex);
             run.sentBytes += quint64(fileBytes);
-            run.sinceStoredFile.restart();
+            run.sinceProgress.restart();
             // Empty files only: nothing to share out, so the stage shows no progress until the
             // end.
             const double progress =
@@ -261,6 +287,16 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &c
         }
         if (isStopped()) {
             storageCancelRun(run.queueMutex, run.cancelled);
+            return false;
+        }
+        if (reply.abort == Http::Reply::Abort::Caller) {
+            // Cut by the stage's deadline: the server took the file no further in time.
+            storageLogFailedAttempt(reply);
+            FV_LOG(QStringLiteral("FVCloudProofingUploader: no file of the album went further "
+                                  "for %1 ms; the upload stops.")
+                       .arg(limits.stageDeadlineMilliseconds));
+            failFile(run, FVWebAPIResponse::connectionFailureText(Http::Failure::TimedOut, host,
+                                                                  reply.httpStatus));
             return false;
         }
         storageLogFailedAttempt(reply);
@@ -284,8 +320,8 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &c
                 storageCancelRun(run.queueMutex, run.cancelled);
                 return false;
             }
-            FV_LOG(QStringLiteral("FVCloudProofingUploader: no file of the album was stored for "
-                                  "%1 ms; the upload stops.")
+            FV_LOG(QStringLiteral("FVCloudProofingUploader: no file of the album went further "
+                                  "for %1 ms; the upload stops.")
                        .arg(limits.stageDeadlineMilliseconds));
             failFile(run, cause);
             return false;

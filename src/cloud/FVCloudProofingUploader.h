@@ -98,7 +98,9 @@ public:
 /// reply must prove it comes from the service, an upload token, the storage parameters, the
 /// start report, then (once the export has finished) "album.xml", the files the service names
 /// as new to its storage (four at a time over kept connections, each file with up to 15
-/// attempts, streamed from disk; the stage fails once it has stored no file for its deadline),
+/// attempts, streamed from disk; a file counts as stored only when the storage confirmed it
+/// after its whole body went out; the stage fails once it has made no progress for its
+/// deadline, cutting the attempts in flight),
 /// and the end report, which the panel can hold back. A failed upload is never reported as
 /// done, and its cause is kept for the alert.
 ///
@@ -116,18 +118,24 @@ public:
     /// Bounds on each storage attempt, and the pauses between the attempts of a file.
     struct StorageLimits
     {
-        /// The storage answers with a short XML document; Qt buffers no more than this.
+        /// The storage answers with a short XML document; no more of a reply is kept.
         qint64 maxReplyBytes = 64 * 1024;
         /// A reply not complete this long after the last of the file went out fails.
         int replyDeadlineMilliseconds = 60'000;
-        /// A transfer silent this long fails.
+        /// A transfer silent this long fails; while the file goes out only its own progress
+        /// counts, so a server that talks but takes nothing is silent.
         int transferTimeoutMilliseconds = kStorageTransferTimeoutMilliseconds;
+        /// A file that goes out slower than this on average (after a connection allowance of
+        /// the transfer timeout) fails its attempt: the attempt's deadline while it sends.
+        qint64 slowestBodyBytesPerSecond = 16 * 1024;
         /// The pause after a failed attempt: the first, doubled after each further failure
         /// up to the longest.
         int firstRetryPauseMilliseconds = 500;
         int longestRetryPauseMilliseconds = 30'000;
-        /// A stage that has stored no file for this long fails at its next failed attempt
-        /// (attempts that are sending are not cut: their own bounds end them).
+        /// A stage that made no progress for this long fails, attempts in flight included.
+        /// Progress is a file stored, or a file's body going further out than any earlier
+        /// attempt of it went (so a slow line keeps a large file going, a server that takes
+        /// a little and then nothing does not).
         int stageDeadlineMilliseconds = 120'000;
     };
 

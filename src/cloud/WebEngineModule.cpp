@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkCookie>
+#include <QNetworkProxyFactory>
 #include <QPointer>
 #include <QQuickWindow>
 #include <QWebEngineCookieStore>
@@ -289,6 +290,8 @@ public:
             scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
             QWebEngineUrlScheme::registerScheme(scheme);
         }
+        // The pages' requests follow the system's proxy settings, as the program's own do.
+        QNetworkProxyFactory::setUseSystemConfiguration(true);
         // Parented to the application: the engine must go before it does.
         m_profile = new QWebEngineProfile(QCoreApplication::instance());
         if (!setup.httpUserAgent.isEmpty())

@@ -62,6 +62,9 @@ enum class Failure {
     TooLarge,   // the reply is longer than the request allows
     Unreadable, // what came back is no HTTP reply
     NoReply,    // the server closed the connection without a reply
+    /// The server answered a request whose body had not all gone out: nothing confirms
+    /// that it got the body.
+    AnsweredEarly,
 };
 
 struct Reply
@@ -134,29 +137,39 @@ struct StreamedRequest
     /// Sent as given; the connection adds Host and Content-Length.
     Headers headers;
     QList<BodyPiece> body;
-    /// A connection attempt or a transfer silent this long fails; 0 for a 30 s connection
-    /// attempt and no bound on the transfer.
+    /// A connection attempt, or a transfer silent this long, fails; 0 for a 30 s connection
+    /// attempt and no bound on the transfer. While the body goes out only its progress counts
+    /// (a server that talks but takes nothing is silent); once it is out, any byte of the reply.
     int transferTimeoutMilliseconds = 0;
     /// A reply body longer than this fails with Failure::TooLarge, of which nothing more is
     /// read; -1 for no bound.
     qint64 maxReplyBytes = -1;
+    /// The body not all out this long after the request began (connecting included) fails
+    /// with Abort::Deadline; 0 for none.
+    int bodyDeadlineMilliseconds = 0;
     /// A reply not complete this long after the last of the body went out is aborted; 0 for
     /// none.
     int deadlineMilliseconds = 0;
+    /// Told, on the caller's thread, how many bytes of the body have gone out so far (at
+    /// least once a second while the request runs).
+    std::function<void(qint64 sentBytes)> bodySent;
 };
 
 /// An HTTP/1.1 connection that blocks its caller while a request runs, without an event loop:
-/// the body goes to the system in large writes, and the connection is kept from one request to
-/// the next to the same server (made anew when the server closed it). No redirect is followed:
-/// it is the reply. Used on one thread at a time.
+/// the body is read from its pieces as it goes out, and the connection is kept from one request
+/// to the next to the same server (made anew when the server closed it, or sent anything
+/// while it was idle). No redirect is followed: it is the reply. A reply that comes before the
+/// whole body went out is no reply: unless it refuses the request (a status of 300 or more)
+/// it fails as Failure::AnsweredEarly. The system's proxy settings are honoured. Used on one
+/// thread at a time.
 class Connection
 {
 public:
     using Stopped = std::function<bool()>;
 
     virtual ~Connection() = default;
-    /// Sends `request` and waits for its whole reply. `stopped` (when given) is asked several
-    /// times a second; once it answers true the exchange ends with Abort::Caller. The reply's
+    /// Sends `request` and waits for its whole reply. `stopped` (when given) is asked at least
+    /// once a second; once it answers true the exchange ends with Abort::Caller. The reply's
     /// networkError is 0 whenever a reply came, whatever its HTTP status; `failure` is
     /// HttpStatus for a status of 300 or more.
     virtual Reply send(const StreamedRequest &request, const Stopped &stopped = {}) = 0;

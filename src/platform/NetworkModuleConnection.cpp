@@ -1,45 +1,55 @@
 // The blocking HTTP/1.1 connection of the network module, for large request bodies (the upload
-// storage). Qt's own client hands a body to its network thread 16 KiB at a time, each piece a
-// round trip between threads; here the caller's thread writes the body to the socket itself, a
-// MiB at a time, and reads the reply as it comes, without an event loop.
+// storage), on libcurl's easy interface: one handle per connection keeps its connection from one
+// request to the next, and libcurl reads the body from its pieces (a file streamed from disk) on
+// the caller's thread as it sends it. The bounds are this file's own: libcurl's low-speed limit
+// counts the reply's bytes as progress, and a server that sends "100 Continue" while it takes
+// nothing must stay silent here.
 #include "NetworkModuleConnection_p.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
+#include <QNetworkProxyQuery>
 #include <QNetworkReply>
+#include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QSslSocket>
-#include <QTcpSocket>
+
+#include <curl/curl.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
 
-/// One read of a file, one write to the socket.
-constexpr qint64 kBodySliceBytes = 1 << 20;
-/// What may wait in the socket's own buffer before the system has taken it.
-constexpr qint64 kWriteAheadBytes = 4 << 20;
-/// A wait looks at the stop, the silence and the deadline this often.
-constexpr int kWaitSliceMilliseconds = 50;
 constexpr int kDefaultConnectMilliseconds = 30'000;
-/// One read of the reply.
-constexpr qint64 kReadSliceBytes = 256 * 1024;
+/// What libcurl takes from the body at a time.
+constexpr long kUploadBufferBytes = 1 << 20;
+/// The head of one reply (its status line and header lines); a longer one is no reply.
+constexpr qsizetype kLongestHead = 64 * 1024;
+/// What is reserved for a body up front at most, whatever its announced length.
+constexpr qsizetype kLargestReserve = 1 << 20;
 
-bool isTokenCharacter(char c)
+void initialiseCurl()
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-           || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+    // Not thread-safe in libcurl: once, before any handle.
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-/// The comma-separated tokens of a header value, lower case.
-QList<QByteArray> headerTokens(const QByteArray &value)
+bool isFramingHeader(const QByteArray &name)
 {
-    QList<QByteArray> tokens;
-    for (const QByteArray &part : value.split(','))
-        tokens.append(part.trimmed().toLower());
-    return tokens;
+    const QByteArray lower = name.toLower();
+    return lower == "host" || lower == "content-length" || lower == "transfer-encoding"
+           || lower == "connection" || lower == "expect";
 }
 
 std::optional<qint64> decimalLength(const QByteArray &text)
@@ -56,282 +66,6 @@ std::optional<qint64> decimalLength(const QByteArray &text)
     return value;
 }
 
-} // namespace
-
-HttpReplyReader::HttpReplyReader(qint64 maxBodyBytes)
-    : m_max(maxBodyBytes)
-{
-}
-
-qsizetype HttpReplyReader::feed(const char *data, qsizetype size)
-{
-    qsizetype used = 0;
-    while (used < size && !isDone() && !hasFailed()) {
-        const char *at = data + used;
-        const qsizetype left = size - used;
-        m_begun = true;
-        switch (m_state) {
-        case State::Head:
-            used += feedHead(at, left);
-            break;
-        case State::LengthBody:
-        case State::ChunkData: {
-            const qsizetype n = qsizetype(std::min<qint64>(m_remaining, left));
-            if (!appendBody(at, n))
-                return used;
-            used += n;
-            m_remaining -= n;
-            if (m_remaining == 0)
-                m_state = m_state == State::LengthBody ? State::Done : State::ChunkEnd;
-            break;
-        }
-        case State::ChunkLine:
-        case State::ChunkEnd:
-        case State::Trailers: {
-            const qsizetype n = feedLine(at, left, kLongestLine);
-            used += n;
-            if (!m_line.endsWith('\n'))
-                break;
-            if (m_state == State::ChunkLine) {
-                readChunkLine();
-            } else if (m_state == State::ChunkEnd) {
-                // The line that ends a chunk's data is empty.
-                m_state = m_line.trimmed().isEmpty() ? State::ChunkLine : State::Unreadable;
-            } else {
-                readTrailerLine();
-            }
-            m_line.clear();
-            break;
-        }
-        case State::UntilClose:
-            if (!appendBody(at, left))
-                return used;
-            used += left;
-            break;
-        case State::Done:
-        case State::TooLarge:
-        case State::Unreadable:
-            break;
-        }
-    }
-    return used;
-}
-
-void HttpReplyReader::connectionClosed()
-{
-    if (m_state == State::UntilClose)
-        m_state = State::Done;
-}
-
-qsizetype HttpReplyReader::feedLine(const char *data, qsizetype size, qsizetype longest)
-{
-    const void *newline = std::memchr(data, '\n', size_t(size));
-    const qsizetype n = newline ? qsizetype(static_cast<const char *>(newline) - data) + 1 : size;
-    if (m_line.size() + n > longest) {
-        m_state = State::Unreadable;
-        return n;
-    }
-    m_line.append(data, n);
-    return n;
-}
-
-qsizetype HttpReplyReader::feedHead(const char *data, qsizetype size)
-{
-    // Up to the empty line that ends the head: looked for across the pieces that came.
-    const qsizetype before = m_line.size();
-    const qsizetype room = kLongestHead - before;
-    const qsizetype n = std::min(size, room + 1);
-    m_line.append(data, n);
-    const qsizetype from = std::max<qsizetype>(0, before - 3);
-    qsizetype end = -1;
-    qsizetype endLength = 0;
-    for (qsizetype i = from; i < m_line.size(); ++i) {
-        if (m_line.at(i) != '\n')
-            continue;
-        if (i >= 1 && m_line.at(i - 1) == '\n') {
-            end = i + 1;
-            endLength = 2;
-            break;
-        }
-        if (i >= 3 && m_line.at(i - 1) == '\r' && m_line.at(i - 2) == '\n') {
-            end = i + 1;
-            endLength = 3;
-            break;
-        }
-    }
-    if (end < 0) {
-        if (m_line.size() > kLongestHead)
-            m_state = State::Unreadable;
-        return n;
-    }
-    const QByteArray head = m_line.left(end - endLength);
-    m_line.clear();
-    if (!readHead(head))
-        m_state = State::Unreadable;
-    // What followed the head is the body's, or the next head's.
-    return end - before;
-}
-
-bool HttpReplyReader::readHead(const QByteArray &head)
-{
-    QList<QByteArray> lines = head.split('\n');
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    // "HTTP/1.x NNN reason"
-    const QByteArray &statusLine = lines.value(0);
-    if (statusLine.size() < 12 || !statusLine.startsWith("HTTP/1.") || statusLine.at(8) != ' '
-        || (statusLine.size() > 12 && statusLine.at(12) != ' '))
-        return false;
-    const char minor = statusLine.at(7);
-    if (minor != '0' && minor != '1')
-        return false;
-    const std::optional<qint64> status = decimalLength(statusLine.mid(9, 3));
-    if (!status || *status < 100 || *status > 599)
-        return false;
-
-    std::optional<qint64> length;
-    bool chunked = false;
-    bool close = minor == '0';
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray &line = lines.at(i);
-        const qsizetype colon = line.indexOf(':');
-        // No folded lines, and a name of token characters.
-        if (colon <= 0
-            || !std::all_of(line.cbegin(), line.cbegin() + colon, isTokenCharacter))
-            return false;
-        const QByteArray name = line.left(colon).toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-length") {
-            const std::optional<qint64> given = decimalLength(value);
-            if (!given || (length && *length != *given))
-                return false;
-            length = given;
-        } else if (name == "transfer-encoding") {
-            chunked = headerTokens(value).constLast() == "chunked";
-        } else if (name == "connection") {
-            const QList<QByteArray> tokens = headerTokens(value);
-            if (tokens.contains("close"))
-                close = true;
-            else if (tokens.contains("keep-alive"))
-                close = false;
-        }
-    }
-    if (*status == 101)
-        return false; // nothing asked to switch protocols
-    if (*status < 200) {
-        // An interim reply ("100 Continue"): the real one follows.
-        m_state = State::Head;
-        return true;
-    }
-    m_status = int(*status);
-    m_keepAlive = !close;
-    if (m_status == 204 || m_status == 304) {
-        m_state = State::Done;
-    } else if (chunked) {
-        m_state = State::ChunkLine;
-    } else if (length) {
-        if (m_max >= 0 && *length > m_max) {
-            m_state = State::TooLarge;
-            return true;
-        }
-        m_remaining = *length;
-        m_body.reserve(qsizetype(*length));
-        m_state = *length == 0 ? State::Done : State::LengthBody;
-    } else {
-        m_keepAlive = false;
-        m_state = State::UntilClose;
-    }
-    return true;
-}
-
-void HttpReplyReader::readChunkLine()
-{
-    QByteArray line = m_line.trimmed();
-    const qsizetype extension = line.indexOf(';');
-    if (extension >= 0)
-        line = line.left(extension).trimmed();
-    // Fifteen hex digits stay below the largest qint64.
-    if (line.isEmpty() || line.size() > 15) {
-        m_state = State::Unreadable;
-        return;
-    }
-    bool ok = false;
-    const qint64 size = line.toLongLong(&ok, 16);
-    if (!ok || size < 0 || line.startsWith('+') || line.startsWith('-')) {
-        m_state = State::Unreadable;
-        return;
-    }
-    if (size == 0) {
-        m_state = State::Trailers;
-        return;
-    }
-    if (m_max >= 0 && size > m_max - m_body.size()) {
-        m_state = State::TooLarge;
-        return;
-    }
-    m_remaining = size;
-    m_state = State::ChunkData;
-}
-
-void HttpReplyReader::readTrailerLine()
-{
-    m_trailerBytes += m_line.size();
-    if (m_line.trimmed().isEmpty())
-        m_state = State::Done;
-    else if (m_trailerBytes > kLongestHead)
-        m_state = State::Unreadable;
-}
-
-bool HttpReplyReader::appendBody(const char *data, qsizetype size)
-{
-    if (m_max >= 0 && size > m_max - m_body.size()) {
-        m_state = State::TooLarge;
-        return false;
-    }
-    m_body.append(data, size);
-    return true;
-}
-
-namespace {
-
-struct Endpoint
-{
-    bool secure = false;
-    QString host;
-    quint16 port = 0;
-    friend bool operator==(const Endpoint &, const Endpoint &) = default;
-};
-
-struct SocketFailure
-{
-    QNetworkReply::NetworkError code;
-    Http::Failure failure;
-};
-
-SocketFailure failureOfSocket(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return {QNetworkReply::ConnectionRefusedError, Http::Failure::ConnectionRefused};
-    case QAbstractSocket::RemoteHostClosedError:
-        return {QNetworkReply::RemoteHostClosedError, Http::Failure::ConnectionClosed};
-    case QAbstractSocket::HostNotFoundError:
-        return {QNetworkReply::HostNotFoundError, Http::Failure::HostNotFound};
-    case QAbstractSocket::SocketTimeoutError:
-        return {QNetworkReply::TimeoutError, Http::Failure::TimedOut};
-    case QAbstractSocket::SslHandshakeFailedError:
-    case QAbstractSocket::SslInternalError:
-    case QAbstractSocket::SslInvalidUserDataError:
-        return {QNetworkReply::SslHandshakeFailedError, Http::Failure::SecureConnection};
-    case QAbstractSocket::NetworkError:
-        return {QNetworkReply::UnknownNetworkError, Http::Failure::Offline};
-    default:
-        return {QNetworkReply::UnknownNetworkError, Http::Failure::Other};
-    }
-}
-
 Http::Reply failedReply(QNetworkReply::NetworkError code, Http::Failure failure,
                         const QString &text)
 {
@@ -342,33 +76,53 @@ Http::Reply failedReply(QNetworkReply::NetworkError code, Http::Failure failure,
     return reply;
 }
 
-bool isFramingHeader(const QByteArray &name)
+/// The proxy the system names for `url`, as libcurl spells it; empty for none (which also
+/// keeps libcurl from reading the environment on its own).
+struct ProxyChoice
 {
-    const QByteArray lower = name.toLower();
-    return lower == "host" || lower == "content-length" || lower == "transfer-encoding"
-           || lower == "connection";
+    QByteArray address;
+    QByteArray user;
+    QByteArray password;
+};
+
+ProxyChoice proxyFor(const QUrl &url)
+{
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &proxy : proxies) {
+        QByteArray scheme;
+        switch (proxy.type()) {
+        case QNetworkProxy::NoProxy:
+            return {};
+        case QNetworkProxy::HttpProxy:
+            scheme = "http";
+            break;
+        case QNetworkProxy::Socks5Proxy:
+            scheme = "socks5h";
+            break;
+        default:
+            continue;
+        }
+        if (proxy.hostName().isEmpty())
+            continue;
+        QUrl address;
+        address.setScheme(QString::fromLatin1(scheme));
+        address.setHost(proxy.hostName());
+        address.setPort(proxy.port());
+        return {address.toEncoded(), proxy.user().toUtf8(), proxy.password().toUtf8()};
+    }
+    return {};
 }
 
-QByteArray requestHead(const Http::StreamedRequest &request, qint64 bodyLength)
+/// The certificate authorities the program added to Qt's defaults (its own trust, which the
+/// system's stays beside), as PEM; empty when it added none.
+QByteArray addedAuthorities()
 {
-    const QUrl &url = request.url;
-    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
-    if (target.isEmpty())
-        target = "/";
-    if (url.hasQuery())
-        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray head = request.method + ' ' + target + " HTTP/1.1\r\nHost: "
-                      + url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1()
-                      + "\r\n";
-    for (const auto &[name, value] : request.headers) {
-        // The framing is the connection's own, and no value may start a header of its own.
-        if (isFramingHeader(name) || name.contains('\r') || name.contains('\n')
-            || value.contains('\r') || value.contains('\n'))
-            continue;
-        head += name + ": " + value + "\r\n";
-    }
-    head += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n\r\n";
-    return head;
+    QByteArray pem;
+    for (const QSslCertificate &certificate :
+         QSslConfiguration::defaultConfiguration().caCertificates())
+        pem += certificate.toPem();
+    return pem;
 }
 
 /// A body piece with its file opened (when it is one) and its length fixed.
@@ -379,10 +133,309 @@ struct OpenedPiece
     qint64 length = 0;
 };
 
+enum class Cut { None, TooLarge, Deadline, Silence, Caller, AnsweredEarly, Unreadable, Body };
+
+/// One request on its way: libcurl's callbacks work on this.
+struct Transfer
+{
+    const Http::StreamedRequest *request = nullptr;
+    const Http::Connection::Stopped *stopped = nullptr;
+    CURL *curl = nullptr;
+    std::vector<OpenedPiece> pieces;
+    qint64 length = 0;
+
+    // The body, as libcurl takes it.
+    size_t piece = 0;
+    qint64 pieceOffset = 0;
+    QString bodyProblem;
+
+    // The reply.
+    int status = 0;
+    bool headEnded = false; // the final head's empty line came
+    qsizetype headBytes = 0;
+    std::optional<qint64> contentLength;
+    bool replyBegun = false;
+    QByteArray body;
+
+    // The bounds.
+    QElapsedTimer sinceStart;
+    QElapsedTimer silence;
+    QElapsedTimer sinceSent;
+    bool allSent = false;
+    curl_off_t lastSent = 0;
+    Cut cut = Cut::None;
+
+    qint64 sentBytes() const
+    {
+        curl_off_t sent = 0;
+        curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+        return qint64(sent);
+    }
+
+    void noteSent(curl_off_t sent)
+    {
+        if (sent > lastSent) {
+            lastSent = sent;
+            silence.restart();
+            if (request->bodySent)
+                request->bodySent(qint64(sent));
+        }
+        if (!allSent && qint64(sent) >= length) {
+            allSent = true;
+            sinceSent.start();
+            silence.restart();
+        }
+    }
+
+    /// Reply bytes count against the silence only once the body is out.
+    void noteReplyBytes()
+    {
+        replyBegun = true;
+        if (allSent)
+            silence.restart();
+    }
+};
+
+size_t readBody(char *buffer, size_t size, size_t count, void *data)
+{
+    auto &transfer = *static_cast<Transfer *>(data);
+    const qint64 room = qint64(size * count);
+    qint64 given = 0;
+    while (given < room && transfer.piece < transfer.pieces.size()) {
+        OpenedPiece &piece = transfer.pieces[transfer.piece];
+        const qint64 left = piece.length - transfer.pieceOffset;
+        if (left == 0) {
+            if (piece.file && piece.file->size() != piece.length) {
+                transfer.bodyProblem = QStringLiteral("The file changed its length while it was sent");
+                transfer.cut = Cut::Body;
+                return CURL_READFUNC_ABORT;
+            }
+            ++transfer.piece;
+            transfer.pieceOffset = 0;
+            continue;
+        }
+        const qint64 n = std::min(left, room - given);
+        if (piece.file) {
+            const qint64 read = piece.file->read(buffer + given, n);
+            if (read <= 0) {
+                transfer.bodyProblem = QStringLiteral("The file became shorter while it was sent");
+                transfer.cut = Cut::Body;
+                return CURL_READFUNC_ABORT;
+            }
+            given += read;
+            transfer.pieceOffset += read;
+        } else {
+            std::memcpy(buffer + given, piece.piece->bytes.constData() + transfer.pieceOffset,
+                        size_t(n));
+            given += n;
+            transfer.pieceOffset += n;
+        }
+    }
+    return size_t(given);
+}
+
+/// libcurl rewinds the body when it sends the request again (a kept connection that the server
+/// had closed unseen).
+int seekBody(void *data, curl_off_t offset, int origin)
+{
+    auto &transfer = *static_cast<Transfer *>(data);
+    if (origin != SEEK_SET || offset < 0 || offset > transfer.length)
+        return CURL_SEEKFUNC_CANTSEEK;
+    // The body goes out again from here: what went before counts no more.
+    transfer.lastSent = offset;
+    transfer.allSent = transfer.length == 0;
+    qint64 left = qint64(offset);
+    for (size_t i = 0; i < transfer.pieces.size(); ++i) {
+        OpenedPiece &piece = transfer.pieces[i];
+        const qint64 within = std::min(left, piece.length);
+        if (piece.file && !piece.file->seek(within))
+            return CURL_SEEKFUNC_FAIL;
+        if (within < piece.length || i + 1 == transfer.pieces.size()) {
+            transfer.piece = i;
+            transfer.pieceOffset = within;
+            for (size_t later = i + 1; later < transfer.pieces.size(); ++later) {
+                if (transfer.pieces[later].file)
+                    transfer.pieces[later].file->seek(0);
+            }
+            return CURL_SEEKFUNC_OK;
+        }
+        left -= within;
+    }
+    transfer.piece = transfer.pieces.size();
+    transfer.pieceOffset = 0;
+    return CURL_SEEKFUNC_OK;
+}
+
+size_t readHeader(char *buffer, size_t size, size_t count, void *data)
+{
+    auto &transfer = *static_cast<Transfer *>(data);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray(buffer, qsizetype(bytes)).trimmed();
+    transfer.noteReplyBytes();
+    if (line.startsWith("HTTP/")) {
+        // A new head: an interim reply ("100 Continue") or the final one.
+        transfer.headBytes = 0;
+        transfer.headEnded = false;
+        transfer.contentLength.reset();
+        const QList<QByteArray> words = line.split(' ');
+        const std::optional<qint64> status = decimalLength(words.value(1));
+        if (!status || *status < 100 || *status > 599 || *status == 101) {
+            transfer.cut = Cut::Unreadable;
+            return 0;
+        }
+        if (*status >= 200) {
+            transfer.status = int(*status);
+            // A reply to a body still going out says nothing about the body: only a refusal
+            // stands (libcurl then stops sending).
+            transfer.noteSent(transfer.sentBytes());
+            if (!transfer.allSent && *status < 300) {
+                transfer.cut = Cut::AnsweredEarly;
+                return 0;
+            }
+        }
+    } else if (line.isEmpty()) {
+        transfer.headEnded = transfer.status >= 200;
+    } else if (const qsizetype colon = line.indexOf(':'); colon > 0) {
+        if (line.left(colon).trimmed().toLower() == "content-length") {
+            const std::optional<qint64> given = decimalLength(line.mid(colon + 1).trimmed());
+            if (!given || (transfer.contentLength && *transfer.contentLength != *given)) {
+                transfer.cut = Cut::Unreadable;
+                return 0;
+            }
+            transfer.contentLength = given;
+            if (transfer.request->maxReplyBytes >= 0 && *given > transfer.request->maxReplyBytes) {
+                transfer.cut = Cut::TooLarge;
+                return 0;
+            }
+            transfer.body.reserve(qsizetype(std::min<qint64>(*given, kLargestReserve)));
+        }
+    }
+    transfer.headBytes += qsizetype(bytes);
+    if (transfer.headBytes > kLongestHead) {
+        transfer.cut = Cut::Unreadable;
+        return 0;
+    }
+    return bytes;
+}
+
+size_t readReplyBody(char *buffer, size_t size, size_t count, void *data)
+{
+    auto &transfer = *static_cast<Transfer *>(data);
+    const size_t bytes = size * count;
+    transfer.noteReplyBytes();
+    const qint64 max = transfer.request->maxReplyBytes;
+    if (max >= 0 && qint64(bytes) > max - transfer.body.size()) {
+        transfer.cut = Cut::TooLarge;
+        return 0;
+    }
+    transfer.body.append(buffer, qsizetype(bytes));
+    return bytes;
+}
+
+int watchTransfer(void *data, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent)
+{
+    auto &transfer = *static_cast<Transfer *>(data);
+    const Http::StreamedRequest &request = *transfer.request;
+    transfer.noteSent(sent);
+    const auto cut = [&transfer](Cut reason) {
+        transfer.cut = reason;
+        return 1;
+    };
+    if (*transfer.stopped && (*transfer.stopped)())
+        return cut(Cut::Caller);
+    if (request.transferTimeoutMilliseconds > 0
+        && transfer.silence.elapsed() > request.transferTimeoutMilliseconds)
+        return cut(Cut::Silence);
+    if (!transfer.allSent && request.bodyDeadlineMilliseconds > 0
+        && transfer.sinceStart.elapsed() > request.bodyDeadlineMilliseconds)
+        return cut(Cut::Deadline);
+    if (transfer.allSent && request.deadlineMilliseconds > 0
+        && transfer.sinceSent.elapsed() > request.deadlineMilliseconds)
+        return cut(Cut::Deadline);
+    return 0;
+}
+
+int closingSocket(void *data, curl_socket_t socket)
+{
+    auto *kept = static_cast<curl_socket_t *>(data);
+    if (*kept == socket)
+        *kept = CURL_SOCKET_BAD;
+    return ::close(socket);
+}
+
+/// Whatever a kept connection received while it was idle (an unasked reply, a close) belongs
+/// to no request: such a connection is not used again.
+bool hasIdleBytes(curl_socket_t socket)
+{
+    if (socket == CURL_SOCKET_BAD)
+        return false;
+    pollfd descriptor{socket, POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLIN | POLLHUP | POLLERR));
+}
+
+struct CurlFailure
+{
+    QNetworkReply::NetworkError code;
+    Http::Failure failure;
+};
+
+CurlFailure failureOfCurl(CURLcode result, long osError, bool replyBegun)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return {QNetworkReply::HostNotFoundError, Http::Failure::HostNotFound};
+    case CURLE_COULDNT_CONNECT:
+        if (osError == ENETUNREACH || osError == ENETDOWN)
+            return {QNetworkReply::UnknownNetworkError, Http::Failure::Offline};
+        return {QNetworkReply::ConnectionRefusedError, Http::Failure::ConnectionRefused};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {QNetworkReply::TimeoutError, Http::Failure::TimedOut};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED:
+        return {QNetworkReply::SslHandshakeFailedError, Http::Failure::SecureConnection};
+    case CURLE_GOT_NOTHING:
+        return {QNetworkReply::RemoteHostClosedError, Http::Failure::NoReply};
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        // A broken chunk is libcurl's receive error without one of the system's.
+        if (result == CURLE_RECV_ERROR && osError == 0 && replyBegun)
+            return {QNetworkReply::ProtocolFailure, Http::Failure::Unreadable};
+        return {QNetworkReply::RemoteHostClosedError,
+                replyBegun ? Http::Failure::ConnectionClosed : Http::Failure::NoReply};
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UNSUPPORTED_PROTOCOL: // a reply without a status line (HTTP/0.9)
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+        return {QNetworkReply::ProtocolFailure, Http::Failure::Unreadable};
+    default:
+        return {QNetworkReply::UnknownNetworkError, Http::Failure::Other};
+    }
+}
+
 class ModuleConnection final : public Http::Connection
 {
 public:
-    ~ModuleConnection() override { drop(); }
+    ModuleConnection()
+    {
+        initialiseCurl();
+        m_curl = curl_easy_init();
+    }
+    ~ModuleConnection() override
+    {
+        if (m_curl)
+            curl_easy_cleanup(m_curl);
+    }
 
     Http::Reply send(const Http::StreamedRequest &request, const Stopped &stopped) override
     {
@@ -392,11 +445,14 @@ public:
             || url.host().isEmpty())
             return failedReply(QNetworkReply::ProtocolUnknownError, Http::Failure::Other,
                                QStringLiteral("Only http and https addresses can be sent to"));
-        const Endpoint endpoint{scheme == QLatin1String("https"), url.host(),
-                                quint16(url.port(scheme == QLatin1String("https") ? 443 : 80))};
+        if (!m_curl)
+            return failedReply(QNetworkReply::UnknownNetworkError, Http::Failure::Other,
+                               QStringLiteral("The network library could not be set up"));
 
-        std::vector<OpenedPiece> pieces;
-        qint64 length = 0;
+        Transfer transfer;
+        transfer.request = &request;
+        transfer.stopped = &stopped;
+        transfer.curl = m_curl;
         for (const Http::BodyPiece &piece : request.body) {
             OpenedPiece opened{&piece, nullptr, piece.bytes.size()};
             if (!piece.filePath.isEmpty()) {
@@ -407,251 +463,200 @@ public:
                                            .arg(opened.file->errorString()));
                 opened.length = opened.file->size();
             }
-            length += opened.length;
-            pieces.push_back(std::move(opened));
+            transfer.length += opened.length;
+            transfer.pieces.push_back(std::move(opened));
         }
-        const QByteArray head = requestHead(request, length);
 
-        for (int round = 0;; ++round) {
-            const bool reused = isUsable(endpoint);
-            if (!reused) {
-                Http::Reply failed;
-                if (!connectTo(endpoint, request.transferTimeoutMilliseconds, &failed))
-                    return failed;
-            }
-            for (OpenedPiece &piece : pieces) {
-                if (piece.file)
-                    piece.file->seek(0);
-            }
-            bool lostUnanswered = false;
-            Http::Reply reply = exchange(request, head, pieces, stopped, &lostUnanswered);
-            // A kept connection the server had closed before it read this request: once more
-            // on a new one.
-            if (lostUnanswered && reused && round == 0)
+        // Set anew for each request; the connection itself stays with the handle.
+        curl_easy_reset(m_curl);
+        const QByteArray address = url.adjusted(QUrl::RemoveUserInfo).toEncoded();
+        curl_easy_setopt(m_curl, CURLOPT_URL, address.constData());
+        curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_TCP_NODELAY, 1L);
+        // One server per lane: a new connection closes the one it replaces.
+        curl_easy_setopt(m_curl, CURLOPT_MAXCONNECTS, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_error);
+        m_error[0] = '\0';
+
+        curl_easy_setopt(m_curl, CURLOPT_POST, 1L);
+        if (request.method != "POST")
+            curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, request.method.constData());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(transfer.length));
+        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, readBody);
+        curl_easy_setopt(m_curl, CURLOPT_READDATA, &transfer);
+        curl_easy_setopt(m_curl, CURLOPT_SEEKFUNCTION, seekBody);
+        curl_easy_setopt(m_curl, CURLOPT_SEEKDATA, &transfer);
+        curl_easy_setopt(m_curl, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
+
+        // The request's own headers, without framing; libcurl's defaults left out.
+        bool typed = false;
+        std::vector<QByteArray> lines;
+        for (const auto &[name, value] : request.headers) {
+            if (name.isEmpty() || isFramingHeader(name) || name.contains(':')
+                || name.contains('\r') || name.contains('\n') || value.contains('\r')
+                || value.contains('\n'))
                 continue;
-            return reply;
+            typed = typed || name.toLower() == "content-type";
+            // libcurl drops "Name:" and sends "Name;" as an empty header.
+            lines.push_back(value.isEmpty() ? name + ';' : name + ": " + value);
         }
+        lines.push_back("Expect:");
+        lines.push_back("Accept:");
+        if (!typed)
+            lines.push_back("Content-Type:");
+        curl_slist *headers = nullptr;
+        for (const QByteArray &line : lines)
+            headers = curl_slist_append(headers, line.constData());
+        curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, headers);
+
+        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, readHeader);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &transfer);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, readReplyBody);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &transfer);
+        if (request.maxReplyBytes >= 0)
+            curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxReplyBytes));
+        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &transfer);
+        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         long(request.transferTimeoutMilliseconds > 0
+                                  ? request.transferTimeoutMilliseconds
+                                  : kDefaultConnectMilliseconds));
+        curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
+        curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, &m_socket);
+        curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETFUNCTION, closingSocket);
+        curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETDATA, &m_socket);
+        if (hasIdleBytes(m_socket))
+            curl_easy_setopt(m_curl, CURLOPT_FRESH_CONNECT, 1L);
+
+        const ProxyChoice proxy = proxyFor(url);
+        curl_easy_setopt(m_curl, CURLOPT_PROXY, proxy.address.constData());
+        // The proxy's answer to CONNECT is no reply of the server's.
+        curl_easy_setopt(m_curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!proxy.user.isEmpty()) {
+            curl_easy_setopt(m_curl, CURLOPT_PROXYUSERNAME, proxy.user.constData());
+            curl_easy_setopt(m_curl, CURLOPT_PROXYPASSWORD, proxy.password.constData());
+        }
+        if (scheme == QLatin1String("https")) {
+            if (!m_authoritiesRead) {
+                m_authorities = addedAuthorities();
+                m_authoritiesRead = true;
+            }
+            if (!m_authorities.isEmpty()) {
+                curl_blob blob{m_authorities.data(), size_t(m_authorities.size()),
+                               CURL_BLOB_NOCOPY};
+                curl_easy_setopt(m_curl, CURLOPT_CAINFO_BLOB, &blob);
+            }
+        }
+
+        transfer.sinceStart.start();
+        transfer.silence.start();
+        transfer.noteSent(0);
+        const CURLcode result = curl_easy_perform(m_curl);
+        curl_slist_free_all(headers);
+        return replyOf(transfer, result);
     }
 
 private:
-    bool isUsable(const Endpoint &endpoint)
+    static curl_socket_t openSocket(void *data, curlsocktype, curl_sockaddr *address)
     {
-        if (!m_socket || !(m_endpoint == endpoint)
-            || m_socket->state() != QAbstractSocket::ConnectedState)
-            return false;
-        // Whatever came while the connection was idle (the server's close, stray bytes) ends it.
-        m_socket->waitForReadyRead(0);
-        if (m_socket->bytesAvailable() > 0
-            || m_socket->state() != QAbstractSocket::ConnectedState) {
-            drop();
-            return false;
-        }
-        return true;
+        const curl_socket_t socket =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        *static_cast<curl_socket_t *>(data) = socket;
+        return socket;
     }
 
-    bool connectTo(const Endpoint &endpoint, int timeoutMilliseconds, Http::Reply *failed)
+    Http::Reply replyOf(Transfer &transfer, CURLcode result)
     {
-        drop();
-        const int timeout = timeoutMilliseconds > 0 ? timeoutMilliseconds
-                                                    : kDefaultConnectMilliseconds;
-        if (endpoint.secure) {
-            if (!QSslSocket::supportsSsl()) {
-                *failed = failedReply(QNetworkReply::SslHandshakeFailedError,
-                                      Http::Failure::SecureConnection,
-                                      QStringLiteral("TLS is not available"));
-                return false;
-            }
-            auto socket = std::make_unique<QSslSocket>();
-            QSslConfiguration configuration = socket->sslConfiguration();
-            configuration.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
-            socket->setSslConfiguration(configuration);
-            m_secure = socket.get();
-            m_socket = std::move(socket);
-            m_secure->connectToHostEncrypted(endpoint.host, endpoint.port);
-            if (!m_secure->waitForEncrypted(timeout)) {
-                *failed = socketFailure(false);
-                drop();
-                return false;
-            }
-        } else {
-            m_socket = std::make_unique<QTcpSocket>();
-            m_socket->connectToHost(endpoint.host, endpoint.port);
-            if (!m_socket->waitForConnected(timeout)) {
-                *failed = socketFailure(false);
-                drop();
-                return false;
-            }
-        }
-        // The head and a small body go out at once, not after the system's delay.
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        m_endpoint = endpoint;
-        return true;
-    }
-
-    void drop()
-    {
-        if (m_socket)
-            m_socket->abort();
-        m_socket.reset();
-        m_secure = nullptr;
-        m_endpoint = {};
-    }
-
-    qint64 queuedBytes() const
-    {
-        return m_socket->bytesToWrite() + (m_secure ? m_secure->encryptedBytesToWrite() : 0);
-    }
-
-    /// The socket's error as a failed reply; a close before any reply is NoReply.
-    Http::Reply socketFailure(bool replyBegun) const
-    {
-        const QAbstractSocket::SocketError error = m_socket->error();
-        SocketFailure failure = failureOfSocket(error);
-        if (error == QAbstractSocket::RemoteHostClosedError && !replyBegun)
-            failure.failure = Http::Failure::NoReply;
-        return failedReply(failure.code, failure.failure, m_socket->errorString());
-    }
-
-    /// Queues body bytes until the socket holds enough; false when a file changed its length.
-    bool fill(std::vector<OpenedPiece> &pieces, QByteArray &slice, QString *problem)
-    {
-        while (m_piece < pieces.size() && queuedBytes() < kWriteAheadBytes) {
-            OpenedPiece &piece = pieces[m_piece];
-            const qint64 left = piece.length - m_pieceOffset;
-            if (left == 0) {
-                if (piece.file && piece.file->size() != piece.length) {
-                    *problem = QStringLiteral("The file changed its length while it was sent");
-                    return false;
-                }
-                ++m_piece;
-                m_pieceOffset = 0;
-                continue;
-            }
-            const qint64 n = std::min(left, kBodySliceBytes);
-            if (piece.file) {
-                slice.resize(qsizetype(n));
-                const qint64 read = piece.file->read(slice.data(), n);
-                if (read <= 0) {
-                    *problem = QStringLiteral("The file became shorter while it was sent");
-                    return false;
-                }
-                m_socket->write(slice.constData(), read);
-                m_pieceOffset += read;
-            } else {
-                m_socket->write(piece.piece->bytes.constData() + m_pieceOffset, n);
-                m_pieceOffset += n;
-            }
-        }
-        return true;
-    }
-
-    Http::Reply exchange(const Http::StreamedRequest &request, const QByteArray &head,
-                         std::vector<OpenedPiece> &pieces, const Stopped &stopped,
-                         bool *lostUnanswered)
-    {
-        HttpReplyReader reader(request.maxReplyBytes);
-        QElapsedTimer silence;
-        silence.start();
-        QElapsedTimer sinceSent;
-        bool allSent = false;
-        bool extraBytes = false;
-        QByteArray slice;
-        m_piece = 0;
-        m_pieceOffset = 0;
-        m_socket->write(head);
-
-        const auto fail = [this](Http::Reply reply) {
-            drop();
+        const Http::StreamedRequest &request = *transfer.request;
+        const QString said = QString::fromUtf8(m_error).trimmed();
+        switch (transfer.cut) {
+        case Cut::None:
+            break;
+        case Cut::TooLarge: {
+            Http::Reply reply = failedReply(
+                QNetworkReply::UnknownContentError, Http::Failure::TooLarge,
+                QStringLiteral("The reply is larger than %1 bytes").arg(request.maxReplyBytes));
+            reply.abort = Http::Reply::Abort::TooLarge;
+            reply.httpStatus = transfer.status;
             return reply;
-        };
-        while (true) {
-            QString problem;
-            const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
-            if (!allSent && connected && !fill(pieces, slice, &problem))
-                return fail(
-                    failedReply(QNetworkReply::UnknownContentError, Http::Failure::Other, problem));
-            if (!allSent && connected && m_piece == pieces.size() && queuedBytes() == 0) {
-                allSent = true;
-                sinceSent.start();
-            }
-
-            // What has come back, in bounded reads.
-            while (m_socket->bytesAvailable() > 0 && !reader.isDone() && !reader.hasFailed()) {
-                const QByteArray bytes =
-                    m_socket->read(std::min(m_socket->bytesAvailable(), kReadSliceBytes));
-                if (reader.feed(bytes.constData(), bytes.size()) < bytes.size())
-                    extraBytes = true;
-                silence.restart();
-            }
-            const bool closed = m_socket->state() != QAbstractSocket::ConnectedState
-                                && m_socket->bytesAvailable() == 0;
-            if (closed)
-                reader.connectionClosed();
-            if (reader.isDone()) {
-                Http::Reply reply;
-                reply.httpStatus = reader.httpStatus();
-                reply.body = reader.takeBody();
-                reply.failure =
-                    reply.httpStatus >= 300 ? Http::Failure::HttpStatus : Http::Failure::None;
-                // A reply before the whole body went out, or more than one reply, leaves the
-                // connection in no known state.
-                if (!reader.keepsConnection() || !allSent || extraBytes || closed)
-                    drop();
-                return reply;
-            }
-            if (reader.state() == HttpReplyReader::State::TooLarge) {
-                Http::Reply reply = failedReply(
-                    QNetworkReply::UnknownContentError, Http::Failure::TooLarge,
-                    QStringLiteral("The reply is larger than %1 bytes").arg(request.maxReplyBytes));
-                reply.abort = Http::Reply::Abort::TooLarge;
-                reply.httpStatus = reader.httpStatus();
-                return fail(reply);
-            }
-            if (reader.hasFailed())
-                return fail(failedReply(QNetworkReply::ProtocolFailure, Http::Failure::Unreadable,
-                                        QStringLiteral("The reply is not HTTP")));
-            if (closed) {
-                *lostUnanswered = !reader.hasBegun()
-                                  && m_socket->error() == QAbstractSocket::RemoteHostClosedError;
-                return fail(socketFailure(reader.hasBegun()));
-            }
-            if (stopped && stopped()) {
-                Http::Reply reply = failedReply(QNetworkReply::OperationCanceledError,
-                                                Http::Failure::Other,
-                                                QStringLiteral("Operation canceled"));
-                reply.abort = Http::Reply::Abort::Caller;
-                return fail(reply);
-            }
-            if (request.transferTimeoutMilliseconds > 0
-                && silence.elapsed() > request.transferTimeoutMilliseconds)
-                return fail(failedReply(QNetworkReply::TimeoutError, Http::Failure::TimedOut,
-                                        QStringLiteral("The transfer was silent too long")));
-            if (allSent && request.deadlineMilliseconds > 0
-                && sinceSent.elapsed() > request.deadlineMilliseconds) {
-                Http::Reply reply =
-                    failedReply(QNetworkReply::TimeoutError, Http::Failure::TimedOut,
-                                QStringLiteral("No complete reply within %1 ms")
-                                    .arg(request.deadlineMilliseconds));
-                reply.abort = Http::Reply::Abort::Deadline;
-                return fail(reply);
-            }
-
-            if (!allSent && queuedBytes() > 0) {
-                const qint64 before = queuedBytes();
-                m_socket->waitForBytesWritten(kWaitSliceMilliseconds);
-                if (m_socket->state() == QAbstractSocket::ConnectedState && queuedBytes() < before)
-                    silence.restart();
-            } else if (m_socket->bytesAvailable() == 0) {
-                m_socket->waitForReadyRead(kWaitSliceMilliseconds);
-            }
         }
+        case Cut::Deadline: {
+            Http::Reply reply = failedReply(
+                QNetworkReply::TimeoutError, Http::Failure::TimedOut,
+                transfer.allSent ? QStringLiteral("No complete reply within %1 ms")
+                                       .arg(request.deadlineMilliseconds)
+                                 : QStringLiteral("The body was not sent within %1 ms")
+                                       .arg(request.bodyDeadlineMilliseconds));
+            reply.abort = Http::Reply::Abort::Deadline;
+            return reply;
+        }
+        case Cut::Silence:
+            return failedReply(QNetworkReply::TimeoutError, Http::Failure::TimedOut,
+                               transfer.allSent
+                                   ? QStringLiteral("The transfer was silent too long")
+                                   : QStringLiteral("The server took none of the body for too long"));
+        case Cut::Caller: {
+            Http::Reply reply = failedReply(QNetworkReply::OperationCanceledError,
+                                            Http::Failure::Other,
+                                            QStringLiteral("Operation canceled"));
+            reply.abort = Http::Reply::Abort::Caller;
+            return reply;
+        }
+        case Cut::AnsweredEarly: {
+            Http::Reply reply = failedReply(
+                QNetworkReply::ProtocolFailure, Http::Failure::AnsweredEarly,
+                QStringLiteral("The server answered with %1 after %2 of %3 bytes of the body")
+                    .arg(transfer.status)
+                    .arg(transfer.sentBytes())
+                    .arg(transfer.length));
+            reply.httpStatus = transfer.status;
+            return reply;
+        }
+        case Cut::Unreadable:
+            return failedReply(QNetworkReply::ProtocolFailure, Http::Failure::Unreadable,
+                               QStringLiteral("The reply is not HTTP"));
+        case Cut::Body:
+            return failedReply(QNetworkReply::UnknownContentError, Http::Failure::Other,
+                               transfer.bodyProblem);
+        }
+        if (result == CURLE_FILESIZE_EXCEEDED) {
+            Http::Reply reply = failedReply(
+                QNetworkReply::UnknownContentError, Http::Failure::TooLarge,
+                QStringLiteral("The reply is larger than %1 bytes").arg(request.maxReplyBytes));
+            reply.abort = Http::Reply::Abort::TooLarge;
+            return reply;
+        }
+        if (result != CURLE_OK) {
+            long osError = 0;
+            curl_easy_getinfo(m_curl, CURLINFO_OS_ERRNO, &osError);
+            const CurlFailure failure = failureOfCurl(result, osError, transfer.replyBegun);
+            return failedReply(failure.code, failure.failure,
+                               said.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result))
+                                              : said);
+        }
+        Http::Reply reply;
+        long status = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        reply.httpStatus = int(status);
+        // A head cut off by the close is no reply, whatever status it began with.
+        if (reply.httpStatus < 200 || !transfer.headEnded)
+            return failedReply(QNetworkReply::ProtocolFailure, Http::Failure::Unreadable,
+                               QStringLiteral("The reply has no complete head"));
+        reply.body = std::exchange(transfer.body, {});
+        reply.failure = reply.httpStatus >= 300 ? Http::Failure::HttpStatus : Http::Failure::None;
+        return reply;
     }
 
-    std::unique_ptr<QTcpSocket> m_socket;
-    QSslSocket *m_secure = nullptr; // m_socket when it is one
-    Endpoint m_endpoint;
-    size_t m_piece = 0;      // the piece the next body bytes come from
-    qint64 m_pieceOffset = 0;
+    CURL *m_curl = nullptr;
+    char m_error[CURL_ERROR_SIZE] = {};
+    /// The socket of the kept connection (libcurl's), to look at while it is idle.
+    curl_socket_t m_socket = CURL_SOCKET_BAD;
+    QByteArray m_authorities;
+    bool m_authoritiesRead = false;
 };
 
 } // namespace
@@ -659,4 +664,10 @@ private:
 std::unique_ptr<Http::Connection> newModuleConnection()
 {
     return std::make_unique<ModuleConnection>();
+}
+
+void useSystemProxies()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QNetworkProxyFactory::setUseSystemConfiguration(true); });
 }

@@ -1,5 +1,6 @@
-// The network module: every use of Qt Network in the program. Opened with the first client,
-// probe or cookie the program asks for (see Http.cpp); it links no library of the program's own.
+// The network module: every use of Qt Network and libcurl in the program. Opened with the first
+// client, connection, probe or cookie the program asks for (see Http.cpp); it links no library of
+// the program's own. Every request it makes follows the system's proxy settings.
 #include "HttpCookieConversion_p.h"
 #include "NetworkModule.h"
 #include "NetworkModuleConnection_p.h"
@@ -420,6 +421,7 @@ public:
 
 extern "C" __attribute__((visibility("default"))) NetworkModule *folvaraNetworkModule()
 {
+    useSystemProxies();
     static ModuleImplementation module;
     return &module;
 }

@@ -171,6 +171,8 @@ QString connectionFailureText(Http::Failure failure, const QString &host, int ht
         return LocalizedStrings::text(QStringLiteral("ConnectionFailureUnreadable")).arg(name);
     case Http::Failure::NoReply:
         return LocalizedStrings::text(QStringLiteral("ConnectionFailureNoReply")).arg(name);
+    case Http::Failure::AnsweredEarly:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureAnsweredEarly")).arg(name);
     case Http::Failure::Other:
         break;
     }

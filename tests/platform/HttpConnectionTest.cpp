@@ -3,6 +3,7 @@
 // the stop, and TLS.
 #include <platform/Http.h>
 
+#include <LocalHttpProxy.h>
 #include <LocalHttpServer.h>
 #include <TestEnvironment.h>
 #include <TestFiles.h>
@@ -25,7 +26,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,6 +96,66 @@ QByteArray patterned(qsizetype size, int seed)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 2654435761u + quint64(seed)) >> 13);
     return bytes;
+}
+
+/// A server of plain sockets on 127.0.0.1 for replies no well-behaved server sends: each
+/// connection is handed to `serve` once its request head has come, and the server reads
+/// nothing more of it unless `serve` does (the body then waits in the system's buffers and the
+/// client's sending stalls).
+class SocketServer
+{
+public:
+    using Serve = std::function<void(QTcpSocket *socket)>;
+
+    explicit SocketServer(Serve serve)
+        : m_serve(std::move(serve))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setReadBufferSize(64 * 1024);
+                auto head = std::make_shared<QByteArray>();
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
+                    if (head->endsWith("\r\n\r\n"))
+                        return;
+                    // Byte by byte up to the end of the head: the body stays unread.
+                    char c = 0;
+                    while (socket->getChar(&c)) {
+                        head->append(c);
+                        if (head->endsWith("\r\n\r\n")) {
+                            m_serve(socket);
+                            return;
+                        }
+                    }
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/storage/").arg(m_server.serverPort());
+    }
+
+private:
+    QTcpServer m_server;
+    Serve m_serve;
+};
+
+/// `write` every `milliseconds`, as long as the socket lives.
+void repeatWrite(QTcpSocket *socket, const QByteArray &bytes, int milliseconds)
+{
+    auto *timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, bytes] { socket->write(bytes); });
+    timer->start(milliseconds);
+}
+
+/// Closes with a reset rather than an orderly close.
+void resetConnection(QTcpSocket *socket)
+{
+    const linger abrupt{1, 0};
+    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    socket->close();
 }
 
 } // namespace
@@ -249,6 +313,7 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
         ScriptedResponse response;
         Http::Failure failure;
         Http::Reply::Abort abort = Http::Reply::Abort::None;
+        qint64 bound = kBound;
     };
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -258,10 +323,11 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
         {"a length past the bound",
          ScriptedResponse::raw("HTTP/1.1 201 Created\r\nContent-Length: 99999999999\r\n\r\nxx"),
          Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
-        {"a chunk past the bound",
+        // What the chunk's size announces is not taken on trust; the close cuts it short.
+        {"a chunk announced past the bound",
          ScriptedResponse::raw("HTTP/1.1 201 Created\r\nTransfer-Encoding: chunked\r\n\r\n"
                                "FFFFFFFF\r\n01234"),
-         Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
+         Http::Failure::ConnectionClosed},
         {"chunks that add up past the bound", ScriptedResponse::stream(-1, 0, 201),
          Http::Failure::TooLarge, Http::Reply::Abort::TooLarge},
         {"past the bound up to the close",
@@ -286,6 +352,9 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
          Http::Failure::TimedOut},
         {"a trickle past the deadline", ScriptedResponse::stream(4'000, 20, 201),
          Http::Failure::TimedOut, Http::Reply::Abort::Deadline},
+        {"a length past any memory, without a bound",
+         ScriptedResponse::raw("HTTP/1.1 201 Created\r\nContent-Length: 999999999999999999\r\n\r\nxx"),
+         Http::Failure::ConnectionClosed, Http::Reply::Abort::None, -1},
     };
     LocalHttpServer server;
     ASSERT_TRUE(server.listen());
@@ -295,7 +364,7 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
         const QtMessageCapture messages;
         server.setResponse(c.response);
         Http::StreamedRequest request = postTo(server.address() + QStringLiteral("/storage/"));
-        request.maxReplyBytes = kBound;
+        request.maxReplyBytes = c.bound;
         request.transferTimeoutMilliseconds = 500;
         request.deadlineMilliseconds = 1'500;
         QElapsedTimer clock;
@@ -374,7 +443,8 @@ TEST(HttpConnectionTest, AnHttpsBodyArrivesWholeAndAnUntrustedServerIsRefused)
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
                   {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
+                   "/CN=127.0.0.1", "-addext",
+                   "subjectAltName=IP:127.0.0.1,DNS:storage.folvara.test", "-keyout", keyPath,
                    "-out", certPath});
     if (!openssl.waitForFinished(60'000) || openssl.exitCode() != 0)
         GTEST_SKIP() << "no openssl to make a certificate";
@@ -448,5 +518,250 @@ TEST(HttpConnectionTest, AnHttpsBodyArrivesWholeAndAnUntrustedServerIsRefused)
             EXPECT_TRUE(received == "--head--" + file + "--tail--");
         }
     }
+    {
+        // Through the proxy https_proxy names, in a tunnel it cannot read, to a name that
+        // resolves nowhere but there.
+        LocalHttpProxy proxy;
+        ASSERT_TRUE(proxy.listen());
+        proxy.setUpstreamPort(server.serverPort());
+        ScopedEnvironment environment;
+        environment.set("https_proxy", proxy.address().toLatin1());
+        environment.set("HTTPS_PROXY", std::nullopt);
+        environment.set("no_proxy", std::nullopt);
+        environment.set("NO_PROXY", std::nullopt);
+        ConnectionLane lane;
+        Http::StreamedRequest request = postTo(
+            QStringLiteral("https://storage.folvara.test:%1/storage/").arg(server.serverPort()));
+        request.body = {{"--head--", {}}, {{}, path}, {"--tail--", {}}};
+        received.clear();
+        const std::optional<Http::Reply> reply = lane.send(request);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->httpStatus, 201) << reply->errorString.toStdString();
+        EXPECT_TRUE(received == "--head--" + file + "--tail--");
+        EXPECT_EQ(proxy.requests(), QList<QByteArray>{"CONNECT storage.folvara.test:"
+                                                      + QByteArray::number(server.serverPort())});
+    }
     QSslConfiguration::setDefaultConfiguration(previous);
+}
+
+TEST(HttpConnectionTest, RepliesBeforeTheBodyIsOutConfirmNothingAndEveryStallEndsInItsBound)
+{
+    // More than the system's buffers hold, so that a server that does not read stalls it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(writeFile(path, patterned(24 * 1024 * 1024, 4)));
+    struct Case
+    {
+        const char *name;
+        SocketServer::Serve serve;
+        Http::Failure failure;
+        Http::Reply::Abort abort = Http::Reply::Abort::None;
+    };
+    const Case cases[] = {
+        {"\"100 Continue\" again and again, the body never read",
+         [](QTcpSocket *socket) {
+             repeatWrite(socket, "HTTP/1.1 100 Continue\r\n\r\n", 200);
+         },
+         Http::Failure::TimedOut},
+        {"a final status, then a header line again and again",
+         [](QTcpSocket *socket) {
+             socket->write("HTTP/1.1 201 Created\r\n");
+             repeatWrite(socket, "X-Wait: 1\r\n", 200);
+         },
+         Http::Failure::AnsweredEarly},
+        {"201 at the head, then a reset",
+         [](QTcpSocket *socket) {
+             socket->write("HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
+             QTimer::singleShot(300, socket, [socket] { resetConnection(socket); });
+         },
+         Http::Failure::AnsweredEarly},
+        {"a reader slower than the body's deadline",
+         [](QTcpSocket *socket) {
+             // A steady trickle: the system's buffers never hold the sender up long.
+             socket->setReadBufferSize(256 * 1024);
+             auto *timer = new QTimer(socket);
+             QObject::connect(timer, &QTimer::timeout, socket,
+                              [socket] { socket->read(256 * 1024); });
+             timer->start(50);
+         },
+         Http::Failure::TimedOut, Http::Reply::Abort::Deadline},
+    };
+    LocalHttpServer good;
+    ASSERT_TRUE(good.listen());
+    good.setResponse(ScriptedResponse::json("fine", 201));
+    ConnectionLane lane;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketServer server(c.serve);
+        Http::StreamedRequest request = postTo(server.url());
+        request.body = {{"head-", {}}, {{}, path}, {"-tail", {}}};
+        request.transferTimeoutMilliseconds = 1'000;
+        request.bodyDeadlineMilliseconds = 3'000;
+        request.deadlineMilliseconds = 1'000;
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<Http::Reply> reply = lane.send(request);
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->succeeded());
+        EXPECT_EQ(reply->failure, c.failure) << reply->errorString.toStdString();
+        EXPECT_EQ(reply->abort, c.abort);
+        EXPECT_LT(clock.elapsed(), 10'000) << "a guard against a hang, not a timing";
+        EXPECT_EQ(lane.send(postTo(good.address() + QStringLiteral("/after")))->body, "fine");
+    }
+}
+
+TEST(HttpConnectionTest, AnUnaskedReplyAfterAKeptConnectionsReplyIsNeverTheNextRequestsReply)
+{
+    // As the storage reproducer did: the reply to the first request, then 10 ms later an
+    // unasked "200 OK" with the body "stray"; later requests get their own replies, numbered.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int answered = 0;
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            auto pending = std::make_shared<QByteArray>();
+            auto held = std::make_shared<bool>(false);
+            const auto serve = [&, socket, pending, held] {
+                if (*held)
+                    return;
+                *pending += socket->readAll();
+                const qsizetype end = pending->indexOf("\r\n\r\n");
+                const qsizetype at = pending->toLower().indexOf("content-length: ");
+                if (end < 0 || at < 0)
+                    return;
+                const qint64 length =
+                    pending->mid(at + 16, pending->indexOf("\r\n", at) - at - 16).toLongLong();
+                if (pending->size() < end + 4 + length)
+                    return;
+                pending->remove(0, end + 4 + length);
+                const QByteArray body = "reply-" + QByteArray::number(++answered);
+                socket->write("HTTP/1.1 201 Created\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                if (answered != 1)
+                    return;
+                // Nothing more is read until the stray reply has gone out and a while after.
+                *held = true;
+                socket->setReadBufferSize(64 * 1024);
+                QTimer::singleShot(10, socket, [socket] {
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nstray");
+                });
+                QTimer::singleShot(600, socket, [socket, held] {
+                    *held = false;
+                    Q_EMIT socket->readyRead();
+                });
+            };
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, serve);
+        }
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/storage/").arg(server.serverPort());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(writeFile(path, patterned(24 * 1024 * 1024, 5)));
+
+    struct Case
+    {
+        const char *name;
+        int pauseMilliseconds; // after the first reply
+        bool largeBody;
+    };
+    const Case cases[] = {
+        {"the stray reply comes while the connection is idle", 200, false},
+        {"the stray reply comes while the next body goes out", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answered = 0;
+        ConnectionLane lane;
+        const std::optional<Http::Reply> first = lane.send(postTo(url));
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->body, "reply-1");
+        waitUntil([] { return false; }, c.pauseMilliseconds);
+        Http::StreamedRequest next = postTo(url);
+        if (c.largeBody)
+            next.body = {{"head-", {}}, {{}, path}};
+        const std::optional<Http::Reply> second = lane.send(next);
+        ASSERT_TRUE(second);
+        EXPECT_NE(second->body, "stray");
+        if (second->succeeded()) {
+            // Its own reply, on a connection of its own.
+            EXPECT_EQ(second->httpStatus, 201);
+            EXPECT_EQ(second->body, "reply-2");
+        } else {
+            EXPECT_EQ(second->failure, Http::Failure::AnsweredEarly)
+                << second->errorString.toStdString();
+        }
+        const std::optional<Http::Reply> third = lane.send(postTo(url));
+        ASSERT_TRUE(third);
+        EXPECT_EQ(third->httpStatus, 201) << third->errorString.toStdString();
+        EXPECT_TRUE(third->body.startsWith("reply-")) << third->body.toStdString();
+    }
+    EXPECT_GE(connections, 4) << "a connection that got an unasked reply was used again";
+}
+
+TEST(HttpConnectionTest, TheSystemProxyCarriesTheRequestUnlessNoProxyNamesTheServer)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.setResponse(ScriptedResponse::json("stored", 201));
+    // A name that resolves nowhere: only the proxy, which sends everything to the server, can
+    // carry a request to it.
+    LocalHttpProxy proxy;
+    ASSERT_TRUE(proxy.listen());
+    proxy.setUpstreamPort(server.port());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+    const QByteArray file = patterned(2 * 1024 * 1024 + 5, 6);
+    ASSERT_TRUE(writeFile(path, file));
+    const QString named = QStringLiteral("http://storage.folvara.test:%1/storage/").arg(server.port());
+    const QString local = server.address() + QStringLiteral("/storage/");
+
+    struct Case
+    {
+        const char *name;
+        QString url;
+        std::optional<QByteArray> httpProxy;
+        std::optional<QByteArray> noProxy;
+        bool throughProxy;
+    };
+    const QByteArray proxyAddress = proxy.address().toLatin1();
+    const Case cases[] = {
+        {"http_proxy", named, proxyAddress, std::nullopt, true},
+        {"no_proxy names another", named, proxyAddress, "example.com,.folvara.example", true},
+        {"no_proxy names the server", named, proxyAddress, "localhost,storage.folvara.test", false},
+        {"no_proxy names its domain", named, proxyAddress, ".folvara.test", false},
+        {"a server on this computer", local, proxyAddress, std::nullopt, false},
+        {"no proxy", named, std::nullopt, std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment;
+        environment.set("http_proxy", c.httpProxy);
+        environment.set("HTTP_PROXY", std::nullopt);
+        environment.set("no_proxy", c.noProxy);
+        environment.set("NO_PROXY", std::nullopt);
+        const qsizetype carried = proxy.requests().size();
+        const qsizetype received = server.requests().size();
+        ConnectionLane lane;
+        Http::StreamedRequest request = postTo(c.url);
+        request.body = {{"head-", {}}, {{}, path}};
+        const std::optional<Http::Reply> reply = lane.send(request);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(proxy.requests().size(), carried + (c.throughProxy ? 1 : 0));
+        if (c.throughProxy) {
+            EXPECT_EQ(proxy.requests().last(), "POST " + c.url.toLatin1());
+        }
+        if (c.throughProxy || c.url == local) {
+            EXPECT_EQ(reply->httpStatus, 201) << reply->errorString.toStdString();
+            ASSERT_EQ(server.requests().size(), received + 1);
+            EXPECT_EQ(server.requests().last().body, "head-" + file);
+            EXPECT_EQ(server.requests().last().target, "/storage/");
+        } else {
+            // Straight to a name that resolves nowhere.
+            EXPECT_EQ(reply->failure, Http::Failure::HostNotFound)
+                << reply->errorString.toStdString();
+            EXPECT_EQ(server.requests().size(), received);
+        }
+    }
 }

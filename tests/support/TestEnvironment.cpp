@@ -97,6 +97,27 @@ void recordQtMessage(QtMsgType type, const QMessageLogContext &context, const QS
 
 } // namespace
 
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = m_previous.crbegin(); it != m_previous.crend(); ++it) {
+        if (it->value)
+            qputenv(it->name.constData(), *it->value);
+        else
+            qunsetenv(it->name.constData());
+    }
+}
+
+void ScopedEnvironment::set(const char *name, const std::optional<QByteArray> &value)
+{
+    m_previous.append({name, qEnvironmentVariableIsSet(name)
+                                 ? std::optional<QByteArray>(qgetenv(name))
+                                 : std::nullopt});
+    if (value)
+        qputenv(name, *value);
+    else
+        qunsetenv(name);
+}
+
 QtMessageCapture::QtMessageCapture()
 {
     {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +23,26 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_previous;
     bool m_hadPrevious = false;
+};
+
+/// Sets (or, with none, removes) environment variables while it lives; each comes back as it
+/// was on destruction.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+    ~ScopedEnvironment();
+    void set(const char *name, const std::optional<QByteArray> &value);
+
+private:
+    struct Previous
+    {
+        QByteArray name;
+        std::optional<QByteArray> value;
+    };
+    QList<Previous> m_previous;
 };
 
 /// Collects what the program logs while it lives.
