@@ -1,7 +1,8 @@
 // A reply of the upload storage, any bytes, read by the connection the storage upload sends its
-// files through, with the storage upload's bounds (a byte cap, a silence limit, a deadline; no
-// redirect is followed): the request comes back within its bounds, never with more of the body
-// than the cap, and with a failure that says what went wrong. The server is plain sockets on a
+// files through (libcurl's), with the storage upload's bounds (a byte cap, a silence limit, the
+// body's and the reply's deadlines; no redirect is followed): the request comes back within its
+// bounds, never with more of the body than the cap, and with a failure that says what went
+// wrong. The server is plain sockets on a
 // thread of its own that is done with each connection before the next input, so that an input
 // keeps nothing and the leak check after each input stays on.
 #include "FuzzSupport.h"
@@ -154,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         request.body = {{"storage-upload", {}}};
         request.maxReplyBytes = kStorageFuzzReplyCap;
         request.transferTimeoutMilliseconds = kStorageFuzzBoundMilliseconds;
+        request.bodyDeadlineMilliseconds = kStorageFuzzBoundMilliseconds;
         request.deadlineMilliseconds = kStorageFuzzBoundMilliseconds;
         reply = connection->send(request);
     }

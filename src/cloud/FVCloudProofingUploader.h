@@ -112,7 +112,8 @@ class FVCloudProofingUploader final : public std::enable_shared_from_this<FVClou
 public:
     static constexpr int kMaxConcurrentStorageUploads = 4;
     static constexpr int kMaxStorageAttempts = 15;
-    /// A storage upload that moves no byte for this long fails its attempt.
+    /// A storage upload whose file goes no further for this long (or, once it is out, whose
+    /// reply is silent this long) fails its attempt.
     static constexpr int kStorageTransferTimeoutMilliseconds = 120'000;
 
     /// Bounds on each storage attempt, and the pauses between the attempts of a file.

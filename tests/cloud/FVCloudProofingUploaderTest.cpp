@@ -1,12 +1,18 @@
 #include "CloudTestSupport.h"
 #include "TestFiles.h"
 
+#include <LocalHttpProxy.h>
+#include <LocalTlsServer.h>
+#include <RawSocketServer.h>
+
 #include <cloud/CloudProofingDocumentUpload.h>
 #include <cloud/FVCloudProofingUploader.h>
 #include <document/FVProjectDocument.h>
 #include <document/ProofingProjectKey.h>
 #include <platform/Dispatch.h>
+#include <platform/Http.h>
 #include <platform/NotificationCenter.h>
+#include <foundation/HTTPCookieStorage.h>
 #include <foundation/LocalizedStrings.h>
 #include <webapi/FVWebAPI.h>
 
@@ -17,7 +23,9 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QElapsedTimer>
 
@@ -1039,4 +1047,194 @@ TEST_F(UploaderFixture, AFailedStepKeepsItsCauseInTheUsersWords)
         waitUntil([&] { return !caseUploader->isFinishingUpload(); });
         FVWebAPI::setServiceHosts(FVWebAPI::baseURLHost(), serviceHost);
     }
+}
+
+namespace {
+
+/// Bytes that tell each offset apart, so that a file stored cut or shifted shows.
+QByteArray uploaderPattern(qsizetype size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 2654435761u + quint64(seed)) >> 13);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(UploaderFixture, AStorageThatTakesOrConfirmsNoFileFailsWithinTheStageDeadlineNamingIt)
+{
+    // Two files larger than the system's buffers hold, as the largest spreads are: a server
+    // that reads none of a body holds its sending up.
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(writeFile(exportFolder + QStringLiteral("/large/large_%1.jpg").arg(i),
+                              uploaderPattern(24 * 1024 * 1024, i)));
+    }
+    server.setNewResources({QStringLiteral("large")});
+    struct Case
+    {
+        const char *name;
+        RawSocketServer::Serve storage; // none: the service's own storage, which stores
+    };
+    const Case cases[] = {
+        {"\"100 Continue\" again and again, the body never read",
+         [](QTcpSocket *socket) {
+             RawSocketServer::repeatWrite(socket, "HTTP/1.1 100 Continue\r\n\r\n", 1'000);
+         }},
+        {"a final status, then a header line again and again",
+         [](QTcpSocket *socket) {
+             socket->write("HTTP/1.1 201 Created\r\n");
+             RawSocketServer::repeatWrite(socket, "X-Wait: 1\r\n", 1'000);
+         }},
+        {"201 at the head, then a reset",
+         [](QTcpSocket *socket) {
+             socket->write("HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
+             QTimer::singleShot(200, socket, [socket] { RawSocketServer::reset(socket); });
+         }},
+        {"a good server", {}},
+    };
+    // The shipped bounds but for a short stage deadline: the transfer timeout (two minutes)
+    // cannot end any case in time, only the stage deadline can.
+    const FVCloudProofingUploader::StorageLimits limits{.firstRetryPauseMilliseconds = 100,
+                                                        .longestRetryPauseMilliseconds = 400,
+                                                        .stageDeadlineMilliseconds = 3'000};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<RawSocketServer> storage;
+        server.clearSwitches();
+        if (c.storage) {
+            storage.emplace(c.storage);
+            ASSERT_TRUE(storage->isListening());
+            server.setReply(QStringLiteral("uploads/get_upload_params"),
+                            QVariantMap{{QStringLiteral("status"), 1},
+                                        {QStringLiteral("data"),
+                                         QVariantMap{{QStringLiteral("url"), storage->storageUrl()},
+                                                     {QStringLiteral("params"),
+                                                      QVariantMap{{QStringLiteral("policy"),
+                                                                   QStringLiteral("p")}}}}}});
+        }
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        auto caseUploader = FVCloudProofingUploader::create(
+            {.webAPI = api.get(), .manager = manager.get(), .storageLimits = limits});
+        caseUploader->setDelegate(&casePanel);
+        QElapsedTimer clock;
+        clock.start();
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        const bool ended = waitUntil(
+            [&] {
+                return casePanel.hasCall(QStringLiteral("error"))
+                       || casePanel.hasCall(QStringLiteral("finish"));
+            },
+            60'000);
+        const qint64 took = clock.elapsed();
+        EXPECT_TRUE(ended) << casePanel.calls().join(u' ').toStdString();
+        waitUntil([] { return false; }, 300);
+        if (c.storage) {
+            EXPECT_TRUE(casePanel.hasCall(QStringLiteral("error")));
+            EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+            EXPECT_EQ(casePanel.calls().count(QStringLiteral("error")), 1);
+            EXPECT_LT(took, limits.stageDeadlineMilliseconds + 20'000)
+                << "ended by the stage deadline, not the transfer timeout";
+            EXPECT_TRUE(caseUploader->lastFailureReason().contains(QStringLiteral("127.0.0.1")))
+                << caseUploader->lastFailureReason().toStdString();
+            // No file reported stored: the progress never left 0.
+            EXPECT_TRUE(std::all_of(casePanel.progress.cbegin(), casePanel.progress.cend(),
+                                    [](double value) { return value == 0.0; }))
+                << casePanel.progress.size();
+            EXPECT_TRUE(server.requestsTo(QStringLiteral("uploads/report_upload_end")).isEmpty());
+        } else {
+            EXPECT_TRUE(casePanel.hasCall(QStringLiteral("finish")))
+                << casePanel.calls().join(u' ').toStdString();
+            const QMap<QString, QByteArray> stored = storedFiles();
+            for (int i = 1; i <= 2; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_TRUE(stored.value(QStringLiteral("albums/pkg-1/large/large_%1.jpg").arg(i))
+                            == uploaderPattern(24 * 1024 * 1024, i));
+            }
+            EXPECT_EQ(casePanel.progress.value(casePanel.progress.size() - 1), 1.0);
+        }
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+    }
+}
+
+TEST_F(UploaderFixture, TheLoginAndTheUploadGoThroughTheSystemsProxyUnlessNoProxyNamesThem)
+{
+    LocalTlsServer storage({QStringLiteral("storage.folvara.test")});
+    if (!storage.isReady())
+        GTEST_SKIP() << "no TLS, or no openssl to make a certificate";
+    // Names that resolve nowhere: only the proxy reaches the service and its storage.
+    LocalHttpProxy proxy;
+    ASSERT_TRUE(proxy.listen());
+    proxy.mapHost(QStringLiteral("proofing.folvara.test"), server.http().port());
+    proxy.mapHost(QStringLiteral("storage.folvara.test"), storage.port());
+    ScopedEnvironment environment;
+    for (const char *name : {"http_proxy", "https_proxy"})
+        environment.set(name, proxy.address().toLatin1());
+    for (const char *name : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                             "NO_PROXY"})
+        environment.set(name, std::nullopt);
+    const QString service = QStringLiteral("http://proofing.folvara.test:%1").arg(server.http().port());
+    FVWebAPI::setServiceHosts(service, service);
+
+    // The login: the login page's request sets the session cookie, the token request reads it.
+    HTTPCookieStorage::clearSharedHTTPCookies();
+    {
+        const std::unique_ptr<Http::Client> page = Http::newClient(Http::Cookies::Shared);
+        Http::Request request;
+        request.url = QUrl(service + QStringLiteral("/login?user=alice"));
+        std::optional<Http::Reply> reply;
+        page->send(request, [&reply](const Http::Reply &received) { reply = received; });
+        ASSERT_TRUE(waitUntil([&reply] { return reply.has_value(); }));
+        EXPECT_EQ(reply->httpStatus, 200) << reply->errorString.toStdString();
+        processQueuedCalls();
+    }
+    EXPECT_EQ(fetchToken(*manager, false), 1);
+    EXPECT_TRUE(proxy.carried("GET " + service.toLatin1() + "/login?user=alice"));
+    EXPECT_TRUE(proxy.carried("POST " + service.toLatin1() + "/2.0/users/get_login_token"));
+
+    // The upload: the service over http, its storage over https in a tunnel.
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg"),
+                            QStringLiteral("spreads/spread_2.jpg")});
+    const QString storageUrl =
+        QStringLiteral("https://storage.folvara.test:%1/storage/").arg(storage.port());
+    server.setReply(QStringLiteral("uploads/get_upload_params"),
+                    QVariantMap{{QStringLiteral("status"), 1},
+                                {QStringLiteral("data"),
+                                 QVariantMap{{QStringLiteral("url"), storageUrl},
+                                             {QStringLiteral("params"),
+                                              QVariantMap{{QStringLiteral("policy"),
+                                                           QStringLiteral("p")}}}}}});
+    start();
+    ASSERT_TRUE(waitForCall(QStringLiteral("finish"))) << panel.calls().join(u' ').toStdString();
+    QMap<QByteArray, QByteArray> stored;
+    for (const RecordedRequest &request : storage.requests()) {
+        QByteArray key;
+        QByteArray body;
+        for (const MultipartPart &part : request.multipartParts()) {
+            if (part.name == "key")
+                key = part.body;
+            if (part.name == "file")
+                body = part.body;
+        }
+        stored.insert(key, body);
+    }
+    ASSERT_EQ(stored.size(), 2);
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(stored.value("albums/pkg-1/spreads/spread_" + QByteArray::number(i) + ".jpg"),
+                  readFile(files.at(i - 1)));
+    }
+    EXPECT_TRUE(proxy.carried("POST " + service.toLatin1() + "/2.0/uploads/get_upload_url"));
+    EXPECT_TRUE(proxy.carried("CONNECT storage.folvara.test:" + QByteArray::number(storage.port())));
+
+    // With no_proxy naming their domain, nothing goes to the proxy, and the names resolve
+    // nowhere.
+    environment.set("no_proxy", ".folvara.test");
+    const qsizetype carried = proxy.requests().size();
+    EXPECT_NE(fetchToken(*manager, false), 1);
+    EXPECT_EQ(proxy.requests().size(), carried);
 }

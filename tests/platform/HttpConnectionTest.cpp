@@ -5,6 +5,7 @@
 
 #include <LocalHttpProxy.h>
 #include <LocalHttpServer.h>
+#include <RawSocketServer.h>
 #include <TestEnvironment.h>
 #include <TestFiles.h>
 
@@ -25,8 +26,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-
-#include <sys/socket.h>
 
 #include <atomic>
 #include <functional>
@@ -96,66 +95,6 @@ QByteArray patterned(qsizetype size, int seed)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 2654435761u + quint64(seed)) >> 13);
     return bytes;
-}
-
-/// A server of plain sockets on 127.0.0.1 for replies no well-behaved server sends: each
-/// connection is handed to `serve` once its request head has come, and the server reads
-/// nothing more of it unless `serve` does (the body then waits in the system's buffers and the
-/// client's sending stalls).
-class SocketServer
-{
-public:
-    using Serve = std::function<void(QTcpSocket *socket)>;
-
-    explicit SocketServer(Serve serve)
-        : m_serve(std::move(serve))
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                socket->setReadBufferSize(64 * 1024);
-                auto head = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head] {
-                    if (head->endsWith("\r\n\r\n"))
-                        return;
-                    // Byte by byte up to the end of the head: the body stays unread.
-                    char c = 0;
-                    while (socket->getChar(&c)) {
-                        head->append(c);
-                        if (head->endsWith("\r\n\r\n")) {
-                            m_serve(socket);
-                            return;
-                        }
-                    }
-                });
-            }
-        });
-        m_server.listen(QHostAddress::LocalHost);
-    }
-
-    QString url() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1/storage/").arg(m_server.serverPort());
-    }
-
-private:
-    QTcpServer m_server;
-    Serve m_serve;
-};
-
-/// `write` every `milliseconds`, as long as the socket lives.
-void repeatWrite(QTcpSocket *socket, const QByteArray &bytes, int milliseconds)
-{
-    auto *timer = new QTimer(socket);
-    QObject::connect(timer, &QTimer::timeout, socket, [socket, bytes] { socket->write(bytes); });
-    timer->start(milliseconds);
-}
-
-/// Closes with a reset rather than an orderly close.
-void resetConnection(QTcpSocket *socket)
-{
-    const linger abrupt{1, 0};
-    ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
-    socket->close();
 }
 
 } // namespace
@@ -523,7 +462,7 @@ TEST(HttpConnectionTest, AnHttpsBodyArrivesWholeAndAnUntrustedServerIsRefused)
         // resolves nowhere but there.
         LocalHttpProxy proxy;
         ASSERT_TRUE(proxy.listen());
-        proxy.setUpstreamPort(server.serverPort());
+        proxy.mapHost(QStringLiteral("storage.folvara.test"), server.serverPort());
         ScopedEnvironment environment;
         environment.set("https_proxy", proxy.address().toLatin1());
         environment.set("HTTPS_PROXY", std::nullopt);
@@ -553,26 +492,26 @@ TEST(HttpConnectionTest, RepliesBeforeTheBodyIsOutConfirmNothingAndEveryStallEnd
     struct Case
     {
         const char *name;
-        SocketServer::Serve serve;
+        RawSocketServer::Serve serve;
         Http::Failure failure;
         Http::Reply::Abort abort = Http::Reply::Abort::None;
     };
     const Case cases[] = {
         {"\"100 Continue\" again and again, the body never read",
          [](QTcpSocket *socket) {
-             repeatWrite(socket, "HTTP/1.1 100 Continue\r\n\r\n", 200);
+             RawSocketServer::repeatWrite(socket, "HTTP/1.1 100 Continue\r\n\r\n", 200);
          },
          Http::Failure::TimedOut},
         {"a final status, then a header line again and again",
          [](QTcpSocket *socket) {
              socket->write("HTTP/1.1 201 Created\r\n");
-             repeatWrite(socket, "X-Wait: 1\r\n", 200);
+             RawSocketServer::repeatWrite(socket, "X-Wait: 1\r\n", 200);
          },
          Http::Failure::AnsweredEarly},
         {"201 at the head, then a reset",
          [](QTcpSocket *socket) {
              socket->write("HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
-             QTimer::singleShot(300, socket, [socket] { resetConnection(socket); });
+             QTimer::singleShot(300, socket, [socket] { RawSocketServer::reset(socket); });
          },
          Http::Failure::AnsweredEarly},
         {"a reader slower than the body's deadline",
@@ -592,8 +531,8 @@ TEST(HttpConnectionTest, RepliesBeforeTheBodyIsOutConfirmNothingAndEveryStallEnd
     ConnectionLane lane;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SocketServer server(c.serve);
-        Http::StreamedRequest request = postTo(server.url());
+        RawSocketServer server(c.serve);
+        Http::StreamedRequest request = postTo(server.storageUrl());
         request.body = {{"head-", {}}, {{}, path}, {"-tail", {}}};
         request.transferTimeoutMilliseconds = 1'000;
         request.bodyDeadlineMilliseconds = 3'000;
@@ -709,7 +648,7 @@ TEST(HttpConnectionTest, TheSystemProxyCarriesTheRequestUnlessNoProxyNamesTheSer
     // carry a request to it.
     LocalHttpProxy proxy;
     ASSERT_TRUE(proxy.listen());
-    proxy.setUpstreamPort(server.port());
+    proxy.mapHost(QStringLiteral("storage.folvara.test"), server.port());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.jpg"));
     const QByteArray file = patterned(2 * 1024 * 1024 + 5, 6);

@@ -98,8 +98,8 @@ void LocalHttpProxy::openUpstream(Link *link, const QString &host, quint16 port)
         if (link->client && !link->upstreamConnected)
             link->client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
     });
-    if (m_upstreamPort)
-        upstream->connectToHost(QHostAddress::LocalHost, *m_upstreamPort);
+    if (const auto mapped = m_mapped.constFind(host); mapped != m_mapped.cend())
+        upstream->connectToHost(QHostAddress::LocalHost, *mapped);
     else
         upstream->connectToHost(host, port);
 }

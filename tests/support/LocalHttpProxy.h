@@ -1,10 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-
-#include <optional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -12,9 +11,9 @@ class QTcpSocket;
 /// A small HTTP proxy on 127.0.0.1 for tests of the proxy settings: plain requests in absolute
 /// form ("POST http://host:port/path HTTP/1.1") go on in origin form, each on its own way to
 /// the server (several a connection, bodies framed by their Content-Length), and CONNECT opens
-/// a tunnel. Every request it carried is recorded. With an upstream port set, everything goes
-/// to 127.0.0.1 at that port whatever host it names, so a name that resolves nowhere proves
-/// that a request came through here. Lives on the thread that made it.
+/// a tunnel. Every request it carried is recorded. A host mapped to a port goes to 127.0.0.1 at
+/// that port, so a name that resolves nowhere proves that a request came through here. Lives
+/// on the thread that made it.
 class LocalHttpProxy final : public QObject
 {
     Q_OBJECT
@@ -26,7 +25,7 @@ public:
     quint16 port() const;
     /// "http://127.0.0.1:<port>".
     QString address() const;
-    void setUpstreamPort(quint16 port) { m_upstreamPort = port; }
+    void mapHost(const QString &host, quint16 port) { m_mapped.insert(host, port); }
 
     /// What clients asked for: "POST http://host:port/path" or "CONNECT host:port".
     QList<QByteArray> requests() const { return m_requests; }
@@ -39,6 +38,6 @@ private:
     void openUpstream(Link *link, const QString &host, quint16 port);
 
     QTcpServer *m_server = nullptr;
-    std::optional<quint16> m_upstreamPort;
+    QHash<QString, quint16> m_mapped;
     QList<QByteArray> m_requests;
 };
