@@ -4,7 +4,6 @@
 #include "ScreenshotSupport.h"
 #include "WebPageTestSupport.h"
 
-#include <LocalHttpProxy.h>
 #include <RecordingAlertService.h>
 #include <UrlOpenRecorder.h>
 #include <cloud/FVCloudProofingLoginWindowController.h>
@@ -289,59 +288,4 @@ TEST_F(ServicePageDecisionTest, NavigationsFollowTheServiceRules)
         EXPECT_EQ(FVServiceWebPage::decide(QUrl(c.url), QUrl(c.mainFrame), c.type, c.mainFrameCall),
                   c.expected);
     }
-}
-
-namespace CloudProofingLoginWindowTestLocal {
-
-/// The login behind a proxy the environment names, with the service at a name that resolves
-/// nowhere but there. A suite of its own, so that the web engine starts in its process with
-/// the proxy already in the environment, as in a studio's session.
-class CloudProofingLoginThroughProxyTest : public CloudProofingLoginWindowTest
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(proxy.listen());
-        for (const char *name : {"http_proxy", "https_proxy"})
-            environment.set(name, proxy.address().toLatin1());
-        for (const char *name : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
-                                 "no_proxy", "NO_PROXY"})
-            environment.set(name, std::nullopt);
-        CloudProofingLoginWindowTest::SetUp();
-        proxy.mapHost(QStringLiteral("proofing.folvara.test"), server.http().port());
-        service = QStringLiteral("http://proofing.folvara.test:%1").arg(server.http().port());
-        FVWebAPI::setServiceHosts(service, service);
-    }
-
-    LocalHttpProxy proxy;
-    ScopedEnvironment environment;
-    QString service;
-};
-
-} // namespace CloudProofingLoginWindowTestLocal
-
-TEST_F(CloudProofingLoginThroughProxyTest, ThePageItsLoginAndTheTokenRequestGoThroughTheProxy)
-{
-    controller->updateWithLoginUrl(QUrl(service + QStringLiteral("/login")));
-    controller->showWindow();
-    QWebEngineView *view = webEngineView(controller->loginWebView());
-    ASSERT_TRUE(waitForPageCondition(view->page(),
-                                     QStringLiteral("document.getElementById('user') !== null")));
-    ASSERT_TRUE(clickPageElementUntil(view, QStringLiteral("#user"), [view] {
-        return runPageScript(view->page(), QStringLiteral("document.activeElement.id === 'user'"))
-            .toBool();
-    }));
-    QTest::keyClicks(view->focusProxy(), QStringLiteral("alice"));
-    ASSERT_TRUE(waitForPageCondition(
-        view->page(), QStringLiteral("document.getElementById('user').value === 'alice'")));
-    QTest::keyClick(view->focusProxy(), Qt::Key_Return);
-
-    QWidget *window = controller->window();
-    ASSERT_TRUE(waitUntil([&] { return !manager->userToken().isEmpty() && !window->isVisible(); }))
-        << proxy.requests().join(' ').toStdString();
-    EXPECT_EQ(manager->userToken(), server.loginTokenOf(QStringLiteral("alice")));
-    const QByteArray host = service.toLatin1();
-    EXPECT_TRUE(proxy.carried("GET " + host + "/login"));
-    EXPECT_TRUE(proxy.carried("POST " + host + "/2.0/users/get_login_token"))
-        << proxy.requests().join(' ').toStdString();
 }

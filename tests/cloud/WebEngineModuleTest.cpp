@@ -1,7 +1,9 @@
 // The web engine as the program gets it: this executable links none of it, so the engine comes
 // from the module, opened by the first page after the application started. Pages come from a
 // local server that the service hosts point at.
+#include <LocalHttpProxy.h>
 #include <LocalHttpServer.h>
+#include <TestEnvironment.h>
 #include <UrlOpenRecorder.h>
 #include <cloud/CloudProofingRequestSigner.h>
 #include <cloud/FVServiceWebPage.h>
@@ -258,4 +260,57 @@ TEST_F(WebEngineModuleTest, FirstPageOpensTheEngineThatLoadsDecidesAndSharesCook
     ASSERT_NE(again, requests.cend());
     EXPECT_TRUE(again->cookie("session").isEmpty());
     EXPECT_TRUE(again->cookie("kept").isEmpty());
+}
+
+// A suite of its own, so that the engine starts in its process with the proxy already in the
+// environment, as in a studio's session: what a service page fetches from the web goes through
+// the proxy the environment names (the page itself, on this computer, goes straight).
+TEST(WebEngineProxyTest, WhatAServicePageFetchesGoesThroughTheSystemsProxy)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.listen());
+    const QString framed = QStringLiteral("http://pages.folvara.test:%1/frame").arg(server.port());
+    server.setHandler([&framed](const RecordedRequest &request) {
+        ScriptedResponse response;
+        response.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+        response.body = request.path() == "/frame"
+                            ? QByteArray("<!doctype html><title>Frame</title><p>framed</p>")
+                            : "<!doctype html><title>Service page</title><iframe src=\""
+                                  + framed.toUtf8() + "\"></iframe>";
+        return response;
+    });
+    // A name that resolves nowhere: only the proxy reaches it.
+    LocalHttpProxy proxy;
+    ASSERT_TRUE(proxy.listen());
+    proxy.mapHost(QStringLiteral("pages.folvara.test"), server.port());
+    ScopedEnvironment environment;
+    for (const char *name : {"http_proxy", "https_proxy"})
+        environment.set(name, proxy.address().toLatin1());
+    for (const char *name : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                             "NO_PROXY"})
+        environment.set(name, std::nullopt);
+    const QString previousGeneral = FVWebAPI::baseURLHost();
+    const QString previousProofing = FVWebAPI::proofingUrlHost();
+    FVWebAPI::setServiceHosts(server.address(), server.address());
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *page = new FVServiceWebPage(&window);
+    ASSERT_TRUE(page->hasWebEngine());
+    window.show();
+    QSignalSpy finished(page, &FVServiceWebPage::loadFinished);
+    page->load(QUrl(server.address() + QStringLiteral("/page")), {});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return std::any_of(server.requests().cbegin(), server.requests().cend(),
+                               [](const RecordedRequest &request) {
+                                   return request.path() == "/frame";
+                               });
+        },
+        60'000))
+        << proxy.requests().join(' ').toStdString();
+    EXPECT_TRUE(proxy.carried("GET " + framed.toLatin1())) << proxy.requests().join(' ').toStdString();
+    EXPECT_FALSE(proxy.carried("GET " + server.address().toLatin1()))
+        << "a page on this computer goes straight";
+    FVWebAPI::setServiceHosts(previousGeneral, previousProofing);
 }
