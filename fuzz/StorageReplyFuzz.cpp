@@ -139,6 +139,11 @@ void folvaraFuzzSeeds(FuzzSeeds &seeds)
               "HTTP/1.1 201 Created\r\nContent-Length: 99999999999\r\n\r\nxxxx");
     seeds.add(QStringLiteral("until-close"), "HTTP/1.0 403 Forbidden\r\n\r\n<Error>denied</Error>");
     seeds.add(QStringLiteral("not-http"), "<html><body>502 Bad Gateway</body></html>\r\n\r\n");
+    seeds.add(QStringLiteral("interim-only"),
+              "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n");
+    seeds.add(QStringLiteral("head-cut"), "HTTP/1.1 201 Created\r\nContent-Type: text/x");
+    seeds.add(QStringLiteral("lengths-disagree"),
+              "HTTP/1.1 201 Created\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -97,8 +97,9 @@ protected:
     using QObject::QObject;
 };
 
-/// A client of one thread, with its own connections. Deleting it ends every exchange still on
-/// its way without their completions.
+/// A client of one thread, with its own connections, that follows the system's proxy settings
+/// (a server on this computer is always reached straight). Deleting it ends every exchange
+/// still on its way without their completions.
 class Client : public QObject
 {
 public:
@@ -160,8 +161,8 @@ struct StreamedRequest
 /// to the next to the same server (made anew when the server closed it, or sent anything
 /// while it was idle). No redirect is followed: it is the reply. A reply that comes before the
 /// whole body went out is no reply: unless it refuses the request (a status of 300 or more)
-/// it fails as Failure::AnsweredEarly. The system's proxy settings are honoured. Used on one
-/// thread at a time.
+/// it fails as Failure::AnsweredEarly. The system's proxy settings are honoured, as the
+/// clients' are. Used on one thread at a time.
 class Connection
 {
 public:
