@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -56,6 +57,7 @@ public:
     }
     void renderFailed(FVSpreadRenderer *renderer, const FVError &error) override
     {
+        m_failed = true;
         if (m_delegate)
             m_delegate->renderFailed(renderer, toldAsTheTemporaryFolders(error));
     }
@@ -69,6 +71,9 @@ public:
         if (m_delegate)
             m_delegate->copyingImagesProgressDidChange(progress);
     }
+
+    /// A step reported a failure: the package lacks files, whatever the delegate answered.
+    bool failed() const { return m_failed; }
 
 private:
     FVError toldAsTheTemporaryFolders(const FVError &error) const
@@ -91,6 +96,7 @@ private:
     FVSpreadRendererDelegate *m_delegate; // not owned
     AlbumExporter &m_exporter;
     QString m_workFolder;
+    std::atomic<bool> m_failed = false; // set by the renderers' threads
 };
 
 } // namespace
@@ -225,14 +231,22 @@ void AlbumExporter::runPackageStep(const PackageStep &step)
 void AlbumExporter::packOriginalFiles(const QString &folder)
 {
     const double share = maxSpreadProgressValue();
-    CopyImagesManager::copyListOfFiles(
+    FVError error;
+    const bool copied = CopyImagesManager::copyListOfFiles(
         m_packageOriginalFiles, folder,
         [this, share](const QString &, qsizetype index, qsizetype count, bool *stop) {
             if (m_delegate && count > 0)
                 m_delegate->copyingImagesProgressDidChange(
                     100.0 * (share + double(index) / double(count) * (1.0 - share)));
             *stop = shouldCancelExportingSpreads.load();
-        });
+        },
+        &error);
+    if (copied)
+        return;
+    FV_LOG(QStringLiteral("The originals of the lab package were not all copied: %1")
+               .arg(error.message));
+    if (m_delegate)
+        m_delegate->renderFailed(nullptr, error);
 }
 
 bool AlbumExporter::packPackageFolder(const QString &archivePath, const QString &folder,
@@ -278,17 +292,21 @@ void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
     const auto cancelled = [this] {
         return shouldCancelExportingSpreads.load() || m_exportingCanceled.load();
     };
+    // A step that failed leaves the package without some of its files: it is not packed, so
+    // no lab receives a package that passes a zip check but lacks its print file.
+    bool stepFailed = false;
     {
         PackageStepReports reports(m_delegate, *this, m_packageWorkFolder);
         FVSpreadRendererDelegate *const delegate = m_delegate;
         m_delegate = &reports;
         for (const PackageStep &step : std::as_const(m_packageOperationQueue)) {
-            if (cancelled())
+            if (cancelled() || reports.failed())
                 break;
             if (step.object)
                 runPackageStep(step);
         }
         m_delegate = delegate;
+        stepFailed = reports.failed();
     }
     const QString name = packageName();
     const QString archivePath = OutputPathGuard::pathInside(folder, QString(), name + QStringLiteral(".zip"));
@@ -297,6 +315,8 @@ void AlbumExporter::exportIntoPackageToFolder(const QString &folder)
     if (cancelled()) {
         checkCancelStatusForOperationQueue(nullptr); // the request is consumed here
         m_exportingCanceled = true;
+    } else if (stepFailed) {
+        FV_LOG(QStringLiteral("The lab package %1 is not packed: one of its steps failed").arg(name));
     } else if (archivePath.isEmpty()) {
         error = FVError{
             QString::fromLatin1(FVSpreadRenderer::kErrorDomain), FVSpreadRenderer::UnsafeOutputPath,

@@ -526,6 +526,10 @@ void AlbumExporterWindow::finishOnMainThread()
         return;
     }
     const AlbumExportOptions &options = m_albumExporter->options();
+    // Settings stored as they already were leave a saved project saved; the export counter is
+    // a count of runs, not the user's work, and goes with the next save.
+    const std::optional<QVariantMap> storedBefore =
+        m_document ? m_document->exportOptions() : std::nullopt;
     storeOptionValue(QStringLiteral("stored_export_print_version_state"),
                      int(isBoxTicked(m_exportPrintVersionBox)));
     bool openFolders = DefaultsCenter::sharedInstance().shouldOpenFolderAfterExport();
@@ -556,7 +560,7 @@ void AlbumExporterWindow::finishOnMainThread()
         if (options.shouldExportProofingVersion)
             storeOptionValue(QStringLiteral("stored_export_proofing_values"),
                              m_exportProofingAlbumBox->storeDictionary());
-        if (m_document)
+        if (m_document && m_document->exportOptions() != storedBefore)
             m_document->updateChangeCount(Document::ChangeReadOtherContents);
     }
     cancelButtonSelected();

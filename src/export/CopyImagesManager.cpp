@@ -1,22 +1,38 @@
 #include "CopyImagesManager.h"
 
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 namespace CopyImagesManager {
 
-void copyListOfFiles(const QStringList &paths, const QString &folder,
-                     const CopyProgress &progress)
+bool copyListOfFiles(const QStringList &paths, const QString &folder,
+                     const CopyProgress &progress, FVError *error)
 {
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = FileWriting::failureAt(folder, QStringLiteral("the folder cannot be made"));
+        return false;
+    }
     const QDir target(folder);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString &path = paths.at(i);
         const QFileInfo source(path);
         if (!source.isFile())
             continue;
-        QFile::copy(path, target.filePath(source.fileName()));
+        const QString copy = target.filePath(source.fileName());
+        // A file of that name already there is the first of two originals of one name.
+        if (!QFileInfo::exists(copy)) {
+            QFile file(path);
+            if (!file.copy(copy)) {
+                if (error)
+                    *error = FileWriting::failureAt(copy, file.errorString(), source.size());
+                return false;
+            }
+        }
         if (!progress)
             continue;
         bool stop = false;
@@ -24,6 +40,7 @@ void copyListOfFiles(const QStringList &paths, const QString &folder,
         if (stop)
             break;
     }
+    return true;
 }
 
 } // namespace CopyImagesManager

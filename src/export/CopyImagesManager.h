@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct FVError;
+
 /// Copies files into one folder under their own names.
 namespace CopyImagesManager {
 
@@ -14,7 +16,9 @@ using CopyProgress =
 
 /// Creates the folder with its parents, then copies each existing file of the list in order
 /// (a file of that name already there is kept); missing files are skipped without a call.
-void copyListOfFiles(const QStringList &paths, const QString &folder,
-                     const CopyProgress &progress);
+/// False, with *error naming the file, when the folder cannot be made or a copy fails: the
+/// walk ends there.
+bool copyListOfFiles(const QStringList &paths, const QString &folder,
+                     const CopyProgress &progress, FVError *error = nullptr);
 
 } // namespace CopyImagesManager

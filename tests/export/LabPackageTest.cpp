@@ -26,7 +26,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iostream>
 #include <optional>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +49,8 @@ const char *const kLabPackageDescription = R"([
    {"folder_name": "Spreads", "file_types_list": [{"file_type_object_id": "exported_files"}]},
    {"folder_name": "Layout", "file_types_list": [{"file_type_object_id": "idml",
                                                   "file_type_parameters": {"relative_path": "../Spreads"}}]}]}},
+ {"package_id": "originals", "main_folder": {"folder_name": "Album", "subfolders": [
+   {"folder_name": "Originals", "file_types_list": [{"file_type_object_id": "original_files"}]}]}},
  {"package_id": "empty", "main_folder": {"folder_name": "Album", "subfolders": [{"folder_name": "Nothing"}]}},
  {"package_id": "hostile", "main_folder": {"folder_name": "Album", "subfolders": [
    {"folder_name": "../../escaped", "file_types_list": [{"file_type_object_id": "original_files"}]}]}}
@@ -115,6 +123,58 @@ struct LabRun
     ExportProjectFixture project;
     std::unique_ptr<AlbumExporter> exporter;
     CancellingPackageDelegate delegate;
+};
+
+/// The temporary folder of the program's runs (FOLVARA_HOME/tmp) on a disk that holds only
+/// `bytes` while it lives: a tmpfs of that size where this user may mount one (root, as CI and
+/// the developers run the tests). Elsewhere no file the process writes may grow past 4 KiB (the
+/// file-size limit), the nearest real write failure without a mount.
+class SmallTemporaryDisk
+{
+public:
+    SmallTemporaryDisk(const ScopedFolvaraHome &home, qint64 bytes)
+        : m_folder(QFile::encodeName(home.filePath(QStringLiteral("tmp"))))
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                            options.constData())
+                    == 0;
+        if (m_mounted)
+            return;
+        m_limited = true;
+        ::getrlimit(RLIMIT_FSIZE, &m_previousLimit);
+        m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_previousLimit;
+        limited.rlim_cur = rlim_t(std::min<qint64>(bytes, 4096));
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    SmallTemporaryDisk(const SmallTemporaryDisk &) = delete;
+    SmallTemporaryDisk &operator=(const SmallTemporaryDisk &) = delete;
+    ~SmallTemporaryDisk()
+    {
+        endLimit();
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    /// Ends the file-size limit before the test reads and writes files of its own.
+    void endLimit()
+    {
+        if (!m_limited)
+            return;
+        m_limited = false;
+        ::setrlimit(RLIMIT_FSIZE, &m_previousLimit);
+        std::signal(SIGXFSZ, m_previousSignal);
+    }
+    /// A real full disk rather than the file-size limit.
+    bool isMounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    bool m_limited = false;
+    rlimit m_previousLimit{};
+    void (*m_previousSignal)(int) = SIG_DFL;
 };
 
 QStringList labZipEntries(const QString &archive)
@@ -350,6 +410,61 @@ TEST(LabPackageTest, AFullTemporaryFolderIsToldAsItsOwnAndNotAsTheExportFolders)
                                                                FileWriting::diskName(exportFolder)));
     EXPECT_TRUE(text.contains(work)) << text.toStdString();
     QDir(work).removeRecursively();
+}
+
+// A step that fails on a really full temporary disk leaves no package under its final name,
+// though the delegate never cancels: neither after the print files failed nor after some of
+// the originals were copied.
+TEST(LabPackageTest, AStepThatFailedLeavesNoPackageWhateverTheDelegateAnswers)
+{
+    struct Case
+    {
+        const char *package;
+        /// Pages of 4 KiB the disk holds beyond the originals named.
+        qint64 sparePages;
+        int originalsThatFit;
+    };
+    const Case cases[] = {
+        {"prints", 2, 0},
+        {"originals", 3, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.package);
+        LabRun run(QLatin1String(c.package));
+        qint64 pages = c.sparePages;
+        for (int i = 0; i < c.originalsThatFit; ++i)
+            pages += (QFileInfo(run.project.originalPath(0, i)).size() + 4095) / 4096;
+        QString temporary;
+        bool fullDisk = false;
+        {
+            SmallTemporaryDisk disk(run.project.home, pages * 4096);
+            fullDisk = disk.isMounted();
+            run.exporter->preparePackageOperatioQueueIfNeeded();
+            temporary = run.exporter->packageExportedFolder();
+            ASSERT_FALSE(temporary.isEmpty());
+            run.exporter->startExporting();
+            disk.endLimit();
+            EXPECT_FALSE(QFileInfo::exists(temporary));
+        }
+        EXPECT_GE(run.delegate.failures, 1);
+        EXPECT_EQ(run.delegate.finished, 1);
+        EXPECT_FALSE(run.exporter->exportingCanceled());
+        EXPECT_TRUE(run.exporter->packageArchivePath().isEmpty());
+        // Nothing at all in the export folder: no archive, no temporary file of one.
+        EXPECT_EQ(QDir(run.project.output.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        if (QLatin1String(c.package) == QLatin1String("originals")) {
+            EXPECT_LT(run.delegate.copyProgress.size(), 6);
+        }
+        if (fullDisk) {
+            EXPECT_TRUE(run.exporter->exportFailedNotEnoughFreeDiskSpace);
+            EXPECT_TRUE(run.delegate.failureMessage.contains(run.project.home.filePath(QStringLiteral("tmp"))))
+                << run.delegate.failureMessage.toStdString();
+        } else {
+            std::cout << "No tmpfs could be mounted: each file was held to 4 KiB instead.\n";
+        }
+    }
 }
 
 // The shipped descriptions against the shipped catalogue: every product's package is built.
