@@ -11,6 +11,7 @@
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/Dispatch.h>
+#include <platform/FVError.h>
 #include <platform/UndoManager.h>
 #include <templates/TemplateLibrary.h>
 
@@ -156,8 +157,12 @@ bool FVProjectDocument::unarchiveUAFProjectWithData(const QByteArray &data)
 
     FVFontManager::Result fonts;
     const bool loaded = runLoading([&](ProgressReporter &reporter) {
-        if (!deserializeProject(*root, this)) {
-            Dispatch::mainSync([this] { displayAlertWithIncorrectProjectDocumentSchemeString(); });
+        FVError unreadable;
+        if (!deserializeProject(*root, this, &unreadable)) {
+            Dispatch::mainSync([this, &unreadable] {
+                displayAlertWithIncorrectProjectDocumentSchemeString(
+                    text("ProjectFileUnreadableInformativeText").arg(unreadable.message));
+            });
             return false;
         }
         if (!isAlbumCodeSupported()) {

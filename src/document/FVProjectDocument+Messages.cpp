@@ -39,10 +39,11 @@ QString FVProjectDocument::couldNotOpenMessage() const
                           : text("ProjectCouldNotBeOpenedTitle").arg(name);
 }
 
-qint64 FVProjectDocument::displayAlertWithIncorrectProjectDocumentSchemeString()
+qint64 FVProjectDocument::displayAlertWithIncorrectProjectDocumentSchemeString(const QString &reason)
 {
-    AlertWithHelp::plainAlertWithMessageText(couldNotOpenMessage(), {text("OkPopupAlertButton")},
-                                             QString())
+    AlertWithHelp::plainAlertWithMessageText(
+        couldNotOpenMessage(), {text("OkPopupAlertButton")},
+        reason.isEmpty() ? text("ProjectFileDamagedInformativeText") : reason)
         .runModal();
     return kDefaultButtonResponse;
 }

@@ -131,13 +131,17 @@ std::optional<nlohmann::json> FVProjectDocument::documentToDictionary(const QByt
 {
     const std::optional<QByteArray> plaintext = decryptProjectDocument(data);
     if (!plaintext) {
-        displayAlertWithIncorrectProjectDocumentSchemeString();
+        displayAlertWithIncorrectProjectDocumentSchemeString(
+            text("ProjectFileNotDecryptedInformativeText"));
         return std::nullopt;
     }
     std::optional<nlohmann::json> root = FVJSON::jsonObjectFromData(*plaintext);
-    // Checked in place: a conditional between the tree and a temporary would copy the tree.
-    const nlohmann::json noTree;
-    if (!isUAFDocumentValid(root ? *root : noTree, *plaintext))
+    if (!root) {
+        displayAlertWithIncorrectProjectDocumentSchemeString(
+            text("ProjectFileDamagedInformativeText"));
+        return std::nullopt;
+    }
+    if (!isUAFDocumentValid(*root, *plaintext))
         return std::nullopt;
     return root;
 }
@@ -149,7 +153,8 @@ bool FVProjectDocument::isUAFDocumentValid(const nlohmann::json &root, const QBy
     const UAFDictionaryToGeneralInformationDeserializer information(&root);
     const std::optional<QString> version = information.uafVersion();
     if (!version) {
-        displayAlertWithIncorrectProjectDocumentSchemeString();
+        displayAlertWithIncorrectProjectDocumentSchemeString(
+            text("ProjectFileWithoutVersionInformativeText"));
         return false;
     }
     if (!isSupportedUAFVersion(*version)) {
@@ -158,8 +163,17 @@ bool FVProjectDocument::isUAFDocumentValid(const nlohmann::json &root, const QBy
             information.uafPlatform().value_or(QString()));
         return false;
     }
-    if (!checkUAFSchemaOfTree(root, *version)) {
-        displayAlertWithIncorrectProjectDocumentSchemeString();
+    QStringList messages;
+    if (!checkUAFSchemaOfTree(root, *version, &messages)) {
+        // The message of the deepest place names the value to look at; the others are the
+        // nodes around it.
+        const auto deepest = std::max_element(
+            messages.cbegin(), messages.cend(), [](const QString &a, const QString &b) {
+                return a.count(QLatin1Char('[')) < b.count(QLatin1Char('['));
+            });
+        displayAlertWithIncorrectProjectDocumentSchemeString(
+            text("ProjectFileOutOfFormInformativeText")
+                .arg(deepest == messages.cend() ? text("ProjectNotSavedUnknownReason") : *deepest));
         return false;
     }
     return true;
@@ -202,12 +216,13 @@ bool FVProjectDocument::checkUAFSchema(const QByteArray &plaintext, const QStrin
                plaintext, path, BuiltInPasswords::password(PasswordRole::Schema));
 }
 
-bool FVProjectDocument::checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version)
+bool FVProjectDocument::checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version,
+                                             QStringList *messages)
 {
     const QString path = schemaPath(version);
     return !path.isEmpty()
            && JSONSchemaValidator::validateDocument(
-               root, path, BuiltInPasswords::password(PasswordRole::Schema));
+               root, path, BuiltInPasswords::password(PasswordRole::Schema), QString(), messages);
 }
 
 std::optional<QString> FVProjectDocument::uafVersion(const nlohmann::json &root)

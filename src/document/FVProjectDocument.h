@@ -282,7 +282,8 @@ public:
     static bool isSupportedUAFVersion(const QString &version);
     static bool checkUAFSchema(const QByteArray &plaintext, const QString &version);
     /// The same check of the tree already parsed from the plaintext.
-    static bool checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version);
+    static bool checkUAFSchemaOfTree(const nlohmann::json &root, const QString &version,
+                                     QStringList *messages = nullptr);
     static std::optional<QString> uafVersion(const nlohmann::json &root);
     /// Reads the tree into the target with the readers of the tree's format version. False,
     /// with the reason in `error`, when a node is malformed; the target is then not to be used.
@@ -301,7 +302,8 @@ public:
 
     // Messages (FVProjectDocument+Messages.cpp)
 
-    qint64 displayAlertWithIncorrectProjectDocumentSchemeString();
+    /// `reason` says why the file was refused; without one the alert says the file is damaged.
+    qint64 displayAlertWithIncorrectProjectDocumentSchemeString(const QString &reason = QString());
     qint64 displayAlertWithUnableToOpenNewProjectString(const QString &applicationVersion,
                                                         const QString &platform);
     /// Ends the load that raised it: the document closes once the background work is done.

@@ -39,6 +39,10 @@ public:
     /// and the line the document shows the user once the project is open.
     void noteRepair(const QString &logLine, const QString &userLine);
     QStringList repairs() const { return m_repairs; }
+    /// The number the user knows the spread being read by (its position from 1), for the
+    /// repairs told of it; 0 outside a spread.
+    qint64 spreadNumberBeingRead() const { return m_spreadNumberBeingRead; }
+    void setSpreadNumberBeingRead(qint64 number) { m_spreadNumberBeingRead = number; }
     /// An image identifier of the file read as another (an empty one given a new identifier, a
     /// repeated one taken as the image kept); placements read later follow it.
     void renameImageIdentifier(const QString &read, const QString &kept);
@@ -52,4 +56,5 @@ private:
     QString m_failure;
     QStringList m_repairs;
     QHash<QString, QString> m_imageRenames;
+    qint64 m_spreadNumberBeingRead = 0;
 };

@@ -175,7 +175,9 @@ std::shared_ptr<AlbumManager> UAFDictionaryToAlbumManagerDeserializer_1_0_0::des
         for (qint64 i = 0; i < count; ++i) {
             const auto reader =
                 factory->spreadElementDeserializer(*m_context, &(*spreads)[size_t(i)]);
+            m_context->setSpreadNumberBeingRead(i + 1);
             const SpreadElementPtr spread = reader ? reader->deserializedObject() : nullptr;
+            m_context->setSpreadNumberBeingRead(0);
             if (!spread)
                 continue;
             placeElements(*spread, i, elementsBefore);

@@ -4,6 +4,7 @@
 #include "UAFDeserializerFactory.h"
 #include "UAFNodeValues_p.h"
 
+#include <foundation/LocalizedStrings.h>
 #include <platform/Log.h>
 #include <templates/LayoutBounds.h>
 #include <templates/TemplateLayout.h>
@@ -114,12 +115,19 @@ UAFDictionaryToTemplateLayoutDeserializer_1_0_0::deserializedObject()
         }
     }
     layout->setGuides(guides);
-    // Numbers past the schema's bounds still narrow to single precision on the way in; a
-    // layout that cannot be fitted is left out (its spread has none) rather than filling the
-    // album with infinite frames that no later save could write.
+    // The bounds every save keeps to: a layout past them (damaged, or written by a build that
+    // did not hold to them) is left out, its spread keeps its photos, and the user is told
+    // which spread it was. The rest of the project opens as stored.
     if (const QString problem = LayoutBounds::layoutProblem(*layout); !problem.isEmpty()) {
-        FV_LOG(QStringLiteral("The project's layout %1 is left out: %2.")
-                   .arg(layout->uniqueKey(), problem));
+        const QString logLine =
+            QStringLiteral("The project's layout %1 is left out: %2.").arg(layout->uniqueKey(), problem);
+        if (const qint64 spread = m_context->spreadNumberBeingRead(); spread > 0) {
+            m_context->noteRepair(
+                logLine, LocalizedStrings::text(QStringLiteral("ProjectRepairLayoutLeftOut"))
+                             .arg(QString::number(spread), problem));
+        } else {
+            FV_LOG(logLine);
+        }
         return nullptr;
     }
     return layout;

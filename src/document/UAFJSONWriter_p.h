@@ -46,6 +46,9 @@ public:
     /// A value of a node that still builds its tree.
     void value(const nlohmann::json &value);
 
+    /// Fails the text for a value the file must not hold (a layout past its bounds), as a
+    /// number that is not finite does.
+    void refuse() { m_failed = true; }
     bool failed() const { return m_failed; }
     /// The text written so far.
     QByteArray &result() { return m_text; }

@@ -6,7 +6,44 @@
 #include "UAFSerializerFactory.h"
 #include "UAFSizeToDictionarySerializer_1_0_0.h"
 
+#include <platform/Log.h>
+#include <templates/LayoutBounds.h>
+#include <templates/LayoutFrame.h>
 #include <templates/TemplateLayout.h>
+
+namespace {
+
+double single(double value)
+{
+    return double(float(value));
+}
+
+/// The geometry of the layout as the file holds it and the reader checks it: every size and
+/// frame value in single precision.
+TemplateLayoutPtr storedForm(const TemplateLayout &layout)
+{
+    auto stored = std::make_shared<TemplateLayout>();
+    const auto narrowed = [](const QSizeF &size) {
+        return QSizeF(single(size.width()), single(size.height()));
+    };
+    stored->setSpreadSize(narrowed(layout.spreadSize()));
+    stored->setPhysicalSpreadSize(narrowed(layout.physicalSpreadSize()));
+    QList<LayoutFramePtr> frames;
+    frames.reserve(layout.arrayFrames().size());
+    for (const LayoutFramePtr &frame : layout.arrayFrames()) {
+        auto copy = std::make_shared<LayoutFrame>();
+        if (frame) {
+            const QRectF rect = frame->frame();
+            copy->setFrame(QRectF(single(rect.x()), single(rect.y()), single(rect.width()),
+                                  single(rect.height())));
+        }
+        frames.append(frame ? copy : nullptr);
+    }
+    stored->setArrayFrames(frames);
+    return stored;
+}
+
+} // namespace
 
 std::optional<nlohmann::json> UAFTemplateLayoutToDictionarySerializer_1_0_0::serializedObject()
 {
@@ -80,6 +117,12 @@ bool UAFTemplateLayoutToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
     const UAFSerializerFactory *factory = m_context->factory();
     const TemplateLayout &layout = *m_templateLayout;
     const bool stamped = !layout.formatVersion().isEmpty();
+    // The reader leaves out a layout past the bounds: such a layout fails the save instead,
+    // checked in the single precision the file holds it in.
+    if (const QString problem = LayoutBounds::layoutProblem(*storedForm(layout)); !problem.isEmpty()) {
+        FV_LOG(QStringLiteral("The layout %1 is not written: %2.").arg(layout.uniqueKey(), problem));
+        out.refuse();
+    }
 
     out.beginObject();
     if (stamped) {

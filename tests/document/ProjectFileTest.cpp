@@ -14,6 +14,7 @@
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
 #include <templates/LayoutBounds.h>
+#include <templates/LayoutFrame.h>
 #include <templates/TemplateLayout.h>
 #include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
@@ -202,6 +203,8 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
     {
         const char *name;
         QByteArray bytes;
+        /// The reason the alert gives, up to its first argument.
+        const char *reason;
     };
     QByteArray tampered = good;
     tampered[tampered.size() - 1] = char(tampered.at(tampered.size() - 1) ^ 0x01);
@@ -212,18 +215,22 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
     json noUUIDKey = treeOf(good);
     noUUIDKey.erase("project_uuid");
     const Case cases[] = {
-        {"last byte changed", tampered},
-        {"cut short", good.left(good.size() / 2)},
-        {"shorter than a header", good.left(10)},
-        {"empty file", QByteArray()},
-        {"wrong password", containerOf(*plaintextOf(good), QStringLiteral("not the password"))},
-        {"plain JSON, no container", *plaintextOf(good)},
-        {"array root", containerOf(QByteArrayLiteral("[1,2,3]"))},
-        {"not JSON", containerOf(QByteArrayLiteral("{\"project_uuid\":"))},
-        {"generator no object", containerOf(json{{"generator", "1.0.2"}})},
-        {"no format version", containerOf(noVersion)},
-        {"tree against its schema", containerOf(notSchema)},
-        {"a root key missing", containerOf(noUUIDKey)},
+        {"last byte changed", tampered, "ProjectFileNotDecryptedInformativeText"},
+        {"cut short", good.left(good.size() / 2), "ProjectFileNotDecryptedInformativeText"},
+        {"shorter than a header", good.left(10), "ProjectFileNotDecryptedInformativeText"},
+        {"empty file", QByteArray(), "ProjectFileNotDecryptedInformativeText"},
+        {"wrong password", containerOf(*plaintextOf(good), QStringLiteral("not the password")),
+         "ProjectFileNotDecryptedInformativeText"},
+        {"plain JSON, no container", *plaintextOf(good), "ProjectFileNotDecryptedInformativeText"},
+        {"array root", containerOf(QByteArrayLiteral("[1,2,3]")),
+         "ProjectFileWithoutVersionInformativeText"},
+        {"not JSON", containerOf(QByteArrayLiteral("{\"project_uuid\":")),
+         "ProjectFileDamagedInformativeText"},
+        {"generator no object", containerOf(json{{"generator", "1.0.2"}}),
+         "ProjectFileWithoutVersionInformativeText"},
+        {"no format version", containerOf(noVersion), "ProjectFileWithoutVersionInformativeText"},
+        {"tree against its schema", containerOf(notSchema), "ProjectFileOutOfFormInformativeText"},
+        {"a root key missing", containerOf(noUUIDKey), "ProjectFileOutOfFormInformativeText"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +244,13 @@ TEST_F(ProjectFileTest, UnreadableFilesAreRefusedWithTheIncorrectDocumentAlert)
         ASSERT_EQ(alerts.alerts.size(), 1);
         EXPECT_EQ(alerts.alerts.at(0).messageText,
                   localized("ProjectCouldNotBeOpenedTitle").arg(QStringLiteral("bad.fvproj")));
-        EXPECT_TRUE(alerts.alerts.at(0).informativeText.isEmpty());
+        // Why, never an empty text: the form's message names the place in the file.
+        const QString reason = localized(c.reason);
+        const QString informative = alerts.alerts.at(0).informativeText;
+        EXPECT_TRUE(informative.startsWith(reason.left(reason.indexOf(QStringLiteral("%1")))))
+            << informative.toStdString();
+        EXPECT_GT(informative.size(), reason.indexOf(QStringLiteral("%1")) + 2)
+            << informative.toStdString();
         EXPECT_EQ(alerts.alerts.at(0).buttonTitles, QStringList{localized("OkPopupAlertButton")});
         EXPECT_FALSE(alerts.alerts.at(0).hasHelpButton());
         EXPECT_TRUE(target.projectUUID().isEmpty());
@@ -491,48 +504,94 @@ TEST_F(ProjectFileTest, TheFuzzingReproducersReadAndWriteAgain)
     }
 }
 
-TEST_F(ProjectFileTest, LayoutsOutOfBoundsAreRefusedByTheSchemaAndLeftOutByTheReader)
+// Layouts just inside and just past every bound, and the forms a landed build wrote without a
+// word (x 100,001, widths 150,000 and -0.5, a spread width of 0): every file opens. A layout past
+// a bound alone is left out, and the user is told which spread it was; a save of what opened
+// writes a file that opens again without a repair.
+TEST_F(ProjectFileTest, EveryLayoutOpensAndOneOutOfBoundsIsLeftOutWithItsSpreadNamed)
 {
     const json good = json::parse(
         testFixture(QStringLiteral("project/project-text-frames-at-exit-leak.json")).toStdString());
-    const QString version = QString::fromStdString(good["generator"]["file_format_version"]);
-    ASSERT_TRUE(FVProjectDocument::checkUAFSchemaOfTree(good, version));
     const auto size = [](double width, double height) {
         return json{{"width", width}, {"height", height}};
     };
     const struct
     {
         const char *name;
-        const char *key; // of the first spread's layout
+        int spread;      // the spread whose layout changes, from 0
+        const char *key; // "frame" changes its first frame
         json value;
+        bool leftOut;
     } cases[] = {
-        {"zero width", "template_size", size(0, 1365)},
-        {"width -1", "template_size", size(-1, 1365)},
-        {"width 1e-300", "template_size", size(1e-300, 1365)},
-        {"width 1e308", "template_size", size(1e308, 1365)},
-        {"no height", "template_size", json{{"width", 2048.0}}},
-        {"negative physical width", "physical_template_size", size(-12, 8)},
-        {"frame of 1e308", "frame", json{{"x", 1e308}, {"y", 1e308}, {"width", 1e308}, {"height", 1e308}}},
-        {"frame a million units off", "frame", json{{"x", -1e6}}},
-        {"frame of negative width", "frame", json{{"width", -999.0}}},
+        {"spread width 1", 0, "template_size", size(1, 1365), false},
+        {"spread width 0 (a landed build's)", 0, "template_size", size(0, 1365), true},
+        {"spread width 0.99", 0, "template_size", size(0.99, 1365), true},
+        {"spread width -1", 0, "template_size", size(-1, 1365), true},
+        {"spread width 1e-300", 0, "template_size", size(1e-300, 1365), true},
+        {"spread width 100,000", 0, "template_size", size(100000, 1365), false},
+        {"spread width 100,001", 0, "template_size", size(100001, 1365), true},
+        {"spread width 1e308", 0, "template_size", size(1e308, 1365), true},
+        {"spread height 100,001", 1, "template_size", size(2048, 100001), true},
+        {"physical width 0", 0, "physical_template_size", size(0, 2400), false},
+        {"physical width -0.5", 0, "physical_template_size", size(-0.5, 2400), true},
+        {"physical width -12", 0, "physical_template_size", size(-12, 8), true},
+        {"physical height 100,001", 0, "physical_template_size", size(3600, 100001), true},
+        {"frame at x -100,000", 0, "frame", json{{"x", -100000.0}}, false},
+        {"frame at x -100,001", 0, "frame", json{{"x", -100001.0}}, true},
+        {"frame ending at 100,000", 0, "frame", json{{"x", 99000.0}, {"width", 1000.0}}, false},
+        {"frame at x 99,500, 1,000 wide", 0, "frame", json{{"x", 99500.0}, {"width", 1000.0}}, true},
+        {"frame at x 100,001 (a landed build's)", 1, "frame", json{{"x", 100001.0}}, true},
+        {"frame 150,000 wide (a landed build's)", 0, "frame", json{{"width", 150000.0}}, true},
+        {"frame 0 wide", 0, "frame", json{{"width", 0.0}}, false},
+        {"frame -0.5 wide (a landed build's)", 0, "frame", json{{"width", -0.5}}, true},
+        {"frame -999 high", 0, "frame", json{{"height", -999.0}}, true},
+        {"frame a million units up", 0, "frame", json{{"y", -1e6}}, true},
+        {"frame of 1e308", 0, "frame",
+         json{{"x", 1e308}, {"y", 1e308}, {"width", 1e308}, {"height", 1e308}}, true},
+        {"frame of the last single page at x -100,000", 2, "frame", json{{"x", -100000.0}}, false},
+        {"frame of the last single page at x -100,001", 2, "frame", json{{"x", -100001.0}}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         json tree = good;
-        json &layout = tree["album"]["spreads"][0]["layout"];
+        json &layout = tree["album"]["spreads"][c.spread]["layout"];
         if (std::string(c.key) == "frame")
             layout["layout_frames"][0].update(c.value);
         else
             layout[c.key] = c.value;
-        EXPECT_FALSE(FVProjectDocument::checkUAFSchemaOfTree(tree, version));
-
-        // Read past the schema (as the reader of a file that passed it would): the layout is
-        // left out, nothing infinite reaches the album, and the project saves again.
+        const QString path = filePath(QStringLiteral("bounds.fvproj"));
+        writeFile(path, containerOf(tree));
+        alerts.alerts.clear();
         FVProjectDocument read;
-        FVError error;
-        ASSERT_TRUE(read.deserializeProject(tree, &read, &error)) << error.message.toStdString();
+        read.setDocwindow(&window);
+        ASSERT_TRUE(open(read, path)) << "a project with one damaged layout must open";
+        QCoreApplication::processEvents();
         const QList<SpreadElementPtr> spreads = read.albumManager()->arrayPrintSpreads();
-        ASSERT_FALSE(spreads.isEmpty());
+        ASSERT_EQ(spreads.size(), 3);
+        // The other spreads keep their layouts as stored.
+        for (int k = 0; k < 3; ++k) {
+            if (k != c.spread) {
+                EXPECT_TRUE(spreads.at(k)->originalLayout()) << "spread " << k + 1;
+            }
+        }
+        const TemplateLayoutPtr kept = spreads.at(c.spread)->originalLayout();
+        if (c.leftOut) {
+            EXPECT_FALSE(kept && kept->uniqueKey() == QString::fromStdString(layout["unique_key"]));
+            ASSERT_EQ(alerts.alerts.size(), 1);
+            EXPECT_EQ(alerts.alerts.at(0).messageText, localized("ProjectRepairedImageRecordsTitle"));
+            const QString named = localized("ProjectRepairLayoutLeftOut").arg(QString::number(c.spread + 1), QString());
+            EXPECT_TRUE(alerts.alerts.at(0).informativeText.contains(named))
+                << alerts.alerts.at(0).informativeText.toStdString();
+            EXPECT_TRUE(read.isDocumentEdited());
+        } else {
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).informativeText.toStdString();
+            if (std::string(c.key) == "frame" && c.value.contains("x")) {
+                // Stored as written; the last single page is read half a spread further right.
+                const double shift = spreads.at(c.spread)->pageSide() == PageSide::LastSinglePage ? 1024 : 0;
+                EXPECT_EQ(kept->arrayFrames().first()->frame().x(), c.value["x"].get<double>() + shift);
+            }
+        }
         for (const SpreadElementPtr &spread : spreads) {
             for (const TemplateLayoutPtr &l : {spread->layout(), spread->originalLayout()}) {
                 if (l) {
@@ -540,19 +599,59 @@ TEST_F(ProjectFileTest, LayoutsOutOfBoundsAreRefusedByTheSchemaAndLeftOutByTheRe
                 }
             }
         }
-        EXPECT_TRUE(read.archiveProjectToUAF(&error)) << error.message.toStdString();
-    }
 
-    // The user's road: the file is refused with the alert for damaged projects.
-    json tree = good;
-    tree["album"]["spreads"][0]["layout"]["template_size"] = size(0, 1365);
-    writeFile(filePath(QStringLiteral("zero.fvproj")), containerOf(tree));
-    alerts.alerts.clear();
-    FVProjectDocument target;
-    EXPECT_FALSE(open(target, filePath(QStringLiteral("zero.fvproj"))));
-    ASSERT_EQ(alerts.alerts.size(), 1);
-    EXPECT_EQ(alerts.alerts.at(0).messageText,
-              localized("ProjectCouldNotBeOpenedTitle").arg(QStringLiteral("zero.fvproj")));
+        // What opened saves, and the saved file opens again without a repair.
+        const QString again = filePath(QStringLiteral("again.fvproj"));
+        FVError error;
+        ASSERT_TRUE(read.writeToURL(QUrl::fromLocalFile(again), &error)) << error.message.toStdString();
+        alerts.alerts.clear();
+        FVProjectDocument reopened;
+        reopened.setDocwindow(&window);
+        ASSERT_TRUE(open(reopened, again));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).informativeText.toStdString();
+    }
+}
+
+// A layout past the bounds in the model (no entry lets one in; a fault could) fails the save
+// with the spread named, as a value that is not finite does: the file keeps what it held.
+TEST_F(ProjectFileTest, ASaveOfALayoutPastTheBoundsFailsNamingItsSpread)
+{
+    const json good = json::parse(
+        testFixture(QStringLiteral("project/project-text-frames-at-exit-leak.json")).toStdString());
+    FVProjectDocument read;
+    FVError readError;
+    ASSERT_TRUE(read.deserializeProject(good, &read, &readError)) << readError.message.toStdString();
+    ASSERT_TRUE(read.writeToURL(QUrl::fromLocalFile(filePath()), &readError));
+    const QByteArray before = readFile(filePath());
+    const SpreadElementPtr spread = read.albumManager()->arrayPrintSpreads().value(1);
+    ASSERT_TRUE(spread && spread->originalLayout());
+    const LayoutFramePtr frame = spread->originalLayout()->arrayFrames().value(0);
+    ASSERT_TRUE(frame);
+    const QRectF placed = frame->frame();
+    struct Case
+    {
+        const char *name;
+        QRectF frame;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"x 100,001", QRectF(100001, placed.y(), placed.width(), placed.height()), false},
+        {"150,000 wide", QRectF(placed.x(), placed.y(), 150000, placed.height()), false},
+        {"-0.5 wide", QRectF(placed.x(), placed.y(), -0.5, placed.height()), false},
+        {"0 wide", QRectF(placed.x(), placed.y(), 0, placed.height()), true},
+        {"as it was", placed, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->setFrame(c.frame);
+        FVError error;
+        EXPECT_EQ(read.writeToURL(QUrl::fromLocalFile(filePath()), &error), c.stored);
+        if (!c.stored) {
+            EXPECT_EQ(error.message, localized("ProjectNotStorableValueInSpread").arg(spread->index() + 1));
+            EXPECT_EQ(readFile(filePath()), before);
+        }
+    }
 }
 
 // Photos as the import builds them (a square one is landscape there), laid out from the

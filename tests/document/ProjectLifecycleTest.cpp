@@ -805,7 +805,17 @@ TEST(ProjectDocumentMessagesTest, EachMessageHasItsTextsButtonsAndAnswer)
          [&] { return document.displayAlertWithIncorrectProjectDocumentSchemeString(); },
          {},
          localized("LoadingProjectErrorTitle"),
-         QString(),
+         localized("ProjectFileDamagedInformativeText"),
+         {localized("OkPopupAlertButton")},
+         1},
+        {"incorrect scheme, with its reason",
+         [&] {
+             return document.displayAlertWithIncorrectProjectDocumentSchemeString(
+                 QStringLiteral("Its album has no spreads."));
+         },
+         {},
+         localized("LoadingProjectErrorTitle"),
+         QStringLiteral("Its album has no spreads."),
          {localized("OkPopupAlertButton")},
          1},
         {"copy, made",
