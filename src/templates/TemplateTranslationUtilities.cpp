@@ -107,6 +107,24 @@ double centredY(const QRectF &scaled, const QRectF &original, double targetHeigh
     return scaled.y() + roundedTo(targetOffset, 1) - roundedTo(sourceOffset, 1) * scale;
 }
 
+// A frame that reaches into the bleed is taken back with that edge on the template's edge. A
+// frame whose visible part is thinner than the margin the fit centred the template in would
+// come out inside out (its far edge beyond the template's edge): it keeps its visible part, at
+// that edge of the template, in template units.
+void keepVisiblePartAtBleedEdges(QRectF &rect, const LayoutFrame &frame, const QRectF &fitted,
+                                 const QSizeF &fittedSize, const QSizeF &templateSize, double scale)
+{
+    const auto visible = [scale](double length) { return std::max(length, 0.0) * scale; };
+    if (rect.width() < 0.0 && frame.hasBleedOnLeft())
+        rect.setWidth(visible(fitted.right()));
+    else if (rect.width() < 0.0 && frame.hasBleedOnRight())
+        rect.setLeft(templateSize.width() - visible(fittedSize.width() - fitted.left()));
+    if (rect.height() < 0.0 && frame.hasBleedOnTop())
+        rect.setHeight(visible(fitted.bottom()));
+    else if (rect.height() < 0.0 && frame.hasBleedOnBottom())
+        rect.setTop(templateSize.height() - visible(fittedSize.height() - fitted.top()));
+}
+
 } // namespace
 
 bool TemplateTranslationUtilities::isDisabledEdgeTranslation()
@@ -368,6 +386,8 @@ TemplateLayoutPtr TemplateTranslationUtilities::createOriginalTemplateLayoutFrom
                  && !noEdgeTranslation)
             rect.setHeight(templateHeight - rect.y() - bottomDistance * scale);
 
+        keepVisiblePartAtBleedEdges(rect, *frame, original, QSizeF(fittedWidth, fittedHeight),
+                                    QSizeF(templateWidth, templateHeight), scale);
         frame->setFrame(rect);
     }
 

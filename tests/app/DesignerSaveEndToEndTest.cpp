@@ -8,6 +8,7 @@
 #include "NewProjectWizardSupport.h"
 
 #include <RecordingAlertService.h>
+#include <ServerInput.h>
 
 #include "ScreenshotSupport.h"
 
@@ -24,10 +25,12 @@
 #include <designer/canvas/DVFrameView.h>
 #include <designer/canvas/DVImageFrameView.h>
 #include <designer/canvas/DVSpreadContentView.h>
+#include <designer/chrome/DVControlPanelView.h>
 #include <designer/chrome/DVCutomTextField.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/chrome/DVInstrumentButton.h>
 #include <designer/chrome/DVInstrumentsView.h>
+#include <designer/chrome/DVStepperTextField.h>
 #include <designer/chrome/DVTextEditingSession.h>
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>
@@ -48,6 +51,7 @@
 #include <projectwindow/spreads/SpreadsCollectionView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <ui/collection/DragPasteboard.h>
+#include <ui/controls/BackButton.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,8 +131,9 @@ QString writeShoot(const QString &folder, int count)
 }
 
 /// The user's new project from the start window's New button: the first product with a fitting
-/// library, its last library card, Finish and the name in the save panel.
-void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath)
+/// library (of the company given), its last library card, Finish and the name in the save panel.
+void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath,
+                                 const QString &company = QString())
 {
     QWidget *start = app.startupWindowController()->window();
     auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));
@@ -137,7 +142,7 @@ void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath)
     ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
     auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
     ASSERT_NE(wizard, nullptr);
-    ASSERT_TRUE(clickFirstProductWithALibrary(*wizard));
+    ASSERT_TRUE(clickFirstProductWithALibrary(*wizard, company));
     NewProjectWindowLibrariesCollectionView *cards = wizard->librariesList();
     ASSERT_GT(wizard->arrayLibraries().size(), 0);
     const qint64 lastCard = wizard->arrayLibraries().size() - 1;
@@ -300,6 +305,58 @@ struct Canvas
     }
 };
 
+/// The program launched as a user starts it, with the start window.
+void launch(AppDelegate &app)
+{
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    app.stopProjectsInUseTimer();
+}
+
+/// The project window of a project opened from the start window's recent list, shown at the
+/// tests' size and active.
+FVProjectWindow *openRecent(AppDelegate &app, const QString &path)
+{
+    app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(path));
+    if (!waitFor([&] { return projectWindowOf(app, path) != nullptr; }))
+        return nullptr;
+    FVProjectWindow *window = projectWindowOf(app, path);
+    if (!waitFor([window] { return window->isVisible(); }))
+        return nullptr;
+    window->resize(kWindowSize);
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+/// Ctrl+Q on the window: true when the program closed the project without asking anything.
+bool quitAsksNothing(AppDelegate &app, FVProjectWindow *window, RecordingAlertService &alerts)
+{
+    alerts.alerts.clear();
+    window->activateWindow();
+    window->cancelDisablingEvents();
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    const bool closed = waitFor([&] { return app.documentController()->documents().isEmpty(); });
+    return closed && alerts.alerts.isEmpty();
+}
+
+/// A value typed into a field of the designer's control panel and confirmed with Return.
+void typeIntoPanel(DVStepperTextField *field, const QString &text)
+{
+    QLineEdit *edit = field->textField();
+    // The user's click: the field takes the keys, and the window knows they are no longer the
+    // canvas's (Return there ends the designer).
+    if (ServerInput::isAvailable()) {
+        ServerInput::clickOn(edit);
+        ServerInput::settle();
+    } else {
+        QTest::mouseClick(edit, Qt::LeftButton);
+    }
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 /// How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
 qsizetype differingPixels(const QImage &a, const QImage &b, int tolerance)
 {
@@ -459,4 +516,162 @@ TEST(DesignerSaveEndToEndTest, ADesignSavedWithTheDesignerOpenComesBackAfterALau
     window->close();
     EXPECT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
     app.applicationWillTerminate();
+}
+
+// The edits a user types at the spread's top edge: a photo frame moved to Y 0 with -5 (it takes
+// the bleed), then made 5 high. Saved with Ctrl+S while designing, or by leaving with Close
+// Designer and then Ctrl+S, the program quits without a question and, launched again, shows
+// the design as it was left. Each road keeps its pictures in test-output/designer-save.
+TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunch)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    struct Road
+    {
+        const char *name;
+        bool closeDesignerFirst;
+    };
+    const Road roads[] = {{"ctrl-s", false}, {"close-designer", true}};
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        const QString step = QStringLiteral("top-edge-%1-").arg(QLatin1String(road.name));
+        ScopedAppHome home;
+        RecordingAlertService alerts;
+        DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+        settings.setIsAcceptedLicenseAgreement(true);
+        settings.setShowApplicationHints(false);
+        // The photos of the shoot carry no colour profile; this user has turned that note off.
+        settings.setDisplayColorProfileWarning(false);
+        const QString albums = home.filePath(QStringLiteral("Albums"));
+        QDir().mkpath(albums);
+        settings.setDefaultProjectDirectory(albums);
+        const QString path = QDir(albums).filePath(QStringLiteral("Edge.fvproj"));
+        const QString shoot = writeShoot(home.filePath(QStringLiteral("Photos/Edge")), 6);
+        ASSERT_FALSE(shoot.isEmpty());
+
+        QString photo;
+        QRectF typedFrame;
+        QRectF shownBox;
+        std::string leftObjects;
+        {
+            AppDelegate app(launchServices(), {QStringLiteral("folvara")});
+            launch(app);
+            makeProjectThroughTheWizard(app, path);
+            ASSERT_FALSE(HasFatalFailure());
+            FVProjectWindow *window = projectWindowOf(app, path);
+            ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+            window->resize(kWindowSize);
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            FVProjectDocument *document = window->document();
+            ImagesManager *images = document->imagesManager();
+            window->importImagesToProjectWithPaths({shoot});
+            ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
+            ASSERT_TRUE(waitFor([&] {
+                return !images->loadingInProcess() && !images->isProgressDelegateRequired()
+                       && !QApplication::activeModalWidget();
+            }));
+            const QStringList photos = images->arrayUUIDs();
+            AlbumManager *album = document->albumManager();
+            dropOntoTheGhostSpread(window, photos.mid(0, 3));
+            ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 1; }));
+            dropOntoTheGhostSpread(window, photos.mid(3, 3));
+            ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 2; }));
+            // The first spread made the right-hand page alone from its context menu: the
+            // spread the fault was met on.
+            auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
+            ASSERT_NE(list, nullptr);
+            list->contextMenuItemsAtPoint(QPointF(list->rectForCellAtIndex(0).center()));
+            list->runCommandWithKey(QStringLiteral("MenuItemConvertToPage"));
+            ASSERT_TRUE(waitFor([&] {
+                return album->spreadAtIndex(0)->pageSide() == PageSide::FirstSinglePage;
+            }));
+            window->updateSubviews();
+
+            Canvas canvas;
+            ASSERT_TRUE(canvas.openWithDoubleClick(window, 0));
+            // The photo frame lowest on the spread, clicked as a user picks it.
+            DVFramePtr frame;
+            for (const DVFramePtr &candidate : canvas.layout().allImageFrames()) {
+                if (candidate->imageFrame() && (!frame || candidate->frame().y() > frame->frame().y()))
+                    frame = candidate;
+            }
+            ASSERT_TRUE(frame);
+            photo = frame->imageFrame()->uuid();
+            canvas.click(canvas.viewportPoint(frame->frame().center()));
+            ASSERT_EQ(canvas.layout().selectedFrames().size(), 1);
+            auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window->designerArea());
+            DVControlPanelView *panel = adapter ? adapter->controlPanel() : nullptr;
+            ASSERT_NE(panel, nullptr);
+            typeIntoPanel(panel->stepperTextFieldY(), QStringLiteral("-5"));
+            typeIntoPanel(panel->stepperTextFieldHeight(), QStringLiteral("5"));
+            ASSERT_TRUE(window->isDesignerViewMode()) << "Return in the panel left the designer";
+            ASSERT_LT(frame->frame().y(), 0.0) << "the frame did not reach into the bleed";
+            shownBox = QRectF(panel->stepperTextFieldX()->currentValue(),
+                              panel->stepperTextFieldY()->currentValue(),
+                              panel->stepperTextFieldWidth()->currentValue(),
+                              panel->stepperTextFieldHeight()->currentValue());
+            EXPECT_EQ(shownBox.y(), 0.0);
+            EXPECT_NEAR(shownBox.height(), 5.0, 0.5);
+            typedFrame = frame->frame();
+            keepStep(window, step + QStringLiteral("1-typed"));
+            leftObjects = canvas.objectsOnScreen();
+            ASSERT_TRUE(document->isDocumentEdited());
+
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            window->cancelDisablingEvents();
+            if (road.closeDesignerFirst) {
+                QTest::mouseClick(panel->backButton(), Qt::LeftButton);
+                ASSERT_TRUE(waitFor([window] {
+                    return !window->isDesignerViewMode() && !window->designerTransitionAnimation();
+                })) << "Close Designer left the designer open";
+                keepStep(window, step + QStringLiteral("2-designer-closed"));
+            } else {
+                canvas.scroll->setFocus();
+            }
+            QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+            ASSERT_TRUE(waitFor([&] { return !document->isDocumentEdited(); })) << "Ctrl+S saved nothing";
+            EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
+            keepStep(window, step + QStringLiteral("3-saved"));
+            EXPECT_TRUE(quitAsksNothing(app, window, alerts))
+                << alerts.alerts.value(0).messageText.toStdString();
+            app.applicationWillTerminate();
+        }
+
+        AppDelegate app(launchServices(), {QStringLiteral("folvara")});
+        launch(app);
+        FVProjectWindow *window = openRecent(app, path);
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->document()->isDocumentEdited());
+        keepStep(window, step + QStringLiteral("4-launched-again"));
+        Canvas canvas;
+        ASSERT_TRUE(canvas.openWithDoubleClick(window, 0));
+        keepStep(window, step + QStringLiteral("5-reopened"));
+        keepPicture(canvas.spreadPicture(), step + QStringLiteral("5-reopened-canvas"));
+        DVFramePtr frame;
+        for (const DVFramePtr &candidate : canvas.layout().allImageFrames()) {
+            if (candidate->imageFrame() && candidate->imageFrame()->uuid() == photo)
+                frame = candidate;
+        }
+        ASSERT_TRUE(frame) << "the photo is no longer on the spread";
+        // The frame where it was left: at the top edge in the bleed, as wide and where it was.
+        // Its visible part, thinner than the margin this page's template is centred in, comes
+        // back at least as high as typed and no more than that margin (a few units) higher.
+        EXPECT_NEAR(frame->frame().x(), typedFrame.x(), 0.1);
+        EXPECT_NEAR(frame->frame().y(), typedFrame.y(), 0.1);
+        EXPECT_NEAR(frame->frame().width(), typedFrame.width(), 0.1);
+        EXPECT_GE(frame->frame().height(), typedFrame.height() - 0.1);
+        EXPECT_LE(frame->frame().height(), typedFrame.height() + 10.0);
+        // Every other object exactly as it was left, on the screen too.
+        const auto others = [&photo](const std::string &objects) {
+            QStringList lines = QString::fromStdString(objects).split(QLatin1Char('\n'));
+            lines.removeIf([&photo](const QString &line) { return line.startsWith(photo); });
+            return lines.join(QLatin1Char('\n')).toStdString();
+        };
+        EXPECT_EQ(others(canvas.objectsOnScreen()), others(leftObjects));
+        EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
+        window->close();
+        EXPECT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+        app.applicationWillTerminate();
+    }
 }

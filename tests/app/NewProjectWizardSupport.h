@@ -7,14 +7,18 @@
 #include <QPushButton>
 #include <QTest>
 
-/// Tries the catalogue's companies and sizes in list order, clicking OK on each product the
-/// wizard takes, until one has a fitting library; true once the libraries step is shown.
-inline bool clickFirstProductWithALibrary(NewProjectWindowController &wizard)
+/// Tries the catalogue's companies (those named `company` when it is given) and sizes in list
+/// order, clicking OK on each product the wizard takes, until one has a fitting library; true
+/// once the libraries step is shown.
+inline bool clickFirstProductWithALibrary(NewProjectWindowController &wizard,
+                                          const QString &company = QString())
 {
     QPushButton *ok = wizard.albumSpecificationsOkButton();
     AlbumSpecificationsView *view = wizard.albumSpecificationsView();
-    for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
-        view->albumCompanyComboBox()->setCurrentIndex(company);
+    for (int index = 0; index < view->albumCompanyComboBox()->count(); ++index) {
+        if (!company.isEmpty() && view->albumCompanyComboBox()->itemText(index) != company)
+            continue;
+        view->albumCompanyComboBox()->setCurrentIndex(index);
         view->albumCompanyPressed();
         for (int size = 0; size < view->selectPrintAlbumPopUpButton()->count(); ++size) {
             view->selectPrintAlbumPopUpButton()->setCurrentIndex(size);

@@ -8,6 +8,7 @@
 #include "DVRulerView.h"
 #include "DVTextEditingSession.h"
 
+#include <album/SpreadElement.h>
 #include <designer/canvas/DVAnimationManipulator.h>
 #include <designer/canvas/DVAnimationTransaction.h>
 #include <designer/canvas/DVCanvasGeometry.h>
@@ -21,6 +22,7 @@
 #include <foundation/LocalizedStrings.h>
 #include <platform/FVError.h>
 #include <platform/KeyedArchive.h>
+#include <platform/UndoManager.h>
 
 #include <QAbstractButton>
 #include <QResizeEvent>
@@ -244,6 +246,21 @@ bool DVDesignerAreaMainView::isBackTransitionAllowed()
         if (answer != AlertSecondButtonReturn)
             return false;
         layout.removeEmptyFrames();
+    }
+    // Leaving writes the design into the spread as its template: a design no template can be
+    // made of would leave the spread as it was, so the designer stays open and says why.
+    const UndoManager *undo = m_designerManager->undoManager();
+    const bool written = (undo && undo->canUndo()) || !m_designerManager->wasInitialTemplateSaved();
+    if (written && !layout.isEmpty()) {
+        if (const DVSpreadDesign design = m_designerManager->createSpreadDesignForSaving();
+            !design.problem.isEmpty()) {
+            const SpreadElementPtr spread = m_designerManager->parameters().spreadElement;
+            AlertWithHelp::plainAlertWithMessageText(
+                localized("DesignNotStorableTitle"), {localized("OkPopupAlertButton")},
+                localized("ProjectNotStorableValueInSpread").arg(spread ? spread->index() + 1 : 1))
+                .runModal();
+            return false;
+        }
     }
     return true;
 }

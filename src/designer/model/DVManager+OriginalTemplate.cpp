@@ -18,7 +18,8 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayout(bool rearrange)
 }
 
 TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rearrange,
-                                                                     bool isForSave)
+                                                                     bool isForSave,
+                                                                     QString *problem)
 {
     DVTemplateLayout &designerLayout = *m_designerLayout;
     DVParameters &inputs = *m_parameters;
@@ -40,8 +41,13 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     TemplateLayoutPtr layout = TemplateTranslationUtilities::createOriginalTemplateLayoutFromTranslated(
         m_designerLayout, inputs.originalTemplateSize, PageSide(inputs.spreadPageSide), bleed,
         innerBleed);
-    if (!layout)
+    if (!layout) {
+        if (problem)
+            *problem = QStringLiteral("the spread's sizes %1 and %2 cannot be taken back to its template")
+                           .arg(LayoutBounds::describe(designerLayout.spreadSize()),
+                                LayoutBounds::describe(inputs.originalTemplateSize));
         return nullptr;
+    }
     layout->setGuides(designerLayout.staticGuidesJsonObjects());
 
     if (allIsZeroGap && !isForSave) {
@@ -73,8 +79,10 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     }
     DVTemplateConverter::buildCorrectParametersForTemplateLayout(*layout);
     // What goes on from here is saved as the user's template and written into the project.
-    if (const QString problem = LayoutBounds::layoutProblem(*layout); !problem.isEmpty()) {
-        FV_LOG(QStringLiteral("The designed layout is not made a template: %1.").arg(problem));
+    if (const QString found = LayoutBounds::layoutProblem(*layout); !found.isEmpty()) {
+        FV_LOG(QStringLiteral("The designed layout is not made a template: %1.").arg(found));
+        if (problem)
+            *problem = found;
         return nullptr;
     }
     return layout;
@@ -93,8 +101,15 @@ DVSpreadDesign DVManager::createSpreadDesignForSaving()
     // the canvas shows.
     const DVTemplateLayoutPtr shown = m_designerLayout;
     m_designerLayout = DVTemplateLayout::initWithDesignerTemplateLayout(*shown);
-    design.templateLayout = createOriginalTemplateLayoutWithRearragne(true, true);
+    QString notMade;
+    design.templateLayout = createOriginalTemplateLayoutWithRearragne(true, true, &notMade);
     const DVTemplateLayoutPtr built = std::exchange(m_designerLayout, shown);
+    // Without its template the save would keep the spread's old layout: the design is not
+    // stored, and the save says so.
+    if (!design.templateLayout) {
+        design.problem = notMade.isEmpty() ? QStringLiteral("no template could be made of it") : notMade;
+        return design;
+    }
 
     // Image frame k of the built copy stands where template frame k does.
     QList<DVFramePtr> frames;
@@ -119,8 +134,6 @@ DVSpreadDesign DVManager::createSpreadDesignForSaving()
             design.imageUUIDs.append(frames.at(k)->imageFrame()->uuid());
         design.frameUUIDs.append(frames.at(k)->uuid());
     }
-    if (!design.templateLayout)
-        return design;
     const QList<LayoutFramePtr> templateFrames = design.templateLayout->arrayFrames();
     if (templateFrames.size() != frames.size()) {
         FV_LOG(QStringLiteral("The design's template has %1 frames for %2 image frames")

@@ -57,8 +57,8 @@ struct DVSpreadDesign
     TemplateLayoutPtr templateLayout;
     QStringList imageUUIDs;
     QStringList frameUUIDs;
-    /// Why the design cannot be stored (a frame the project file cannot hold); empty when it
-    /// can. Nothing else is filled in then.
+    /// Why the design cannot be stored (a frame the project file cannot hold, or a design no
+    /// template can be made of); empty when it can. Nothing else is filled in then.
     QString problem;
 };
 
@@ -239,8 +239,10 @@ public:
 
     /// The edited layout as a custom template at the library template's size, in reading
     /// order. `rearrange`: also put the designer layout's own frames into reading order;
-    /// `isForSave`: the document is being saved while the designer stays open.
-    TemplateLayoutPtr createOriginalTemplateLayoutWithRearragne(bool rearrange, bool isForSave);
+    /// `isForSave`: the document is being saved while the designer stays open. None, with
+    /// *problem saying why, when the design cannot be made a template the project can store.
+    TemplateLayoutPtr createOriginalTemplateLayoutWithRearragne(bool rearrange, bool isForSave,
+                                                                QString *problem = nullptr);
     TemplateLayoutPtr createOriginalTemplateLayout(bool rearrange);
     /// The design for a save while the designer stays open; the layout being edited is left
     /// exactly as it is (frames, their order and the template's keys).
