@@ -2,6 +2,7 @@
 
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>
+#include <designer/tools/DVTextFontLimits.h>
 #include <designer/tools/DVTextTool.h>
 #include <foundation/TextProperties.h>
 
@@ -86,12 +87,26 @@ void DVTextView::calculateNoScalingFrame()
     if (empty)
         frame->setText(QString());
     QRectF r = frame->frame();
-    const double height = measured.height() > 0.0 ? measured.height() : r.height();
+    double height = measured.height() > 0.0 ? measured.height() : r.height();
     // The frame grows upwards: its bottom edge stays. A frame without text keeps the width it
     // was drawn with until text fills it.
-    const double width = empty ? std::max(measured.width(), r.width()) : measured.width();
-    r.setRect(r.x(), r.y() - (height - r.height()), width, height);
+    double width = empty ? std::max(measured.width(), r.width()) : measured.width();
     const DVTemplateLayoutPtr layout = manager->designerLayout();
+    const double spreadWidth = layout ? layout->spreadSize().width() : 0.0;
+    // A text wider than the spread (a long paste) takes a smaller font, down to the text tool's
+    // smallest; the frame itself stays within the spread whatever the text.
+    if (spreadWidth > 0.0 && width > spreadWidth && !empty) {
+        const double size = frame->textFontSize();
+        const double fitted =
+            std::max(size * spreadWidth / width, std::min(size, DVTextFontLimits::MIN_FONT_SIZE_VALUE));
+        if (size > 0.0 && fitted < size) {
+            frame->setTextFontSize(fitted);
+            height *= fitted / size;
+        }
+        width = spreadWidth;
+        r.moveLeft(0.0);
+    }
+    r.setRect(r.x(), r.y() - (height - r.height()), width, height);
     const double spreadHeight = layout ? layout->spreadSize().height() : 0.0;
     if (r.y() < 0.0) {
         r.setHeight(r.height() + r.y());

@@ -229,7 +229,17 @@ void DVTextFrame::recalculateTexSize()
     }
     const QSizeF size = textSizeWithScaleValue(scale);
     const QRectF current = frame();
-    setFrame(QRectF(current.topLeft(), QSizeF(size.width() + kFittedWidthMargin, size.height())));
+    const double width = size.width() + kFittedWidthMargin;
+    if (width <= kSpreadWidth) {
+        setFrame(QRectF(current.topLeft(), QSizeF(width, size.height())));
+        return;
+    }
+    // Too long a text keeps the width its frame was given on the spread (the designer holds it
+    // within the spread), or the spread's whole width.
+    if (current.width() > 0.0 && current.width() <= kSpreadWidth && current.x() >= 0.0)
+        setFrame(QRectF(current.topLeft(), QSizeF(current.width(), size.height())));
+    else
+        setFrame(QRectF(0.0, current.y(), kSpreadWidth, size.height()));
 }
 
 QSizeF DVTextFrame::textSizeWithScaleValue(double scale)

@@ -52,6 +52,9 @@ public:
     static constexpr const char *kArchiveClassName = "DVTextFrame";
     /// Added to the drawn width of the text when the frame is fitted, in template units.
     static constexpr double kFittedWidthMargin = 10.0;
+    /// The width of the output spread a text frame stands on, in template units, its bleed
+    /// included: a fitted frame is no wider (a text too long for it runs on past its frame).
+    static constexpr double kSpreadWidth = 2048.0;
 
     /// Empty identifier, no font, no colour, size 0, scale 0, tracking 0, no text, no styles.
     DVTextFrame() = default;

@@ -42,7 +42,10 @@
 #include <foundation/LocalizedStrings.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/DesignerAreaMainViewAdapter.h>
+#include <document/FVProjectDocument.h>
+#include <platform/FVError.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <templates/LayoutBounds.h>
 
 #include <QAction>
 #include <QColorDialog>
@@ -924,6 +927,59 @@ TEST(DesignerChromeWindowTest, CopiedFramesPasteCentredOnTheViewOneUndoStepEach)
     chrome.undo().undo();
     chrome.undo().undo();
     EXPECT_EQ(chrome.layout().frames().size(), framesBefore);
+}
+
+// A text of 100,000 characters (the most a copied text frame carries) copied and pasted with
+// the keys: the pasted frame, and the one copied, lie within the spread, in the designer and in
+// the project file opened again.
+TEST(DesignerChromeWindowTest, AHundredThousandCharacterTextPastesWithinTheSpread)
+{
+    ChromeProject chrome;
+    const QString path = chrome.project.home.filePath(QStringLiteral("Long.fvproj"));
+    chrome.project.document.setFileURL(QUrl::fromLocalFile(path));
+    QString longText;
+    while (longText.size() < 100000)
+        longText += QStringLiteral("Summer by the sea, ");
+    longText.truncate(100000);
+    chrome.project.document.albumManager()->spreadAtIndex(0)->setTextFrames({captionFrame(longText)});
+    ASSERT_TRUE(chrome.enter(0));
+    const QSizeF spread = chrome.layout().spreadSize();
+    const QRectF spreadRect(QPointF(0, 0), spread);
+    const auto within = [&spreadRect](const QRectF &frame) {
+        return frame.width() > 0 && frame.height() > 0 && spreadRect.contains(frame);
+    };
+    DVTextView *text = textLayerOf(chrome);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(within(text->designerFrame()->frame()))
+        << LayoutBounds::describe(text->designerFrame()->frame()).toStdString();
+    // The frame is clicked where it lies (its text runs on past it).
+    clickCanvasAt(chrome, chrome.canvas->viewport()->mapToGlobal(
+                              chrome.viewportPoint(text->designerFrame()->frame().center())));
+    ASSERT_EQ(chrome.layout().selectedTextFrames().size(), 1);
+    const qsizetype framesBefore = chrome.layout().frames().size();
+    QTest::keyClick(chrome.canvas, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(chrome.canvas, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chrome.layout().frames().size() == framesBefore + 1; },
+                                kWait));
+    const DVTextFramePtr pasted = DVTemplateLayout::asTextFrame(chrome.layout().selectedFrames().value(0));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->text().size(), 100000);
+    EXPECT_TRUE(within(pasted->frame())) << LayoutBounds::describe(pasted->frame()).toStdString();
+    keepChromeScreenshot(chrome.project.window.get(), QStringLiteral("designer-pasted-long-text"));
+
+    ASSERT_TRUE(chrome.project.document.saveDocument());
+    FVProjectDocument reopened;
+    FVError error;
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+        << error.message.toStdString();
+    const QList<DVTextFramePtr> texts = reopened.albumManager()->spreadAtIndex(0)->textFrames();
+    ASSERT_EQ(texts.size(), 2);
+    for (const DVTextFramePtr &frame : texts) {
+        EXPECT_EQ(frame->text().size(), 100000);
+        EXPECT_TRUE(within(frame->frame())) << LayoutBounds::describe(frame->frame()).toStdString()
+                                            << " on " << LayoutBounds::describe(spread).toStdString()
+                                            << " at " << frame->textFontSize();
+    }
 }
 
 // A guide dragged out of the ruler and then right-clicked takes the selection and opens no
