@@ -331,6 +331,11 @@ void AlbumManager::clearCachedTemplatesForEachSpreadElement()
 
 double AlbumManager::gapDistanceRescaleCoeficientForCurrentAlbum() const
 {
+    return gapDistanceRescaleCoeficientForOutputWidth(outputSizeInInches(true).width());
+}
+
+double AlbumManager::gapDistanceRescaleCoeficientForOutputWidth(double inches) const
+{
     const QStringList names = m_document ? m_document->arrayLibrariesNames() : QStringList();
     const TemplateLibraryPtr library =
         names.isEmpty() ? nullptr
@@ -341,7 +346,7 @@ double AlbumManager::gapDistanceRescaleCoeficientForCurrentAlbum() const
         LibraryUnits::inchesFromLibraryUnits(library->physicalSpreadSize().width());
     if (!(libraryWidth > 0.0))
         return 0.0;
-    const double coefficient = outputSizeInInches(true).width() / libraryWidth;
+    const double coefficient = inches / libraryWidth;
     return std::isfinite(coefficient) ? coefficient : 0.0;
 }
 

@@ -226,6 +226,8 @@ public:
     /// Output width in inches divided by the physical spread width, in inches, of the project's
     /// last template library; 0 without that library or without a physical width.
     double gapDistanceRescaleCoeficientForCurrentAlbum() const;
+    /// The same for an output `inches` wide (the project file's reading of the output size).
+    double gapDistanceRescaleCoeficientForOutputWidth(double inches) const;
     /// The largest gap in inches: 0.25 times the coefficient, rounded down to whole points.
     double maxGapDistanceForCurrentAlbum() const;
 

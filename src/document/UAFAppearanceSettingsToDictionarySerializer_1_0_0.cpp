@@ -14,7 +14,7 @@ std::optional<nlohmann::json> UAFAppearanceSettingsToDictionarySerializer_1_0_0:
     using namespace UAFAlbumValues;
     const AlbumManager &album = *m_albumManager;
     const qint64 dpi = outputResolution(&album);
-    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(&album);
+    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficientAsStored(*m_context, &album);
     const QColor background = album.defaultSpreadBackgourndColor();
     const QColor border = album.defaultFrameBorderColor();
     const qint32 borderUnit = album.defaultFrameBorderType();

@@ -1,6 +1,10 @@
 #pragma once
-#include <memory>
+#include <QHash>
 
+#include <memory>
+#include <optional>
+
+class AlbumManager;
 class FVProjectDocument;
 class UAFSerializerFactory;
 
@@ -18,8 +22,20 @@ public:
     void setFactory(std::unique_ptr<UAFSerializerFactory> factory);
     FVProjectDocument *projectDocument() const { return m_projectDocument; }
     void setProjectDocument(FVProjectDocument *document) { m_projectDocument = document; }
+    /// The gap rescale coefficient of an album as its file stores it, once worked out in this
+    /// write (UAFDataConvertors).
+    std::optional<double> gapRescaleOfStoredAlbum(const AlbumManager *album) const
+    {
+        const auto found = m_gapRescales.constFind(album);
+        return found == m_gapRescales.constEnd() ? std::nullopt : std::optional<double>(*found);
+    }
+    void setGapRescaleOfStoredAlbum(const AlbumManager *album, double coefficient)
+    {
+        m_gapRescales.insert(album, coefficient);
+    }
 
 private:
     std::unique_ptr<UAFSerializerFactory> m_factory;
     FVProjectDocument *m_projectDocument = nullptr; // not owned
+    QHash<const AlbumManager *, double> m_gapRescales;
 };

@@ -12,10 +12,12 @@
 
 namespace {
 
-/// The frame gap in its own unit at the album's resolution, rescaled for the file.
-double gapAsWritten(const SpreadElement &spread, const AlbumManager *album)
+/// The frame gap in its own unit at the album's resolution, rescaled for the file as its
+/// reader will scale it back.
+double gapAsWritten(UAFSerializerContext &context, const SpreadElement &spread,
+                    const AlbumManager *album)
 {
-    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficient(album);
+    const double coefficient = UAFDataConvertors::gapDistanceRescaleCoefficientAsStored(context, album);
     const qint64 dpi = UAFAlbumValues::outputResolution(album);
     return UAFAlbumValues::convertLength(spread.templateLayoutGapDistance(),
                                          Utilities::UnitTypeInch,
@@ -61,7 +63,7 @@ std::optional<nlohmann::json> UAFSpreadElementToDictionarySerializer_1_0_0::seri
         layout = shiftToLeftLayouts(*layout);
 
     const qint32 gapUnit = spread.templateLayoutGapUnitType();
-    const double gap = gapAsWritten(spread, m_albumManager);
+    const double gap = gapAsWritten(*m_context, spread, m_albumManager);
 
     return UAFNodeValues::ObjectNode()
         .set("layout", childNodeOrNull(factory->templateLayoutSerializer(*m_context, layout.get())))
@@ -92,7 +94,7 @@ bool UAFSpreadElementToDictionarySerializer_1_0_0::writeTo(UAFJSONWriter &out)
     if (layout && spread.pageSide() == SpreadElement::PageSideLastSinglePage)
         layout = shiftToLeftLayouts(*layout);
     const qint32 gapUnit = spread.templateLayoutGapUnitType();
-    const double gap = gapAsWritten(spread, m_albumManager);
+    const double gap = gapAsWritten(*m_context, spread, m_albumManager);
 
     out.beginObject();
     out.key("content_expanded");

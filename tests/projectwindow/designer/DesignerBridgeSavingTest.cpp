@@ -9,12 +9,22 @@
 #include <designer/model/DVTemplateLayout.h>
 #include <designer/objects/DVImageFrame.h>
 #include <designer/objects/DVTextFrame.h>
+#include <document/UAFDataConvertors.h>
+#include <document/UAFDictionaryToTextFrameDeserializer_1_0_0.h>
+#include <foundation/BuiltInPasswords.h>
+#include <foundation/EncryptedContainer.h>
+#include <foundation/Utilities.h>
 #include <images/ImagesManager.h>
 #include <librarydb/DBLibraryWrapper.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/FVProjectWindow.h>
 
+#include <QFont>
 #include <QTest>
+
+#include <TestFiles.h>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +271,87 @@ TEST(DesignerBridgeSavingTest, SaveTemplateStoresAskingBeforeReplacingAStoredOne
     EXPECT_NE(index->readCustomTemplateWithUniqueKey(firstKey), nullptr);
     EXPECT_EQ(project.designerCalls.count(QStringLiteral("saveTemplateOptions")), 3);
     ASSERT_TRUE(project.leaveDesigner());
+}
+
+// Ten saves and opens of catalogue products in centimetres, in inches and in pixels, each
+// through the whole open a user's double click runs: every number the file stores comes back
+// exactly, the spreads' gaps, frames, crops and text sizes and the album's own gap included.
+TEST(DesignerBridgeSavingTest, TenSavesAndOpensKeepEveryStoredNumber)
+{
+    ShippedCatalogue catalogue;
+    struct Case
+    {
+        const char *name;
+        const char *company;
+        const char *albumType;
+        QSizeF size;
+        const char *subtype;
+        const char *orientation;
+    };
+    const Case cases[] = {
+        {"centimetres", "Nordlys Fotobok", "Fotobok - Hardcover", {30, 20}, "Matt", "h"},
+        {"inches", "Folio Albums", "Fine Art Album - All Paper & Cover Types", {12, 8}, "", "h"},
+        {"pixels", "Pixelgrain Lab", "Layflat Photo Book - Premium", {3000, 2400}, "", "h"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<QVariantMap> specification;
+        for (const QSizeF &listed : {c.size, c.size.transposed()}) {
+            if (!specification)
+                specification = catalogue.specification(
+                    QString::fromUtf8(c.company), QString::fromUtf8(c.albumType), listed,
+                    QString::fromUtf8(c.subtype), QString::fromUtf8(c.orientation));
+        }
+        ASSERT_TRUE(specification) << "no catalogue entry";
+        DesignerProject project(*specification, QStringLiteral("Landscape"), {3, 3});
+        AlbumManager *album = project.document.albumManager();
+        // A gap of 24.9 pixels, a crop and a text, as the inspector, the designer and the
+        // image view leave them.
+        const SpreadElementPtr spread = spreadAt(project, 0);
+        spread->setTemplateLayoutGapUnitType(Utilities::UnitTypePixel);
+        spread->updateTemplateLayoutGapDistance(24.9 / double(album->outputDpi()));
+        album->setDefaultTemplateLayoutGapDistance(0.0831);
+        const TimelineElementPtr element = spread->timelineElements().value(1);
+        ASSERT_TRUE(element);
+        element->setOriginOffset(QPointF(0.137, -0.251));
+        element->setZoomScale(1.37);
+        auto text = std::make_shared<DVTextFrame>();
+        text->setUuid(QStringLiteral("text-1"));
+        text->setText(QStringLiteral("Nordlys at dawn"));
+        text->setFontName(QStringLiteral("DejaVu Sans"));
+        text->setTextFont(QFont(QStringLiteral("DejaVu Sans")));
+        text->setTextFontSize(23.7);
+        text->setColorOfText(QColor(20, 30, 40));
+        text->setAdditionalFontScale(
+            UAFDictionaryToTextFrameDeserializer_1_0_0::textScaleFactor(album));
+        text->setFrame(QRectF(100.3, 200.7, 0, 0));
+        text->recalculateTexSize();
+        spread->setTextFrames({text});
+
+        const QString path = project.home.filePath(QStringLiteral("Rounds.fvproj"));
+        FVError error;
+        ASSERT_TRUE(project.document.writeToURL(QUrl::fromLocalFile(path), &error))
+            << error.message.toStdString();
+        const auto albumNode = [&path] {
+            const std::optional<QByteArray> plain = EncryptedContainer::dataFromContainer(
+                readFile(path), BuiltInPasswords::password(PasswordRole::Project));
+            return plain ? nlohmann::json::parse(plain->begin(), plain->end(), nullptr, false)["album"]
+                         : nlohmann::json();
+        };
+        const nlohmann::json first = albumNode();
+        ASSERT_TRUE(first.is_object());
+        const double firstGap = first["spreads"][0]["layout_frame_gap_distance"].get<double>();
+        EXPECT_NEAR(firstGap, 24.9 * UAFDataConvertors::gapDistanceRescaleCoefficient(album), 1e-3);
+        for (int round = 1; round <= 10; ++round) {
+            SCOPED_TRACE(round);
+            FVProjectDocument reopened;
+            ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"),
+                                             &error))
+                << error.message.toStdString();
+            ASSERT_TRUE(reopened.writeToURL(QUrl::fromLocalFile(path), &error))
+                << error.message.toStdString();
+            const nlohmann::json now = albumNode();
+            ASSERT_EQ(now, first) << nlohmann::json::diff(first, now).dump();
+        }
+    }
 }
