@@ -658,3 +658,43 @@ TEST(ExportWindowEndToEndTest, SinglePagesChoiceComesBackAtTheNextOpening)
         }
     }
 }
+
+// An export that stores nothing new leaves a saved project saved: the first export stores its
+// settings (the project changes), a save, then the same export again, and the window closes
+// without asking anything.
+TEST(ExportWindowEndToEndTest, AnExportWithTheSettingsAsTheyWereLeavesTheProjectSaved)
+{
+    ExportSheetRun run;
+    const QString path = QDir(run.project.home.path()).filePath(QStringLiteral("Saved.fvproj"));
+    run.project.document.setFileURL(QUrl::fromLocalFile(path));
+    run.openSheet();
+    AlbumExporterWindow *sheet = run.sheet();
+    if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+        tick(sheet->exportPrintVersionBox()->stateButton());
+    run.chooseFormat(QStringLiteral("JPG"));
+    run.chooseRange(QStringLiteral("1"));
+    run.chooseFolder(run.project.output.path());
+    run.pressExport();
+    ASSERT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")))
+        << run.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(run.project.document.isDocumentEdited()) << "the first export's settings are stored";
+    ASSERT_TRUE(run.project.document.saveDocument());
+    ASSERT_FALSE(run.project.document.isDocumentEdited());
+
+    // The same export again, the settings as the sheet shows them.
+    run.alerts.alerts.clear();
+    run.openSheet();
+    EXPECT_EQ(sheet->exportPrintVersionBox()->exportPathTextField()->text(), run.project.output.path());
+    run.pressExport();
+    ASSERT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")))
+        << run.messages().join(QLatin1Char('|')).toStdString();
+    keepExportStep(run.window.get(), QStringLiteral("exported-again"));
+    EXPECT_FALSE(run.project.document.isDocumentEdited());
+    EXPECT_GE(run.project.document.albumManager()->exportAlbumCounter(), 2);
+
+    // Closing the window asks nothing.
+    run.alerts.alerts.clear();
+    run.window->close();
+    QTest::qWait(50);
+    EXPECT_TRUE(run.alerts.alerts.isEmpty()) << run.messages().join(QLatin1Char('|')).toStdString();
+}
