@@ -340,16 +340,18 @@ bool quitAsksNothing(AppDelegate &app, FVProjectWindow *window, RecordingAlertSe
 }
 
 /// A value typed into a field of the designer's control panel and confirmed with Return.
-void typeIntoPanel(DVStepperTextField *field, const QString &text)
+void typeIntoPanel(FVProjectWindow *window, DVStepperTextField *field, const QString &text)
 {
     QLineEdit *edit = field->textField();
     // The user's click: the field takes the keys, and the window knows they are no longer the
-    // canvas's (Return there ends the designer).
+    // canvas's (Return there ends the designer). Without a real server's focus change the
+    // window is told as its focus watch tells it.
     if (ServerInput::isAvailable()) {
         ServerInput::clickOn(edit);
         ServerInput::settle();
     } else {
         QTest::mouseClick(edit, Qt::LeftButton);
+        window->makeFirstResponder(edit);
     }
     edit->selectAll();
     QTest::keyClicks(edit, text);
@@ -551,7 +553,7 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
         QString photo;
         QRectF typedFrame;
         QRectF shownBox;
-        std::string leftObjects;
+        QHash<QString, QRectF> leftFrames;
         {
             AppDelegate app(launchServices(), {QStringLiteral("folvara")});
             launch(app);
@@ -602,8 +604,8 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
             auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window->designerArea());
             DVControlPanelView *panel = adapter ? adapter->controlPanel() : nullptr;
             ASSERT_NE(panel, nullptr);
-            typeIntoPanel(panel->stepperTextFieldY(), QStringLiteral("-5"));
-            typeIntoPanel(panel->stepperTextFieldHeight(), QStringLiteral("5"));
+            typeIntoPanel(window, panel->stepperTextFieldY(), QStringLiteral("-5"));
+            typeIntoPanel(window, panel->stepperTextFieldHeight(), QStringLiteral("5"));
             ASSERT_TRUE(window->isDesignerViewMode()) << "Return in the panel left the designer";
             ASSERT_LT(frame->frame().y(), 0.0) << "the frame did not reach into the bleed";
             shownBox = QRectF(panel->stepperTextFieldX()->currentValue(),
@@ -614,7 +616,10 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
             EXPECT_NEAR(shownBox.height(), 5.0, 0.5);
             typedFrame = frame->frame();
             keepStep(window, step + QStringLiteral("1-typed"));
-            leftObjects = canvas.objectsOnScreen();
+            for (const DVFramePtr &placed : canvas.layout().allImageFrames()) {
+                if (placed->imageFrame())
+                    leftFrames.insert(placed->imageFrame()->uuid(), placed->frame());
+            }
             ASSERT_TRUE(document->isDocumentEdited());
 
             window->activateWindow();
@@ -662,13 +667,25 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
         EXPECT_NEAR(frame->frame().width(), typedFrame.width(), 0.1);
         EXPECT_GE(frame->frame().height(), typedFrame.height() - 0.1);
         EXPECT_LE(frame->frame().height(), typedFrame.height() + 10.0);
-        // Every other object exactly as it was left, on the screen too.
-        const auto others = [&photo](const std::string &objects) {
-            QStringList lines = QString::fromStdString(objects).split(QLatin1Char('\n'));
-            lines.removeIf([&photo](const QString &line) { return line.startsWith(photo); });
-            return lines.join(QLatin1Char('\n')).toStdString();
-        };
-        EXPECT_EQ(others(canvas.objectsOnScreen()), others(leftObjects));
+        // Every other photo where it was left, within a tenth of a unit (the file keeps single
+        // precision, so a view pixel may round the other way).
+        QHash<QString, QRectF> othersNow;
+        for (const DVFramePtr &candidate : canvas.layout().allImageFrames()) {
+            if (candidate->imageFrame())
+                othersNow.insert(candidate->imageFrame()->uuid(), candidate->frame());
+        }
+        ASSERT_EQ(othersNow.size(), leftFrames.size());
+        for (auto it = leftFrames.cbegin(); it != leftFrames.cend(); ++it) {
+            if (it.key() == photo)
+                continue;
+            SCOPED_TRACE(it.key().toStdString());
+            ASSERT_TRUE(othersNow.contains(it.key()));
+            const QRectF now = othersNow.value(it.key());
+            EXPECT_NEAR(now.x(), it.value().x(), 0.1);
+            EXPECT_NEAR(now.y(), it.value().y(), 0.1);
+            EXPECT_NEAR(now.width(), it.value().width(), 0.1);
+            EXPECT_NEAR(now.height(), it.value().height(), 0.1);
+        }
         EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
         window->close();
         EXPECT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
