@@ -130,13 +130,14 @@ public:
         return picture;
     }
 
-    /// A text frame on the spread, opened for editing with a double click.
-    DVTextFramePtr openText(const QString &text, double size)
+    /// A text frame on the spread (by default below the right page's photos, on white),
+    /// opened for editing with a double click.
+    DVTextFramePtr openText(const QString &text, double size,
+                            const QRectF &place = QRectF(1100, 600, 600, 90))
     {
         auto frame = std::make_shared<DVTextFrame>();
         frame->setUuid(QStringLiteral("caption"));
-        // Below the right page's photos, on white.
-        frame->setFrame(QRectF(1100, 600, 600, 90));
+        frame->setFrame(place);
         frame->setText(text);
         frame->setFontName(QStringLiteral("DejaVu Sans"));
         frame->setTextFont(QFont(QStringLiteral("DejaVu Sans"), int(size)));
@@ -230,10 +231,31 @@ Ink inkIn(const QImage &picture, const QRect &region)
     return ink;
 }
 
+void typedSizeAppliesExactly(const QRectF &place);
+
+// A size typed into the text panel applies exactly, also on a text at the page's top edge, whose
+// frame grows downwards to hold it; the arrows step by whole sizes; the print and the IDML
+// package carry the size.
 TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWithoutDrift)
 {
+    const struct
+    {
+        const char *name;
+        QRectF place;
+    } places[] = {
+        {"below the photos", QRectF(1100, 600, 600, 90)},
+        {"at the page's top edge", QRectF(1100, 6, 600, 90)},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        typedSizeAppliesExactly(place.place);
+    }
+}
+
+void typedSizeAppliesExactly(const QRectF &place)
+{
     TextEditingProject editing;
-    const DVTextFramePtr frame = editing.openText(QStringLiteral("Summer"), 24);
+    const DVTextFramePtr frame = editing.openText(QStringLiteral("Summer"), 24, place);
     ASSERT_NE(frame, nullptr);
     const auto sizeShown = [&editing] {
         return editing.panel() ? editing.panel()->stepperFontSize()->textField()->text()
@@ -246,6 +268,7 @@ TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWith
     typeInto(editing.panel()->stepperFontSize()->textField(), QStringLiteral("48"), Qt::Key_Return);
     EXPECT_TRUE(settled(48)) << frame->textFontSize();
     EXPECT_EQ(sizeShown(), QStringLiteral("48 pt"));
+    EXPECT_GE(frame->frame().top(), 0.0) << "the frame stays on the spread";
     const double heightAt48 = frame->frame().height();
 
     typeInto(editing.panel()->stepperFontSize()->textField(), QStringLiteral("60 pt"), Qt::Key_Tab);
