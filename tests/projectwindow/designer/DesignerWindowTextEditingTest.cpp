@@ -244,7 +244,7 @@ TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWith
         QRectF place;
     } places[] = {
         {"below the photos", QRectF(1100, 600, 600, 90)},
-        {"at the page's top edge", QRectF(1100, 6, 600, 90)},
+        {"at the page's top edge", QRectF(1100, 2, 600, 36)},
     };
     for (const auto &place : places) {
         SCOPED_TRACE(place.name);
