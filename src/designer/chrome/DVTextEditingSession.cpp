@@ -222,7 +222,10 @@ void DVTextEditingSession::controlTextDidChange()
         frame->setTextFontSize(m_stepStart->textFontSize());
     }
     layer->calculateNewFrame();
-    layer->updateTextLayerWithFrame(frame);
+    // The item lies hidden under the field while the text is typed; it draws the text afresh
+    // once the typing ends.
+    if (layer->isVisible())
+        layer->updateTextLayerWithFrame(frame);
     // What a key changes, and only that: the field, the box round the text and its corners.
     fitFieldToLayer();
     m_canvas->designerContentView()->updateSelection();
