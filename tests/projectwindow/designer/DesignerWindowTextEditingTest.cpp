@@ -356,6 +356,65 @@ void typedSizeAppliesExactly(const QRectF &place)
     EXPECT_EQ(sizes.first().toDouble(), 48.0) << sizes.first().toStdString();
 }
 
+// A text fitted to its size keeps its bottom edge where it can; where that would take it past
+// the spread's top or bottom it moves back onto the spread with the size it was given. Only a
+// text taller than the whole spread is cut to it and its font shrunk.
+TEST(DesignerWindowTextEditingTest, AFittedTextStaysOnTheSpreadWithItsSize)
+{
+    TextEditingProject editing;
+    ASSERT_TRUE(editing.enter(0));
+    auto text = std::make_shared<DVTextFrame>();
+    text->setText(QStringLiteral("Harbour"));
+    text->setFontName(QStringLiteral("DejaVu Sans"));
+    text->setTextFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    text->setTextFontSize(24);
+    text->setFrame(QRectF(400, 300, 300, 40));
+    editing.layout().addFrame(text);
+    auto *layer = dynamic_cast<DVTextView *>(editing.content()->getLayerWithIdentifier(text->uuid()));
+    ASSERT_NE(layer, nullptr);
+    const double spreadHeight = editing.layout().spreadSize().height();
+    enum class Expect { BottomKept, TopAtZero, BottomAtSpread, CutToSpread };
+    const struct
+    {
+        const char *name;
+        double bottom;
+        double size;
+        Expect expect;
+    } cases[] = {
+        {"in the middle", spreadHeight / 2, 48, Expect::BottomKept},
+        {"at the top edge", 30, 48, Expect::TopAtZero},
+        {"below the bottom edge", spreadHeight + 20, 48, Expect::BottomAtSpread},
+        {"taller than the spread", spreadHeight / 2, 1000, Expect::CutToSpread},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        text->setFrame(QRectF(400, c.bottom - 40, 300, 40));
+        text->setTextFontSize(c.size);
+        layer->calculateNewFrame();
+        const QRectF fitted = text->frame();
+        EXPECT_GE(fitted.top(), 0.0);
+        EXPECT_LE(fitted.bottom(), spreadHeight + 1e-9);
+        EXPECT_NEAR(fitted.left(), 400.0, 1e-9);
+        switch (c.expect) {
+        case Expect::CutToSpread:
+            EXPECT_NEAR(fitted.height(), spreadHeight, 1e-9);
+            EXPECT_LT(text->textFontSize(), c.size);
+            continue;
+        case Expect::BottomKept:
+            EXPECT_NEAR(fitted.bottom(), c.bottom, 1e-9);
+            break;
+        case Expect::TopAtZero:
+            EXPECT_NEAR(fitted.top(), 0.0, 1e-9) << "grown downwards from the top";
+            break;
+        case Expect::BottomAtSpread:
+            EXPECT_NEAR(fitted.bottom(), spreadHeight, 1e-9) << "back onto the spread";
+            break;
+        }
+        EXPECT_EQ(text->textFontSize(), c.size) << "the size it was given";
+        EXPECT_GT(fitted.height(), 40.0) << "the height of the size";
+    }
+}
+
 TEST(DesignerWindowTextEditingTest, TypingShowsEachCharacterAsItIsTypedAndTheFrameGrows)
 {
     TextEditingProject editing;
