@@ -34,7 +34,8 @@ DVTextFramePtr albumCaption(const MenusProgram &program)
 } // namespace
 
 // While a text is typed in place, X or W typed in the control panel moves or sizes it; the next
-// key typed in the text keeps the new place and size, and so does the saved project.
+// key typed in the text keeps the new place and size, and so does the saved project. The size
+// comes after the save of the move, as a user goes on designing after Ctrl+S.
 TEST(InPlaceTextEditingEndToEndTest, ATypedXOrWWhileTypingSurvivesTheNextKeyAndTheSave)
 {
     if (!menusCanDrive())
@@ -45,24 +46,26 @@ TEST(InPlaceTextEditingEndToEndTest, ATypedXOrWWhileTypingSurvivesTheNextKeyAndT
         bool width;
         double change;
     } cases[] = {{"typed X", false, 180}, {"typed W", true, 240}};
+    MenusProgram program;
+    ASSERT_TRUE(program.open());
+    ASSERT_TRUE(program.enterDesigner());
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MenusProgram program;
-        ASSERT_TRUE(program.open());
-        ASSERT_TRUE(program.enterDesigner());
         DVTextEditingSession *session = editsOpenText(program, program.textLayer());
         ASSERT_NE(session, nullptr);
         const DVTextFramePtr frame = session->textFrame();
         ServerInput::key(Qt::Key_End);
+        const QString typed = frame->text() + QStringLiteral("st");
+        const double sizeBefore = frame->textFontSize();
         editsType(QStringLiteral("s"));
-        ASSERT_EQ(frame->text(), QStringLiteral("Summers"));
+        ASSERT_TRUE(menusWaitFor([&] { return frame->text() == typed.chopped(1); }));
 
         DVControlPanelView *panel = program.mainView->controlPanelView();
         DVStepperTextField *field =
             c.width ? panel->stepperTextFieldWidth() : panel->stepperTextFieldX();
         const QRectF before = frame->frame();
-        const double typed = field->currentValue() + c.change;
-        editsTypeInto(field->textField(), QString::number(typed, 'f', 0));
+        const double value = field->currentValue() + c.change;
+        editsTypeInto(field->textField(), QString::number(value, 'f', 0));
         ASSERT_TRUE(menusWaitFor([&] { return frame->frame() != before; }));
         const QRectF edited = frame->frame();
         if (c.width)
@@ -79,12 +82,13 @@ TEST(InPlaceTextEditingEndToEndTest, ATypedXOrWWhileTypingSurvivesTheNextKeyAndT
         ServerInput::clickOn(inPlace);
         ServerInput::key(Qt::Key_End);
         editsType(QStringLiteral("t"));
-        ASSERT_TRUE(menusWaitFor([&] { return frame->text() == QLatin1String("Summerst"); }))
+        ASSERT_TRUE(menusWaitFor([&] { return frame->text() == typed; }))
             << frame->text().toStdString();
         EXPECT_NEAR(frame->frame().left(), edited.left(), 1e-6) << "the typed place stays";
         EXPECT_NEAR(frame->frame().bottom(), edited.bottom(), 1e-6);
         if (c.width) {
-            EXPECT_NEAR(frame->textFontSize() / 24.0, edited.height() / before.height(), 0.02)
+            EXPECT_NEAR(frame->textFontSize() / sizeBefore, edited.height() / before.height(),
+                        0.02)
                 << "the typed size stays";
         }
         const QRectF shown = editsViewportRect(program, frame->frame());
@@ -100,7 +104,7 @@ TEST(InPlaceTextEditingEndToEndTest, ATypedXOrWWhileTypingSurvivesTheNextKeyAndT
             menusWaitFor([&] { return !program.window->document()->isDocumentEdited(); }));
         const DVTextFramePtr saved = albumCaption(program);
         ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->text(), QStringLiteral("Summerst"));
+        EXPECT_EQ(saved->text(), typed);
         EXPECT_NEAR(saved->frame().left(), frame->frame().left(), 1e-3);
         EXPECT_NEAR(saved->frame().width(), frame->frame().width(), 1e-3);
         EXPECT_NEAR(saved->textFontSize(), frame->textFontSize(), 1e-6);
