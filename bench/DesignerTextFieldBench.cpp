@@ -1,15 +1,18 @@
 // One keystroke in the designer's own in-place text editing at twice the density: the designer
 // open on a spread of 24 frames of camera-size photos, a text frame made with the text tool by a
-// click on the canvas, its session's field over the canvas taking the keys. Each keystroke (a
-// character, or Backspace every other round) is timed from its key press to the end of the
-// repaint it causes, the way the event loop delivers it. The anchor, in the same run and
-// interleaved with it, is a plain QLineEdit of the field's size and font in a window of its
-// own. At the end Return ends the editing and the frame must hold the typed text.
+// click on the canvas, its session's field over the canvas taking the keys. The anchor, in the
+// same run and interleaved with it, is a plain QLineEdit of the field's size and font in a window
+// of its own. Each keystroke (a character, or Backspace every other round) goes to one side, then
+// the event loop is turned until it has been quiet for a while, so that neither side's timed
+// window holds the other's repaints. What is counted: every paint event of the whole application
+// from the key press until the loop went quiet, and the time from the key press to the last of
+// them. At the end Return ends the editing and the frame must hold the typed text.
 //
 // Run it under X at twice the density, e.g.
 //   xvfb-run -s "-screen 0 3400x2000x24" folvara_bench_designer_text_field [photo folder]
 //
-// Goal: the keystroke's median below 8 ms.
+// Goal: at most 3 paints per key, the key-to-last-paint median at most twice the line edit's and
+// its 95th percentile below 8 ms.
 #include "BenchSupport.h"
 #include "DesignerBenchSupport.h"
 #include "ProjectDocumentBenchFixture.h"
@@ -33,6 +36,7 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -45,29 +49,45 @@ using designerbench::turnUntil;
 constexpr int kPhotos = 24;
 constexpr int kRounds = 400;
 constexpr double kGoalMilliseconds = 8.0;
+constexpr double kGoalPaints = 3.0;
+constexpr double kGoalRatio = 2.0;
 constexpr QSize kWindowSize(1400, 900);
 const QString kTyped = QStringLiteral("Summer in Óbidos");
 
-// Counts the paints a widget receives.
-class PaintCounter final : public QObject
+// Every paint event the application delivers, and when the last one was.
+class PaintRecorder final : public QObject
 {
 public:
-    explicit PaintCounter(QWidget *widget)
-        : m_widget(widget)
-    {
-        widget->installEventFilter(this);
-    }
+    PaintRecorder() { qApp->installEventFilter(this); }
+    ~PaintRecorder() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_widget && event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++paints;
+            lastPaint = clock.nsecsElapsed();
+        }
         return false;
     }
-    int paints = 0;
-
-private:
-    QWidget *m_widget;
+    QElapsedTimer clock;
+    qint64 paints = 0;
+    qint64 lastPaint = 0;
 };
+
+// The loop is quiet once this long has passed without a paint.
+constexpr qint64 kQuietNanoseconds = 30'000'000;
+
+void drain(const PaintRecorder &recorder)
+{
+    qint64 since = recorder.clock.nsecsElapsed();
+    qint64 paints = recorder.paints;
+    while (recorder.clock.nsecsElapsed() - since < kQuietNanoseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        if (recorder.paints != paints) {
+            paints = recorder.paints;
+            since = recorder.clock.nsecsElapsed();
+        }
+    }
+}
 
 void sendKey(QWidget *field, int key, const QString &text)
 {
@@ -77,18 +97,40 @@ void sendKey(QWidget *field, int key, const QString &text)
     QApplication::sendEvent(field, &release);
 }
 
-// Types a character (Backspace on odd rounds) and turns the event loop until the field has
-// been painted.
-double keystrokeMilliseconds(QWidget *field, const PaintCounter &counter, int round)
+struct Keystroke
+{
+    double milliseconds = 0.0; // from the key press to the last paint it caused
+    qint64 paints = 0;
+};
+
+// Types a character (Backspace on odd rounds) into a quiet loop and turns the loop until it is
+// quiet again.
+Keystroke keystroke(QWidget *field, PaintRecorder &recorder, int round)
 {
     const bool back = round % 2 == 1;
-    const int before = counter.paints;
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 paintsBefore = recorder.paints;
+    const qint64 start = recorder.clock.nsecsElapsed();
+    recorder.lastPaint = start;
     sendKey(field, back ? Qt::Key_Backspace : Qt::Key_A, back ? QString() : QStringLiteral("a"));
-    for (int pass = 0; pass < 4 && counter.paints == before; ++pass)
-        QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    drain(recorder);
+    return {double(recorder.lastPaint - start) / 1e6, recorder.paints - paintsBefore};
+}
+
+struct Side
+{
+    std::vector<double> times;
+    std::vector<double> paints;
+    qint64 keysWithoutPaint = 0;
+};
+
+void report(const char *name, const Side &side, double ratio)
+{
+    const double paintsMedian = benchMedian(side.paints);
+    std::printf("%s\n", name);
+    std::printf("  paints per key: %.0f (most %.0f)\n", paintsMedian,
+                side.paints.empty() ? 0.0 : *std::max_element(side.paints.begin(), side.paints.end()));
+    std::printf("  key to last paint: %.3f ms (p95 %.3f ms), ratio %.2f\n",
+                benchMedian(side.times), percentile95(side.times), ratio);
 }
 
 void typeText(QWidget *field, const QString &text)
@@ -164,14 +206,30 @@ int main(int argc, char **argv)
         return 1;
     QCoreApplication::processEvents();
 
-    const PaintCounter fieldPaints(field);
-    const PaintCounter anchorPaints(anchor);
-    std::vector<double> fieldTimes;
-    std::vector<double> anchorTimes;
+    // A steady caret: its blinking would paint in the quiet time.
+    QApplication::setCursorFlashTime(0);
+    PaintRecorder recorder;
+    recorder.clock.start();
+    drain(recorder);
+    Side designer;
+    Side lineEdit;
     bool typedShown = true;
+    const auto measure = [&](QWidget *target, Side &side, int round) {
+        const Keystroke k = keystroke(target, recorder, round);
+        side.times.push_back(k.milliseconds);
+        side.paints.push_back(double(k.paints));
+        if (k.paints == 0)
+            ++side.keysWithoutPaint;
+    };
     for (int round = 0; round < kRounds; ++round) {
-        fieldTimes.push_back(keystrokeMilliseconds(field, fieldPaints, round));
-        anchorTimes.push_back(keystrokeMilliseconds(anchor, anchorPaints, round));
+        // The two sides alternate which goes first.
+        if (round % 4 < 2) {
+            measure(field, designer, round);
+            measure(anchor, lineEdit, round);
+        } else {
+            measure(anchor, lineEdit, round);
+            measure(field, designer, round);
+        }
         const QString expected = round % 2 == 0 ? kTyped + QStringLiteral("a") : kTyped;
         typedShown = typedShown && field->text() == expected && anchor->text() == expected;
     }
@@ -182,20 +240,18 @@ int main(int argc, char **argv)
         turnUntil([mainView] { return mainView->textEditingSession() == nullptr; }, 10000);
     const bool arrived = frame && frame->text() == kTyped;
 
-    const double fieldMedian = benchMedian(fieldTimes);
-    const double anchorMedian = benchMedian(anchorTimes);
-    std::printf("keystroke to repaint at %.0fx on %s, median of %d interleaved rounds\n",
+    const double designerMedian = benchMedian(designer.times);
+    const double lineEditMedian = benchMedian(lineEdit.times);
+    const double ratio = lineEditMedian > 0 ? designerMedian / lineEditMedian : 0.0;
+    std::printf("keystroke to its last paint at %.0fx on %s, median of %d interleaved rounds\n",
                 opened.window.devicePixelRatioF(), qPrintable(QGuiApplication::platformName()),
                 kRounds);
-    std::printf("  in-place editing on the canvas: %.3f ms (p95 %.3f ms; goal < %.0f ms)\n",
-                fieldMedian, percentile95(fieldTimes), kGoalMilliseconds);
-    std::printf("  plain QLineEdit:                %.3f ms (p95 %.3f ms)\n", anchorMedian,
-                percentile95(anchorTimes));
-    std::printf("  ratio:                          %.2f\n",
-                anchorMedian > 0 ? fieldMedian / anchorMedian : 0.0);
-    std::printf("  verdict:                        %s\n",
-                fieldMedian < kGoalMilliseconds ? "goal met" : "goal missed");
-    std::printf("  paints: field %d, anchor %d\n", fieldPaints.paints, anchorPaints.paints);
+    report("in-place editing on the canvas:", designer, ratio);
+    report("plain QLineEdit:", lineEdit, 1.0);
+    const bool met = benchMedian(designer.paints) <= kGoalPaints && ratio <= kGoalRatio
+                     && percentile95(designer.times) < kGoalMilliseconds;
+    std::printf("  goal: at most %.0f paints per key, ratio at most %.0f, p95 below %.0f ms: %s\n",
+                kGoalPaints, kGoalRatio, kGoalMilliseconds, met ? "met" : "missed");
 
     // The work must have been done: every key shown in the field, the field painted, the text
     // in the frame once editing ended.
@@ -204,8 +260,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "a keystroke did not reach the field\n");
         did = false;
     }
-    if (fieldPaints.paints < kRounds / 2 || anchorPaints.paints < kRounds / 2) {
-        std::fprintf(stderr, "fewer paints than half the keystrokes\n");
+    if (designer.keysWithoutPaint > 0 || lineEdit.keysWithoutPaint > 0) {
+        std::fprintf(stderr, "keys that painted nothing: %lld on the canvas, %lld in the line edit\n",
+                     static_cast<long long>(designer.keysWithoutPaint),
+                     static_cast<long long>(lineEdit.keysWithoutPaint));
         did = false;
     }
     if (!ended || !arrived) {

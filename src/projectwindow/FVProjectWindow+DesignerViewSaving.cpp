@@ -161,11 +161,14 @@ void FVProjectWindow::designerAreaShouldUpdateParametersWithDesignerElements(
     }
     QList<DVTextFramePtr> textFrames;
     for (const DVObjectPtr &object : elements) {
-        if (DVTextFramePtr text = DVTemplateLayout::asTextFrame(object)) {
-            // The spread keeps them after the designer's views are gone.
-            text->setDelegate(nullptr);
-            text->setTextDelegate(nullptr);
-            textFrames.append(text);
+        if (const DVTextFramePtr text = DVTemplateLayout::asTextFrame(object)) {
+            // The spread keeps copies that outlive the designer's views: a save with the
+            // designer open leaves the canvas's own frames tied to their items and undo.
+            const DVTextFramePtr kept = text->copyTextFrame();
+            kept->setIndex(text->index());
+            kept->setSelected(text->selected());
+            kept->setTextDelegate(nullptr);
+            textFrames.append(kept);
         }
     }
     spread->setCachedTemplates(std::nullopt);

@@ -29,10 +29,8 @@ TEST(KeysAfterDialogsEndToEndTest, KeysWorkAfterTheColourPicker)
     ASSERT_NE(frame, nullptr);
     const QColor original = frame->colorOfText();
 
-    // A click selects the text, the next one types in it.
-    const QPoint on = program.globalPointOn(text);
-    ServerInput::clickAt(on);
-    ServerInput::clickAt(on);
+    // A double click types in the text.
+    ServerInput::doubleClickAt(program.globalPointOn(text));
     ASSERT_TRUE(menusWaitFor([&] { return program.mainView->textEditingSession() != nullptr; }));
     DVEditTextParametersView *panel = program.mainView->textEditingSession()->parametersView();
     ASSERT_NE(panel, nullptr);
@@ -94,9 +92,13 @@ TEST(KeysAfterDialogsEndToEndTest, KeysWorkAfterAlerts)
         ASSERT_NE(target, nullptr);
         const QString uuid = target->designerObject()->uuid();
         const QPoint on = program.globalPointOn(target);
-        ServerInput::clickAt(on);
-        if (kind.typing) {
+        // A click selects; a double click types in a text, however busy the machine is
+        // between two single clicks.
+        if (kind.typing)
+            ServerInput::doubleClickAt(on);
+        else
             ServerInput::clickAt(on);
+        if (kind.typing) {
             ASSERT_TRUE(menusWaitFor([&] { return program.mainView->textEditingSession(); }));
         }
         QWidget *had = QApplication::focusWidget();

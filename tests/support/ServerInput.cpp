@@ -181,17 +181,24 @@ void clickOn(QWidget *widget, QPoint local, Qt::MouseButton button,
     clickAt(widget->mapToGlobal(local), button, modifiers);
 }
 
-void doubleClickOn(QWidget *widget, QPoint local)
+void doubleClickAt(const QPoint &global, Qt::KeyboardModifiers modifiers)
 {
-    if (local == QPoint(-1, -1))
-        local = widget->rect().center();
-    moveTo(widget->mapToGlobal(local));
+    moveTo(global);
+    serverInputHold(modifiers, true);
     for (int i = 0; i < 2; ++i) {
         serverInputFake(XCB_BUTTON_PRESS, 1);
         serverInputFake(XCB_BUTTON_RELEASE, 1);
         QTest::qWait(40);
     }
+    serverInputHold(modifiers, false);
     settle();
+}
+
+void doubleClickOn(QWidget *widget, QPoint local)
+{
+    if (local == QPoint(-1, -1))
+        local = widget->rect().center();
+    doubleClickAt(widget->mapToGlobal(local));
 }
 
 void drag(const QPoint &from, const QPoint &to, Qt::MouseButton button)

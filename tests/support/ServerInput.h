@@ -23,6 +23,9 @@ void clickOn(QWidget *widget, QPoint local = QPoint(-1, -1),
              Qt::MouseButton button = Qt::LeftButton,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void doubleClickOn(QWidget *widget, QPoint local = QPoint(-1, -1));
+/// Two clicks of the left button at a global point, as quick as a double click, the modifier
+/// keys held through both.
+void doubleClickAt(const QPoint &global, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 /// Presses the button at `from`, moves the pointer to `to` in steps and lets go there.
 void drag(const QPoint &from, const QPoint &to, Qt::MouseButton button = Qt::LeftButton);
 /// Turns the wheel by whole notches over the pointer's place: positive away from the user.

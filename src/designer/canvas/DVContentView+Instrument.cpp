@@ -15,7 +15,10 @@
 
 #include <designer/model/DVGuidesManagerInterface.h>
 #include <designer/model/DVManager.h>
+#include <designer/model/DVManagerDelegate.h>
 #include <designer/model/DVTemplateLayout.h>
+#include <designer/objects/DVFrame.h>
+#include <designer/objects/DVImageFrame.h>
 #include <designer/tools/DVFrameTool.h>
 #include <designer/tools/DVTextTool.h>
 #include <platform/KeyMapping.h>
@@ -29,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -79,6 +83,7 @@ DVContentView::PointerEvent DVContentView::pointerEventOf(const QGraphicsSceneMo
 void DVContentView::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
+    m_pressClickCount = 1;
     if (event->button() == Qt::LeftButton
         && !KeyMapping::isSecondaryClick(event->button(), event->modifiers()))
         processMouseDownEvent(pointerEventOf(*event, 1));
@@ -87,6 +92,8 @@ void DVContentView::mousePressEvent(QGraphicsSceneMouseEvent *event)
 void DVContentView::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
+    // Qt counts no clicks on the release: it ends the click the press began.
+    m_pressClickCount = 2;
     if (event->button() == Qt::LeftButton)
         processMouseDownEvent(pointerEventOf(*event, 2));
 }
@@ -104,7 +111,7 @@ void DVContentView::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void DVContentView::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     event->accept();
-    PointerEvent pointer = pointerEventOf(*event, 1);
+    PointerEvent pointer = pointerEventOf(*event, std::exchange(m_pressClickCount, 1));
     if (pointer.rightButton) {
         // Where the menu opens on the press, the press has chosen the selection already and
         // this keeps it.
@@ -318,6 +325,8 @@ void DVContentView::processMouseUpEvent(const PointerEvent &event)
         if (revealInBrowser)
             deselectAll();
         selectElementsWithEvent(&event);
+        if (revealInBrowser)
+            revealSelectedImageInImageBrowser();
     }
     m_mouseDownPoint = QPointF();
     m_mouseDraggingPoint = QPointF();
@@ -567,6 +576,22 @@ void DVContentView::filterSelectionArrayFromtextFramesOnEmptyPageSide()
         if (m_delegate)
             m_delegate->contentViewShouldDeselectLayer(this, layer);
     }
+}
+
+void DVContentView::revealSelectedImageInImageBrowser()
+{
+    // The code of the context menu's Show in Image Browser item, which the window acts on.
+    constexpr qint32 kRevealInImageBrowserItem = 2;
+    DVManagerDelegate *delegate = m_designerManager ? m_designerManager->delegate() : nullptr;
+    const DVTemplateLayoutPtr &layout =
+        m_designerManager ? m_designerManager->designerLayout() : nullptr;
+    if (!delegate || !layout)
+        return;
+    const DVFramePtr frame = DVTemplateLayout::asImageFrame(layout->selectedFrames().value(0));
+    if (frame && frame->imageFrame())
+        delegate->designerManagerDidSelectContextMenuItem(m_designerManager,
+                                                          kRevealInImageBrowserItem,
+                                                          {frame->imageFrame()->uuid()});
 }
 
 bool DVContentView::pointInSelectionArea(const QPointF &canvasPoint) const

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,14 @@ constexpr double kZoomCursorSide = 23.0;
 bool isUserGuideLayer(const DVRootLayer *layer)
 {
     return dynamic_cast<const DVStaticGuideView *>(layer) != nullptr;
+}
+
+/// Where a layer stands in the stacking: user guides above every frame, frames by their
+/// model's index.
+std::pair<bool, qint64> stackingKey(const DVRootLayer *layer)
+{
+    const DVObjectPtr object = layer ? layer->designerObject() : nullptr;
+    return {isUserGuideLayer(layer), object ? qint64(object->index()) : -1};
 }
 
 QString layerIdentifier(const DVRootLayer *layer)
@@ -256,6 +265,13 @@ DVRootLayer *DVContentView::getLayerWithIdentifier(const QString &identifier) co
 
 void DVContentView::recalulateLayersZIndex()
 {
+    // The list follows the model's stacking, the user guides above every frame: a frame
+    // brought back by undo or moved by an arrange command is appended or kept where it was,
+    // and numbering by list place alone would draw it at the wrong height.
+    std::stable_sort(m_listOfDesignerViewObjects.begin(), m_listOfDesignerViewObjects.end(),
+                     [](const DVRootLayer *a, const DVRootLayer *b) {
+                         return stackingKey(a) < stackingKey(b);
+                     });
     for (qsizetype i = 0; i < m_listOfDesignerViewObjects.size(); ++i)
         m_listOfDesignerViewObjects.at(i)->setZValue(double(i));
     if (m_guidesDrawer)

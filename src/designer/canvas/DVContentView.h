@@ -314,6 +314,8 @@ private:
     void drawNeededComponents(QPainter *painter) const;
     quint64 currentInstrument() const;
     void clearSmartGuides();
+    /// Shows the image of the first selected frame in the image browser.
+    void revealSelectedImageInImageBrowser();
     /// Whether a key press is a command of the selection (stacking, flips, removal).
     bool processSelectionKey(QKeyEvent *event);
 
@@ -329,6 +331,8 @@ private:
     QList<DVRootLayer *> m_setOfSelectedElements;
     QImage m_backgroundProxyImage;
     bool m_mouseDown = false;
+    /// The clicks of the press the next release ends (2 for a double click's second press).
+    int m_pressClickCount = 1;
     QPointF m_mouseDownPoint;
     QPointF m_mouseDraggingPoint;
     bool m_dragging = false;

@@ -163,6 +163,14 @@ void DVDesignerAreaScrollView::
         m_delegate->designerAreaDidUpdateSelectionBoundingBox();
 }
 
+void DVDesignerAreaScrollView::updateAfterControlPanelNotify()
+{
+    // The selection box follows the frames the panel moved or sized.
+    m_designerContentView->updateSelection();
+    if (m_delegate)
+        m_delegate->designerAreaDidUpdateSelectionBoundingBox();
+}
+
 void DVDesignerAreaScrollView::designerLayoutShouldDeselectAllFrames()
 {
     m_designerContentView->deselectAll();

@@ -93,7 +93,6 @@ DVTextView *DVDesignerAreaScrollView::createTextFrameViewFromDVTextFrame(
     layer->setDesignerFrame(textFrame);
     textFrame->setDelegate(layer);
     layer->setDesignerManager(m_designerManager);
-    layer->setFrame(m_designerManager->scaleFrame(textFrame->frame()));
     layer->setOpacity(1.0);
     layer->setZValue(double(textFrame->index()));
     layer->setBorderColor(designerSelectionColor());
@@ -307,13 +306,10 @@ void DVDesignerAreaScrollView::contentViewShouldUpdateLayer(DVContentView *, DVR
     const DVObjectPtr object = layer ? layer->designerObject() : nullptr;
     if (!object || !m_designerManager)
         return;
-    if (dynamic_cast<DVTextView *>(layer)) {
-        QRectF frame = m_designerManager->scaleFrame(object->frame());
-        frame.setWidth(frame.width() + 2.0);
-        layer->setFrame(frame);
-    } else if (!dynamic_cast<DVFrameView *>(layer) && !dynamic_cast<DVStaticGuideView *>(layer)) {
+    // A text item places itself from its frame, with the room it keeps after the text.
+    if (!dynamic_cast<DVTextView *>(layer) && !dynamic_cast<DVFrameView *>(layer)
+        && !dynamic_cast<DVStaticGuideView *>(layer))
         return;
-    }
     if (DVObjectDelegate *view = object->delegate())
         view->designerObjectDidUpdateParameters(object.get(), false);
 }

@@ -169,6 +169,9 @@ public:
     void updateContextViewSelection();
     void updateSpreadSelection();
     void updateSelectionBoxForFrames(const QList<DVRootLayer *> &layers);
+    /// After the control panel moved or sized the selection: the box follows, and the window
+    /// hears of the new bounding box.
+    void updateAfterControlPanelNotify();
 
     // Object items, pictures and view modes (DVDesignerAreaScrollView+Layers.cpp)
 

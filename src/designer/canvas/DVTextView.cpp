@@ -32,7 +32,7 @@ void DVTextView::designerObjectDidUpdateParameters(DVObject *, bool)
     if (!frame || !manager)
         return;
     setZValue(double(frame->index()));
-    setFrame(manager->scaleFrame(frame->frame()));
+    setFrame(fittedViewFrame(frame->frame()));
     const QSizeF size = frame->frame().size();
     const double k = m_currentDesignerFrameSize.height() > 0.0
                          ? size.height() / m_currentDesignerFrameSize.height()
@@ -108,14 +108,17 @@ void DVTextView::calculateNoScalingFrame()
     }
     r.setRect(r.x(), r.y() - (height - r.height()), width, height);
     const double spreadHeight = layout ? layout->spreadSize().height() : 0.0;
-    if (r.y() < 0.0) {
-        r.setHeight(r.height() + r.y());
+    // The size the text was given is kept: a frame that would reach past the spread's top or
+    // bottom moves back onto it (at the top it grows downwards instead). Only a text taller
+    // than the whole spread is cut to it, its font shrunk in proportion.
+    if (r.y() < 0.0)
         r.moveTop(0.0);
-    }
     if (spreadHeight > 0.0 && r.bottom() > spreadHeight)
-        r.setHeight(r.height() - (r.bottom() - spreadHeight));
-    if (r.height() != height && height > 0.0 && r.height() > 0.0)
-        frame->setTextFontSize(frame->textFontSize() * r.height() / height);
+        r.moveBottom(std::max(spreadHeight, r.height()));
+    if (spreadHeight > 0.0 && r.height() > spreadHeight) {
+        r.setRect(r.x(), 0.0, r.width(), spreadHeight);
+        frame->setTextFontSize(frame->textFontSize() * spreadHeight / height);
+    }
     frame->setFrame(r);
 }
 
@@ -126,12 +129,23 @@ void DVTextView::calculateNewFrame()
     const DVManager *manager = designerManager();
     if (!frame || !manager)
         return;
-    QRectF viewFrame = manager->scaleFrame(frame->frame());
-    viewFrame.setWidth(viewFrame.width() + 3.0);
-    setFrame(viewFrame);
+    setFrame(fittedViewFrame(frame->frame()));
     m_currentDesignerFrameSize = frame->frame().size();
     prepareGeometryChange();
     m_textRect = QRectF(textCorner(), m_textSize);
+}
+
+QRectF DVTextView::fittedViewFrame(const QRectF &templateRect) const
+{
+    const DVManager *manager = designerManager();
+    if (!manager)
+        return QRectF();
+    // Room for the last character's overhang and the caret after it, whichever refresh
+    // places the item: the selection box and the field follow the item.
+    constexpr double kFittedWidthMargin = 3.0;
+    QRectF viewFrame = manager->scaleFrame(templateRect);
+    viewFrame.setWidth(viewFrame.width() + kFittedWidthMargin);
+    return viewFrame;
 }
 
 QPointF DVTextView::textCorner() const

@@ -33,6 +33,8 @@ public:
     /// The font the text is drawn in now (pixel size in view points).
     QFont drawnFont() const { return m_font; }
     QString drawnText() const { return m_text; }
+    /// The opaque colour the text is drawn in now.
+    QColor drawnColor() const { return m_textColor; }
     QSizeF currentDesignerFrameSize() const { return m_currentDesignerFrameSize; }
 
     QRectF boundingRect() const override;
@@ -40,6 +42,8 @@ public:
                QWidget *widget) override;
 
 private:
+    /// The item's frame for a model rectangle: the view rectangle, 3 view points wider.
+    QRectF fittedViewFrame(const QRectF &templateRect) const;
     /// Where the text starts in the item's coordinates.
     QPointF textCorner() const;
 

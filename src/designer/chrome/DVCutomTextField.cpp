@@ -105,8 +105,10 @@ void DVCutomTextField::focusInEvent(QFocusEvent *event)
 
 void DVCutomTextField::focusOutEvent(QFocusEvent *event)
 {
-    // A menu or another window taking the keyboard for a while does not end the step.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    // A menu, the menu bar or another window taking the keyboard for a while does not end the
+    // step.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason
+        && event->reason() != Qt::MenuBarFocusReason)
         endTypingStep(DVTextMovement::Other);
     QLineEdit::focusOutEvent(event);
 }

@@ -241,6 +241,11 @@ void DVDesignerAreaMainView::beginTextEditingForFrame(const DVTextFramePtr &fram
         return;
     }
     m_textEditing = session;
+    // The control panel's fields move and size what is being edited: they keep the editing.
+    session->setFocusKeepsEditing([this](const QWidget *widget) {
+        return widget == this || isAncestorOf(widget)
+            || (m_controlPanel && (widget == m_controlPanel || m_controlPanel->isAncestorOf(widget)));
+    });
     connect(session, &DVTextEditingSession::didEnd, this, [this, session] {
         session->deleteLater();
         if (m_textEditing == session) {
@@ -310,6 +315,24 @@ void DVDesignerAreaMainView::refreshControlPanel()
         m_controlPanel->hideResizeTextFields();
 }
 
+DVTextFramePtr DVDesignerAreaMainView::suspendTextEditing()
+{
+    const DVTextFramePtr frame = textFrameEditedInPlace();
+    // The text typed so far is its own step; an empty new frame stays for the editing to come
+    // back to.
+    if (frame && m_textEditing)
+        m_textEditing->endKeepingFrame();
+    return frame;
+}
+
+void DVDesignerAreaMainView::resumeTextEditing(const DVTextFramePtr &frame)
+{
+    const DVTemplateLayoutPtr layout =
+        m_designerManager ? m_designerManager->designerLayout() : nullptr;
+    if (frame && layout && layout->frames().contains(frame))
+        beginTextEditingForFrame(frame);
+}
+
 void DVDesignerAreaMainView::controlPanelViewDidMoveFrame(DVControlPanelView *,
                                                           const QPointF &point)
 {
@@ -322,11 +345,15 @@ void DVDesignerAreaMainView::controlPanelViewDidMoveFrame(DVControlPanelView *,
     // The panel shows the box without the bleed; a frame grown into it would move by its
     // visible origin and come out taller by the bleed each time.
     m_designerManager->removeBleedForSelectedObjects();
+    // A text being typed would go back to where its typing began with the next key.
+    const DVTextFramePtr edited = suspendTextEditing();
     const QRectF box = layout->selectionBoundingBox();
     const QPointF origin = m_designerManager->scalePointFromOutputToTemplateCoordinates(point);
     const QRectF moved =
         m_designerManager->adjustTemplateSelectionFrame(QRectF(origin, box.size()), box);
     tool->moveFrames(layout->selectedFrames(), box, moved, true, false);
+    m_designerScrollView->updateAfterControlPanelNotify();
+    resumeTextEditing(edited);
     refreshControlPanel();
 }
 
@@ -346,11 +373,14 @@ void DVDesignerAreaMainView::controlPanelViewDidResizeFrame(DVControlPanelView *
     if (parameters.displayMode == 1)
         typed = DVCanvasGeometry::removeBleedSizeFromFrame(
             typed, parameters.bleedZone, m_designerManager->outputLayoutBleedSize(), true);
+    const DVTextFramePtr edited = suspendTextEditing();
     const QRectF box = layout->selectionBoundingBox();
     const QRectF target = m_designerManager->adjustTemplateSelectionFrame(
         m_designerManager->scaleFrameFromOutputToTemplateCoordinates(typed), box);
     tool->resizeFrames(layout->selectedFrames(), box, target, DVResizeModeBottomRight, false, false,
                        true, false);
+    m_designerScrollView->updateAfterControlPanelNotify();
+    resumeTextEditing(edited);
     refreshControlPanel();
 }
 

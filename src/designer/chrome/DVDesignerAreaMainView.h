@@ -209,6 +209,10 @@ private:
     void setToolTipsOfToolButtons();
     void wireChrome();
     void refreshControlPanel();
+    /// Ends the in-place editing for a control-panel edit; the frame that was edited.
+    DVTextFramePtr suspendTextEditing();
+    /// Opens the frame for editing again after a control-panel edit.
+    void resumeTextEditing(const DVTextFramePtr &frame);
     /// The selection box in output pixels as the control panel shows it; none without one.
     std::optional<QRectF> controlPanelBoxForSelection() const;
     void layOutChrome();

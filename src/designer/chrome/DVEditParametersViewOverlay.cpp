@@ -2,7 +2,6 @@
 #include "DVEditTextParametersView.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 
 DVEditParametersViewOverlay::DVEditParametersViewOverlay(QWidget *parent)
@@ -24,18 +23,18 @@ void DVEditParametersViewOverlay::mouseExited()
 
 void DVEditParametersViewOverlay::fadeTo(double opacity)
 {
-    QGraphicsOpacityEffect *effect = m_parentEditView ? m_parentEditView->opacityEffect() : nullptr;
-    if (!effect)
+    DVEditTextParametersView *panel = m_parentEditView;
+    if (!panel)
         return;
-    auto *fade = new QPropertyAnimation(effect, "opacity", effect);
+    // A later fade replaces one still running.
+    for (QPropertyAnimation *running : panel->findChildren<QPropertyAnimation *>(
+             QStringLiteral("panelFade"), Qt::FindDirectChildrenOnly))
+        running->stop();
+    auto *fade = new QPropertyAnimation(panel, "panelOpacity", panel);
+    fade->setObjectName(QStringLiteral("panelFade"));
     fade->setDuration(kFadeMilliseconds);
     fade->setEasingCurve(QEasingCurve::InOutQuad);
-    fade->setStartValue(effect->opacity());
+    fade->setStartValue(panel->panelOpacity());
     fade->setEndValue(opacity);
-    // A later fade replaces one still running.
-    for (QPropertyAnimation *running : effect->findChildren<QPropertyAnimation *>()) {
-        if (running != fade)
-            running->stop();
-    }
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

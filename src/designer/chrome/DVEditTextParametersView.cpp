@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,9 +79,6 @@ DVEditTextParametersView::DVEditTextParametersView(QWidget *parent)
     setObjectName(QStringLiteral("editTextParametersView"));
     resize(kPanelSize);
     setAttribute(Qt::WA_Hover);
-    m_opacityEffect = new QGraphicsOpacityEffect(this);
-    m_opacityEffect->setOpacity(1.0);
-    setGraphicsEffect(m_opacityEffect);
 
     m_fontNamePopUpButton = new CustomPopUpButton(this);
     m_fontNamePopUpButton->setObjectName(QStringLiteral("fontNamePopUpButton"));
@@ -418,9 +416,21 @@ bool DVEditTextParametersView::isEditViewOldRectFullyVisibleInRect(const QRectF 
            && panel.right() <= visible.right() && panel.bottom() <= visible.bottom();
 }
 
-double DVEditTextParametersView::panelOpacity() const
+void DVEditTextParametersView::setPanelOpacity(double opacity)
 {
-    return m_opacityEffect->opacity();
+    m_panelOpacity = std::clamp(opacity, 0.0, 1.0);
+    if (m_panelOpacity >= 1.0) {
+        if (m_opacityEffect) {
+            setGraphicsEffect(nullptr); // deletes it
+            m_opacityEffect = nullptr;
+        }
+        return;
+    }
+    if (!m_opacityEffect) {
+        m_opacityEffect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(m_opacityEffect);
+    }
+    m_opacityEffect->setOpacity(m_panelOpacity);
 }
 
 void DVEditTextParametersView::paintEvent(QPaintEvent *)

@@ -31,6 +31,7 @@ class DVEditTextParametersView : public QWidget,
                                  public SharedColorPickerDelegate
 {
     Q_OBJECT
+    Q_PROPERTY(double panelOpacity READ panelOpacity WRITE setPanelOpacity)
 public:
     static constexpr double MIN_FONT_SIZE_VALUE = 6;
     static constexpr double MAX_FONT_SIZE_VALUE = 1000;
@@ -100,8 +101,10 @@ public:
     DVEditParametersViewOverlay *overlayEditView() const { return m_overlayEditView; }
     QStringList fontNameDataSource() const { return m_fontNameDataSource; }
     /// The panel's opacity (faded while the pointer is away).
-    double panelOpacity() const;
-    QGraphicsOpacityEffect *opacityEffect() const { return m_opacityEffect; }
+    double panelOpacity() const { return m_panelOpacity; }
+    /// Below 1 the panel is drawn through an opacity effect; fully opaque it has none, so
+    /// that its repaints go straight to the window.
+    void setPanelOpacity(double opacity);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -123,7 +126,8 @@ private:
     DVEditParametersViewOverlay *m_overlayEditView = nullptr;
     DVStepperTextField *m_stepperFontSize = nullptr;
     DVStepperTextField *m_stepperFontKarling = nullptr;
-    QGraphicsOpacityEffect *m_opacityEffect = nullptr;
+    QGraphicsOpacityEffect *m_opacityEffect = nullptr; // the graphics effect while faded
+    double m_panelOpacity = 1.0;
     QStringList m_fontNameDataSource;
     QColor m_originalTextFrameColor;
     std::weak_ptr<DVTextFrame> m_textFrame;

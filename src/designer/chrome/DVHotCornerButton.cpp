@@ -9,6 +9,8 @@ DVHotCornerButton::DVHotCornerButton(QWidget *parent)
     setObjectName(QStringLiteral("hotCornerButton"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_NoSystemBackground);
+    // It draws nothing: moved along with the text as it is typed, it is not to be painted.
+    setUpdatesEnabled(false);
     resize(kSize, kSize);
 }
 

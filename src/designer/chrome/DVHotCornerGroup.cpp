@@ -1,6 +1,8 @@
 #include "DVHotCornerGroup.h"
 #include "DVHotCornerButton.h"
 
+#include <array>
+
 DVHotCornerGroup::DVHotCornerGroup() = default;
 
 DVHotCornerGroup::~DVHotCornerGroup()
@@ -11,22 +13,28 @@ DVHotCornerGroup::~DVHotCornerGroup()
     }
 }
 
+namespace {
+
+/// Where the four squares stand: top-left, top-right, bottom-right, bottom-left, each centred
+/// on its corner.
+std::array<QPoint, 4> cornerPlaces(const QRect &f)
+{
+    constexpr int half = DVHotCornerButton::kSize / 2;
+    return {QPoint(f.x() - half, f.y() - half), QPoint(f.x() + f.width() - half, f.y() - half),
+            QPoint(f.x() + f.width() - half, f.y() + f.height() - half),
+            QPoint(f.x() - half, f.y() + f.height() - half)};
+}
+
+} // namespace
+
 std::unique_ptr<DVHotCornerGroup> DVHotCornerGroup::addHotCorners(QWidget *contentView,
                                                                   const QRect &textLayerFrame)
 {
     auto group = std::make_unique<DVHotCornerGroup>();
     if (!contentView)
         return group;
-    constexpr int half = DVHotCornerButton::kSize / 2;
-    const QRect &f = textLayerFrame;
-    const QPoint corners[] = {
-        {f.x() - half, f.y() - half},
-        {f.x() + f.width() - half, f.y() - half},
-        {f.x() + f.width() - half, f.y() + f.height() - half},
-        {f.x() - half, f.y() + f.height() - half},
-    };
     QList<DVHotCornerButton *> buttons;
-    for (const QPoint &corner : corners) {
+    for (const QPoint &corner : cornerPlaces(textLayerFrame)) {
         auto *button = new DVHotCornerButton(contentView);
         button->move(corner);
         button->setHotCornerGroup(group.get());
@@ -36,6 +44,16 @@ std::unique_ptr<DVHotCornerGroup> DVHotCornerGroup::addHotCorners(QWidget *conte
     }
     group->setHotCornerButtons(buttons);
     return group;
+}
+
+void DVHotCornerGroup::placeHotCornerButtons(const QRect &textLayerFrame)
+{
+    const std::array<QPoint, 4> places = cornerPlaces(textLayerFrame);
+    for (qsizetype i = 0; i < m_hotCornerButtons.size() && i < qsizetype(places.size()); ++i) {
+        DVHotCornerButton *button = m_hotCornerButtons.at(i);
+        if (button && button->pos() != places.at(size_t(i)))
+            button->move(places.at(size_t(i)));
+    }
 }
 
 QList<DVHotCornerButton *> DVHotCornerGroup::hotCornerButtons() const

@@ -23,6 +23,9 @@ public:
     static std::unique_ptr<DVHotCornerGroup> addHotCorners(QWidget *contentView,
                                                            const QRect &textLayerFrame);
 
+    /// Moves the buttons onto the corners of `textLayerFrame`, as `addHotCorners` placed them;
+    /// a button already there stays untouched.
+    void placeHotCornerButtons(const QRect &textLayerFrame);
     /// The buttons still there.
     QList<DVHotCornerButton *> hotCornerButtons() const;
     void setHotCornerButtons(const QList<DVHotCornerButton *> &buttons);

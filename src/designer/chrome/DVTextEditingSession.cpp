@@ -11,7 +11,9 @@
 #include <designer/model/DVTemplateLayout.h>
 #include <platform/UndoManager.h>
 
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,6 +51,9 @@ DVTextEditingSession::DVTextEditingSession(DVDesignerAreaScrollView *canvas,
     if (m_canvas)
         m_canvas->designerContentView()->setIsEditViewShowwing(true);
     openFieldAndPanel();
+    // The window's Undo and Redo would act on the history under the open field.
+    setUndoRedoDisabled(!m_ended);
+    connect(qApp, &QApplication::focusChanged, this, &DVTextEditingSession::focusDidChange);
 }
 
 DVTextEditingSession::~DVTextEditingSession()
@@ -64,8 +69,35 @@ DVTextEditingSession::~DVTextEditingSession()
     }
     if (m_corners)
         m_corners->removeAllHotCornerButtons();
+    // A session that ended has said so already; the canvas may be editing anew since.
+    if (m_ended)
+        return;
     if (m_canvas)
         m_canvas->designerContentView()->setIsEditViewShowwing(false);
+    setUndoRedoDisabled(false);
+}
+
+void DVTextEditingSession::setUndoRedoDisabled(bool disabled)
+{
+    if (DVManager *manager = m_canvas ? m_canvas->designerManager() : nullptr)
+        manager->setNeedDisableUndoRedoCommand(disabled);
+}
+
+void DVTextEditingSession::focusDidChange(QWidget *old, QWidget *now)
+{
+    if (m_ended || m_reopening || !m_field || old != m_field || m_field->isRemoved() || !now)
+        return;
+    // Another window (the colour picker, a dialog), the menu bar while a menu is open, or a
+    // view that is part of this editing keeps it; a field elsewhere in the window ends it, as
+    // Return would.
+    if (now->window() != m_field->window() || qobject_cast<QMenuBar *>(now) || now == m_panel
+        || (m_panel && m_panel->isAncestorOf(now)) || (m_keepsEditing && m_keepsEditing(now)))
+        return;
+    QPointer<DVTextEditingSession> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->m_ended)
+            self->end();
+    });
 }
 
 DVTextView *DVTextEditingSession::textLayer() const
@@ -88,6 +120,9 @@ void DVTextEditingSession::openFieldAndPanel()
     DVTextView *layer = textLayer();
     if (!frame || !layer || !m_canvas) {
         m_ended = true;
+        if (m_canvas)
+            m_canvas->designerContentView()->setIsEditViewShowwing(false);
+        setUndoRedoDisabled(false);
         return;
     }
     QWidget *viewport = m_canvas->viewport();
@@ -96,8 +131,11 @@ void DVTextEditingSession::openFieldAndPanel()
     auto *field = new DVCutomTextField(viewport);
     field->setParentView(this);
     field->setDelegate(this);
-    QFont font = layer->drawnFont();
-    field->setFont(font);
+    field->setFont(layer->drawnFont());
+    // Typed in the frame's own colour, as the canvas draws it once typing ends.
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Text, layer->drawnColor());
+    field->setPalette(palette);
     field->setText(frame->text());
     field->saveTextFieldStringState();
     m_field = field;
@@ -148,8 +186,10 @@ void DVTextEditingSession::fitFieldToLayer()
     const int wanted = int(std::ceil(metrics.horizontalAdvance(m_field->text()))) + kLineEditMargins
                        + margins.left() + margins.right();
     const int height = std::max(layerRect.height(), int(std::ceil(metrics.height())) + 2);
-    m_field->setGeometry(QRect(layerRect.left(), layerRect.bottom() + 1 - height,
-                               std::max(layerRect.width(), wanted), height));
+    const QRect geometry(layerRect.left(), layerRect.bottom() + 1 - height,
+                         std::max(layerRect.width(), wanted), height);
+    if (m_field->geometry() != geometry)
+        m_field->setGeometry(geometry);
 }
 
 void DVTextEditingSession::saveStepStart()
@@ -182,14 +222,15 @@ void DVTextEditingSession::controlTextDidChange()
         frame->setTextFontSize(m_stepStart->textFontSize());
     }
     layer->calculateNewFrame();
-    layer->updateTextLayerWithFrame(frame);
+    // The item lies hidden under the field while the text is typed; it draws the text afresh
+    // once the typing ends.
+    if (layer->isVisible())
+        layer->updateTextLayerWithFrame(frame);
+    // What a key changes, and only that: the field, the box round the text and its corners.
     fitFieldToLayer();
-    m_canvas->updateSelectionBoxForFrames({layer});
+    m_canvas->designerContentView()->updateSelection();
     if (m_corners)
-        m_corners->removeAllHotCornerButtons();
-    m_corners = DVHotCornerGroup::addHotCorners(m_canvas->viewport(), layerRectInViewport());
-    if (m_panel)
-        m_panel->raise();
+        m_corners->placeHotCornerButtons(layerRectInViewport());
 }
 
 void DVTextEditingSession::end()
@@ -356,6 +397,7 @@ void DVTextEditingSession::removeEditView()
     if (m_reopening)
         return;
     m_ended = true;
+    setUndoRedoDisabled(false);
     if (DVTextView *layer = textLayer())
         layer->show();
     if (m_canvas)

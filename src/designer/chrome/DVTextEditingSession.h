@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 class DVDesignerAreaScrollView;
@@ -68,11 +69,20 @@ public:
     /// fits itself to it; the field, the selection box and the corners follow the layer.
     void controlTextDidChange();
 
+    /// Views of the window outside the session that may take the keys without ending the
+    /// editing (the control panel's fields); every other view of the window ends it.
+    void setFocusKeepsEditing(std::function<bool(const QWidget *)> keepsEditing)
+    {
+        m_keepsEditing = std::move(keepsEditing);
+    }
+
 Q_SIGNALS:
     /// The field has ended: the session can go.
     void didEnd();
 
 private:
+    void setUndoRedoDisabled(bool disabled);
+    void focusDidChange(QWidget *old, QWidget *now);
     DVTextView *textLayer() const;
     /// The text layer's rectangle in the viewport.
     QRect layerRectInViewport() const;
@@ -94,6 +104,7 @@ private:
     QPointer<DVCutomTextField> m_field;
     QPointer<DVEditTextParametersView> m_panel;
     std::unique_ptr<DVHotCornerGroup> m_corners;
+    std::function<bool(const QWidget *)> m_keepsEditing;
     DVTextFramePtr m_stepStart; // a copy
     bool m_liveTyped = false;   // the frame has followed typing since the step began
     bool m_reopening = false;

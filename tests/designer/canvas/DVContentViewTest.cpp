@@ -125,6 +125,42 @@ TEST_F(DVContentViewTest, AddingAnItemRenumbersTheStack)
     EXPECT_EQ(canvas->guidesDrawer()->zValue(), double(n));
 }
 
+// An item that comes while the model's stacking differs from the order the items came in (a
+// frame put back at the bottom by Undo, a frame an arrange command moved) is numbered as the
+// model stacks it, the user guides above every frame.
+TEST_F(DVContentViewTest, RenumberingFollowsTheModelsStackingWithTheGuidesOnTop)
+{
+    const QList<DVObjectPtr> before = designer.layout().frames();
+    ASSERT_GE(before.size(), 2);
+    auto layoutFrame = std::make_shared<LayoutFrame>();
+    layoutFrame->setFrame(QRectF(300, 200, 250, 250));
+    auto restored = std::make_shared<DVFrame>(layoutFrame);
+    designer.layout().addFrame(restored);
+    // Back at the bottom of the model's stacking, as Undo of its removal puts it.
+    restored->setIndex(-1);
+    designer.layout().updateFramesIndexes();
+    ASSERT_EQ(restored->index(), 0);
+
+    auto guide = std::make_shared<DVStaticGuide>();
+    guide->setHorizontal(true);
+    guide->setFrame(QRectF(0, 300, designer.layout().spreadSize().width(), 1));
+    designer.layout().staticGuides().append(guide);
+    canvas->addNewLayer(designer.scrollView()->createStaticGuideViewForDVStaticGuide(guide));
+
+    DVRootLayer *guideLayer = canvas->getLayerWithIdentifier(guide->uuid());
+    ASSERT_NE(guideLayer, nullptr);
+    for (const DVObjectPtr &object : designer.layout().frames()) {
+        SCOPED_TRACE(object->index());
+        DVRootLayer *layer = canvas->getLayerWithIdentifier(object->uuid());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->zValue(), double(object->index()));
+        EXPECT_LT(layer->zValue(), guideLayer->zValue());
+    }
+    // What the scene draws on top where the restored frame and an older one overlap.
+    DVRootLayer *older = canvas->getLayerWithIdentifier(before.first()->uuid());
+    EXPECT_LT(canvas->getLayerWithIdentifier(restored->uuid())->zValue(), older->zValue());
+}
+
 TEST_F(DVContentViewTest, SelectAllLeavesUserGuidesOutAndEscapeClearsIt)
 {
     auto guide = std::make_shared<DVStaticGuide>();

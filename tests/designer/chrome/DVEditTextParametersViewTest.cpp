@@ -479,12 +479,18 @@ TEST(DVEditTextParametersViewTest, ThePanelFadesAwayFromThePointerAndKeepsItsCli
     QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(200, 36));
     EXPECT_EQ(canvasPresses.presses, 0) << "a click on the panel never reaches the canvas";
 
+    // Opaque, the panel paints straight to the window; faded, through an opacity effect.
+    EXPECT_EQ(panel.graphicsEffect(), nullptr);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&panel, &leave);
     EXPECT_TRUE(QTest::qWaitFor([&panel] {
         return std::abs(panel.panelOpacity() - DVEditParametersViewOverlay::kAwayOpacity) < 1e-6;
     }));
+    const auto *faded = qobject_cast<QGraphicsOpacityEffect *>(panel.graphicsEffect());
+    ASSERT_NE(faded, nullptr);
+    EXPECT_NEAR(faded->opacity(), DVEditParametersViewOverlay::kAwayOpacity, 1e-6);
     QEnterEvent enter(QPointF(10, 10), QPointF(50, 96), QPointF(50, 96));
     QCoreApplication::sendEvent(&panel, &enter);
     EXPECT_TRUE(QTest::qWaitFor([&panel] { return std::abs(panel.panelOpacity() - 1.0) < 1e-6; }));
+    EXPECT_EQ(panel.graphicsEffect(), nullptr);
 }

@@ -130,13 +130,14 @@ public:
         return picture;
     }
 
-    /// A text frame on the spread, opened for editing with a double click.
-    DVTextFramePtr openText(const QString &text, double size)
+    /// A text frame on the spread (by default below the right page's photos, on white),
+    /// opened for editing with a double click.
+    DVTextFramePtr openText(const QString &text, double size,
+                            const QRectF &place = QRectF(1100, 600, 600, 90))
     {
         auto frame = std::make_shared<DVTextFrame>();
         frame->setUuid(QStringLiteral("caption"));
-        // Below the right page's photos, on white.
-        frame->setFrame(QRectF(1100, 600, 600, 90));
+        frame->setFrame(place);
         frame->setText(text);
         frame->setFontName(QStringLiteral("DejaVu Sans"));
         frame->setTextFont(QFont(QStringLiteral("DejaVu Sans"), int(size)));
@@ -230,10 +231,31 @@ Ink inkIn(const QImage &picture, const QRect &region)
     return ink;
 }
 
+void typedSizeAppliesExactly(const QRectF &place);
+
+// A size typed into the text panel applies exactly, also on a text at the page's top edge, whose
+// frame grows downwards to hold it; the arrows step by whole sizes; the print and the IDML
+// package carry the size.
 TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWithoutDrift)
 {
+    const struct
+    {
+        const char *name;
+        QRectF place;
+    } places[] = {
+        {"below the photos", QRectF(1100, 600, 600, 90)},
+        {"at the page's top edge", QRectF(1100, 2, 600, 36)},
+    };
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        typedSizeAppliesExactly(place.place);
+    }
+}
+
+void typedSizeAppliesExactly(const QRectF &place)
+{
     TextEditingProject editing;
-    const DVTextFramePtr frame = editing.openText(QStringLiteral("Summer"), 24);
+    const DVTextFramePtr frame = editing.openText(QStringLiteral("Summer"), 24, place);
     ASSERT_NE(frame, nullptr);
     const auto sizeShown = [&editing] {
         return editing.panel() ? editing.panel()->stepperFontSize()->textField()->text()
@@ -246,6 +268,7 @@ TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWith
     typeInto(editing.panel()->stepperFontSize()->textField(), QStringLiteral("48"), Qt::Key_Return);
     EXPECT_TRUE(settled(48)) << frame->textFontSize();
     EXPECT_EQ(sizeShown(), QStringLiteral("48 pt"));
+    EXPECT_GE(frame->frame().top(), 0.0) << "the frame stays on the spread";
     const double heightAt48 = frame->frame().height();
 
     typeInto(editing.panel()->stepperFontSize()->textField(), QStringLiteral("60 pt"), Qt::Key_Tab);
@@ -331,6 +354,65 @@ TEST(DesignerWindowTextEditingTest, ATypedSizeAppliesExactlyAndTheArrowsStepWith
     }
     ASSERT_EQ(sizes.size(), 1);
     EXPECT_EQ(sizes.first().toDouble(), 48.0) << sizes.first().toStdString();
+}
+
+// A text fitted to its size keeps its bottom edge where it can; where that would take it past
+// the spread's top or bottom it moves back onto the spread with the size it was given. Only a
+// text taller than the whole spread is cut to it and its font shrunk.
+TEST(DesignerWindowTextEditingTest, AFittedTextStaysOnTheSpreadWithItsSize)
+{
+    TextEditingProject editing;
+    ASSERT_TRUE(editing.enter(0));
+    auto text = std::make_shared<DVTextFrame>();
+    text->setText(QStringLiteral("Harbour"));
+    text->setFontName(QStringLiteral("DejaVu Sans"));
+    text->setTextFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    text->setTextFontSize(24);
+    text->setFrame(QRectF(400, 300, 300, 40));
+    editing.layout().addFrame(text);
+    auto *layer = dynamic_cast<DVTextView *>(editing.content()->getLayerWithIdentifier(text->uuid()));
+    ASSERT_NE(layer, nullptr);
+    const double spreadHeight = editing.layout().spreadSize().height();
+    enum class Expect { BottomKept, TopAtZero, BottomAtSpread, CutToSpread };
+    const struct
+    {
+        const char *name;
+        double bottom;
+        double size;
+        Expect expect;
+    } cases[] = {
+        {"in the middle", spreadHeight / 2, 48, Expect::BottomKept},
+        {"at the top edge", 30, 48, Expect::TopAtZero},
+        {"below the bottom edge", spreadHeight + 20, 48, Expect::BottomAtSpread},
+        {"taller than the spread", spreadHeight / 2, 1000, Expect::CutToSpread},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        text->setFrame(QRectF(400, c.bottom - 40, 300, 40));
+        text->setTextFontSize(c.size);
+        layer->calculateNewFrame();
+        const QRectF fitted = text->frame();
+        EXPECT_GE(fitted.top(), 0.0);
+        EXPECT_LE(fitted.bottom(), spreadHeight + 1e-9);
+        EXPECT_NEAR(fitted.left(), 400.0, 1e-9);
+        switch (c.expect) {
+        case Expect::CutToSpread:
+            EXPECT_NEAR(fitted.height(), spreadHeight, 1e-9);
+            EXPECT_LT(text->textFontSize(), c.size);
+            continue;
+        case Expect::BottomKept:
+            EXPECT_NEAR(fitted.bottom(), c.bottom, 1e-9);
+            break;
+        case Expect::TopAtZero:
+            EXPECT_NEAR(fitted.top(), 0.0, 1e-9) << "grown downwards from the top";
+            break;
+        case Expect::BottomAtSpread:
+            EXPECT_NEAR(fitted.bottom(), spreadHeight, 1e-9) << "back onto the spread";
+            break;
+        }
+        EXPECT_EQ(text->textFontSize(), c.size) << "the size it was given";
+        EXPECT_GT(fitted.height(), 40.0) << "the height of the size";
+    }
 }
 
 TEST(DesignerWindowTextEditingTest, TypingShowsEachCharacterAsItIsTypedAndTheFrameGrows)
