@@ -358,7 +358,8 @@ void typedSizeAppliesExactly(const QRectF &place)
 
 // A text fitted to its size keeps its bottom edge where it can; where that would take it past
 // the spread's top or bottom it moves back onto the spread with the size it was given. Only a
-// text taller than the whole spread is cut to it and its font shrunk.
+// text taller than the whole spread is cut to it and its font shrunk; one wider than the spread
+// takes the spread's width and a smaller font.
 TEST(DesignerWindowTextEditingTest, AFittedTextStaysOnTheSpreadWithItsSize)
 {
     TextEditingProject editing;
@@ -373,29 +374,42 @@ TEST(DesignerWindowTextEditingTest, AFittedTextStaysOnTheSpreadWithItsSize)
     auto *layer = dynamic_cast<DVTextView *>(editing.content()->getLayerWithIdentifier(text->uuid()));
     ASSERT_NE(layer, nullptr);
     const double spreadHeight = editing.layout().spreadSize().height();
-    enum class Expect { BottomKept, TopAtZero, BottomAtSpread, CutToSpread };
+    const double spreadWidth = editing.layout().spreadSize().width();
+    enum class Expect { BottomKept, TopAtZero, BottomAtSpread, CutToSpread, NarrowedToSpread };
     const struct
     {
         const char *name;
+        const char *text;
         double bottom;
         double size;
         Expect expect;
     } cases[] = {
-        {"in the middle", spreadHeight / 2, 48, Expect::BottomKept},
-        {"at the top edge", 30, 48, Expect::TopAtZero},
-        {"below the bottom edge", spreadHeight + 20, 48, Expect::BottomAtSpread},
-        {"taller than the spread", spreadHeight / 2, 1000, Expect::CutToSpread},
+        {"in the middle", "Harbour", spreadHeight / 2, 48, Expect::BottomKept},
+        {"at the top edge", "Harbour", 30, 48, Expect::TopAtZero},
+        {"below the bottom edge", "Harbour", spreadHeight + 20, 48, Expect::BottomAtSpread},
+        // Narrow lines, so that only the height is past the spread's.
+        {"taller than the spread", "H\nH\nH", spreadHeight / 2, 400, Expect::CutToSpread},
+        {"wider than the spread", "Harbour", spreadHeight / 2, 1000, Expect::NarrowedToSpread},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        text->setText(QString::fromLatin1(c.text));
         text->setFrame(QRectF(400, c.bottom - 40, 300, 40));
         text->setTextFontSize(c.size);
         layer->calculateNewFrame();
         const QRectF fitted = text->frame();
         EXPECT_GE(fitted.top(), 0.0);
         EXPECT_LE(fitted.bottom(), spreadHeight + 1e-9);
+        if (c.expect == Expect::NarrowedToSpread) {
+            EXPECT_NEAR(fitted.left(), 0.0, 1e-9);
+            EXPECT_NEAR(fitted.width(), spreadWidth, 1e-9);
+            EXPECT_LT(text->textFontSize(), c.size);
+            continue;
+        }
         EXPECT_NEAR(fitted.left(), 400.0, 1e-9);
         switch (c.expect) {
+        case Expect::NarrowedToSpread:
+            break;
         case Expect::CutToSpread:
             EXPECT_NEAR(fitted.height(), spreadHeight, 1e-9);
             EXPECT_LT(text->textFontSize(), c.size);
