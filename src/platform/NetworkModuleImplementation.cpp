@@ -202,8 +202,16 @@ private:
 
     void readAvailable()
     {
+        if (!m_boundRenewed) {
+            // Qt's network thread drops a bound given before its request existed; by the
+            // first data it exists, so from here on it holds whatever the start's timing was.
+            m_boundRenewed = true;
+            m_reply->setReadBufferSize(m_reply->readBufferSize());
+        }
         if (m_tooLarge) {
-            m_reply->skip(m_reply->bytesAvailable());
+            // Left unread: with its buffer full Qt's thread stops reading, so a fast server
+            // cannot stream on until the queued abort comes round (an abort from here could
+            // make Qt end a reply twice when its last bytes came with this signal).
             return;
         }
         if (m_maxBytes < 0) {
@@ -258,6 +266,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     qint64 m_maxBytes = -1;
     QByteArray m_received;
+    bool m_boundRenewed = false;
     Http::Reply::Abort m_abort = Http::Reply::Abort::None;
     bool m_tooLarge = false; // announced longer than the bound; aborted from the event loop
     Http::Client::Completion m_completion;

@@ -644,16 +644,16 @@ TEST(HttpConnectionTest, TheSystemProxyCarriesTheRequestUnlessNoProxyNamesTheSer
     LocalHttpServer server;
     ASSERT_TRUE(server.listen());
     server.setResponse(ScriptedResponse::json("stored", 201));
-    // A name that resolves nowhere: only the proxy, which sends everything to the server, can
-    // carry a request to it.
+    // A name under "localhost" is this computer's whatever the network's name service says,
+    // yet no loopback address: the proxy settings decide how a request to it goes.
     LocalHttpProxy proxy;
     ASSERT_TRUE(proxy.listen());
-    proxy.mapHost(QStringLiteral("storage.folvara.test"), server.port());
+    proxy.mapHost(QStringLiteral("storage.localhost"), server.port());
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.jpg"));
     const QByteArray file = patterned(2 * 1024 * 1024 + 5, 6);
     ASSERT_TRUE(writeFile(path, file));
-    const QString named = QStringLiteral("http://storage.folvara.test:%1/storage/").arg(server.port());
+    const QString named = QStringLiteral("http://storage.localhost:%1/storage/").arg(server.port());
     const QString local = server.address() + QStringLiteral("/storage/");
 
     struct Case
@@ -668,8 +668,8 @@ TEST(HttpConnectionTest, TheSystemProxyCarriesTheRequestUnlessNoProxyNamesTheSer
     const Case cases[] = {
         {"http_proxy", named, proxyAddress, std::nullopt, true},
         {"no_proxy names another", named, proxyAddress, "example.com,.folvara.example", true},
-        {"no_proxy names the server", named, proxyAddress, "localhost,storage.folvara.test", false},
-        {"no_proxy names its domain", named, proxyAddress, ".folvara.test", false},
+        {"no_proxy names the server", named, proxyAddress, "example.com,storage.localhost", false},
+        {"no_proxy names its domain", named, proxyAddress, ".localhost", false},
         {"a server on this computer", local, proxyAddress, std::nullopt, false},
         {"no proxy", named, std::nullopt, std::nullopt, false},
     };
@@ -691,16 +691,10 @@ TEST(HttpConnectionTest, TheSystemProxyCarriesTheRequestUnlessNoProxyNamesTheSer
         if (c.throughProxy) {
             EXPECT_EQ(proxy.requests().last(), "POST " + c.url.toLatin1());
         }
-        if (c.throughProxy || c.url == local) {
-            EXPECT_EQ(reply->httpStatus, 201) << reply->errorString.toStdString();
-            ASSERT_EQ(server.requests().size(), received + 1);
-            EXPECT_EQ(server.requests().last().body, "head-" + file);
-            EXPECT_EQ(server.requests().last().target, "/storage/");
-        } else {
-            // Straight to a name that resolves nowhere.
-            EXPECT_EQ(reply->failure, Http::Failure::HostNotFound)
-                << reply->errorString.toStdString();
-            EXPECT_EQ(server.requests().size(), received);
-        }
+        // Through the proxy or straight, the request reaches the server whole, once.
+        EXPECT_EQ(reply->httpStatus, 201) << reply->errorString.toStdString();
+        ASSERT_EQ(server.requests().size(), received + 1);
+        EXPECT_EQ(server.requests().last().body, "head-" + file);
+        EXPECT_EQ(server.requests().last().target, "/storage/");
     }
 }
