@@ -232,10 +232,12 @@ TEST_F(ShippedCatalogueTest, SpecificationsMatchTheirRows)
         "select album_companies.name, album_types.name, album_types.subtype, album_types.subtype2, "
         "album_types.orientation, album_types.size_width, album_types.size_height, "
         "album_types.size_name_width_first, album_types.unit_primary, album_types.output_dpi, "
-        "album_companies.code from album_types left join album_companies on "
+        "album_companies.code, album_types.first_spread_type, album_types.last_spread_type "
+        "from album_types left join album_companies on "
         "album_types.album_company_id = album_companies.id");
     const QList<AlbumSpecifications::CompanyEntry> companies = catalogue->companies();
     qsizetype treeTypes = 0;
+    bool singleFirstPageSeen = false;
     for (const AlbumSpecifications::CompanyEntry &company : companies)
         treeTypes += company.albumTypes.size();
     ASSERT_FALSE(rows.isEmpty());
@@ -267,7 +269,22 @@ TEST_F(ShippedCatalogueTest, SpecificationsMatchTheirRows)
                                              : 1.0;
         EXPECT_EQ(found->value("album_size").toString(),
                   AlbumSpecification::sizeText(asStored * factor));
+        // The spread rules as the file spells them, in any case: 1 page, 0 spread, 2 both.
+        const auto rule = [](const QVariant &column) {
+            const QString text = column.toString().toLower();
+            return text == "page" ? 1 : text == "spread" ? 0 : text == "both" ? 2 : 3;
+        };
+        const qint64 first = rule(row.at(11));
+        EXPECT_EQ(found->value("stored_first_spread_type").toLongLong(), first)
+            << row.at(11).toString().toStdString();
+        EXPECT_EQ(found->value("first_spread_type").toLongLong(), first == 2 ? 0 : first);
+        EXPECT_EQ(found->value("stored_last_spread_type").toLongLong(), rule(row.at(12)));
+        // The album opens with a single first page for a page rule (and for no rule, 3).
+        EXPECT_EQ(AlbumSpecification::truthOf(found->value("first_spread_type")),
+                  first == 1 || first == 3);
+        singleFirstPageSeen = singleFirstPageSeen || first == 1;
     }
+    EXPECT_TRUE(singleFirstPageSeen) << "the catalogue has no product with a single first page";
 }
 
 TEST_F(CatalogueTest, SizeLabelsSortByTheirNumbers)

@@ -6,6 +6,7 @@
 // and on a virtual X server, at normal and at twice the density, by its own test entries.
 #include "AppTestSupport.h"
 #include "NewProjectWizardSupport.h"
+#include "PhotosOnSpreadsSupport.h"
 
 #include <RecordingAlertService.h>
 #include <ServerInput.h>
@@ -109,27 +110,6 @@ FVProjectWindow *projectWindowOf(AppDelegate &app, const QString &path)
     return open && open->window() ? open->window()->projectWindow() : nullptr;
 }
 
-/// Photos of a shoot as a camera leaves them: large enough for the album's print size, each
-/// of its own colours with a bright band, so that a photo in the wrong frame shows.
-QString writeShoot(const QString &folder, int count)
-{
-    QDir().mkpath(folder);
-    for (int i = 0; i < count; ++i) {
-        QImage photo(QSize(3000, 2000), QImage::Format_RGB32);
-        QPainter painter(&photo);
-        QLinearGradient gradient(0, 0, 3000, 2000);
-        gradient.setColorAt(0, QColor::fromHsv((i * 67) % 360, 200, 230));
-        gradient.setColorAt(1, QColor::fromHsv((i * 67 + 140) % 360, 220, 90));
-        painter.fillRect(photo.rect(), gradient);
-        painter.fillRect(QRect(300 + i * 300, 0, 220, 2000), QColor(250, 250, 240));
-        painter.end();
-        if (!photo.save(QDir(folder).filePath(QStringLiteral("DSC_%1.jpg").arg(1001 + i)), "JPEG",
-                        90))
-            return {};
-    }
-    return folder;
-}
-
 /// The user's new project from the start window's New button: the first product with a fitting
 /// library (of the company given), its last library card, Finish and the name in the save panel.
 void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath,
@@ -163,26 +143,6 @@ void makeProjectThroughTheWizard(AppDelegate &app, const QString &projectPath,
     QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
     panelWatch.stop();
     ASSERT_TRUE(waitFor([&] { return projectWindowOf(app, projectPath) != nullptr; }));
-}
-
-/// The photos dragged from the image browser onto the album's empty spread slot.
-void dropOntoTheGhostSpread(FVProjectWindow *window, const QStringList &photos)
-{
-    auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
-    ASSERT_NE(list, nullptr);
-    QWidget *browser = window->imageBrowserView()->collectionView();
-    SpreadDropRules::SimulatedDragSource source(browser);
-    std::unique_ptr<QMimeData> mime(DragPasteboard::mimeDataWithText(photos.join(QLatin1Char('/'))));
-    list->scrollRectToVisible(list->ghostSpreadView()->geometry());
-    QCoreApplication::processEvents();
-    const QPoint point = list->ghostSpreadView()->geometry().center();
-    QDragEnterEvent enter(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &enter);
-    QDragMoveEvent move(point, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &move);
-    QDropEvent drop(QPointF(point), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list, &drop);
-    QCoreApplication::processEvents();
 }
 
 /// The designer of a project window and the user's gestures on its canvas.

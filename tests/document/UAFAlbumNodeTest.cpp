@@ -169,6 +169,53 @@ TEST_F(AlbumNodeTest, AnAlbumWithoutSpreadsIsWrittenAsItsGhostSpread)
               json(nullptr));
 }
 
+// The first and last spread forms a catalogue product gives an album (the company's rule under
+// "stored_...", the current form beside it) through a write and a read: the current forms come
+// back as they were; the rule comes back as whether it is a page, "both" and "no rule" reading
+// as one, until the catalogue refreshes it on opening.
+TEST_F(AlbumNodeTest, SpreadFormsOfACatalogueProductComeBack)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 storedFirst;
+        qint64 first;
+        qint64 storedLast;
+        bool firstPage;
+        bool lastPage;
+        bool originalFirstPageAfterReading;
+    };
+    const Case cases[] = {
+        {"page, page", 1, 1, 1, true, false, true},
+        {"spread, spread", 0, 0, 0, false, false, false},
+        {"both, both", 2, 0, 2, false, false, true},
+        {"no rule", 3, 3, 3, true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap specification = AlbumNodes::specification();
+        specification.insert(QStringLiteral("stored_first_spread_type"), c.storedFirst);
+        specification.insert(QStringLiteral("first_spread_type"), c.first);
+        specification.insert(QStringLiteral("stored_last_spread_type"), c.storedLast);
+        specification.insert(QStringLiteral("last_spread_type"), qint64(0));
+        const AlbumManagerPtr album = AlbumNodes::album(specification);
+        ASSERT_EQ(album->isFirstSpreadPage(), c.firstPage);
+        const json node = write(album);
+        EXPECT_EQ(node.at("first_single_page"), c.firstPage);
+        EXPECT_EQ(node.at("album_specification").at("first_spread_type"),
+                  c.storedFirst != 0 ? "page" : "spread");
+
+        const AlbumManagerPtr back = read(node);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->isFirstSpreadPage(), c.firstPage);
+        EXPECT_EQ(back->isLastSpreadPage(), c.lastPage);
+        EXPECT_EQ(back->isOriginalFirstSpreadPage(), c.originalFirstPageAfterReading);
+        EXPECT_EQ(back->isOriginalLastSpreadPage(), c.storedLast != 0);
+        // What a second save writes is what the first wrote.
+        EXPECT_EQ(write(back).at("first_single_page"), node.at("first_single_page"));
+    }
+}
+
 TEST_F(AlbumNodeTest, AMalformedSubtreeIsRefusedAndTheAlbumLeftAsItWas)
 {
     const json good = spreadNode("s1", json::array({imageNode("e1", "a")}));
