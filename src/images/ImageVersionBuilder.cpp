@@ -265,11 +265,9 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         Image scaled;
         VipsImage *picture = largest.get();
         if (version.pixels != QSize(largest.width(), largest.height())) {
-            if (vips().vips_resize(
-                    largest.get(), scaled.out(),
-                    double(version.pixels.width()) / double(largest.width()), "vscale",
-                    double(version.pixels.height()) / double(largest.height()), nullptr)
-                != 0) {
+            if (!VipsSupport::resize(largest.get(), scaled,
+                                     double(version.pixels.width()) / double(largest.width()),
+                                     double(version.pixels.height()) / double(largest.height()))) {
                 FV_LOG(
                     QStringLiteral("A cached version could not be drawn: %1").arg(takeVipsError()));
                 result.code = ImageResultCode::NoRoom;

@@ -4,6 +4,7 @@
 
 #include <images/CategoriesManager.h>
 #include <images/FaceDetector.h>
+#include <images/ImageResource.h>
 #include <images/ImagesManagerDelegate.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -17,10 +18,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColorSpace>
+#include <QHash>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -538,4 +549,193 @@ TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
     EXPECT_NEAR(frame.x(), 0.0, 1e-6);
     EXPECT_NEAR(frame.width(), 256.0, 1e-6);
     EXPECT_NEAR(frame.y() + frame.height(), 683.0, 1e-6);
+}
+
+namespace {
+
+/// One original of the concurrent import: a picture of its own (four quadrants of colours no
+/// other original has), stored on its side for some, with an Adobe RGB profile for others.
+struct ConcurrentOriginal
+{
+    QString path;
+    QSize stored;
+    int orientation = 1;
+    bool adobeRGB = false;
+    std::array<QColor, 4> colors;
+
+    QSize upright() const { return orientation >= 5 ? stored.transposed() : stored; }
+};
+
+/// The long edge of a version and its other side, rounded, from the upright original.
+QSize expectedVersionSize(const QSize &upright, int longEdge)
+{
+    if (upright.width() > upright.height())
+        return QSize(longEdge, qRound(double(longEdge) * upright.height() / upright.width()));
+    return QSize(qRound(double(longEdge) * upright.width() / upright.height()), longEdge);
+}
+
+/// ExifTool's own reading of the files, one object per file by its "SourceFile".
+QHash<QString, QJsonObject> exifToolObjects(const QStringList &files, const QStringList &tags)
+{
+    QHash<QString, QJsonObject> objects;
+    QProcess exiftool;
+    QStringList arguments = {QStringLiteral("-j")};
+    for (const QString &tag : tags)
+        arguments.append(QLatin1Char('-') + tag);
+    exiftool.start(QStringLiteral("/usr/bin/exiftool"), arguments + files);
+    if (!exiftool.waitForFinished(120000))
+        return objects;
+    for (const QJsonValue &value :
+         QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array())
+        objects.insert(value[QStringLiteral("SourceFile")].toString(), value.toObject());
+    return objects;
+}
+
+const QStringList kComparedTags = {QStringLiteral("Comment"),
+                                   QStringLiteral("Orientation"),
+                                   QStringLiteral("ProfileDescription"),
+                                   QStringLiteral("ImageWidth"),
+                                   QStringLiteral("ImageHeight"),
+                                   QStringLiteral("FileSize")};
+
+} // namespace
+
+// Hundreds of photographs imported with more workers than the machine has cores: every one
+// keeps its own pictures and metadata (no worker's data lands in another's files, nothing is
+// damaged while the pipelines run side by side).
+TEST_F(ImportPipelineTest, HundredsOfPhotosOnMoreWorkersThanCoresKeepTheirOwnVersionsAndMetadata)
+{
+    FaceDetector::sharedInstance().setBackend(std::make_shared<NoFaceDetection>());
+    constexpr int kPhotos = 200;
+    const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
+    ASSERT_FALSE(adobe.isEmpty());
+    const QString profileFile = project.path(QStringLiteral("AdobeRGB1998.icc"));
+    ASSERT_TRUE(writeFile(profileFile, adobe));
+    QDir().mkpath(project.path(QStringLiteral("photos")));
+
+    std::vector<ConcurrentOriginal> originals;
+    QStringList turnedRight, turnedLeft, profiled;
+    for (int i = 0; i < kPhotos; ++i) {
+        ConcurrentOriginal original;
+        const bool png = i % 11 == 4;
+        original.path = project.path(QStringLiteral("photos/IMG_%1.%2")
+                                         .arg(i, 4, 10, QLatin1Char('0'))
+                                         .arg(png ? QStringLiteral("png") : QStringLiteral("jpg")));
+        // Larger than the big version: every version is a reduction, as from a camera's file.
+        original.stored = QSize(1100 + (i % 9) * 23, 760 + (i % 7) * 19);
+        if (!png) {
+            original.orientation = i % 4 == 1 ? 6 : (i % 4 == 3 ? 8 : 1);
+            original.adobeRGB = i % 5 == 2;
+        }
+        // Hues a quarter turn apart within a photo, seven degrees apart from photo to photo.
+        for (int k = 0; k < 4; ++k)
+            original.colors[size_t(k)] = QColor::fromHsv((i * 7 + k * 90) % 360, 190, 215);
+        if (original.orientation == 6)
+            turnedRight.append(original.path);
+        if (original.orientation == 8)
+            turnedLeft.append(original.path);
+        if (original.adobeRGB)
+            profiled.append(original.path);
+        originals.push_back(original);
+    }
+    std::atomic_int written{0};
+    Dispatch::concurrentApply(kPhotos, [&](qsizetype i) {
+        const ConcurrentOriginal &original = originals[size_t(i)];
+        QImage picture = quadrants(original.stored, original.colors);
+        // A comment of its own in every file, for the metadata to be told apart by.
+        picture.setText(QStringLiteral("Comment"), QStringLiteral("photo %1").arg(i));
+        if (picture.save(original.path, nullptr, 92))
+            ++written;
+    });
+    ASSERT_EQ(written.load(), kPhotos);
+    const QStringList tagging = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                 QStringLiteral("-n")};
+    ASSERT_TRUE(runExifTool(tagging + QStringList{QStringLiteral("-Orientation=6")} + turnedRight));
+    ASSERT_TRUE(runExifTool(tagging + QStringList{QStringLiteral("-Orientation=8")} + turnedLeft));
+    ASSERT_TRUE(runExifTool(
+        tagging + QStringList{QStringLiteral("-ICC_Profile<=%1").arg(profileFile)} + profiled));
+    QStringList paths;
+    for (const ConcurrentOriginal &original : originals)
+        paths.append(original.path);
+    const QHash<QString, QJsonObject> originalTags = exifToolObjects(paths, kComparedTags);
+    ASSERT_EQ(originalTags.size(), kPhotos);
+
+    const int workers = std::max(8, 4 * QThread::idealThreadCount());
+    images().loadImagesOperationQueue()->setMaxConcurrentOperationCount(workers);
+    const QStringList uuids = images().loadImagesFromPaths(paths, false);
+    ASSERT_EQ(uuids.size(), kPhotos);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ASSERT_EQ(images().allImageUUIDs().size(), kPhotos);
+    EXPECT_EQ(imageFolders(project.resourcesPath()).size(), kPhotos);
+    EXPECT_EQ(metadataFiles(project.resourcesPath()).size(), kPhotos)
+        << "one metadata file per photo, no batch left over";
+
+    // Every version against its original, through Qt's reader: size, the picture upright, the
+    // colours of this photo (converted to sRGB where the original has a profile), no tags.
+    const struct
+    {
+        ImageVersion version;
+        int longEdge;
+    } versions[] = {
+        {ImageVersion::Small, 256}, {ImageVersion::Middle, 512}, {ImageVersion::Big, 1024}};
+    QStringList faults;
+    for (int i = 0; i < kPhotos; ++i) {
+        const ConcurrentOriginal &original = originals[size_t(i)];
+        ImageResource *image = images().imageResourceWithUUID(uuids.at(i));
+        ASSERT_NE(image, nullptr);
+        const QString name = QFileInfo(original.path).fileName();
+        const QSize upright = original.upright();
+        if (image->originalImageSize() != QSizeF(upright) || image->isMissing()
+            || image->isLandscape() != (upright.width() >= upright.height()))
+            faults.append(name + QStringLiteral(": the record's size or orientation"));
+        if (image->withoutColorProfile() == original.adobeRGB)
+            faults.append(name + QStringLiteral(": the record's colour-profile state"));
+        const OrientationCase &turn = *std::find_if(
+            std::begin(kOrientations), std::end(kOrientations),
+            [&](const OrientationCase &c) { return c.orientation == original.orientation; });
+        for (const auto &v : versions) {
+            const QString path = image->pathToVersion(v.version);
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage picture = reader.read();
+            if (picture.size() != expectedVersionSize(upright, v.longEdge)) {
+                faults.append(QStringLiteral("%1: version %2 is %3 x %4")
+                                  .arg(QFileInfo(path).fileName(), name)
+                                  .arg(picture.width())
+                                  .arg(picture.height()));
+                continue;
+            }
+            if (reader.transformation() != QImageIOHandler::TransformationNone
+                || picture.colorSpace().isValid())
+                faults.append(QFileInfo(path).fileName() + QStringLiteral(": tagged"));
+            const std::array<QColor, 4> seen = cornersOf(picture);
+            for (size_t corner = 0; corner < 4; ++corner) {
+                const QColor stored = original.colors[size_t(turn.seen[corner])];
+                const QColor expected =
+                    original.adobeRGB ? referenceConversion(adobe, stored) : stored;
+                if (!near(seen[corner], expected, 12))
+                    faults.append(QStringLiteral("%1 of %2: corner %3 is %4, expected %5")
+                                      .arg(QFileInfo(path).fileName(), name)
+                                      .arg(corner)
+                                      .arg(describe(seen[corner]), describe(expected)));
+            }
+        }
+        // The metadata file holds ExifTool's reading of this photo's original, and no other.
+        QFile metadata(image->pathToExifFile());
+        const QJsonArray array = metadata.open(QIODevice::ReadOnly)
+                                     ? QJsonDocument::fromJson(metadata.readAll()).array()
+                                     : QJsonArray();
+        const QJsonObject stored = array.size() == 1 ? array.first().toObject() : QJsonObject();
+        const QJsonObject expected = originalTags.value(original.path);
+        if (stored.value(QStringLiteral("SourceFile")).toString() != original.path)
+            faults.append(name + QStringLiteral(": the metadata file is of another file"));
+        for (const QString &tag : kComparedTags) {
+            if (stored.value(tag) != expected.value(tag))
+                faults.append(QStringLiteral("%1: metadata %2 is %3, ExifTool reads %4")
+                                  .arg(name, tag, stored.value(tag).toVariant().toString(),
+                                       expected.value(tag).toVariant().toString()));
+        }
+    }
+    EXPECT_EQ(faults.size(), 0) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
+    FaceDetector::sharedInstance().setBackend(nullptr);
 }
