@@ -60,7 +60,8 @@ SANITIZE_TESTS ?= ^(images|export|designer|designer_model|designer_tools|designe
 export ASAN_TEST_OPTIONS := abort_on_error=1:detect_leaks=1:symbolize=1
 export UBSAN_TEST_OPTIONS := print_stacktrace=1:halt_on_error=1
 export LSAN_TEST_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
-export TSAN_TEST_OPTIONS := suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1:second_deadlock_stack=1
+# die_after_fork=0: ExifTool, zip and the other children are started from threaded code.
+export TSAN_TEST_OPTIONS := suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1:die_after_fork=0:second_deadlock_stack=1
 
 sanitizers: asan tsan
 

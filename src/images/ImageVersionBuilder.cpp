@@ -163,8 +163,13 @@ std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
         + versionFileName(job.uuid, version, job.versionExtension));
     if (analysed.isNull())
         return std::nullopt;
+    return detectFacesInPicture(analysed, originalSize);
+}
+
+QStringList detectFacesInPicture(const QImage &picture, const QSizeF &originalSize)
+{
     return FaceDetector::sharedInstance().detectFacesOnImage(
-        analysed, QSizeF(versionSize(originalSize, ImageVersion::Big)));
+        picture, QSizeF(versionSize(originalSize, ImageVersion::Big)));
 }
 
 ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *cancel)
@@ -277,7 +282,7 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         }
         version.data = encode(picture, job.versionExtension);
         totalBytes += version.data.size();
-        if (job.detectFaces && version.version == faceVersion)
+        if ((job.detectFaces || job.handOverFacePicture) && version.version == faceVersion)
             analysed = VipsSupport::toQImage(picture);
     }
     if (!pending.empty()) {
@@ -307,8 +312,10 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         result.faceFrames =
             analysed.isNull()
                 ? detectFacesInVersion(job, result.originalSize)
-                : std::optional<QStringList>(FaceDetector::sharedInstance().detectFacesOnImage(
-                    analysed, QSizeF(versionSize(result.originalSize, ImageVersion::Big))));
+                : std::optional<QStringList>(detectFacesInPicture(analysed, result.originalSize));
+    } else if (job.handOverFacePicture && !analysed.isNull()) {
+        // The detector reads grey: a third of the memory while the picture waits for its turn.
+        result.facePicture = analysed.convertToFormat(QImage::Format_Grayscale8);
     }
     return result;
 }

@@ -3,8 +3,10 @@
 #include <RecordingAlertService.h>
 
 #include <images/CategoriesManager.h>
+#include <images/EXIFImporter.h>
 #include <images/FaceDetector.h>
 #include <images/ImageResource.h>
+#include <images/ImageVersionBuilder.h>
 #include <images/ImagesManagerDelegate.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -25,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
+#include <QPainter>
 #include <QProcess>
 #include <QThread>
 
@@ -522,33 +525,147 @@ public:
     QList<QRect> detectFaces(const QImage &image) const override
     {
         sizes.append(image.size());
+        formats.append(image.format());
         return {QRect(0, 0, image.width() / 4, image.height() / 4)};
     }
     mutable QList<QSize> sizes;
+    mutable QList<QImage::Format> formats;
 };
+
+/// An ExifTool that waits until the file `release` exists, holding the batch's metadata back.
+QString heldExifTool(const QString &folder, const QString &release)
+{
+    const QString script = folder + QStringLiteral("/held-exiftool");
+    const QByteArray text = QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n"
+                                           "exec /usr/bin/exiftool \"$@\"\n")
+                                .arg(release)
+                                .toUtf8();
+    if (!writeFile(script, text)
+        || !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return script;
+}
+
+/// The intersection of two rectangles over their union.
+double overlap(const QRectF &a, const QRectF &b)
+{
+    const QRectF both = a.intersected(b);
+    const double shared = both.width() * both.height();
+    const double all = a.width() * a.height() + b.width() * b.height() - shared;
+    return all > 0 ? shared / all : 0.0;
+}
 
 } // namespace
 
-TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
+// A photo's faces are looked for as soon as its versions exist, in the big version as it was
+// built (not read back from its file), while the rest of the batch still runs.
+TEST_F(ImportPipelineTest, FacesAreLookedForInTheBuiltBigVersionWhileTheBatchStillRuns)
 {
     auto faces = std::make_shared<RecordingFaces>();
     FaceDetector::sharedInstance().setBackend(faces);
+    const QString release = project.path(QStringLiteral("release-metadata"));
+    const QString exiftool = heldExifTool(project.path(QStringLiteral(".")), release);
+    ASSERT_FALSE(exiftool.isEmpty());
+    EXIFImporter::setProgramPath(exiftool);
     const QString original = project.path(QStringLiteral("photos/a.jpg"));
     ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
     const QStringList uuids = images().loadImagesFromPaths({original}, false);
     ASSERT_EQ(uuids.size(), 1);
+    ImageResource *image = images().imageResourceWithUUID(uuids.first());
+    ASSERT_NE(image, nullptr);
+    const bool foundWhileHeld = processEventsUntil([&] { return !image->faceFrames().isEmpty(); });
+    const bool batchStillRan = images().hasRunningBatches();
+    ASSERT_TRUE(writeFile(release, QByteArray()));
     ASSERT_TRUE(waitForBatchEnds(images()));
     ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
+    EXIFImporter::setProgramPath(QString());
     FaceDetector::sharedInstance().setBackend(nullptr);
 
+    EXPECT_TRUE(foundWhileHeld) << "the faces came only after the batch";
+    EXPECT_TRUE(batchStillRan);
+    EXPECT_TRUE(QFileInfo::exists(image->pathToExifFile())) << "the batch went on afterwards";
     EXPECT_EQ(faces->sizes, QList<QSize>{QSize(1024, 683)}) << "once, in the big version";
-    const QStringList frames = images().imageResourceWithUUID(uuids.first())->faceFrames();
+    // The picture the build made, in the grey the detector reads; a version file read back
+    // comes in colour.
+    EXPECT_EQ(faces->formats, QList<QImage::Format>{QImage::Format_Grayscale8});
+    const QStringList frames = image->faceFrames();
     ASSERT_EQ(frames.size(), 1);
     // The top-left quarter of the picture, in the big version's units with a lower-left origin.
     const QRectF frame = GeometryText::rectFromString(frames.first());
     EXPECT_NEAR(frame.x(), 0.0, 1e-6);
     EXPECT_NEAR(frame.width(), 256.0, 1e-6);
     EXPECT_NEAR(frame.y() + frame.height(), 683.0, 1e-6);
+}
+
+// The program's detector on the labelled photographs of the face tests, imported as a
+// photographer's files: the faces found in the pictures the builds hand over are the faces
+// found when the big versions are read back from their files, as the import did before.
+TEST_F(ImportPipelineTest, FacesFoundInTheBuiltPicturesAreThoseOfTheVersionFiles)
+{
+    FaceDetector::sharedInstance().setBackend(nullptr);
+    const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
+    const QString dogs = QStringLiteral("/usr/share/forensics-samples/original-files/");
+    const QImage astronaut(skimage + QStringLiteral("astronaut.png"));
+    ASSERT_FALSE(astronaut.isNull()) << "scripts/install-deps installs python3-skimage";
+    QDir().mkpath(project.path(QStringLiteral("photos")));
+    struct Labelled
+    {
+        QString name;
+        int faces;
+    };
+    std::vector<Labelled> labelled;
+    const auto keep = [&](const QImage &picture, const QString &name, int faces) {
+        ASSERT_TRUE(picture.save(project.path(QStringLiteral("photos/") + name), nullptr, 92));
+        labelled.push_back({name, faces});
+    };
+    // The portrait as it comes (PNG versions), as a camera's JPEG, and smaller inside a
+    // landscape frame over a coffee cup.
+    keep(astronaut, QStringLiteral("astronaut.png"), 1);
+    keep(astronaut.scaled(1536, 1536, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+         QStringLiteral("astronaut.jpg"), 1);
+    QImage landscape = QImage(skimage + QStringLiteral("coffee.png"))
+                           .scaled(2400, 1600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(landscape.isNull());
+    {
+        QPainter painter(&landscape);
+        painter.drawImage(QRect(900, 100, 1400, 1400), astronaut);
+    }
+    keep(landscape, QStringLiteral("framed.jpg"), 1);
+    // Without people: a cat, a coffee cup, dogs.
+    keep(QImage(skimage + QStringLiteral("chelsea.png")), QStringLiteral("chelsea.png"), 0);
+    keep(QImage(skimage + QStringLiteral("coffee.png")), QStringLiteral("coffee.jpg"), 0);
+    for (const char *dog : {"pic1/IMG-20191006-WA0002.jpg", "pic2/IMG_20200124_231153.jpg"}) {
+        const QImage picture(dogs + QLatin1String(dog));
+        ASSERT_FALSE(picture.isNull()) << "scripts/install-deps installs forensics-samples-files";
+        keep(picture, QFileInfo(QLatin1String(dog)).fileName(), 0);
+    }
+    QStringList paths;
+    for (const Labelled &photo : labelled)
+        paths.append(project.path(QStringLiteral("photos/") + photo.name));
+    const QStringList uuids = images().loadImagesFromPaths(paths, false);
+    ASSERT_EQ(uuids.size(), qsizetype(labelled.size()));
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
+
+    for (size_t i = 0; i < labelled.size(); ++i) {
+        SCOPED_TRACE(labelled[i].name.toStdString());
+        ImageResource *image = images().imageResourceWithUUID(uuids.at(qsizetype(i)));
+        ASSERT_NE(image, nullptr);
+        const QStringList found = image->faceFrames();
+        EXPECT_EQ(found.size(), labelled[i].faces) << found.join(QLatin1String("; ")).toStdString();
+        const std::optional<QStringList> fromFile = ImageVersionBuilder::detectFacesInVersion(
+            image->versionJob(), image->originalImageSize());
+        ASSERT_TRUE(fromFile.has_value());
+        ASSERT_EQ(found.size(), fromFile->size())
+            << fromFile->join(QLatin1String("; ")).toStdString();
+        for (qsizetype face = 0; face < found.size(); ++face) {
+            const QRectF built = GeometryText::rectFromString(found.at(face));
+            const QRectF read = GeometryText::rectFromString(fromFile->at(face));
+            EXPECT_GT(overlap(built, read), 0.8)
+                << found.at(face).toStdString() << " against " << fromFile->at(face).toStdString();
+        }
+    }
 }
 
 namespace {
