@@ -154,6 +154,12 @@ ImageVersion faceAnalysisVersion(double backingScale)
     return ImageVersion::Big;
 }
 
+static QStringList detectFacesInPicture(const QImage &picture, const QSizeF &originalSize)
+{
+    return FaceDetector::sharedInstance().detectFacesOnImage(
+        picture, QSizeF(versionSize(originalSize, ImageVersion::Big)));
+}
+
 std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
                                                 const QSizeF &originalSize)
 {
@@ -166,10 +172,14 @@ std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
     return detectFacesInPicture(analysed, originalSize);
 }
 
-QStringList detectFacesInPicture(const QImage &picture, const QSizeF &originalSize)
+std::optional<QStringList> detectFacesInVersionData(const QByteArray &data,
+                                                    const QSizeF &originalSize)
 {
-    return FaceDetector::sharedInstance().detectFacesOnImage(
-        picture, QSizeF(versionSize(originalSize, ImageVersion::Big)));
+    // The file's decoder on the file's bytes: the pixels the version file gives back.
+    const QImage analysed = QImage::fromData(data);
+    if (analysed.isNull())
+        return std::nullopt;
+    return detectFacesInPicture(analysed, originalSize);
 }
 
 ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *cancel)
@@ -282,8 +292,12 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         }
         version.data = encode(picture, job.versionExtension);
         totalBytes += version.data.size();
-        if ((job.detectFaces || job.handOverFacePicture) && version.version == faceVersion)
-            analysed = VipsSupport::toQImage(picture);
+        if (version.version == faceVersion) {
+            if (job.detectFaces)
+                analysed = VipsSupport::toQImage(picture);
+            else if (job.handOverFaceVersion)
+                result.faceVersionData = version.data;
+        }
     }
     if (!pending.empty()) {
         // One look at the volume for all the versions of the image.
@@ -313,9 +327,6 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             analysed.isNull()
                 ? detectFacesInVersion(job, result.originalSize)
                 : std::optional<QStringList>(detectFacesInPicture(analysed, result.originalSize));
-    } else if (job.handOverFacePicture && !analysed.isNull()) {
-        // The detector reads grey: a third of the memory while the picture waits for its turn.
-        result.facePicture = analysed.convertToFormat(QImage::Format_Grayscale8);
     }
     return result;
 }

@@ -250,7 +250,7 @@ QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool co
         ImageVersionJob job = image->versionJob();
         // Faces are looked for beside the batch, once the versions exist (scheduleFaceDetection).
         job.detectFaces = false;
-        job.handOverFacePicture = true;
+        job.handOverFaceVersion = true;
         batch->images.append(ImportBatchImage{
             .uuid = uuid,
             .job = job,
@@ -284,7 +284,7 @@ void ImagesManager::reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
         image->beginVersionBuild();
         ImageVersionJob job = image->versionJob();
         job.detectFaces = false;
-        job.handOverFacePicture = true;
+        job.handOverFaceVersion = true;
         batch->images.append(ImportBatchImage{
             .uuid = image->uuid(),
             .job = job,
@@ -555,24 +555,25 @@ void ImagesManager::scheduleFaceDetection(const ImportBatchImage &slot,
         m_faceQueue->setThreadPriority(Dispatch::Priority::Low);
     }
     ++m_pendingFaceJobs;
-    // The built picture waits in memory for its turn while few do; past that the version file is
-    // read when the turn comes, so that a long import does not hold every picture at once.
-    const bool held = !versions.facePicture.isNull() && m_facePicturesWaiting < kFacePicturesHeld;
+    // The built version waits in memory for its turn while few do; past that its file is read
+    // when the turn comes, so that a long import does not hold every version at once. Either way
+    // the detector reads the pixels the file gives back, as a later look for faces does.
+    const bool held = !versions.faceVersionData.isEmpty() && m_faceVersionsWaiting < kFaceVersionsHeld;
     if (held)
-        ++m_facePicturesWaiting;
+        ++m_faceVersionsWaiting;
     const QString folder = slot.job.resourceFolder;
     m_faceQueue->addOperation(
         [job = slot.job, size = versions.originalSize,
-         picture = held ? versions.facePicture : QImage()]() -> std::optional<QStringList> {
-            if (!picture.isNull())
-                return ImageVersionBuilder::detectFacesInPicture(picture, size);
+         data = held ? versions.faceVersionData : QByteArray()]() -> std::optional<QStringList> {
+            if (!data.isEmpty())
+                return ImageVersionBuilder::detectFacesInVersionData(data, size);
             return ImageVersionBuilder::detectFacesInVersion(job, size);
         },
         m_mainThreadContext.get(),
         [this, uuid = slot.uuid, folder, held](const std::optional<QStringList> &faces) {
             --m_pendingFaceJobs;
             if (held)
-                --m_facePicturesWaiting;
+                --m_faceVersionsWaiting;
             ImageResource *image = imageResourceWithUUID(uuid);
             // A record rebuilt or moved since keeps what its own build found.
             if (faces && image && !image->loadingInProcess()

@@ -387,7 +387,7 @@ private:
     void readMetadata(ImageResource &image);
     /// The image's versions were rebuilt or went: the loader forgets its pictures.
     void versionsDidChange(const QString &uuid);
-    /// Looks for faces in an image whose versions were just built, in the picture its build
+    /// Looks for faces in an image whose versions were just built, in the version its build
     /// handed over, on a queue of its own whose threads give way to the import's.
     void scheduleFaceDetection(const ImportBatchImage &slot, const ImageVersionResult &versions);
 
@@ -430,9 +430,10 @@ private:
     ImagesManagerDelegate *m_progresDelegate = nullptr; // not owned
     std::unique_ptr<OperationQueue> m_faceQueue;
     int m_pendingFaceJobs = 0;
-    /// Face jobs that hold their picture in memory (about 0.7 MB each), at most kFacePicturesHeld.
-    int m_facePicturesWaiting = 0;
-    static constexpr int kFacePicturesHeld = 128;
+    /// Face jobs that hold their version's bytes in memory (0.2 MB for a JPEG, a few for a PNG),
+    /// at most kFaceVersionsHeld.
+    int m_faceVersionsWaiting = 0;
+    static constexpr int kFaceVersionsHeld = 128;
     // Last: destroyed first, while the set it reads is still whole.
     std::unique_ptr<ImageVersionLoader> m_versionLoader;
 };

@@ -525,11 +525,11 @@ public:
     QList<QRect> detectFaces(const QImage &image) const override
     {
         sizes.append(image.size());
-        formats.append(image.format());
+        pictures.append(image);
         return {QRect(0, 0, image.width() / 4, image.height() / 4)};
     }
     mutable QList<QSize> sizes;
-    mutable QList<QImage::Format> formats;
+    mutable QList<QImage> pictures;
 };
 
 /// An ExifTool that waits until the file `release` exists, holding the batch's metadata back.
@@ -557,9 +557,9 @@ double overlap(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-// A photo's faces are looked for as soon as its versions exist, in the big version as it was
-// built (not read back from its file), while the rest of the batch still runs.
-TEST_F(ImportPipelineTest, FacesAreLookedForInTheBuiltBigVersionWhileTheBatchStillRuns)
+// A photo's faces are looked for as soon as its versions exist, while the rest of the batch still
+// runs, in the big version handed over by its build: the very pixels its file gives back.
+TEST_F(ImportPipelineTest, FacesAreLookedForInTheHandedOverBigVersionWhileTheBatchStillRuns)
 {
     auto faces = std::make_shared<RecordingFaces>();
     FaceDetector::sharedInstance().setBackend(faces);
@@ -585,9 +585,10 @@ TEST_F(ImportPipelineTest, FacesAreLookedForInTheBuiltBigVersionWhileTheBatchSti
     EXPECT_TRUE(batchStillRan);
     EXPECT_TRUE(QFileInfo::exists(image->pathToExifFile())) << "the batch went on afterwards";
     EXPECT_EQ(faces->sizes, QList<QSize>{QSize(1024, 683)}) << "once, in the big version";
-    // The picture the build made, in the grey the detector reads; a version file read back
-    // comes in colour.
-    EXPECT_EQ(faces->formats, QList<QImage::Format>{QImage::Format_Grayscale8});
+    ASSERT_EQ(faces->pictures.size(), 1);
+    const QImage file(image->pathToVersion(ImageVersion::Big));
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(faces->pictures.first(), file) << "the pixels of the version file";
     const QStringList frames = image->faceFrames();
     ASSERT_EQ(frames.size(), 1);
     // The top-left quarter of the picture, in the big version's units with a lower-left origin.
@@ -598,9 +599,9 @@ TEST_F(ImportPipelineTest, FacesAreLookedForInTheBuiltBigVersionWhileTheBatchSti
 }
 
 // The program's detector on the labelled photographs of the face tests, imported as a
-// photographer's files: the faces found in the pictures the builds hand over are the faces
-// found when the big versions are read back from their files, as the import did before.
-TEST_F(ImportPipelineTest, FacesFoundInTheBuiltPicturesAreThoseOfTheVersionFiles)
+// photographer's files: each has its faces, and they are the faces found when the big versions
+// are read back from their files, as the import did before.
+TEST_F(ImportPipelineTest, FacesFoundWhileImportingAreThoseOfTheVersionFiles)
 {
     FaceDetector::sharedInstance().setBackend(nullptr);
     const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
