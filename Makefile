@@ -3,7 +3,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench clean format fuzz
+.PHONY: all deps configure build run test bench clean format fuzz sanitizers asan tsan \
+	asan-test tsan-test
 
 all: build
 
@@ -47,6 +48,44 @@ fuzz:
 		-DFOLVARA_FUZZ=ON
 	cmake --build $(FUZZ_DIR) --target folvara_fuzz_targets -j $(JOBS)
 	bash fuzz/run-fuzz $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The test programs of the import, export and designer, and the import's benchmarks (their
+# drivers of whole imports), built under AddressSanitizer with UndefinedBehaviorSanitizer
+# (build-asan) and under ThreadSanitizer (build-tsan); each build prints how long it took.
+# `make asan-test` and `make tsan-test` then run those tests. Not part of `make test`.
+SANITIZE_TARGETS ?= folvara_images_tests folvara_export_tests folvara_designer_tests \
+	folvara_designer_model_tests folvara_designer_tools_tests folvara_designer_chrome_tests \
+	folvara_bench_import folvara_bench_real_project
+SANITIZE_TESTS ?= ^(images|export|designer|designer_model|designer_tools|designer_chrome):
+export ASAN_TEST_OPTIONS := abort_on_error=1:detect_leaks=1:symbolize=1
+export UBSAN_TEST_OPTIONS := print_stacktrace=1:halt_on_error=1
+export LSAN_TEST_OPTIONS := suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0
+# die_after_fork=0: ExifTool, zip and the other children are started from threaded code.
+export TSAN_TEST_OPTIONS := suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1:die_after_fork=0:second_deadlock_stack=1
+
+sanitizers: asan tsan
+
+# The build runs instrumented tools of its own: their reports do not stop it.
+asan: deps
+	@[ -f build-asan/build.ninja ] || cmake -S . -B build-asan -G Ninja $(CMAKE_FLAGS) -DFOLVARA_ASAN=ON
+	@t0=$$(date +%s); ASAN_OPTIONS=detect_leaks=0 cmake --build build-asan -j $(JOBS) \
+		--target $(SANITIZE_TARGETS) || exit $$?; \
+	echo "make asan: build took $$(( $$(date +%s) - t0 )) s on $(JOBS) jobs"
+
+tsan: deps
+	@[ -f build-tsan/build.ninja ] || cmake -S . -B build-tsan -G Ninja $(CMAKE_FLAGS) -DFOLVARA_TSAN=ON
+	@t0=$$(date +%s); TSAN_OPTIONS=exitcode=0:report_bugs=0 cmake --build build-tsan -j $(JOBS) \
+		--target $(SANITIZE_TARGETS) || exit $$?; \
+	echo "make tsan: build took $$(( $$(date +%s) - t0 )) s on $(JOBS) jobs"
+
+asan-test: asan
+	cd build-asan && ASAN_OPTIONS=$$ASAN_TEST_OPTIONS UBSAN_OPTIONS=$$UBSAN_TEST_OPTIONS \
+		LSAN_OPTIONS=$$LSAN_TEST_OPTIONS QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j $(JOBS) --timeout 1800 -R '$(SANITIZE_TESTS)'
+
+tsan-test: tsan
+	cd build-tsan && TSAN_OPTIONS=$$TSAN_TEST_OPTIONS QT_QPA_PLATFORM=offscreen \
+		ctest --output-on-failure -j $(JOBS) --timeout 1800 -R '$(SANITIZE_TESTS)'
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace BenchSupport {
@@ -102,16 +103,23 @@ inline bool makeDistinctPhoto(const QString &path, int seed, const QString &inla
     made = made && vips_cast_uchar(joined, &pixels, nullptr) == 0;
     keep(pixels);
     VipsImage *picture = pixels;
+    // The photos are made on every core: libvips' reductions (the inlay's thumbnail) are made
+    // and let go one thread at a time, as in the program (images/VipsSupport.cpp).
+    static std::mutex reductions;
     if (made && !inlay.isEmpty()) {
         VipsImage *sample = nullptr, *rgb = nullptr, *placed = nullptr;
-        if (vips_thumbnail(QFile::encodeName(inlay).constData(), &sample, height / 2, nullptr) == 0
-            && vips_extract_band(keep(sample), &rgb, 0, "n", 3, nullptr) == 0
+        std::unique_lock lock(reductions);
+        const bool thumbnailed =
+            vips_thumbnail(QFile::encodeName(inlay).constData(), &sample, height / 2, nullptr) == 0;
+        lock.unlock();
+        if (thumbnailed && vips_extract_band(keep(sample), &rgb, 0, "n", 3, nullptr) == 0
             && vips_insert(picture, keep(rgb), &placed, width / 3, height / 4, nullptr) == 0)
             picture = keep(placed);
         vips_error_clear();
     }
     made = made
            && vips_jpegsave(picture, QFile::encodeName(path).constData(), "Q", 92, nullptr) == 0;
+    const std::lock_guard lock(reductions);
     for (VipsImage *image : owned) {
         if (image)
             g_object_unref(image);

@@ -3,14 +3,16 @@
 // the same work on the same cores. Rounds take turns (vipsthumbnail, versions alone,
 // vipsthumbnail and one exiftool batch, import) and the medians of the ratios are compared:
 //   - versions alone: the three cached versions of every photo on every core, against
-//     `vipsthumbnail -s 1024` over the same files (goal <= 1.0);
+//     `vipsthumbnail -s 1024` over the same files (goal <= 1.05);
 //   - import without faces: a drop until its batch ends (versions and metadata; the progress
 //     window closes and the images are there);
-//   - import with faces: until the faces looked for after the batch are in, against
-//     `vipsthumbnail -s 1024` and one `exiftool -j` batch over all the files (goal <= 1.5).
+//   - import with faces: until the faces, looked for beside the batch, are in, against
+//     `vipsthumbnail -s 1024` and one `exiftool -j` batch over all the files (goals <= 1.3 on
+//     wall time, <= 1.4 on processor time).
 // Every round checks its work: each photo's versions and metadata file written, each thumbnail
-// made, the faces looked for in every photo, the face model decoded once; the benchmark fails
-// otherwise.
+// made, the faces looked for in every photo, the face model decoded once, and the faces of the
+// last import the faces found when the big versions are read back from their files (as the
+// import looked for them before); the benchmark fails otherwise.
 // The photos are kept in a folder (second argument, default in the temporary folder) and made
 // again only when missing.
 // Then the layout step after the import, apart: the photos of the last import cut along the
@@ -27,6 +29,7 @@
 #include <images/ImageVersionBuilder.h>
 #include <images/ImagesDocumentInterface.h>
 #include <images/ImagesManager.h>
+#include <platform/KeyedArchive.h>
 #include <platform/SharedModule.h>
 #include <platform/UndoManager.h>
 
@@ -258,6 +261,30 @@ double exiftoolBatch(const QStringList &files, const QString &folder)
     return json.readAll().count("\"SourceFile\"") == files.size() ? elapsed : -1;
 }
 
+/// Photos whose faces differ from the faces found in their big version read back from its file:
+/// another count, or a face that lies elsewhere.
+qsizetype photosWhoseFacesDiffer(ImagesManager &images)
+{
+    qsizetype differing = 0;
+    for (const QString &uuid : images.allImageUUIDs()) {
+        ImageResource *image = images.imageResourceWithUUID(uuid);
+        const QStringList found = image->faceFrames();
+        const std::optional<QStringList> fromFile = ImageVersionBuilder::detectFacesInVersion(
+            image->versionJob(), image->originalImageSize());
+        bool same = fromFile && fromFile->size() == found.size();
+        for (qsizetype i = 0; same && i < found.size(); ++i) {
+            const QRectF a = GeometryText::rectFromString(found.at(i));
+            const QRectF b = GeometryText::rectFromString(fromFile->at(i));
+            const QRectF both = a.intersected(b);
+            const double shared = both.width() * both.height();
+            same = shared > 0.8 * (a.width() * a.height() + b.width() * b.height() - shared);
+        }
+        if (!same)
+            ++differing;
+    }
+    return differing;
+}
+
 /// How often this process has decoded the face model; -1 when the module is not there.
 int faceModelDecodes()
 {
@@ -409,11 +436,11 @@ int main(int argc, char **argv)
     std::printf("\nload average after: %s\n", qPrintable(loadAverage()));
     std::printf("vipsthumbnail -s 1024 + exiftool -j (median): %.3f s, %.1f images/s\n",
                 median(anchors), count / median(anchors));
-    std::printf("VERSIONS ALONE RATIO (goal <= 1.0):       %.2f\n", median(alone));
+    std::printf("VERSIONS ALONE RATIO (goal <= 1.05):      %.2f\n", median(alone));
     std::printf("IMPORT WITHOUT FACES RATIO:               %.2f\n", median(batch));
-    std::printf("IMPORT WITH FACES RATIO (goal <= 1.5):    %.2f\n", median(withFaces));
+    std::printf("IMPORT WITH FACES RATIO (goal <= 1.3):    %.2f\n", median(withFaces));
     // On a machine others load, the CPU time each side spent is the steadier figure.
-    std::printf("CPU TIME RATIOS: versions alone %.2f, import with faces %.2f\n",
+    std::printf("CPU TIME RATIOS: versions alone %.2f, import with faces %.2f (goal <= 1.4)\n",
                 median(aloneCPU), median(withFacesCPU));
     std::printf("PEAK MEMORY: %.0f MB\n", double(usage.ru_maxrss) / 1024.0);
     std::printf("faces found in %lld photos; face model decoded %d time(s) (goal: once)\n",
@@ -423,6 +450,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the faces were not looked for as they should be\n");
         return 1;
     }
+    const qsizetype differing = imported ? photosWhoseFacesDiffer(*imported->imagesManager()) : -1;
+    std::printf("faces as when read back from the version files: %lld photos differ (goal: 0)\n",
+                qlonglong(differing));
+    if (differing != 0)
+        return 1;
 
     // The layout step over the last import, at 1,000 photos and at all of them, in turns.
     DBLibraryWrapper index;

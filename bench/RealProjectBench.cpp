@@ -50,6 +50,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -532,27 +533,50 @@ QProcessEnvironment benchEnvironment(const QString &home)
     return environment;
 }
 
+/// Runs this program again with the arguments; its output goes on to ours as it comes (its
+/// errors straight through) and is kept for the caller. None when it did not end well, saying
+/// how it ended.
 std::optional<QByteArray> runChild(const QString &home, const QStringList &arguments)
 {
     QProcess child;
     child.setProcessEnvironment(benchEnvironment(home));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+    const QString command = arguments.join(QLatin1Char(' '));
+    if (!child.waitForStarted(-1)) {
+        std::fprintf(stderr, "The child (%s) did not start: %s\n", qPrintable(command),
+                     qPrintable(child.errorString()));
         return std::nullopt;
-    return child.readAllStandardOutput();
+    }
+    QByteArray output;
+    const auto forward = [&] {
+        const QByteArray chunk = child.readAllStandardOutput();
+        std::fwrite(chunk.constData(), 1, size_t(chunk.size()), stdout);
+        std::fflush(stdout);
+        output += chunk;
+    };
+    while (!child.waitForFinished(200))
+        forward();
+    forward();
+    if (child.exitStatus() == QProcess::CrashExit) {
+        // Qt gives the signal's number as the exit code of a child that crashed.
+        std::fprintf(stderr, "The child (%s) died of signal %d (%s).\n", qPrintable(command),
+                     child.exitCode(), strsignal(child.exitCode()));
+        return std::nullopt;
+    }
+    if (child.exitCode() != 0) {
+        std::fprintf(stderr, "The child (%s) ended with exit code %d.\n", qPrintable(command),
+                     child.exitCode());
+        return std::nullopt;
+    }
+    return output;
 }
 
 bool buildSize(int photos, const QString &home)
 {
     const QString project = builtProjectPath(photos, home);
     QDir().mkpath(QFileInfo(project).path());
-    const std::optional<QByteArray> built =
-        runChild(home, {kBuildArgument, QString::number(photos), project});
-    if (!built)
-        return false;
-    std::fputs(built->constData(), stdout);
-    return true;
+    return runChild(home, {kBuildArgument, QString::number(photos), project}).has_value();
 }
 
 /// One measuring process on a fresh copy of the built project, beside it in a folder of its

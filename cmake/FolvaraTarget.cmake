@@ -128,6 +128,11 @@ function(folvara_add_tests target)
         BYPRODUCTS ${ctest_file}
         VERBATIM)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ctest_file})
+    # The sanitizer builds make only some of the test programs; ctest there reads the others as
+    # programs without tests instead of refusing to run at all.
+    if((FOLVARA_ASAN OR FOLVARA_TSAN) AND NOT EXISTS ${ctest_file})
+        file(WRITE ${ctest_file} "")
+    endif()
 endfunction()
 
 # Test sources whose own code does heavy work (a header-only validator run thousands of times)

@@ -154,6 +154,12 @@ ImageVersion faceAnalysisVersion(double backingScale)
     return ImageVersion::Big;
 }
 
+static QStringList detectFacesInPicture(const QImage &picture, const QSizeF &originalSize)
+{
+    return FaceDetector::sharedInstance().detectFacesOnImage(
+        picture, QSizeF(versionSize(originalSize, ImageVersion::Big)));
+}
+
 std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
                                                 const QSizeF &originalSize)
 {
@@ -163,8 +169,17 @@ std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
         + versionFileName(job.uuid, version, job.versionExtension));
     if (analysed.isNull())
         return std::nullopt;
-    return FaceDetector::sharedInstance().detectFacesOnImage(
-        analysed, QSizeF(versionSize(originalSize, ImageVersion::Big)));
+    return detectFacesInPicture(analysed, originalSize);
+}
+
+std::optional<QStringList> detectFacesInVersionData(const QByteArray &data,
+                                                    const QSizeF &originalSize)
+{
+    // The file's decoder on the file's bytes: the pixels the version file gives back.
+    const QImage analysed = QImage::fromData(data);
+    if (analysed.isNull())
+        return std::nullopt;
+    return detectFacesInPicture(analysed, originalSize);
 }
 
 ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *cancel)
@@ -265,11 +280,9 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         Image scaled;
         VipsImage *picture = largest.get();
         if (version.pixels != QSize(largest.width(), largest.height())) {
-            if (vips().vips_resize(
-                    largest.get(), scaled.out(),
-                    double(version.pixels.width()) / double(largest.width()), "vscale",
-                    double(version.pixels.height()) / double(largest.height()), nullptr)
-                != 0) {
+            if (!VipsSupport::resize(largest.get(), scaled,
+                                     double(version.pixels.width()) / double(largest.width()),
+                                     double(version.pixels.height()) / double(largest.height()))) {
                 FV_LOG(
                     QStringLiteral("A cached version could not be drawn: %1").arg(takeVipsError()));
                 result.code = ImageResultCode::NoRoom;
@@ -279,8 +292,12 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         }
         version.data = encode(picture, job.versionExtension);
         totalBytes += version.data.size();
-        if (job.detectFaces && version.version == faceVersion)
-            analysed = VipsSupport::toQImage(picture);
+        if (version.version == faceVersion) {
+            if (job.detectFaces)
+                analysed = VipsSupport::toQImage(picture);
+            else if (job.handOverFaceVersion)
+                result.faceVersionData = version.data;
+        }
     }
     if (!pending.empty()) {
         // One look at the volume for all the versions of the image.
@@ -309,8 +326,7 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
         result.faceFrames =
             analysed.isNull()
                 ? detectFacesInVersion(job, result.originalSize)
-                : std::optional<QStringList>(FaceDetector::sharedInstance().detectFacesOnImage(
-                    analysed, QSizeF(versionSize(result.originalSize, ImageVersion::Big))));
+                : std::optional<QStringList>(detectFacesInPicture(analysed, result.originalSize));
     }
     return result;
 }

@@ -35,6 +35,9 @@ struct ImageVersionJob
     bool lookForPSDProfile = false;  ///< a PSD without a profile gets the one ExifTool extracts
     double backingScale = 1.0;       ///< pixels per unit of the versions
     bool detectFaces = true;
+    /// Instead of looking for faces, hand the version they are looked for in back with the result,
+    /// as its file holds it (the import looks for them on a queue of its own).
+    bool handOverFaceVersion = false;
     bool hasSafeFileNames = true; ///< the identifier is one path component (versions stay inside)
 };
 
@@ -45,6 +48,9 @@ struct ImageVersionResult
     QSizeF originalSize;                   ///< pixel size of the original, when decoded
     std::optional<QStringList> faceFrames; ///< set when faces were looked for
     QByteArray colorProfileToAssign;       ///< the profile found for a PSD, when there was one
+    /// When handed over: the face-analysis version's file as written (encoded); empty when that
+    /// version was there already.
+    QByteArray faceVersionData;
 };
 
 /// Builds the small, middle and big versions of an original: one decode (shrink-on-load to the
@@ -71,6 +77,10 @@ ImageVersion faceAnalysisVersion(double backingScale);
 /// left); none when the version file does not decode. Any thread.
 std::optional<QStringList> detectFacesInVersion(const ImageVersionJob &job,
                                                 const QSizeF &originalSize);
+/// Faces in a face-analysis version handed over by a build, decoded as its file would be (the
+/// same pixels, so the same faces), in the same units; none when it does not decode. Any thread.
+std::optional<QStringList> detectFacesInVersionData(const QByteArray &data,
+                                                    const QSizeF &originalSize);
 
 /// Pixel width and height of the first image in the file once turned upright; 0 x 0 when it
 /// does not open.

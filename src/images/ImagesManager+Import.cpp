@@ -248,8 +248,9 @@ QStringList ImagesManager::loadImagesFromPaths(const QStringList &paths, bool co
         m_importingUUIDs.insert(uuid);
         image->beginVersionBuild();
         ImageVersionJob job = image->versionJob();
-        // Faces come after the batch (scheduleFaceDetection), off its critical path.
+        // Faces are looked for beside the batch, once the versions exist (scheduleFaceDetection).
         job.detectFaces = false;
+        job.handOverFaceVersion = true;
         batch->images.append(ImportBatchImage{
             .uuid = uuid,
             .job = job,
@@ -283,6 +284,7 @@ void ImagesManager::reloadResousoucesForImageWithUUIDs(const QStringList &uuids,
         image->beginVersionBuild();
         ImageVersionJob job = image->versionJob();
         job.detectFaces = false;
+        job.handOverFaceVersion = true;
         batch->images.append(ImportBatchImage{
             .uuid = image->uuid(),
             .job = job,
@@ -400,6 +402,7 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
     const ImageResourcePtr image = m_dictImageResources.value(slot.uuid);
     if (image) {
         qint32 code = ImageResultCode::Success;
+        bool decoded = false;
         if (!outcome.started) {
             // Never started: the image keeps what it had.
             image->setLoadingInProcess(false);
@@ -410,8 +413,7 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
             image->setIsMissing(true);
         } else {
             code = image->applyVersionResult(outcome.versions);
-            slot.originalSize = outcome.versions.originalSize;
-            slot.versionsBuilt = outcome.versions.decoded;
+            decoded = outcome.versions.decoded;
         }
         versionsDidChange(slot.uuid);
         // Reloads do not act on the codes: the image keeps whatever it got.
@@ -421,6 +423,8 @@ void ImagesManager::finishImage(const std::shared_ptr<ImportBatch> &batch, qsize
             batch->uuids.removeAll(slot.uuid);
             slot.discarded = true;
         }
+        if (decoded && !slot.discarded)
+            scheduleFaceDetection(slot, outcome.versions);
     } else if (slot.discarded) {
         // Discarded while its worker ran: the folder may have been made after it was cleared.
         ImageResource::clearResourceFolder(slot.uuid, slot.job.resourceFolder);
@@ -539,35 +543,43 @@ void ImagesManager::endBatchBeforeProgressWindow(ImportBatch &batch)
     m_loadingIndex.store(0);
     m_loadingInProcess = false;
     postImportNotification();
-    scheduleFaceDetection(batch);
 }
 
-void ImagesManager::scheduleFaceDetection(const ImportBatch &batch)
+void ImagesManager::scheduleFaceDetection(const ImportBatchImage &slot,
+                                          const ImageVersionResult &versions)
 {
-    if (!m_faceQueue)
+    if (!m_faceQueue) {
         m_faceQueue = std::make_unique<OperationQueue>(
             QStringLiteral("com.example.Folvara.ImagesManager.faces"), QThread::idealThreadCount());
-    QObject *context = m_mainThreadContext.get();
-    for (const ImportBatchImage &slot : batch.images) {
-        const ImageResource *image = imageResourceWithUUID(slot.uuid);
-        if (!image || slot.discarded || !slot.versionsBuilt)
-            continue;
-        ++m_pendingFaceJobs;
-        const QString folder = slot.job.resourceFolder;
-        m_faceQueue->addOperation(
-            [job = slot.job, size = slot.originalSize] {
-                return ImageVersionBuilder::detectFacesInVersion(job, size);
-            },
-            context,
-            [this, uuid = slot.uuid, folder](const std::optional<QStringList> &faces) {
-                --m_pendingFaceJobs;
-                ImageResource *image = imageResourceWithUUID(uuid);
-                // A record rebuilt or moved since keeps what its own build found.
-                if (faces && image && !image->loadingInProcess()
-                    && image->pathToResourceFolder() == folder)
-                    image->setFaceFrames(*faces);
-            });
+        // The versions and metadata of the photos still to come go first.
+        m_faceQueue->setThreadPriority(Dispatch::Priority::Low);
     }
+    ++m_pendingFaceJobs;
+    // The built version waits in memory for its turn while few do; past that its file is read
+    // when the turn comes, so that a long import does not hold every version at once. Either way
+    // the detector reads the pixels the file gives back, as a later look for faces does.
+    const bool held = !versions.faceVersionData.isEmpty() && m_faceVersionsWaiting < kFaceVersionsHeld;
+    if (held)
+        ++m_faceVersionsWaiting;
+    const QString folder = slot.job.resourceFolder;
+    m_faceQueue->addOperation(
+        [job = slot.job, size = versions.originalSize,
+         data = held ? versions.faceVersionData : QByteArray()]() -> std::optional<QStringList> {
+            if (!data.isEmpty())
+                return ImageVersionBuilder::detectFacesInVersionData(data, size);
+            return ImageVersionBuilder::detectFacesInVersion(job, size);
+        },
+        m_mainThreadContext.get(),
+        [this, uuid = slot.uuid, folder, held](const std::optional<QStringList> &faces) {
+            --m_pendingFaceJobs;
+            if (held)
+                --m_faceVersionsWaiting;
+            ImageResource *image = imageResourceWithUUID(uuid);
+            // A record rebuilt or moved since keeps what its own build found.
+            if (faces && image && !image->loadingInProcess()
+                && image->pathToResourceFolder() == folder)
+                image->setFaceFrames(*faces);
+        });
 }
 
 void ImagesManager::endBatchAfterProgressWindow()

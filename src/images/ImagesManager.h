@@ -27,6 +27,7 @@ class ImagesManagerDelegate;
 class OperationQueue;
 class QObject;
 struct ImportBatch;
+struct ImportBatchImage;
 struct ImportImageOutcome;
 class UndoManager;
 struct AlbumSpreadImages;
@@ -163,7 +164,7 @@ public:
     /// The loader every view of this project reads its pictures through (made on first use, on
     /// the GUI thread).
     ImageVersionLoader &versionLoader();
-    /// Faces are still being looked for in images of ended imports.
+    /// Faces are still being looked for in imported images.
     bool hasPendingFaceDetection() const { return m_pendingFaceJobs > 0; }
 
     // XML form (older projects)
@@ -386,9 +387,9 @@ private:
     void readMetadata(ImageResource &image);
     /// The image's versions were rebuilt or went: the loader forgets its pictures.
     void versionsDidChange(const QString &uuid);
-    /// Looks for faces in the versions of the batch's images, after the batch, on a queue of
-    /// its own.
-    void scheduleFaceDetection(const ImportBatch &batch);
+    /// Looks for faces in an image whose versions were just built, in the version its build
+    /// handed over, on a queue of its own whose threads give way to the import's.
+    void scheduleFaceDetection(const ImportBatchImage &slot, const ImageVersionResult &versions);
 
     ImagesDocumentInterface *m_document = nullptr; // not owned
     QList<ImageResourcePtr> m_loadQueue;
@@ -429,6 +430,10 @@ private:
     ImagesManagerDelegate *m_progresDelegate = nullptr; // not owned
     std::unique_ptr<OperationQueue> m_faceQueue;
     int m_pendingFaceJobs = 0;
+    /// Face jobs that hold their version's bytes in memory (0.2 MB for a JPEG, a few for a PNG),
+    /// at most kFaceVersionsHeld.
+    int m_faceVersionsWaiting = 0;
+    static constexpr int kFaceVersionsHeld = 128;
     // Last: destroyed first, while the set it reads is still whole.
     std::unique_ptr<ImageVersionLoader> m_versionLoader;
 };

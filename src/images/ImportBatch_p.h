@@ -22,8 +22,6 @@ struct ImportBatchImage
     ExifBatchItem exif;
     bool wasMissing = false;
     bool versionsFinished = false;
-    bool versionsBuilt = false; ///< the original decoded: its faces are looked for after the batch
-    QSizeF originalSize{};
     /// Left the set on a failure: what its workers still write afterwards goes too.
     bool discarded = false;
 };

@@ -21,6 +21,24 @@ using VipsSupport::vips;
 VipsSupport::Functions s_vipsFunctions;
 QString s_vipsLoadError;
 
+// The two functions that make reductions, called only through thumbnail() and resize().
+struct ReductionFunctions
+{
+    decltype(&::vips_thumbnail) vips_thumbnail = nullptr;
+    decltype(&::vips_resize) vips_resize = nullptr;
+};
+ReductionFunctions s_reductions;
+
+bool loadReductions(QString *error)
+{
+    void *library = SharedModule::openSystemLibrary(FOLVARA_VIPS_SONAME, error);
+    return library
+           && SharedModule::resolveFunction(library, "vips_thumbnail", s_reductions.vips_thumbnail,
+                                            error)
+           && SharedModule::resolveFunction(library, "vips_resize", s_reductions.vips_resize,
+                                            error);
+}
+
 bool startsWith(const QString &path, const QByteArray &magic)
 {
     QFile file(path);
@@ -106,7 +124,9 @@ bool ensureVips(QString *error)
     static bool started = false;
     std::call_once(once, [] {
         QString failure;
-        if (!loadFunctions(FOLVARA_VIPS_SONAME, &s_vipsFunctions, &failure)) {
+        if (!loadFunctions(FOLVARA_VIPS_SONAME, &s_vipsFunctions, &failure)
+            || !loadReductions(&failure)) {
+            s_vipsFunctions = VipsSupport::Functions();
             s_vipsLoadError = QStringLiteral("Pictures cannot be read: %1").arg(failure);
             FV_LOG(s_vipsLoadError);
             return;
@@ -131,6 +151,55 @@ const Functions &vips()
 {
     FV_ASSERT(s_vipsFunctions.vips_init != nullptr, "libvips is called before it is opened.");
     return s_vipsFunctions;
+}
+
+// libvips makes an Orc program for every vertical reduction it builds (in vips_resize, and in
+// vips_thumbnail through it) and frees it when the last reference to the pipeline goes. Orc
+// 0.4.33 marks and splits the piece of code memory it found only after letting its lock go, and
+// frees and merges pieces with no lock at all; libvips locks the compiles, not the frees. Import
+// workers making and dropping reductions side by side were handed the same code memory or
+// broke Orc's list of pieces: crashes anywhere, glibc's heap-corruption aborts. One lock for both
+// keeps Orc's speed (switching libvips' vector paths off costs the versions 40 % more
+// processor time); the pixels are computed outside it.
+std::mutex &reductionLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+void releaseImage(VipsImage *image)
+{
+    const std::lock_guard lock(reductionLock());
+    vips().g_object_unref(image);
+}
+
+bool thumbnail(const QString &path, Image &out, int width, int height, VipsSize size)
+{
+    out.reset();
+    VipsImage *made = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    {
+        const std::lock_guard lock(reductionLock());
+        if (s_reductions.vips_thumbnail(native.constData(), &made, width, "height", height, "size",
+                                        size, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+            != 0)
+            return false;
+    }
+    out = Image(made);
+    return true;
+}
+
+bool resize(VipsImage *in, Image &out, double hscale, double vscale)
+{
+    out.reset();
+    VipsImage *made = nullptr;
+    {
+        const std::lock_guard lock(reductionLock());
+        if (s_reductions.vips_resize(in, &made, hscale, "vscale", vscale, nullptr) != 0)
+            return false;
+    }
+    out = Image(made);
+    return true;
 }
 
 QString takeVipsError()
@@ -183,11 +252,8 @@ Image decodeUpright(const QString &path, const QSize &target, bool exact,
         made = whole && vips().vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
     } else {
         // The thumbnail turns the picture upright first, so the target is the upright size.
-        made =
-            vips().vips_thumbnail(native.constData(), decoded.out(), target.width(), "height",
-                                  target.height(), "size", exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN,
-                                  "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
-            == 0;
+        made = thumbnail(path, decoded, target.width(), target.height(),
+                         exact ? VIPS_SIZE_FORCE : VIPS_SIZE_DOWN);
     }
     Image rendered;
     if (made && normalizeColours(decoded, profileToAssign))

@@ -8,10 +8,12 @@
 
 #include <vips/vips.h>
 
+#include <mutex>
 #include <utility>
 
-// Every libvips (and GObject) function the program calls. libvips and the seventy libraries it
-// brings are opened on first use, not at start-up, and called through this table.
+// Every libvips (and GObject) function the program calls, but for the two that make reductions
+// (thumbnail() and resize() below). libvips and the seventy libraries it brings are opened on
+// first use, not at start-up, and called through this table.
 // clang-format off
 #define FOLVARA_VIPS_FUNCTIONS(F)                                                                  \
     F(g_free)                                                                                      \
@@ -49,9 +51,7 @@
     F(vips_init)                                                                                   \
     F(vips_jpegload)                                                                               \
     F(vips_jpegsave_buffer)                                                                        \
-    F(vips_pngsave_buffer)                                                                         \
-    F(vips_resize)                                                                                 \
-    F(vips_thumbnail)
+    F(vips_pngsave_buffer)
 // clang-format on
 
 namespace VipsSupport {
@@ -75,6 +75,9 @@ bool ensureVips(QString *error = nullptr);
 
 /// The functions of the opened libvips. Only after ensureVips() has returned true.
 const Functions &vips();
+
+/// Drops one reference to the picture under the reduction lock.
+void releaseImage(VipsImage *image);
 
 /// Owns one VipsImage reference.
 class Image
@@ -100,10 +103,12 @@ public:
         }
         return *this;
     }
+    /// Lets the picture go under the reduction lock: the last reference to a pipeline frees its
+    /// reductions.
     void reset()
     {
         if (m_image)
-            vips().g_object_unref(m_image);
+            releaseImage(m_image);
         m_image = nullptr;
     }
     VipsImage *get() const { return m_image; }
@@ -121,6 +126,15 @@ private:
 };
 
 QString takeVipsError();
+
+/// Held while a reduction is made or a picture let go (see VipsSupport.cpp); the pixels are
+/// computed outside it.
+std::mutex &reductionLock();
+/// vips_thumbnail of the file (shrunk on load, turned upright) to `width` x `height` as `size`
+/// says, refusing truncated data. False with libvips' error pending when it fails.
+bool thumbnail(const QString &path, Image &out, int width, int height, VipsSize size);
+/// vips_resize of the picture by the two scales. False with libvips' error pending.
+bool resize(VipsImage *in, Image &out, double hscale, double vscale);
 
 /// What the header of an original says, read without decoding its pixels.
 struct HeaderInfo

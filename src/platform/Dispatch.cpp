@@ -12,7 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <deque>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace Dispatch {
 
@@ -320,9 +324,29 @@ struct OperationQueue::Private
 
     QString name;
     int maxCount = 0;
+    std::atomic<Dispatch::Priority> threadPriority{Dispatch::Priority::Default};
     QThreadPool pool;
     std::atomic<int> count{0};
 };
+
+namespace {
+
+// Linux schedules threads one by one: a nice value 10 above the process's gives a thread about a
+// tenth of a processor another thread wants, without starving it. Qt's thread priorities do not
+// reach the normal scheduling class. The queue's pool threads keep it; they run its jobs only.
+void lowerCurrentThreadPriority()
+{
+    thread_local bool lowered = false;
+    if (lowered)
+        return;
+    lowered = true;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(gettid()), std::min(19, nice + 10));
+}
+
+} // namespace
 
 OperationQueue::OperationQueue(const QString &name, int maxConcurrentOperationCount)
     : d(std::make_unique<Private>())
@@ -353,12 +377,22 @@ void OperationQueue::setMaxConcurrentOperationCount(int count)
     d->pool.setMaxThreadCount(d->maxCount);
 }
 
+void OperationQueue::setThreadPriority(Dispatch::Priority priority)
+{
+    d->threadPriority = priority;
+}
+
 void OperationQueue::addOperation(std::function<void()> job)
 {
     if (!job)
         return;
     auto ticket = std::make_shared<Private::Ticket>(&d->count);
-    d->pool.start([ticket, job = std::move(job)] { job(); });
+    const bool low = d->threadPriority.load() == Dispatch::Priority::Low;
+    d->pool.start([ticket, low, job = std::move(job)] {
+        if (low)
+            lowerCurrentThreadPriority();
+        job();
+    });
 }
 
 void OperationQueue::cancelAllOperations()

@@ -121,6 +121,9 @@ public:
     int maxConcurrentOperationCount() const;
     /// 0 or less means the processor count.
     void setMaxConcurrentOperationCount(int count);
+    /// Low: the queue's jobs give way to the program's other threads for the processor (they
+    /// run on threads of a lower scheduling priority); it applies to jobs added afterwards.
+    void setThreadPriority(Dispatch::Priority priority);
 
     void addOperation(std::function<void()> job);
     template <class Job, class Handler>

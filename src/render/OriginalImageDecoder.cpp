@@ -246,10 +246,8 @@ QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &
     const QSize target = thumbnailTarget(upright, minimumSize);
     VImage image;
     // Shrink-on-load and the EXIF orientation in one step; only the width constrains.
-    if (vips().vips_thumbnail(QFile::encodeName(source.path).constData(), image.out(),
-                              target.width(), "height", kUnlimitedHeight, "size", VIPS_SIZE_DOWN,
-                              "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
-        != 0) {
+    if (!VipsSupport::thumbnail(source.path, image, target.width(), kUnlimitedHeight,
+                                VIPS_SIZE_DOWN)) {
         FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
         return {};
     }
@@ -338,7 +336,7 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
     VImage resized;
     if (vips().vips_crop(image.get(), cropped.out(), left, top, right - left, bottom - top, nullptr)
             != 0
-        || vips().vips_resize(cropped.get(), resized.out(), sx, "vscale", sy, nullptr) != 0) {
+        || !VipsSupport::resize(cropped.get(), resized, sx, sy)) {
         FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
         return {};
     }

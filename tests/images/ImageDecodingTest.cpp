@@ -32,19 +32,6 @@ namespace ImageDecodingTestLocal {
 const std::array<QColor, 4> kQuadrants = {QColor(220, 30, 30), QColor(30, 200, 40),
                                           QColor(30, 40, 220), QColor(240, 240, 240)};
 
-/// Four flat quadrants: top left, top right, bottom left, bottom right.
-QImage quadrants(const QSize &size, const std::array<QColor, 4> &colors)
-{
-    QImage picture(size, QImage::Format_RGB32);
-    const int w = size.width() / 2;
-    const int h = size.height() / 2;
-    QPainter painter(&picture);
-    for (int i = 0; i < 4; ++i)
-        painter.fillRect((i % 2) * w, (i / 2) * h, w, h, colors[size_t(i)]);
-    painter.end();
-    return picture;
-}
-
 /// A 120 x 80 JPEG with four coloured quadrants and the orientation tag.
 QString writeOrientedJpeg(const QString &path, int orientation)
 {
@@ -55,41 +42,6 @@ QString writeOrientedJpeg(const QString &path, int orientation)
         return {};
     return path;
 }
-
-/// The quadrant colours of a picture as seen: top left, top right, bottom left, bottom right.
-std::array<QColor, 4> cornersOf(const QImage &picture)
-{
-    const int w = picture.width();
-    const int h = picture.height();
-    return {picture.pixelColor(w / 4, h / 4), picture.pixelColor(3 * w / 4, h / 4),
-            picture.pixelColor(w / 4, 3 * h / 4), picture.pixelColor(3 * w / 4, 3 * h / 4)};
-}
-
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-           && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-QString describe(const QColor &color)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
-}
-
-struct OrientationCase
-{
-    int orientation;
-    std::array<int, 4> seen; ///< the stored quadrant shown at each corner once upright
-    bool portrait;
-};
-
-// From the EXIF definitions: 2 mirrors, 3 turns half way, 4 flips, 5 transposes, 6 turns a
-// quarter clockwise, 7 transverses, 8 turns a quarter anticlockwise.
-const OrientationCase kOrientations[] = {
-    {1, {0, 1, 2, 3}, false}, {2, {1, 0, 3, 2}, false}, {3, {3, 2, 1, 0}, false},
-    {4, {2, 3, 0, 1}, false}, {5, {0, 2, 1, 3}, true},  {6, {2, 0, 3, 1}, true},
-    {7, {3, 1, 2, 0}, true},  {8, {1, 3, 0, 2}, true},
-};
 
 void expectUpright(const QImage &picture, const OrientationCase &c, const char *what)
 {
@@ -179,24 +131,6 @@ QByteArray displayP3Profile()
     cmsSaveProfileToMem(profile, bytes.data(), &length);
     cmsCloseProfile(profile);
     return bytes;
-}
-
-/// The reference: lcms2's own transform to its sRGB, relative colorimetric with black-point
-/// compensation.
-QColor referenceConversion(const QByteArray &iccProfile, const QColor &color)
-{
-    cmsHPROFILE source = cmsOpenProfileFromMem(iccProfile.constData(), cmsUInt32Number(iccProfile.size()));
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHTRANSFORM transform =
-        cmsCreateTransform(source, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
-                           cmsFLAGS_BLACKPOINTCOMPENSATION);
-    const unsigned char in[3] = {uchar(color.red()), uchar(color.green()), uchar(color.blue())};
-    unsigned char out[3] = {0, 0, 0};
-    cmsDoTransform(transform, in, out, 1);
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(srgb);
-    cmsCloseProfile(source);
-    return QColor(out[0], out[1], out[2]);
 }
 
 const std::array<QColor, 4> kPatches = {QColor(200, 40, 40), QColor(40, 180, 60),

@@ -8,15 +8,68 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QProcess>
 #include <QtEndian>
 
 #include <vips/vips.h>
 
+#include <lcms2.h>
+
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ImagesTest {
+
+QImage quadrants(const QSize &size, const std::array<QColor, 4> &colors)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    QPainter painter(&picture);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect((i % 2) * w, (i / 2) * h, w, h, colors[size_t(i)]);
+    painter.end();
+    return picture;
+}
+
+std::array<QColor, 4> cornersOf(const QImage &picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    return {picture.pixelColor(w / 4, h / 4), picture.pixelColor(3 * w / 4, h / 4),
+            picture.pixelColor(w / 4, 3 * h / 4), picture.pixelColor(3 * w / 4, 3 * h / 4)};
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QString describe(const QColor &color)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+QColor referenceConversion(const QByteArray &iccProfile, const QColor &color)
+{
+    cmsHPROFILE source =
+        cmsOpenProfileFromMem(iccProfile.constData(), cmsUInt32Number(iccProfile.size()));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(source, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC,
+                           cmsFLAGS_BLACKPOINTCOMPENSATION);
+    const unsigned char in[3] = {uchar(color.red()), uchar(color.green()), uchar(color.blue())};
+    unsigned char out[3] = {0, 0, 0};
+    cmsDoTransform(transform, in, out, 1);
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(source);
+    return QColor(out[0], out[1], out[2]);
+}
 
 bool writeImage(const QString &path, const QSize &size, const QColor &color)
 {

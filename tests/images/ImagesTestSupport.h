@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QDateTime>
 #include <QList>
 #include <QSize>
@@ -18,10 +19,35 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace ImagesTest {
+
+/// Four flat quadrants: top left, top right, bottom left, bottom right.
+QImage quadrants(const QSize &size, const std::array<QColor, 4> &colors);
+/// The quadrant colours of a picture as seen: top left, top right, bottom left, bottom right.
+std::array<QColor, 4> cornersOf(const QImage &picture);
+bool near(const QColor &a, const QColor &b, int tolerance);
+QString describe(const QColor &color);
+/// The reference: lcms2's own transform to its sRGB, relative colorimetric with black-point
+/// compensation.
+QColor referenceConversion(const QByteArray &iccProfile, const QColor &color);
+
+struct OrientationCase
+{
+    int orientation;
+    std::array<int, 4> seen; ///< the stored quadrant shown at each corner once upright
+    bool portrait;
+};
+// From the EXIF definitions: 2 mirrors, 3 turns half way, 4 flips, 5 transposes, 6 turns a
+// quarter clockwise, 7 transverses, 8 turns a quarter anticlockwise.
+inline constexpr OrientationCase kOrientations[] = {
+    {1, {0, 1, 2, 3}, false}, {2, {1, 0, 3, 2}, false}, {3, {3, 2, 1, 0}, false},
+    {4, {2, 3, 0, 1}, false}, {5, {0, 2, 1, 3}, true},  {6, {2, 0, 3, 1}, true},
+    {7, {3, 1, 2, 0}, true},  {8, {1, 3, 0, 2}, true},
+};
 
 /// JPEG, PNG or TIFF by the path's extension, filled with one colour; false when not written.
 bool writeImage(const QString &path, const QSize &size, const QColor &color = QColor(90, 140, 200));

@@ -3,7 +3,10 @@
 #include <RecordingAlertService.h>
 
 #include <images/CategoriesManager.h>
+#include <images/EXIFImporter.h>
 #include <images/FaceDetector.h>
+#include <images/ImageResource.h>
+#include <images/ImageVersionBuilder.h>
 #include <images/ImagesManagerDelegate.h>
 
 #include <foundation/DefaultsCenter.h>
@@ -17,10 +20,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QColorSpace>
+#include <QHash>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QObject>
+#include <QPainter>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -511,31 +525,335 @@ public:
     QList<QRect> detectFaces(const QImage &image) const override
     {
         sizes.append(image.size());
+        pictures.append(image);
         return {QRect(0, 0, image.width() / 4, image.height() / 4)};
     }
     mutable QList<QSize> sizes;
+    mutable QList<QImage> pictures;
 };
+
+/// An ExifTool that waits until the file `release` exists, holding the batch's metadata back.
+QString heldExifTool(const QString &folder, const QString &release)
+{
+    const QString script = folder + QStringLiteral("/held-exiftool");
+    const QByteArray text = QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.05; done\n"
+                                           "exec /usr/bin/exiftool \"$@\"\n")
+                                .arg(release)
+                                .toUtf8();
+    if (!writeFile(script, text)
+        || !QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return script;
+}
+
+/// The intersection of two rectangles over their union.
+double overlap(const QRectF &a, const QRectF &b)
+{
+    const QRectF both = a.intersected(b);
+    const double shared = both.width() * both.height();
+    const double all = a.width() * a.height() + b.width() * b.height() - shared;
+    return all > 0 ? shared / all : 0.0;
+}
 
 } // namespace
 
-TEST_F(ImportPipelineTest, FacesAreLookedForAfterTheBatchInTheBigVersion)
+// A photo's faces are looked for as soon as its versions exist, while the rest of the batch still
+// runs, in the big version handed over by its build: the very pixels its file gives back.
+TEST_F(ImportPipelineTest, FacesAreLookedForInTheHandedOverBigVersionWhileTheBatchStillRuns)
 {
     auto faces = std::make_shared<RecordingFaces>();
     FaceDetector::sharedInstance().setBackend(faces);
+    const QString release = project.path(QStringLiteral("release-metadata"));
+    const QString exiftool = heldExifTool(project.path(QStringLiteral(".")), release);
+    ASSERT_FALSE(exiftool.isEmpty());
+    EXIFImporter::setProgramPath(exiftool);
     const QString original = project.path(QStringLiteral("photos/a.jpg"));
     ASSERT_TRUE(writeImage(original, QSize(1200, 800)));
     const QStringList uuids = images().loadImagesFromPaths({original}, false);
     ASSERT_EQ(uuids.size(), 1);
+    ImageResource *image = images().imageResourceWithUUID(uuids.first());
+    ASSERT_NE(image, nullptr);
+    const bool foundWhileHeld = processEventsUntil([&] { return !image->faceFrames().isEmpty(); });
+    const bool batchStillRan = images().hasRunningBatches();
+    ASSERT_TRUE(writeFile(release, QByteArray()));
     ASSERT_TRUE(waitForBatchEnds(images()));
     ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
+    EXIFImporter::setProgramPath(QString());
     FaceDetector::sharedInstance().setBackend(nullptr);
 
+    EXPECT_TRUE(foundWhileHeld) << "the faces came only after the batch";
+    EXPECT_TRUE(batchStillRan);
+    EXPECT_TRUE(QFileInfo::exists(image->pathToExifFile())) << "the batch went on afterwards";
     EXPECT_EQ(faces->sizes, QList<QSize>{QSize(1024, 683)}) << "once, in the big version";
-    const QStringList frames = images().imageResourceWithUUID(uuids.first())->faceFrames();
+    ASSERT_EQ(faces->pictures.size(), 1);
+    const QImage file(image->pathToVersion(ImageVersion::Big));
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(faces->pictures.first(), file) << "the pixels of the version file";
+    const QStringList frames = image->faceFrames();
     ASSERT_EQ(frames.size(), 1);
     // The top-left quarter of the picture, in the big version's units with a lower-left origin.
     const QRectF frame = GeometryText::rectFromString(frames.first());
     EXPECT_NEAR(frame.x(), 0.0, 1e-6);
     EXPECT_NEAR(frame.width(), 256.0, 1e-6);
     EXPECT_NEAR(frame.y() + frame.height(), 683.0, 1e-6);
+}
+
+// The program's detector on the labelled photographs of the face tests, imported as a
+// photographer's files: each has its faces, and they are the faces found when the big versions
+// are read back from their files, as the import did before.
+TEST_F(ImportPipelineTest, FacesFoundWhileImportingAreThoseOfTheVersionFiles)
+{
+    FaceDetector::sharedInstance().setBackend(nullptr);
+    const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
+    const QString dogs = QStringLiteral("/usr/share/forensics-samples/original-files/");
+    const QImage astronaut(skimage + QStringLiteral("astronaut.png"));
+    ASSERT_FALSE(astronaut.isNull()) << "scripts/install-deps installs python3-skimage";
+    QDir().mkpath(project.path(QStringLiteral("photos")));
+    struct Labelled
+    {
+        QString name;
+        int faces;
+    };
+    std::vector<Labelled> labelled;
+    const auto keep = [&](const QImage &picture, const QString &name, int faces) {
+        ASSERT_TRUE(picture.save(project.path(QStringLiteral("photos/") + name), nullptr, 92));
+        labelled.push_back({name, faces});
+    };
+    // The portrait as it comes (PNG versions), as a camera's JPEG, and smaller inside a
+    // landscape frame over a coffee cup.
+    keep(astronaut, QStringLiteral("astronaut.png"), 1);
+    keep(astronaut.scaled(1536, 1536, Qt::KeepAspectRatio, Qt::SmoothTransformation),
+         QStringLiteral("astronaut.jpg"), 1);
+    QImage landscape = QImage(skimage + QStringLiteral("coffee.png"))
+                           .scaled(2400, 1600, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(landscape.isNull());
+    {
+        QPainter painter(&landscape);
+        painter.drawImage(QRect(900, 100, 1400, 1400), astronaut);
+    }
+    keep(landscape, QStringLiteral("framed.jpg"), 1);
+    // Without people: a cat, a coffee cup, dogs.
+    keep(QImage(skimage + QStringLiteral("chelsea.png")), QStringLiteral("chelsea.png"), 0);
+    keep(QImage(skimage + QStringLiteral("coffee.png")), QStringLiteral("coffee.jpg"), 0);
+    for (const char *dog : {"pic1/IMG-20191006-WA0002.jpg", "pic2/IMG_20200124_231153.jpg"}) {
+        const QImage picture(dogs + QLatin1String(dog));
+        ASSERT_FALSE(picture.isNull()) << "scripts/install-deps installs forensics-samples-files";
+        keep(picture, QFileInfo(QLatin1String(dog)).fileName(), 0);
+    }
+    QStringList paths;
+    for (const Labelled &photo : labelled)
+        paths.append(project.path(QStringLiteral("photos/") + photo.name));
+    const QStringList uuids = images().loadImagesFromPaths(paths, false);
+    ASSERT_EQ(uuids.size(), qsizetype(labelled.size()));
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ASSERT_TRUE(processEventsUntil([&] { return !images().hasPendingFaceDetection(); }));
+
+    for (size_t i = 0; i < labelled.size(); ++i) {
+        SCOPED_TRACE(labelled[i].name.toStdString());
+        ImageResource *image = images().imageResourceWithUUID(uuids.at(qsizetype(i)));
+        ASSERT_NE(image, nullptr);
+        const QStringList found = image->faceFrames();
+        EXPECT_EQ(found.size(), labelled[i].faces) << found.join(QLatin1String("; ")).toStdString();
+        const std::optional<QStringList> fromFile = ImageVersionBuilder::detectFacesInVersion(
+            image->versionJob(), image->originalImageSize());
+        ASSERT_TRUE(fromFile.has_value());
+        ASSERT_EQ(found.size(), fromFile->size())
+            << fromFile->join(QLatin1String("; ")).toStdString();
+        for (qsizetype face = 0; face < found.size(); ++face) {
+            const QRectF built = GeometryText::rectFromString(found.at(face));
+            const QRectF read = GeometryText::rectFromString(fromFile->at(face));
+            EXPECT_GT(overlap(built, read), 0.8)
+                << found.at(face).toStdString() << " against " << fromFile->at(face).toStdString();
+        }
+    }
+}
+
+namespace {
+
+/// One original of the concurrent import: a picture of its own (four quadrants of colours no
+/// other original has), stored on its side for some, with an Adobe RGB profile for others.
+struct ConcurrentOriginal
+{
+    QString path;
+    QSize stored;
+    int orientation = 1;
+    bool adobeRGB = false;
+    std::array<QColor, 4> colors;
+
+    QSize upright() const { return orientation >= 5 ? stored.transposed() : stored; }
+};
+
+/// The long edge of a version and its other side, rounded, from the upright original.
+QSize expectedVersionSize(const QSize &upright, int longEdge)
+{
+    if (upright.width() > upright.height())
+        return QSize(longEdge, qRound(double(longEdge) * upright.height() / upright.width()));
+    return QSize(qRound(double(longEdge) * upright.width() / upright.height()), longEdge);
+}
+
+/// ExifTool's own reading of the files, one object per file by its "SourceFile".
+QHash<QString, QJsonObject> exifToolObjects(const QStringList &files, const QStringList &tags)
+{
+    QHash<QString, QJsonObject> objects;
+    QProcess exiftool;
+    QStringList arguments = {QStringLiteral("-j")};
+    for (const QString &tag : tags)
+        arguments.append(QLatin1Char('-') + tag);
+    exiftool.start(QStringLiteral("/usr/bin/exiftool"), arguments + files);
+    if (!exiftool.waitForFinished(120000))
+        return objects;
+    for (const QJsonValue &value :
+         QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array())
+        objects.insert(value[QStringLiteral("SourceFile")].toString(), value.toObject());
+    return objects;
+}
+
+const QStringList kComparedTags = {QStringLiteral("Comment"),
+                                   QStringLiteral("Orientation"),
+                                   QStringLiteral("ProfileDescription"),
+                                   QStringLiteral("ImageWidth"),
+                                   QStringLiteral("ImageHeight"),
+                                   QStringLiteral("FileSize")};
+
+} // namespace
+
+// Hundreds of photographs imported with more workers than the machine has cores: every one
+// keeps its own pictures and metadata (no worker's data lands in another's files, nothing is
+// damaged while the pipelines run side by side).
+TEST_F(ImportPipelineTest, HundredsOfPhotosOnMoreWorkersThanCoresKeepTheirOwnVersionsAndMetadata)
+{
+    FaceDetector::sharedInstance().setBackend(std::make_shared<NoFaceDetection>());
+    constexpr int kPhotos = 200;
+    const QByteArray adobe = colordProfile(QStringLiteral("AdobeRGB1998.icc"));
+    ASSERT_FALSE(adobe.isEmpty());
+    const QString profileFile = project.path(QStringLiteral("AdobeRGB1998.icc"));
+    ASSERT_TRUE(writeFile(profileFile, adobe));
+    QDir().mkpath(project.path(QStringLiteral("photos")));
+
+    std::vector<ConcurrentOriginal> originals;
+    QStringList turnedRight, turnedLeft, profiled;
+    for (int i = 0; i < kPhotos; ++i) {
+        ConcurrentOriginal original;
+        const bool png = i % 11 == 4;
+        original.path = project.path(QStringLiteral("photos/IMG_%1.%2")
+                                         .arg(i, 4, 10, QLatin1Char('0'))
+                                         .arg(png ? QStringLiteral("png") : QStringLiteral("jpg")));
+        // Larger than the big version: every version is a reduction, as from a camera's file.
+        original.stored = QSize(1100 + (i % 9) * 23, 760 + (i % 7) * 19);
+        if (!png) {
+            original.orientation = i % 4 == 1 ? 6 : (i % 4 == 3 ? 8 : 1);
+            original.adobeRGB = i % 5 == 2;
+        }
+        // Hues a quarter turn apart within a photo, seven degrees apart from photo to photo.
+        for (int k = 0; k < 4; ++k)
+            original.colors[size_t(k)] = QColor::fromHsv((i * 7 + k * 90) % 360, 190, 215);
+        if (original.orientation == 6)
+            turnedRight.append(original.path);
+        if (original.orientation == 8)
+            turnedLeft.append(original.path);
+        if (original.adobeRGB)
+            profiled.append(original.path);
+        originals.push_back(original);
+    }
+    std::atomic_int written{0};
+    Dispatch::concurrentApply(kPhotos, [&](qsizetype i) {
+        const ConcurrentOriginal &original = originals[size_t(i)];
+        QImage picture = quadrants(original.stored, original.colors);
+        // A comment of its own in every file, for the metadata to be told apart by.
+        picture.setText(QStringLiteral("Comment"), QStringLiteral("photo %1").arg(i));
+        if (picture.save(original.path, nullptr, 92))
+            ++written;
+    });
+    ASSERT_EQ(written.load(), kPhotos);
+    const QStringList tagging = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                 QStringLiteral("-n")};
+    ASSERT_TRUE(runExifTool(tagging + QStringList{QStringLiteral("-Orientation=6")} + turnedRight));
+    ASSERT_TRUE(runExifTool(tagging + QStringList{QStringLiteral("-Orientation=8")} + turnedLeft));
+    ASSERT_TRUE(runExifTool(
+        tagging + QStringList{QStringLiteral("-ICC_Profile<=%1").arg(profileFile)} + profiled));
+    QStringList paths;
+    for (const ConcurrentOriginal &original : originals)
+        paths.append(original.path);
+    const QHash<QString, QJsonObject> originalTags = exifToolObjects(paths, kComparedTags);
+    ASSERT_EQ(originalTags.size(), kPhotos);
+
+    const int workers = std::max(8, 4 * QThread::idealThreadCount());
+    images().loadImagesOperationQueue()->setMaxConcurrentOperationCount(workers);
+    const QStringList uuids = images().loadImagesFromPaths(paths, false);
+    ASSERT_EQ(uuids.size(), kPhotos);
+    ASSERT_TRUE(waitForBatchEnds(images()));
+    ASSERT_EQ(images().allImageUUIDs().size(), kPhotos);
+    EXPECT_EQ(imageFolders(project.resourcesPath()).size(), kPhotos);
+    EXPECT_EQ(metadataFiles(project.resourcesPath()).size(), kPhotos)
+        << "one metadata file per photo, no batch left over";
+
+    // Every version against its original, through Qt's reader: size, the picture upright, the
+    // colours of this photo (converted to sRGB where the original has a profile), no tags.
+    const struct
+    {
+        ImageVersion version;
+        int longEdge;
+    } versions[] = {
+        {ImageVersion::Small, 256}, {ImageVersion::Middle, 512}, {ImageVersion::Big, 1024}};
+    QStringList faults;
+    for (int i = 0; i < kPhotos; ++i) {
+        const ConcurrentOriginal &original = originals[size_t(i)];
+        ImageResource *image = images().imageResourceWithUUID(uuids.at(i));
+        ASSERT_NE(image, nullptr);
+        const QString name = QFileInfo(original.path).fileName();
+        const QSize upright = original.upright();
+        if (image->originalImageSize() != QSizeF(upright) || image->isMissing()
+            || image->isLandscape() != (upright.width() >= upright.height()))
+            faults.append(name + QStringLiteral(": the record's size or orientation"));
+        if (image->withoutColorProfile() == original.adobeRGB)
+            faults.append(name + QStringLiteral(": the record's colour-profile state"));
+        const OrientationCase &turn = *std::find_if(
+            std::begin(kOrientations), std::end(kOrientations),
+            [&](const OrientationCase &c) { return c.orientation == original.orientation; });
+        for (const auto &v : versions) {
+            const QString path = image->pathToVersion(v.version);
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage picture = reader.read();
+            if (picture.size() != expectedVersionSize(upright, v.longEdge)) {
+                faults.append(QStringLiteral("%1: version %2 is %3 x %4")
+                                  .arg(QFileInfo(path).fileName(), name)
+                                  .arg(picture.width())
+                                  .arg(picture.height()));
+                continue;
+            }
+            if (reader.transformation() != QImageIOHandler::TransformationNone
+                || picture.colorSpace().isValid())
+                faults.append(QFileInfo(path).fileName() + QStringLiteral(": tagged"));
+            const std::array<QColor, 4> seen = cornersOf(picture);
+            for (size_t corner = 0; corner < 4; ++corner) {
+                const QColor stored = original.colors[size_t(turn.seen[corner])];
+                const QColor expected =
+                    original.adobeRGB ? referenceConversion(adobe, stored) : stored;
+                if (!near(seen[corner], expected, 12))
+                    faults.append(QStringLiteral("%1 of %2: corner %3 is %4, expected %5")
+                                      .arg(QFileInfo(path).fileName(), name)
+                                      .arg(corner)
+                                      .arg(describe(seen[corner]), describe(expected)));
+            }
+        }
+        // The metadata file holds ExifTool's reading of this photo's original, and no other.
+        QFile metadata(image->pathToExifFile());
+        const QJsonArray array = metadata.open(QIODevice::ReadOnly)
+                                     ? QJsonDocument::fromJson(metadata.readAll()).array()
+                                     : QJsonArray();
+        const QJsonObject stored = array.size() == 1 ? array.first().toObject() : QJsonObject();
+        const QJsonObject expected = originalTags.value(original.path);
+        if (stored.value(QStringLiteral("SourceFile")).toString() != original.path)
+            faults.append(name + QStringLiteral(": the metadata file is of another file"));
+        for (const QString &tag : kComparedTags) {
+            if (stored.value(tag) != expected.value(tag))
+                faults.append(QStringLiteral("%1: metadata %2 is %3, ExifTool reads %4")
+                                  .arg(name, tag, stored.value(tag).toVariant().toString(),
+                                       expected.value(tag).toVariant().toString()));
+        }
+    }
+    EXPECT_EQ(faults.size(), 0) << faults.mid(0, 12).join(QLatin1Char('\n')).toStdString();
+    FaceDetector::sharedInstance().setBackend(nullptr);
 }

@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 } // namespace
@@ -230,6 +233,36 @@ TEST(DispatchTest, OperationQueueHonoursItsWidth)
 
     OperationQueue wide(QStringLiteral("test.default"));
     EXPECT_EQ(wide.maxConcurrentOperationCount(), std::max(1, QThread::idealThreadCount()));
+}
+
+// A low queue's jobs give way to the rest of the program: their threads run at a nice value
+// above the process's; a default queue's and the caller's stay where they were.
+TEST(DispatchTest, ALowQueueRunsItsJobsOnThreadsOfLowerSchedulingPriority)
+{
+    const int process = getpriority(PRIO_PROCESS, 0);
+    struct Case
+    {
+        Dispatch::Priority priority;
+        int expected;
+    };
+    for (const Case &c : {Case{Dispatch::Priority::Low, std::min(19, process + 10)},
+                          Case{Dispatch::Priority::Default, process}}) {
+        OperationQueue queue(QStringLiteral("test.priority"), 3);
+        queue.setThreadPriority(c.priority);
+        std::atomic<int> wrong{0};
+        std::atomic<int> ran{0};
+        for (int i = 0; i < 12; ++i) {
+            queue.addOperation([&] {
+                if (getpriority(PRIO_PROCESS, id_t(gettid())) != c.expected)
+                    ++wrong;
+                ++ran;
+            });
+        }
+        queue.waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(ran.load(), 12);
+        EXPECT_EQ(wrong.load(), 0) << "priority " << int(c.priority);
+    }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(gettid())), process) << "the caller's thread kept its";
 }
 
 TEST(DispatchTest, CancelDropsOperationsThatHaveNotStarted)
