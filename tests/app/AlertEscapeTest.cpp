@@ -3,6 +3,7 @@
 // the Cancel button, or the answer that changes nothing, and nothing is written.
 #include "EscapeAnsweringAlerts.h"
 #include "MenusAndFocusTestSupport.h"
+#include "ScreenshotSupport.h"
 
 #include <app/AlbumExporterWindowAdapter.h>
 #include <app/FeedUpdateChecker.h>
@@ -16,6 +17,7 @@
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImageResource.h>
 #include <platform/IndexSet.h>
+#include <platform/UserDefaults.h>
 #include <projectwindow/ImagesAlreadyUsedQuestion.h>
 #include <projectwindow/browser/ImageBrowserView.h>
 
@@ -27,6 +29,9 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLineEdit>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
 
 namespace {
 
@@ -125,7 +130,143 @@ struct EscapeCase
     std::function<void()> check;
 };
 
+/// The dialog among the windows the process shows; none when it shows none.
+std::optional<ServerInput::ShownWindow> dialogOf(const QProcess &program)
+{
+    for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
+        if (window.dialog)
+            return window;
+    }
+    return std::nullopt;
+}
+
+/// The largest of the process's windows that is no dialog: its project window.
+std::optional<ServerInput::ShownWindow> mainWindowOf(const QProcess &program)
+{
+    std::optional<ServerInput::ShownWindow> largest;
+    for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
+        if (!window.dialog
+            && (!largest || window.geometry.width() * window.geometry.height()
+                                > largest->geometry.width() * largest->geometry.height()))
+            largest = window;
+    }
+    return largest;
+}
+
+QImage screenPixels(const QRect &global)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
+}
+
+QString userLog(const QString &home)
+{
+    return QString::fromUtf8(fileBytes(home + QStringLiteral("/data/User Data/userlogs.log")));
+}
+
 } // namespace
+
+// The program itself, started with an album whose window then takes two photographs opened with
+// the program: Ctrl+Q asks whether to save, Escape goes back to the album with the program
+// running and its file as it was; Return then saves it (the default answer) and quits.
+TEST(AlertEscapeTest, EscapeOnTheQuitQuestionKeepsTheProgramRunningAndTheFileAsItWas)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    ScopedAppHome home;
+    QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT "/alerts-drawn"));
+    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
+    defaults.setIsAcceptedLicenseAgreement(true);
+    defaults.setDisplayColorProfileWarning(false);
+    ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    QDir().mkpath(albums);
+    const QString path = QDir(albums).filePath(QStringLiteral("Quit.fvproj"));
+    ASSERT_TRUE(saveTestLabProject(path));
+    const QString shoot = home.filePath(QStringLiteral("Photos"));
+    QDir().mkpath(shoot);
+    QStringList photos;
+    for (int i = 0; i < 2; ++i) {
+        QImage image(QSize(900, 600), QImage::Format_RGB32);
+        image.fill(QColor(70, 110 + 40 * i, 150));
+        photos << shoot + QStringLiteral("/Q_%1.jpg").arg(i);
+        ASSERT_TRUE(image.save(photos.last(), "JPEG"));
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FOLVARA_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(FOLVARA_EXECUTABLE), {path});
+    ASSERT_TRUE(program.waitForStarted());
+    const auto stop = qScopeGuard([&program] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    });
+    ASSERT_TRUE(menusWaitFor(
+        [&] {
+            const auto window = mainWindowOf(program);
+            return window && window->geometry.width() > 500 && !dialogOf(program);
+        },
+        120000))
+        << "the album's window did not open";
+    const QByteArray saved = fileBytes(path);
+    ASSERT_FALSE(saved.isEmpty());
+
+    // The photographs opened with the program come into the open album.
+    QProcess opener;
+    opener.setProcessEnvironment(environment);
+    opener.start(QStringLiteral(FOLVARA_EXECUTABLE), photos);
+    ASSERT_TRUE(opener.waitForFinished(60000));
+    ASSERT_TRUE(menusWaitFor([&] { return userLog(home.path()).contains(QStringLiteral("launch request: 2 files")); },
+                             30000));
+    // The user waits until the photographs show, then clicks the window's title bar.
+    QTest::qWait(2000);
+    const std::optional<ServerInput::ShownWindow> album = mainWindowOf(program);
+    ASSERT_TRUE(album);
+    ASSERT_FALSE(dialogOf(program)) << "an alert came with the photographs";
+    ServerInput::clickAt(QPoint(album->geometry.center().x(), album->geometry.top() - 8));
+
+    ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return dialogOf(program).has_value(); }, 20000))
+        << "Ctrl+Q asked nothing";
+    QTest::qWait(500);
+    const std::optional<ServerInput::ShownWindow> question = dialogOf(program);
+    ASSERT_TRUE(question);
+    const QImage asked = screenPixels(question->geometry);
+    keep(asked, QStringLiteral("alerts-drawn/quit-question"));
+    EXPECT_TRUE(isDrawnImage(asked)) << "the quit question is not drawn";
+
+    ServerInput::key(Qt::Key_Escape);
+    EXPECT_TRUE(menusWaitFor([&] { return !dialogOf(program) || program.state() == QProcess::NotRunning; }));
+    // The user looks for a moment: the program is still there.
+    QTest::qWait(2000);
+    EXPECT_EQ(program.state(), QProcess::Running) << "Escape quit the program";
+    EXPECT_TRUE(fileBytes(path) == saved) << "Escape saved the album";
+    const std::optional<ServerInput::ShownWindow> after = mainWindowOf(program);
+    ASSERT_TRUE(after) << "the album's window went";
+    keep(screenPixels(after->geometry), QStringLiteral("alerts-drawn/quit-question-escaped"));
+
+    // Return is still the default answer: Save, and the program ends.
+    ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return dialogOf(program).has_value(); }, 20000));
+    QTest::qWait(500);
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return program.state() == QProcess::NotRunning; }, 60000))
+        << "Return did not quit";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QByteArray written = fileBytes(path);
+    EXPECT_FALSE(written == saved) << "Return did not save the album";
+    FVProjectDocument reopened;
+    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path)));
+    EXPECT_EQ(reopened.imagesManager()->arrayUUIDs().size(), 2)
+        << "the saved album does not hold the photographs";
+}
 
 TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNothing)
 {
