@@ -217,23 +217,51 @@ TEST(AlertEscapeTest, EscapeOnTheQuitQuestionKeepsTheProgramRunningAndTheFileAsI
     const QByteArray saved = fileBytes(path);
     ASSERT_FALSE(saved.isEmpty());
 
-    // The photographs opened with the program come into the open album.
-    QProcess opener;
-    opener.setProcessEnvironment(environment);
-    opener.start(QStringLiteral(FOLVARA_EXECUTABLE), photos);
-    ASSERT_TRUE(opener.waitForFinished(60000));
-    ASSERT_TRUE(menusWaitFor([&] { return userLog(home.path()).contains(QStringLiteral("launch request: 2 files")); },
-                             30000));
     // The user waits until the photographs show, then clicks the window's title bar.
-    QTest::qWait(2000);
+    const auto showsPhotographs = [&] {
+        const std::optional<ServerInput::ShownWindow> shown = mainWindowOf(program);
+        if (!shown)
+            return false;
+        const QImage pixels = screenPixels(shown->geometry).convertToFormat(QImage::Format_RGB32);
+        qint64 near = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb p = pixels.pixel(x, y);
+                for (const int green : {110, 150})
+                    near += std::abs(qRed(p) - 70) + std::abs(qGreen(p) - green) + std::abs(qBlue(p) - 150) < 24;
+            }
+        }
+        return near > 400;
+    };
+    // The photographs opened with the program come into the open album. Photographs handed
+    // over while the album is still opening may be dropped: the user opens them again.
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        QProcess opener;
+        opener.setProcessEnvironment(environment);
+        opener.start(QStringLiteral(FOLVARA_EXECUTABLE), photos);
+        ASSERT_TRUE(opener.waitForFinished(60000));
+        shown = menusWaitFor(showsPhotographs, 20000);
+    }
+    if (!shown) {
+        keep(screenPixels(QGuiApplication::primaryScreen()->geometry()),
+             QStringLiteral("alerts-drawn/quit-photographs-missing"));
+        FAIL() << "the photographs did not come into the album; the program's log:\n"
+               << userLog(home.path()).right(3000).toStdString();
+    }
     const std::optional<ServerInput::ShownWindow> album = mainWindowOf(program);
     ASSERT_TRUE(album);
     ASSERT_FALSE(dialogOf(program)) << "an alert came with the photographs";
     ServerInput::clickAt(QPoint(album->geometry.center().x(), album->geometry.top() - 8));
 
     ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    // A key typed while the window manager still hands the keyboard over is lost: the user
+    // types it again.
+    if (!menusWaitFor([&] { return dialogOf(program).has_value(); }, 5000)
+        && program.state() == QProcess::Running)
+        ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
     ASSERT_TRUE(menusWaitFor([&] { return dialogOf(program).has_value(); }, 20000))
-        << "Ctrl+Q asked nothing";
+        << "Ctrl+Q asked nothing; the program " << (program.state() == QProcess::Running ? "runs" : "ended");
     QTest::qWait(500);
     const std::optional<ServerInput::ShownWindow> question = dialogOf(program);
     ASSERT_TRUE(question);

@@ -17,8 +17,8 @@
 #include <QTimer>
 
 /// Installs the real alert service for its lifetime and presses Escape on every alert it
-/// shows. An alert on which Escape does nothing is ended after a second with its last button
-/// and recorded with no pressed title.
+/// shows. An alert on which Escape does nothing is ended after three seconds with its last
+/// button and recorded with no pressed title.
 class EscapeAnsweringAlerts
 {
 public:
@@ -53,35 +53,49 @@ private:
             return;
         if (box != m_current) {
             m_current = box;
+            m_escapeSent = false;
+            m_endedByTest = false;
             Answer answer{box->text(), {}, {}};
             for (QAbstractButton *button : box->alertButtons())
                 answer.buttonTitles.append(button->text().replace(QStringLiteral("&&"),
                                                                   QStringLiteral("&")));
             answers.append(answer);
             const qsizetype index = answers.size() - 1;
+            // Whatever the box presses after Escape, however late it comes, is Escape's answer;
+            // only the test's own ending below is not.
             QObject::connect(box, &QMessageBox::buttonClicked, box,
                              [this, index](QAbstractButton *button) {
-                                 if (m_escapePressed)
+                                 if (m_escapeSent && !m_endedByTest)
                                      answers[index].pressed = button->text().replace(
                                          QStringLiteral("&&"), QStringLiteral("&"));
                              });
-            m_escapePressed = true;
             m_since.start();
+            return;
+        }
+        const bool server = ServerInput::isAvailable()
+            && !qEnvironmentVariableIsEmpty("FOLVARA_TEST_WINDOW_MANAGER");
+        if (!m_escapeSent) {
+            // The user presses Escape once the alert has the keyboard.
+            if (server && !box->isActiveWindow() && m_since.elapsed() < 5000)
+                return;
             m_busy = true;
-            if (ServerInput::isAvailable() && !qEnvironmentVariableIsEmpty("FOLVARA_TEST_WINDOW_MANAGER")) {
+            m_escapeSent = true;
+            if (server) {
                 // The user looks before answering; the window manager settles meanwhile.
                 QTest::qWait(300);
                 ServerInput::key(Qt::Key_Escape);
             } else {
                 QTest::keyClick(box, Qt::Key_Escape);
             }
+            m_since.restart();
             m_busy = false;
-            m_escapePressed = false;
             return;
         }
         // Escape did nothing: the test has recorded that; the alert must still end.
-        if (m_since.elapsed() > 1000 && !box->alertButtons().isEmpty())
+        if (m_since.elapsed() > 3000 && !box->alertButtons().isEmpty()) {
+            m_endedByTest = true;
             box->alertButtons().last()->click();
+        }
     }
 
     AlertWithHelpService m_service;
@@ -89,6 +103,7 @@ private:
     QTimer m_timer;
     QPointer<AlertWithHelpDialog> m_current;
     QElapsedTimer m_since;
-    bool m_escapePressed = false;
+    bool m_escapeSent = false;
+    bool m_endedByTest = false;
     bool m_busy = false;
 };

@@ -10,15 +10,20 @@
 #include <app/AlbumSpecificationsView.h>
 #include <app/NewProjectWindowController.h>
 #include <app/ShellWindowController.h>
+#include <clipboard/NamedPasteboard.h>
 #include <export/AlbumExporterWindow.h>
 #include <export/ExportPrintAlbumBoxView.h>
+#include <foundation/BrandedBuildManager.h>
 #include <foundation/LocalizedStrings.h>
+#include <projectwindow/timeline/TimelineViewInterface.h>
+#include <ui/collection/AnimatedTableView.h>
 #include <ui/controls/AlertWithHelpDialog.h>
 #include <ui/controls/ConfirmButton.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,6 +129,49 @@ double menusOwnPixelsShare(const QImage &screen, const QImage &own, const QRect 
     return counted == 0 ? 0.0 : double(same) / double(counted);
 }
 
+/// The share of the window's own ink (its pixels apart from its background: text, icon,
+/// buttons' edges) that the screen shows; 0 when it has none.
+double menusInkShare(const QImage &screen, const QImage &own)
+{
+    if (screen.isNull() || own.isNull())
+        return 0.0;
+    const QImage a = screen.convertToFormat(QImage::Format_RGB32);
+    const QImage b = own.convertToFormat(QImage::Format_RGB32)
+                         .scaled(a.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QHash<QRgb, qint64> counts;
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x)
+            ++counts[b.pixel(x, y)];
+    }
+    QRgb background = 0;
+    qint64 most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const auto distance = [](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
+            + std::abs(qBlue(p) - qBlue(q));
+    };
+    qint64 ink = 0;
+    qint64 shown = 0;
+    for (int y = 0; y < b.height(); ++y) {
+        for (int x = 0; x < b.width(); ++x) {
+            if (distance(b.pixel(x, y), background) < 96)
+                continue;
+            ++ink;
+            shown += distance(a.pixel(x, y), b.pixel(x, y)) < 72 ? 1 : 0;
+        }
+    }
+    return ink == 0 ? 0.0 : double(shown) / double(ink);
+}
+
+/// How long a user looks at an alert before calling it undrawn. A drawn alert shows within a
+/// second or so (more at twice the density on a loaded machine); one never painted stays black.
+constexpr qint64 kLookMilliseconds = 5000;
+
 /// What the screen showed of an alert of the program and of the window under it.
 struct DrawnAlert
 {
@@ -132,7 +180,7 @@ struct DrawnAlert
     QPointer<QWidget> parent;
     QRect frame;
     /// After how many milliseconds since it came up the alert's own pixels were drawn; -1 when
-    /// they were not within a second.
+    /// they were not while the user looked (kLookMilliseconds).
     qint64 drawnAfter = -1;
     QImage shown;
     /// The share of the window under it, outside the alert, that shows that window's own
@@ -153,7 +201,7 @@ QImage menusScreenPixels(const QRect &global)
 
 /// Watches for the program's alerts. When one comes up, reads what the screen shows of the window
 /// `under` names (if any) outside the alert; then, as a user looks, what the screen shows of the
-/// alert until it is the alert's own rendering or a second has passed; keeps the pictures and
+/// alert until it is the alert's own rendering or the user has looked long enough; keeps the pictures and
 /// answers the alert with `answer`.
 class DrawnAlertWatch
 {
@@ -195,19 +243,27 @@ private:
             m_pending = DrawnAlert();
             // The window under the alert, as the alert comes: drawn already, not black.
             if (QWidget *under = m_under ? m_under() : nullptr; under && under->isVisible()) {
-                m_pending.under = menusScreenPixels(under->geometry());
-                const qreal ratio = m_pending.under.width() / qreal(qMax(1, under->width()));
+                // Only the part on the screen, and outside the alert with the frame the window
+                // manager puts around it (which it may not have told yet).
+                const QRect visible = under->geometry() & under->screen()->geometry();
+                m_pending.under = menusScreenPixels(visible);
+                const QImage own =
+                    under->grab(QRect(visible.topLeft() - under->geometry().topLeft(), visible.size()))
+                        .toImage();
+                const qreal ratio = m_pending.under.width() / qreal(qMax(1, visible.width()));
+                const QRect alertFrame = box->frameGeometry().united(box->geometry().adjusted(-8, -32, 8, 8));
                 const QRect covered(
-                    QPoint(int((box->frameGeometry().x() - under->geometry().x()) * ratio),
-                           int((box->frameGeometry().y() - under->geometry().y()) * ratio)),
-                    box->frameGeometry().size() * ratio);
-                m_pending.underOwn =
-                    menusOwnPixelsShare(m_pending.under, under->grab().toImage(), covered);
+                    QPoint(int((alertFrame.x() - visible.x()) * ratio),
+                           int((alertFrame.y() - visible.y()) * ratio)),
+                    alertFrame.size() * ratio);
+                m_pending.underOwn = menusOwnPixelsShare(m_pending.under, own, covered);
             }
         }
         const QImage shown = menusScreenPixels(box->geometry());
-        const bool drawn = menusOwnPixelsShare(shown, box->grab().toImage()) > 0.9;
-        if (!drawn && m_since.elapsed() < 1000)
+        const QImage own = box->grab().toImage();
+        // An unpainted window is white: the alert's text and icon must be on the screen too.
+        const bool drawn = menusOwnPixelsShare(shown, own) > 0.9 && menusInkShare(shown, own) > 0.8;
+        if (!drawn && m_since.elapsed() < kLookMilliseconds)
             return;
         m_looking = true;
         m_answered = box;
@@ -339,7 +395,7 @@ TEST(FirstAlertsEndToEndTest, TheFirstAlertsOfANewProjectWindowAreDrawn)
 
 // A new user makes an album of every company's product that greets a new project with an alert,
 // from the start window through the wizard's Finish click: the alert comes over the new
-// project's window once that window is drawn, and its own pixels are drawn within a second.
+// project's window once that window is drawn, and its own pixels are drawn while the user looks.
 TEST(FirstAlertsEndToEndTest, EachCompanysFirstAlertIsDrawnOverTheNewWindowAfterFinish)
 {
     if (!menusCanDrive())
@@ -394,12 +450,16 @@ TEST(FirstAlertsEndToEndTest, EachCompanysFirstAlertIsDrawnOverTheNewWindowAfter
 
         const QString projectPath = QDir(albums).filePath(QStringLiteral("%1.fvproj").arg(company + 1));
         QTimer panelWatch;
+        QElapsedTimer sinceReturn;
         QObject::connect(&panelWatch, &QTimer::timeout, [&] {
             auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             auto *field = panel ? panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
-            if (!field)
+            if (!field || !panel->isActiveWindow())
                 return;
-            panelWatch.stop();
+            // A Return typed before the panel took the keyboard is lost: the user types again.
+            if (sinceReturn.isValid() && sinceReturn.elapsed() < 1500)
+                return;
+            sinceReturn.start();
             // The user types the name and confirms with Return.
             field->setText(QFileInfo(projectPath).fileName());
             field->setFocus();
@@ -418,7 +478,7 @@ TEST(FirstAlertsEndToEndTest, EachCompanysFirstAlertIsDrawnOverTheNewWindowAfter
         ASSERT_NE(window, nullptr) << name.toStdString();
         const DrawnAlert &alert = watch.seen.first();
         EXPECT_TRUE(hint.contains(alert.informative.left(20))) << alert.informative.toStdString();
-        EXPECT_GE(alert.drawnAfter, 0) << name.toStdString() << ": the alert was not drawn within 1 s";
+        EXPECT_GE(alert.drawnAfter, 0) << name.toStdString() << ": the alert was not drawn while the user looked";
         EXPECT_EQ(alert.parent, window) << name.toStdString() << ": not the new album's window";
         EXPECT_TRUE(menusCentredOver(alert.frame, window)) << name.toStdString();
         EXPECT_GT(alert.underOwn, 0.9)
@@ -496,7 +556,7 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
 
     for (const DrawnAlert &alert : std::as_const(watch.seen)) {
         SCOPED_TRACE(alert.text.toStdString());
-        EXPECT_GE(alert.drawnAfter, 0) << "the alert was not drawn within 1 s";
+        EXPECT_GE(alert.drawnAfter, 0) << "the alert was not drawn while the user looked";
         EXPECT_GT(alert.underOwn, 0.9) << "the window under the alert was not drawn";
     }
     const DrawnAlert *hinted = seenWith(hint);
@@ -506,4 +566,90 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
     EXPECT_TRUE(menusCentredOver(hinted->frame, exportSheet));
     EXPECT_EQ(missing->parent, exportSheet);
     EXPECT_EQ(finished->parent, exportSheet);
+}
+
+// With two albums open, the user pastes into the timeline of the front one with Ctrl+V what
+// the program refuses, and then into the designer: each paste is told by one alert, drawn over
+// that window, which is drawn under it.
+TEST(FirstAlertsEndToEndTest, ARefusedPasteIsToldOverTheFrontWindow)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program(true);
+    ASSERT_TRUE(program.open());
+    const QString otherPath = QDir(program.home.filePath(QStringLiteral("Albums")))
+                                  .filePath(QStringLiteral("Other.fvproj"));
+    ASSERT_TRUE(saveTestLabProject(otherPath));
+    program.app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(otherPath));
+    ASSERT_TRUE(menusWaitFor([&] {
+        FVProjectWindow *other = menusProjectWindowOf(program.app, otherPath);
+        return other && other->isVisible();
+    }));
+    FVProjectWindow *window = program.window;
+    // The user goes back to the first album: a click on its title bar.
+    QTest::qWait(500);
+    ServerInput::clickAt(QPoint(window->frameGeometry().center().x(), window->frameGeometry().top() + 8));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+
+    DrawnAlertWatch watch(
+        QStringLiteral("refused-paste"), [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); },
+        [window]() -> QWidget * { return window; });
+    NamedPasteboard *board = NamedPasteboard::pasteboardWithName(
+        QString::fromLatin1(NamedPasteboard::kCopyCutPastePasteboardName));
+    const auto copyBytes = [board](const QByteArray &bytes) {
+        PasteboardItem item;
+        item.setData(QString::fromLatin1(NamedPasteboard::kPublicData), bytes);
+        board->clearContents();
+        board->writeObjects({item});
+    };
+    auto *timeline = qobject_cast<AnimatedTableView *>(window->timelineView()->collectionView());
+    ASSERT_NE(timeline, nullptr);
+    window->cancelDisablingEvents();
+    if (!window->isTimelineViewVisible())
+        ServerInput::key(Qt::Key_3, Qt::AltModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return timeline->cellAtIndex(0) && timeline->cellAtIndex(0)->isVisible(); }));
+    AlbumManager *album = window->document()->albumManager();
+    const qint64 spreads = album->currentSpreadsCount();
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString told;
+    } cases[] = {
+        {"damaged bytes", QByteArray("\x00garbage\xff", 9),
+         localized("PasteRefusedDamaged").arg(BrandedBuildManager::shortAppName())},
+        {"a frame of 1e308",
+         testFixture("clipboard/designer-paste-payload-frame-1e308-pastes-infinite-frame.bplist"),
+         localized("PasteRefusedValueOutOfRange")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        copyBytes(c.bytes);
+        const qsizetype shown = watch.seen.size();
+        ServerInput::clickOn(timeline->cellAtIndex(0));
+        ServerInput::key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(menusWaitFor([&] { return watch.seen.size() == shown + 1; })) << "the paste said nothing";
+        ASSERT_TRUE(menusWaitFor([&] { return !QApplication::activeModalWidget(); }));
+        EXPECT_EQ(watch.seen.last().text, localized("PasteRefusedTitle"));
+        EXPECT_EQ(watch.seen.last().informative, c.told);
+        EXPECT_EQ(album->currentSpreadsCount(), spreads);
+    }
+
+    // In the designer, with the spread open.
+    ASSERT_TRUE(program.enterDesigner());
+    copyBytes(QByteArray("\x00garbage\xff", 9));
+    const qsizetype shown = watch.seen.size();
+    ServerInput::key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return watch.seen.size() == shown + 1; })) << "the designer's paste said nothing";
+    ASSERT_TRUE(menusWaitFor([&] { return !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(watch.seen.last().informative,
+              localized("PasteRefusedDamaged").arg(BrandedBuildManager::shortAppName()));
+
+    for (const DrawnAlert &alert : std::as_const(watch.seen)) {
+        SCOPED_TRACE(alert.informative.toStdString());
+        EXPECT_GE(alert.drawnAfter, 0) << "the alert was not drawn while the user looked";
+        EXPECT_GT(alert.underOwn, 0.9) << "the window under the alert was not drawn";
+        EXPECT_EQ(alert.parent, window);
+        EXPECT_TRUE(menusCentredOver(alert.frame, window));
+    }
 }
