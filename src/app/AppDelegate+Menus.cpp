@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "CloudProofingManagerInterface.h"
+#include "FirstFrameWatcher.h"
 #include "MainMenu.h"
 #include "ProjectDocumentController.h"
 #include "ProjectDocumentInterface.h"
@@ -366,6 +367,8 @@ void AppDelegate::callFVFeedbackURL()
             localized("DebugInformationCollectionTitle"),
             {localized("YesPopupAlertButton"), localized("NoPopupAlertButton"), QString()},
             localized("DebugInformationCollectionText"))
+            // Escape sends only the minimal state, never the whole configuration.
+            .withEscapeButton(1)
             .runModal();
     if (choice != AlertFirstButtonReturn) {
         if (m_services.sendMinimalConfigurationState)
@@ -533,8 +536,20 @@ void AppDelegate::newProjectWindowShouldStartDocAtPath(const QString &path)
         if (document->fileURL() != url)
             continue;
         document->saveDocument();
-        if (ProjectWindowInterface *window = document->docwindow())
-            window->showHintWithType(0);
+        // The company's first alert waits until the Finish click has been handled and the new
+        // window is on the screen, drawn, and comes over that window.
+        ProjectWindowInterface *window = document->docwindow();
+        if (QWidget *widget = window ? window->window() : nullptr) {
+            const QPointer<AppDelegate> self(this);
+            new FirstFrameWatcher(widget, [self, url] {
+                if (!self)
+                    return;
+                for (ProjectDocumentInterface *open : self->openDocuments()) {
+                    if (open->fileURL() == url && open->docwindow())
+                        open->docwindow()->showHintWithType(0);
+                }
+            });
+        }
         break;
     }
     closeStartupWindow();

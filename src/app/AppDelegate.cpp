@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "CloudProofingManagerInterface.h"
+#include "FirstFrameWatcher.h"
 #include "MainMenu.h"
 #include "ProjectDocumentController.h"
 #include "ProjectDocumentInterface.h"
@@ -82,48 +83,6 @@ public:
 
 private:
     QEventLoop *m_loop;
-};
-
-// Calls `drawn` once, at the next turn of the event loop after the window's first exposure
-// (when its first frame has been painted), or after a second at the latest; then goes.
-class FirstFrameWatcher final : public QObject
-{
-public:
-    FirstFrameWatcher(QWidget *window, std::function<void()> drawn)
-        : QObject(window)
-        , m_drawn(std::move(drawn))
-    {
-        window->winId();
-        m_window = window->windowHandle();
-        if (m_window)
-            m_window->installEventFilter(this);
-        QTimer::singleShot(kLongestWaitMilliseconds, this, [this] { done(); });
-        if (!m_window || m_window->isExposed())
-            QTimer::singleShot(0, this, [this] { done(); });
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
-            QTimer::singleShot(0, this, [this] { done(); });
-        return false;
-    }
-
-private:
-    static constexpr int kLongestWaitMilliseconds = 1000;
-    void done()
-    {
-        if (!m_drawn)
-            return;
-        if (m_window)
-            m_window->removeEventFilter(this);
-        const std::function<void()> drawn = std::move(m_drawn);
-        m_drawn = nullptr;
-        drawn();
-        deleteLater();
-    }
-
-    QPointer<QWindow> m_window;
-    std::function<void()> m_drawn;
 };
 
 } // namespace
@@ -583,6 +542,7 @@ void AppDelegate::checkCachedImagesFolderSize(double checkTime)
         QStringLiteral("warning_startup_image_cache_low_disk_space"),
         localized("ImageCacheUsageDescription").arg(megabytes));
     alert.request().showsSuppressionButton = true;
+    alert.withEscapeButton(1);
     const AlertResponse response = alert.runModalWithResponse();
     if (response.buttonNumber == AlertFirstButtonReturn)
         PathsManager::sharedManager().clearCashImagesFolder(true);
@@ -624,6 +584,7 @@ void AppDelegate::deprecatedCloudProofingApiVersionWarning()
                 {localized("CloudProofingAPIDeprecatedDefaultButtonTittle").arg(name),
                  localized("CloudProofingAPIDeprecatedAlternativeButtonTittle")},
                 localized("CloudProofingAPIDeprecatedAlertText").arg(name))
+                .withEscapeButton(1)
                 .runModal();
         if (choice == AlertFirstButtonReturn && isEnoughFreeDiskSpaceForUpdate()
             && m_services.updater)

@@ -142,6 +142,7 @@ void FeedUpdateChecker::showUpdateAvailable(const UpdateFeedEntry &entry)
             {localized("UpdateAvailableOpenPageButton"), localized("UpdateAvailableLaterButton")},
             localized("UpdateAvailableText")
                 .arg(name, entry.version, ApplicationVersion::shortVersionString()))
+            .withEscapeButton(1)
             .runModal();
     if (choice != AlertFirstButtonReturn)
         return;

@@ -117,6 +117,7 @@ void LicenseAgreementWindowController::onDeclineLicense()
                                                  {LocalizedStrings::text("YesPopupAlertButton"),
                                                   LocalizedStrings::text("NoPopupAlertButton")},
                                                  QString())
+            .withEscapeButton(1)
             .runModal();
     if (choice != AlertFirstButtonReturn)
         return;

@@ -532,6 +532,8 @@ bool SettingsWindowController::controlDidFailToFormatString(QLineEdit *control, 
                                                   LocalizedStrings::text("DiscardChangesText")},
                                                  informative);
     alert.request().parentWindow = m_window.get();
+    // Escape goes back to the value to mend it; the discarding is asked for on purpose.
+    alert.withEscapeButton(0);
     m_isShowingRejection = true;
     const int code = alert.runModal();
     m_isShowingRejection = false;

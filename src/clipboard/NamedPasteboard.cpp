@@ -61,6 +61,7 @@ QByteArray NamedPasteboard::ownerMark() const
 qint64 NamedPasteboard::clearContents()
 {
     m_items.clear();
+    m_refusedPayloadBytes = 0;
     ++m_changeCount;
     Q_EMIT changed();
     return m_changeCount;
@@ -74,6 +75,7 @@ bool NamedPasteboard::writeObjects(const QList<PasteboardItem> &items)
         item.fromOtherProcess = false;
         m_items.append(item);
     }
+    m_refusedPayloadBytes = 0;
     ++m_changeCount;
     mirrorToSystemClipboard();
     Q_EMIT changed();
@@ -123,12 +125,19 @@ void NamedPasteboard::systemClipboardChanged()
     if (data.size() > kMaxMirroredBytes) {
         FV_LOG(QStringLiteral("Ignored a pasteboard payload of %1 bytes from another process")
                    .arg(data.size()));
+        // The user's last copy is the refused one: a paste tells them so instead of bringing
+        // an older copy.
+        m_items.clear();
+        m_refusedPayloadBytes = data.size();
+        ++m_changeCount;
+        Q_EMIT changed();
         return;
     }
     PasteboardItem item;
     item.fromOtherProcess = true;
     item.setData(QString::fromLatin1(kPublicData), data);
     m_items = {item};
+    m_refusedPayloadBytes = 0;
     ++m_changeCount;
     Q_EMIT changed();
 }

@@ -56,6 +56,9 @@ public:
     QList<PasteboardItem> pasteboardItems() const;
     /// Grows with every change of the board.
     qint64 changeCount() const { return m_changeCount; }
+    /// The size of the last payload another instance copied when it was too large to take
+    /// over (the board is then empty); 0 once anything else is on the board.
+    qint64 refusedPayloadBytes() const { return m_refusedPayloadBytes; }
 
 Q_SIGNALS:
     void changed();
@@ -70,5 +73,6 @@ private:
     QString m_mirrorMimeType;
     QList<PasteboardItem> m_items;
     qint64 m_changeCount = 0;
+    qint64 m_refusedPayloadBytes = 0;
     bool m_writingMirror = false;
 };

@@ -1,7 +1,12 @@
 #include "PasteboardBounds.h"
 
+#include "PasteboardContainer.h"
+
+#include <foundation/LocalizedStrings.h>
 #include <foundation/TextFrameInterface.h>
 #include <templates/LayoutBounds.h>
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -49,11 +54,15 @@ void checkTextFrame(KeyedUnarchiver &coder, const QString &item, const QRectF &f
                     const QString &text, double fontSize, double fontScale)
 {
     checkFrame(coder, item, frame, false);
-    if (coder.isValid() && text.size() > kMaxTextLength)
-        coder.failWithError(QStringLiteral("The text of the %1 has %2 characters, more than %3")
-                                .arg(item)
-                                .arg(text.size())
-                                .arg(kMaxTextLength));
+    if (coder.isValid() && text.size() > kMaxTextLength) {
+        // Told to the user as it stands: the count is what they can act on.
+        const QLocale locale;
+        coder.failWithError(FVError{
+            QString::fromLatin1(kPasteboardContainerErrorDomain),
+            PasteboardContainer::ErrorTextTooLong,
+            localized("PasteRefusedTextTooLong")
+                .arg(locale.toString(qint64(text.size())), locale.toString(kMaxTextLength))});
+    }
     checkNumber(coder, item, QStringLiteral("textFontSize"), fontSize, 0, kMaxFontSize);
     checkNumber(coder, item, QStringLiteral("additionalFontScale"), fontScale, 0, kMaxFontScale);
 }

@@ -5,9 +5,13 @@
 #include "PasteboardArchiveSupport_p.h"
 #include "PasteboardBounds.h"
 
+#include <foundation/AlertService.h>
 #include <foundation/ArchivedColor.h>
 #include <foundation/ArchivedFont.h>
+#include <foundation/BrandedBuildManager.h>
+#include <foundation/LocalizedStrings.h>
 #include <foundation/ProjectContext.h>
+#include <foundation/Utilities+Alerts.h>
 #include <platform/Log.h>
 #include <templates/LayoutBounds.h>
 #include <templates/LayoutFrame.h>
@@ -249,24 +253,79 @@ bool PasteboardContainer::writeToPasteboard() const
     return board->writeObjects({item});
 }
 
-PasteboardContainerPtr PasteboardContainer::containerFromPasteboard()
+namespace {
+
+FVError pasteRefusal(PasteboardContainer::ErrorCode code, const QString &sentence)
 {
-    const QList<PasteboardItem> items = copyCutPastePasteboard()->pasteboardItems();
-    if (items.isEmpty())
+    return FVError{QString::fromLatin1(kPasteboardContainerErrorDomain), code, sentence};
+}
+
+FVError tooLargeRefusal(qint64 bytes, qint64 limit)
+{
+    return pasteRefusal(PasteboardContainer::ErrorPayloadTooLarge,
+                        localized("PasteRefusedTooLarge")
+                            .arg(Utilities::readableByteCount(double(bytes)),
+                                 Utilities::readableByteCount(double(limit))));
+}
+
+// What the user is told of a payload that did not decode: sentences of the payload's own
+// checks as they are, the decoder's findings by their kind.
+FVError refusalOfDecode(const FVError &error)
+{
+    if (error.domain == QLatin1String(kPasteboardContainerErrorDomain)
+        && error.code != PasteboardContainer::ErrorNotAPayload)
+        return error;
+    if (error.domain == QLatin1String(kKeyedArchiveErrorDomain)
+        && error.code == qint64(KeyedArchiveError::WrongValue))
+        return pasteRefusal(PasteboardContainer::ErrorValueOutOfRange,
+                            localized("PasteRefusedValueOutOfRange"));
+    return pasteRefusal(PasteboardContainer::ErrorNotAPayload,
+                        localized("PasteRefusedDamaged").arg(BrandedBuildManager::shortAppName()));
+}
+
+} // namespace
+
+PasteboardContainerPtr PasteboardContainer::containerFromPasteboard(FVError *refusal)
+{
+    if (refusal)
+        *refusal = {};
+    NamedPasteboard *board = copyCutPastePasteboard();
+    const QList<PasteboardItem> items = board->pasteboardItems();
+    if (items.isEmpty()) {
+        if (refusal && board->refusedPayloadBytes() > 0)
+            *refusal = tooLargeRefusal(board->refusedPayloadBytes(), NamedPasteboard::kMaxMirroredBytes);
         return nullptr;
+    }
     const PasteboardItem &first = items.first();
     const QString type = QString::fromLatin1(NamedPasteboard::kPublicData);
     if (!first.hasType(type))
         return nullptr;
+    const QByteArray data = first.data(type);
+    if (data.size() > kMaxArchiveBytes) {
+        FV_LOG(QStringLiteral("Ignored a pasteboard payload of %1 bytes").arg(data.size()));
+        if (refusal)
+            *refusal = tooLargeRefusal(data.size(), kMaxArchiveBytes);
+        return nullptr;
+    }
     FVError error;
-    PasteboardContainerPtr container = containerFromArchivedData(first.data(type), &error);
+    PasteboardContainerPtr container = containerFromArchivedData(data, &error);
     if (!container) {
         FV_LOG(
             QStringLiteral("Ignored pasteboard data%1 that is no payload: %2")
                 .arg(first.fromOtherProcess ? QStringLiteral(" from another process") : QString(),
                      error.message));
+        if (refusal)
+            *refusal = refusalOfDecode(error);
     }
     return container;
+}
+
+void PasteboardContainer::showPasteRefusedAlert(const FVError &refusal, QObject *window)
+{
+    AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
+        localized("PasteRefusedTitle"), {localized("OkPopupAlertButton")}, refusal.message);
+    alert.request().parentWindow = window;
+    alert.runModal();
 }
 
 qint64 PasteboardContainer::numberOfSpreadsOnPasteboard()

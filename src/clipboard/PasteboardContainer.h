@@ -39,6 +39,11 @@ public:
     enum ErrorCode : qint64 {
         ErrorUnitNeedsResolution = 1,
         ErrorNotAPayload = 2,
+        /// Codes of a refused paste, whose messages are sentences for the user.
+        ErrorPayloadTooLarge = 3,
+        ErrorTextTooLong = 4,
+        ErrorTooManyItems = 5,
+        ErrorValueOutOfRange = 6,
     };
 
     /// No lists, every flag NO, every number zero, every text absent.
@@ -125,8 +130,13 @@ public:
     /// Clears "copyCutPastePasteboard" and writes one item holding the archive as "public.data".
     bool writeToPasteboard() const;
     /// The container on "copyCutPastePasteboard"; null when there is none (no item, an item
-    /// without "public.data", or data that does not decode, which is logged and ignored).
-    static PasteboardContainerPtr containerFromPasteboard();
+    /// without "public.data", or data that does not decode, which is logged). A payload that
+    /// was refused (too large, damaged, a value out of range) fills *refusal with a sentence
+    /// for the user saying why; an empty board leaves it null.
+    static PasteboardContainerPtr containerFromPasteboard(FVError *refusal = nullptr);
+    /// The one alert of a refused paste, with the refusal's sentence, over `window` (not
+    /// owned; null: the active window).
+    static void showPasteRefusedAlert(const FVError &refusal, QObject *window);
     /// Spreads on the pasteboard: the count of spread items when `containsSpreads`, else 0.
     static qint64 numberOfSpreadsOnPasteboard();
 

@@ -271,6 +271,8 @@ void FVCloudProofingLoginWindowController::performClose()
         {localized("DoNotUseCloudProofingButton"), localized("EnterCloudProofingButton")},
         QString());
     alert.request().parentWindow = m_window;
+    // Escape leaves the user logging in: giving up cloud proofing is chosen on purpose.
+    alert.withEscapeButton(1);
     if (alert.runModal() != AlertFirstButtonReturn)
         return; // the user goes on logging in
     m_shouldUseCloudProofing = false;

@@ -336,6 +336,7 @@ void CrashReportsManager::notifyUserAboutCrashes()
             localized("CrashReportAdditionalInformation"));
         alert.request().showsSuppressionButton = true;
         alert.request().suppressionButtonTitle = localized("SubmitFeadbackAlternativeText");
+        alert.withEscapeButton(1);
         const AlertResponse response = alert.runModalWithResponse();
         if (response.buttonNumber == AlertFirstButtonReturn && m_delegate)
             m_delegate->submitFeedbackAfterCrash();

@@ -171,6 +171,8 @@ qint64 FVProjectDocument::displayAlertWithCopyProjectString(const QString &versi
             text("OpeningProjectCreatedinFolvaraVersion").arg(product, shown),
             {text("MakeaCopy"), text("DontOpen")},
             text("CopyofTheProjectNeedsToBeCreatedBeforeItCanBeOpened").arg(product, shown))
+            // Escape opens nothing and writes no copy.
+            .withEscapeButton(1)
             .runModal();
     return response == AlertFirstButtonReturn ? kDefaultButtonResponse : kAlternateButtonResponse;
 }

@@ -59,9 +59,11 @@ bool copyFolder(const QString &source, const QString &target)
     return copied;
 }
 
-void scheduleNotEnoughFreeSpaceAlert(const QString &path)
+void scheduleNotEnoughFreeSpaceAlert(const QString &path, qint64 neededBytes)
 {
-    Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
+    Dispatch::main(nullptr, [path, neededBytes] {
+        Utilities::displayNotEnoughFreeSpaceAlert(path, neededBytes);
+    });
 }
 
 } // namespace
@@ -132,8 +134,9 @@ bool FVProjectDocument::isEnoughtDiskSpaceToSaveFileTo(const QString &path)
 {
     FVError error;
     const Utilities::PartitionSize size = Utilities::readPartitionSizeAtPath(path, &error);
-    if (!error.isNull() || double(documentSize() + kFreeSpaceMarginBytes) > size.free * 1000000.0) {
-        scheduleNotEnoughFreeSpaceAlert(path);
+    const qint64 needed = documentSize() + kFreeSpaceMarginBytes;
+    if (!error.isNull() || double(needed) > size.free * 1000000.0) {
+        scheduleNotEnoughFreeSpaceAlert(path, needed);
         return false;
     }
     return true;
@@ -320,7 +323,7 @@ bool FVProjectDocument::saveDocumentToPath(const QString &path)
         return false;
     }
     if (!verifyFreeDiskSpaceAtPath(*bytes, path)) {
-        scheduleNotEnoughFreeSpaceAlert(path);
+        scheduleNotEnoughFreeSpaceAlert(path, qint64(bytes->size()) + MIN_RESERVE_MEMMORY_SIZE);
         return false;
     }
     FileWriting::Options options;

@@ -549,6 +549,7 @@ void AlbumExporterWindow::finishOnMainThread()
         AlertWithHelp finished = AlertWithHelp::plainAlertWithMessageText(
             localized("ExportFinishedAlertText"), buttons, lines.join(QLatin1Char('\n')));
         finished.request().style = AlertStyle::Informational;
+        finished.withEscapeButton(0);
         openFolders = finished.runModal() == AlertSecondButtonReturn || openFolders;
         if (options.exportPrintVersion) {
             storeOptionValue(QStringLiteral("stored_export_folder"), m_exportPrintVersionBox->exportFolderPath());

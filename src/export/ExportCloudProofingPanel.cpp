@@ -739,6 +739,8 @@ void ExportCloudProofingPanel::closeWebProfoofingPanelWithStatus(qint64 state, b
             {localized("NoPopupAlertButton"), localized("YesPopupAlertButton")},
             localized("CancelAlbumUploadAlertText"));
         alert.request().parentWindow = this;
+        // Escape keeps the upload going.
+        alert.withEscapeButton(0);
         cancelUploadAlert(alert.runModal());
         return;
     }

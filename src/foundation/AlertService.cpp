@@ -41,6 +41,22 @@ AlertWithHelp makeAlert(AlertKind kind, const QString &messageText, const QStrin
 
 } // namespace
 
+int AlertRequest::escapeButton() const
+{
+    const int count = int(buttonTitles.size());
+    if (escapeButtonIndex >= 0 && escapeButtonIndex < count)
+        return escapeButtonIndex;
+    const QString cancelTitles[] = {LocalizedStrings::text(QStringLiteral("CancelAlertButton")),
+                                    LocalizedStrings::text(QStringLiteral("CancelExportButtonTitle"))};
+    for (int index = 0; index < count; ++index) {
+        for (const QString &cancel : cancelTitles) {
+            if (buttonTitles.at(index) == cancel)
+                return index;
+        }
+    }
+    return count == 1 ? 0 : -1;
+}
+
 AlertService *AlertService::shared()
 {
     return s_alertService.loadAcquire();

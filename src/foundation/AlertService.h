@@ -46,12 +46,25 @@ struct AlertRequest
     /// The button Return presses, by its place in buttonTitles: the first (the safe answer by
     /// convention) unless a caller says otherwise. The help button never is.
     int defaultButtonIndex = 0;
+    /// The button Escape and the window's close button press, by its place in buttonTitles;
+    /// kAutomaticEscapeButton leaves the choice to escapeButton(). It must be a button that
+    /// changes nothing: Escape never saves, exports or deletes.
+    int escapeButtonIndex = kAutomaticEscapeButton;
     bool showsSuppressionButton = false;
     QString suppressionButtonTitle;
-    /// Window the alert belongs to (shown as its sheet), not owned; null for an app-modal alert.
+    /// Window the alert belongs to (shown as its sheet), not owned; null for an app-modal alert
+    /// over the window the user is in.
     QPointer<QObject> parentWindow;
+    /// Shown over parentWindow, but holding back the whole program instead of that window.
+    bool applicationModal = false;
 
     bool hasHelpButton() const { return !helpUrl.isEmpty(); }
+    /// The place of the button Escape presses: escapeButtonIndex when it names a button, else
+    /// the Cancel button (titled "CancelAlertButton" or "CancelExportButtonTitle"), else the
+    /// only button; -1 when there is none, and Escape then does nothing.
+    int escapeButton() const;
+
+    static constexpr int kAutomaticEscapeButton = -1;
 };
 
 struct AlertResponse
@@ -102,6 +115,13 @@ public:
 
     AlertRequest &request() { return m_request; }
     const AlertRequest &request() const { return m_request; }
+    /// Names the button Escape presses (by its place among the non-empty titles), for an alert
+    /// whose harmless answer is not titled Cancel.
+    AlertWithHelp &withEscapeButton(int index)
+    {
+        m_request.escapeButtonIndex = index;
+        return *this;
+    }
 
     /// Shows the alert modally on the main thread and answers the pressed button (1000, 1001, ...).
     /// Without an installed service the alert is logged and answers 1000.

@@ -10,13 +10,15 @@
 
 namespace {
 
-void showNotEnoughFreeSpaceAlert(const QString &path)
+void showNotEnoughFreeSpaceAlert(const QString &path, qint64 neededBytes)
 {
     if (Dispatch::isMainThread()) {
-        Utilities::displayNotEnoughFreeSpaceAlert(path);
+        Utilities::displayNotEnoughFreeSpaceAlert(path, neededBytes);
         return;
     }
-    Dispatch::main(nullptr, [path] { Utilities::displayNotEnoughFreeSpaceAlert(path); });
+    Dispatch::main(nullptr, [path, neededBytes] {
+        Utilities::displayNotEnoughFreeSpaceAlert(path, neededBytes);
+    });
 }
 
 bool write(const QByteArray &data, const QString &path, const FileWriting::Options &options,
@@ -26,7 +28,7 @@ bool write(const QByteArray &data, const QString &path, const FileWriting::Optio
     if (FileWriting::writeFile(data, path, options, &writeError))
         return true;
     if (writeError.code == FileWriting::DiskFull)
-        showNotEnoughFreeSpaceAlert(path);
+        showNotEnoughFreeSpaceAlert(path, qint64(data.size()) + options.reserveBytes);
     return failWith(error, writeError);
 }
 
@@ -53,7 +55,7 @@ bool verifyFreeDiskSpaceToStoreFileAtPath(const QString &text, const QString &pa
 {
     if (FileWriting::hasRoomFor(text.size(), path))
         return true;
-    showNotEnoughFreeSpaceAlert(path);
+    showNotEnoughFreeSpaceAlert(path, text.size());
     return false;
 }
 
@@ -62,7 +64,7 @@ bool writeToFileIfEnoughFreeDiskSpace(const QString &text, const QString &path, 
 {
     // Text needs only its length in UTF-16 code units, whatever it takes once encoded.
     if (!FileWriting::hasRoomFor(text.size(), path, error)) {
-        showNotEnoughFreeSpaceAlert(path);
+        showNotEnoughFreeSpaceAlert(path, text.size());
         return false;
     }
     QStringEncoder encoder(encoding);

@@ -40,10 +40,12 @@ void runHelpAlert(const char *titleKey, const QString &anchor, const QString &in
 }
 
 void runAlertWithoutHelp(const char *titleKey, const QStringList &buttons,
-                         const QString &informativeText, int *pressed = nullptr)
+                         const QString &informativeText, int *pressed = nullptr,
+                         int escapeButton = AlertRequest::kAutomaticEscapeButton)
 {
     const int button =
         AlertWithHelp::alertWithMessageText(text(titleKey), buttons, QUrl(), informativeText)
+            .withEscapeButton(escapeButton)
             .runModal();
     if (pressed)
         *pressed = button;
@@ -117,7 +119,8 @@ int displayAlertWithDuplicatedImagesForExport(const QStringList &duplicatedItems
                         {text("IgnoreAlertButton"), text("NavigateToSpreadButton")},
                         text("ExportAlertDuplicateItemsMessage")
                             .arg(duplicateItemsInformativeString(duplicatedItems)),
-                        &pressed);
+                        // Escape stops the export at the spread, as Go to Spread does.
+                        &pressed, 1);
     return pressed;
 }
 
@@ -137,6 +140,11 @@ void displayNotEnoughFreeSpaceAlert()
 
 void displayNotEnoughFreeSpaceAlert(const QString &path)
 {
+    displayNotEnoughFreeSpaceAlert(path, 0);
+}
+
+void displayNotEnoughFreeSpaceAlert(const QString &path, qint64 neededBytes)
+{
     if (path.isEmpty()) {
         displayNotEnoughFreeSpaceAlert();
         return;
@@ -150,6 +158,19 @@ void displayNotEnoughFreeSpaceAlert(const QString &path)
             "TitleDiskNotWritable", {okButton()},
             text("DiskNotWritableInformativeText")
                 .arg(BrandedBuildManager::shortAppName(), disk, problem.message));
+        return;
+    }
+    // A disk with room left is not called full: the user is told how much more the write
+    // needs, the program's own reserve included, which they cannot otherwise know.
+    const QString folder = FileWriting::nearestExistingFolder(path);
+    const std::optional<std::pair<qint64, qint64>> sizes =
+        neededBytes > 0 && !folder.isEmpty() ? FileWriting::volumeSize(folder, nullptr)
+                                             : std::nullopt;
+    if (sizes && sizes->second > 0 && sizes->second < neededBytes) {
+        runAlertWithoutHelp("TitleNotEnoughDiskSpace", {okButton()},
+                            text("NotEnoughDiskSpaceOnDiskInformativeText")
+                                .arg(BrandedBuildManager::shortAppName(), disk,
+                                     readableByteCount(double(neededBytes - sizes->second))));
         return;
     }
     runAlertWithoutHelp(

@@ -33,6 +33,10 @@ void displayNotEnoughFreeSpaceAlert();
 /// The same, naming the disk that holds `path`. When that disk is not full but read-only, or
 /// the folder may not be written, the alert says that instead.
 void displayNotEnoughFreeSpaceAlert(const QString &path);
+/// The same for a write that needs `neededBytes` of free space (its reserve included): while
+/// the disk still has some room, the alert names how much more is needed instead of calling
+/// the disk full.
+void displayNotEnoughFreeSpaceAlert(const QString &path, qint64 neededBytes);
 /// An export into `folder` failed: names the folder and the cause (a full or read-only disk,
 /// no permission to write, else the error's own message).
 void displayExportFailedAlert(const QString &folder, const FVError &error);

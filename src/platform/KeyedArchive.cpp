@@ -1296,6 +1296,14 @@ void KeyedUnarchiver::failWithError(const QString &message)
     d->fail(KeyedArchiveError::WrongValue, message);
 }
 
+void KeyedUnarchiver::failWithError(const FVError &error)
+{
+    if (!d->valid)
+        return;
+    d->valid = false;
+    d->error = error;
+}
+
 ArchivablePtr KeyedUnarchiver::unarchivedObject(const QByteArray &data,
                                                 const ArchiveClassList &allowedClasses,
                                                 FVError *error)

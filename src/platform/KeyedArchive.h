@@ -147,6 +147,9 @@ public:
 
     /// Marks the decode failed (a factory that finds a value of the wrong kind).
     void failWithError(const QString &message);
+    /// The same with the caller's own error, for a caller whose failures say more to its user
+    /// than that a value was wrong.
+    void failWithError(const FVError &error);
 
     /// The object under "root" of `data`, or null with *error filled.
     static ArchivablePtr unarchivedObject(const QByteArray &data,

@@ -22,6 +22,7 @@
 #include <platform/UndoManager.h>
 #include <ui/controls/HintPopupViewController.h>
 
+#include <QApplication>
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -60,6 +61,8 @@ int FVProjectWindow::showUpscaledImageWarnings()
             localized("UpscaledImagesTitle"),
             {localized("IgnoreAlertButton"), localized("NavigateToSpreadButton")},
             QStringLiteral("warning_export_spread_with_upscaled_images"), description)
+            // Escape stops the export at the spread, as Go to Spread does.
+            .withEscapeButton(1)
             .runModal();
     if (answer == AlertSecondButtonReturn && !spreads.empty())
         scrollSpreadsViewToSpreadIndex(*spreads.begin(), true);
@@ -152,6 +155,14 @@ void FVProjectWindow::showHintWithType(qint32 type)
                                                    text.trimmed())
              : AlertWithHelp::plainAlertWithMessageText(title, {localized("OkPopupAlertButton")},
                                                         text.trimmed());
+    // Over the window it is about (the export sheet for the export hint), holding back the
+    // whole program as a company's notice does.
+    QWidget *over = this;
+    if (QWidget *sheet = QApplication::activeModalWidget();
+        sheet && sheet != this && sheet->parentWidget() && sheet->parentWidget()->window() == this)
+        over = sheet;
+    alert.request().parentWindow = over;
+    alert.request().applicationModal = true;
     if (type < AlbumManager::HintGapAdjustmentDisabled) {
         alert.request().showsSuppressionButton = true;
         if (type <= AlbumManager::HintExport)
@@ -307,6 +318,7 @@ void FVProjectWindow::relinkMissedResources(const QList<ImageResourcePtr> &image
             localized(count == 1 ? "ImageBrowserRelinkImage" : "ImageBrowserRelinkImages")
                 .arg(count),
             {localized("YesPopupAlertButton"), localized("NoPopupAlertButton")}, QString())
+            .withEscapeButton(1)
             .runModal();
     if (answer != AlertFirstButtonReturn)
         return;

@@ -840,13 +840,14 @@ void FVProjectWindow::closeEvent(QCloseEvent *event)
         return;
     }
     if (m_document && m_document->isDocumentEdited()) {
-        const int answer =
-            AlertWithHelp::plainAlertWithMessageText(
-                localized("SaveChangesAlertTitle").arg(m_document->documentName()),
-                {localized("SaveAlertButton"), localized("DontSaveAlertButton"),
-                 localized("CancelAlertButton")},
-                localized("SaveChangesAlertText"))
-                .runModal();
+        // A sheet of the window whose changes it is about; Escape is its Cancel.
+        AlertWithHelp question = AlertWithHelp::plainAlertWithMessageText(
+            localized("SaveChangesAlertTitle").arg(m_document->documentName()),
+            {localized("SaveAlertButton"), localized("DontSaveAlertButton"),
+             localized("CancelAlertButton")},
+            localized("SaveChangesAlertText"));
+        question.request().parentWindow = this;
+        const int answer = question.runModal();
         if (answer == AlertThirdButtonReturn
             || (answer == AlertFirstButtonReturn && !m_document->saveDocument())) {
             event->ignore();

@@ -25,6 +25,8 @@ bool allowDroppingWithUUIDs(const AlbumManager *album, const QStringList &uuids,
                                      localized("AlwaysAllowAlertButton"),
                                      localized("AllowThisTimeAlertButton")});
     alert.request().parentWindow = parent;
+    // Escape places nothing and changes no setting.
+    alert.withEscapeButton(0);
     switch (alert.runModal()) {
     case AlertSecondButtonReturn:
         defaults.setAllowImagesUsedMoreThanOnce(true);

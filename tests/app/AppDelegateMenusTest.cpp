@@ -455,5 +455,11 @@ TEST(AppDelegateMenusTest, NewProjectFileOpensSavesAndShowsTheFirstHint)
     ASSERT_EQ(shell.services.documents->open.size(), 1u);
     FakeProjectDocument *document = shell.services.documents->open.front().get();
     EXPECT_EQ(document->calls, QStringList{"saveDocument"});
-    EXPECT_EQ(document->projectWindow->calls, QStringList{"showHint:0"});
+    // The hint is not asked inside the caller's turn (the wizard's Finish click): it comes
+    // once that has returned and the window has been drawn.
+    EXPECT_TRUE(document->projectWindow->calls.isEmpty());
+    document->projectWindow->widget->show();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return document->projectWindow->calls == QStringList{"showHint:0"}; }, 5000))
+        << document->projectWindow->calls.join(QLatin1Char(',')).toStdString();
 }

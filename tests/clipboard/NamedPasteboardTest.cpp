@@ -91,11 +91,19 @@ TEST(NamedPasteboardTest, MirrorToAndFromTheSystemClipboard)
     EXPECT_EQ(board->pasteboardItems().first().data(QStringLiteral("public.data")),
               QByteArray("foreign payload"));
 
-    // One too large to be a payload is not taken.
+    // One too large to be a payload is not taken, and the older copy does not stand in for it:
+    // the board is empty and remembers the size, which a paste tells the user.
     auto *huge = new QMimeData;
     huge->setData(mime, QByteArray(NamedPasteboard::kMaxMirroredBytes + 1, 'x'));
+    const qint64 before = board->changeCount();
     clipboard->setMimeData(huge);
-    EXPECT_EQ(board->pasteboardItems().first().data(QStringLiteral("public.data")),
-              QByteArray("foreign payload"));
+    EXPECT_TRUE(board->pasteboardItems().isEmpty());
+    EXPECT_EQ(board->refusedPayloadBytes(), NamedPasteboard::kMaxMirroredBytes + 1);
+    EXPECT_GT(board->changeCount(), before);
+    // The next copy of this instance puts the board right again.
+    board->clearContents();
+    board->writeObjects({item});
+    EXPECT_EQ(board->refusedPayloadBytes(), 0);
+    EXPECT_EQ(board->pasteboardItems().size(), 1);
     board->clearContents();
 }

@@ -129,6 +129,8 @@ TEST_F(CloudProofingLoginWindowTest, ClosingAsksFirstAndDoingWithoutSilencesTheW
     EXPECT_EQ(question.buttonTitles, (QStringList{localized("DoNotUseCloudProofingButton"),
                                                   localized("EnterCloudProofingButton")}));
     EXPECT_TRUE(question.informativeText.isEmpty());
+    // Escape goes on logging in; doing without is chosen on purpose.
+    EXPECT_EQ(question.buttonTitles.value(question.escapeButton()), localized("EnterCloudProofingButton"));
     EXPECT_EQ(question.parentWindow.data(), window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(controller->loginUrl().has_value());

@@ -528,7 +528,15 @@ TEST_F(ProjectLifecycleTest, SaveAsWithoutRoomKeepsTheProjectAsItWas)
     }
     EXPECT_EQ(error.domain, QStringLiteral("Not enough free disk space"));
     EXPECT_EQ(error.code, 1001);
-    EXPECT_TRUE(messageTexts(alerts).contains(localized("TitleDiskIsFull")));
+    // 5 MB are free: the disk is not called full; the alert says how much more is needed.
+    ASSERT_TRUE(messageTexts(alerts).contains(localized("TitleNotEnoughDiskSpace")));
+    const auto shortfall = std::find_if(alerts.alerts.cbegin(), alerts.alerts.cend(),
+                                        [](const AlertRequest &alert) {
+                                            return alert.messageText
+                                                   == localized("TitleNotEnoughDiskSpace");
+                                        });
+    EXPECT_TRUE(shortfall->informativeText.contains(QStringLiteral("more free space")))
+        << shortfall->informativeText.toStdString();
     EXPECT_FALSE(QFileInfo::exists(copyPath));
     EXPECT_EQ(document.projectUUID(), uuid);
     EXPECT_EQ(document.resourcesPath(), resources);

@@ -327,6 +327,8 @@ TEST_F(ExportCloudProofingPanelTest, ClosingWhileTheExportRunsAsksAndNoKeepsTheP
         EXPECT_EQ(alerts.alerts.first().messageText, localized("CancelAlbumUploadAlertTitle"));
         EXPECT_EQ(alerts.alerts.first().buttonTitles,
                   (QStringList{localized("NoPopupAlertButton"), localized("YesPopupAlertButton")}));
+        // Escape keeps the upload going.
+        EXPECT_EQ(alerts.alerts.first().escapeButton(), 0);
     }
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(server.storageUploads().isEmpty());

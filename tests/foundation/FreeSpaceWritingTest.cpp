@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -79,8 +80,48 @@ TEST_F(FreeSpaceWritingTest, RefusedDataIsNotWrittenAndTheUserIsTold)
     EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QByteArray("five!"), path, true));
     EXPECT_EQ(readFile(path), QByteArray("four"));
     ASSERT_EQ(m_alerts.alerts.size(), 1);
-    EXPECT_EQ(m_alerts.alerts[0].messageText, QStringLiteral("The disk is full"));
+    // The disk has room left, only not enough: it is not called full.
+    EXPECT_EQ(m_alerts.alerts[0].messageText, QStringLiteral("Not enough free disk space"));
     EXPECT_TRUE(m_alerts.alerts[0].informativeText.contains(QLatin1String("Folvara")));
+}
+
+TEST_F(FreeSpaceWritingTest, TheAlertSaysHowMuchMoreRoomTheWriteNeeds)
+{
+    struct Case
+    {
+        const char *name;
+        qint64 freeBytes;
+        qsizetype length;
+        QString title;
+        QString more; ///< in the C locale; empty: no amount is named
+    };
+    // The write needs its length and the program's reserve, which the user cannot know of.
+    const Case cases[] = {
+        {"a small file on a nearly full disk", 4000000, 72000, localized("TitleNotEnoughDiskSpace"),
+         QStringLiteral("1.3 MB")},
+        {"a byte short", MIN_RESERVE_MEMMORY_SIZE + 99, 100, localized("TitleNotEnoughDiskSpace"),
+         QStringLiteral("1 bytes")},
+        {"nothing free", 0, 72000, localized("TitleDiskIsFull"), QString()},
+    };
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_alerts.alerts.clear();
+        ScopedVolumeSize volume(1000000000, c.freeBytes);
+        EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QByteArray(c.length, 'p'),
+                                                      target(QStringLiteral("Album.fvproj")), true));
+        EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("Album.fvproj"))));
+        ASSERT_EQ(m_alerts.alerts.size(), 1);
+        EXPECT_EQ(m_alerts.alerts[0].messageText, c.title);
+        const QString text = m_alerts.alerts[0].informativeText;
+        if (!c.more.isEmpty()) {
+            EXPECT_TRUE(text.contains(QStringLiteral("about %1 more").arg(c.more)))
+                << text.toStdString();
+        }
+        EXPECT_TRUE(text.contains(QStorageInfo(m_dir.path()).rootPath())) << text.toStdString();
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(FreeSpaceWritingTest, TextNeedsOnlyItsLength)

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace ServerInput {
@@ -132,7 +133,91 @@ quint8 serverInputButton(Qt::MouseButton button)
     }
 }
 
+xcb_atom_t serverInputAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, quint16(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a window's property; empty when it has none.
+QList<quint32> serverInputProperty(xcb_connection_t *connection, xcb_window_t window,
+                                   xcb_atom_t property, xcb_atom_t type)
+{
+    QList<quint32> values;
+    if (property == XCB_ATOM_NONE)
+        return values;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 32), nullptr);
+    if (reply && reply->format == 32) {
+        const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            values.append(data[i]);
+    }
+    std::free(reply);
+    return values;
+}
+
+QList<xcb_window_t> serverInputChildren(xcb_connection_t *connection, xcb_window_t window)
+{
+    QList<xcb_window_t> children;
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (tree) {
+        const xcb_window_t *list = xcb_query_tree_children(tree);
+        children = QList<xcb_window_t>(list, list + xcb_query_tree_children_length(tree));
+    }
+    std::free(tree);
+    return children;
+}
+
 } // namespace
+
+QList<ShownWindow> windowsOfProcess(qint64 pid)
+{
+    QList<ShownWindow> shown;
+    xcb_connection_t *connection = serverInputConnection();
+    if (!connection)
+        return shown;
+    const xcb_atom_t pidAtom = serverInputAtom(connection, "_NET_WM_PID");
+    const xcb_atom_t typeAtom = serverInputAtom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t dialogAtom = serverInputAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG");
+    const xcb_window_t root = serverInputRoot(connection);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    // The window manager puts each client window into a frame of its own: two levels deep.
+    QList<xcb_window_t> candidates;
+    for (const xcb_window_t top : serverInputChildren(connection, root)) {
+        candidates.append(top);
+        candidates.append(serverInputChildren(connection, top));
+    }
+    for (const xcb_window_t window : std::as_const(candidates)) {
+        const QList<quint32> owner = serverInputProperty(connection, window, pidAtom, XCB_ATOM_CARDINAL);
+        if (owner.isEmpty() || qint64(owner.first()) != pid)
+            continue;
+        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        xcb_get_geometry_reply_t *geometry =
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+        xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+        if (viewable && geometry && origin) {
+            ShownWindow entry;
+            entry.id = window;
+            entry.geometry = QRect(QPoint(int(origin->dst_x / ratio), int(origin->dst_y / ratio)),
+                                   QSize(int(geometry->width / ratio), int(geometry->height / ratio)));
+            entry.dialog = serverInputProperty(connection, window, typeAtom, XCB_ATOM_ATOM).contains(dialogAtom);
+            shown.append(entry);
+        }
+        std::free(geometry);
+        std::free(origin);
+    }
+    return shown;
+}
 
 bool isAvailable()
 {

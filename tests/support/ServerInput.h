@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QPoint>
+#include <QRect>
 #include <Qt>
 
 class QWidget;
@@ -35,5 +37,18 @@ void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 /// Lets the events reach the program and its window manager.
 void settle(int milliseconds = 150);
+
+/// A window another program shows on the X server.
+struct ShownWindow
+{
+    quint32 id = 0;
+    /// Where its contents are on the screen, in Qt's global coordinates.
+    QRect geometry;
+    /// A dialog (an alert or a question) by the type its program gave it.
+    bool dialog = false;
+};
+
+/// The viewable top-level windows of the process `pid`, as the X server has them.
+QList<ShownWindow> windowsOfProcess(qint64 pid);
 
 } // namespace ServerInput

@@ -249,3 +249,80 @@ TEST(AlertWithHelpDialogTest, ErrorsCarryTheWarningIconWhateverTheirKind)
                   .style,
               AlertStyle::Warning);
 }
+
+TEST(AlertWithHelpDialogTest, EscapeAndTheCloseButtonPressTheAnswerThatChangesNothing)
+{
+    const QString cancel = localized("CancelAlertButton");
+    const QString cancelExport = localized("CancelExportButtonTitle");
+    struct Case
+    {
+        const char *name;
+        QStringList titles;
+        int escapeIndex;
+        bool withHelp;
+        int escape;  ///< the answer Escape gives; 0: Escape leaves the alert up
+        int ret;     ///< the answer Return gives
+    };
+    const Case cases[] = {
+        // Escape used to press the first button of every alert.
+        {"save question", {"Save", "Don't Save", cancel}, AlertRequest::kAutomaticEscapeButton,
+         false, 1002, 1000},
+        {"export anyway", {"Export Anyway", cancel}, AlertRequest::kAutomaticEscapeButton, true,
+         1001, 1000},
+        {"cancel the export", {"Ignore", cancelExport}, AlertRequest::kAutomaticEscapeButton,
+         false, 1001, 1000},
+        {"cancel first", {cancel, "Continue"}, AlertRequest::kAutomaticEscapeButton, false, 1000,
+         1000},
+        {"named harmless button, help last", {"Ignore", "Go to Spread"}, 1, true, 1001, 1000},
+        {"named first button", {"OK", "Always Allow", "Allow This Time"}, 0, false, 1000, 1000},
+        {"the only button", {"OK"}, AlertRequest::kAutomaticEscapeButton, true, 1000, 1000},
+        {"no harmless button named", {"Yes", "No"}, AlertRequest::kAutomaticEscapeButton, false,
+         0, 1000},
+    };
+    for (const Case &c : cases) {
+        for (const bool closeButton : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (closeButton ? ", close button" : ", Escape"));
+            AlertRequest request;
+            request.messageText = QStringLiteral("Do you want to save the changes?");
+            request.buttonTitles = c.titles;
+            request.escapeButtonIndex = c.escapeIndex;
+            if (c.withHelp) {
+                request.helpUrl = kHelpPage;
+                request.helpButtonTitle = QStringLiteral("View Solution");
+            }
+            UrlOpenRecorder opened(QStringLiteral("https"));
+            auto alert = AlertWithHelpDialog::alertForRequest(request);
+            bool leftUp = false;
+            QTimer::singleShot(0, alert.get(), [&] {
+                if (closeButton) {
+                    alert->close();
+                } else {
+                    QWidget *focus = alert->focusWidget() ? alert->focusWidget() : alert.get();
+                    QTest::keyClick(focus, Qt::Key_Escape);
+                }
+                QTimer::singleShot(100, alert.get(), [&] {
+                    leftUp = alert->isVisible();
+                    if (leftUp)
+                        alert->alertButtons().last()->click();
+                });
+            });
+            const int answer = alert->runModal();
+            EXPECT_EQ(leftUp, c.escape == 0);
+            if (c.escape != 0) {
+                EXPECT_EQ(answer, c.escape);
+            }
+            EXPECT_TRUE(opened.urls().isEmpty());
+        }
+        SCOPED_TRACE(std::string(c.name) + ", Return");
+        AlertRequest request;
+        request.messageText = QStringLiteral("Question");
+        request.buttonTitles = c.titles;
+        request.escapeButtonIndex = c.escapeIndex;
+        auto alert = AlertWithHelpDialog::alertForRequest(request);
+        QTimer::singleShot(0, alert.get(), [&] {
+            QWidget *focus = alert->focusWidget() ? alert->focusWidget() : alert.get();
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        EXPECT_EQ(alert->runModal(), c.ret);
+    }
+}

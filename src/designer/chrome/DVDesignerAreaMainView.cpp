@@ -29,12 +29,13 @@
 
 namespace {
 
-// A two-button question of the main view: true for the first (default) button.
+// A two-button question of the main view whose first button goes on editing: Escape presses
+// it, and never deletes.
 int askDesignerQuestion(const char *message, const QStringList &buttons, const char *informative)
 {
     AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(localized(message), buttons,
                                                                    localized(informative));
-    return alert.runModal();
+    return alert.withEscapeButton(0).runModal();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "DVUndoGroup_p.h"
 #include "DVTemplateLayout.h"
 
+#include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities.h>
 #include <clipboard/NamedPasteboard.h>
 #include <platform/Log.h>
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 #include <QThread>
 
@@ -216,11 +218,15 @@ void DVPasteboardManager::writeFilenamesToGeneralPasteboard(const QString &filen
 
 void DVPasteboardManager::processPaste()
 {
-    // Only the checked decoder reads the board; text (after copy of file names) or bytes that
-    // are no payload paste nothing.
-    const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard();
-    if (!container)
+    // Only the checked decoder reads the board; text (after copy of file names) pastes
+    // nothing, and a refused payload says why.
+    FVError refusal;
+    const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard(&refusal);
+    if (!container) {
+        if (!refusal.isNull())
+            PasteboardContainer::showPasteRefusedAlert(refusal, nullptr);
         return;
+    }
     DVManagerDelegate *delegate = m_designerManager->delegate();
     if (!delegate)
         return;
@@ -274,6 +280,14 @@ std::optional<QList<DVObjectPtr>> DVPasteboardManager::createFramesWithPasteboar
         FV_LOG(QStringLiteral("Pasted nothing: the payload holds %1 text frames, more than %2.")
                    .arg(textCount)
                    .arg(kMaxPastedTextFrames));
+        const QLocale locale;
+        PasteboardContainer::showPasteRefusedAlert(
+            FVError{QString::fromLatin1(kPasteboardContainerErrorDomain),
+                    PasteboardContainer::ErrorTooManyItems,
+                    localized("PasteRefusedTooManyTextFrames")
+                        .arg(locale.toString(qint64(textCount)),
+                             locale.toString(qint64(kMaxPastedTextFrames)))},
+            nullptr);
         return std::nullopt;
     }
     if (!layout.preprocessAddingNewFramesWithCount(count))

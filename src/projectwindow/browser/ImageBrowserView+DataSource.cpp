@@ -27,12 +27,14 @@ namespace {
 
 constexpr qreal kMiddleVersionLongEdge = 512;
 
-int runBrowserQuestion(const char *messageKey, const QList<const char *> &buttonKeys)
+int runBrowserQuestion(const char *messageKey, const QList<const char *> &buttonKeys,
+                       int escapeButton = AlertRequest::kAutomaticEscapeButton)
 {
     QStringList buttons;
     for (const char *key : buttonKeys)
         buttons.append(localized(key));
     return AlertWithHelp::plainAlertWithMessageText(localized(messageKey), buttons, QString())
+        .withEscapeButton(escapeButton)
         .runModal();
 }
 
@@ -376,7 +378,7 @@ bool ImageBrowserView::isAllowedRemoveImagesWithIndexes(const IndexSet &indexes)
     }
     return runBrowserQuestion(designing ? "DVRemoveImagesFromImageBrowserAlertTilte"
                                         : "RemoveImagesFromImageBrowserAlertTilte",
-                              {"YesPopupAlertButton", "NoPopupAlertButton"})
+                              {"YesPopupAlertButton", "NoPopupAlertButton"}, 1)
            == AlertFirstButtonReturn;
 }
 

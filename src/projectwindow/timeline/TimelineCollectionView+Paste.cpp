@@ -60,8 +60,12 @@ void TimelineCollectionView::paste(bool autoSelectCells)
     AlbumManager *album = albumManager();
     if (!document || !album)
         return;
-    // Only the checked decoder reads the board; anything it refuses pastes nothing.
-    const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard();
+    // Only the checked decoder reads the board; anything it refuses pastes nothing, and the
+    // user is told why.
+    FVError refusal;
+    const PasteboardContainerPtr container = PasteboardContainer::containerFromPasteboard(&refusal);
+    if (!container && !refusal.isNull())
+        PasteboardContainer::showPasteRefusedAlert(refusal, window());
     if (!container || container->imagePasteboardItems().isEmpty())
         return;
     const QString identifier = container->projectIdentifier();

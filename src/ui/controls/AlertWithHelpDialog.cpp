@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -48,6 +49,12 @@ std::unique_ptr<AlertWithHelpDialog> AlertWithHelpDialog::alertWithMessageText(
         label->setTextFormat(Qt::PlainText);
     if (!helpUrl.isEmpty())
         alert->addHelpButton(helpButtonTitle, helpUrl);
+    AlertRequest titles;
+    for (const QString &title : buttonsTitles) {
+        if (!title.isEmpty())
+            titles.buttonTitles.append(title);
+    }
+    alert->setEscapeButtonIndex(titles.escapeButton());
     return alert;
 }
 
@@ -68,6 +75,7 @@ std::unique_ptr<AlertWithHelpDialog> AlertWithHelpDialog::alertForRequest(
         alert->setIcon(QMessageBox::Warning);
         break;
     }
+    alert->setEscapeButtonIndex(request.escapeButton());
     if (request.defaultButtonIndex > 0 && request.defaultButtonIndex < alert->m_alertButtons.size())
         alert->setDefaultButton(
             qobject_cast<QPushButton *>(alert->m_alertButtons.at(request.defaultButtonIndex)));
@@ -87,8 +95,18 @@ void AlertWithHelpDialog::addAlertButton(const QString &title)
     if (m_alertButtons.isEmpty())
         setDefaultButton(button);
     m_alertButtons.append(button);
-    // The only button also answers Escape and the window's close button.
-    setEscapeButton(m_alertButtons.size() == 1 ? button : nullptr);
+}
+
+void AlertWithHelpDialog::setEscapeButtonIndex(int index)
+{
+    // Every button has the accept role, which keeps them in the caller's order; the message box
+    // would otherwise press whichever it finds first. Once set, the escape button cannot be
+    // taken back (the box ignores a null one), so it is set once, here.
+    if (index < 0 && m_alertButtons.size() == 1)
+        index = 0;
+    m_escapeButton = index >= 0 && index < m_alertButtons.size() ? m_alertButtons.at(index) : nullptr;
+    if (m_escapeButton)
+        setEscapeButton(m_escapeButton);
 }
 
 void AlertWithHelpDialog::addHelpButton(const QString &title, const QUrl &url)
@@ -121,9 +139,14 @@ int AlertWithHelpDialog::returnCodeForButton(const QAbstractButton *button) cons
 
 int AlertWithHelpDialog::runModal()
 {
+    // Ended without a button (its window went away, taking the alert along): the answer that
+    // changes nothing.
+    const int unanswered = m_escapeButton ? returnCodeForButton(m_escapeButton)
+                                          : AlertFirstButtonReturn + int(m_alertButtons.size()) - 1;
+    const QPointer<AlertWithHelpDialog> alive(this);
     exec();
+    if (!alive)
+        return unanswered;
     const int code = returnCodeForButton(clickedButton());
-    // Closed without a button (only possible through the window system): the last button,
-    // which callers give the cautious meaning (Cancel, Ignore, No).
-    return code != 0 ? code : AlertFirstButtonReturn + int(m_alertButtons.size()) - 1;
+    return code != 0 ? code : unanswered;
 }

@@ -35,6 +35,8 @@ public:
     /// The buttons that end the alert, in the caller's order.
     QList<QAbstractButton *> alertButtons() const { return m_alertButtons; }
     QAbstractButton *helpButton() const { return m_helpButton; }
+    /// The button Escape and the window's close button press; null when Escape does nothing.
+    QAbstractButton *escapeAlertButton() const { return m_escapeButton; }
 
     /// Shows the alert modally: 1000 for the first button, 1001 for the second, ...
     int runModal();
@@ -44,8 +46,10 @@ public:
 private:
     void addAlertButton(const QString &title);
     void addHelpButton(const QString &title, const QUrl &url);
+    void setEscapeButtonIndex(int index);
 
     QList<QAbstractButton *> m_alertButtons; // children
     QAbstractButton *m_helpButton = nullptr; // child
+    QAbstractButton *m_escapeButton = nullptr; // one of m_alertButtons
     QUrl m_helpUrl;
 };

@@ -1,6 +1,11 @@
 #include "DesignerModelTestSupport.h"
 
 #include <clipboard/NamedPasteboard.h>
+#include <foundation/BrandedBuildManager.h>
+#include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
+
+#include <RecordingAlertService.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +13,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 
 // Named: the tests below derive from its fixture (see cmake/FolvaraTarget.cmake).
@@ -377,35 +383,49 @@ TEST_F(DVPasteboardManagerTest, PayloadsOutOfBoundsPasteNothingAndEveryFrameStay
         change(*container);
         return container->archivedData();
     };
+    // What the one alert of each refusal says, in the user's terms.
+    const QString outOfRange = localized("PasteRefusedValueOutOfRange");
     const struct
     {
         const char *name;
         QByteArray data;
+        QString told;
     } cases[] = {
         {"frame of 1e308 from another process",
-         testFixture("clipboard/designer-paste-payload-frame-1e308-pastes-infinite-frame.bplist")},
+         testFixture("clipboard/designer-paste-payload-frame-1e308-pastes-infinite-frame.bplist"),
+         outOfRange},
         {"10 MB of text", payloadWith([](PasteboardContainer &c) {
              std::dynamic_pointer_cast<TextPasteboardItem>(c.imageElements().last())
                  ->setText(QString(10'000'000, QChar(u'a')));
-         })},
+         }), localized("PasteRefusedTextTooLong").arg(QLocale().toString(10'000'000), QLocale().toString(100'000))},
+        {"100,001 characters of text", payloadWith([](PasteboardContainer &c) {
+             std::dynamic_pointer_cast<TextPasteboardItem>(c.imageElements().last())
+                 ->setText(QString(100'001, QChar(u'a')));
+         }), localized("PasteRefusedTextTooLong").arg(QLocale().toString(100'001), QLocale().toString(100'000))},
         {"NaN font size", payloadWith([](PasteboardContainer &c) {
              std::dynamic_pointer_cast<TextPasteboardItem>(c.imageElements().last())
                  ->setTextFontSize(std::nan(""));
-         })},
+         }), outOfRange},
         {"image frame of zero width", payloadWith([](PasteboardContainer &c) {
              std::dynamic_pointer_cast<DesignerPasteboardItem>(c.imageElements().first())
                  ->setFrame(QRectF(0, 0, 0, 100));
-         })},
+         }), outOfRange},
         {"image frame of negative size", payloadWith([](PasteboardContainer &c) {
              std::dynamic_pointer_cast<DesignerPasteboardItem>(c.imageElements().first())
                  ->setFrame(QRectF(0, 0, -400, -300));
-         })},
+         }), outOfRange},
         {"10,000 text frames", payloadWith([&](PasteboardContainer &c) {
              c.setImageElements(QList<ArchivablePtr>(10'000, text));
-         })},
+         }), localized("PasteRefusedTooManyTextFrames").arg(QLocale().toString(10'000), QLocale().toString(100))},
         {"10,000 image frames", payloadWith([&](PasteboardContainer &c) {
              c.setImageElements(QList<ArchivablePtr>(10'000, image));
-         })},
+         }), QString()},
+        {"bytes that are no payload", QByteArray("\x00garbage\xff", 9),
+         localized("PasteRefusedDamaged").arg(BrandedBuildManager::shortAppName())},
+        {"100 MB", QByteArray(100 * 1024 * 1024, 'x'),
+         localized("PasteRefusedTooLarge")
+             .arg(Utilities::readableByteCount(100.0 * 1024 * 1024),
+                  Utilities::readableByteCount(double(PasteboardContainer::kMaxArchiveBytes)))},
     };
     const qsizetype before = layout().frames().size();
     for (const auto &c : cases) {
@@ -414,9 +434,16 @@ TEST_F(DVPasteboardManagerTest, PayloadsOutOfBoundsPasteNothingAndEveryFrameStay
         item.setData(QString::fromLatin1(NamedPasteboard::kPublicData), c.data);
         board().clearContents();
         board().writeObjects({item});
+        RecordingAlertService alerts;
         paste();
         EXPECT_EQ(layout().frames().size(), before);
         EXPECT_TRUE(allFramesFinite(layout()));
+        // Image frames beyond the spread's limit are told by the layout's own frame-limit alert.
+        if (c.told.isEmpty())
+            continue;
+        ASSERT_EQ(alerts.alerts.size(), 1) << "the refusal said nothing";
+        EXPECT_EQ(alerts.alerts.first().messageText, localized("PasteRefusedTitle"));
+        EXPECT_EQ(alerts.alerts.first().informativeText, c.told);
     }
 
     // The limit itself pastes.
@@ -426,8 +453,10 @@ TEST_F(DVPasteboardManagerTest, PayloadsOutOfBoundsPasteNothingAndEveryFrameStay
                      c.setImageElements(QList<ArchivablePtr>(DVPasteboardManager::kMaxPastedTextFrames, text));
                  }));
     board().writeObjects({item});
+    RecordingAlertService alerts;
     paste();
     EXPECT_EQ(layout().frames().size(), before + DVPasteboardManager::kMaxPastedTextFrames);
+    EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
 TEST_F(DVPasteboardManagerTest, AFrameLargerThanTheSpreadIsScaledDownInsideIt)

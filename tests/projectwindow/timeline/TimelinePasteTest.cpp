@@ -8,8 +8,10 @@
 #include <clipboard/ImagePateboardItem.h>
 #include <clipboard/NamedPasteboard.h>
 #include <clipboard/PasteboardContainer.h>
+#include <foundation/BrandedBuildManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
+#include <foundation/Utilities+Alerts.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <platform/UndoManager.h>
@@ -19,6 +21,7 @@
 #include <projectwindow/timeline/TimelineView.h>
 
 #include <RecordingAlertService.h>
+#include <TestEnvironment.h>
 
 #include <QApplication>
 #include <QDir>
@@ -183,6 +186,7 @@ TEST_F(TimelinePasteTest, PayloadsThatAreCorruptOrNameNoFilePasteNothing)
     for (int i = 0; i < 12; ++i)
         twelve.append(fixture.home.filePath(QStringLiteral("gone-%1.jpg").arg(i)));
     const Case cases[] = {
+        // Refused by the decoder: one alert says why.
         {"bytes that are no archive",
          [&board] {
              PasteboardItem item;
@@ -190,7 +194,28 @@ TEST_F(TimelinePasteTest, PayloadsThatAreCorruptOrNameNoFilePasteNothing)
              board()->clearContents();
              board()->writeObjects({item});
          },
-         false, {}},
+         true, localized("PasteRefusedDamaged").arg(BrandedBuildManager::shortAppName())},
+        {"a frame of 1e308 from another process",
+         [&board] {
+             PasteboardItem item;
+             item.setData(QString::fromLatin1(NamedPasteboard::kPublicData),
+                          testFixture("clipboard/designer-paste-payload-frame-1e308-pastes-infinite-frame.bplist"));
+             board()->clearContents();
+             board()->writeObjects({item});
+         },
+         true, localized("PasteRefusedValueOutOfRange")},
+        {"100 MB",
+         [&board] {
+             PasteboardItem item;
+             item.setData(QString::fromLatin1(NamedPasteboard::kPublicData),
+                          QByteArray(100 * 1024 * 1024, 'x'));
+             board()->clearContents();
+             board()->writeObjects({item});
+         },
+         true,
+         localized("PasteRefusedTooLarge")
+             .arg(Utilities::readableByteCount(100.0 * 1024 * 1024),
+                  Utilities::readableByteCount(double(PasteboardContainer::kMaxArchiveBytes)))},
         {"a folder where a file belongs", [&] { writeWithPaths({folder}); }, true,
          QStringLiteral(" - %1\n").arg(folder)},
         {"a file that is not there", [&] { writeWithPaths({missing}); }, true,
@@ -213,6 +238,11 @@ TEST_F(TimelinePasteTest, PayloadsThatAreCorruptOrNameNoFilePasteNothing)
             continue;
         const QString text = alerts.alerts.first().informativeText;
         EXPECT_TRUE(text.startsWith(row.reportStart)) << text.toStdString();
+        if (row.reportStart.startsWith(QLatin1Char(' ')) || row.reportStart.isEmpty())
+            continue;
+        // A refusal comes over the window it was pasted into.
+        EXPECT_EQ(alerts.alerts.first().messageText, localized("PasteRefusedTitle"));
+        EXPECT_EQ(alerts.alerts.first().parentWindow.data(), strip()->window());
         if (QString(row.name).startsWith(QLatin1String("twelve"))) {
             EXPECT_EQ(text.count(QStringLiteral(" - ")), 10);
             EXPECT_TRUE(text.endsWith(localized("ExportMoreImagesAlertText").arg(2)))
