@@ -16,6 +16,9 @@
 #define FOLVARA_VIPS_FUNCTIONS(F)                                                                  \
     F(g_free)                                                                                      \
     F(g_object_unref)                                                                              \
+    F(vips_affine)                                                                                 \
+    F(vips_area_unref)                                                                             \
+    F(vips_array_int_newv)                                                                         \
     F(vips_autorot)                                                                                \
     F(vips_cache_set_max)                                                                          \
     F(vips_cast_uchar)                                                                             \
@@ -47,9 +50,12 @@
     F(vips_image_set_blob_copy)                                                                    \
     F(vips_image_write_to_memory)                                                                  \
     F(vips_init)                                                                                   \
+    F(vips_interpolate_new)                                                                        \
     F(vips_jpegload)                                                                               \
     F(vips_jpegsave_buffer)                                                                        \
     F(vips_pngsave_buffer)                                                                         \
+    F(vips_reduceh)                                                                                \
+    F(vips_reducev)                                                                                \
     F(vips_resize)                                                                                 \
     F(vips_thumbnail)
 // clang-format on
