@@ -223,6 +223,49 @@ TEST_F(FramePictureTest, TiltTurnsThePictureCounterClockwiseAndStillCoversTheFra
         EXPECT_EQ(qAlpha(tilted.pixel(corner)), 255) << corner.x() << "," << corner.y();
 }
 
+// A tilt stored past a full turn, or past the point where the cover's growth turns back, still
+// covers the frame, drawn as the same tilt within a turn (it shrank the photo to a part of its
+// frame, or left the frame empty).
+TEST_F(FramePictureTest, TiltsOfAnySizeCoverTheFrameAsTheirRemainderDoes)
+{
+    LayoutFrame frame;
+    frame.setFrame(QRectF(0, 0, 200, 160));
+    const struct
+    {
+        double stored;
+        double within;
+    } cases[] = {
+        {2.4 + 2.0 * M_PI, 2.4},
+        {-0.3 - 4.0 * M_PI, -0.3},
+        {2.0 * M_PI - 0.3, -0.3},
+        {M_PI - 0.5, M_PI - 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const TimelineElementPtr e = element();
+        e->setZoomScale(1.1);
+        e->setRotateAngle(c.stored);
+        const QImage stored = renderer.drawImageInFrame(frame, *e, 0, true, 0.0);
+        ASSERT_EQ(stored.size(), QSize(200, 160));
+        for (const QPoint corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 158), QPoint(198, 158)})
+            EXPECT_EQ(qAlpha(stored.pixel(corner)), 255) << corner.x() << "," << corner.y();
+        const TimelineElementPtr same = element();
+        same->setZoomScale(1.1);
+        same->setRotateAngle(c.within);
+        const QImage within = renderer.drawImageInFrame(frame, *same, 0, true, 0.0);
+        ASSERT_EQ(within.size(), stored.size());
+        qsizetype differing = 0;
+        for (int y = 0; y < within.height(); ++y) {
+            for (int x = 0; x < within.width(); ++x) {
+                if (std::abs(qGray(within.pixel(x, y)) - qGray(stored.pixel(x, y))) > 8)
+                    ++differing;
+            }
+        }
+        EXPECT_LT(differing, 200 * 160 / 100)
+            << "pixels that differ from the same tilt within a turn";
+    }
+}
+
 TEST_F(FramePictureTest, BorderShowsInsideTheFrameExceptOnBleedingSides)
 {
     LayoutFrame frame;

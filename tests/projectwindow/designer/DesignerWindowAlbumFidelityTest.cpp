@@ -131,6 +131,8 @@ struct ShownPhoto
     QString name;
     /// The frame in the trimmed spread's output pixels (the canvas's pixels at real size).
     QRectF frame;
+    /// The colour of the page it lies on.
+    QColor page;
 };
 
 /// One spread as the canvas showed it at real size.
@@ -444,11 +446,12 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
     album.spreadAtIndex(3)->setRightPageColor(QColor(0x2e, 0x3b, 0x4a));
     border(3, 0, 0.04);
     crop(3, 1, 1.0, {}, 0.0, 0.6);
-    // A tilt past a full turn, as a number from elsewhere brings it.
-    crop(4, 0, 1.0, {0.03, 0}, 2 * kPi + 9 * degree);
+    // A tilt past a full turn, as a number from elsewhere brings it (it shrank the photo to a
+    // small part of its frame).
+    crop(4, 0, 1.0, {0.03, 0}, 2 * kPi + 2.4);
     crop(4, 1, 1.15, {-0.1, 0.05}, -8 * degree);
     border(4, 1, 0.02);
-    EXPECT_NEAR(album.spreadAtIndex(4)->timelineElements().at(0)->rotateAngle(), 9 * degree, 1e-6);
+    EXPECT_NEAR(album.spreadAtIndex(4)->timelineElements().at(0)->rotateAngle(), 2.4, 1e-6);
     ASSERT_TRUE(project.document.saveDocument());
 
     // In the designer: texts, and frames moved and resized with the pointer, saved while the
@@ -526,8 +529,13 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
             const QString name = back.document.imagesManager()
                                      ->imageResourceWithUUID(frame->imageFrame()->uuid())
                                      ->name();
-            spread.photos.append(
-                {s, name, manager.scaleFrameFromTemplateToOutputCoordinates(frame->frame())});
+            const QRectF rect = manager.scaleFrameFromTemplateToOutputCoordinates(frame->frame());
+            const SpreadElementPtr element = readAlbum.spreadAtIndex(s);
+            QColor page = rect.center().x() < trimmed.width() / 2.0 ? element->leftPageColor()
+                                                                    : element->rightPageColor();
+            if (!page.isValid())
+                page = Qt::white;
+            spread.photos.append({s, name, rect, page});
         }
         QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
         ASSERT_TRUE(back.leaveDesigner());
@@ -611,6 +619,18 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
             Figures &figure = figures[f];
             for (const ShownPhoto &photo : spread.photos) {
                 SCOPED_TRACE(photo.name.toStdString());
+                // The photo covers its frame, in print and on the canvas.
+                if (formats[f].asserted) {
+                    const QRect trim(QPoint(0, 0), trimmedSize);
+                    EXPECT_LT(
+                        printfidelity::pageInsideFrame(file, toFile, photo.frame, trim, photo.page),
+                        0.5)
+                        << "the page shows inside the printed frame";
+                    EXPECT_LT(printfidelity::pageInsideFrame(spread.picture, {}, photo.frame, trim,
+                                                             photo.page),
+                              0.5)
+                        << "the page shows inside the frame on the canvas";
+                }
                 const PictureFound found =
                     pictureShift(canvas, photo.frame, trimmedSize, printed, toFile);
                 const PictureFound repeated =

@@ -348,6 +348,34 @@ PictureFound pictureShift(const Grey &canvas, const QRectF &frame, const QSize &
     return result;
 }
 
+double pageInsideFrame(const QImage &picture, const QPointF &toPicture, const QRectF &frame,
+                       const QRect &within, const QColor &page)
+{
+    const QRect ring = frame.translated(toPicture).toAlignedRect().adjusted(3, 3, -3, -3);
+    const QRect clip = within.translated(toPicture.toPoint()).intersected(picture.rect());
+    qsizetype total = 0;
+    qsizetype bare = 0;
+    const auto look = [&](int x, int y) {
+        if (!clip.contains(x, y))
+            return;
+        const QRgb p = picture.pixel(x, y);
+        ++total;
+        if (std::abs(qRed(p) - page.red()) + std::abs(qGreen(p) - page.green())
+                + std::abs(qBlue(p) - page.blue())
+            <= 30)
+            ++bare;
+    };
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        look(x, ring.top());
+        look(x, ring.bottom());
+    }
+    for (int y = ring.top() + 1; y < ring.bottom(); ++y) {
+        look(ring.left(), y);
+        look(ring.right(), y);
+    }
+    return total > 0 ? double(bare) / double(total) : 0.0;
+}
+
 /// A picture resampled onto another grid: the part `source` of it (fractional) averaged into
 /// `size` pixels.
 QImage resampled(const QImage &picture, const QRectF &source, const QSize &size)

@@ -78,6 +78,12 @@ struct PictureFound
 PictureFound pictureShift(const Grey &canvas, const QRectF &frame, const QSize &spread,
                           const Grey &file, const QPointF &toFile);
 
+/// The share of the pixels just inside a frame (a ring three pixels in, within `within`) that
+/// show the page colour: near 0 for a photo that covers its frame, near 1 where it does not.
+/// The frame is in the picture's pixels, moved by `toPicture`.
+double pageInsideFrame(const QImage &picture, const QPointF &toPicture, const QRectF &frame,
+                       const QRect &within, const QColor &page);
+
 /// A picture resampled onto another grid: the part `source` of it (fractional) averaged into
 /// `size` pixels, in grey.
 QImage resampled(const QImage &picture, const QRectF &source, const QSize &size);
