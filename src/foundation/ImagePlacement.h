@@ -46,8 +46,7 @@ public:
     static ImagePlacement place(const Parameters &parameters);
 
     bool isValid() const { return m_valid; }
-    /// The bounding box of the turned photo, frame-local and y up: the rectangle the Parts call
-    /// the draw rectangle.
+    /// The draw rectangle: the bounding box of the turned photo, frame-local and y up.
     QRectF drawRect() const { return m_drawRect; }
     /// The photo's own size as drawn, before its tilt; its turned box fills `drawRect`.
     QSizeF drawnSize() const { return m_drawnSize; }

@@ -676,12 +676,10 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                 figure.totalPicture += distance;
                 figure.repeatTotal += std::hypot(repeated.mean.x(), repeated.mean.y());
                 ++figure.pictures;
-                // Within a pixel (a frame the gap alignment moved by one), and a tenth and a half
-                // for the finder.
+                // Within a pixel (a frame the gap alignment moved by one), and a tenth for the
+                // finder.
                 if (formats[f].asserted) {
-                    EXPECT_LE(std::abs(found.worst.x()), 1.15)
-                        << describe(found.worst).toStdString();
-                    EXPECT_LE(std::abs(found.worst.y()), 1.15)
+                    EXPECT_LE(std::hypot(found.worst.x(), found.worst.y()), 1.1)
                         << describe(found.worst).toStdString();
                 }
             }
