@@ -69,7 +69,7 @@ TimelineElement::TimelineElement(KeyedUnarchiver &coder)
     m_zoomScaleForSquare = decodeFloat(coder, "zoomScaleForSquare");
     if (m_zoomScaleForSquare == 0.0)
         m_zoomScaleForSquare = 1.0;
-    m_rotateAngle = decodeFloat(coder, "rotateAngle");
+    m_rotateAngle = CropingUtilities::angleWithinOneTurn(decodeFloat(coder, "rotateAngle"));
     m_flipType = coder.decodeInt32(keyOf("flipImageType"));
     m_strokeColor = ArchivedColor::decodeColor(coder, keyOf("strokeColor"));
     if (!m_strokeColor.isValid())
@@ -181,6 +181,11 @@ void TimelineElement::adjustCropParametersForSquareFrame()
             m_defaultOriginOffsetForSquare = offset;
             changeContent(m_originOffsetForSquare, offset);
         });
+}
+
+void TimelineElement::setRotateAngle(double value)
+{
+    changeContent(m_rotateAngle, CropingUtilities::angleWithinOneTurn(value));
 }
 
 void TimelineElement::calculateZoomForIndividualPrint()

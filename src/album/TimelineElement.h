@@ -117,7 +117,8 @@ public:
     double opacity() const override { return m_opacity; }
     void setOpacity(double value) { changeContent(m_opacity, value); }
     double rotateAngle() const override { return m_rotateAngle; }
-    void setRotateAngle(double value) { changeContent(m_rotateAngle, value); }
+    /// Taken modulo a full turn, within (-pi, pi].
+    void setRotateAngle(double value);
     QPointF originOffset() const override { return m_originOffset; }
     void setOriginOffset(const QPointF &value) { changeContent(m_originOffset, value); }
     QPointF originOffsetForSquare() const override { return m_originOffsetForSquare; }

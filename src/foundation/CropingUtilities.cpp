@@ -41,6 +41,13 @@ QTransform yUpTransformToImageRows(const QTransform &yUp, double canvasHeight)
     return flip * yUp * flip;
 }
 
+// The growth a tilt needs repeats every half turn and is the same either side of a quarter
+// turn: the angle within [0, pi / 2] that needs the same.
+double tiltWithinQuarterTurn(double angle)
+{
+    return std::isfinite(angle) ? std::fabs(std::remainder(angle, kPi)) : 0.0;
+}
+
 // Whole pixels for a size that rotation arithmetic leaves a hair above an integer.
 int canvasPixels(double length)
 {
@@ -49,6 +56,15 @@ int canvasPixels(double length)
 
 } // namespace
 
+double CropingUtilities::angleWithinOneTurn(double angle)
+{
+    // Not a number stays one, for the checks of whoever stores it.
+    if (!std::isfinite(angle))
+        return angle;
+    const double turned = std::remainder(angle, 2.0 * kPi);
+    return turned == -kPi ? kPi : turned;
+}
+
 double CropingUtilities::rectScaleForTiltWithFrame(const QRectF &frame, double rotateAngle)
 {
     const double w = frame.width();
@@ -56,7 +72,7 @@ double CropingUtilities::rectScaleForTiltWithFrame(const QRectF &frame, double r
     const double d = std::sqrt(static_cast<float>(w * w + h * h));
     const double s = w > h ? h : w;
     const double alpha = std::asin(static_cast<float>((s / 2.0) / (d / 2.0)));
-    const double beta = kPi - alpha - std::fabs(rotateAngle);
+    const double beta = kPi - alpha - tiltWithinQuarterTurn(rotateAngle);
     const double sinBeta = std::sin(static_cast<float>(beta));
     const double sinAlpha = std::sin(static_cast<float>(alpha));
     return sinBeta * (d / 2.0) / sinAlpha * 2.0 / d;
@@ -83,7 +99,7 @@ void CropingUtilities::rectScaleForTiltWithFrame(
     const QRectF &frame, double rotateAngle,
     const std::function<void(double horizontalScale, double verticalScale)> &completionBlock)
 {
-    const float a = static_cast<float>(std::fabs(rotateAngle));
+    const float a = static_cast<float>(tiltWithinQuarterTurn(rotateAngle));
     const double c = std::cos(a);
     const double s = std::sin(a);
     const double w = frame.width();

@@ -22,6 +22,9 @@ public:
         FlipTypeVertical = 2,
     };
 
+    /// The angle taken modulo a full turn, within (-pi, pi]; one that is not finite is returned
+    /// as it is.
+    static double angleWithinOneTurn(double angle);
     /// How much an image filling the frame must grow so that, turned by the angle, it still
     /// covers the frame.
     static double rectScaleForTiltWithFrame(const QRectF &frame, double rotateAngle);

@@ -21,11 +21,13 @@ using VipsSupport::vips;
 VipsSupport::Functions s_vipsFunctions;
 QString s_vipsLoadError;
 
-// The two functions that make reductions, called only through thumbnail() and resize().
+// The functions that make reductions, called only through thumbnail(), resize() and reduce().
 struct ReductionFunctions
 {
     decltype(&::vips_thumbnail) vips_thumbnail = nullptr;
     decltype(&::vips_resize) vips_resize = nullptr;
+    decltype(&::vips_reduceh) vips_reduceh = nullptr;
+    decltype(&::vips_reducev) vips_reducev = nullptr;
 };
 ReductionFunctions s_reductions;
 
@@ -36,6 +38,10 @@ bool loadReductions(QString *error)
            && SharedModule::resolveFunction(library, "vips_thumbnail", s_reductions.vips_thumbnail,
                                             error)
            && SharedModule::resolveFunction(library, "vips_resize", s_reductions.vips_resize,
+                                            error)
+           && SharedModule::resolveFunction(library, "vips_reduceh", s_reductions.vips_reduceh,
+                                            error)
+           && SharedModule::resolveFunction(library, "vips_reducev", s_reductions.vips_reducev,
                                             error);
 }
 
@@ -202,6 +208,21 @@ bool resize(VipsImage *in, Image &out, double hscale, double vscale)
     return true;
 }
 
+bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink)
+{
+    out.reset();
+    Image across;
+    VipsImage *made = nullptr;
+    {
+        const std::lock_guard lock(reductionLock());
+        if (s_reductions.vips_reduceh(in, across.out(), hshrink, nullptr) != 0
+            || s_reductions.vips_reducev(across.get(), &made, vshrink, nullptr) != 0)
+            return false;
+    }
+    out = Image(made);
+    return true;
+}
+
 QString takeVipsError()
 {
     const QString message = QString::fromUtf8(vips().vips_error_buffer()).trimmed();
@@ -237,6 +258,38 @@ QByteArray embeddedProfile(const QString &path)
     return header ? iccProfileOf(header.get()) : QByteArray();
 }
 
+namespace {
+
+bool isEnlargement(const QSize &size, const QSize &target)
+{
+    return !size.isEmpty() && (target.width() > size.width() || target.height() > size.height());
+}
+
+bool enlargeExactly(const Image &image, const QSize &target, Image *result)
+{
+    const double sx = double(target.width()) / image.width();
+    const double sy = double(target.height()) / image.height();
+    VipsInterpolate *bicubic = vips().vips_interpolate_new("bicubic");
+    VipsArrayInt *area = vips().vips_array_int_newv(4, 0, 0, target.width(), target.height());
+    bool done = false;
+    if (bicubic && area) {
+        // Output pixel x takes the input at (x + 0.5) / sx - 0.5: the input is moved by half a
+        // pixel before the scale and the output back by half a pixel after it. Beyond the
+        // edges the edge pixels stand, not black.
+        done = vips().vips_affine(image.get(), result->out(), sx, 0.0, 0.0, sy, "interpolate",
+                                  bicubic, "idx", 0.5, "idy", 0.5, "odx", -0.5, "ody", -0.5,
+                                  "oarea", area, "extend", VIPS_EXTEND_COPY, nullptr)
+               == 0;
+    }
+    if (area)
+        vips().vips_area_unref(reinterpret_cast<VipsArea *>(area));
+    if (bicubic)
+        vips().g_object_unref(bicubic);
+    return done;
+}
+
+} // namespace
+
 Image decodeUpright(const QString &path, const QSize &target, bool exact,
                     const QByteArray &profileToAssign)
 {
@@ -250,6 +303,15 @@ Image decodeUpright(const QString &path, const QSize &target, bool exact,
                                                     VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                                     VIPS_FAIL_ON_TRUNCATED, nullptr));
         made = whole && vips().vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
+    } else if (exact && isEnlargement(readHeader(path).orientedSize(), target)) {
+        // libvips enlarges half an output pixel off its place: the picture is enlarged here
+        // with every pixel's centre kept where it lies.
+        Image whole(vips().vips_image_new_from_file(native.constData(), "access",
+                                                    VIPS_ACCESS_SEQUENTIAL, "fail_on",
+                                                    VIPS_FAIL_ON_TRUNCATED, nullptr));
+        Image upright;
+        made = whole && vips().vips_autorot(whole.get(), upright.out(), nullptr) == 0
+               && enlargeExactly(upright, target, &decoded);
     } else {
         // The thumbnail turns the picture upright first, so the target is the upright size.
         made = thumbnail(path, decoded, target.width(), target.height(),

@@ -12,12 +12,15 @@
 #include <utility>
 
 // Every libvips (and GObject) function the program calls, but for the two that make reductions
-// (thumbnail() and resize() below). libvips and the seventy libraries it brings are opened on
+// (thumbnail(), resize() and reduce() below). libvips and the seventy libraries it brings are opened on
 // first use, not at start-up, and called through this table.
 // clang-format off
 #define FOLVARA_VIPS_FUNCTIONS(F)                                                                  \
     F(g_free)                                                                                      \
     F(g_object_unref)                                                                              \
+    F(vips_affine)                                                                                 \
+    F(vips_area_unref)                                                                             \
+    F(vips_array_int_newv)                                                                         \
     F(vips_autorot)                                                                                \
     F(vips_cache_set_max)                                                                          \
     F(vips_cast_uchar)                                                                             \
@@ -49,6 +52,7 @@
     F(vips_image_set_blob_copy)                                                                    \
     F(vips_image_write_to_memory)                                                                  \
     F(vips_init)                                                                                   \
+    F(vips_interpolate_new)                                                                        \
     F(vips_jpegload)                                                                               \
     F(vips_jpegsave_buffer)                                                                        \
     F(vips_pngsave_buffer)
@@ -135,6 +139,9 @@ std::mutex &reductionLock();
 bool thumbnail(const QString &path, Image &out, int width, int height, VipsSize size);
 /// vips_resize of the picture by the two scales. False with libvips' error pending.
 bool resize(VipsImage *in, Image &out, double hscale, double vscale);
+/// vips_reduceh then vips_reducev of the picture by the two shrink factors, each pixel landing
+/// where it lies in the whole picture. False with libvips' error pending.
+bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink);
 
 /// What the header of an original says, read without decoding its pixels.
 struct HeaderInfo

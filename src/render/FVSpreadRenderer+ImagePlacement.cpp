@@ -4,6 +4,7 @@
 #include "ImageSharpening.h"
 
 #include <foundation/CropingUtilities.h>
+#include <foundation/ImagePlacement.h>
 #include <foundation/Utilities.h>
 
 #include <QBuffer>
@@ -22,20 +23,6 @@ bool hasArea(const QSizeF &size)
 {
     return std::isfinite(size.width()) && std::isfinite(size.height()) && size.width() > 0.0
            && size.height() > 0.0;
-}
-
-/// The size the picture is drawn at before a tilt turns it: the turned picture's bounding box
-/// is stretched into `drawRect`.
-QSizeF untiltedDrawSize(const QSizeF &imageSize, const QRectF &drawRect, double angle)
-{
-    if (angle == 0.0)
-        return drawRect.size();
-    const double c = std::fabs(std::cos(angle));
-    const double s = std::fabs(std::sin(angle));
-    const double boxWidth = imageSize.width() * c + imageSize.height() * s;
-    const double boxHeight = imageSize.width() * s + imageSize.height() * c;
-    return QSizeF(imageSize.width() * drawRect.width() / boxWidth,
-                  imageSize.height() * drawRect.height() / boxHeight);
 }
 
 } // namespace
@@ -60,21 +47,19 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
     if (m_settings.shouldPrintIndividualImages && m_settings.individualBleedValue > 0.0)
         canvasSize = QSizeF(RenderRounding::round(frameRect.width() + 2.0 * printTreemValue),
                             frameRect.height() + 2.0 * printTreemValue);
-    const QRectF drawRect = calculateImageDrawRect(QSizeF(imageSize), frameRect, frameType,
-                                                   timelineElement, true, true);
-    if (!hasArea(drawRect.size()))
+    const ImagePlacement placement =
+        imagePlacement(QSizeF(imageSize), frameRect.size(), frameType, timelineElement, true, true);
+    if (!placement.isValid())
         return {};
-    const double angle = timelineElement.rotateAngle();
-    const qint32 flip = timelineElement.flipType();
-    const QSizeF drawnSize = untiltedDrawSize(QSizeF(imageSize), drawRect, angle);
 
     QImage canvas = FVRenderContext::newBitmap(canvasSize, m_settings.colorProfile);
     if (canvas.isNull())
         return {};
     // An upright picture larger than its frame: only the part the frame shows is resampled,
     // at the drawn size, and placed pixel for pixel.
-    if (angle == 0.0 && flip == 0) {
-        const QRectF device = FVRenderContext(nullptr, canvas.size()).toDevice(drawRect);
+    if (placement.rotateAngle() == 0.0 && placement.flipType() == 0) {
+        const QRectF device =
+            FVRenderContext(nullptr, canvas.size()).toDevice(placement.drawRect());
         const QRect visible = device.toRect() & canvas.rect();
         if (device == QRectF(device.toRect()) && !visible.isEmpty()) {
             const QImage part = decodePictureRegion(*source, device.toRect().size(),
@@ -87,6 +72,7 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
             }
         }
     }
+    const QSizeF drawnSize = placement.drawnSize();
     const QImage picture = decodePicture(
         *source, QSize(int(std::ceil(drawnSize.width())), int(std::ceil(drawnSize.height()))));
     if (picture.isNull())
@@ -94,20 +80,8 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
     {
         QPainter painter(&canvas);
         RenderDrawing::setHighQuality(painter);
-        FVRenderContext context(&painter, canvas.size());
-        if (angle == 0.0 && flip == 0) {
-            context.drawImage(drawRect, picture);
-        } else {
-            // Turned about the draw rectangle's centre (counter-clockwise as seen), mirrored in
-            // the picture's own frame first.
-            painter.translate(context.toDevice(drawRect.center()));
-            painter.rotate(-qRadiansToDegrees(angle));
-            painter.scale((flip & CropingUtilities::FlipTypeHorizontal) ? -1.0 : 1.0,
-                          (flip & CropingUtilities::FlipTypeVertical) ? -1.0 : 1.0);
-            painter.drawImage(QRectF(-drawnSize.width() / 2.0, -drawnSize.height() / 2.0,
-                                     drawnSize.width(), drawnSize.height()),
-                              picture);
-        }
+        painter.setTransform(placement.pictureTransform(QSizeF(picture.size()), canvas.height()));
+        painter.drawImage(QPointF(0, 0), picture);
     }
     return finishedFramePicture(canvas, timelineElement, frame);
 }
@@ -150,45 +124,31 @@ QRectF FVSpreadRenderer::calculateImageDrawRect(const QSizeF &imageSize, const Q
                                                 bool includeAngleInFrameCalculation,
                                                 bool roundFrameComponents) const
 {
-    const double fw = fillRect.width();
-    const double fh = fillRect.height();
-    if (!hasArea(imageSize) || !hasArea(fillRect.size()))
-        return {};
-    const QPointF offset = frameType == Utilities::LayoutFrameTypeSquare
-                               ? timelineElement.originOffsetForSquare()
-                               : timelineElement.originOffset();
-    const double zoom = totalZoomScaleForTimelineElement(timelineElement, frameType, fillRect);
-    const float aspect = float(imageSize.width() / imageSize.height());
-    const double e = m_settings.shouldPrintIndividualImages ? m_settings.individualBleedValue : 0.0;
+    const ImagePlacement placement =
+        imagePlacement(imageSize, fillRect.size(), frameType, timelineElement,
+                       includeAngleInFrameCalculation, roundFrameComponents);
+    return placement.isValid() ? placement.drawRect() : QRectF();
+}
 
-    const QSizeF cover = CropingUtilities::coverSize(fillRect.size(), aspect, e);
-    const double w = cover.width() * zoom;
-    const double h = cover.height() * zoom;
-    const double x = fw / 2.0 - w / 2.0 + fw * offset.x() + e;
-    const double y = fh / 2.0 - h / 2.0 + fh * offset.y() + e;
-    QRectF rect(x, y, w, h);
-    if (!hasArea(rect.size()) || !std::isfinite(x) || !std::isfinite(y))
-        return {};
-
-    QRectF bounds(0, 0, fw, fh);
-    const double angle = timelineElement.rotateAngle();
-    if (includeAngleInFrameCalculation) {
-        if (angle != 0.0) {
-            CropingUtilities::rectScaleForTiltWithFrame(
-                fillRect, angle, [&](double horizontalScale, double verticalScale) {
-                    bounds = CropingUtilities::scaleFrame(bounds, QSizeF(fw, fh), horizontalScale,
-                                                          verticalScale);
-                });
-        }
-        rect = CropingUtilities::adjustImagePositionWithFrame(rect, bounds);
-        if (angle != 0.0)
-            rect = CropingUtilities::rotatedFrame(rect, angle, QPointF(fw / 2.0, fh / 2.0));
-    } else {
-        rect = CropingUtilities::adjustImagePositionWithFrame(rect, bounds);
-    }
-    if (roundFrameComponents)
-        rect = Utilities::roundFrameComponents(rect);
-    return rect;
+ImagePlacement FVSpreadRenderer::imagePlacement(const QSizeF &imageSize, const QSizeF &frameSize,
+                                                qint32 frameType,
+                                                const TimelineElement &timelineElement,
+                                                bool includeAngle, bool roundsToWholePixels) const
+{
+    const bool square = frameType == Utilities::LayoutFrameTypeSquare;
+    return ImagePlacement::place({
+        .imageSize = imageSize,
+        .frameSize = frameSize,
+        .bounds = {},
+        .originOffset =
+            square ? timelineElement.originOffsetForSquare() : timelineElement.originOffset(),
+        .zoomScale = square ? timelineElement.zoomScaleForSquare() : timelineElement.zoomScale(),
+        .rotateAngle = timelineElement.rotateAngle(),
+        .turnsPhoto = includeAngle,
+        .flipType = timelineElement.flipType(),
+        .margin = m_settings.shouldPrintIndividualImages ? m_settings.individualBleedValue : 0.0,
+        .roundsToWholeUnits = roundsToWholePixels,
+    });
 }
 
 double FVSpreadRenderer::totalZoomScaleForTimelineElement(const TimelineElement &timelineElement,

@@ -6,6 +6,7 @@
 
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <foundation/ImagePlacement.h>
 #include <platform/FVError.h>
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateLayout.h>
@@ -261,6 +262,11 @@ public:
                                   bool roundFrameComponents) const;
     static double totalZoomScaleForTimelineElement(const TimelineElement &timelineElement,
                                                    qint32 frameType, const QRectF &layoutFrame);
+    /// The placement of the element's photo in a frame of that size: the draw rectangle with
+    /// the tilt turning it (or only growing it) and rounded to whole pixels when asked.
+    ImagePlacement imagePlacement(const QSizeF &imageSize, const QSizeF &frameSize,
+                                  qint32 frameType, const TimelineElement &timelineElement,
+                                  bool includeAngle, bool roundsToWholePixels) const;
     QImage addStrokeIntoImage(const QImage &image, const TimelineElement &timelineElement,
                               const LayoutFrame &layoutFrame) const;
     /// The picture sharpened with the unsharp mask (colour space kept).

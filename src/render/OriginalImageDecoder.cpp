@@ -189,10 +189,14 @@ QImage decodedPixels(VImage &image, const OriginalImageDecoder::Source &source,
 }
 
 /// The JPEG shrink-on-load factor that keeps both sides of `size` at least `target`.
+/// The shrink on load for a part of a picture: only a factor that divides both sides, so that
+/// the loaded picture is the whole picture, smaller (a partial last block is cut off, and the
+/// kernel after it would take its factor from the shortened size).
 int jpegShrinkFor(const QSize &size, const QSize &target)
 {
     for (const int factor : {8, 4, 2}) {
-        if (size.width() / factor >= target.width() && size.height() / factor >= target.height())
+        if (size.width() % factor == 0 && size.height() % factor == 0
+            && size.width() / factor >= target.width() && size.height() / factor >= target.height())
             return factor;
     }
     return 1;
@@ -282,11 +286,12 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
     const VipsAccess access = vips().vips_image_get_orientation(header.get()) <= 1
                                   ? VIPS_ACCESS_SEQUENTIAL
                                   : VIPS_ACCESS_RANDOM;
+    const bool jpeg = QByteArray(loader).contains("Jpeg");
+    const int shrink = jpeg ? jpegShrinkFor(upright, size) : 1;
     VImage loaded;
-    if (QByteArray(loader).contains("Jpeg")) {
-        if (vips().vips_jpegload(native.constData(), loaded.out(), "shrink",
-                                 jpegShrinkFor(upright, size), "access", access, "fail_on",
-                                 VIPS_FAIL_ON_TRUNCATED, nullptr)
+    if (jpeg) {
+        if (vips().vips_jpegload(native.constData(), loaded.out(), "shrink", shrink, "access",
+                                 access, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
             != 0) {
             FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
             return {};
@@ -307,51 +312,25 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
         FV_LOG(QStringLiteral("The picture does not turn upright: %1").arg(takeVipsError()));
         return {};
     }
-    const int width = vips().vips_image_get_width(image.get());
-    const int height = vips().vips_image_get_height(image.get());
-    const double sx = double(size.width()) / width;
-    const double sy = double(size.height()) / height;
+    // The scales in the loaded picture's pixels (the shrink divides the picture's sides).
+    const double sx = double(size.width()) * shrink / upright.width();
+    const double sy = double(size.height()) * shrink / upright.height();
     if (!(sx <= 1.0) || !(sy <= 1.0))
         return {};
-    if (width == size.width() && height == size.height()) {
-        // Shrunk on load to the size itself.
-        VImage part;
-        if (vips().vips_crop(image.get(), part.out(), region.left(), region.top(), region.width(),
-                             region.height(), nullptr)
-            != 0) {
-            FV_LOG(QStringLiteral("The picture does not decode: %1").arg(takeVipsError()));
-            return {};
-        }
-        return decodedPixels(part, source, targetProfile);
-    }
-    // The source pixels the region's resampling reads: the kernel reaches three output pixels
-    // out, a few more at these scales.
-    const int marginX = int(std::ceil(3.0 / sx)) + 2;
-    const int marginY = int(std::ceil(3.0 / sy)) + 2;
-    const int left = std::max(0, int(std::floor(region.left() / sx)) - marginX);
-    const int top = std::max(0, int(std::floor(region.top() / sy)) - marginY);
-    const int right = std::min(width, int(std::ceil((region.right() + 1) / sx)) + marginX);
-    const int bottom = std::min(height, int(std::ceil((region.bottom() + 1) / sy)) + marginY);
-    VImage cropped;
+    // The whole picture is resampled and only the part is asked for: libvips computes just the
+    // pixels the part needs, and each lands exactly where it lies in the whole picture. The
+    // kernel's factors are exact because the loaded sides divide into the wanted ones.
     VImage resized;
-    if (vips().vips_crop(image.get(), cropped.out(), left, top, right - left, bottom - top, nullptr)
-            != 0
-        || !VipsSupport::resize(cropped.get(), resized, sx, sy)) {
+    if (!VipsSupport::reduce(image.get(), resized, 1.0 / sx, 1.0 / sy)) {
         FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
         return {};
     }
-    // Where the region lies in the resampled piece, to the nearest pixel.
-    const int x = int(std::lround(region.left() - left * sx));
-    const int y = int(std::lround(region.top() - top * sy));
-    const int pieceWidth = vips().vips_image_get_width(resized.get());
-    const int pieceHeight = vips().vips_image_get_height(resized.get());
-    const int atX = std::clamp(x, 0, std::max(0, pieceWidth - region.width()));
-    const int atY = std::clamp(y, 0, std::max(0, pieceHeight - region.height()));
-    if (atX + region.width() > pieceWidth || atY + region.height() > pieceHeight)
-        return {};
     VImage part;
-    if (vips().vips_crop(resized.get(), part.out(), atX, atY, region.width(), region.height(),
-                         nullptr)
+    if (region.right() >= vips().vips_image_get_width(resized.get())
+        || region.bottom() >= vips().vips_image_get_height(resized.get()))
+        return {};
+    if (vips().vips_crop(resized.get(), part.out(), region.left(), region.top(), region.width(),
+                         region.height(), nullptr)
         != 0) {
         FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
         return {};

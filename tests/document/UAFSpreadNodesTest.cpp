@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using nlohmann::json;
@@ -192,7 +193,7 @@ TEST_F(SpreadNodeTest, PlacedImagesStoreOffsetsAndAngleWithTheOppositeSign)
     TimelineElementPtr element = placedImage("e1", "img");
     element->setOriginOffset(QPointF(10, 20));
     element->setOriginOffsetForSquare(QPointF(-3, 4.5));
-    element->setRotateAngle(90);
+    element->setRotateAngle(0.75);
     element->setZoomScale(1.5);
     element->setZoomScaleForSquare(2.1);
     element->setFlipType(3);
@@ -203,7 +204,7 @@ TEST_F(SpreadNodeTest, PlacedImagesStoreOffsetsAndAngleWithTheOppositeSign)
     EXPECT_EQ(node.size(), 14u);
     EXPECT_EQ(node.at("origin_offset"), (json{{"x", 10}, {"y", -20}}));
     EXPECT_EQ(node.at("square_origin_offset"), (json{{"x", -3}, {"y", -4.5}}));
-    EXPECT_EQ(node.at("rotate_angle"), -90);
+    EXPECT_EQ(node.at("rotate_angle"), -0.75);
     EXPECT_EQ(node.at("stroke_color"), "#0000ff");
     EXPECT_EQ(node.at("image_uuid"), "img");
 
@@ -212,13 +213,29 @@ TEST_F(SpreadNodeTest, PlacedImagesStoreOffsetsAndAngleWithTheOppositeSign)
     EXPECT_EQ(back->imageUUID(), QStringLiteral("img"));
     EXPECT_EQ(back->originOffset(), QPointF(10, 20));
     EXPECT_EQ(back->originOffsetForSquare(), QPointF(-3, 4.5));
-    EXPECT_EQ(back->rotateAngle(), 90);
+    EXPECT_EQ(back->rotateAngle(), 0.75);
     EXPECT_EQ(back->zoomScale(), 1.5);
     EXPECT_EQ(back->zoomScaleForSquare(), double(2.1f));
     EXPECT_EQ(back->flipType(), 3);
     EXPECT_TRUE(back->hasForcedOrientation());
     EXPECT_EQ(back->opacity(), double(0.7f));
     EXPECT_EQ(back->strokeColor(), QColor(0, 0, 255));
+}
+
+// A tilt stored past a full turn (a file another program wrote) is the same tilt; it used to
+// shrink the photo to a speck.
+TEST_F(SpreadNodeTest, AnAngleStoredPastAFullTurnReadsWithinOne)
+{
+    TimelineElementPtr element = placedImage("e1", "img");
+    json node = writeImage(element);
+    const double turn = 2 * 3.141592653589793;
+    for (const double stored : {-(0.25 + 2 * turn), 0.25 + turn, -0.25 - 3 * turn}) {
+        SCOPED_TRACE(stored);
+        node["rotate_angle"] = stored;
+        const TimelineElementPtr back = readImage(node);
+        EXPECT_NEAR(std::remainder(back->rotateAngle() + stored, turn), 0.0, 1e-5);
+        EXPECT_LE(std::abs(back->rotateAngle()), 0.25 + 1e-5);
+    }
 }
 
 TEST_F(SpreadNodeTest, StrokeWidthsTravelInTheirOwnUnit)

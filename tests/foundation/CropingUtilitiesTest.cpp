@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -312,4 +313,36 @@ TEST(CropingUtilitiesTest, IndividualPrintZoom)
                          c.zoom);
     EXPECT_DOUBLE_EQ(CropingUtilities::adjustZoomForIndividualImagesWithFrame({0, 0, 400, 300}, 10),
                      1.05);
+}
+
+TEST(CropingUtilitiesTest, AnglesAreTakenModuloAFullTurn)
+{
+    const struct
+    {
+        double angle;
+        double expected;
+    } cases[] = {
+        {0.0, 0.0}, {0.3, 0.3},  {-0.3, -0.3},   {0.3 + 2 * kPi, 0.3}, {-0.3 - 4 * kPi, -0.3},
+        {kPi, kPi}, {-kPi, kPi}, {3 * kPi, kPi},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.angle);
+        const double turned = CropingUtilities::angleWithinOneTurn(c.angle);
+        // The same direction, within one turn.
+        EXPECT_NEAR(std::remainder(turned - c.expected, 2 * kPi), 0.0, 1e-12);
+        EXPECT_GT(turned, -kPi - 1e-12);
+        EXPECT_LE(turned, kPi);
+    }
+    // Not a number is left for the checks of whoever stores it.
+    EXPECT_TRUE(
+        std::isnan(CropingUtilities::angleWithinOneTurn(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_TRUE(
+        std::isinf(CropingUtilities::angleWithinOneTurn(std::numeric_limits<double>::infinity())));
+    // The growth a tilt needs repeats every half turn: upside down needs none.
+    const QRectF frame(0, 0, 300, 200);
+    EXPECT_NEAR(CropingUtilities::rectScaleForTiltWithFrame(frame, kPi), 1.0, 1e-5);
+    EXPECT_NEAR(CropingUtilities::rectScaleForTiltWithFrame(frame, kPi - 0.1),
+                CropingUtilities::rectScaleForTiltWithFrame(frame, 0.1), 1e-5);
+    EXPECT_NEAR(CropingUtilities::rectScaleForTiltWithFrame(frame, 0.1 + 2 * kPi),
+                CropingUtilities::rectScaleForTiltWithFrame(frame, 0.1), 1e-5);
 }

@@ -12,6 +12,7 @@
 
 #include <QColorSpace>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -102,6 +103,61 @@ TEST_F(VersionsFixture, VersionsHaveTheirSizesForEveryShape)
         EXPECT_FALSE(image->loadingInProcess());
         EXPECT_TRUE(image->checkResources());
         EXPECT_EQ(m_faces->lastSize, c.big) << "faces are looked for on the big version";
+    }
+}
+
+// Every version shows the picture where it lies in the original, to a tenth of a pixel, the
+// enlarged ones of a small original too (libvips' own enlargement puts them half a pixel off,
+// which the designer's canvas showed at twice the density).
+TEST_F(VersionsFixture, EveryVersionKeepsThePictureWhereItLies)
+{
+    const QSize size(1400, 1050);
+    const int stepX = 602;
+    const int stepY = 441;
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int level = 40 + (x >= stepX ? 120 : 0) + (y >= stepY ? 60 : 0);
+            line[x] = qRgb(level, level, level);
+        }
+    }
+    // Where a step lies along a run of pixels, by the area it leaves.
+    const auto stepAt = [](const QImage &image, bool across, int line, int from, int to) {
+        const auto light = [&](int i) {
+            return double(qGray(across ? image.pixel(i, line) : image.pixel(line, i)));
+        };
+        double area = 0;
+        for (int i = from; i < to; ++i)
+            area += (light(to) - light(i)) / (light(to) - light(from - 1));
+        return from + area;
+    };
+    for (const double backingScale : {1.0, 2.0}) {
+        SCOPED_TRACE(backingScale);
+        const QString original =
+            project.path(QStringLiteral("photos/steps-%1.png").arg(int(backingScale)));
+        QDir().mkpath(QFileInfo(original).path());
+        ASSERT_TRUE(picture.save(original));
+        const ImageResourcePtr image = imageFor(original);
+        ImageVersionJob job = image->versionJob();
+        job.backingScale = backingScale;
+        job.detectFaces = false;
+        ASSERT_EQ(ImageVersionBuilder::build(job).code, ImageResultCode::Success);
+        for (const ImageVersion version :
+             {ImageVersion::Small, ImageVersion::Middle, ImageVersion::Big}) {
+            SCOPED_TRACE(int(version));
+            const QImage shown = QImageReader(image->pathToVersion(version)).read();
+            ASSERT_FALSE(shown.isNull());
+            const double sx = double(shown.width()) / size.width();
+            const double sy = double(shown.height()) / size.height();
+            const double x = stepX * sx;
+            const double y = stepY * sy;
+            EXPECT_NEAR(stepAt(shown, true, int(y / 2), int(x) - 6, int(x) + 7), x, 0.1)
+                << shown.width() << " wide";
+            EXPECT_NEAR(stepAt(shown, false, int((x + shown.width()) / 2), int(y) - 6, int(y) + 7),
+                        y, 0.1)
+                << shown.height() << " high";
+        }
     }
 }
 

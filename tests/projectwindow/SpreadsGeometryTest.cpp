@@ -117,21 +117,52 @@ TEST(SpreadsGeometryTest, FramesMapOntoTheContentView)
         bool innerRight;
         double innerBleed;
         QRectF expected; // y-up
+        QRectF exact;    // y-up, where the print puts the photo
     };
     const Case cases[] = {
         // A size that maps onto a whole number comes out one point larger.
-        {"left page", {0, 0, 1024, 1024}, false, false, 0, {0, 0, 201, 201}},
-        {"lower right quarter", {1024, 512, 1024, 512}, false, false, 0, {200, 0, 201, 101}},
-        {"inner bleed on the left", {1024, 0, 1024, 1024}, true, false, 64,
-         {213, 0, 188, 201}},
-        {"inner bleed on the right", {0, 0, 1024, 1024}, false, true, 64, {0, 0, 188, 201}},
+        {"left page", {0, 0, 1024, 1024}, false, false, 0, {0, 0, 201, 201}, {0, 0, 200, 200}},
+        {"lower right quarter",
+         {1024, 512, 1024, 512},
+         false,
+         false,
+         0,
+         {200, 0, 201, 101},
+         {200, 0, 200, 100}},
+        {"inner bleed on the left",
+         {1024, 0, 1024, 1024},
+         true,
+         false,
+         64,
+         {213, 0, 188, 201},
+         {212.5, 0, 187.5, 200}},
+        {"inner bleed on the right",
+         {0, 0, 1024, 1024},
+         false,
+         true,
+         64,
+         {0, 0, 188, 201},
+         {0, 0, 187.5, 200}},
+        {"between pixels",
+         {101, 211, 333, 222},
+         false,
+         false,
+         0,
+         {20, 115, 66, 44},
+         {19.7266, 115.4297, 65.0391, 43.3594}},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const QRectF display = SpreadsGeometry::frameWithoutInnerBleed(c.frame, c.innerLeft,
                                                                        c.innerRight, c.innerBleed);
         EXPECT_EQ(SpreadsGeometry::contentRectForTemplateRect(display, {2048, 1024}, {400, 200}),
-                  c.expected)
-            << c.name;
+                  c.expected);
+        const QRectF exact =
+            SpreadsGeometry::exactContentRectForTemplateRect(display, {2048, 1024}, {400, 200});
+        EXPECT_NEAR(exact.x(), c.exact.x(), 1e-4);
+        EXPECT_NEAR(exact.y(), c.exact.y(), 1e-4);
+        EXPECT_NEAR(exact.width(), c.exact.width(), 1e-4);
+        EXPECT_NEAR(exact.height(), c.exact.height(), 1e-4);
     }
     EXPECT_EQ(SpreadsGeometry::scaledRectFromRect({10, 10, 10, 10}, {0, 0}, {400, 200}),
               QRectF(0, 0, 1, 1));

@@ -223,6 +223,49 @@ TEST_F(FramePictureTest, TiltTurnsThePictureCounterClockwiseAndStillCoversTheFra
         EXPECT_EQ(qAlpha(tilted.pixel(corner)), 255) << corner.x() << "," << corner.y();
 }
 
+// A tilt stored past a full turn, or past the point where the cover's growth turns back, still
+// covers the frame, drawn as the same tilt within a turn (it shrank the photo to a part of its
+// frame, or left the frame empty).
+TEST_F(FramePictureTest, TiltsOfAnySizeCoverTheFrameAsTheirRemainderDoes)
+{
+    LayoutFrame frame;
+    frame.setFrame(QRectF(0, 0, 200, 160));
+    const struct
+    {
+        double stored;
+        double within;
+    } cases[] = {
+        {2.4 + 2.0 * M_PI, 2.4},
+        {-0.3 - 4.0 * M_PI, -0.3},
+        {2.0 * M_PI - 0.3, -0.3},
+        {M_PI - 0.5, M_PI - 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const TimelineElementPtr e = element();
+        e->setZoomScale(1.1);
+        e->setRotateAngle(c.stored);
+        const QImage stored = renderer.drawImageInFrame(frame, *e, 0, true, 0.0);
+        ASSERT_EQ(stored.size(), QSize(200, 160));
+        for (const QPoint corner : {QPoint(1, 1), QPoint(198, 1), QPoint(1, 158), QPoint(198, 158)})
+            EXPECT_EQ(qAlpha(stored.pixel(corner)), 255) << corner.x() << "," << corner.y();
+        const TimelineElementPtr same = element();
+        same->setZoomScale(1.1);
+        same->setRotateAngle(c.within);
+        const QImage within = renderer.drawImageInFrame(frame, *same, 0, true, 0.0);
+        ASSERT_EQ(within.size(), stored.size());
+        qsizetype differing = 0;
+        for (int y = 0; y < within.height(); ++y) {
+            for (int x = 0; x < within.width(); ++x) {
+                if (std::abs(qGray(within.pixel(x, y)) - qGray(stored.pixel(x, y))) > 8)
+                    ++differing;
+            }
+        }
+        EXPECT_LT(differing, 200 * 160 / 100)
+            << "pixels that differ from the same tilt within a turn";
+    }
+}
+
 TEST_F(FramePictureTest, BorderShowsInsideTheFrameExceptOnBleedingSides)
 {
     LayoutFrame frame;
@@ -285,6 +328,122 @@ TEST_F(FramePictureTest, ProofingUsesTheCachedVersionOnlyForSmallFrames)
     EXPECT_EQ(renderer.loadImageDataResourceForImageUUID(QStringLiteral("nocache"), false, {80, 50})->path,
               original);
     EXPECT_FALSE(renderer.loadImageDataResourceForImageUUID(QStringLiteral("unknown"), true, {80, 50}));
+}
+
+/// A photo of four grey levels meeting at `split` (fractions of its width and height): the two
+/// edges show, to a hundredth of a pixel, where the frame's picture put it.
+bool writeQuadrantPicture(const QString &path, const QSize &size, const QPointF &split)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const int sx = int(std::lround(split.x() * size.width()));
+    const int sy = int(std::lround(split.y() * size.height()));
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int level = 40 + (x >= sx ? 120 : 0) + (y >= sy ? 60 : 0);
+            picture.setPixel(x, y, qRgb(level, level, level));
+        }
+    }
+    return picture.save(path, nullptr, 97);
+}
+
+/// Where a step between two flat levels lies along a run of pixels, by the area it leaves:
+/// `sample(i)` is the light of pixel i (which covers i to i + 1), the step lies in [from, to).
+template <typename Sample>
+double stepAt(Sample sample, int from, int to)
+{
+    const double before = sample(from);
+    const double after = sample(to - 1);
+    double area = 0;
+    for (int i = from; i < to; ++i)
+        area += (after - sample(i)) / (after - before);
+    return from + area;
+}
+
+double lightAt(const QImage &picture, int x, int y)
+{
+    return qGray(picture.pixel(x, y));
+}
+
+// A photo prints where its placement puts it, to a tenth of a pixel, whichever way its picture
+// is made: the part of a large original resampled on its own (plain photos), the whole picture
+// turned or mirrored, a shrink on load of a size that does not divide, a PNG, a full turn.
+TEST_F(FramePictureTest, EdgesOfThePhotoLandWhereThePlacementPutsThem)
+{
+    const QPointF split(0.43, 0.57);
+    const struct
+    {
+        const char *name;
+        const char *file;
+        QSize size;
+        QPointF offset;
+        double zoom;
+        double tilt;
+        qint32 flip;
+    } cases[] = {
+        {"plain", "q.jpg", {1600, 1000}, {}, 1.0, 0.0, 0},
+        {"zoomed and moved", "q.jpg", {1600, 1000}, {0.07, -0.043}, 1.37, 0.0, 0},
+        {"mirrored left-right", "q.jpg", {1600, 1000}, {0.07, -0.043}, 1.37, 0.0, 1},
+        {"mirrored both ways", "q.jpg", {1600, 1000}, {}, 1.0, 0.0, 3},
+        {"a size the shrink on load does not divide",
+         "odd.jpg",
+         {1603, 1001},
+         {0.02, 0.05},
+         1.11,
+         0.0,
+         0},
+        {"a PNG", "q.png", {1600, 1000}, {-0.03, 0}, 1.2, 0.0, 0},
+        {"a photo smaller than its frame", "small.jpg", {240, 150}, {0.05, 0.02}, 1.1, 0.0, 0},
+        {"a full turn", "q.jpg", {1600, 1000}, {0.07, -0.043}, 1.37, 2.0 * M_PI, 0},
+    };
+    LayoutFrame frame;
+    frame.setFrame(QRectF(0, 0, 331, 207));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.file));
+        if (!QFileInfo::exists(path)) {
+            ASSERT_TRUE(writeQuadrantPicture(path, c.size, split));
+        }
+        QHash<QString, RenderImageEntry> entries;
+        entries.insert(QStringLiteral("q"), imageEntry(QStringLiteral("q"), path));
+        FVSpreadRendererSettings settings = renderer.settings();
+        settings.imageLibrary = std::make_shared<const RenderImageLibrary>(entries);
+        renderer.setSettings(settings);
+        const TimelineElementPtr e = element(QStringLiteral("q"));
+        e->setOriginOffset(c.offset);
+        e->setZoomScale(c.zoom);
+        e->setRotateAngle(c.tilt);
+        e->setFlipType(c.flip);
+        const QImage picture = renderer.drawImageInFrame(frame, *e, 0, true, 0.0);
+        ASSERT_EQ(picture.size(), QSize(331, 207));
+        // The draw rectangle is y up; the picture's rows grow downwards.
+        const QRectF r =
+            renderer.calculateImageDrawRect(QSizeF(c.size), frame.frame(), 0, *e, true, true);
+        // The steps lie between whole pixels of the photo.
+        const double su = std::lround(split.x() * c.size.width()) / double(c.size.width());
+        const double sv = std::lround(split.y() * c.size.height()) / double(c.size.height());
+        const double u = (c.flip & 1) ? 1.0 - su : su;
+        const double v = (c.flip & 2) ? 1.0 - sv : sv;
+        const double expectedX = r.x() + u * r.width();
+        const double expectedY = (207.0 - r.y() - r.height()) + v * r.height();
+        ASSERT_GT(expectedX, 40);
+        ASSERT_LT(expectedX, 290);
+        ASSERT_GT(expectedY, 30);
+        ASSERT_LT(expectedY, 177);
+        const int ex = int(expectedX);
+        const int ey = int(expectedY);
+        // Along rows well above and below the horizontal step, and columns either side of the
+        // vertical one.
+        for (const int row : {ey - 25, ey + 25}) {
+            const double x =
+                stepAt([&](int i) { return lightAt(picture, i, row); }, ex - 12, ex + 13);
+            EXPECT_NEAR(x, expectedX, 0.1) << "row " << row;
+        }
+        for (const int column : {ex - 30, ex + 30}) {
+            const double y =
+                stepAt([&](int i) { return lightAt(picture, column, i); }, ey - 12, ey + 13);
+            EXPECT_NEAR(y, expectedY, 0.1) << "column " << column;
+        }
+    }
 }
 
 } // namespace

@@ -73,3 +73,23 @@ inline void cutLandscapeTestSpreads(FVProjectDocument &document, const QStringLi
     document.undoManager()->removeAllActions();
     document.updateChangeCount(Document::ChangeCleared);
 }
+
+/// The layout step after an import, as a photographer cuts the timeline: the images go to the
+/// ghost spread, a divider after each run of `spreadImageCounts` (the last one included: what
+/// follows the last divider stays in the ghost spread) makes the spreads, and each spread
+/// chooses its layout from the project's libraries. The dividers register their undo with the
+/// document's undo manager.
+inline void cutTimelineIntoSpreads(AlbumManager &album, const QStringList &imageUUIDs,
+                                   const QList<int> &spreadImageCounts)
+{
+    album.ghostSpread()->addUUIDs(imageUUIDs);
+    album.updateTimelineForPublishingDestination();
+    qint64 end = -1;
+    for (qsizetype spread = 0; spread < spreadImageCounts.size(); ++spread) {
+        end += spreadImageCounts.at(spread);
+        album.toggleDividerIndex(end);
+    }
+    for (const SpreadElementPtr &spread : album.spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
+    album.updateTimelineForPublishingDestination();
+}

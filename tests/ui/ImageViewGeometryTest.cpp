@@ -156,6 +156,41 @@ TEST(CustomImageCellTest, TiltedImageStillCoversTheFrame)
     EXPECT_GE(drawn.bottom(), 199.99);
 }
 
+// A cell whose whole-pixel view only rounds its frame places the photo in the exact frame, as
+// the print does: one point larger, the view would otherwise grow and shift the photo.
+TEST(CustomImageCellTest, ThePhotoIsPlacedInTheExactFrameTheViewRounds)
+{
+    const QRectF exact(0.27, 0.57, 65.04, 43.36); // y-up, in the view's coordinates
+    struct Case
+    {
+        const char *name;
+        double zoom;
+        QPointF offset;
+        double tilt;
+    };
+    const Case cases[] = {
+        {"plain", 1.0, {}, 0.0},
+        {"zoomed and moved", 1.4, {0.1, -0.05}, 0.0},
+        {"tilted", 1.1, {-0.05, 0.08}, 0.2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomImageCell rounded = fillCell({66, 44}, {1500, 1000});
+        rounded.setPlacementFrame(exact);
+        CustomImageCell alone = fillCell(exact.size(), {1500, 1000});
+        for (CustomImageCell *cell : {&rounded, &alone}) {
+            cell->setZoomScale(c.zoom);
+            cell->setOriginOffset(c.offset);
+            cell->setRotateAngle(c.tilt);
+        }
+        expectRect(rounded.drawnImageRect(), alone.drawnImageRect().translated(exact.topLeft()),
+                   1e-9);
+    }
+    // Without an exact frame the bounds place it.
+    CustomImageCell plain = fillCell({66, 44}, {1500, 1000});
+    expectRect(plain.drawnImageRect(), {0, -0, 66, 44});
+}
+
 TEST(ImageViewFramesTest, StrokeAndSelectionFrames)
 {
     struct StrokeCase
@@ -300,6 +335,24 @@ TEST(CustomImageViewTest, SelectionOverlayAndRotationState)
     EXPECT_TRUE(view->shouldDrawRotatedImage());
     view->updateFromUUID(QString());
     EXPECT_TRUE(view->image().isNull());
+}
+
+// The exact frame places the photo while the view only rounds it; a view an animation has
+// moved on places it in its own bounds until it is given its frame again.
+TEST(CustomImageViewTest, TheExactFrameHoldsOnlyWhileTheViewRoundsIt)
+{
+    QWidget spread;
+    spread.resize(300, 300);
+    auto *view = new CustomImageView(&spread);
+    view->setGeometry(20, 30, 66, 44);
+    view->cell().setOriginalImageSize({1500, 1000});
+    view->setPlacementFrame(QRectF(-0.27, 0.43, 65.04, 43.36)); // y-down, the view's own
+    // y-up: 44 - 0.43 - 43.36 = 0.21.
+    expectRect(view->drawnImageRect(), {-0.27, 0.21, 65.04, 43.36});
+    view->setGeometry(20, 30, 120, 80);
+    expectRect(view->drawnImageRect(), {0, 0, 120, 80});
+    view->setGeometry(20, 30, 66, 44);
+    expectRect(view->drawnImageRect(), {-0.27, 0.21, 65.04, 43.36});
 }
 
 TEST(OpenPageImageGeometryTest, FittingZoomTiltAndDrags)

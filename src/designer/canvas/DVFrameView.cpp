@@ -87,7 +87,10 @@ void DVFrameView::designerObjectDidUpdateParameters(DVObject *, bool)
                                                         : QColor());
     m_strokeLayer->setBorderWidth(w);
 
-    QRectF r = bounds();
+    // The border and the photo's clipping show on the whole pixels the renderers give the
+    // frame, so that the photo, flush with its frame in print, is flush here too.
+    const QRectF shown = DVRootLayer::frame();
+    QRectF r = manager->printedViewRect(shown).translated(-shown.topLeft());
     const LayoutFrame *layoutFrame = frame->originalLayoutFrame();
     if (w > 0.0 && layoutFrame) {
         // The border goes off the frame on the sides that bleed, where the frame cuts it away.

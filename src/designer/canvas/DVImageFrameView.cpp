@@ -7,6 +7,7 @@
 
 #include <designer/model/DVManager.h>
 #include <foundation/CropingUtilities.h>
+#include <foundation/ImagePlacement.h>
 
 #include <QPainter>
 #include <QTransform>
@@ -104,59 +105,78 @@ QRectF DVImageFrameView::adjustDrawnImageRect(const QRectF &rect) const
     return r;
 }
 
+std::optional<DVImageFrameView::PrintedFrame> DVImageFrameView::printedFrameOf(
+    const QRectF &rect) const
+{
+    const DVManager *manager = designerManager();
+    const QGraphicsItem *clip = parentItem();
+    const QGraphicsItem *spread =
+        m_parentFrameViewLayer ? m_parentFrameViewLayer->parentItem() : nullptr;
+    if (!manager || !clip || !spread || !(manager->contentScale() > 0.0))
+        return std::nullopt;
+    const double pixelsPerPoint = manager->outputPixelsPerTemplateUnit() / manager->contentScale();
+    if (!std::isfinite(pixelsPerPoint) || !(pixelsPerPoint > 0.0))
+        return std::nullopt;
+    const QRectF inSpread = clip->mapRectToItem(spread, rect);
+    const auto pixels = [pixelsPerPoint](const QRectF &view) {
+        return QRectF(view.topLeft() * pixelsPerPoint, view.size() * pixelsPerPoint);
+    };
+    // Both relative to the trim area's corner (only their difference counts); the renderers'
+    // sizes are whole pixels, kept free of the conversion's last bits.
+    const QRectF near = pixels(manager->printedViewRect(inSpread));
+    const QRectF printed(near.topLeft(),
+                         QSizeF(std::round(near.width()), std::round(near.height())));
+    if (!imageLayerHasArea(printed))
+        return std::nullopt;
+    return PrintedFrame{
+        .exact = pixels(inSpread), .printed = printed, .pixelsPerPoint = pixelsPerPoint};
+}
+
 void DVImageFrameView::setCorrectImageParametersForImage(const QRectF &frame)
 {
-    m_placementFrame = frame;
     const QRectF r = adjustDrawnImageRect(frame);
     m_rotation = 0.0;
-    m_translation = QPointF();
     m_flip = QPointF(1.0, 1.0);
     const DVImageFramePtr imageFrame = designerImageFrame();
     if (!imageFrame) {
         applyTransform();
         return;
     }
-    const QSizeF cover = CropingUtilities::coverSize(r.size(), float(m_originalImageFrameRatio));
     if (imageFrame->zoomScale() == 0.0)
         imageFrame->setZoomScale(1.0);
-    const double angle = imageFrame->rotateAngle();
-    const double s = imageLayerHasArea(r)
-                         ? CropingUtilities::zoomScaleWithTilt(imageFrame->zoomScale(), r, angle)
-                         : imageFrame->zoomScale();
-    const double w = cover.width() * s;
-    const double h = cover.height() * s;
-    double x = r.x() + r.width() / 2.0 - w / 2.0;
-    double y = r.y() + r.height() / 2.0 - h / 2.0;
-    const QPointF offset = imageFrame->originOffset();
-    if (angle == 0.0) {
-        x += r.width() * offset.x();
-        // The canvas grows downwards: a positive offset moves the picture up.
-        y -= r.height() * offset.y();
+    // Placed in the print's pixels, in the frame as the renderers round it, whenever the canvas
+    // knows its pixels: the photo shows where it prints (the frame item clips it on the same
+    // pixels).
+    const std::optional<PrintedFrame> printed = printedFrameOf(r);
+    const double unit = printed ? printed->pixelsPerPoint : 1.0;
+    const QRectF exact = printed ? printed->exact : QRectF(QPointF(), r.size());
+    const QRectF place = printed ? printed->printed : exact;
+    const ImagePlacement placement = ImagePlacement::place({
+        .imageSize = QSizeF(m_originalImageFrameRatio, 1.0),
+        .frameSize = place.size(),
+        .bounds = {},
+        .originOffset = imageFrame->originOffset(),
+        .zoomScale = imageFrame->zoomScale(),
+        .rotateAngle = imageFrame->rotateAngle(),
+        .turnsPhoto = true,
+        .flipType = imageFrame->flipType(),
+        .margin = 0.0,
+        .roundsToWholeUnits = printed.has_value(),
+    });
+    if (!placement.isValid()) {
+        setFrame(r);
+        applyTransform();
+        return;
     }
-    const QRectF placed = adjustImagePositionWithFrame(QRectF(x, y, w, h));
-    setFrame(placed);
-    if (angle != 0.0) {
-        m_rotation = angle;
-        m_translation = QPointF(r.width() * offset.x(), -r.height() * offset.y());
-    }
+    // Back to the clipping layer's y-down points.
+    const QRectF drawn = placement.drawRect();
+    const QPointF centre(r.x() + (place.x() - exact.x() + drawn.center().x()) / unit,
+                         r.y() + (place.bottom() - exact.y() - drawn.center().y()) / unit);
+    const QSizeF size = placement.drawnSize() / unit;
+    setFrame(QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(),
+                    size.height()));
+    m_rotation = placement.rotateAngle();
     applyTransform();
-}
-
-QRectF DVImageFrameView::adjustImagePositionWithFrame(const QRectF &imageRect) const
-{
-    QRectF b = adjustDrawnImageRect(m_placementFrame);
-    const DVImageFramePtr imageFrame = designerImageFrame();
-    const double angle = imageFrame ? imageFrame->rotateAngle() : 0.0;
-    if (angle != 0.0 && imageLayerHasArea(b)) {
-        CropingUtilities::rectScaleForTiltWithFrame(
-            b, -angle, [&b](double horizontalScale, double verticalScale) {
-                b = CropingUtilities::scaleFrame(b, b.size(), horizontalScale, verticalScale);
-            });
-    }
-    // Covering needs both rectangles to have an area; otherwise the rectangle stays.
-    if (!imageLayerHasArea(b) || !imageLayerHasArea(imageRect))
-        return imageRect;
-    return CropingUtilities::adjustImagePositionWithFrame(imageRect, b);
 }
 
 void DVImageFrameView::setCorrectImageFlip()
@@ -171,16 +191,15 @@ void DVImageFrameView::setCorrectImageFlip()
 void DVImageFrameView::applyTransform()
 {
     // An upright, unmirrored photo paints without a transform (Qt's fastest path).
-    if (m_rotation == 0.0 && m_translation.isNull() && m_flip == QPointF(1.0, 1.0)) {
+    if (m_rotation == 0.0 && m_flip == QPointF(1.0, 1.0)) {
         setTransform(QTransform());
         return;
     }
     const QPointF centre = bounds().center();
-    // About the centre: the mirrors first, then the offset in the tilted axes, then the tilt
-    // (counter-clockwise as seen for a positive angle, as the renderers turn it).
+    // About the centre: the mirrors first, then the tilt (counter-clockwise as seen for a
+    // positive angle, as the renderers turn it).
     QTransform transform = QTransform::fromTranslate(-centre.x(), -centre.y());
     transform *= QTransform::fromScale(m_flip.x(), m_flip.y());
-    transform *= QTransform::fromTranslate(m_translation.x(), m_translation.y());
     QTransform rotation;
     rotation.rotateRadians(-m_rotation);
     transform *= rotation;

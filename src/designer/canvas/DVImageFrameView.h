@@ -7,15 +7,16 @@
 #include <QPointF>
 #include <QPointer>
 
+#include <optional>
+
 class DVFrameView;
 class DVImageFrameViewDelegate;
 
 /// The item that shows the photo placed in an image frame, inside the frame item's clipping
 /// layer. It asks its delegate for a picture at the size the frame has at the fit zoom (never
 /// again on a zoom: other zooms stretch it) and turns the model's placement (crop zoom, offset,
-/// tilt, flips) into its frame and transform: the picture just covers the frame at zoom 1,
-/// grown by the zoom and by what the tilt needs, moved by the offset (a positive y offset moves
-/// it up) and never leaving part of the frame uncovered. Until the picture arrives the item
+/// tilt, flips) into its frame and transform through the renderers' own placement, in the
+/// print's pixels: the photo shows where it prints. Until the picture arrives the item
 /// shows nothing and the frame shows its placeholder. Main thread only.
 ///
 /// Rectangles are in the clipping layer's coordinates, in view points.
@@ -53,8 +54,6 @@ public:
     void updateImageFrameAfterScaling(const QRectF &frame);
     void setCorrectImageParametersForImage(const QRectF &frame);
     void setCorrectImageFlip();
-    /// The image rectangle moved so that it leaves no part of the (tilted) frame uncovered.
-    QRectF adjustImagePositionWithFrame(const QRectF &imageRect) const;
     /// The rectangle widened under the fold where the frame carries the inside bleed.
     QRectF adjustDrawnImageRect(const QRectF &rect) const;
     /// How much the image is enlarged in the output in a frame of `layoutFrameSize` (template
@@ -66,9 +65,8 @@ public:
     void designerObjectDidUpdateParameters(DVObject *object, bool shouldIgnoreSignal) override;
     void designerObjectShouldReloadContent(DVObject *object) override;
 
-    /// The tilt and offset (in the tilted axes) and the mirrors applied about the centre.
+    /// The tilt and the mirrors applied about the photo's centre.
     double transformRotation() const { return m_rotation; }
-    QPointF transformTranslation() const { return m_translation; }
     QPointF transformFlip() const { return m_flip; }
     /// The picture shown; null until it has arrived.
     const QPixmap &picture() const { return m_picture; }
@@ -80,6 +78,15 @@ public:
                QWidget *widget) override;
 
 private:
+    /// A rectangle of the clipping layer in the renderers' pixels of the whole output spread:
+    /// where it lies exactly and as the renderers round it; none without a manager and layers.
+    struct PrintedFrame
+    {
+        QRectF exact;
+        QRectF printed;
+        double pixelsPerPoint = 1.0;
+    };
+    std::optional<PrintedFrame> printedFrameOf(const QRectF &rect) const;
     void applyTransform();
     void showPicture(const QImage &picture);
 
@@ -90,9 +97,7 @@ private:
     double m_insideBleedOffset = 0.0;
     double m_widthOfBorder = 0.0;
     QPointer<DVFrameView> m_parentFrameViewLayer;
-    QRectF m_placementFrame;
     double m_rotation = 0.0;
-    QPointF m_translation;
     QPointF m_flip{1.0, 1.0};
     QPixmap m_picture;
     QSizeF m_requestedViewSize;

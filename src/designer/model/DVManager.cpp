@@ -7,6 +7,7 @@
 
 #include <album/AlbumDocument.h>
 #include <album/AlbumImageLookup.h>
+#include <foundation/Utilities.h>
 #include <platform/FVError.h>
 #include <platform/UndoManager.h>
 #include <templates/LayoutBounds.h>
@@ -247,6 +248,21 @@ QRectF DVManager::scaleFrameFromTemplateToOutputCoordinates(const QRectF &templa
     const double k = outputPixelsPerTemplateUnit();
     return QRectF(templateFrame.x() * k, templateFrame.y() * k, templateFrame.width() * k,
                   templateFrame.height() * k);
+}
+
+QRectF DVManager::printedViewRect(const QRectF &viewRect) const
+{
+    const double pixelsPerPoint = outputPixelsPerTemplateUnit() / m_contentScale;
+    if (!std::isfinite(pixelsPerPoint) || !(pixelsPerPoint > 0.0))
+        return viewRect;
+    // The spread layer's origin is the trim area's corner; the renderers count from the bleed's.
+    const QPointF bleed(m_parameters->bleedZone.width(), m_parameters->bleedZone.height());
+    const QRectF printed = Utilities::roundFrameComponents(
+        QRectF(viewRect.x() * pixelsPerPoint + bleed.x(), viewRect.y() * pixelsPerPoint + bleed.y(),
+               viewRect.width() * pixelsPerPoint, viewRect.height() * pixelsPerPoint));
+    return QRectF((printed.x() - bleed.x()) / pixelsPerPoint,
+                  (printed.y() - bleed.y()) / pixelsPerPoint, printed.width() / pixelsPerPoint,
+                  printed.height() / pixelsPerPoint);
 }
 
 QPointF DVManager::scalePointFromOutputToTemplateCoordinates(const QPointF &outputPoint) const

@@ -139,6 +139,12 @@ public:
     /// The content scale at which the spread shows at its real size; written by the canvas.
     double scaleOneToOneValue() const { return m_scaleOneToOneValue; }
     void setScaleOneToOneValue(double value) { m_scaleOneToOneValue = value; }
+    /// Output pixels per template unit.
+    double outputPixelsPerTemplateUnit() const;
+    /// A rectangle of the spread layer (view points) moved onto the whole pixels the renderers
+    /// give it: its corners in output pixels of the spread with the bleed, rounded as the
+    /// renderers round a frame, and back in view points.
+    QRectF printedViewRect(const QRectF &viewRect) const;
 
     /// Removes the selection tool's actions from the undo manager.
     void removeAllUndo();
@@ -255,8 +261,6 @@ public:
 
 private:
     explicit DVManager(std::unique_ptr<DVParameters> parameters);
-    /// Output pixels per template unit.
-    double outputPixelsPerTemplateUnit() const;
     void registerGapUndo(double gap, qint32 unitType);
 
     bool m_needDisableUndoRedoCommand = false;

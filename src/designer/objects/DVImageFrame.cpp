@@ -1,5 +1,7 @@
 #include "DVImageFrame.h"
 
+#include <foundation/CropingUtilities.h>
+
 namespace {
 
 constexpr qint64 kNoProofingNumber = -1;
@@ -9,6 +11,7 @@ constexpr qint64 kNoProofingNumber = -1;
 DVImageFrame::DVImageFrame(KeyedUnarchiver &coder)
 {
     decodeBaseKeys(coder);
+    setRotateAngle(CropingUtilities::angleWithinOneTurn(DVObject::rotateAngle()));
     m_zoomScale = static_cast<double>(coder.decodeFloat(QStringLiteral("zoomScale")));
     m_originOffset =
         QPointF(static_cast<double>(coder.decodeFloat(QStringLiteral("originOffset_x"))),
@@ -44,4 +47,9 @@ ArchiveFactory DVImageFrame::archiveFactory()
     return [](KeyedUnarchiver &coder) -> ArchivablePtr {
         return std::make_shared<DVImageFrame>(coder);
     };
+}
+
+double DVImageFrame::rotateAngle() const
+{
+    return CropingUtilities::angleWithinOneTurn(DVObject::rotateAngle());
 }

@@ -35,7 +35,8 @@ public:
     explicit DVImageFrame(KeyedUnarchiver &coder);
 
     QString uuid() const override { return DVObject::uuid(); }
-    double rotateAngle() const override { return DVObject::rotateAngle(); }
+    /// The tilt taken modulo a full turn, within (-pi, pi].
+    double rotateAngle() const override;
 
     /// The crop zoom and offset of the image in its frame, as the timeline element keeps them.
     double zoomScale() const override { return m_zoomScale; }

@@ -667,6 +667,12 @@ void SpreadView::updateCellsPositionsAnimated(bool animated)
                                                                              contentSize),
                                  contentSize.height())
                                  .toRect();
+        // The photo is placed in the frame where it lies exactly, as the print places it; the
+        // view's whole pixels only clip it.
+        const QRectF exact = SpreadsGeometry::toYDown(
+            SpreadsGeometry::exactContentRectForTemplateRect(display, spreadSize, contentSize),
+            contentSize.height());
+        view->setPlacementFrame(exact.translated(-QPointF(target.topLeft())));
         if (group) {
             auto *move = new QPropertyAnimation(view, "geometry", group);
             move->setDuration(kSpreadFramesAnimationMilliseconds);

@@ -179,6 +179,16 @@ QRectF contentRectForTemplateRect(const QRectF &templateRect, const QSizeF &spre
     return scaledRectFromRect(flipped, spreadSize, contentSize);
 }
 
+QRectF exactContentRectForTemplateRect(const QRectF &templateRect, const QSizeF &spreadSize,
+                                       const QSizeF &contentSize)
+{
+    const double sx = spreadsRatioOrZero(contentSize.width(), spreadSize.width());
+    const double sy = spreadsRatioOrZero(contentSize.height(), spreadSize.height());
+    return {templateRect.x() * sx,
+            (spreadSize.height() - templateRect.y() - templateRect.height()) * sy,
+            templateRect.width() * sx, templateRect.height() * sy};
+}
+
 double textFieldMargin(double height)
 {
     return roundedSingle(height * kTextFrameRelativeLeftMargin);

@@ -84,6 +84,9 @@ QRectF frameWithoutInnerBleed(const QRectF &frame, bool innerBleedLeft, bool inn
 /// A template-space (y-down) frame placed in the content view, y-up, as the cell shows it.
 QRectF contentRectForTemplateRect(const QRectF &templateRect, const QSizeF &spreadSize,
                                   const QSizeF &contentSize);
+/// The same frame where it lies exactly, unrounded: where the print places its photo.
+QRectF exactContentRectForTemplateRect(const QRectF &templateRect, const QSizeF &spreadSize,
+                                       const QSizeF &contentSize);
 
 /// The text field's margin for a field `height` high after sizing.
 double textFieldMargin(double height);

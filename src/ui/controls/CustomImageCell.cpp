@@ -1,6 +1,6 @@
 #include "CustomImageCell.h"
 
-#include <foundation/CropingUtilities.h>
+#include <foundation/ImagePlacement.h>
 #include <foundation/Utilities.h>
 
 #include <QImage>
@@ -24,9 +24,14 @@ float imageCellRatio(const QSizeF &size)
 
 } // namespace
 
+QRectF CustomImageCell::placedFrame() const
+{
+    return imageCellHasSize(m_placementFrame) ? m_placementFrame : m_bounds;
+}
+
 QRectF CustomImageCell::drawnImageRect()
 {
-    return calculateDranwRectWithRect(adjustDrawnImageRect(m_bounds));
+    return calculateDranwRectWithRect(adjustDrawnImageRect(placedFrame()));
 }
 
 QRectF CustomImageCell::adjustDrawnImageRect(const QRectF &rect) const
@@ -60,29 +65,26 @@ QRectF CustomImageCell::calculateDranwRectWithRect(const QRectF &rect)
 
 QRectF CustomImageCell::fillRect(const QRectF &frame)
 {
-    const float q = imageCellRatio(m_originalImageSize);
-    const double t = m_individualBleed > 0 ? m_individualBleed : m_individualTrim;
-    const QSizeF cover = CropingUtilities::coverSize(frame.size(), q, t);
     if (m_zoomScale == 0)
         m_zoomScale = 1.0;
-    // A view given no parent frame tilts against its own frame's proportions.
-    const QRectF tiltFrame = imageCellHasSize(m_parentFrame) ? m_parentFrame : frame;
-    const double k =
-        imageCellHasSize(tiltFrame)
-            ? CropingUtilities::zoomScaleWithTilt(m_zoomScale, tiltFrame, m_rotateAngle)
-            : m_zoomScale;
-    const double w = cover.width() * k;
-    const double h = cover.height() * k;
-    double x = frame.x() + frame.width() / 2 - w / 2;
-    double y = frame.y() + frame.height() / 2 - h / 2;
-    x += frame.width() * m_originOffset.x();
-    y += frame.height() * m_originOffset.y();
-    QRectF result = adjustImagePositionWithFrame(QRectF(x, y, w, h));
-    if (m_rotateAngle != 0) {
-        result = CropingUtilities::rotatedFrame(
-            result, m_rotateAngle, QPointF(frame.width() / 2, frame.height() / 2));
-    }
-    return result;
+    const double t = m_individualBleed > 0 ? m_individualBleed : m_individualTrim;
+    // The renderers' placement, on a canvas larger than the frame by the trim on every side;
+    // only the frame itself must stay covered.
+    const ImagePlacement placement = ImagePlacement::place({
+        .imageSize = QSizeF(imageCellRatio(m_originalImageSize), 1.0),
+        .frameSize = frame.size(),
+        .bounds = QRectF(t, t, frame.width(), frame.height()),
+        .originOffset = m_originOffset,
+        .zoomScale = m_zoomScale,
+        .rotateAngle = m_rotateAngle,
+        .turnsPhoto = true,
+        .flipType = m_flipType,
+        .margin = t,
+        .roundsToWholeUnits = false,
+    });
+    if (!placement.isValid())
+        return QRectF(frame.topLeft(), QSizeF(0, 0));
+    return placement.drawRect().translated(frame.x() - t, frame.y() - t);
 }
 
 QRectF CustomImageCell::fitRect(const QRectF &frame) const
@@ -99,21 +101,6 @@ QRectF CustomImageCell::fitRect(const QRectF &frame) const
         result.setWidth(nw);
     }
     return Utilities::roundFrameComponents(result);
-}
-
-QRectF CustomImageCell::adjustImagePositionWithFrame(const QRectF &rect) const
-{
-    QRectF b = adjustDrawnImageRect(m_bounds);
-    if (m_rotateAngle != 0 && imageCellHasSize(b)) {
-        CropingUtilities::rectScaleForTiltWithFrame(
-            b, m_rotateAngle, [&b](double horizontalScale, double verticalScale) {
-                b = CropingUtilities::scaleFrame(b, b.size(), horizontalScale, verticalScale);
-            });
-    }
-    // The covering step needs both rectangles to have a size; an empty view keeps the rectangle.
-    if (!imageCellHasSize(b) || !imageCellHasSize(rect))
-        return rect;
-    return CropingUtilities::adjustImagePositionWithFrame(rect, b);
 }
 
 QRectF CustomImageCell::includeStrokeWidthIntoImageRect(const QRectF &rect) const
@@ -140,14 +127,12 @@ QRectF CustomImageCell::cuttedImageRect(const QRectF &frameRect, const QRectF &d
     const QRectF drawn = calculateDranwRectWithRect(adjustDrawnImageRect(frameRect));
     if (!imageCellHasSize(drawn) || m_imageSize.isEmpty())
         return {};
-    const double sx = (m_layoutBleedSides & (BleedLeft | InnerBleedLeft)) ? 0 : m_strokeWidth;
-    const double sy = (m_layoutBleedSides & BleedBottom) ? 0 : m_strokeWidth;
     const double iw = m_imageSize.width();
     const double ih = m_imageSize.height();
-    const double x = (sx - drawn.x()) / drawn.width() * iw;
-    const double y = (sy - drawn.y()) / drawn.height() * ih;
-    const double width = (sx - drawn.x() + destination.width()) / drawn.width() * iw - x;
-    const double height = (sy - drawn.y() + destination.height()) / drawn.height() * ih - y;
+    const double x = (destination.x() - drawn.x()) / drawn.width() * iw;
+    const double y = (destination.y() - drawn.y()) / drawn.height() * ih;
+    const double width = (destination.right() - drawn.x()) / drawn.width() * iw - x;
+    const double height = (destination.bottom() - drawn.y()) / drawn.height() * ih - y;
     return {x, y, width, height};
 }
 
@@ -156,7 +141,7 @@ bool CustomImageCell::drawingRects(QRectF *target, QRectF *source)
     if (m_imageSize.isEmpty() || !imageCellHasSize(m_bounds))
         return false;
     const QRectF destination = includeStrokeWidthIntoImageRect(m_bounds);
-    const QRectF cut = cuttedImageRect(m_bounds, destination);
+    const QRectF cut = cuttedImageRect(placedFrame(), destination);
     if (!imageCellHasSize(destination) || !imageCellHasSize(cut))
         return false;
     // y-up to y-down, once: the view's rows and the image's rows both start at the top.

@@ -8,7 +8,8 @@ class QPainter;
 
 /// Places one photograph inside one layout frame: holds the placement numbers (crop offset,
 /// zoom, tilt, bleed sides, inner bleed, individual trim and bleed, stroke width, opacity) and
-/// turns them into the drawn image rectangle and the cut rectangle. Widget-free: it works on
+/// turns them into the drawn image rectangle (the renderers' own placement) and the cut
+/// rectangle. Widget-free: it works on
 /// the bounds its view hands it, in the view's y-up space (origin lower left), and converts to
 /// Qt's y-down space only when it draws. Main thread only, like its view.
 class CustomImageCell
@@ -40,14 +41,16 @@ public:
     QSizeF imageSize() const { return m_imageSize; }
     void setImageSize(const QSizeF &size) { m_imageSize = size; }
 
+    /// The frame the photo is placed in, y-up in the view's coordinates: where the frame lies
+    /// exactly when the view's whole-pixel bounds only round it; empty for the bounds.
+    QRectF placementFrame() const { return m_placementFrame; }
+    void setPlacementFrame(const QRectF &frame) { m_placementFrame = frame; }
     /// The drawn image rectangle for the current bounds.
     QRectF drawnImageRect();
     /// The rectangle widened at the inner-bleed edges.
     QRectF adjustDrawnImageRect(const QRectF &rect) const;
     /// Where the whole image lies for that frame rectangle.
     QRectF calculateDranwRectWithRect(const QRectF &rect);
-    /// The rectangle moved so that it leaves no gap in the (tilted) bounds.
-    QRectF adjustImagePositionWithFrame(const QRectF &rect) const;
     /// The frame less the stroke, except on bleed sides.
     QRectF includeStrokeWidthIntoImageRect(const QRectF &rect) const;
     /// The part of the image, in its own y-up pixel coordinates, that lands in `destination`.
@@ -88,10 +91,12 @@ public:
     void setParentFrame(const QRectF &frame) { m_parentFrame = frame; }
 
 private:
+    QRectF placedFrame() const;
     QRectF fillRect(const QRectF &frame);
     QRectF fitRect(const QRectF &frame) const;
 
     QRectF m_bounds;
+    QRectF m_placementFrame;
     QSizeF m_imageSize;
     qint32 m_drawingMode = DrawingModeFill;
     qint32 m_flipType = 0;

@@ -88,8 +88,25 @@ void CustomImageView::setImagesManager(ImagesManager *images)
 
 void CustomImageView::syncCellBounds()
 {
-    m_cell.setControlViewBounds(QRectF(0, 0, width(), height()));
+    const QRectF bounds(0, 0, width(), height());
+    m_cell.setControlViewBounds(bounds);
     m_cell.setImageSize(m_image.isNull() ? QSizeF() : m_image.deviceIndependentSize());
+    // The view rounds the frame and may be a point larger; one moved or resized further (by an
+    // animation) places the photo in its own bounds.
+    const QRectF &f = m_placementFrame;
+    const bool fits = !f.isEmpty() && std::abs(f.left()) <= 2.0 && std::abs(f.top()) <= 2.0
+                      && std::abs(f.right() - bounds.right()) <= 2.0
+                      && std::abs(f.bottom() - bounds.bottom()) <= 2.0;
+    m_cell.setPlacementFrame(fits ? ImageViewFrames::flipped(f, bounds.height()) : QRectF());
+}
+
+void CustomImageView::setPlacementFrame(const QRectF &frame)
+{
+    if (frame == m_placementFrame)
+        return;
+    m_placementFrame = frame;
+    syncCellBounds();
+    update();
 }
 
 QRectF CustomImageView::drawnImageRect()

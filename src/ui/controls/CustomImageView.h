@@ -95,6 +95,12 @@ public:
     void setIndividualImageTrim(double trim);
     double individualImageBleed() const { return m_cell.individualBleed(); }
     void setIndividualImageBleed(double bleed);
+    /// Where the frame lies exactly, in the view's own y-down coordinates, when the view's
+    /// geometry only rounds it to whole pixels: the photo is placed in it. Used while the view
+    /// is within two pixels of it on every side (not while an animation moves the view); empty
+    /// for the view's bounds.
+    void setPlacementFrame(const QRectF &frame);
+    QRectF placementFrame() const { return m_placementFrame; }
     /// Where the whole image lies, in the view's y-up coordinates.
     QRectF drawnImageRect();
     bool shouldDrawRotatedImage() const { return m_shouldDrawRotatedImage; }
@@ -165,6 +171,7 @@ private:
     void syncCellBounds();
 
     CustomImageCell m_cell;
+    QRectF m_placementFrame;
     ImagesManager *m_imagesManager = nullptr;
     QString m_uuid;
     QImage m_image;

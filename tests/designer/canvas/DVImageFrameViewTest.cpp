@@ -91,6 +91,8 @@ TEST(DVImageFrameViewTest, PhotoCoversTheFrameMovedByItsOffsetAndGrownByItsZoom)
     }
 }
 
+// As the print places it: the tilt grows the photo, the offset moves it in the turned axes and
+// stops where the turned photo would leave a corner of the frame bare.
 TEST(DVImageFrameViewTest, TiltTurnsThePhotoAboutItsCentreAndCarriesTheOffset)
 {
     ProportionsOnlyDelegate delegate(1.5);
@@ -102,20 +104,25 @@ TEST(DVImageFrameViewTest, TiltTurnsThePhotoAboutItsCentreAndCarriesTheOffset)
     const QRectF frame(0, 0, 100, 100);
     layer.updateImageFrameAfterScaling(frame);
 
-    // Grown by what the tilt needs; centred: the offset does not move the frame.
     const double tilt = CropingUtilities::rectScaleForTiltWithFrame(frame, angle);
     EXPECT_GT(tilt, 1.0);
-    EXPECT_NEAR(layer.frame().width(), 150 * tilt, 1e-6);
-    EXPECT_NEAR(layer.frame().height(), 100 * tilt, 1e-6);
-    EXPECT_NEAR(layer.frame().center().x(), 50, 1e-6);
-    EXPECT_NEAR(layer.frame().center().y(), 50, 1e-6);
+    EXPECT_NEAR(layer.frame().width(), 150 * tilt, 1e-3);
+    EXPECT_NEAR(layer.frame().height(), 100 * tilt, 1e-3);
     EXPECT_EQ(layer.transformRotation(), angle);
-    EXPECT_EQ(layer.transformTranslation(), QPointF(10, -20));
 
-    // The centre moves by the offset turned with the photo (counter-clockwise as seen).
+    // The photo is exactly as high as the turned frame needs: the upward offset has no room and
+    // stops; the offset to the right moves the centre turned with the photo (counter-clockwise
+    // as seen).
     const QPointF centre = layer.mapToParent(layer.bounds().center());
-    EXPECT_NEAR(centre.x(), 50 + 10 * std::cos(angle) - 20 * std::sin(angle), 1e-6);
-    EXPECT_NEAR(centre.y(), 50 - 10 * std::sin(angle) - 20 * std::cos(angle), 1e-6);
+    EXPECT_NEAR(centre.x(), 50 + 10 * std::cos(angle), 1e-3);
+    EXPECT_NEAR(centre.y(), 50 - 10 * std::sin(angle), 1e-3);
+    // Every corner of the frame is covered.
+    for (const QPointF corner :
+         {frame.topLeft(), frame.topRight(), frame.bottomLeft(), frame.bottomRight()}) {
+        const QPointF inPhoto = layer.mapFromParent(corner);
+        EXPECT_TRUE(layer.bounds().adjusted(-1e-3, -1e-3, 1e-3, 1e-3).contains(inPhoto))
+            << corner.x() << "," << corner.y();
+    }
     // A corner turns the same way: the top-right corner rises.
     const QPointF topRight = layer.mapToParent(layer.bounds().topRight())
                              - layer.mapToParent(layer.bounds().center());

@@ -460,9 +460,17 @@ QStringList exportFirstSpreadForPrint(DesignerProject &project, qint64 type, con
                                       const QString &projectName, double jpegQuality,
                                       FVSpreadRendererDelegate *delegate)
 {
+    return exportSpreadsForPrint(project.document, {0}, type, folder, projectName, jpegQuality,
+                                 delegate);
+}
+
+QStringList exportSpreadsForPrint(FVProjectDocument &document, const QList<qint64> &spreads,
+                                  qint64 type, const QString &folder, const QString &projectName,
+                                  double jpegQuality, FVSpreadRendererDelegate *delegate)
+{
     QDir().mkpath(folder);
-    const AlbumManager &album = *project.document.albumManager();
-    AlbumExporter exporter(&project.document, QList<qint64>{0});
+    const AlbumManager &album = *document.albumManager();
+    AlbumExporter exporter(&document, spreads);
     AlbumExportOptions &options = exporter.options();
     options.exportPrintVersion = true;
     options.exportedFolder = folder;
@@ -473,7 +481,7 @@ QStringList exportFirstSpreadForPrint(DesignerProject &project, qint64 type, con
     options.bleedZone = album.bleedSizeInInches(true);
     options.jpegQuality = jpegQuality;
     options.projectName = projectName;
-    exporter.setImageLibrary(RenderImageLibrary::snapshot(project.images()));
+    exporter.setImageLibrary(RenderImageLibrary::snapshot(*document.imagesManager()));
     if (delegate)
         exporter.setDelegate(delegate);
     exporter.startExporting();

@@ -257,6 +257,13 @@ QStringList exportFirstSpreadForPrint(DesignerProject &project, qint64 type, con
                                       const QString &projectName, double jpegQuality = 0.92,
                                       FVSpreadRendererDelegate *delegate = nullptr);
 
+/// Exports the given spreads of a project as print files of `type` into `folder`, as
+/// `exportFirstSpreadForPrint` does; the files written, in album order.
+QStringList exportSpreadsForPrint(FVProjectDocument &document, const QList<qint64> &spreads,
+                                  qint64 type, const QString &folder, const QString &projectName,
+                                  double jpegQuality = 0.92,
+                                  FVSpreadRendererDelegate *delegate = nullptr);
+
 /// The catalogue's "{w, h}" text as a size.
 QSizeF sizeOfText(const QVariant &text);
 

@@ -5,6 +5,7 @@
 // file (pdftoppm rasterises the PDFs, psd-tools composites the PSD) and must lie within a pixel
 // of where the canvas shows it.
 #include "DesignerBridgeTestSupport.h"
+#include "PrintFidelitySupport.h"
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
@@ -56,159 +57,6 @@ namespace printfidelity {
 
 constexpr int kWait = 20000;
 const QString kPhotos = QStringLiteral("/usr/share/forensics-samples/original-files/");
-
-int runReader(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted(kWait) || !process.waitForFinished(120000))
-        return -1;
-    if (output)
-        *output = process.readAll();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-/// Light values of a picture, with a bilinear sampler.
-struct Grey
-{
-    int width = 0;
-    int height = 0;
-    std::vector<float> values;
-
-    explicit Grey(const QImage &picture)
-    {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-        width = rgb.width();
-        height = rgb.height();
-        values.resize(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                values[size_t(y) * size_t(width) + size_t(x)] =
-                    float(0.299 * qRed(line[x]) + 0.587 * qGreen(line[x]) + 0.114 * qBlue(line[x]));
-        }
-    }
-    float at(int x, int y) const
-    {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return values[size_t(y) * size_t(width) + size_t(x)];
-    }
-    float sample(double x, double y) const
-    {
-        const int x0 = int(std::floor(x));
-        const int y0 = int(std::floor(y));
-        const float fx = float(x - x0);
-        const float fy = float(y - y0);
-        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy)
-               + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
-    }
-};
-
-/// Where an element lies in a file against where the canvas shows it.
-struct Found
-{
-    QPointF shift;       // the file's place less the canvas's, in output pixels
-    double spread = 0.0; // light spread of the element's region (0 for a flat region)
-    double error = 0.0;  // root mean square light difference at the best place
-};
-
-/// Looks for the canvas's region `shown` (canvas pixels) in `file`, where the canvas maps to the
-/// file by `toFile`: the shift within `reach` pixels that matches best, to about a tenth of a
-/// pixel (the best whole shift, then a finer grid round a parabola's minimum).
-Found locate(const Grey &canvas, const QRect &shown, const Grey &file, const QPointF &toFile,
-             int reach = 4)
-{
-    Found found;
-    const int w = shown.width();
-    const int h = shown.height();
-    if (w <= 0 || h <= 0)
-        return found;
-    std::vector<float> mine(size_t(w) * size_t(h));
-    double sum = 0;
-    double squares = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float v = canvas.at(shown.left() + x, shown.top() + y);
-            mine[size_t(y) * size_t(w) + size_t(x)] = v;
-            sum += v;
-            squares += double(v) * v;
-        }
-    }
-    const double count = double(w) * double(h);
-    const double mean = sum / count;
-    found.spread = std::sqrt(std::max(0.0, squares / count - mean * mean));
-    // The file resampled once onto the canvas's grid, `reach` pixels wider on each side.
-    const int rw = w + 2 * reach;
-    const int rh = h + 2 * reach;
-    std::vector<float> theirs(size_t(rw) * size_t(rh));
-    for (int y = 0; y < rh; ++y) {
-        for (int x = 0; x < rw; ++x)
-            theirs[size_t(y) * size_t(rw) + size_t(x)] = file.sample(
-                shown.left() + x - reach + toFile.x(), shown.top() + y - reach + toFile.y());
-    }
-    const auto wholeCost = [&](int dx, int dy) {
-        double total = 0;
-        for (int y = 0; y < h; ++y) {
-            const float *a = &mine[size_t(y) * size_t(w)];
-            const float *b = &theirs[size_t(y + dy + reach) * size_t(rw) + size_t(dx + reach)];
-            for (int x = 0; x < w; ++x) {
-                const double d = double(a[x]) - double(b[x]);
-                total += d * d;
-            }
-        }
-        return total / count;
-    };
-    const auto fineCost = [&](double dx, double dy) {
-        double total = 0;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const double d = double(mine[size_t(y) * size_t(w) + size_t(x)])
-                                 - file.sample(shown.left() + x + toFile.x() + dx,
-                                               shown.top() + y + toFile.y() + dy);
-                total += d * d;
-            }
-        }
-        return total / count;
-    };
-    double best = std::numeric_limits<double>::max();
-    int bx = 0;
-    int by = 0;
-    for (int dy = -reach; dy <= reach; ++dy) {
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const double c = wholeCost(dx, dy);
-            if (c < best) {
-                best = c;
-                bx = dx;
-                by = dy;
-            }
-        }
-    }
-    const auto vertex = [](double before, double at, double after) {
-        const double curve = before - 2.0 * at + after;
-        return curve > 0.0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
-    };
-    QPointF estimate(bx, by);
-    if (std::abs(bx) < reach && std::abs(by) < reach)
-        estimate += QPointF(vertex(wholeCost(bx - 1, by), best, wholeCost(bx + 1, by)),
-                            vertex(wholeCost(bx, by - 1), best, wholeCost(bx, by + 1)));
-    QPointF at = estimate;
-    best = fineCost(estimate.x(), estimate.y());
-    for (int sy = -2; sy <= 2; ++sy) {
-        for (int sx = -2; sx <= 2; ++sx) {
-            const QPointF p = estimate + QPointF(sx, sy) * 0.1;
-            const double c = fineCost(p.x(), p.y());
-            if (c < best) {
-                best = c;
-                at = p;
-            }
-        }
-    }
-    found.shift = at;
-    found.error = std::sqrt(best);
-    return found;
-}
 
 /// One photograph of the spread and how it is framed.
 struct PhotoCase
@@ -363,14 +211,6 @@ public:
     DesignerProject project;
 };
 
-QString keepPicture(const QImage &picture, const QString &name)
-{
-    const QString file = keepDesignerScreenshot(picture, name);
-    QImageReader reader(file);
-    EXPECT_FALSE(reader.read().isNull()) << file.toStdString();
-    return file;
-}
-
 /// An element as the canvas shows it.
 struct Element
 {
@@ -378,29 +218,6 @@ struct Element
     QRect shown; // canvas pixels: the element and a margin round it
     QColor page; // the page colour round it
 };
-
-/// The box of the pixels of `region` that differ from the page colour.
-QRect inkBox(const QImage &picture, const QRect &region, const QColor &page)
-{
-    QRect box;
-    const QRect inside = region.intersected(picture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = line[x];
-            const int distance = std::abs(qRed(p) - page.red()) + std::abs(qGreen(p) - page.green())
-                                 + std::abs(qBlue(p) - page.blue());
-            if (distance > 90)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
-QString describe(const QPointF &p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
-}
 
 TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
 {
