@@ -350,6 +350,26 @@ int main(int argc, char **argv)
                     screen.width(), screen.height());
     QCoreApplication::processEvents();
 
+    // "--repaint-only": whole repaints at rest, the canvas's and the anchor's in turn, and
+    // nothing else, for a profiler. First the scrollers fade, as they have after the drags.
+    if (QCoreApplication::arguments().contains(QStringLiteral("--repaint-only"))) {
+        showGuidesAndBadges(opened, false);
+        QElapsedTimer settling;
+        settling.start();
+        turnUntil([&settling] { return settling.elapsed() > 2500; });
+        std::vector<double> canvasRest, anchorRest;
+        for (int i = 0; i < 20 * kRestRepaints; ++i) {
+            canvasRest.push_back(repaintMilliseconds(scroll->viewport()));
+            anchorRest.push_back(repaintMilliseconds(anchor.view().viewport()));
+        }
+        const double ratio = benchMedian(canvasRest) / benchMedian(anchorRest);
+        std::printf("whole canvas repainted %.2f ms against %.2f ms: %.2f x\n",
+                    benchMedian(canvasRest), benchMedian(anchorRest), ratio);
+        delete mainView;
+        vips_shutdown();
+        return 0;
+    }
+
     const QRectF firstFrame = canvas->selectedLayers().first()->sceneBoundingRect();
     const QPoint start = scroll->mapFromScene(firstFrame.center());
     Series plain, snapping;

@@ -2,10 +2,10 @@
 // photographs (6000 x 4000 JPEGs made here), in interleaved rounds with one libvips process that
 // places the same pictures the same way (each shrunk on load and cropped to cover its frame,
 // inserted into a white page, the page saved as JPEG; goal: at most 1.5 times its time), the
-// peak memory of one render (goal: under 600 MB), and 100 smaller spreads on every core against
-// one, the order of the two switched every round (goal: at least 5 times faster). Our renders
-// include their tagging by a running ExifTool, as in an export. Fails when a render or the
-// libvips process did not write its file.
+// peak memory of one render (goal: under 600 MB), and smaller spreads (two per core, at least
+// eight) on every core against one, the order of the two switched every round (goal: at least 5
+// times faster). Our renders include their tagging by a running ExifTool, as in an export. Fails
+// when a render or the libvips process did not write its whole page.
 #include "BenchSupport.h"
 
 #include <album/AlbumDocument.h>
@@ -43,7 +43,11 @@
 namespace {
 
 constexpr int kRounds = 3;
-constexpr int kSpreadsForScaling = 100;
+// A small spread decodes its six camera-size photographs as a large one does (seconds of CPU),
+// and every spread is the same: two per worker measure the scaling as well as many more would,
+// and keep the phase to a few minutes.
+constexpr int kScalingSpreadsPerCore = 2;
+constexpr int kMinimumScalingSpreads = 8;
 constexpr const char *kVipsSpreadArgument = "--vips-spread";
 
 double median(std::vector<double> values)
@@ -340,52 +344,59 @@ std::vector<std::shared_ptr<ExifToolSession>> exifToolsFor(int workers)
     return tools;
 }
 
-/// 100 spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread, on
-/// one worker and on every core, the order switched every round. False when a run did not write
-/// every spread.
+/// Spreads at 100 dpi (2400 x 1200) of the same six photographs, one worker per spread, on one
+/// worker and on every core, the order switched every round. False when a run did not write
+/// every spread as a whole page.
 bool runScaling(const QStringList &images, const QStringList &files, const QString &folder,
                 int cores)
 {
+    QElapsedTimer phase;
+    phase.start();
+    const int count = std::max(kMinimumScalingSpreads, kScalingSpreadsPerCore * cores);
     BenchDocument small(100);
     std::vector<SpreadElementPtr> spreads;
-    for (int i = 0; i < kSpreadsForScaling; ++i)
+    for (int i = 0; i < count; ++i)
         spreads.push_back(makeSpread(small, i, images));
     const FVSpreadRendererSettings smallSettings = settingsFor(small, libraryOf(files));
     const QSizeF smallSize = small.album->outputSizeInInches(false);
+    const QSize page = smallSize.toSize();
     const std::vector<std::shared_ptr<ExifToolSession>> tools = exifToolsFor(cores);
     std::atomic_int unwritten{0};
-    const auto run = [&](int workers, const QString &into) {
+    const auto run = [&](int workers, int spreadCount, const QString &into) {
         QDir(into).removeRecursively();
         QDir().mkpath(into);
-        const WorkersRun result = renderOnWorkers(kSpreadsForScaling, workers, [&](int i, int worker) {
+        const WorkersRun result = renderOnWorkers(spreadCount, workers, [&](int i, int worker) {
             JpegSpreadRenderer renderer(100, false);
             FVSpreadRendererSettings settings = smallSettings;
             settings.exifTool = tools.at(size_t(worker));
             renderer.setSettings(settings);
             renderer.setMakesFramePicturesConcurrently(false);
             renderer.renderSpreadElement(spreads.at(size_t(i)), smallSize, into);
-            if (renderer.writtenFileNames().size() != 1)
+            const QStringList written = renderer.writtenFileNames();
+            if (written.size() != 1 || QImageReader(written.first()).size() != page)
                 ++unwritten;
         });
-        if (QDir(into).entryList(QDir::Files).size() != kSpreadsForScaling)
+        if (QDir(into).entryList(QDir::Files).size() != spreadCount)
             ++unwritten;
         QDir(into).removeRecursively();
         return result;
     };
-    // A first pass of each warms the file cache and starts the tools.
-    run(1, folder + QStringLiteral("/warm-one"));
-    run(cores, folder + QStringLiteral("/warm-all"));
+    // A short first pass of each reads the photographs into the file cache and starts every
+    // worker's ExifTool, as well as a whole run would.
+    run(1, 1, folder + QStringLiteral("/warm-one"));
+    run(cores, cores, folder + QStringLiteral("/warm-all"));
     std::vector<WorkersRun> ones, alls;
     for (int round = 0; round < kRounds; ++round) {
         const bool oneFirst = round % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool one = (turn == 0) == oneFirst;
-            const WorkersRun result = run(one ? 1 : cores, folder + QStringLiteral("/scaling"));
+            const WorkersRun result =
+                run(one ? 1 : cores, count, folder + QStringLiteral("/scaling"));
             (one ? ones : alls).push_back(result);
         }
     }
     std::printf("%d spreads of %.0f x %.0f, %d rounds (one worker first in rounds 1 and 3):\n",
-                kSpreadsForScaling, smallSize.width(), smallSize.height(), kRounds);
+                count, smallSize.width(), smallSize.height(), kRounds);
     std::vector<double> oneWalls, allWalls;
     for (int round = 0; round < kRounds; ++round) {
         std::printf(" round %d:\n", round + 1);
@@ -397,6 +408,8 @@ bool runScaling(const QStringList &images, const QStringList &files, const QStri
     }
     std::printf("SCALING on %d cores (goal >= 5): %.2f (median %.3f s on one worker, %.3f s on all)\n",
                 cores, median(oneWalls) / median(allWalls), median(oneWalls), median(allWalls));
+    std::printf("the scaling phase took %.1f s, load average %.1f at its end\n", seconds(phase),
+                loadAverage());
     if (unwritten > 0) {
         std::fprintf(stderr, "FAILED: %d spread renders or runs of the scaling did not write their files\n",
                      unwritten.load());
@@ -476,7 +489,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    // "--scaling-only": only the 100 spreads on one worker and on every core.
+    // "--scaling-only": only the small spreads on one worker and on every core.
     if (QCoreApplication::arguments().contains(QStringLiteral("--scaling-only")))
         return runScaling(images, files, dir.path(), cores) ? 0 : 1;
 

@@ -2,6 +2,8 @@
 #include "DVPlainLayer.h"
 
 #include <QColor>
+#include <QList>
+#include <QRectF>
 
 /// The page colours under a spread's design: the left half in the left page's colour, the right
 /// half in the right page's, each made opaque. Main thread only.
@@ -25,6 +27,9 @@ public:
                QWidget *widget) override;
 
 private:
+    /// The opaque parts of the frames stacked above the pages, in the pages' coordinates.
+    QList<QRectF> opaqueAreasAbove() const;
+
     QColor m_leftPageColor;
     QColor m_rightPageColor;
 };

@@ -2,6 +2,8 @@
 
 #include <foundation/Utilities.h>
 
+#include <QRegion>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +45,60 @@ QRectF eventRect(const QRectF &spreadBounds, qint32 spreadPageSide, const QSizeF
         rect.setWidth(rect.width() + 2.0 * bw);
     }
     return rect;
+}
+
+QList<QRectF> partsLeftUncovered(const QRectF &rect, const QList<QRectF> &covered,
+                                 const QTransform &deviceTransform)
+{
+    const QTransform &t = deviceTransform;
+    if (covered.isEmpty() || t.type() > QTransform::TxScale || !(t.m11() > 0.0) || !(t.m22() > 0.0)
+        || rect.isEmpty())
+        return {rect};
+    const QRectF device = t.mapRect(rect);
+    if (!std::isfinite(device.left()) || !std::isfinite(device.right())
+        || !std::isfinite(device.top()) || !std::isfinite(device.bottom())
+        || std::max(std::abs(device.left()), std::abs(device.right())) > 1e7
+        || std::max(std::abs(device.top()), std::abs(device.bottom())) > 1e7)
+        return {rect};
+    // Pieces meet on whole device pixels, where a fill's rounding puts both neighbours' edges;
+    // the outer edges stay the rectangle's own, so they round as one fill of it does.
+    const QRect outer(
+        QPoint(int(std::floor(device.left())), int(std::floor(device.top()))),
+        QPoint(int(std::ceil(device.right())) - 1, int(std::ceil(device.bottom())) - 1));
+    const QRect inside(
+        QPoint(int(std::ceil(device.left())), int(std::ceil(device.top()))),
+        QPoint(int(std::floor(device.right())) - 1, int(std::floor(device.bottom())) - 1));
+    QRegion left(outer);
+    for (const QRectF &area : covered) {
+        const QRectF d = t.mapRect(area);
+        if (!d.isValid() || !std::isfinite(d.left()) || !std::isfinite(d.top())
+            || !std::isfinite(d.right()) || !std::isfinite(d.bottom()))
+            continue;
+        // A pixel to spare inside: the cover's own edges round as they may.
+        const double l = std::max(std::ceil(d.left()) + 1.0, double(inside.left()));
+        const double r = std::min(std::floor(d.right()) - 1.0, double(inside.right() + 1));
+        const double u = std::max(std::ceil(d.top()) + 1.0, double(inside.top()));
+        const double b = std::min(std::floor(d.bottom()) - 1.0, double(inside.bottom() + 1));
+        if (r > l && b > u)
+            left -= QRect(int(l), int(u), int(r - l), int(b - u));
+    }
+    if (left == QRegion(outer))
+        return {rect};
+    const auto toItemX = [&](int x) { return (double(x) - t.dx()) / t.m11(); };
+    const auto toItemY = [&](int y) { return (double(y) - t.dy()) / t.m22(); };
+    QList<QRectF> parts;
+    for (const QRect &part : left) {
+        const int x1 = part.left();
+        const int x2 = part.left() + part.width();
+        const int y1 = part.top();
+        const int y2 = part.top() + part.height();
+        const double itemLeft = x1 == outer.left() ? rect.left() : toItemX(x1);
+        const double itemRight = x2 == outer.left() + outer.width() ? rect.right() : toItemX(x2);
+        const double itemTop = y1 == outer.top() ? rect.top() : toItemY(y1);
+        const double itemBottom = y2 == outer.top() + outer.height() ? rect.bottom() : toItemY(y2);
+        parts.append(QRectF(QPointF(itemLeft, itemTop), QPointF(itemRight, itemBottom)));
+    }
+    return parts;
 }
 
 QRect wholePointsInside(const QRectF &rect)

@@ -1,8 +1,10 @@
 #pragma once
+#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 #include <optional>
 
@@ -35,6 +37,13 @@ QRectF eventRect(const QRectF &spreadBounds, qint32 spreadPageSide, const QSizeF
 
 /// The whole points that lie inside `rect` (a point counts when all of it does).
 QRect wholePointsInside(const QRectF &rect);
+/// The parts of `rect` (in a painter's coordinates, `deviceTransform` its device transform) to
+/// fill when everything inside the `covered` rectangles is painted over opaquely afterwards: each
+/// part filled with QPainter::fillRect gives exactly the device pixels one fill of `rect` gives,
+/// less the whole device pixels lying a pixel or more inside a covered rectangle. Just `rect`
+/// when the transform is more than a scale and a move.
+QList<QRectF> partsLeftUncovered(const QRectF &rect, const QList<QRectF> &covered,
+                                 const QTransform &deviceTransform);
 /// Whether `exposed` reaches the pixels of a one-point outline stroked along `outline`'s edges.
 bool rectReachesOutline(const QRectF &exposed, const QRectF &outline);
 

@@ -1,5 +1,6 @@
 #include "DVContentView.h"
 
+#include "DVRowBands.h"
 #include "DVSpreadContentView.h"
 
 #include <designer/model/DVManager.h>
@@ -18,6 +19,8 @@ void DVContentView::drawBleedComponents(QPainter *painter) const
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(m_spreadLayer->frame());
+    const QRectF outline = m_spreadLayer->frame();
+    DVRowBands::paint(*painter, outline.adjusted(-1.0, -1.0, 1.0, 1.0),
+                      [painter, &outline] { painter->drawRect(outline); });
     painter->restore();
 }

@@ -9,6 +9,7 @@
 #include "DVGuidesDrawerView.h"
 #include "DVImageFrameView.h"
 #include "DVRootLayer.h"
+#include "DVRowBands.h"
 #include "DVSelectionView.h"
 #include "DVSpreadContentView.h"
 #include "DVStaticGuideView.h"
@@ -488,10 +489,12 @@ void DVContentView::drawEnclosingBorder(QPainter *painter) const
     grey.setAlphaF(0.4f);
     QPen pen(grey);
     pen.setWidthF(1.0);
+    const QRectF outline = m_spreadLayer->frame();
     painter->save();
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(m_spreadLayer->frame());
+    DVRowBands::paint(*painter, outline.adjusted(-1.0, -1.0, 1.0, 1.0),
+                      [painter, &outline] { painter->drawRect(outline); });
     painter->restore();
 }
 

@@ -12,6 +12,7 @@
 #include <templates/TemplateTranslationUtilities.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 DVFrameView::DVFrameView(QGraphicsItem *parent)
     : DVRootLayer(parent)
@@ -156,6 +157,24 @@ bool DVFrameView::showsPlaceholder() const
     if (!frame || !frame->imageFrame())
         return true;
     return !m_imageFrameView || !m_imageFrameView->hasPicture();
+}
+
+QPainterPath DVFrameView::opaqueArea() const
+{
+    QPainterPath area;
+    const DVImageFrameView *image = m_imageFrameView;
+    if (!image || image->parentItem() != m_clipToBoundsLayer
+        || !m_clipToBoundsLayer->masksToBounds() || !image->isVisible()
+        || image->effectiveOpacity() < 1.0)
+        return area;
+    const QTransform toFrame = image->itemTransform(this);
+    const QPainterPath picture = image->opaqueArea();
+    if (toFrame.type() > QTransform::TxTranslate || picture.isEmpty())
+        return area;
+    const QRectF covered = toFrame.mapRect(picture.boundingRect()) & m_clipToBoundsLayer->frame();
+    if (!covered.isEmpty())
+        area.addRect(covered);
+    return area;
 }
 
 void DVFrameView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -67,6 +67,10 @@ public:
     /// arrived yet.
     bool showsPlaceholder() const;
 
+    /// Where the frame shows its photo fully opaque: the part of the clipping layer an upright,
+    /// unmirrored photo without transparency covers, at full opacity all the way up. Empty
+    /// otherwise; what lies beneath shows nowhere inside it.
+    QPainterPath opaqueArea() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
 

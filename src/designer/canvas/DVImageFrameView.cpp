@@ -10,6 +10,7 @@
 #include <foundation/ImagePlacement.h>
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <cmath>
@@ -244,6 +245,14 @@ void DVImageFrameView::designerObjectDidUpdateParameters(DVObject *, bool should
 void DVImageFrameView::designerObjectShouldReloadContent(DVObject *)
 {
     loadImageForCurrentFrame();
+}
+
+QPainterPath DVImageFrameView::opaqueArea() const
+{
+    QPainterPath area;
+    if (!m_picture.isNull() && !m_picture.hasAlphaChannel())
+        area.addRect(bounds());
+    return area;
 }
 
 void DVImageFrameView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)

@@ -74,6 +74,8 @@ public:
     /// The size in view points the last picture was asked for.
     QSizeF requestedViewSize() const { return m_requestedViewSize; }
 
+    /// The bounds, where paint() covers them with a picture without transparency; else empty.
+    QPainterPath opaqueArea() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option,
                QWidget *widget) override;
 

@@ -2,6 +2,10 @@
 
 #include <designer/canvas/DVCanvasGeometry.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
 #include <cmath>
 
 using namespace DVCanvasGeometry;
@@ -202,4 +206,81 @@ TEST(DVCanvasGeometryTest, TitleZoomIsInPerCentOfRealSize)
     EXPECT_DOUBLE_EQ(titleZoomPercent(0.5, 0.5), 100.0);
     // The scale is rounded to four decimals first: 0.3333 of 0.5 is 66.66 per cent.
     EXPECT_NEAR(titleZoomPercent(1.0 / 3.0, 0.5), 66.66, 1e-4);
+}
+
+// A page filled in parts round the photos that cover it: each part rounds to device pixels as
+// one fill of the page does, so the parts together are that fill less whole pixels well inside
+// the covers, at every density and sub-pixel place; a turned page is filled whole.
+TEST(DVCanvasGeometryTest, PagePartsLeftUncoveredAreOneFillLessPixelsInsideTheCovers)
+{
+    struct Case
+    {
+        const char *name;
+        qreal ratio;
+        QPointF move;
+        QRectF page;
+        QList<QRectF> covers;
+        bool skips; // some pixels are left to the covers
+    };
+    const Case cases[] = {
+        {"one cover inside, 1x", 1.0, {0, 0}, {10, 10, 200, 120}, {{40, 30, 60, 40}}, true},
+        {"sub-point places at 2x", 2.0, {0.3, 0.7}, {10.37, 12.81, 187.26, 96.43},
+         {{20.11, 20.93, 50.52, 30.27}, {90.4, 40.6, 60.7, 35.15}}, true},
+        {"covers over the page's edges and each other, 1.5x", 1.5, {0.2, 0.1},
+         {5.5, 5.5, 150.25, 90.75}, {{0, 0, 60, 40}, {40, 30, 200, 20}, {100.5, 60.5, 80, 80}},
+         true},
+        {"a cover one pixel wide leaves nothing out", 2.0, {0, 0}, {0, 0, 100, 100},
+         {{10.2, 10.2, 0.6, 50}}, false},
+        {"a cover outside the page", 2.0, {0, 0}, {0, 0, 100, 100}, {{120, 10, 30, 30}}, false},
+    };
+    const QColor page(0xf2, 0xe8, 0xd5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSize size(int(std::ceil(260 * c.ratio)), int(std::ceil(200 * c.ratio)));
+        QImage whole(size, QImage::Format_RGB32);
+        whole.fill(Qt::black);
+        whole.setDevicePixelRatio(c.ratio);
+        QImage inParts = whole;
+        QList<QRectF> parts;
+        QTransform device;
+        {
+            QPainter painter(&whole);
+            painter.translate(c.move);
+            painter.fillRect(c.page, page);
+            device = painter.deviceTransform();
+        }
+        {
+            QPainter painter(&inParts);
+            painter.translate(c.move);
+            parts = partsLeftUncovered(c.page, c.covers, painter.deviceTransform());
+            for (const QRectF &part : parts)
+                painter.fillRect(part, page);
+        }
+        qsizetype skipped = 0;
+        qsizetype wrong = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb expected = whole.pixel(x, y);
+                const QRgb shown = inParts.pixel(x, y);
+                if (expected == shown)
+                    continue;
+                // Only page pixels may be left out, and only where a cover lies a pixel or more
+                // all round them.
+                bool inside = false;
+                const QRectF pixel(x - 1.0, y - 1.0, 3.0, 3.0);
+                for (const QRectF &cover : c.covers)
+                    inside = inside || device.mapRect(cover).contains(pixel);
+                if (expected == page.rgb() && shown == qRgb(0, 0, 0) && inside)
+                    ++skipped;
+                else
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(skipped > 0, c.skips);
+        EXPECT_EQ(parts.size() > 1, c.skips);
+    }
+    const QList<QRectF> turned = partsLeftUncovered(QRectF(0, 0, 100, 100), {{10, 10, 50, 50}},
+                                                    QTransform().rotate(10));
+    EXPECT_EQ(turned, QList<QRectF>{QRectF(0, 0, 100, 100)});
 }

@@ -3,18 +3,21 @@
 // behind it showed; a drag repaints what moved and leaves the window, the view behind and the
 // rulers' marks alone, and what the screen shows then is what a full repaint shows; the rulers
 // and the palette repaint after a scroll, a zoom and a tool change. In bleed display the spread
-// takes clicks and drops up to its bleed edges and no further.
+// takes clicks and drops up to its bleed edges and no further. The pages are not filled under
+// opaque photos, and nothing beneath the canvas shows through for it.
 #include "DesignerBridgeTestSupport.h"
 
 #include <WidgetImages.h>
 
 #include <album/AlbumManager.h>
 #include <album/SpreadElement.h>
+#include <album/TimelineElement.h>
 #include <designer/canvas/DVContentView.h>
 #include <designer/canvas/DVDesignerAreaScrollView.h>
 #include <designer/canvas/DVFrameView.h>
 #include <designer/canvas/DVGuidesDrawerView.h>
 #include <designer/canvas/DVImageFrameView.h>
+#include <designer/canvas/DVPlainLayer.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVBackgroundView.h>
@@ -25,7 +28,9 @@
 #include <designer/model/DVGuidesManagerInterface.h>
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>
+#include <designer/objects/DVImageFrame.h>
 #include <designer/tools/DVResizeParameters.h>
+#include <foundation/CropingUtilities.h>
 #include <foundation/DefaultsCenter.h>
 #include <platform/UndoManager.h>
 #include <projectwindow/DesignerAreaMainViewAdapter.h>
@@ -317,7 +322,142 @@ double shareOf(const QImage &picture, const QColor &colour)
     return all > 0 ? double(hits) / double(all) : 0.0;
 }
 
+/// The canvas's viewport painted whole over a picture of `beneath`, as it paints on the screen.
+QImage viewportPaintedOver(QWidget *viewport, const QColor &beneath)
+{
+    const qreal ratio = viewport->devicePixelRatioF();
+    QImage picture((QSizeF(viewport->size()) * ratio).toSize(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(beneath);
+    viewport->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    return picture;
+}
+
 } // namespace
+
+// The pages are not filled where opaque photos paint over them; painted over two different
+// colours, the canvas gives the same picture: nothing beneath it shows anywhere, at rest, with
+// everything selected, in clear mode and halfway through a drag. Tilted, mirrored and translucent
+// photos let the pages show and are filled under as before.
+TEST(DesignerWindowCanvasPaintTest, NothingBeneathTheCanvasShowsThroughWherePhotosCoverThePages)
+{
+    CanvasVisit visit({5});
+    struct PhotoCase
+    {
+        const char *name;
+        double zoom;
+        QPointF offset;
+        double tilt;
+        qint32 flip;
+        double border;
+        double opacity;
+        bool opaque;
+    };
+    const PhotoCase cases[] = {
+        {"plain", 1.0, QPointF(), 0.0, 0, 0.0, 1.0, true},
+        {"zoomed, moved and bordered", 1.5, QPointF(0.1, -0.05), 0.0, 0, 0.03, 1.0, true},
+        {"tilted", 1.0, QPointF(), 0.15, 0, 0.0, 1.0, false},
+        {"mirrored", 1.0, QPointF(), 0.0, CropingUtilities::FlipTypeHorizontal, 0.0, 1.0, false},
+        {"translucent", 1.0, QPointF(), 0.0, 0, 0.0, 0.6, false},
+    };
+    const SpreadElementPtr spread =
+        visit.project.document.albumManager()->spreadsForCurrentPublishingDestination().at(0);
+    ASSERT_EQ(spread->timelineElements().size(), qsizetype(std::size(cases)));
+    spread->setLeftPageColor(QColor(0xf2, 0xe8, 0xd5));
+    spread->setRightPageColor(QColor(0x2e, 0x3b, 0x4a));
+    QHash<QString, const PhotoCase *> caseOfImage;
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const PhotoCase &c = cases[i];
+        TimelineElement &element = *spread->timelineElements().at(i);
+        element.setZoomScale(c.zoom);
+        element.setOriginOffset(c.offset);
+        element.setRotateAngle(c.tilt);
+        element.setFlipType(c.flip);
+        element.setStrokeWidth(c.border);
+        element.setStrokeColor(QColor(0xc8, 0x32, 0x1e));
+        element.setOpacity(c.opacity);
+        caseOfImage.insert(element.imageUUID(), &c);
+    }
+    ASSERT_TRUE(visit.enter(0, false));
+
+    // Which frames leave the pages unfilled beneath them.
+    int opaqueFrames = 0;
+    for (const DVFramePtr &frame : visit.frames()) {
+        const auto *layer =
+            dynamic_cast<DVFrameView *>(visit.content->getLayerWithIdentifier(frame->uuid()));
+        ASSERT_NE(layer, nullptr);
+        ASSERT_NE(frame->imageFrame(), nullptr);
+        const PhotoCase *c = caseOfImage.value(frame->imageFrame()->uuid());
+        ASSERT_NE(c, nullptr);
+        const QRectF covered = layer->opaqueArea().boundingRect();
+        EXPECT_EQ(!covered.isEmpty(), c->opaque) << c->name;
+        if (covered.isEmpty())
+            continue;
+        ++opaqueFrames;
+        // Never more than the frame less its border.
+        EXPECT_TRUE(layer->clipToBoundsLayer()->frame().contains(covered)) << c->name;
+        EXPECT_GT(covered.width() * covered.height(),
+                  0.5 * layer->bounds().width() * layer->bounds().height())
+            << c->name;
+    }
+    ASSERT_EQ(opaqueFrames, 2);
+    const auto opaqueFramesNow = [&] {
+        int count = 0;
+        for (const DVFramePtr &frame : visit.frames()) {
+            const DVRootLayer *layer = visit.content->getLayerWithIdentifier(frame->uuid());
+            count += layer && !layer->opaqueArea().isEmpty() ? 1 : 0;
+        }
+        return count;
+    };
+
+    const auto expectNothingShowsThrough = [&](const QString &name) {
+        const QImage overMagenta = viewportPaintedOver(visit.viewport(), QColor(255, 0, 255));
+        const QImage overGreen = viewportPaintedOver(visit.viewport(), QColor(0, 255, 0));
+        expectSamePicture(overMagenta, overGreen, name);
+        keepDesignerScreenshot(overMagenta, name);
+    };
+    expectNothingShowsThrough(QStringLiteral("designer-canvas-covered-pages"));
+
+    visit.content->selectAll();
+    ASSERT_EQ(visit.content->selectedLayers().size(), qsizetype(std::size(cases)));
+    expectNothingShowsThrough(QStringLiteral("designer-canvas-covered-pages-selected"));
+    visit.content->deselectAll();
+
+    // Clear mode takes the selection and the buttons away; the photos stay and cover as before.
+    visit.click(visit.centreOf(visit.frames().first()));
+    visit.viewport()->setFocus();
+    QTest::keyPress(visit.viewport(), Qt::Key_Meta, Qt::MetaModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visit.content->isClearModeActivated(); }, 10000));
+    ASSERT_TRUE(visit.waitForSettledPictures());
+    EXPECT_EQ(opaqueFramesNow(), opaqueFrames);
+    expectNothingShowsThrough(QStringLiteral("designer-canvas-covered-pages-clear-mode"));
+    QTest::keyRelease(visit.viewport(), Qt::Key_Meta, Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visit.content->isClearModeActivated(); }, 10000));
+
+    // A plain photo dragged across the spread: painted where it is now, not where it was.
+    const DVFramePtr plain = [&] {
+        for (const DVFramePtr &frame : visit.frames()) {
+            if (caseOfImage.value(frame->imageFrame()->uuid()) == &cases[0])
+                return frame;
+        }
+        return DVFramePtr();
+    }();
+    ASSERT_NE(plain, nullptr);
+    const QPoint from = visit.centreOf(plain);
+    visit.click(from);
+    const QRectF before = plain->frame();
+    const QPoint to = visit.canvas->mapFromScene(
+        visit.content->spreadLayer()->sceneBoundingRect().center());
+    visit.send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 8; ++step)
+        visit.send(QEvent::MouseMove, from + (to - from) * step / 8, Qt::NoButton,
+                   Qt::LeftButton);
+    const DVRootLayer *dragged = visit.content->getLayerWithIdentifier(plain->uuid());
+    ASSERT_NE(dragged->frame().topLeft(), visit.manager->scaleFrameWithoutRounding(before).topLeft());
+    EXPECT_FALSE(dragged->opaqueArea().isEmpty());
+    expectNothingShowsThrough(QStringLiteral("designer-canvas-covered-pages-dragging"));
+    visit.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
 
 // The canvas paints the grey round the spread itself: in normal and bleed display and in held
 // clear mode the screen shows what it showed with the grey view behind a see-through canvas.
