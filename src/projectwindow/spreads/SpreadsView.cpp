@@ -49,6 +49,9 @@ SpreadsView::SpreadsView(QWidget *parent)
 
 SpreadsView::~SpreadsView()
 {
+    // The list goes below: the scroll it moves on the way reaches no half-destroyed view.
+    horizontalScrollBar()->disconnect(this);
+    m_didCustomInit = false;
     if (AlbumManager *album = albumManager())
         album->setSpreadsViewDelegate(nullptr);
     // The cells unbind from their spreads while the list still exists.
