@@ -181,7 +181,7 @@ public:
     }
     SpreadsTimelineOperations *timelineOperations() const { return m_timelineOperations; }
     bool shouldDisableTemplateSwitching() const { return m_shouldDisableTemplateSwitching; }
-    void disableTemplateSwitchingWithDelay(double seconds);
+    void disableTemplateSwitchingWithDelay(double seconds) override;
     void cancelPreviousScheduledDisablingTemplateSwitching();
     void enableTemplateSwitching();
     IndexSet timelineIndexesForSelectedSpreads(const IndexSet &spreadIndexes) const;
@@ -190,9 +190,9 @@ public:
     SpreadView *spreadViewAtIndex(qint64 index) const;
     void selectImageWithUUID(const QString &uuid, qint64 spreadIndex, bool selectTimelineElement);
     void selectImageRelatedToTimelineUUID(const QString &uuid) override;
-    void syncSelectedImagesOnSpreadWithTimeline();
+    void syncSelectedImagesOnSpreadWithTimeline() override;
     void hideSelectionForImagesWithTimelineIndexes(bool hide, const IndexSet &timelineIndexes,
-                                                   bool animated);
+                                                   bool animated) override;
     void showAllHiddenSelection();
     QImage draggingItemsImageWithSelectedIndex(qint64 index) const;
     void tableViewShouldRemoveTimelineElements(AnimatedTableView *tableView,
