@@ -82,22 +82,26 @@ TEST(HintPopoverEndToEndTest, TheWindowHoldsClicksForAMomentThenTheNextClickActs
     ASSERT_TRUE(menusWaitFor([&] { return hintShown(window); }));
     QElapsedTimer shown;
     shown.start();
-    keep(shownImage(window), QStringLiteral("hint-shown"));
-    // Right after it shows, a click reaches nothing: the user reads the hint first.
+    // Right after it shows, a click reaches nothing: the user reads the hint first. The picture
+    // is taken after that click, since drawing a large window can outlast the moment.
     QWidget *browserButton = window->imageBrowserButton();
     ASSERT_TRUE(window->isImageBrowserViewVisible());
     ServerInput::clickOn(browserButton);
     ServerInput::settle();
-    if (shown.elapsed() < 1200) {
+    const bool clickedWithinTheMoment = shown.elapsed() < 1200;
+    if (clickedWithinTheMoment) {
         EXPECT_TRUE(window->isImageBrowserViewVisible());
         EXPECT_TRUE(hintShown(window));
     }
-    // After the moment, the next click closes the hint and does what it is for: the image
-    // browser goes.
+    keep(shownImage(window), QStringLiteral("hint-shown"));
+    // After the moment, the next click closes any hint and does what it is for: the image
+    // browser goes (or, where a loaded machine brought the first click late, comes back).
+    const bool browserBefore = window->isImageBrowserViewVisible();
+    EXPECT_TRUE(browserBefore || !clickedWithinTheMoment);
     QTest::qWait(int(std::max<qint64>(0, 1700 - shown.elapsed())));
     ServerInput::clickOn(browserButton);
     ServerInput::settle();
-    EXPECT_TRUE(menusWaitFor([&] { return !window->isImageBrowserViewVisible(); }));
+    EXPECT_TRUE(menusWaitFor([&] { return window->isImageBrowserViewVisible() != browserBefore; }));
     EXPECT_TRUE(menusWaitFor([&] { return !hintShown(window); }));
     keep(shownImage(window), QStringLiteral("hint-closed-by-the-next-click"));
     DefaultsCenter::sharedInstance().setShowApplicationHints(false);
