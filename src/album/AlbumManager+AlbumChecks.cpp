@@ -24,16 +24,21 @@ namespace {
 constexpr qint64 kNoMinimum = -1;
 constexpr qint64 kNoMaximum = 2147483647;
 
-/// A page limit: "N/A" (any case) is no limit, an absent key 0.
+/// A page limit, or `noLimit`: "N/A" (any case) says there is none, and so does a product that
+/// gives none at all (the key absent, empty text, "NULL", a count of 0 or less), which would
+/// otherwise read as "between 0 and 0 pages" and refuse every album.
 qint64 pageLimit(const QVariantMap &specification, const char *key, qint64 noLimit)
 {
     const auto found = specification.constFind(keyOf(key));
     if (found == specification.constEnd())
-        return 0;
-    if (found->typeId() == QMetaType::QString
-        && found->toString().toUpper() == QLatin1String("N/A"))
         return noLimit;
-    return AlbumSpecification::integerOf(*found);
+    if (found->typeId() == QMetaType::QString) {
+        const QString text = found->toString().trimmed().toUpper();
+        if (text.isEmpty() || text == QLatin1String("N/A") || text == QLatin1String("NULL"))
+            return noLimit;
+    }
+    const qint64 limit = AlbumSpecification::integerOf(*found);
+    return limit > 0 ? limit : noLimit;
 }
 
 /// The project's specification with every key of `update` written over it; the keys only the

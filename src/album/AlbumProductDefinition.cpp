@@ -295,6 +295,12 @@ QSizeF AlbumSpecification::albumSizeOriginalUnit() const
     return albumSize();
 }
 
+bool AlbumSpecification::isSizeNameWidthFirst() const
+{
+    return hasValue(keyOf("size_name_width_first"))
+           && truthOf(m_record.value(keyOf("size_name_width_first")));
+}
+
 qint64 AlbumSpecification::maxOutputWidth() const
 {
     const std::optional<QString> text = usableText(keyOf("max_output_size_width"));
@@ -407,11 +413,13 @@ QString AlbumSpecification::createTitleForCompanyHints() const
         first *= double(dpi());
         second *= double(dpi());
     }
-    if (!(hasValue(keyOf("size_name_width_first"))
-          && truthOf(m_record.value(keyOf("size_name_width_first")))))
+    if (!isSizeNameWidthFirst())
         std::swap(first, second);
-    return companyName() + QStringLiteral(" - ") + albumTypeFullName() + QStringLiteral(" - ")
-           + threeDigits(first) + QLatin1Char('x') + threeDigits(second);
+    // A part the product leaves empty (a lab without a product name) leaves no empty " - ".
+    QStringList parts{companyName(), albumTypeFullName(),
+                      threeDigits(first) + QLatin1Char('x') + threeDigits(second)};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(" - "));
 }
 
 QString AlbumSpecification::suppressionButtonTittle() const

@@ -103,6 +103,9 @@ public:
     qint32 generalUnits() const;
     /// `albumSize` in centimetres for "cm", in pixels at `dpi` for "px", else inches.
     QSizeF albumSizeOriginalUnit() const;
+    /// Whether the product's size names begin with the width ("size_name_width_first"; absent
+    /// counts as no).
+    bool isSizeNameWidthFirst() const;
     /// Pixels; 0 means no limit.
     qint64 maxOutputWidth() const;
     qint64 maxOutputHeight() const;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -186,6 +187,15 @@ double NewProjectApperanceBoxView::gapPresetPoints(int item) const
     }
 }
 
+double NewProjectApperanceBoxView::fixedGapInUnit(const ConversionParams &gap)
+{
+    // Points: in the record's own unit the 8 would read as 8 inches or centimetres.
+    if (gap.currentUnitType == Utilities::UnitTypePixel && gap.conversionDpi <= 0)
+        return kFixedGapPoints;
+    return Utilities::roundUnitsValue(
+        fromPoints(kFixedGapPoints, gap.currentUnitType, gap.conversionDpi));
+}
+
 double NewProjectApperanceBoxView::defaultFrameBorderInches() const
 {
     return Utilities::convertUnitValue(
@@ -232,13 +242,16 @@ bool NewProjectApperanceBoxView::controlIsValidObject(QLineEdit *control, const 
     }
     value = Utilities::roundUnitsValue(value);
 
-    const bool allowed = isBorder ? m_bordersAllowed : m_gapAllowed;
-    if (allowed)
-        control->setText(lengthText(value, typed.unitType));
-    else if (isBorder)
+    if (isBorder && !m_bordersAllowed) {
         control->setText(QStringLiteral("0 %1").arg(symbol(previousUnit)));
-    else
-        control->setText(QStringLiteral("%1 %2").arg(kFixedGap).arg(symbol(previousUnit)));
+    } else if (!isBorder && !m_gapAllowed) {
+        // A fixed gap shows the gap the project gets; typing over it changes nothing.
+        control->setText(lengthText(record.currentUnitValue, record.currentUnitType));
+        updateGapWidthPopup();
+        return true;
+    } else {
+        control->setText(lengthText(value, typed.unitType));
+    }
     record.currentUnitType = typed.unitType;
     record.currentUnitValue = value;
     if (isBorder)
@@ -316,12 +329,19 @@ void NewProjectApperanceBoxView::updateTextFieldValues()
     m_borderWidthTextField->setText(
         m_bordersAllowed ? lengthText(border.currentUnitValue, border.currentUnitType)
                          : QStringLiteral("0 %1").arg(symbol(border.currentUnitType)));
-    const ConversionParams &gap = m_gapDistanceConversionParams;
+    ConversionParams &gap = m_gapDistanceConversionParams;
+    if (!m_gapAllowed)
+        gap.currentUnitValue = fixedGapInUnit(gap);
     m_gapDistanceTextField->setText(
-        m_gapAllowed
-            ? lengthText(Utilities::roundUnitsValue(gap.currentUnitValue), gap.currentUnitType)
-            : QStringLiteral("%1 %2").arg(kFixedGap).arg(symbol(gap.currentUnitType)));
-    controlIsValidObject(m_gapDistanceTextField, m_gapDistanceTextField->text());
+        lengthText(Utilities::roundUnitsValue(gap.currentUnitValue), gap.currentUnitType));
+    if (!m_gapAllowed) {
+        // The fixed gap, too, stays within what the album allows.
+        const bool allowed = std::exchange(m_gapAllowed, true);
+        controlIsValidObject(m_gapDistanceTextField, m_gapDistanceTextField->text());
+        m_gapAllowed = allowed;
+    } else {
+        controlIsValidObject(m_gapDistanceTextField, m_gapDistanceTextField->text());
+    }
     updateBorderPopup();
     updateGapWidthPopup();
 }
@@ -337,8 +357,9 @@ void NewProjectApperanceBoxView::setGapAllowed(bool allowed)
 {
     m_gapAllowed = allowed;
     if (!allowed) {
-        m_gapDistanceConversionParams.currentUnitValue = double(kFixedGap);
-        m_gapDistanceTextField->setText(QString::number(kFixedGap));
+        ConversionParams &gap = m_gapDistanceConversionParams;
+        gap.currentUnitValue = fixedGapInUnit(gap);
+        m_gapDistanceTextField->setText(lengthText(gap.currentUnitValue, gap.currentUnitType));
     }
     m_gapDistanceTextField->setEnabled(allowed);
     m_gapWidthTypeButton->setEnabled(allowed);

@@ -51,7 +51,8 @@ class NewProjectApperanceBoxView final : public LocalizableBox
     Q_OBJECT
 public:
     static constexpr double kMaximumBorderPoints = 8.0;
-    static constexpr qint64 kFixedGap = 8;
+    /// The gap of an album whose specification does not let the user change it.
+    static constexpr double kFixedGapPoints = 8.0;
 
     /// Asks the user for a colour, starting from `current`; none when cancelled.
     using ColorPicker =
@@ -163,6 +164,8 @@ protected:
 private:
     void applyBackgroundColorRule();
     void fillGapPresetTitles();
+    /// kFixedGapPoints in the record's unit.
+    static double fixedGapInUnit(const ConversionParams &gap);
 
     NewProjectApperanceBoxViewDelegate *m_delegate = nullptr;
     ColorPicker m_colorPicker;

@@ -664,21 +664,23 @@ void NewProjectWindowController::updateAppearanceBox()
     }
     stroke.conversionDpi = dpi;
     gap.conversionDpi = dpi;
-    // A product measured in pixels shows its lengths in pixels, not in the inches or
-    // centimetres last used for a printed size (points stay: the presets are in points).
+    // Lengths show in the product's own unit, as everywhere else in the program, not in the
+    // unit last used for another product; points stay points (the presets are in points).
     const AlbumSpecification shownSpecification(
         isCustomTabSelected() ? m_customAlbumSpecificationsView->detailSpecification()
                               : m_albumSpecificationsView->detailSpecification());
     const qint32 productUnit = shownSpecification.generalUnits();
-    if (productUnit == Utilities::UnitTypePixel && dpi > 0) {
+    const bool measured = productUnit == Utilities::UnitTypeInch
+                          || productUnit == Utilities::UnitTypeCentimeter
+                          || productUnit == Utilities::UnitTypePixel;
+    if (measured && dpi > 0) {
         for (ConversionParams *record : {&stroke, &gap}) {
-            if (record->currentUnitType != Utilities::UnitTypeInch
-                && record->currentUnitType != Utilities::UnitTypeCentimeter)
+            const Utilities::UnitValue shown = Utilities::convertValue(
+                record->currentUnitValue, record->currentUnitType, productUnit, dpi);
+            if (shown.unitType == record->currentUnitType)
                 continue;
-            record->currentUnitValue = Utilities::roundUnitsValue(
-                Utilities::convertUnitValue(record->currentUnitValue, record->currentUnitType,
-                                            Utilities::UnitTypePixel, dpi));
-            record->currentUnitType = Utilities::UnitTypePixel;
+            record->currentUnitValue = Utilities::roundUnitsValue(shown.value);
+            record->currentUnitType = shown.unitType;
         }
     }
     box->setCurrentCompanyOutputAlbumSize(outputSize * double(dpi));

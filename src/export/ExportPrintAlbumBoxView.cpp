@@ -125,7 +125,9 @@ ExportPrintAlbumBoxView::ExportPrintAlbumBoxView(QWidget *parent)
     m_outputFormatTextField = new QLabel(this);
     m_outputFormatTextField->setObjectName(QStringLiteral("outputFormatTextField"));
     m_outputWidthTextField = new QLabel(this);
+    m_outputWidthTextField->setObjectName(QStringLiteral("outputWidthTextField"));
     m_outputHeightTextField = new QLabel(this);
+    m_outputHeightTextField->setObjectName(QStringLiteral("outputHeightTextField"));
     m_outputDpiTextField = new QLabel(this);
     grid->addWidget(m_outputAlbumFormatTextField, 5, 0, 1, 2);
     grid->addWidget(m_outputFormatTextField, 5, 2, 1, 2);
@@ -469,14 +471,20 @@ void ExportPrintAlbumBoxView::updateInformationLabels()
         return;
     const AlbumSpecification specification(manager->specificationsOptions());
     const QString unit = specification.unitPrimary();
-    const QSizeF size = specification.albumSize();
     const auto decimal = [](double value) {
         return QString::number(std::round(value * 10.0) / 10.0, 'g', 6);
     };
     const bool tablet = manager->currentLibPageOrientation() == 0;
-    m_outputAlbumFormatTextField->setText(localized("ExportOutputAlbumFormat")
-                                              .arg(specification.companyName(),
-                                                   decimal(size.width()), decimal(size.height())));
+    // The album's size in the company's own unit, in the order its product names give it, and
+    // with the unit beside it as beside the output size below.
+    QSizeF size = tablet ? specification.albumSize() : specification.albumSizeOriginalUnit();
+    if (!tablet && !specification.isSizeNameWidthFirst())
+        size.transpose();
+    m_outputAlbumFormatTextField->setText(
+        localized("ExportOutputAlbumFormat")
+            .arg(specification.companyName(), decimal(size.width()), decimal(size.height()),
+                 tablet ? QString() : unit)
+            .trimmed());
     m_outputAlbumFormatTextField->setToolTip(m_outputAlbumFormatTextField->text());
     const QSizeF output = manager->originalOutputSize();
     m_outputWidthTextField->setText(

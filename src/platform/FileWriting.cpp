@@ -138,8 +138,25 @@ bool failWithErrno(int code, const QString &file, FVError *error)
                     QStringLiteral("Could not write %1: %2").arg(file, reason));
 }
 
+QMutex s_hookMutex;
+BeforeRenameHook s_beforeRenameHook;
+FlushHook s_flushHook;
+
+// Flushes the file's bytes to the disk; a file system that cannot flush is not an error.
+int flushToDisk(int fd, const QString &path)
+{
+    FlushHook hook;
+    {
+        QMutexLocker lock(&s_hookMutex);
+        hook = s_flushHook;
+    }
+    if (hook)
+        hook(path);
+    return ::fdatasync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
 // Writes everything, then flushes it to the disk: a full disk may only show at the flush.
-int writeAllAndSync(int fd, const QByteArray &data, bool durable)
+int writeAllAndSync(int fd, const QByteArray &data, bool durable, const QString &path)
 {
     const char *at = data.constData();
     qsizetype left = data.size();
@@ -153,9 +170,7 @@ int writeAllAndSync(int fd, const QByteArray &data, bool durable)
         at += written;
         left -= written;
     }
-    if (durable && ::fdatasync(fd) != 0 && errno != EINVAL)
-        return errno;
-    return 0;
+    return durable ? flushToDisk(fd, path) : 0;
 }
 
 int closeDescriptor(int fd)
@@ -179,15 +194,12 @@ bool writeInPlace(const QByteArray &data, const QString &target, bool durable, F
                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return failWithErrno(errno, target, error);
-    const int writeError = writeAllAndSync(fd, data, durable);
+    const int writeError = writeAllAndSync(fd, data, durable, target);
     const int closeError = closeDescriptor(fd);
     if (writeError != 0 || closeError != 0)
         return failWithErrno(writeError != 0 ? writeError : closeError, target, error);
     return true;
 }
-
-QMutex s_hookMutex;
-BeforeRenameHook s_beforeRenameHook;
 
 void runBeforeRenameHook(const QString &temporary, const QString &target)
 {
@@ -300,7 +312,7 @@ int syncFile(const QString &path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const int code = ::fdatasync(fd) != 0 && errno != EINVAL ? errno : 0;
+    const int code = flushToDisk(fd, path);
     ::close(fd);
     return code;
 }
@@ -346,7 +358,8 @@ bool writeThroughTemporaryFile(const QByteArray &data, const QString &target,
     const int fd = createTemporaryFile(target, &temporary, error);
     if (fd < 0)
         return false;
-    int code = writeAllAndSync(fd, data, options.durable);
+    // A finishing step rewrites the file (ExifTool replaces it): one flush after it does.
+    int code = writeAllAndSync(fd, data, options.durable && !options.finish, temporary);
     const int closeError = closeDescriptor(fd);
     if (code == 0)
         code = closeError;
@@ -397,6 +410,12 @@ void setBeforeRenameHook(BeforeRenameHook hook)
 {
     QMutexLocker lock(&s_hookMutex);
     s_beforeRenameHook = std::move(hook);
+}
+
+void setFlushHook(FlushHook hook)
+{
+    QMutexLocker lock(&s_hookMutex);
+    s_flushHook = std::move(hook);
 }
 
 void setVolumeSizeQuery(VolumeSizeQuery query)
@@ -550,11 +569,11 @@ bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, con
     // Written first, cut after: the file is never shorter than before on the way.
     int writeError = ::lseek(fd, off_t(offset), SEEK_SET) < 0 ? errno : 0;
     if (writeError == 0)
-        writeError = writeAllAndSync(fd, data, false);
+        writeError = writeAllAndSync(fd, data, false, target);
     if (writeError == 0 && ::ftruncate(fd, off_t(offset + data.size())) != 0)
         writeError = errno;
-    if (writeError == 0 && options.durable && ::fdatasync(fd) != 0 && errno != EINVAL)
-        writeError = errno;
+    if (writeError == 0 && options.durable)
+        writeError = flushToDisk(fd, target);
     const int closeError = closeDescriptor(fd);
     if (writeError != 0 || closeError != 0)
         return failWithErrno(writeError != 0 ? writeError : closeError, target, error);

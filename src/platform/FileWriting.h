@@ -113,6 +113,11 @@ bool replaceTail(const QString &path, qint64 offset, const QByteArray &data,
 using BeforeRenameHook = std::function<void(const QString &temporaryPath, const QString &target)>;
 void setBeforeRenameHook(BeforeRenameHook hook);
 
+/// Runs each time a file's bytes are flushed to the disk (the file's path); an empty function
+/// removes it. For tests that count the flushes of a write.
+using FlushHook = std::function<void(const QString &path)>;
+void setFlushHook(FlushHook hook);
+
 /// True for the names writeFile() gives its temporary files (also with the suffix ExifTool
 /// gives its own temporary copy of one).
 bool isTemporaryFileName(const QString &fileName);

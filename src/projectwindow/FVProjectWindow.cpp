@@ -776,9 +776,11 @@ void FVProjectWindow::windowDidEndLiveResize()
                                                             false);
     }
     checkIfIBframeCorrect();
+    // In fit mode the list keeps what the user looks at: the spread it centred, or the place
+    // the user scrolled to.
     if (m_isFitModeActivated) {
         m_spreadsView->adjustImagesTableForCurrentZoom();
-        m_spreadsView->centerCellForFitMode(m_lastActiveSpreadIndex);
+        m_spreadsView->keepViewMiddleForFitMode();
     }
     updateMainView();
 }

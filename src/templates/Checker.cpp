@@ -1,8 +1,9 @@
 #include "Checker.h"
-#include "CheckerOutput_p.h"
 #include "Frame.h"
 #include "FrameOrderer.h"
 #include "Template.h"
+
+#include <platform/Log.h>
 
 #include <QFile>
 
@@ -123,9 +124,9 @@ int Checker::layersChanged() const
 void Checker::startCheck(const QByteArray &request)
 {
     if (m_isDebug) {
-        writeOutputLine(QStringLiteral("input data:"));
-        writeOutputLine(QString::fromUtf8(request));
-        writeOutputLine(kHyphenLine);
+        FV_LOG(QStringLiteral("input data:"));
+        FV_LOG(QString::fromUtf8(request));
+        FV_LOG(kHyphenLine);
     }
     readJson(request);
     fixFramesOrder();
@@ -134,13 +135,13 @@ void Checker::startCheck(const QByteArray &request)
 void Checker::readJson(const QByteArray &request)
 {
     if (m_isDebug) {
-        writeOutputLine(QStringLiteral("start read json"));
-        writeOutputLine(kHyphenLine);
+        FV_LOG(QStringLiteral("start read json"));
+        FV_LOG(kHyphenLine);
     }
     const nlohmann::json root =
         nlohmann::json::parse(request.cbegin(), request.cend(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        writeOutputLine(QStringLiteral("Parse Error!"));
+        FV_LOG(QStringLiteral("Parse Error!"));
         return;
     }
     const auto templates = root.find("templates");
@@ -178,8 +179,8 @@ void Checker::readJson(const QByteArray &request)
 void Checker::fixFramesOrder()
 {
     if (m_isDebug) {
-        writeOutputLine(QStringLiteral("start fixing order"));
-        writeOutputLine(kHyphenLine);
+        FV_LOG(QStringLiteral("start fixing order"));
+        FV_LOG(kHyphenLine);
     }
     m_orderer = std::make_unique<FrameOrderer>(kTolerance, true);
     m_orderer->setIsDebug(m_isDebug);
@@ -187,16 +188,16 @@ void Checker::fixFramesOrder()
     m_templates = m_orderer->getOrderedTemplates();
     const int changes = m_orderer->layersChanged();
     if (changes == 0)
-        writeOutputLine(QStringLiteral("All frames are in the correct order."));
+        FV_LOG(QStringLiteral("All frames are in the correct order."));
     else
-        writeOutputLine(QStringLiteral("%1 layer order changes found.").arg(changes));
+        FV_LOG(QStringLiteral("%1 layer order changes found.").arg(changes));
 }
 
 const std::string &Checker::resultJson()
 {
     if (m_isDebug) {
-        writeOutputLine(QStringLiteral("start write json"));
-        writeOutputLine(kHyphenLine);
+        FV_LOG(QStringLiteral("start write json"));
+        FV_LOG(kHyphenLine);
     }
     nlohmann::json templates = nlohmann::json::array();
     for (const Template *layout : std::as_const(m_templates)) {
@@ -225,9 +226,9 @@ const std::string &Checker::resultJson()
     writeValue(root, 0, m_result);
 
     if (m_isDebug) {
-        writeOutputLine(QStringLiteral("result json:"));
-        writeOutputLine(QString::fromStdString(m_result));
-        writeOutputLine(kHyphenLine);
+        FV_LOG(QStringLiteral("result json:"));
+        FV_LOG(QString::fromStdString(m_result));
+        FV_LOG(kHyphenLine);
         writeFile(QStringLiteral("result.json"), QByteArray::fromStdString(m_result));
         writeFile(QStringLiteral("result.html"), generateHtml().toUtf8());
     }

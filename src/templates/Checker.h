@@ -39,9 +39,9 @@ public:
 
     /// readJson and fixFramesOrder on the request's bytes.
     void startCheck(const QByteArray &request);
-    /// Parses the request; "Parse Error!" on standard output when it is no JSON object.
+    /// Parses the request; "Parse Error!" in the log when it is no JSON object.
     void readJson(const QByteArray &request);
-    /// Orders every template; one summary line on standard output.
+    /// Orders every template; one summary line in the log.
     void fixFramesOrder();
     /// The result text, kept by the checker until it is destroyed. With debug also writes
     /// "result.json" and "result.html" into the current folder.

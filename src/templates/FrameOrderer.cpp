@@ -1,7 +1,8 @@
 #include "FrameOrderer.h"
-#include "CheckerOutput_p.h"
 #include "Frame.h"
 #include "Template.h"
+
+#include <platform/Log.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,15 +64,15 @@ FrameOrderer::FrameOrderer(double tolerance, bool renumberUnset)
 void FrameOrderer::trace(const QString &line) const
 {
     if (m_isDebug)
-        writeOutputLine(line);
+        FV_LOG(line);
 }
 
 void FrameOrderer::traceFrames(const char *title, const QList<Frame *> &frames) const
 {
     if (!m_isDebug)
         return;
-    writeOutputLine(QString::fromLatin1(title));
-    writeOutputLine(idList(frames));
+    FV_LOG(QString::fromLatin1(title));
+    FV_LOG(idList(frames));
 }
 
 // Neighbour tests. A frame in the list counts as its own neighbour only when it is at most
@@ -232,10 +233,10 @@ QList<Frame *> FrameOrderer::nextFramesForGroup(const QList<Frame *> &frames, do
     Frame *flags = frames.first();
     if (m_isDebug) {
         const QString line(30, QLatin1Char('='));
-        writeOutputLine(QStringLiteral("preparing for search:"));
-        writeOutputLine(line);
+        FV_LOG(QStringLiteral("preparing for search:"));
+        FV_LOG(line);
         traceFrames("list:", frames);
-        writeOutputLine(line);
+        FV_LOG(line);
     }
 
     int iteration = 0;
@@ -309,7 +310,7 @@ QList<Frame *> FrameOrderer::nextFramesForGroup(const QList<Frame *> &frames, do
     }
     if (m_isDebug && !result.isEmpty()) {
         const Template *parent = result.first()->parent();
-        writeOutputLine(QStringLiteral("RESULT: template %1, frame %2")
+        FV_LOG(QStringLiteral("RESULT: template %1, frame %2")
                             .arg(parent ? parent->id() : -1)
                             .arg(result.first()->id()));
     }
@@ -378,9 +379,9 @@ QList<Frame *> FrameOrderer::findOrderGroups(QList<Frame *> frames, bool hasBack
     bool removedAny = true;
     while (!frames.isEmpty()) {
         if (!removedAny) {
-            writeOutputLine(QStringLiteral("WARNING: Frame ordering algorithm does not find any "
+            FV_LOG(QStringLiteral("WARNING: Frame ordering algorithm does not find any "
                                            "frames on previous iteration!"));
-            writeOutputLine(QStringLiteral("         Stopping frame ordering for current template "
+            FV_LOG(QStringLiteral("         Stopping frame ordering for current template "
                                            "to prevent infinite loop..."));
             ordered.append(frames);
             break;
@@ -393,9 +394,9 @@ QList<Frame *> FrameOrderer::findOrderGroups(QList<Frame *> frames, bool hasBack
             group = matchGroupAtRight(group, frames, t, t2);
         }
         if (m_isDebug) {
-            writeOutputLine(QStringLiteral("removing:"));
+            FV_LOG(QStringLiteral("removing:"));
             for (const Frame *frame : std::as_const(group))
-                writeOutputLine(QStringLiteral("-%1").arg(frame->id()));
+                FV_LOG(QStringLiteral("-%1").arg(frame->id()));
         }
         ordered.append(group);
         removedAny = frames.size() < before;

@@ -239,6 +239,18 @@ TEST(AlbumSpecificationTest, CompanyHintTitleAndTexts)
               QStringLiteral("Acme - Classic - Linen - 2.4e+03x3.6e+03"));
     EXPECT_EQ(AlbumSpecification(record).albumSizeOriginalUnit(), QSizeF(3600, 2400));
 
+    // A product without a name (a lab's own size) leaves no empty part between the dashes.
+    QVariantMap unnamed = record;
+    unnamed.insert(QStringLiteral("unit_primary"), QStringLiteral("in"));
+    unnamed.insert(QStringLiteral("size_name_width_first"), true);
+    unnamed.insert(QStringLiteral("album_type_name"), QString());
+    unnamed.remove(QStringLiteral("album_type"));
+    EXPECT_EQ(AlbumSpecification(unnamed).createTitleForCompanyHints(),
+              QStringLiteral("Acme - 12x8"));
+    unnamed.insert(QStringLiteral("album_type"), QStringLiteral("Linen"));
+    EXPECT_EQ(AlbumSpecification(unnamed).createTitleForCompanyHints(),
+              QStringLiteral("Acme - Linen - 12x8"));
+
     // The company's name enters the texts as an argument, never as a format.
     record.insert(QStringLiteral("company_name"), QStringLiteral("A %1 %s Co"));
     const AlbumSpecification specification(record);

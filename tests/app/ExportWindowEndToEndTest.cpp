@@ -6,6 +6,7 @@
 #include "ScreenshotSupport.h"
 
 #include <RecordingAlertService.h>
+#include <ServerInput.h>
 
 #include <app/AlbumExporterWindowAdapter.h>
 
@@ -266,6 +267,69 @@ TEST(ExportWindowEndToEndTest, JpegRangeFolderExportThenOverwriteAndRestore)
     const QVariantMap stored = run.project.document.exportOptions().value_or(QVariantMap());
     EXPECT_EQ(stored.value(QStringLiteral("stored_export_folder")).toString(), run.project.output.path());
     EXPECT_EQ(stored.value(QStringLiteral("stored_export_print_file_type")).toString(), QStringLiteral("JPG"));
+}
+
+// Return in the spread-range field presses the sheet's default button, Export, as Return does
+// in every dialog of the program; the range typed is the range exported. Under an X server the
+// user's road is taken through it: the toolbar's Export, the print box, Range, the field, the
+// typed range and Return, each a click or a key of the server's own input.
+TEST(ExportWindowEndToEndTest, ReturnInTheRangeFieldExports)
+{
+    ExportSheetRun run;
+    const bool server = ServerInput::isAvailable();
+    if (server) {
+        run.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
+        ServerInput::settle();
+        run.window->cancelDisablingEvents();
+        ServerInput::clickOn(run.window->exportButton());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.sheet() && run.sheet()->isVisible(); }, 10000))
+            << run.messages().join(QLatin1Char('|')).toStdString();
+    } else {
+        run.openFromToolbar();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    AlbumExporterWindow *sheet = run.sheet();
+    ExportPrintAlbumBoxView *box = sheet->exportPrintVersionBox();
+    run.chooseFormat(QStringLiteral("JPG"));
+    run.chooseFolder(run.project.output.path());
+    QLineEdit *range = box->exportRangeTextField();
+    if (server) {
+        ServerInput::settle();
+        if (!box->stateButton()->isChecked())
+            ServerInput::clickOn(box->stateButton(), QPoint(8, box->stateButton()->height() / 2));
+        ServerInput::settle();
+        ServerInput::clickOn(box->rangeButton(), QPoint(8, box->rangeButton()->height() / 2));
+        ServerInput::settle();
+        ServerInput::clickOn(range);
+        ServerInput::settle();
+        range->selectAll();
+        for (const Qt::Key key : {Qt::Key_2, Qt::Key_Minus, Qt::Key_3})
+            ServerInput::key(key);
+        ServerInput::settle();
+    } else {
+        if (!box->stateButton()->isChecked())
+            tick(box->stateButton());
+        run.chooseRange(QStringLiteral("2-3"));
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        QTest::mouseClick(range, Qt::LeftButton, {}, range->rect().center());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([range] { return range->hasFocus(); }, 3000));
+    EXPECT_EQ(range->text(), QStringLiteral("2-3"));
+    EXPECT_TRUE(sheet->exportButton()->isDefault());
+    keepExportStep(sheet, QStringLiteral("return-in-range"));
+    run.alerts.alerts.clear();
+    if (server)
+        ServerInput::key(Qt::Key_Return);
+    else
+        QTest::keyClick(range, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !sheet->isExporting() && run.messages().contains(localized("ExportFinishedAlertText"));
+    }, 60000)) << run.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(exportedFiles(run.project.output.path()).size(), 2)
+        << exportedFiles(run.project.output.path()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, 5000));
 }
 
 TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
@@ -531,15 +595,25 @@ QStringList alertKinds(const QList<AlertRequest> &alerts, const QString &hint)
 
 TEST(ExportWindowEndToEndTest, OneSpreadExportShowsTheAlertsOfItsChecksOnly)
 {
+    const QVariantMap noPageRules{{QStringLiteral("min_pages_count"), QStringLiteral("N/A")},
+                                  {QStringLiteral("max_pages_count"), QStringLiteral("N/A")}};
+    // As the catalogue holds a lab's product sold at any page count: both counts empty.
+    const QVariantMap emptyPageRules{{QStringLiteral("min_pages_count"), QString()},
+                                     {QStringLiteral("max_pages_count"), QString()}};
     const struct
     {
         const char *name;
         bool pagedCompany;
         QStringList first;
         QStringList second;
+        QVariantMap specification = {};
     } cases[] = {
         // A company without page rules: only the end of the run is told.
-        {"plain album", false, {QStringLiteral("finished")}, {QStringLiteral("finished")}},
+        {"plain album", false, {QStringLiteral("finished")}, {QStringLiteral("finished")}, noPageRules},
+        {"product without page limits", false, {QStringLiteral("finished")},
+         {QStringLiteral("finished")}, emptyPageRules},
+        {"product that names no page counts", false, {QStringLiteral("finished")},
+         {QStringLiteral("finished")}},
         // Each check that fails tells its own finding once; the hint, suppressed by the user,
         // does not come back; the user who wants spreads is asked again at each run.
         {"paged company",
@@ -554,9 +628,7 @@ TEST(ExportWindowEndToEndTest, OneSpreadExportShowsTheAlertsOfItsChecksOnly)
         const QString hint = c.pagedCompany
                                  ? pagedCompanySpecification().value(QStringLiteral("user_export_hint")).toString()
                                  : QString();
-        ExportSheetRun run(c.pagedCompany ? pagedCompanySpecification()
-                                          : QVariantMap{{QStringLiteral("min_pages_count"), QStringLiteral("N/A")},
-                                                        {QStringLiteral("max_pages_count"), QStringLiteral("N/A")}});
+        ExportSheetRun run(c.pagedCompany ? pagedCompanySpecification() : c.specification);
         DefaultsCenter::sharedInstance().setAllowImagesUsedMoreThanOnce(false);
         DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(1000.0);
         if (c.pagedCompany)
@@ -591,7 +663,9 @@ TEST(ExportWindowEndToEndTest, OneSpreadExportShowsTheAlertsOfItsChecksOnly)
             if (box->exportSpreadsAsPagesButton()->isChecked())
                 tick(box->exportSpreadsAsPagesButton());
             ASSERT_FALSE(box->exportSpreadsAsPagesButton()->isChecked());
-            keepExportStep(sheet, QStringLiteral("alerts-%1-%2").arg(c.pagedCompany ? "paged" : "plain").arg(opening));
+            keepExportStep(sheet, QStringLiteral("alerts-%1-%2")
+                                      .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')))
+                                      .arg(opening));
             run.pressExport();
             EXPECT_EQ(alertKinds(run.alerts.alerts, hint).join(QStringLiteral(", ")).toStdString(),
                       expected.join(QStringLiteral(", ")).toStdString());

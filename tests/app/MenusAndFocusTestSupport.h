@@ -23,6 +23,7 @@
 #include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
+#include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/UndoManager.h>
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -80,6 +82,53 @@ inline bool saveTestLabProject(const QString &path, const QVariantMap &extra = {
     specification.insert(extra);
     document.albumManager()->setSpecificationsOptions(specification);
     document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+    document.setFileURL(QUrl::fromLocalFile(path));
+    document.setFullPathOnDisk(path);
+    return document.saveDocument();
+}
+
+/// Writes a 24 x 12 inch album of `spreads` spreads of three photographs each over the shipped
+/// Landscape library to `path`, the photographs (and 30 more, not placed) written into `shoot`;
+/// false when something could not be written.
+inline bool saveSpreadsProject(const QString &path, const QString &shoot, int spreads)
+{
+    FVProjectDocument document;
+    document.assignNewUUID();
+    TemplatesManager::globalManager()->loadLibraries(false);
+    document.setArrayLibrariesNames({QStringLiteral("Landscape")});
+    if (!document.loadCashedLibraryLayouts())
+        return false;
+    QStringList uuids;
+    for (int i = 0; i < spreads * 3 + 30; ++i) {
+        QImage picture(QSize(150, 100), QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
+        const QString file = shoot + QStringLiteral("/IMG_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        if (!picture.save(file, "JPEG"))
+            return false;
+        auto image = std::make_shared<ImageResource>();
+        image->setUuid(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
+        image->setPathToOriginalFile(file);
+        image->setOriginalImageSize(QSizeF(150, 100));
+        document.imagesManager()->addImportedImage(image);
+        uuids.append(image->uuid());
+    }
+    AlbumManager *album = document.albumManager();
+    album->setSpecificationsOptions(QVariantMap{
+        {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
+        {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
+        {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
+        {QStringLiteral("dpi"), qint64(300)},
+        {QStringLiteral("unit_primary"), QStringLiteral("in")},
+    });
+    document.setLibPageOrientations(LibraryPageOrientation::Landscape);
+    for (int spread = 0; spread < spreads; ++spread) {
+        SpreadElementPtr element = SpreadElement::createWithDocument(&document);
+        element->addUUIDs(uuids.mid(spread * 3, 3));
+        album->addSpreadToCurrentSpreads(element, spread);
+    }
+    album->updateTimelineForPublishingDestination();
+    for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
+        spread->updateLayout();
     document.setFileURL(QUrl::fromLocalFile(path));
     document.setFullPathOnDisk(path);
     return document.saveDocument();

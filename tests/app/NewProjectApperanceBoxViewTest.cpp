@@ -218,6 +218,30 @@ TEST(NewProjectApperanceBoxViewTest, FixedValuesAreShownAndExplained)
     box.view.setParent(nullptr);
 }
 
+// A company that fixes the gap gets 8 points whatever unit the user last used: read in that
+// unit, the 8 would be 8 inches or centimetres (a Harbor & Finch album showed "8 in").
+TEST(NewProjectApperanceBoxViewTest, AFixedGapIsEightPointsInTheShownUnit)
+{
+    const struct
+    {
+        qint32 unit;
+        const char *shown;
+    } cases[] = {{kPoint, "8 pt"}, {kInch, "0.111 in"}, {kCentimetre, "0.282 cm"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Box box;
+        ConversionParams gap = box.view.gapDistanceConversionParams();
+        gap.currentUnitType = c.unit;
+        gap.currentUnitValue = 0.3;
+        box.view.setGapDistanceConversionParams(gap);
+        box.setUp(300, {6000, 3000}, {20, 10}, /*gap*/ false);
+        EXPECT_EQ(box.view.gapDistanceTextField()->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(box.view.currentGapParams().currentUnitType, c.unit);
+        // What the project gets is what the field says: 8 points on a library of the album's size.
+        EXPECT_NEAR(box.view.defaultTemplateGapInches(), 8.0 / 72.0, 1e-3);
+    }
+}
+
 TEST(NewProjectApperanceBoxViewTest, ColoursAndStoredValues)
 {
     Box box;

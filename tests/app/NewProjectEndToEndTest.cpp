@@ -14,17 +14,32 @@
 #include <app/ProjectDocumentsController.h>
 #include <app/ProjectWindowAdapter.h>
 #include <app/StartupWizardCollectionViews.h>
+#include <album/AlbumManager.h>
+#include <album/AlbumProductDefinition.h>
 #include <document/FVProjectDocument.h>
+#include <export/AlbumExporterWindow.h>
+#include <export/ExportPrintAlbumBoxView.h>
+#include <images/ImagesManager.h>
 #include <platform/IndexSet.h>
+#include <projectwindow/AlbumExporterWindowInterface.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/inspector/SpreadContextView.h>
+#include <projectwindow/spreads/SpreadsViewInterface.h>
+#include <ui/controls/ConfirmButton.h>
+#include <ui/controls/CustomExpandedView.h>
+#include <ui/controls/CustomTextField.h>
 
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
+#include <platform/Document.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QGuiApplication>
@@ -279,4 +294,181 @@ TEST(NewProjectEndToEndTest, AProjectOfOneProductOfEveryCompany)
     }
     EXPECT_EQ(app.documentController()->recentDocumentURLs().size(), companies);
     EXPECT_TRUE(alerts.alerts.isEmpty()) << alerts.alerts.value(0).messageText.toStdString();
+}
+
+namespace {
+
+/// Names the project in the save panel as soon as it shows, and saves.
+class SavePanelAnswer
+{
+public:
+    explicit SavePanelAnswer(const QString &fileName)
+    {
+        QObject::connect(&m_watch, &QTimer::timeout, [fileName] {
+            auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *field = panel ? panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!field)
+                return;
+            field->setText(fileName);
+            QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
+        });
+        m_watch.start(50);
+    }
+
+private:
+    QTimer m_watch;
+};
+
+/// A length as a field shows it ("0.212 cm"): its number, and its unit symbol.
+std::pair<double, QString> shownLength(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return {parts.value(0).toDouble(), parts.value(1)};
+}
+
+double inInches(const std::pair<double, QString> &length)
+{
+    if (length.second == QLatin1String("cm"))
+        return length.first / 2.54;
+    if (length.second == QLatin1String("pt"))
+        return length.first / 72.0;
+    return length.first;
+}
+
+} // namespace
+
+// A length reads in the product's own unit wherever the user meets it: the wizard's gap, the
+// spread inspector's gap and the export sheet's album and output sizes, for a product measured
+// in centimetres and one measured in inches; the same gap reads the same in both places.
+TEST(NewProjectEndToEndTest, LengthsReadInTheProductsUnitFromTheWizardToTheExportSheet)
+{
+    LaunchedProgram program;
+    AppDelegate &app = program.app;
+    QWidget *start = app.startupWindowController()->window();
+    auto *newButton = start->findChild<QWidget *>(QStringLiteral("newProjectButton"));
+    ASSERT_NE(newButton, nullptr);
+    // Photos for the first spread: two across, one upright.
+    const QString shoot = program.home.filePath(QStringLiteral("Photos"));
+    ASSERT_TRUE(QDir().mkpath(shoot));
+    for (int i = 0; i < 3; ++i) {
+        QImage photo(i == 1 ? QSize(400, 600) : QSize(600, 400), QImage::Format_RGB32);
+        photo.fill(QColor::fromHsv(i * 100, 160, 200));
+        ASSERT_TRUE(photo.save(QDir(shoot).filePath(QStringLiteral("IMG_%1.jpg").arg(i)), "JPG"));
+    }
+
+    const struct Product
+    {
+        const char *company;
+        const char *unit;
+        double width;       // the album's size in that unit
+        double outputWidth; // the spread's output width in that unit, as shown (one decimal)
+    } products[] = {
+        {"Nordlys Fotobok", "cm", 20, 40.6},
+        {"Folio Albums", "in", 12, 24.3},
+    };
+    for (const Product &product : products) {
+        const QString company = QString::fromLatin1(product.company);
+        const QString unit = QString::fromLatin1(product.unit);
+        SCOPED_TRACE(product.company);
+        ASSERT_TRUE(waitFor([start] { return start->isVisible(); }));
+        QTest::mouseClick(newButton, Qt::LeftButton, {}, newButton->rect().center());
+        ASSERT_TRUE(waitFor([&app] { return app.isShownNewProjectWindow(); }));
+        auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
+        ASSERT_NE(wizard, nullptr);
+        AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+        const int companyIndex = view->albumCompanyComboBox()->findText(company);
+        ASSERT_GE(companyIndex, 0);
+        view->albumCompanyComboBox()->setCurrentIndex(companyIndex);
+        view->albumCompanyPressed();
+        // The square product of the width in the company's unit.
+        QComboBox *sizes = view->selectPrintAlbumPopUpButton();
+        bool found = false;
+        for (const qint32 orientation : {2, 3, 1}) {
+            for (int size = 0; size < sizes->count() && !found; ++size) {
+                sizes->setCurrentIndex(size);
+                view->selectPrintAlbumSizePopUpButtonPressed();
+                const QSizeF chosen = AlbumSpecification(view->detailSpecification()).albumSizeOriginalUnit();
+                found = std::abs(chosen.width() - product.width) < 0.05
+                        && std::abs(chosen.height() - product.width) < 0.05;
+            }
+            if (found)
+                break;
+            view->filtrateLibrariesPressed(orientation);
+        }
+        ASSERT_TRUE(found) << "no " << product.width << " " << product.unit << " square product";
+        QTest::mouseClick(wizard->albumSpecificationsOkButton(), Qt::LeftButton);
+        ASSERT_EQ(wizard->currentStep(), 2);
+
+        // The wizard's gap, in the product's unit.
+        QLineEdit *wizardGap = wizard->newProjectApperanceBoxView()->gapDistanceTextField();
+        const std::pair<double, QString> gapInWizard = shownLength(wizardGap->text());
+        EXPECT_EQ(gapInWizard.second, unit) << wizardGap->text().toStdString();
+        EXPECT_GT(gapInWizard.first, 0.0);
+        expectDrawnAndKeep(wizard->window(), QStringLiteral("units-%1-wizard").arg(unit));
+
+        const QString projectPath =
+            QDir(program.projects).filePath(QStringLiteral("Units %1.fvproj").arg(unit));
+        {
+            SavePanelAnswer answer(QFileInfo(projectPath).fileName());
+            QTest::mouseClick(wizard->finishButton(), Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().size() == 1; }));
+        auto *opened = static_cast<ProjectDocumentsController *>(app.documentController())
+                           ->documentForURL(QUrl::fromLocalFile(projectPath));
+        ASSERT_NE(opened, nullptr);
+        FVProjectWindow *window = opened->window()->projectWindow();
+        ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+
+        // The photos come in and make the first spread; the user selects it.
+        ImagesManager *images = window->document()->imagesManager();
+        window->importImagesToProjectWithPaths({shoot});
+        ASSERT_TRUE(waitFor([&] {
+            return images->arrayUUIDs().size() == 3 && !images->loadingInProcess()
+                   && !QApplication::activeModalWidget();
+        }));
+        window->spreadsView()->addImageUUIDs(images->arrayUUIDs(), 0);
+        AlbumManager *album = window->document()->albumManager();
+        ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 1; }));
+        window->spreadsView()->selectSpreadAtIndex(0);
+        window->cancelDisablingEvents();
+        auto *inspector = window->findChild<SpreadContextView *>();
+        ASSERT_NE(inspector, nullptr);
+        CustomExpandedView *design = inspector->designExpandedView();
+        if (!design->isViewExpanded())
+            QTest::mouseClick(design->expandViewButton(), Qt::LeftButton, {},
+                              design->expandViewButton()->rect().center());
+        CustomTextField *inspectorGap = inspector->spreadParametersView()->gapDistanceTextField();
+        ASSERT_TRUE(waitFor([&] { return inspectorGap->isVisible(); }));
+        const std::pair<double, QString> gapInInspector = shownLength(inspectorGap->text());
+        EXPECT_EQ(gapInInspector.second, unit) << inspectorGap->text().toStdString();
+        // The album scales the gap from the library's spread to its own; both say the same
+        // length in the same unit.
+        EXPECT_NEAR(inInches(gapInInspector), inInches(gapInWizard), 0.002)
+            << inspectorGap->text().toStdString() << " against " << wizardGap->text().toStdString();
+        expectDrawnAndKeep(window, QStringLiteral("units-%1-inspector").arg(unit));
+
+        // The export sheet: the album's size and the output size, both with the unit.
+        window->cancelDisablingEvents();
+        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        AlbumExporterWindow *sheet = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            sheet = window->findChild<AlbumExporterWindow *>();
+            return sheet && sheet->isVisible();
+        }));
+        ExportPrintAlbumBoxView *box = sheet->exportPrintVersionBox();
+        const QString format = box->outputAlbumFormatTextField()->text();
+        const QString size = QStringLiteral("%1 × %1 %2").arg(product.width).arg(unit);
+        EXPECT_TRUE(format.endsWith(size)) << format.toStdString() << " instead of " << size.toStdString();
+        auto *width = box->findChild<QLabel *>(QStringLiteral("outputWidthTextField"));
+        ASSERT_NE(width, nullptr);
+        EXPECT_EQ(width->text(), localized("ExportOutputWidth").arg(unit).arg(product.outputWidth));
+        expectDrawnAndKeep(sheet, QStringLiteral("units-%1-export-sheet").arg(unit));
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+        ASSERT_TRUE(waitFor([sheet] { return !sheet->isVisible(); }));
+
+        window->document()->updateChangeCount(Document::ChangeCleared);
+        window->close();
+        ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    }
 }

@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 
 #include <RecordingAlertService.h>
+#include <ServerInput.h>
 
 #include "ScreenshotSupport.h"
 
@@ -85,6 +86,8 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -2197,4 +2200,85 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
     EXPECT_FALSE(window->document()->isDocumentEdited());
     keepEditingStep(window, QStringLiteral("8-reopened"));
     closeProjectWindow(app, window);
+}
+
+namespace {
+
+/// Whether the X server shows a window of that title (the program run as another process).
+bool serverShowsWindow(const QString &title)
+{
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    return tree.waitForFinished(5000)
+           && QString::fromUtf8(tree.readAllStandardOutput()).contains(QLatin1Char('"') + title + QLatin1Char('"'));
+}
+
+} // namespace
+
+// The road of a user who ran the program at twice the density and then at normal density: the
+// program run first as a process of its own at 2x opens the project, closes it (the window's
+// frame is remembered) and quits; opened again at this test's density, the window stands whole
+// on the screen it opens on, at the remembered size where that fits.
+TEST(ProjectWindowFrameTest, AFrameRememberedAtAnotherDensityOpensWholeOnTheScreen)
+{
+    if (qEnvironmentVariableIsEmpty("FOLVARA_TEST_WINDOW_MANAGER") || !ServerInput::isAvailable())
+        GTEST_SKIP() << "needs a window manager and the X server's input";
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
+    ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    ASSERT_TRUE(QDir().mkpath(albums));
+    const QString path = QDir(albums).filePath(QStringLiteral("Densities.fvproj"));
+    writeProject(path, 2, {QStringLiteral("Landscape")});
+
+    const double here = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")
+                            ? 1.0
+                            : qEnvironmentVariable("QT_SCALE_FACTOR").toDouble();
+    const QString other = here > 1.5 ? QStringLiteral("1") : QStringLiteral("2");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FOLVARA_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), other);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(FOLVARA_EXECUTABLE), {path});
+    ASSERT_TRUE(program.waitForStarted());
+    const QString title = QStringLiteral("Densities");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return serverShowsWindow(title); }, 60000));
+    QTest::qWait(1500);
+    // Ctrl+W closes the project (its frame is remembered), Ctrl+Q ends the program.
+    ServerInput::key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !serverShowsWindow(title); }, 20000));
+    ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    if (!program.waitForFinished(20000))
+        program.kill();
+    const UserDefaults written(home.path() + QStringLiteral("/config/") + UserDefaults::standardFileName());
+    const QString remembered =
+        written.value(QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey)).toString();
+    ASSERT_FALSE(remembered.isEmpty()) << program.readAll().right(2000).toStdString();
+    // The launch at this density reads what the other one wrote.
+    DefaultsCenter::sharedInstance().userDefaults().setValue(
+        QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey), remembered);
+    DefaultsCenter::sharedInstance().setMainWindowProperty(
+        written.value(QStringLiteral("mainWindowProperty")).toMap());
+
+    AppDelegate app(projectWindowTestServices(), {QStringLiteral("folvara")});
+    FVProjectWindow *window = launchWithProject(app, path);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(waitForFramedWindow(window));
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(available.contains(frame))
+        << rectText(frame) << " on " << rectText(available) << ", remembered "
+        << remembered.toStdString() << " at " << other.toStdString() << "x";
+    const QSize rememberedSize = GeometryText::rectFromString(remembered).toRect().size();
+    if (rememberedSize.width() <= available.width() && rememberedSize.height() <= available.height()) {
+        EXPECT_EQ(frame.size(), rememberedSize) << remembered.toStdString();
+    }
+    keepFrameStep(window, QStringLiteral("4-remembered-at-another-density"));
+    closeProjectWindow(app, window);
+    EXPECT_TRUE(alerts.alerts.isEmpty());
 }

@@ -32,47 +32,7 @@ TEST(SpreadsWheelEndToEndTest, EightWheelNotchesScrollTheSpreadsAsFarAsTheOtherS
     const QString shoot = home.filePath(QStringLiteral("Photos"));
     QDir().mkpath(shoot);
     const QString path = QDir(albums).filePath(QStringLiteral("Wheel.fvproj"));
-    const int spreads = 14;
-    {
-        FVProjectDocument document;
-        document.assignNewUUID();
-        TemplatesManager::globalManager()->loadLibraries(false);
-        document.setArrayLibrariesNames({QStringLiteral("Landscape")});
-        ASSERT_TRUE(document.loadCashedLibraryLayouts());
-        QStringList uuids;
-        for (int i = 0; i < spreads * 3 + 30; ++i) {
-            QImage picture(QSize(150, 100), QImage::Format_RGB32);
-            picture.fill(QColor::fromHsv((i * 37) % 360, 120, 200));
-            const QString file = shoot + QStringLiteral("/IMG_%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
-            ASSERT_TRUE(picture.save(file, "JPEG"));
-            auto image = std::make_shared<ImageResource>();
-            image->setUuid(QStringLiteral("%1").arg(i, 32, 16, QLatin1Char('0')));
-            image->setPathToOriginalFile(file);
-            image->setOriginalImageSize(QSizeF(150, 100));
-            document.imagesManager()->addImportedImage(image);
-            uuids.append(image->uuid());
-        }
-        AlbumManager *album = document.albumManager();
-        album->setSpecificationsOptions(QVariantMap{
-            {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
-            {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
-            {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
-            {QStringLiteral("dpi"), qint64(300)},
-            {QStringLiteral("unit_primary"), QStringLiteral("in")},
-        });
-        document.setLibPageOrientations(LibraryPageOrientation::Landscape);
-        for (int spread = 0; spread < spreads; ++spread) {
-            SpreadElementPtr element = SpreadElement::createWithDocument(&document);
-            element->addUUIDs(uuids.mid(spread * 3, 3));
-            album->addSpreadToCurrentSpreads(element, spread);
-        }
-        album->updateTimelineForPublishingDestination();
-        for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination())
-            spread->updateLayout();
-        document.setFileURL(QUrl::fromLocalFile(path));
-        document.setFullPathOnDisk(path);
-        ASSERT_TRUE(document.saveDocument());
-    }
+    ASSERT_TRUE(saveSpreadsProject(path, shoot, 14));
     AppDelegate app(menusTestServices(), {QStringLiteral("folvara")});
     app.applicationWillFinishLaunching();
     app.applicationDidFinishLaunching();

@@ -370,6 +370,68 @@ TEST(FileWritingTest, AFileMadeByAStepReplacesTheOldOneOnlyWhenWhole)
     }
 }
 
+
+TEST(FileWritingTest, EachWriteFlushesItsFinalBytesOnce)
+{
+    // A tagged print file is the case that matters: its bytes are written, replaced by the
+    // tagger, and must reach the disk once, after the tagging, before the rename.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Spread_01.jpg");
+    struct Case
+    {
+        const char *name;
+        bool fromMemory;
+        bool tagged;
+        bool durable;
+        int flushes;
+    };
+    const Case cases[] = {
+        {"from memory", true, false, true, 1},
+        {"from memory, tagged", true, true, true, 1},
+        {"by a step", false, false, true, 1},
+        {"by a step, tagged", false, true, true, 1},
+        {"a cache, tagged", true, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList flushed;
+        QByteArray bytesAtFlush;
+        FileWriting::setFlushHook([&](const QString &flushedPath) {
+            flushed << flushedPath;
+            bytesAtFlush = readFile(flushedPath);
+        });
+        FileWriting::Options options;
+        options.durable = c.durable;
+        if (c.tagged) {
+            options.finish = [](const QString &temporary, FVError *) {
+                // As ExifTool does: a new file in place of the old one.
+                QFile::remove(temporary);
+                QFile file(temporary);
+                return file.open(QIODevice::WriteOnly) && file.write("jpeg tagged") > 0;
+            };
+        }
+        FVError error;
+        const bool written =
+            c.fromMemory ? FileWriting::writeFile("jpeg", path, options, &error)
+                         : FileWriting::writeFileWith(
+                               path,
+                               [](const QString &temporary, FVError *) {
+                                   QFile file(temporary);
+                                   return file.open(QIODevice::WriteOnly)
+                                          && file.write("jpeg") > 0;
+                               },
+                               options, &error);
+        FileWriting::setFlushHook({});
+        ASSERT_TRUE(written) << error.message.toStdString();
+        const QByteArray expected = c.tagged ? "jpeg tagged" : "jpeg";
+        EXPECT_EQ(readFile(path), expected);
+        ASSERT_EQ(flushed.size(), c.flushes) << flushed.join(QLatin1Char(' ')).toStdString();
+        if (c.flushes == 1) {
+            EXPECT_TRUE(FileWriting::isTemporaryFileName(QFileInfo(flushed.first()).fileName()));
+            EXPECT_EQ(bytesAtFlush, expected) << "the flush comes after the last change";
+        }
+    }
+}
 TEST(FileWritingTest, FailuresAtAPathSayWhatHolds)
 {
     QTemporaryDir dir;

@@ -154,6 +154,11 @@ void FakeSpreadsView::centerCellForFitMode(qint64 spreadIndex)
     calls->add(QStringLiteral("spreads:centerCellForFitMode:%1").arg(spreadIndex));
 }
 
+void FakeSpreadsView::keepViewMiddleForFitMode()
+{
+    calls->add(QStringLiteral("spreads:keepViewMiddleForFitMode"));
+}
+
 void FakeSpreadsView::setIsHideArrow(bool hide)
 {
     calls->add(QStringLiteral("spreads:setIsHideArrow:") + flag(hide));

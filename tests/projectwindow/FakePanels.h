@@ -94,6 +94,7 @@ public:
     void setTimelineView(TimelineViewInterface *timelineView) override;
     void adjustImagesTableForCurrentZoom() override;
     void centerCellForFitMode(qint64 spreadIndex) override;
+    void keepViewMiddleForFitMode() override;
     void setIsHideArrow(bool hide) override;
     void setDisableUpdate(bool disable) override;
     void restoreCellsState() override;

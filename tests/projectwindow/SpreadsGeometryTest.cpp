@@ -281,3 +281,38 @@ TEST(SpreadLayerOrderTest, WhatCountsAsAChangedStacking)
 }
 
 } // namespace
+
+TEST(SpreadsGeometryTest, TheViewsMiddleIsFoundAndPutBackAfterTheCellsChange)
+{
+    // Three spreads 1,000 wide with 34 between them, in a view 800 wide.
+    const QList<QRectF> cells{{20, 0, 1000, 600}, {1054, 0, 1000, 600}, {2088, 0, 1000, 600}};
+    struct Case
+    {
+        const char *name;
+        double scrollX;
+        std::optional<SpreadsGeometry::ViewMiddle> expected;
+    };
+    const Case cases[] = {
+        {"first spread centred", 120, SpreadsGeometry::ViewMiddle{0, 0.5}},
+        {"toward its right page", 420, SpreadsGeometry::ViewMiddle{0, 0.8}},
+        {"in the gap, nearer the second", 640, SpreadsGeometry::ViewMiddle{1, -0.014}},
+        {"past the last", 2900, SpreadsGeometry::ViewMiddle{2, 1.212}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<SpreadsGeometry::ViewMiddle> found =
+            SpreadsGeometry::viewMiddle(cells, c.scrollX, 800);
+        ASSERT_EQ(found.has_value(), c.expected.has_value());
+        EXPECT_EQ(found->cell, c.expected->cell);
+        EXPECT_NEAR(found->across, c.expected->across, 1e-3);
+        // With the same cells the place comes back to the same scroll.
+        EXPECT_NEAR(SpreadsGeometry::scrollXForViewMiddle(*found, cells.at(found->cell), 800),
+                    c.scrollX, 0.5);
+    }
+    // A smaller window: the cells shrink, the place stays in the middle.
+    const SpreadsGeometry::ViewMiddle right{0, 0.8};
+    EXPECT_NEAR(SpreadsGeometry::scrollXForViewMiddle(right, QRectF(16, 0, 800, 480), 640),
+                16 + 640 - 320, 0.5);
+    EXPECT_FALSE(SpreadsGeometry::viewMiddle({}, 0, 800));
+    EXPECT_FALSE(SpreadsGeometry::viewMiddle(cells, 0, 0));
+}

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -67,6 +68,15 @@ QStringList LogCapture::lines() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->lines;
+}
+
+QStringList LogCapture::messages() const
+{
+    static const QRegularExpression front(QStringLiteral("^.*? \\[Line \\d+\\] "));
+    QStringList messages = lines();
+    for (QString &line : messages)
+        line.remove(front);
+    return messages;
 }
 
 bool LogCapture::contains(const QString &fragment) const

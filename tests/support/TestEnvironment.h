@@ -52,6 +52,8 @@ public:
     LogCapture();
     ~LogCapture();
     QStringList lines() const;
+    /// The lines without the "<function> [Line <n>] " in front of each message.
+    QStringList messages() const;
     bool contains(const QString &fragment) const;
 
 private:

@@ -2,6 +2,8 @@
 #include <templates/FrameOrderer.h>
 #include <templates/Template.h>
 
+#include "TestEnvironment.h"
+
 #include <QRectF>
 
 #include <gtest/gtest.h>
@@ -52,11 +54,16 @@ QStringList order(const QList<NamedRect> &input, std::string *output = nullptr,
 {
     std::unique_ptr<Template> layout = makeTemplate(input, backgroundAlignment);
     FrameOrderer orderer(kT, true);
+    const LogCapture log;
     testing::internal::CaptureStdout();
     orderer.fixOrder({layout.get()});
-    const std::string captured = testing::internal::GetCapturedStdout();
-    if (output)
-        *output = captured;
+    // What the orderer has to say goes to the program's log, never to standard output.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    if (output) {
+        output->clear();
+        for (const QString &message : log.messages())
+            *output += message.toStdString() + '\n';
+    }
     EXPECT_EQ(orderer.getOrderedTemplates().size(), 1);
     return orderedNames(*layout, input);
 }
@@ -74,9 +81,8 @@ TEST(FrameOrdererTest, OneFrameBecomesNumberZero)
     std::unique_ptr<Template> layout = makeTemplate({{"only", {300, 300, 200, 100}}});
     layout->frames().first()->setOrderNumber(5);
     FrameOrderer orderer(kT, true);
-    testing::internal::CaptureStdout();
+    const LogCapture quiet;
     orderer.fixOrder({layout.get()});
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(layout->frames().first()->orderNumber(), 0);
     EXPECT_TRUE(layout->frames().first()->orderFixed());
     EXPECT_EQ(orderer.layersChanged(), 1);

@@ -4,6 +4,8 @@
 #include <templates/TemplateChecker.h>
 #include <templates/TemplateLayout.h>
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,12 +25,23 @@ struct CheckRun
     nlohmann::json parsed;
 };
 
+// The checker's messages go to the program's log, one line each; standard output stays empty.
+std::string loggedText(const LogCapture &log)
+{
+    std::string text;
+    for (const QString &message : log.messages())
+        text += message.toStdString() + '\n';
+    return text;
+}
+
 CheckRun runCheck(const std::string &request)
 {
     CheckRun run;
+    const LogCapture log;
     testing::internal::CaptureStdout();
     run.result = TemplateChecker::check(QString::fromStdString(request));
-    run.output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    run.output = loggedText(log);
     run.parsed = nlohmann::json::parse(run.result.toStdString(), nullptr, false);
     return run;
 }
@@ -251,10 +264,9 @@ TEST(TemplateCheckerTest, SkippedAndEmptyTemplates)
         "not a template",
     });
     LayerOrdering::Checker checker;
-    testing::internal::CaptureStdout();
+    const LogCapture quiet;
     checker.startCheck(QByteArray::fromStdString(request(templates)));
     const nlohmann::json result = nlohmann::json::parse(checker.resultJson());
-    testing::internal::GetCapturedStdout();
 
     // Entries without a text contents string are skipped but still count for the ids; a
     // template without frames is left out of the result.
@@ -279,10 +291,12 @@ TEST(TemplateCheckerTest, DebugModeWritesReportFilesOnlyWhenAsked)
 
     LayerOrdering::Checker checker;
     checker.isEnableDebug(true);
+    const LogCapture log;
     testing::internal::CaptureStdout();
     checker.startCheck(QByteArray::fromStdString(text));
     const std::string result = checker.resultJson();
-    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string output = loggedText(log);
     QDir::setCurrent(previous);
 
     EXPECT_NE(output.find("input data:\n"), std::string::npos);

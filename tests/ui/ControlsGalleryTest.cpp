@@ -365,12 +365,14 @@ void build(Gallery &g)
         scroller->setPageStep(100);
         scroller->setGeometry(48, 0, 12, 80);
         scroller->setValue(120);
-        if (faded) {
+        if (faded)
             scroller->fadeOut();
-            scroller->alphaAnimation()->setCurrentTime(CustomScroller::kFadeOutMilliseconds);
-        } else {
-            scroller->alphaAnimation()->setCurrentTime(CustomScroller::kShowMilliseconds);
-        }
+        // Not on the screen yet, the scroller takes its opacity without a fade; a running one
+        // is brought to its end.
+        if (QPropertyAnimation *fade = scroller->alphaAnimation())
+            fade->setCurrentTime(faded ? CustomScroller::kFadeOutMilliseconds
+                                       : CustomScroller::kShowMilliseconds);
+        EXPECT_EQ(scroller->alphaValue(), faded ? 0.0 : 1.0);
         return static_cast<QWidget *>(content);
     };
     auto *scrollView = new CustomScrollView;

@@ -25,6 +25,9 @@ struct TimedScroller
         scroller.setFadeTimer(std::move(manual));
         scroller.setRange(0, 1000);
         scroller.resize(12, 200);
+        // On the screen, as in a window: a hidden scroller does not fade (below).
+        scroller.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&scroller));
     }
     bool fadingOut() const
     {
@@ -53,11 +56,18 @@ void step(CustomScrollView &view, SemiTransparentButton *button)
 TEST(CustomScrollerTest, ValueChangesKeepItShownAndItFadesAfterTheLastOne)
 {
     TimedScroller s;
+    s.scroller.setAlphaValue(0.0);
     for (int i = 1; i <= 4; ++i) {
         s.scroller.setValue(i * 100);
+        if (i == 1) {
+            ASSERT_NE(s.scroller.alphaAnimation(), nullptr) << "a change shows it";
+            EXPECT_EQ(s.scroller.alphaAnimation()->endValue().toDouble(), 1.0);
+            EXPECT_EQ(s.scroller.alphaAnimation()->duration(), 250);
+            s.finishAnimation();
+        }
         s.timer->advance(500);
         EXPECT_FALSE(s.fadingOut()) << i;
-        EXPECT_EQ(s.scroller.alphaAnimation()->endValue().toDouble(), 1.0);
+        EXPECT_EQ(s.scroller.alphaValue(), 1.0);
     }
     s.timer->advance(999);
     EXPECT_FALSE(s.fadingOut());
@@ -73,8 +83,10 @@ TEST(CustomScrollerTest, PointerBringsItBackAndLeavingFadesAtOnce)
 {
     TimedScroller s;
     s.scroller.setValue(300);
+    s.scroller.setAlphaValue(0.2);
     sendEnter(&s.scroller);
     EXPECT_FALSE(s.timer->isActive()) << "the pending fade is cancelled";
+    ASSERT_NE(s.scroller.alphaAnimation(), nullptr);
     EXPECT_EQ(s.scroller.alphaAnimation()->duration(), 100);
     QTest::mouseMove(&s.scroller, {6, 50});
     EXPECT_EQ(s.scroller.alphaValue(), 1.0);
@@ -83,6 +95,32 @@ TEST(CustomScrollerTest, PointerBringsItBackAndLeavingFadesAtOnce)
     s.scroller.setValue(400);
     sendLeave(&s.scroller);
     EXPECT_TRUE(s.fadingOut()) << "within 1.5 s of a change";
+}
+
+// A scroller that is not on the screen (its panel hidden, or nothing to scroll) takes its new
+// opacity at once: no fade animation ticks for it, and it is right when shown again.
+TEST(CustomScrollerTest, AHiddenScrollerDoesNotFade)
+{
+    TimedScroller s;
+    s.scroller.hide();
+    s.scroller.setAlphaValue(0.0);
+    for (int i = 1; i <= 3; ++i) {
+        s.scroller.setValue(i * 100);
+        const QPropertyAnimation *animation = s.scroller.alphaAnimation();
+        EXPECT_FALSE(animation && animation->state() == QAbstractAnimation::Running) << i;
+        EXPECT_EQ(s.scroller.alphaValue(), 1.0);
+    }
+    s.timer->advance(1500);
+    EXPECT_FALSE(s.fadingOut());
+    EXPECT_EQ(s.scroller.alphaValue(), 0.0) << "faded out at once";
+
+    // Shown again, it shows again when its value changes, with its fade.
+    s.scroller.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.scroller));
+    s.scroller.setValue(500);
+    ASSERT_NE(s.scroller.alphaAnimation(), nullptr);
+    EXPECT_EQ(s.scroller.alphaAnimation()->state(), QAbstractAnimation::Running);
+    EXPECT_EQ(s.scroller.alphaAnimation()->endValue().toDouble(), 1.0);
 }
 
 TEST(CustomScrollerTest, PressPostsTheNotification)

@@ -8,8 +8,8 @@
 #include "DVSpreadContentView.h"
 #include "DVStaticGuideView.h"
 #include "DVTextView.h"
+#include "DVViewModeButton.h"
 
-#include <designer/chrome/DVViewModeButton.h>
 #include <designer/model/DVManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>

@@ -6,8 +6,8 @@
 #include "DVContentView.h"
 #include "DVDesignerAreaScrollViewDelegate.h"
 #include "DVSpreadContentView.h"
+#include "DVViewModeButton.h"
 
-#include <designer/chrome/DVViewModeButton.h>
 #include <designer/model/DVManager.h>
 #include <designer/tools/DVSelectionTool.h>
 #include <foundation/DefaultsCenter.h>

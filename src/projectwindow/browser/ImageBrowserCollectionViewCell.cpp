@@ -107,12 +107,6 @@ void ImageBrowserCollectionViewCell::setCellToolTip(const QString &toolTip)
     setToolTip(toolTip);
 }
 
-void ImageBrowserCollectionViewCell::setSelected(bool selected)
-{
-    AnimatedTableViewCell::setSelected(selected);
-    update();
-}
-
 void ImageBrowserCollectionViewCell::prepareForReuse()
 {
     AnimatedTableViewCell::prepareForReuse();

@@ -57,7 +57,6 @@ public:
     void setCellToolTip(const QString &toolTip);
 
     void updateCellsData() override;
-    void setSelected(bool selected) override;
     void prepareForReuse() override;
     /// Where the thumbnail is drawn, in the cell's coordinates (y down); empty without one.
     QRectF drawnThumbnailRect() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace SpreadsGeometry {
 
@@ -90,6 +91,35 @@ QRectF ghostSpreadFrame(const QSizeF &referenceSize, double scrollViewHeight,
 double centeredScrollX(const QRectF &cellFrame, double visibleWidth)
 {
     return roundedSingle(cellFrame.x() - (visibleWidth - cellFrame.width()) / 2);
+}
+
+std::optional<ViewMiddle> viewMiddle(const QList<QRectF> &cellFrames, double scrollX,
+                                     double visibleWidth)
+{
+    if (cellFrames.isEmpty() || !(visibleWidth > 0) || !std::isfinite(scrollX))
+        return std::nullopt;
+    const double middle = scrollX + visibleWidth / 2;
+    qsizetype nearest = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    for (qsizetype i = 0; i < cellFrames.size(); ++i) {
+        const QRectF &frame = cellFrames.at(i);
+        const double away = middle < frame.left()    ? frame.left() - middle
+                            : middle > frame.right() ? middle - frame.right()
+                                                     : 0.0;
+        if (away < distance) {
+            distance = away;
+            nearest = i;
+        }
+    }
+    const QRectF &frame = cellFrames.at(nearest);
+    if (!(frame.width() > 0))
+        return std::nullopt;
+    return ViewMiddle{.cell = qint64(nearest), .across = (middle - frame.left()) / frame.width()};
+}
+
+double scrollXForViewMiddle(const ViewMiddle &middle, const QRectF &cellFrame, double visibleWidth)
+{
+    return roundedSingle(cellFrame.left() + middle.across * cellFrame.width() - visibleWidth / 2);
 }
 
 QList<QRectF> dropPlaceDots(qint64 draggedItems, double centerOfDragPlace, double listHeight)

@@ -44,6 +44,23 @@ QRectF ghostSpreadFrame(const QSizeF &referenceSize, double scrollViewHeight,
 /// The scroll x that puts a cell in the horizontal middle of the visible width.
 double centeredScrollX(const QRectF &cellFrame, double visibleWidth);
 
+/// Where the middle of the visible width falls in the row: the cell nearest to it and how far
+/// across that cell (0 its left edge, 1 its right edge, beyond them in the gap beside it).
+struct ViewMiddle
+{
+    qint64 cell = -1;
+    double across = 0.5;
+    friend bool operator==(const ViewMiddle &, const ViewMiddle &) = default;
+};
+/// The middle of a view `visibleWidth` wide scrolled to `scrollX` over the row's cell frames
+/// (list coordinates, in row order); none without cells or width.
+std::optional<ViewMiddle> viewMiddle(const QList<QRectF> &cellFrames, double scrollX,
+                                     double visibleWidth);
+/// The scroll x that puts the place `middle` names in the middle again, with its cell now at
+/// `cellFrame`: a cell centred stays centred.
+double scrollXForViewMiddle(const ViewMiddle &middle, const QRectF &cellFrame,
+                            double visibleWidth);
+
 /// The dots of the drop-place marker (list coordinates): at most 6, 8 x 8, 14 apart.
 QList<QRectF> dropPlaceDots(qint64 draggedItems, double centerOfDragPlace, double listHeight);
 

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 } // namespace
@@ -48,6 +49,9 @@ SpreadsView::SpreadsView(QWidget *parent)
 
 SpreadsView::~SpreadsView()
 {
+    // The list goes below: the scroll it moves on the way reaches no half-destroyed view.
+    horizontalScrollBar()->disconnect(this);
+    m_didCustomInit = false;
     if (AlbumManager *album = albumManager())
         album->setSpreadsViewDelegate(nullptr);
     // The cells unbind from their spreads while the list still exists.
@@ -113,6 +117,7 @@ void SpreadsView::customInit()
     m_spreadsTable->setParentWindow(m_parentWindow);
     if (AlbumManager *album = albumManager())
         album->setSpreadsViewDelegate(this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberViewMiddle(); });
     m_didCustomInit = true;
     adjustImagesTableForCurrentZoom();
     m_bottomSplitterResizer = new SpliterResizer(this);
@@ -146,9 +151,12 @@ void SpreadsView::adjustImagesTableForCurrentZoom()
 {
     if (!m_didCustomInit)
         return;
-    // The reload binds every cell once, after it has placed them.
+    // The reload binds every cell once, after it has placed them; the scroll it clamps on the
+    // way is not a place the user chose.
     m_reloadBindsCells = true;
+    const bool relayingOut = std::exchange(m_relayingOut, true);
     m_spreadsTable->reloadDataAnimated(false);
+    m_relayingOut = relayingOut;
     m_reloadBindsCells = false;
     m_spreadsTable->adjustGhostSpreadView();
     verticalScrollBar()->setValue(SpreadsCollectionView::kVisibleTop);
@@ -207,9 +215,47 @@ void SpreadsView::resizeEvent(QResizeEvent *event)
         m_spreadsTable->setUsesAnimation(animates);
     }
     recalculateSpliterResizerPosition();
-    if (m_parentWindow && m_parentWindow->isFitModeActivated()
-        && m_parentWindow->scrollSyncHandler())
-        centerCellForFitMode(m_parentWindow->scrollSyncHandler()->activeSpreadIndex());
+    if (m_parentWindow && m_parentWindow->isFitModeActivated())
+        keepViewMiddleForFitMode();
+}
+
+bool SpreadsView::event(QEvent *event)
+{
+    // A resize lays the viewport out and clamps the scroll before resizeEvent: not the user's.
+    if (event->type() != QEvent::Resize)
+        return AnimatedTableScrollView::event(event);
+    const bool relayingOut = std::exchange(m_relayingOut, true);
+    const bool handled = AnimatedTableScrollView::event(event);
+    m_relayingOut = relayingOut;
+    return handled;
+}
+
+void SpreadsView::rememberViewMiddle()
+{
+    if (m_relayingOut || !m_didCustomInit)
+        return;
+    QList<QRectF> frames;
+    const qint64 count = m_spreadsTable->cellsCount();
+    frames.reserve(qsizetype(count));
+    for (qint64 i = 0; i < count; ++i)
+        frames.append(m_spreadsTable->rectForCellAtIndex(i));
+    m_viewMiddle = SpreadsGeometry::viewMiddle(frames, horizontalScrollBar()->value(),
+                                               m_spreadsTable->visibleRect().width());
+}
+
+void SpreadsView::keepViewMiddleForFitMode()
+{
+    if (!m_viewMiddle || m_viewMiddle->cell >= m_spreadsTable->cellsCount()) {
+        if (m_parentWindow && m_parentWindow->scrollSyncHandler())
+            centerCellForFitMode(m_parentWindow->scrollSyncHandler()->activeSpreadIndex());
+        return;
+    }
+    const SpreadsGeometry::ViewMiddle middle = *m_viewMiddle;
+    const QRectF frame = m_spreadsTable->rectForCellAtIndex(middle.cell);
+    const bool relayingOut = std::exchange(m_relayingOut, true);
+    horizontalScrollBar()->setValue(int(SpreadsGeometry::scrollXForViewMiddle(
+        middle, frame, m_spreadsTable->visibleRect().width())));
+    m_relayingOut = relayingOut;
 }
 
 void SpreadsView::paintEvent(QPaintEvent *event)

@@ -3,6 +3,7 @@
 #include "SpreadDropRules.h"
 #include "SpreadViewDelegate.h"
 #include "SpreadsCollectionView.h"
+#include "SpreadsGeometry.h"
 #include "SpreadsViewInterface.h"
 #include "TemplatePickerView.h"
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class AlbumManager;
 class FVProjectDocument;
@@ -109,6 +111,7 @@ public:
     void setTimelineView(TimelineViewInterface *timelineView) override;
     void adjustImagesTableForCurrentZoom() override;
     void centerCellForFitMode(qint64 spreadIndex) override;
+    void keepViewMiddleForFitMode() override;
     void setIsHideArrow(bool hide) override;
     void setDisableUpdate(bool disable) override { m_disableUpdate = disable; }
     void restoreCellsState() override;
@@ -178,7 +181,7 @@ public:
     }
     SpreadsTimelineOperations *timelineOperations() const { return m_timelineOperations; }
     bool shouldDisableTemplateSwitching() const { return m_shouldDisableTemplateSwitching; }
-    void disableTemplateSwitchingWithDelay(double seconds);
+    void disableTemplateSwitchingWithDelay(double seconds) override;
     void cancelPreviousScheduledDisablingTemplateSwitching();
     void enableTemplateSwitching();
     IndexSet timelineIndexesForSelectedSpreads(const IndexSet &spreadIndexes) const;
@@ -187,9 +190,9 @@ public:
     SpreadView *spreadViewAtIndex(qint64 index) const;
     void selectImageWithUUID(const QString &uuid, qint64 spreadIndex, bool selectTimelineElement);
     void selectImageRelatedToTimelineUUID(const QString &uuid) override;
-    void syncSelectedImagesOnSpreadWithTimeline();
+    void syncSelectedImagesOnSpreadWithTimeline() override;
     void hideSelectionForImagesWithTimelineIndexes(bool hide, const IndexSet &timelineIndexes,
-                                                   bool animated);
+                                                   bool animated) override;
     void showAllHiddenSelection();
     QImage draggingItemsImageWithSelectedIndex(qint64 index) const;
     void tableViewShouldRemoveTimelineElements(AnimatedTableView *tableView,
@@ -268,6 +271,7 @@ public:
     double syncTotalCellWidth() const override;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -288,6 +292,8 @@ private:
     void updateDropStatus(qint32 state, const std::optional<QString> &info);
     void paintBackground(QPainter &painter, const QRectF &dirty) const;
     QSizeF albumOutputSize() const;
+    /// Notes what stands in the middle of the view, unless the list is being laid out again.
+    void rememberViewMiddle();
 
     SpreadsCollectionView *m_spreadsTable = nullptr; // child
     SpliterResizer *m_bottomSplitterResizer = nullptr;
@@ -299,6 +305,9 @@ private:
     bool m_isHideArrow = false;
     bool m_didCustomInit = false;
     bool m_reloadBindsCells = false;
+    // What the user sees in the middle of the view, kept over re-layouts (window resizes).
+    std::optional<SpreadsGeometry::ViewMiddle> m_viewMiddle;
+    bool m_relayingOut = false;
     FVProjectWindow *m_parentWindow = nullptr;          // not owned
     TimelineViewInterface *m_timelineView = nullptr;    // not owned
     SelectedImageRecords m_selectedItemsArray;

@@ -19,6 +19,7 @@ public:
     void setTimelineView(TimelineViewInterface *) override {}
     void adjustImagesTableForCurrentZoom() override {}
     void centerCellForFitMode(qint64) override {}
+    void keepViewMiddleForFitMode() override {}
     void setIsHideArrow(bool) override {}
     void setDisableUpdate(bool) override {}
     void restoreCellsState() override {}

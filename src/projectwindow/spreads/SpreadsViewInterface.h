@@ -40,6 +40,11 @@ public:
     virtual void adjustImagesTableForCurrentZoom() = 0;
     /// Scrolls the list so that the cell of the spread stands in the middle; nothing without one.
     virtual void centerCellForFitMode(qint64 spreadIndex) = 0;
+    /// Scrolls the list so that what stood in the middle of its view before it was laid out
+    /// again (a spread, and how far across it) stands there again: a centred spread stays
+    /// centred, and a place the user scrolled to stays in view. Without such a place the active
+    /// spread is centred.
+    virtual void keepViewMiddleForFitMode() = 0;
     /// Hides the active-spread marker under the list (the timeline is hidden).
     virtual void setIsHideArrow(bool hide) = 0;
     /// While set the list does not update.

@@ -76,12 +76,6 @@ void TemplateLayoutView::updateFramesDrawingArea()
     m_framesDrawingArea = m_library ? QRectF(QPointF(0, 0), QSizeF(size())) : QRectF();
 }
 
-void TemplateLayoutView::setSelected(bool selected)
-{
-    AnimatedTableViewCell::setSelected(selected);
-    update();
-}
-
 void TemplateLayoutView::setHovering(bool hovering)
 {
     const bool picking = isPickingTemplateMode();

@@ -53,7 +53,6 @@ public:
     QRectF framesDrawingArea() const { return m_framesDrawingArea; }
 
     void setHovering(bool hovering) override;
-    void setSelected(bool selected) override;
     void onBtnLike();
     void onBtnDislike();
     void updateLikeButtonsWithState(qint32 state);

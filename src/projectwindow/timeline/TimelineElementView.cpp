@@ -211,12 +211,6 @@ void TimelineElementView::onCellUpdateTimer()
     requestThumbnail();
 }
 
-void TimelineElementView::setSelected(bool selected)
-{
-    AnimatedTableViewCell::setSelected(selected);
-    update();
-}
-
 void TimelineElementView::setHovering(bool hovering)
 {
     // A timeline cell never shows a hover state (nor its delete button on hover).

@@ -36,7 +36,6 @@ public:
     void updateFromTimelineElement(const TimelineElementPtr &element);
     void updateCellsData() override;
     void prepareForReuse() override;
-    void setSelected(bool selected) override;
     void setHovering(bool hovering) override;
     void onCellUpdateTimer() override;
 

@@ -44,6 +44,8 @@ void CustomScroller::setFloatValue(double fraction)
 
 void CustomScroller::setAlphaValue(qreal alpha)
 {
+    if (m_alphaValue == alpha)
+        return;
     m_alphaValue = alpha;
     update();
 }
@@ -57,6 +59,12 @@ void CustomScroller::stopAlphaAnimation()
 void CustomScroller::animateAlpha(qreal target, int milliseconds)
 {
     stopAlphaAnimation();
+    // A hidden scroller only takes its new opacity: a fade nobody sees would repaint for
+    // nothing, and one already at its target has nothing to fade.
+    if (!isVisible() || m_alphaValue == target) {
+        setAlphaValue(target);
+        return;
+    }
     auto *animation = new QPropertyAnimation(this, "alphaValue", this);
     animation->setStartValue(m_alphaValue);
     animation->setEndValue(target);

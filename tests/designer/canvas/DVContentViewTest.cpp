@@ -10,7 +10,7 @@
 #include <designer/canvas/DVPlainLayer.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/canvas/DVStaticGuideView.h>
-#include <designer/chrome/DVViewModeButton.h>
+#include <designer/canvas/DVViewModeButton.h>
 #include <designer/model/DVManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <templates/LayoutFrame.h>

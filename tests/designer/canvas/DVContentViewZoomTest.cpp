@@ -7,7 +7,7 @@
 #include <designer/canvas/DVFrameView.h>
 #include <designer/canvas/DVSelectionView.h>
 #include <designer/canvas/DVSpreadContentView.h>
-#include <designer/chrome/DVViewModeButton.h>
+#include <designer/canvas/DVViewModeButton.h>
 #include <designer/canvas/DVZoomSteps.h>
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>

@@ -10,7 +10,7 @@
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/chrome/DVBackgroundView.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
-#include <designer/chrome/DVViewModeButton.h>
+#include <designer/canvas/DVViewModeButton.h>
 #include <designer/model/DVManager.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>

@@ -16,7 +16,7 @@
 #include <designer/chrome/DVInstrumentButton.h>
 #include <designer/chrome/DVInstrumentsView.h>
 #include <designer/chrome/DVTextEditingSession.h>
-#include <designer/chrome/DVViewModeButton.h>
+#include <designer/canvas/DVViewModeButton.h>
 #include <designer/model/DVGuidesManagerInterface.h>
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>

@@ -1,6 +1,6 @@
 #include "DVViewModeButton.h"
 
-#include <designer/canvas/DVAnimationManipulator.h>
+#include "DVAnimationManipulator.h"
 
 #include <QMouseEvent>
 
