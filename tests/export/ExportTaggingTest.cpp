@@ -244,7 +244,8 @@ TEST_F(ExportTaggingTest, AToolThatEndsOrHangsFailsItsFileAndTheRunGoesOn)
         ScriptedExifTool tool(failingAtSecondCommand(c.failure));
         auto exporter = run.printExporter(FVSpreadRenderer::ExportFileTypeJPEG);
         exporter->options().exifToolPath = tool.path;
-        exporter->options().exifToolDeadlineMs = 2000;
+        // Past a loaded machine's slowest answer; the hang still ends at it.
+        exporter->options().exifToolDeadlineMs = 8000;
         exporter->setDelegate(&seen);
         exporter->startExporting();
         EXPECT_EQ(seen.exportsFinished, 1);

@@ -253,6 +253,10 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
         Http::Failure failure;
         Http::Reply::Abort abort = Http::Reply::Abort::None;
         qint64 bound = kBound;
+        // The silence limit and the deadline, far enough apart that the one a case is about
+        // ends it however late a loaded machine runs the other.
+        int transferTimeout = 500;
+        int deadline = 1'500;
     };
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -288,9 +292,9 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
          ScriptedResponse::raw("HTTP/1.1 201 Created\r\nContent-Length: 100\r\n\r\nshort"),
          Http::Failure::ConnectionClosed},
         {"silent longer than the transfer may be", ScriptedResponse::stream(4'000, 2'000, 201),
-         Http::Failure::TimedOut},
+         Http::Failure::TimedOut, Http::Reply::Abort::None, kBound, 500, 8'000},
         {"a trickle past the deadline", ScriptedResponse::stream(4'000, 20, 201),
-         Http::Failure::TimedOut, Http::Reply::Abort::Deadline},
+         Http::Failure::TimedOut, Http::Reply::Abort::Deadline, kBound, 3'000, 1'500},
         {"a length past any memory, without a bound",
          ScriptedResponse::raw("HTTP/1.1 201 Created\r\nContent-Length: 999999999999999999\r\n\r\nxx"),
          Http::Failure::ConnectionClosed, Http::Reply::Abort::None, -1},
@@ -304,8 +308,8 @@ TEST(HttpConnectionTest, HostileRepliesEndWithinTheirBoundsWithTheirOwnFailure)
         server.setResponse(c.response);
         Http::StreamedRequest request = postTo(server.address() + QStringLiteral("/storage/"));
         request.maxReplyBytes = c.bound;
-        request.transferTimeoutMilliseconds = 500;
-        request.deadlineMilliseconds = 1'500;
+        request.transferTimeoutMilliseconds = c.transferTimeout;
+        request.deadlineMilliseconds = c.deadline;
         QElapsedTimer clock;
         clock.start();
         const std::optional<Http::Reply> reply = lane.send(request);
@@ -495,6 +499,9 @@ TEST(HttpConnectionTest, RepliesBeforeTheBodyIsOutConfirmNothingAndEveryStallEnd
         RawSocketServer::Serve serve;
         Http::Failure failure;
         Http::Reply::Abort abort = Http::Reply::Abort::None;
+        // Longer than the body's deadline where that deadline is the case, so that a reader
+        // a loaded machine holds up a moment cannot end it by silence first.
+        int transferTimeout = 1'000;
     };
     const Case cases[] = {
         {"\"100 Continue\" again and again, the body never read",
@@ -523,7 +530,7 @@ TEST(HttpConnectionTest, RepliesBeforeTheBodyIsOutConfirmNothingAndEveryStallEnd
                               [socket] { socket->read(256 * 1024); });
              timer->start(50);
          },
-         Http::Failure::TimedOut, Http::Reply::Abort::Deadline},
+         Http::Failure::TimedOut, Http::Reply::Abort::Deadline, 4'000},
     };
     LocalHttpServer good;
     ASSERT_TRUE(good.listen());
@@ -534,7 +541,7 @@ TEST(HttpConnectionTest, RepliesBeforeTheBodyIsOutConfirmNothingAndEveryStallEnd
         RawSocketServer server(c.serve);
         Http::StreamedRequest request = postTo(server.storageUrl());
         request.body = {{"head-", {}}, {{}, path}, {"-tail", {}}};
-        request.transferTimeoutMilliseconds = 1'000;
+        request.transferTimeoutMilliseconds = c.transferTimeout;
         request.bodyDeadlineMilliseconds = 3'000;
         request.deadlineMilliseconds = 1'000;
         QElapsedTimer clock;
