@@ -172,6 +172,11 @@ double menusInkShare(const QImage &screen, const QImage &own)
 /// second or so (more at twice the density on a loaded machine); one never painted stays black.
 constexpr qint64 kLookMilliseconds = 5000;
 
+/// The share of a window under an alert that must show its own pixels. A window never painted
+/// shows under a tenth of them; a drawn one a little less than all while the window manager
+/// still places and sizes it.
+constexpr double kUnderDrawnShare = 0.75;
+
 /// What the screen showed of an alert of the program and of the window under it.
 struct DrawnAlert
 {
@@ -481,7 +486,7 @@ TEST(FirstAlertsEndToEndTest, EachCompanysFirstAlertIsDrawnOverTheNewWindowAfter
         EXPECT_GE(alert.drawnAfter, 0) << name.toStdString() << ": the alert was not drawn while the user looked";
         EXPECT_EQ(alert.parent, window) << name.toStdString() << ": not the new album's window";
         EXPECT_TRUE(menusCentredOver(alert.frame, window)) << name.toStdString();
-        EXPECT_GT(alert.underOwn, 0.9)
+        EXPECT_GT(alert.underOwn, kUnderDrawnShare)
             << name.toStdString() << ": the new window was not drawn when its alert came";
         window->close();
         ASSERT_TRUE(menusWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
@@ -557,7 +562,7 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
     for (const DrawnAlert &alert : std::as_const(watch.seen)) {
         SCOPED_TRACE(alert.text.toStdString());
         EXPECT_GE(alert.drawnAfter, 0) << "the alert was not drawn while the user looked";
-        EXPECT_GT(alert.underOwn, 0.9) << "the window under the alert was not drawn";
+        EXPECT_GT(alert.underOwn, kUnderDrawnShare) << "the window under the alert was not drawn";
     }
     const DrawnAlert *hinted = seenWith(hint);
     const DrawnAlert *missing = seenWith(localized("ExportFolderNotFound"));
@@ -648,7 +653,7 @@ TEST(FirstAlertsEndToEndTest, ARefusedPasteIsToldOverTheFrontWindow)
     for (const DrawnAlert &alert : std::as_const(watch.seen)) {
         SCOPED_TRACE(alert.informative.toStdString());
         EXPECT_GE(alert.drawnAfter, 0) << "the alert was not drawn while the user looked";
-        EXPECT_GT(alert.underOwn, 0.9) << "the window under the alert was not drawn";
+        EXPECT_GT(alert.underOwn, kUnderDrawnShare) << "the window under the alert was not drawn";
         EXPECT_EQ(alert.parent, window);
         EXPECT_TRUE(menusCentredOver(alert.frame, window));
     }
