@@ -11,7 +11,7 @@
 // the rounds' medians, 95th percentiles over all steps.
 //
 // Run it under X at twice the density with room for both windows side by side, e.g.
-//   xvfb-run -s "-screen 0 5600x1800x24" folvara_bench_designer_drag [photo folder]
+//   xvfb-run -s "-screen 0 5600x1800x24" folvara_bench_designer_drag [photos] [--repaint-only]
 //
 // Goals (the drag with guides and badges): median step < 8 ms, 95th percentile < 16 ms, at most
 // 1.3 x the anchor; the whole repaint at most 1.2 x the anchor's.
@@ -309,8 +309,14 @@ int main(int argc, char **argv)
         return 1;
     QApplication application(argc, argv);
 
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : home.filePath(QStringLiteral("photos"));
+    // The photo folder is the first argument that is not an option.
+    QString folder = home.filePath(QStringLiteral("photos"));
+    for (const QString &argument : QCoreApplication::arguments().mid(1)) {
+        if (!argument.startsWith(QLatin1String("--"))) {
+            folder = argument;
+            break;
+        }
+    }
     QDir().mkpath(folder);
     designerbench::OpenedBenchDesigner opened;
     if (!opened.open(folder, kPhotos, kWindowSize))
