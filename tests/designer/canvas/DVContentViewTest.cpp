@@ -360,21 +360,24 @@ TEST_F(DVFrameViewTest, StrokeGoesOffTheFrameOnItsBleedingSides)
     const DVFramePtr frame = designer.bleedFirstFrameIntoTopLeftCorner();
     DVFrameView *item = itemOf(frame);
     ASSERT_NE(item, nullptr);
-    const QSizeF size = item->bounds().size();
-    // Without a border the stroke and the clipping layer are the frame.
+    // Without a border the stroke and the clipping layer are the frame on the whole pixels it
+    // prints on: within a printed pixel of the frame.
     frame->setStrokeWidth(0);
     item->designerObjectDidUpdateParameters(frame.get(), false);
-    EXPECT_EQ(item->strokeLayer()->frame(), item->bounds());
-    EXPECT_EQ(item->clipToBoundsLayer()->frame(), item->bounds());
+    const DVManager *manager = designer.manager();
+    const double pixel = manager->contentScale() / manager->outputPixelsPerTemplateUnit();
+    ASSERT_GT(pixel, 0.0);
+    const QRectF printed = item->strokeLayer()->frame();
+    EXPECT_EQ(item->clipToBoundsLayer()->frame(), printed);
+    EXPECT_TRUE(rectsNear(printed, item->bounds(), pixel)) << pixel;
     // A border of 2 view points: on the left and top (bleeding) it lies outside the frame.
     frame->setStrokeWidth(2.0 / item->scaledStrokeWidth(1.0));
     frame->setStrokeColor(QColor(Qt::black));
     item->designerObjectDidUpdateParameters(frame.get(), false);
     EXPECT_NEAR(item->strokeLayer()->borderWidth(), 2.0, 1e-9);
-    EXPECT_TRUE(rectsNear(item->strokeLayer()->frame(),
-                                QRectF(-2, -2, size.width() + 2, size.height() + 2), 1e-9));
-    EXPECT_TRUE(rectsNear(item->clipToBoundsLayer()->frame(),
-                                QRectF(0, 0, size.width() - 2, size.height() - 2), 1e-9));
+    EXPECT_TRUE(rectsNear(item->strokeLayer()->frame(), printed.adjusted(-2, -2, 0, 0), 1e-9));
+    EXPECT_TRUE(
+        rectsNear(item->clipToBoundsLayer()->frame(), printed.adjusted(0, 0, -2, -2), 1e-9));
     // The photo covers the clipping layer.
     const QRectF photo = item->imageFrameView()->mapRectToItem(item->clipToBoundsLayer(),
                                                                item->imageFrameView()->bounds());
