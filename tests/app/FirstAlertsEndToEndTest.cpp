@@ -78,8 +78,16 @@ private:
             if (auto *candidate = qobject_cast<QMessageBox *>(top); candidate && candidate->isVisible())
                 box = candidate;
         }
-        if (!box || box == m_answered)
+        if (!box)
             return;
+        if (box == m_answered) {
+            // A click or key a loaded server lost: the user answers again, as one would.
+            if (m_sinceAnswer.elapsed() > 3000) {
+                m_sinceAnswer.start();
+                m_answer(box);
+            }
+            return;
+        }
         if (box != m_current) {
             m_current = box;
             m_since.start();
@@ -90,6 +98,7 @@ private:
         seen.append({box->text(), box->informativeText(),
                      box->screen()->grabWindow(box->winId()).toImage()});
         keep(seen.last().shown, QStringLiteral("first-alerts-%1").arg(seen.size()));
+        m_sinceAnswer.start();
         m_answer(box);
     }
 
@@ -98,6 +107,7 @@ private:
     QPointer<QMessageBox> m_current;
     QPointer<QMessageBox> m_answered;
     QElapsedTimer m_since;
+    QElapsedTimer m_sinceAnswer;
 };
 
 
