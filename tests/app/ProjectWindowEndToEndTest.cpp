@@ -88,6 +88,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPointer>
 #include <QPushButton>
 #include <QPropertyAnimation>
 #include <QTest>
@@ -491,7 +492,17 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal != panel && !progressSeen) {
             progressSeen = true;
-            keepCommandsStep(modal, QStringLiteral("2-import-progress"));
+            // Three small photos may be in before their progress window is on the screen: it
+            // is looked at only if it is still up once the window system shows it.
+            const QPointer<QWidget> progress(modal);
+            const bool exposedWhileUp = QTest::qWaitFor(
+                [&] {
+                    return !progress || !progress->isVisible()
+                           || (progress->windowHandle() && progress->windowHandle()->isExposed());
+                },
+                10000);
+            if (exposedWhileUp && progress && progress->isVisible())
+                keepCommandsStep(progress, QStringLiteral("2-import-progress"));
         }
     });
     watch.start(5);
