@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace Utilities {
@@ -206,8 +207,11 @@ QString readableByteCount(double bytes)
         ++unit;
     }
     const int decimals = unit == 0 || value >= 9.95 ? 0 : 1;
-    return QStringLiteral("%1 %2").arg(QLocale().toString(value, 'f', decimals),
-                                       QString::fromLatin1(units[unit]));
+    const QString number = QLocale().toString(value, 'f', decimals);
+    // One, as it is shown: 0.6 bytes reads "1 byte" too.
+    const bool one = unit == 0 && std::round(value) == 1.0;
+    return QStringLiteral("%1 %2").arg(number,
+                                       one ? QStringLiteral("byte") : QString::fromLatin1(units[unit]));
 }
 
 bool openURLInBrowser(const QUrl &url)

@@ -100,7 +100,7 @@ TEST_F(FreeSpaceWritingTest, TheAlertSaysHowMuchMoreRoomTheWriteNeeds)
         {"a small file on a nearly full disk", 4000000, 72000, localized("TitleNotEnoughDiskSpace"),
          QStringLiteral("1.3 MB")},
         {"a byte short", MIN_RESERVE_MEMMORY_SIZE + 99, 100, localized("TitleNotEnoughDiskSpace"),
-         QStringLiteral("1 bytes")},
+         QStringLiteral("1 byte")},
         {"nothing free", 0, 72000, localized("TitleDiskIsFull"), QString()},
     };
     const QLocale previous;
@@ -270,6 +270,9 @@ TEST_F(FreeSpaceWritingTest, SizesForPeople)
     const Case cases[] = {
         {0, "0 bytes"},        {512, "512 bytes"},   {8192, "8.2 kB"},   {179e6, "179 MB"},
         {1234.5e6, "1.2 GB"},  {9.96e9, "10 GB"},    {3.2e12, "3.2 TB"},
+        // One is singular however it was reached; other numbers near it stay plural.
+        {1, "1 byte"},         {0.6, "1 byte"},      {1.4, "1 byte"},    {0.4, "0 bytes"},
+        {2, "2 bytes"},        {1e3, "1.0 kB"},      {999.96, "1.0 kB"},
     };
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
