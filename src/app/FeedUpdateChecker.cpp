@@ -5,12 +5,14 @@
 #include <foundation/LocalizedStrings.h>
 #include <platform/Http.h>
 #include <platform/Log.h>
+#include <webapi/FVWebAPIResponse.h>
 
 #include <QDesktopServices>
 #include <QTimer>
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -66,8 +68,12 @@ bool FeedUpdateChecker::isOpenablePage(const QUrl &url)
 
 void FeedUpdateChecker::fetch(bool userInitiated)
 {
-    if (m_reply)
+    if (m_reply) {
+        // The check on its way answers the user who asked meanwhile; its deadline bounds
+        // the wait.
+        m_userWaiting = m_userWaiting || userInitiated;
         return;
+    }
     if (!isAllowedFeedURL(m_feedURL)) {
         FV_LOG(QStringLiteral("update feed refused: %1").arg(m_feedURL.toString()));
         finished(nullptr, userInitiated);
@@ -76,14 +82,17 @@ void FeedUpdateChecker::fetch(bool userInitiated)
     Http::Request request;
     request.url = m_feedURL;
     request.transferTimeoutMilliseconds = 30000;
+    // The silence limit alone lets a feed that trickles in keep the check for ever.
+    request.deadlineMilliseconds = std::max(m_deadlineMilliseconds, 1);
     request.redirects = Http::Redirects::NoLessSafe;
     // Counted on what is read: the transfer may be compressed, and its progress counts the
     // compressed bytes.
     request.maxReplyBytes = kMaxFeedBytes;
     if (!m_network)
         m_network = Http::newClient(Http::Cookies::Own);
-    m_reply = m_network->send(request, [this, userInitiated](const Http::Reply &reply) {
-        finished(&reply, userInitiated);
+    m_userWaiting = userInitiated;
+    m_reply = m_network->send(request, [this](const Http::Reply &reply) {
+        finished(&reply, std::exchange(m_userWaiting, false));
     });
 }
 
@@ -97,8 +106,12 @@ void FeedUpdateChecker::finished(const Http::Reply *reply, bool userInitiated)
         error = QStringLiteral("the feed address is not allowed");
     } else if (reply->abort == Http::Reply::Abort::TooLarge) {
         error = QStringLiteral("the feed is larger than %1 bytes").arg(kMaxFeedBytes);
+    } else if (reply->abort == Http::Reply::Abort::Deadline) {
+        error = QStringLiteral("the feed did not come within %1 ms").arg(m_deadlineMilliseconds);
     } else if (reply->networkError != 0) {
         error = reply->errorString;
+    } else if (reply->httpStatus >= 300) {
+        error = QStringLiteral("the feed answered with the HTTP status %1").arg(reply->httpStatus);
     } else {
         bool readable = false;
         entry = newestEntry(reply->body, &readable);
@@ -123,7 +136,7 @@ void FeedUpdateChecker::finished(const Http::Reply *reply, bool userInitiated)
     if (!error.isEmpty()) {
         AlertWithHelp::plainAlertWithMessageText(localized("UpdateCheckFailedTitle"),
                                                  {localized("OkPopupAlertButton")},
-                                                 localized("UpdateCheckFailedText").arg(error))
+                                                 failureText(reply, error))
             .runModal();
         return;
     }
@@ -131,6 +144,23 @@ void FeedUpdateChecker::finished(const Http::Reply *reply, bool userInitiated)
                                              {localized("OkPopupAlertButton")},
                                              localized("UpdateNotAvailableText").arg(version))
         .runModal();
+}
+
+QString FeedUpdateChecker::failureText(const Http::Reply *reply, const QString &error) const
+{
+    if (error.isEmpty())
+        return {};
+    const QString host = m_feedURL.host();
+    if (reply && reply->abort == Http::Reply::Abort::Deadline)
+        return FVWebAPIResponse::connectionFailureText(Http::Failure::TimedOut, host);
+    if (reply && reply->abort == Http::Reply::Abort::None && reply->networkError != 0
+        && reply->failure != Http::Failure::None && reply->failure != Http::Failure::Other)
+        return FVWebAPIResponse::connectionFailureText(reply->failure, host, reply->httpStatus,
+                                                       reply->proxy);
+    if (reply && reply->succeeded() && reply->httpStatus >= 300)
+        // The service was reached: it has no feed to give at the moment.
+        return localized("UpdateCheckFeedStatusText").arg(host).arg(reply->httpStatus);
+    return localized("UpdateCheckFailedText").arg(error);
 }
 
 void FeedUpdateChecker::showUpdateAvailable(const UpdateFeedEntry &entry)

@@ -68,15 +68,22 @@ public:
 
     /// The most a feed may hold, counted on the bytes read (after any transfer compression).
     static constexpr qint64 kMaxFeedBytes = 1 << 20;
+    /// How long a check may take in all: a feed that trickles in is given up after this.
+    static constexpr int kDefaultCheckDeadlineMilliseconds = 90'000;
+    void setCheckDeadlineMilliseconds(int milliseconds) { m_deadlineMilliseconds = milliseconds; }
 
 private:
     void fetch(bool userInitiated);
     void finished(const Http::Reply *reply, bool userInitiated);
+    /// What the user is told of a failed check (a whole sentence); empty when `error` is.
+    QString failureText(const Http::Reply *reply, const QString &error) const;
     void showUpdateAvailable(const UpdateFeedEntry &entry);
 
     std::unique_ptr<Http::Client> m_network;       // made with the first check
     QTimer *m_timer = nullptr;                     // child
     QPointer<Http::Exchange> m_reply;              // the running check
+    bool m_userWaiting = false; // the running check is answered as one the user asked for
+    int m_deadlineMilliseconds = kDefaultCheckDeadlineMilliseconds;
     SoftwareUpdaterDelegate *m_delegate = nullptr; // not owned
     QUrl m_feedURL;
     double m_interval = 0.0;

@@ -75,7 +75,7 @@ QString storageFailureText(const Http::Reply &reply, const QString &host)
             .arg(reply.httpStatus);
     const Http::Failure failure =
         reply.failure == Http::Failure::None ? Http::Failure::Other : reply.failure;
-    return FVWebAPIResponse::connectionFailureText(failure, host, reply.httpStatus);
+    return FVWebAPIResponse::connectionFailureText(failure, host, reply.httpStatus, reply.proxy);
 }
 
 void storageLogFailedAttempt(const Http::Reply &reply)
@@ -308,10 +308,15 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &c
             return false;
         }
         const QString cause = storageFailureText(reply, host);
-        if (attempt + 1 >= kMaxStorageAttempts) {
+        // A failed proxy is no passing trouble of the server's: one more try, then the user
+        // is told (the same proxy carries every later file too).
+        const int attempts = Http::isProxyFailure(reply.failure)
+                                 ? std::min(2, kMaxStorageAttempts)
+                                 : kMaxStorageAttempts;
+        if (attempt + 1 >= attempts) {
             FV_LOG(QStringLiteral("FVCloudProofingUploader: the %1 attempts to upload a file of "
                                   "the album are used up.")
-                       .arg(kMaxStorageAttempts));
+                       .arg(attempts));
             failFile(run, cause);
             return false;
         }

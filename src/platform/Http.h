@@ -65,13 +65,27 @@ enum class Failure {
     /// The server answered a request whose body had not all gone out: nothing confirms
     /// that it got the body.
     AnsweredEarly,
+    // The proxy the request went through failed; the server was never reached. Not
+    // transient: the user's proxy settings or the proxy itself must change.
+    ProxyNotFound,    // the proxy's name does not resolve
+    ProxyRefused,     // nothing listens at the proxy's port (it is down)
+    ProxyCredentials, // the proxy asks for a user name and password (407)
+    ProxyStatus,      // the proxy answered the way to the server with an error status
+    ProxyFailed,      // the proxy closed the connection or did not answer in time
 };
+
+/// The failure is the proxy's, not the server's.
+inline bool isProxyFailure(Failure failure)
+{
+    return failure >= Failure::ProxyNotFound && failure <= Failure::ProxyFailed;
+}
 
 struct Reply
 {
     enum class Abort { None, TooLarge, Deadline, Caller };
 
-    /// 0 when the transfer succeeded (whatever its HTTP status), else the library's error code.
+    /// 0 when the transfer succeeded (whatever the server's HTTP status), else the library's
+    /// error code.
     int networkError = 0;
     QString errorString;
     /// 0 when no status line arrived.
@@ -81,6 +95,9 @@ struct Reply
     Abort abort = Abort::None;
     /// None when the transfer succeeded (an error status of the server is HttpStatus).
     Failure failure = Failure::None;
+    /// The proxy of a proxy failure, as "host:port" (never with its credentials); its error
+    /// status with ProxyStatus is httpStatus.
+    QString proxy;
 
     bool succeeded() const { return networkError == 0 && abort == Abort::None; }
 };

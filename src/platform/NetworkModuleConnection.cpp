@@ -18,6 +18,7 @@
 #include <curl/curl.h>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -83,35 +84,22 @@ struct ProxyChoice
     QByteArray address;
     QByteArray user;
     QByteArray password;
+    /// "host:port", for the user: without the credentials.
+    QString name;
 };
 
 ProxyChoice proxyFor(const QUrl &url)
 {
-    const QList<QNetworkProxy> proxies =
-        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
-    for (const QNetworkProxy &proxy : proxies) {
-        QByteArray scheme;
-        switch (proxy.type()) {
-        case QNetworkProxy::NoProxy:
-            return {};
-        case QNetworkProxy::HttpProxy:
-            scheme = "http";
-            break;
-        case QNetworkProxy::Socks5Proxy:
-            scheme = "socks5h";
-            break;
-        default:
-            continue;
-        }
-        if (proxy.hostName().isEmpty())
-            continue;
-        QUrl address;
-        address.setScheme(QString::fromLatin1(scheme));
-        address.setHost(proxy.hostName());
-        address.setPort(proxy.port());
-        return {address.toEncoded(), proxy.user().toUtf8(), proxy.password().toUtf8()};
-    }
-    return {};
+    const std::optional<QNetworkProxy> proxy = systemProxyFor(url);
+    if (!proxy)
+        return {};
+    QUrl address;
+    address.setScheme(
+        QString::fromLatin1(proxy->type() == QNetworkProxy::Socks5Proxy ? "socks5h" : "http"));
+    address.setHost(proxy->hostName());
+    address.setPort(proxy->port());
+    return {address.toEncoded(), proxy->user().toUtf8(), proxy->password().toUtf8(),
+            proxyName(*proxy)};
 }
 
 /// The certificate authorities the program added to Qt's defaults (its own trust, which the
@@ -133,7 +121,21 @@ struct OpenedPiece
     qint64 length = 0;
 };
 
-enum class Cut { None, TooLarge, Deadline, Silence, Caller, AnsweredEarly, Unreadable, Body };
+enum class Cut {
+    None,
+    TooLarge,
+    Deadline,
+    Silence,
+    Caller,
+    AnsweredEarly,
+    Unreadable,
+    Body,
+    /// The kept connection had bytes waiting when the request was about to go out: nothing
+    /// of the request was sent, it goes again on a connection of its own.
+    IdleBytes,
+    /// Bytes were waiting as soon as the request's head had gone out: they came before it.
+    Unasked,
+};
 
 /// One request on its way: libcurl's callbacks work on this.
 struct Transfer
@@ -141,6 +143,10 @@ struct Transfer
     const Http::StreamedRequest *request = nullptr;
     const Http::Connection::Stopped *stopped = nullptr;
     CURL *curl = nullptr;
+    /// The proxy the request goes through ("host:port"), empty for none; https goes through
+    /// it in a tunnel.
+    QString proxy;
+    bool tunnelled = false;
     std::vector<OpenedPiece> pieces;
     qint64 length = 0;
 
@@ -148,6 +154,12 @@ struct Transfer
     size_t piece = 0;
     qint64 pieceOffset = 0;
     QString bodyProblem;
+
+    /// The request goes on the connection kept from an earlier one.
+    bool reused = true;
+    /// Reply bytes were waiting as soon as the head had gone out.
+    bool unaskedBytes = false;
+    bool headSent = false;
 
     // The reply.
     int status = 0;
@@ -270,6 +282,11 @@ size_t readHeader(char *buffer, size_t size, size_t count, void *data)
 {
     auto &transfer = *static_cast<Transfer *>(data);
     const size_t bytes = size * count;
+    if (transfer.unaskedBytes) {
+        // What came before the request is no answer to it, whatever it says.
+        transfer.cut = Cut::Unasked;
+        return 0;
+    }
     const QByteArray line = QByteArray(buffer, qsizetype(bytes)).trimmed();
     transfer.noteReplyBytes();
     if (line.startsWith("HTTP/")) {
@@ -373,6 +390,13 @@ bool hasIdleBytes(curl_socket_t socket)
     return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
+/// Bytes received and not yet read.
+bool hasUnreadBytes(curl_socket_t socket)
+{
+    int unread = 0;
+    return socket != CURL_SOCKET_BAD && ::ioctl(socket, FIONREAD, &unread) == 0 && unread > 0;
+}
+
 struct CurlFailure
 {
     QNetworkReply::NetworkError code;
@@ -383,7 +407,6 @@ CurlFailure failureOfCurl(CURLcode result, long osError, bool replyBegun)
 {
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
         return {QNetworkReply::HostNotFoundError, Http::Failure::HostNotFound};
     case CURLE_COULDNT_CONNECT:
         if (osError == ENETUNREACH || osError == ENETDOWN)
@@ -526,13 +549,23 @@ public:
                                   ? request.transferTimeoutMilliseconds
                                   : kDefaultConnectMilliseconds));
         curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, openSocket);
-        curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, &m_socket);
+        curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
         curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETFUNCTION, closingSocket);
         curl_easy_setopt(m_curl, CURLOPT_CLOSESOCKETDATA, &m_socket);
-        if (hasIdleBytes(m_socket))
+        // A kept connection is looked at for bytes nobody asked for three times: now, as the
+        // request is about to go out on it, and as soon as its head has gone out (a reply
+        // cannot be waiting then: what is, came before the request).
+        if (hasIdleBytes(m_socket) || std::exchange(m_dirty, false))
             curl_easy_setopt(m_curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_PREREQFUNCTION, beforeRequest);
+        curl_easy_setopt(m_curl, CURLOPT_PREREQDATA, this);
+        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, sawTraffic);
+        curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
 
         const ProxyChoice proxy = proxyFor(url);
+        transfer.proxy = proxy.name;
+        transfer.tunnelled = !proxy.name.isEmpty() && scheme == QLatin1String("https");
         curl_easy_setopt(m_curl, CURLOPT_PROXY, proxy.address.constData());
         // The proxy's answer to CONNECT is no reply of the server's.
         curl_easy_setopt(m_curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -555,24 +588,113 @@ public:
         transfer.sinceStart.start();
         transfer.silence.start();
         transfer.noteSent(0);
-        const CURLcode result = curl_easy_perform(m_curl);
+        m_transfer = &transfer;
+        CURLcode result = curl_easy_perform(m_curl);
+        if (transfer.cut == Cut::IdleBytes) {
+            // Nothing of the request went out: it goes on a new connection.
+            transfer.cut = Cut::None;
+            curl_easy_setopt(m_curl, CURLOPT_FRESH_CONNECT, 1L);
+            result = curl_easy_perform(m_curl);
+        }
+        m_transfer = nullptr;
         curl_slist_free_all(headers);
+        // A connection that carried bytes nobody asked for is not used again.
+        if (transfer.cut == Cut::Unasked)
+            m_dirty = true;
         return replyOf(transfer, result);
     }
 
 private:
     static curl_socket_t openSocket(void *data, curlsocktype, curl_sockaddr *address)
     {
+        auto &connection = *static_cast<ModuleConnection *>(data);
         const curl_socket_t socket =
             ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        *static_cast<curl_socket_t *>(data) = socket;
+        connection.m_socket = socket;
+        if (connection.m_transfer)
+            connection.m_transfer->reused = false;
         return socket;
+    }
+
+    static int beforeRequest(void *data, char *, char *, int, int)
+    {
+        auto &connection = *static_cast<ModuleConnection *>(data);
+        Transfer *transfer = connection.m_transfer;
+        if (transfer && transfer->reused && hasIdleBytes(connection.m_socket)) {
+            transfer->cut = Cut::IdleBytes;
+            return CURL_PREREQFUNC_ABORT;
+        }
+        return CURL_PREREQFUNC_OK;
+    }
+
+    static int sawTraffic(CURL *, curl_infotype type, char *, size_t, void *data)
+    {
+        auto &connection = *static_cast<ModuleConnection *>(data);
+        Transfer *transfer = connection.m_transfer;
+        if (type != CURLINFO_HEADER_OUT || !transfer || transfer->headSent)
+            return 0;
+        // Told once the head is written. A new connection may hold what its setting-up
+        // brought (a TLS session ticket); a kept one holds nothing of this request yet.
+        transfer->headSent = true;
+        if (transfer->reused && hasUnreadBytes(connection.m_socket))
+            transfer->unaskedBytes = true;
+        return 0;
+    }
+
+    /// The failure of the proxy, when it was the proxy that failed: the server was never
+    /// reached, or its way through the proxy was never opened.
+    std::optional<Http::Reply> proxyFailure(const Transfer &transfer, CURLcode result,
+                                            long osError, const QString &said) const
+    {
+        if (transfer.proxy.isEmpty())
+            return std::nullopt;
+        const auto failed = [&](QNetworkReply::NetworkError code, Http::Failure failure,
+                                int status = 0) {
+            Http::Reply reply = failedReply(
+                code, failure, said.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : said);
+            reply.proxy = transfer.proxy;
+            reply.httpStatus = status;
+            return reply;
+        };
+        long tunnelStatus = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_HTTP_CONNECTCODE, &tunnelStatus);
+        long status = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        // Plain http goes to the proxy as the request itself: only the proxy asks with 407.
+        if (tunnelStatus == 407 || (!transfer.tunnelled && status == 407))
+            return failed(QNetworkReply::ProxyAuthenticationRequiredError,
+                          Http::Failure::ProxyCredentials, 407);
+        if (tunnelStatus >= 300)
+            return failed(QNetworkReply::UnknownProxyError, Http::Failure::ProxyStatus,
+                          int(tunnelStatus));
+        if (result == CURLE_COULDNT_RESOLVE_PROXY)
+            return failed(QNetworkReply::ProxyNotFoundError, Http::Failure::ProxyNotFound);
+        // With a proxy, the proxy is all that is connected to.
+        if (result == CURLE_COULDNT_CONNECT && osError != ENETUNREACH && osError != ENETDOWN)
+            return failed(QNetworkReply::ProxyConnectionRefusedError,
+                          Http::Failure::ProxyRefused);
+        // A tunnel made for this request that the proxy never answered.
+        long connects = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
+        if (transfer.tunnelled && tunnelStatus == 0 && connects > 0 && result != CURLE_OK
+            && result != CURLE_ABORTED_BY_CALLBACK)
+            return failed(QNetworkReply::ProxyConnectionClosedError, Http::Failure::ProxyFailed);
+        if (transfer.tunnelled && tunnelStatus == 0 && connects > 0
+            && (transfer.cut == Cut::Silence || transfer.cut == Cut::Deadline))
+            return failed(QNetworkReply::ProxyTimeoutError, Http::Failure::ProxyFailed);
+        return std::nullopt;
     }
 
     Http::Reply replyOf(Transfer &transfer, CURLcode result)
     {
         const Http::StreamedRequest &request = *transfer.request;
         const QString said = QString::fromUtf8(m_error).trimmed();
+        long osError = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_OS_ERRNO, &osError);
+        if (transfer.cut != Cut::Caller) {
+            if (std::optional<Http::Reply> reply = proxyFailure(transfer, result, osError, said))
+                return *std::move(reply);
+        }
         switch (transfer.cut) {
         case Cut::None:
             break;
@@ -619,6 +741,11 @@ private:
         case Cut::Unreadable:
             return failedReply(QNetworkReply::ProtocolFailure, Http::Failure::Unreadable,
                                QStringLiteral("The reply is not HTTP"));
+        case Cut::IdleBytes:
+        case Cut::Unasked:
+            // The server spoke before it was asked: nothing it said answers this request.
+            return failedReply(QNetworkReply::ProtocolFailure, Http::Failure::AnsweredEarly,
+                               QStringLiteral("The server sent a reply before the request"));
         case Cut::Body:
             return failedReply(QNetworkReply::UnknownContentError, Http::Failure::Other,
                                transfer.bodyProblem);
@@ -631,8 +758,6 @@ private:
             return reply;
         }
         if (result != CURLE_OK) {
-            long osError = 0;
-            curl_easy_getinfo(m_curl, CURLINFO_OS_ERRNO, &osError);
             const CurlFailure failure = failureOfCurl(result, osError, transfer.replyBegun);
             return failedReply(failure.code, failure.failure,
                                said.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result))
@@ -655,6 +780,10 @@ private:
     char m_error[CURL_ERROR_SIZE] = {};
     /// The socket of the kept connection (libcurl's), to look at while it is idle.
     curl_socket_t m_socket = CURL_SOCKET_BAD;
+    /// The request on its way, for the callbacks of the connection.
+    Transfer *m_transfer = nullptr;
+    /// The kept connection carried bytes nobody asked for.
+    bool m_dirty = false;
     QByteArray m_authorities;
     bool m_authoritiesRead = false;
 };
@@ -664,6 +793,34 @@ private:
 std::unique_ptr<Http::Connection> newModuleConnection()
 {
     return std::make_unique<ModuleConnection>();
+}
+
+std::optional<QNetworkProxy> systemProxyFor(const QUrl &url)
+{
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &proxy : proxies) {
+        switch (proxy.type()) {
+        case QNetworkProxy::NoProxy:
+            return std::nullopt;
+        case QNetworkProxy::HttpProxy:
+        case QNetworkProxy::Socks5Proxy:
+            if (!proxy.hostName().isEmpty())
+                return proxy;
+            break;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString proxyName(const QNetworkProxy &proxy)
+{
+    const QString host = proxy.hostName().contains(QLatin1Char(':'))
+                             ? QLatin1Char('[') + proxy.hostName() + QLatin1Char(']')
+                             : proxy.hostName();
+    return QStringLiteral("%1:%2").arg(host).arg(proxy.port());
 }
 
 void useSystemProxies()

@@ -5,6 +5,7 @@
 #include "NetworkModule.h"
 #include "NetworkModuleConnection_p.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkInformation>
@@ -73,6 +74,21 @@ Http::Failure failureOf(QNetworkReply::NetworkError error, int httpStatus, Http:
         return Http::Failure::TooLarge;
     if (abort != Http::Reply::Abort::None)
         return Http::Failure::Other;
+    // The proxy's own failures come first: a 407 is the proxy's status, not the server's.
+    switch (error) {
+    case QNetworkReply::ProxyNotFoundError:
+        return Http::Failure::ProxyNotFound;
+    case QNetworkReply::ProxyConnectionRefusedError:
+        return Http::Failure::ProxyRefused;
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return Http::Failure::ProxyCredentials;
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
+        return Http::Failure::ProxyFailed;
+    default:
+        break;
+    }
     if (httpStatus >= 300)
         return Http::Failure::HttpStatus;
     Http::Failure failure = Http::Failure::Other;
@@ -80,18 +96,14 @@ Http::Failure failureOf(QNetworkReply::NetworkError error, int httpStatus, Http:
     case QNetworkReply::NoError:
         return Http::Failure::None;
     case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
         failure = Http::Failure::HostNotFound;
         break;
     case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
         return Http::Failure::ConnectionRefused;
     case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionClosedError:
         return Http::Failure::ConnectionClosed;
     // A transfer timeout ends the reply as cancelled; the caller's own cancel is an abort.
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::OperationCanceledError:
         return Http::Failure::TimedOut;
     case QNetworkReply::SslHandshakeFailedError:
@@ -105,6 +117,40 @@ Http::Failure failureOf(QNetworkReply::NetworkError error, int httpStatus, Http:
     }
     // A name that does not resolve on a machine without a network is the network's fault.
     return systemReportsOffline() ? Http::Failure::Offline : failure;
+}
+
+/// The failure of a request that went to a proxy and got no reply: Qt gives some of the
+/// proxy's failures the error of a connection of its own (with a proxy, the proxy is all
+/// that is connected to).
+Http::Failure proxiedFailure(QNetworkReply::NetworkError error, const QString &errorString,
+                             Http::Failure failure)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return Http::Failure::ProxyRefused;
+    case QNetworkReply::HostNotFoundError:
+        return Http::Failure::ProxyNotFound;
+    case QNetworkReply::UnknownNetworkError:
+        // A tunnel the proxy refused comes as the proxy socket's own error text.
+        if (errorString == QLatin1String("Proxy connection refused")
+            || errorString == QCoreApplication::translate("QHttpSocketEngine",
+                                                          "Proxy connection refused"))
+            return Http::Failure::ProxyRefused;
+        return Http::Failure::ProxyFailed;
+    default:
+        return failure;
+    }
+}
+
+/// Qt's error for an error status of the server: the transfer itself succeeded.
+bool isStatusError(QNetworkReply::NetworkError error, int httpStatus)
+{
+    if (httpStatus < 400)
+        return false;
+    const int code = int(error);
+    return (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
+           || (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError)
+           || error == QNetworkReply::ProtocolInvalidOperationError;
 }
 
 QNetworkRequest::RedirectPolicy redirectPolicy(Http::Redirects redirects)
@@ -173,6 +219,7 @@ public:
                 }
             });
         }
+        connect(reply, &QNetworkReply::encrypted, this, [this] { m_encrypted = true; });
         // Read as it comes, so that the bound counts what has arrived.
         connect(reply, &QNetworkReply::readyRead, this, [this] { readAvailable(); });
         connect(reply, &QNetworkReply::finished, this, [this] { finish(); });
@@ -246,12 +293,22 @@ private:
         if (m_tooLarge && m_abort == Http::Reply::Abort::None)
             m_abort = Http::Reply::Abort::TooLarge;
         Http::Reply reply;
-        reply.networkError = int(m_reply->error());
-        reply.errorString = reply.networkError != 0 ? m_reply->errorString() : QString();
         reply.httpStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QNetworkReply::NetworkError error =
+            m_abort == Http::Reply::Abort::None && isStatusError(m_reply->error(), reply.httpStatus)
+                ? QNetworkReply::NoError
+                : m_reply->error();
+        reply.networkError = int(error);
+        reply.errorString = reply.networkError != 0 ? m_reply->errorString() : QString();
         reply.body = std::exchange(m_received, {});
         reply.abort = m_abort;
-        reply.failure = failureOf(m_reply->error(), reply.httpStatus, m_abort);
+        reply.failure = failureOf(error, reply.httpStatus, m_abort);
+        if (const std::optional<QNetworkProxy> proxy = systemProxyFor(m_reply->url())) {
+            if (reply.httpStatus == 0 && m_abort == Http::Reply::Abort::None && !m_encrypted)
+                reply.failure = proxiedFailure(error, m_reply->errorString(), reply.failure);
+            if (Http::isProxyFailure(reply.failure))
+                reply.proxy = proxyName(*proxy);
+        }
         m_reply->disconnect(this);
         m_reply->deleteLater();
         m_reply = nullptr;
@@ -269,6 +326,7 @@ private:
     bool m_boundRenewed = false;
     Http::Reply::Abort m_abort = Http::Reply::Abort::None;
     bool m_tooLarge = false; // announced longer than the bound; aborted from the event loop
+    bool m_encrypted = false; // a secure connection to the server was made
     Http::Client::Completion m_completion;
 };
 

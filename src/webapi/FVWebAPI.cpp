@@ -297,7 +297,8 @@ void FVWebAPI::replyFinished(const Http::Reply &reply,
         const Http::Failure failure =
             reply.failure != Http::Failure::None ? reply.failure : Http::Failure::HttpStatus;
         reason =
-            FVWebAPIResponse::connectionFailureText(failure, request->url.host(), reply.httpStatus);
+            FVWebAPIResponse::connectionFailureText(failure, request->url.host(), reply.httpStatus,
+                                                    reply.proxy);
     }
     auto finish = [state = m_state, succeeded = usable, body = usable ? reply.body : QByteArray(),
                    completion = request->completion, reason, host = request->url.host()]() mutable {

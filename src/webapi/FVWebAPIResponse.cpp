@@ -141,9 +141,11 @@ QVariantMap JSONErrorResponse()
     return {{QLatin1String(kErrorWebApiKey), JSONErrorDictionary()}};
 }
 
-QString connectionFailureText(Http::Failure failure, const QString &host, int httpStatus)
+QString connectionFailureText(Http::Failure failure, const QString &host, int httpStatus,
+                              const QString &proxy)
 {
     const QString name = host.isEmpty() ? QStringLiteral("?") : host;
+    const QString proxyName = proxy.isEmpty() ? QStringLiteral("?") : proxy;
     switch (failure) {
     case Http::Failure::None:
         return {};
@@ -173,6 +175,21 @@ QString connectionFailureText(Http::Failure failure, const QString &host, int ht
         return LocalizedStrings::text(QStringLiteral("ConnectionFailureNoReply")).arg(name);
     case Http::Failure::AnsweredEarly:
         return LocalizedStrings::text(QStringLiteral("ConnectionFailureAnsweredEarly")).arg(name);
+    case Http::Failure::ProxyNotFound:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureProxyNotFound"))
+            .arg(proxyName, name);
+    case Http::Failure::ProxyRefused:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureProxyRefused"))
+            .arg(proxyName, name);
+    case Http::Failure::ProxyCredentials:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureProxyCredentials"))
+            .arg(proxyName, name);
+    case Http::Failure::ProxyStatus:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureProxyStatus"))
+            .arg(proxyName, QString::number(httpStatus), name);
+    case Http::Failure::ProxyFailed:
+        return LocalizedStrings::text(QStringLiteral("ConnectionFailureProxyFailed"))
+            .arg(proxyName, name);
     case Http::Failure::Other:
         break;
     }

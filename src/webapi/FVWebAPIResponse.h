@@ -59,8 +59,10 @@ QVariantMap noConnectionResponse();
 /// The record of a reply body that is no JSON object.
 QVariantMap JSONErrorResponse();
 
-/// The cause of a failed exchange with `host`, as a sentence for the user.
-QString connectionFailureText(Http::Failure failure, const QString &host, int httpStatus = 0);
+/// The cause of a failed exchange with `host`, as a sentence for the user; a proxy failure
+/// names `proxy` ("host:port").
+QString connectionFailureText(Http::Failure failure, const QString &host, int httpStatus = 0,
+                              const QString &proxy = {});
 /// The service's own words in a reply that failed: the "message" of its error object, else its
 /// "message"; empty for the client's own records and replies without text. Bounded in length.
 QString serviceErrorMessage(const QVariantMap &response);

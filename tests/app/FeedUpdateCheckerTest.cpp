@@ -1,7 +1,12 @@
 #include <app/FeedUpdateChecker.h>
+#include <foundation/LocalizedStrings.h>
 
+#include <RawSocketServer.h>
 #include <RecordingAlertService.h>
 #include "UrlOpenRecorder.h"
+
+#include <QElapsedTimer>
+#include <QTcpSocket>
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -48,6 +53,10 @@ struct FeedServer
 {
     FeedServer()
     {
+        server.route("/status/<arg>", [](int status) {
+            return QHttpServerResponse("text/html", "<html>no feed here</html>",
+                                       QHttpServerResponder::StatusCode(status));
+        });
         server.route("/feed", [this] {
             ++requests;
             if (!compressed)
@@ -257,4 +266,63 @@ TEST(FeedUpdateCheckerTest, TheCapCountsTheBytesOfACompressedFeed)
     ASSERT_TRUE(check.waitForFinish(2));
     ASSERT_TRUE(check.found);
     EXPECT_EQ(check.found->version, QStringLiteral("3.0"));
+}
+
+TEST(FeedUpdateCheckerTest, AFeedThatTricklesInEndsAtItsDeadlineAndAUsersCheckMeanwhileIsAnswered)
+{
+    // The head, then a byte of the feed every 300 ms: the silence limit never trips.
+    RawSocketServer server([](QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\n"
+                      "Content-Length: 100000\r\n\r\n<updates>");
+        RawSocketServer::repeatWrite(socket, " ", 300);
+    });
+    ASSERT_TRUE(server.isListening());
+    EXPECT_LE(FeedUpdateChecker::kDefaultCheckDeadlineMilliseconds, 120'000);
+    FeedServer unused;
+    Check check(unused);
+    check.checker.setFeedURL(QUrl(QStringLiteral("http://127.0.0.1:%1/feed").arg(server.port())));
+    check.checker.setCheckDeadlineMilliseconds(1'500);
+    QElapsedTimer clock;
+    clock.start();
+    check.checker.checkForUpdatesInBackground();
+    QTest::qWait(300);
+    // The user asks while the automatic check is still on its way.
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish()) << "the check never ended";
+    EXPECT_LT(clock.elapsed(), 10'000) << "a guard against a hang, not a timing";
+    EXPECT_FALSE(check.lastError.isEmpty());
+    ASSERT_EQ(check.alerts.alerts.size(), 1) << "the user who asked was not answered";
+    EXPECT_EQ(check.alerts.alerts[0].messageText, localized("UpdateCheckFailedTitle"));
+    EXPECT_EQ(check.alerts.alerts[0].informativeText,
+              localized("ConnectionFailureTimedOut").arg(QStringLiteral("127.0.0.1")));
+    // One check: the user's answer is the one on its way.
+    QTest::qWait(200);
+    EXPECT_EQ(check.finished, 1);
+
+    // A user's check alone that trickles ends the same way.
+    check.checker.checkForUpdates();
+    ASSERT_TRUE(check.waitForFinish(2));
+    EXPECT_EQ(check.alerts.alerts.size(), 2);
+}
+
+TEST(FeedUpdateCheckerTest, AFeedThatAnswersWithAnErrorStatusIsSaidToHaveAnswered)
+{
+    FeedServer server;
+    for (const int status : {404, 410, 500, 503}) {
+        SCOPED_TRACE(status);
+        Check check(server);
+        check.checker.setFeedURL(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/status/%2").arg(server.port).arg(status)));
+        check.checker.checkForUpdates();
+        ASSERT_TRUE(check.waitForFinish());
+        EXPECT_FALSE(check.found);
+        EXPECT_TRUE(check.lastError.contains(QString::number(status)))
+            << check.lastError.toStdString();
+        ASSERT_EQ(check.alerts.alerts.size(), 1);
+        const QString said = check.alerts.alerts[0].informativeText;
+        EXPECT_EQ(said, localized("UpdateCheckFeedStatusText")
+                            .arg(QStringLiteral("127.0.0.1"))
+                            .arg(status));
+        EXPECT_FALSE(said.contains(QStringLiteral("could not be reached"))) << said.toStdString();
+    }
 }

@@ -1238,3 +1238,96 @@ TEST_F(UploaderFixture, TheLoginAndTheUploadGoThroughTheSystemsProxyUnlessNoProx
     EXPECT_NE(fetchToken(*manager, false), 1);
     EXPECT_EQ(proxy.requests().size(), carried);
 }
+
+TEST_F(UploaderFixture, AProxyThatIsDownOrAsksForCredentialsIsNamedAtOnceNotTheServer)
+{
+    // The service is this computer's (never proxied); its storage is reached through the proxy
+    // the environment names, as in an office network. Default limits: the user's road.
+    int asked = 0;
+    RawSocketServer asking([&asked](QTcpSocket *socket) {
+        ++asked;
+        socket->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                      "Proxy-Authenticate: Basic realm=\"office\"\r\n"
+                      "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    ASSERT_TRUE(asking.isListening());
+    quint16 down = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+        down = gone.serverPort();
+    }
+    // Nothing listens here either: no request may reach a server.
+    const QString storageUrl = QStringLiteral("https://storage.folvara.test:%1/storage/").arg(down);
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    server.setReply(QStringLiteral("uploads/get_upload_params"),
+                    QVariantMap{{QStringLiteral("status"), 1},
+                                {QStringLiteral("data"),
+                                 QVariantMap{{QStringLiteral("url"), storageUrl},
+                                             {QStringLiteral("params"),
+                                              QVariantMap{{QStringLiteral("policy"),
+                                                           QStringLiteral("p")}}}}}});
+    struct Case
+    {
+        const char *name;
+        quint16 proxyPort;
+        const char *textKey;
+    };
+    const Case cases[] = {
+        {"a proxy that is down", down, "ConnectionFailureProxyRefused"},
+        {"a proxy that answers 407", asking.port(), "ConnectionFailureProxyCredentials"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment;
+        for (const char *name : {"http_proxy", "https_proxy"})
+            environment.set(name, "http://127.0.0.1:" + QByteArray::number(c.proxyPort));
+        for (const char *name : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                                 "no_proxy", "NO_PROXY"})
+            environment.set(name, std::nullopt);
+        const QString proxyName = QStringLiteral("127.0.0.1:%1").arg(c.proxyPort);
+        const int askedBefore = asked;
+
+        // The upload.
+        UploaderRecordingPanel casePanel;
+        casePanel.projectKey = panel.projectKey;
+        casePanel.packageId = panel.packageId;
+        casePanel.projectIdSource = panel.projectIdSource;
+        const std::shared_ptr<FVCloudProofingUploader> caseUploader =
+            FVCloudProofingUploader::create({.webAPI = api.get(), .manager = manager.get()});
+        caseUploader->setDelegate(&casePanel);
+        QElapsedTimer clock;
+        clock.start();
+        caseUploader->setExportingWasFinished(true);
+        caseUploader->startUploadWithQueryUserIdToken(QStringLiteral("id-token-1"),
+                                                      QStringLiteral("pkg-1"), exportFolder);
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return casePanel.hasCall(QStringLiteral("error"))
+                       || casePanel.hasCall(QStringLiteral("finish"));
+            },
+            10'000))
+            << "a guard against retries, not a timing: " << casePanel.calls().join(u' ').toStdString();
+        EXPECT_TRUE(casePanel.hasCall(QStringLiteral("error")));
+        EXPECT_FALSE(casePanel.hasCall(QStringLiteral("finish")));
+        EXPECT_EQ(caseUploader->lastFailureReason(),
+                  localized(c.textKey).arg(proxyName, QStringLiteral("storage.folvara.test")));
+        if (c.proxyPort == asking.port()) {
+            EXPECT_LE(asked - askedBefore, 2) << "one attempt and one retry at most";
+        }
+        caseUploader->stopAlbumUploading();
+        waitUntil([&] { return !caseUploader->isFinishingUpload(); });
+
+        // The login, its service reached through the proxy too.
+        const QString service = QStringLiteral("http://proofing.folvara.test:%1").arg(down);
+        FVWebAPI::setServiceHosts(service, service);
+        std::optional<QString> reason;
+        api->getProofingLoginTokenWithCompletionBlock([&reason](const QVariantMap &) {
+            reason = FVWebAPI::failureReasonOfCurrentReply();
+        });
+        ASSERT_TRUE(waitUntil([&] { return reason.has_value(); }, 10'000));
+        EXPECT_EQ(*reason, localized(c.textKey).arg(proxyName, QStringLiteral("proofing.folvara.test")));
+        FVWebAPI::setServiceHosts(server.address(), server.address());
+    }
+}

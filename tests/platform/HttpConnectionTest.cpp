@@ -27,10 +27,22 @@
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -703,5 +715,327 @@ TEST(HttpConnectionTest, TheSystemProxyCarriesTheRequestUnlessNoProxyNamesTheSer
         ASSERT_EQ(server.requests().size(), received + 1);
         EXPECT_EQ(server.requests().last().body, "head-" + file);
         EXPECT_EQ(server.requests().last().target, "/storage/");
+    }
+}
+
+namespace {
+
+/// Sends the proxies of the environment to `proxy` alone, for the test's lifetime.
+void proxyEverythingThrough(ScopedEnvironment &environment, const QByteArray &proxy)
+{
+    for (const char *name : {"http_proxy", "https_proxy"})
+        environment.set(name, proxy);
+    for (const char *name :
+         {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        environment.set(name, std::nullopt);
+}
+
+/// A port of 127.0.0.1 where nothing listens: a proxy that is down.
+quint16 portOfNoServer()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost))
+        return 0;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+TEST(HttpConnectionTest, AProxyThatFailsIsNamedAtOnceAndTheServerIsNeverTried)
+{
+    // A proxy that asks for credentials, to CONNECT as to a plain request in absolute form.
+    int asked = 0;
+    RawSocketServer asking([&asked](QTcpSocket *socket) {
+        ++asked;
+        socket->write("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                      "Proxy-Authenticate: Basic realm=\"office\"\r\n"
+                      "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+    });
+    ASSERT_TRUE(asking.isListening());
+    const quint16 down = portOfNoServer();
+    ASSERT_NE(down, 0);
+
+    struct Case
+    {
+        const char *name;
+        quint16 proxyPort;
+        const char *scheme;
+        Http::Failure failure;
+    };
+    const Case cases[] = {
+        {"a proxy that is down, https", down, "https", Http::Failure::ProxyRefused},
+        {"a proxy that is down, http", down, "http", Http::Failure::ProxyRefused},
+        {"a proxy that answers 407, https", asking.port(), "https", Http::Failure::ProxyCredentials},
+        {"a proxy that answers 407, http", asking.port(), "http", Http::Failure::ProxyCredentials},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment;
+        proxyEverythingThrough(environment,
+                               QByteArray("http://127.0.0.1:") + QByteArray::number(c.proxyPort));
+        const QString proxyName = QStringLiteral("127.0.0.1:%1").arg(c.proxyPort);
+        // No server listens for this name: only the proxy could have answered.
+        const QUrl url(QStringLiteral("%1://storage.localhost:%2/storage/")
+                           .arg(QLatin1String(c.scheme))
+                           .arg(down));
+
+        // The upload's blocking connection.
+        {
+            const int before = asked;
+            ConnectionLane lane;
+            Http::StreamedRequest request = postTo(url.toString());
+            QElapsedTimer clock;
+            clock.start();
+            const std::optional<Http::Reply> reply = lane.send(request);
+            ASSERT_TRUE(reply);
+            EXPECT_LT(clock.elapsed(), 10'000) << "a guard against retries, not a timing";
+            EXPECT_FALSE(reply->succeeded());
+            EXPECT_EQ(reply->failure, c.failure) << reply->errorString.toStdString();
+            EXPECT_EQ(reply->proxy, proxyName);
+            if (c.failure == Http::Failure::ProxyCredentials) {
+                EXPECT_EQ(reply->httpStatus, 407);
+                EXPECT_EQ(asked, before + 1) << "one request, no retry of its own";
+            }
+        }
+
+        // The clients of the web services and the update feed.
+        {
+            const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+            Http::Request request;
+            request.method = "POST";
+            request.url = url;
+            request.body = "form";
+            request.transferTimeoutMilliseconds = 10'000;
+            std::optional<Http::Reply> reply;
+            client->send(request, [&reply](const Http::Reply &received) { reply = received; });
+            ASSERT_TRUE(waitUntil([&reply] { return reply.has_value(); }, 10'000));
+            EXPECT_NE(reply->networkError, 0);
+            EXPECT_EQ(reply->failure, c.failure)
+                << reply->errorString.toStdString() << " (" << reply->networkError << ")";
+            EXPECT_EQ(reply->proxy, proxyName);
+        }
+    }
+}
+
+TEST(HttpConnectionTest, ProxyCredentialsAreNeverPartOfWhatAFailureSays)
+{
+    const quint16 down = portOfNoServer();
+    ASSERT_NE(down, 0);
+    ScopedEnvironment environment;
+    proxyEverythingThrough(environment, "http://studio:s3cret-word@127.0.0.1:"
+                                            + QByteArray::number(down));
+    const QUrl url(QStringLiteral("https://storage.localhost:%1/storage/").arg(down));
+    ConnectionLane lane;
+    const std::optional<Http::Reply> stored = lane.send(postTo(url.toString()));
+    ASSERT_TRUE(stored);
+    const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+    Http::Request request;
+    request.url = url;
+    std::optional<Http::Reply> fetched;
+    client->send(request, [&fetched](const Http::Reply &received) { fetched = received; });
+    ASSERT_TRUE(waitUntil([&fetched] { return fetched.has_value(); }, 10'000));
+    for (const Http::Reply &reply : {*stored, *fetched}) {
+        EXPECT_EQ(reply.failure, Http::Failure::ProxyRefused) << reply.errorString.toStdString();
+        EXPECT_EQ(reply.proxy, QStringLiteral("127.0.0.1:%1").arg(down));
+        for (const QString &text : {reply.proxy, reply.errorString}) {
+            EXPECT_FALSE(text.contains(QStringLiteral("s3cret"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("studio"))) << text.toStdString();
+        }
+    }
+}
+
+namespace {
+
+/// A storage server of plain sockets on threads of its own, for timings an event loop would
+/// blur. Every request gets "201 Created" with the body "reply-to-<its body>"; after the reply
+/// to a body "first" comes an unasked "201 Created" with the body "stray", `strayMicroseconds` later (0:
+/// in the same write). For each stray it notes whether it went out before the next
+/// request's head had arrived (nothing of it waiting once the stray was sent).
+class StrayingServer
+{
+public:
+    explicit StrayingServer(int strayMicroseconds)
+        : m_strayMicroseconds(strayMicroseconds)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0
+            || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::listen(m_listener, 8) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this] { accept(); });
+    }
+    ~StrayingServer()
+    {
+        m_stopping = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        if (m_acceptor.joinable())
+            m_acceptor.join();
+        ::close(m_listener);
+        std::lock_guard lock(m_mutex);
+        for (std::thread &thread : m_connections)
+            thread.join();
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/storage/").arg(m_port); }
+    bool isListening() const { return m_port != 0; }
+    /// One entry a stray sent, in order: it went out before the next request's head came.
+    std::vector<bool> strays() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_strays;
+    }
+
+private:
+    void accept()
+    {
+        while (!m_stopping) {
+            const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (socket < 0)
+                return;
+            std::lock_guard lock(m_mutex);
+            m_connections.emplace_back([this, socket] {
+                serve(socket);
+                ::close(socket);
+            });
+        }
+    }
+
+    void serve(int socket)
+    {
+        // Nothing here waits for ever on a client that went quiet.
+        timeval limit{5, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        QByteArray pending;
+        while (true) {
+            qsizetype end = -1;
+            qint64 length = -1;
+            while (true) {
+                end = pending.indexOf("\r\n\r\n");
+                if (end >= 0) {
+                    const QByteArray head = pending.left(end).toLower();
+                    const qsizetype at = head.indexOf("content-length:");
+                    length = at < 0 ? 0
+                                    : head.mid(at + 15, head.indexOf('\r', at) - at - 15)
+                                          .trimmed()
+                                          .toLongLong();
+                    if (pending.size() >= end + 4 + length)
+                        break;
+                }
+                char buffer[65536];
+                const ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
+                if (got <= 0)
+                    return;
+                pending.append(buffer, qsizetype(got));
+            }
+            const QByteArray asked = pending.mid(end + 4, length);
+            const bool first = asked == "first";
+            pending.remove(0, end + 4 + length);
+            const QByteArray body = "reply-to-" + asked;
+            const QByteArray reply = "HTTP/1.1 201 Created\r\nContent-Length: "
+                                     + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            const QByteArray stray = "HTTP/1.1 201 Created\r\nContent-Length: 5\r\n\r\nstray";
+            if (!first) {
+                sendAll(socket, reply);
+            } else if (m_strayMicroseconds == 0) {
+                sendAll(socket, reply + stray);
+                note(true);
+            } else {
+                sendAll(socket, reply);
+                std::this_thread::sleep_for(std::chrono::microseconds(m_strayMicroseconds));
+                sendAll(socket, stray);
+                // On this computer's own network a write lands in the reader's buffer as it
+                // is made: nothing of the next request here yet means the stray came first.
+                int unread = 0;
+                ::ioctl(socket, FIONREAD, &unread);
+                note(unread == 0 && pending.isEmpty());
+            }
+        }
+    }
+
+    static void sendAll(int socket, const QByteArray &bytes)
+    {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n =
+                ::send(socket, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += n;
+        }
+    }
+
+    void note(bool beforeHead)
+    {
+        std::lock_guard lock(m_mutex);
+        m_strays.push_back(beforeHead);
+    }
+
+    const int m_strayMicroseconds;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_acceptor;
+    mutable std::mutex m_mutex;
+    std::vector<std::thread> m_connections; // under m_mutex
+    std::vector<bool> m_strays;             // under m_mutex
+};
+
+} // namespace
+
+TEST(HttpConnectionTest, AStrayReplyThatCameBeforeTheNextRequestIsNeverItsReply)
+{
+    // A stray sent 0, 5, 10 or 15 ms after a reply, while the next request is made at about
+    // that time: a little before, with and after the connection's look for waiting bytes and
+    // the moment its head goes out. Whenever the stray came before the head, the request gets
+    // its own reply or fails; either way the stray answers nothing.
+    const int delays[] = {0, 5, 10, 15};
+    for (const int delay : delays) {
+        SCOPED_TRACE(testing::Message() << "stray " << delay << " ms after the reply");
+        StrayingServer server(delay * 1000);
+        ASSERT_TRUE(server.isListening());
+        int before = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (int offset = -400; offset <= 400; offset += 100) {
+                SCOPED_TRACE(testing::Message() << "next request " << offset << " µs after it");
+                const std::unique_ptr<Http::Connection> connection = Http::newConnection();
+                const size_t strays = server.strays().size();
+                const Http::Reply first = connection->send(postTo(server.url(), "first"));
+                ASSERT_EQ(first.httpStatus, 201) << first.errorString.toStdString();
+                ASSERT_EQ(first.body, "reply-to-first");
+                const auto at = std::chrono::steady_clock::now()
+                                + std::chrono::microseconds(std::max(delay * 1000 + offset, 0));
+                while (std::chrono::steady_clock::now() < at) {
+                }
+                const Http::Reply second = connection->send(postTo(server.url(), "second"));
+                ASSERT_TRUE(waitUntil([&] { return server.strays().size() > strays; }, 5'000));
+                // A stray that came once the head had gone out is a reply to every client.
+                if (!server.strays().at(strays))
+                    continue;
+                ++before;
+                EXPECT_NE(second.body, "stray");
+                if (second.succeeded()) {
+                    EXPECT_EQ(second.httpStatus, 201);
+                    EXPECT_EQ(second.body, "reply-to-second");
+                } else {
+                    EXPECT_EQ(second.failure, Http::Failure::AnsweredEarly)
+                        << second.errorString.toStdString();
+                }
+                // The connection that had the stray is not used again.
+                const Http::Reply third = connection->send(postTo(server.url(), "third"));
+                EXPECT_EQ(third.httpStatus, 201) << third.errorString.toStdString();
+                EXPECT_EQ(third.body, "reply-to-third");
+            }
+        }
+        // The road was taken: strays that came before the next request's head.
+        EXPECT_GT(before, 0);
     }
 }

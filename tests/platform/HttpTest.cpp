@@ -229,3 +229,28 @@ TEST(HttpTest, AConnectionAttemptReportsOnceAndADeletedOneNever)
     QTest::qWait(200);
     EXPECT_FALSE(reported);
 }
+
+TEST(HttpTest, AnErrorStatusIsAReplyThatCameNotAFailedTransfer)
+{
+    // Whatever the status, the transfer worked: the caller reads the status and the body.
+    const int statuses[] = {400, 401, 403, 404, 410, 500, 503};
+    for (const int status : statuses) {
+        SCOPED_TRACE(status);
+        HeldServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        const std::unique_ptr<Http::Client> client = Http::newClient(Http::Cookies::Own);
+        Http::Request request;
+        request.url = server.url(QStringLiteral("/feed"));
+        std::optional<Http::Reply> reply;
+        client->send(request, [&reply](const Http::Reply &received) { reply = received; });
+        ASSERT_TRUE(server.waitForRequest("\r\n\r\n"));
+        server.answer(QByteArray::number(status) + " Said", "<error>said</error>");
+        ASSERT_TRUE(QTest::qWaitFor([&reply] { return reply.has_value(); }, 10'000));
+        EXPECT_EQ(reply->networkError, 0) << reply->errorString.toStdString();
+        EXPECT_TRUE(reply->errorString.isEmpty());
+        EXPECT_TRUE(reply->succeeded());
+        EXPECT_EQ(reply->httpStatus, status);
+        EXPECT_EQ(reply->failure, Http::Failure::HttpStatus);
+        EXPECT_EQ(reply->body, "<error>said</error>");
+    }
+}
