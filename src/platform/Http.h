@@ -188,7 +188,8 @@ public:
     virtual ~Connection() = default;
     /// Sends `request` and waits for its whole reply. `stopped` (when given) is asked at least
     /// once a second; once it answers true the exchange ends with Abort::Caller. The reply's
-    /// networkError is 0 whenever a reply came, whatever its HTTP status; `failure` is
+    /// networkError is 0 whenever the server's reply came, whatever its HTTP status (a
+    /// proxy's refusal is a failure, with the proxy named); `failure` is
     /// HttpStatus for a status of 300 or more.
     virtual Reply send(const StreamedRequest &request, const Stopped &stopped = {}) = 0;
 };
