@@ -303,11 +303,17 @@ private:
         reply.body = std::exchange(m_received, {});
         reply.abort = m_abort;
         reply.failure = failureOf(error, reply.httpStatus, m_abort);
-        if (const std::optional<QNetworkProxy> proxy = systemProxyFor(m_reply->url())) {
-            if (reply.httpStatus == 0 && m_abort == Http::Reply::Abort::None && !m_encrypted)
-                reply.failure = proxiedFailure(error, m_reply->errorString(), reply.failure);
-            if (Http::isProxyFailure(reply.failure))
-                reply.proxy = proxyName(*proxy);
+        // A failure before any reply came may be the proxy's (asked only then: the system's
+        // settings are read anew for each question).
+        const bool beforeAnyReply = reply.networkError != 0 && reply.httpStatus == 0
+                                    && m_abort == Http::Reply::Abort::None && !m_encrypted;
+        if (beforeAnyReply || Http::isProxyFailure(reply.failure)) {
+            if (const std::optional<QNetworkProxy> proxy = systemProxyFor(m_reply->url())) {
+                if (beforeAnyReply)
+                    reply.failure = proxiedFailure(error, m_reply->errorString(), reply.failure);
+                if (Http::isProxyFailure(reply.failure))
+                    reply.proxy = proxyName(*proxy);
+            }
         }
         m_reply->disconnect(this);
         m_reply->deleteLater();
