@@ -198,6 +198,19 @@ QString FVServiceWebPage::loadFailureReason(const WebEngine::LoadingInfo &info)
     case -118: // CONNECTION_TIMED_OUT
         failure = Http::Failure::TimedOut;
         break;
+    case -130: // PROXY_CONNECTION_FAILED
+    case -120: // SOCKS_CONNECTION_FAILED
+        failure = Http::Failure::ProxyRefused;
+        break;
+    case -127: // PROXY_AUTH_REQUESTED
+    case -115: // PROXY_AUTH_UNSUPPORTED
+        failure = Http::Failure::ProxyCredentials;
+        break;
+    case -111: // TUNNEL_CONNECTION_FAILED
+    case -136: // PROXY_CERTIFICATE_INVALID
+    case -140: // HTTPS_PROXY_TUNNEL_RESPONSE
+        failure = Http::Failure::ProxyFailed;
+        break;
     default:
         if (info.errorDomain == WebEngine::ErrorDomain::Dns)
             failure = Http::Failure::HostNotFound;
@@ -209,5 +222,8 @@ QString FVServiceWebPage::loadFailureReason(const WebEngine::LoadingInfo &info)
         }
         break;
     }
-    return FVWebAPIResponse::connectionFailureText(failure, info.url.host(), status);
+    // The engine follows the same system settings as the program's own requests.
+    const QString proxy =
+        Http::isProxyFailure(failure) ? Http::systemProxyName(info.url) : QString();
+    return FVWebAPIResponse::connectionFailureText(failure, info.url.host(), status, proxy);
 }

@@ -165,6 +165,12 @@ std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
     return attempt;
 }
 
+QString systemProxyName(const QUrl &url)
+{
+    NetworkModule *module = networkModule();
+    return module ? module->proxyNameFor(url) : QString();
+}
+
 bool watchNetworkChanges(QObject *context, std::function<void()> changed)
 {
     NetworkModule *module = networkModule();

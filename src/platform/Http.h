@@ -203,6 +203,10 @@ std::unique_ptr<Connection> newConnection();
 std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
                                            std::function<void(bool connected)> done);
 
+/// The proxy the system's settings send `url` through, as "host:port" (never with its
+/// credentials); empty for none, or when the network module cannot be opened.
+QString systemProxyName(const QUrl &url);
+
 /// Calls `changed` (from the event loop, while `context` lives) whenever the system reports a
 /// change of its network's reachability; false when the system has no way to tell.
 bool watchNetworkChanges(QObject *context, std::function<void()> changed);

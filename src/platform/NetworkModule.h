@@ -22,6 +22,8 @@ public:
     virtual std::unique_ptr<QObject> connectionAttempt(const QString &host, quint16 port,
                                                        std::function<void(bool)> done) = 0;
     virtual bool watchNetworkChanges(QObject *context, std::function<void()> changed) = 0;
+    /// "host:port" of the system's proxy for `url`; empty for none.
+    virtual QString proxyNameFor(const QUrl &url) = 0;
 
     virtual QByteArray cookieRawForm(const Http::Cookie &cookie, bool full) = 0;
     virtual QList<Http::Cookie> parseCookies(const QByteArray &text) = 0;

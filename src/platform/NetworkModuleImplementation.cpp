@@ -457,6 +457,12 @@ public:
         return true;
     }
 
+    QString proxyNameFor(const QUrl &url) override
+    {
+        const std::optional<QNetworkProxy> proxy = systemProxyFor(url);
+        return proxy ? proxyName(*proxy) : QString();
+    }
+
     QByteArray cookieRawForm(const Http::Cookie &cookie, bool full) override
     {
         return HttpCookieConversion::toNetworkCookie(cookie).toRawForm(

@@ -10,12 +10,15 @@
 #include <cloud/FVWebEngineProfile.h>
 #include <cloud/WebEngine.h>
 #include <foundation/HTTPCookieStorage.h>
+#include <foundation/LocalizedStrings.h>
 #include <webapi/FVWebAPI.h>
 
 #include <QFile>
+#include <QHostAddress>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QWidget>
 
@@ -312,5 +315,53 @@ TEST(WebEngineProxyTest, WhatAServicePageFetchesGoesThroughTheSystemsProxy)
     EXPECT_TRUE(proxy.carried("GET " + framed.toLatin1())) << proxy.requests().join(' ').toStdString();
     EXPECT_FALSE(proxy.carried("GET " + server.address().toLatin1()))
         << "a page on this computer goes straight";
+    FVWebAPI::setServiceHosts(previousGeneral, previousProofing);
+}
+
+// A suite of its own, for the same reason: the engine starts with the proxy in the environment.
+// A service page whose proxy is down fails, and what the user is told names the proxy.
+TEST(WebEngineProxyFailureTest, APageBehindAProxyThatIsDownNamesTheProxy)
+{
+    quint16 down = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+        down = gone.serverPort();
+    }
+    ScopedEnvironment environment;
+    for (const char *name : {"http_proxy", "https_proxy"})
+        environment.set(name, "http://127.0.0.1:" + QByteArray::number(down));
+    for (const char *name : {"HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                             "NO_PROXY"})
+        environment.set(name, std::nullopt);
+    // A name no server answers to: only the proxy could have been asked.
+    const QString service = QStringLiteral("https://pages.folvara.test:%1").arg(down);
+    const QString previousGeneral = FVWebAPI::baseURLHost();
+    const QString previousProofing = FVWebAPI::proofingUrlHost();
+    FVWebAPI::setServiceHosts(service, service);
+
+    QWidget window;
+    window.resize(400, 300);
+    auto *page = new FVServiceWebPage(&window);
+    ASSERT_TRUE(page->hasWebEngine());
+    window.show();
+    QList<WebEngine::LoadingInfo> loads;
+    QObject::connect(page, &FVServiceWebPage::loadingChanged,
+                     [&loads](const WebEngine::LoadingInfo &info) { loads.append(info); });
+    page->load(QUrl(service + QStringLiteral("/upload")), {});
+    EXPECT_TRUE(waitUntil(
+        [&] { return !loads.isEmpty() && loads.last().status == WebEngine::LoadStatus::Failed; },
+        30'000));
+    ASSERT_FALSE(loads.isEmpty());
+    EXPECT_EQ(FVServiceWebPage::loadFailureReason(loads.last()),
+              LocalizedStrings::text(QStringLiteral("ConnectionFailureProxyRefused"))
+                  .arg(QStringLiteral("127.0.0.1:%1").arg(down), QStringLiteral("pages.folvara.test")))
+        << [&] {
+               std::string all;
+               for (const WebEngine::LoadingInfo &info : loads)
+                   all += info.url.toString().toStdString() + " " + std::to_string(int(info.status))
+                          + " " + std::to_string(info.errorCode) + "; ";
+               return all;
+           }();
     FVWebAPI::setServiceHosts(previousGeneral, previousProofing);
 }
