@@ -242,6 +242,18 @@ public:
     /// The first write of a new project.
     bool saveDocumentToPath(const QString &path);
 
+    // Autosave and recovery (FVProjectDocument+Autosave.cpp)
+
+    /// The project's file in the recovery store; empty for a project without a file.
+    QString autosavePath() const override;
+    /// What a save would write now, with an open designer's spread as the designer holds it,
+    /// in a recovery file that names the project file. Writes no backup and no undo step.
+    std::optional<QByteArray> autosaveData(FVError *error) override;
+    bool canAutosaveNow() const override;
+    /// Takes autosaved contents of the project file at `url` as the project's: the document is
+    /// that file's project, edited, and its file stays as it was until a save.
+    bool readRecoveredContents(const QUrl &url, const QByteArray &contents, FVError *error);
+
     // The older keyed-archive form (FVProjectDocument+Binary.cpp)
 
     QByteArray archiveProjectToBinary();
