@@ -2,9 +2,13 @@
 // with an album, photographs opened with it and saved with Ctrl+S, then more photographs opened
 // and the program killed once the autosave is due. Launched again, it offers the work back;
 // Return recovers it, the window shows it, the album's file still holds the last save, and
-// Ctrl+Q asks whether to save. The pictures stay in test-output/autosave.
+// Ctrl+Q asks whether to save. The same with a frame moved in the designer, which is open when
+// the program is killed. The pictures stay in test-output/autosave.
+#include "DesignerEditsTestSupport.h"
 #include "MenusAndFocusTestSupport.h"
 #include "ScreenshotSupport.h"
+
+#include <ui/controls/AlertWithHelpDialog.h>
 
 #include <document/FVProjectDocument.h>
 #include <images/ImagesManager.h>
@@ -15,7 +19,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QScreen>
+#include <QTextStream>
+#include <QTimer>
 
 #include <signal.h>
 
@@ -246,4 +253,238 @@ TEST(AutosaveRecoveryEndToEndTest, WorkAfterTheLastSaveComesBackAfterTheProgramI
     ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path)));
     EXPECT_EQ(reopened.imagesManager()->arrayUUIDs().size(), 4)
         << "the saved album does not hold the recovered photographs";
+}
+
+namespace {
+
+constexpr const char *kDesignerChildReport = "FOLVARA_AUTOSAVE_DESIGNER_REPORT";
+
+/// How many pixels of two pictures of one size differ by more than `tolerance` in a channel.
+qsizetype differingPixels(const QImage &a, const QImage &b, int tolerance)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qsizetype differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            differing += std::abs(qRed(p[column]) - qRed(q[column])) > tolerance
+                         || std::abs(qGreen(p[column]) - qGreen(q[column])) > tolerance
+                         || std::abs(qBlue(p[column]) - qBlue(q[column])) > tolerance;
+        }
+    }
+    return differing;
+}
+
+QString readText(const QString &path)
+{
+    return QString::fromUtf8(fileBytes(path)).trimmed();
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+/// The spread's part of the canvas's picture.
+QImage spreadOf(const MenusProgram &program, const QImage &canvas)
+{
+    const QRectF spread = editsSpreadInViewport(program);
+    const qreal ratio = canvas.devicePixelRatio();
+    return canvas.copy(QRectF(spread.topLeft() * ratio, spread.size() * ratio)
+                           .toAlignedRect()
+                           .intersected(canvas.rect()));
+}
+
+} // namespace
+
+// The first run of the designer case, in a process of its own that the test kills: the album
+// saved, its spread opened in the designer, a photo's frame dragged, and the autosave awaited.
+// What the user saw goes to the folder the test names.
+TEST(AutosaveRecoveryEndToEndTest, DesignerRunToBeKilled)
+{
+    const QString report = qEnvironmentVariable(kDesignerChildReport);
+    if (report.isEmpty())
+        GTEST_SKIP() << "the killed run of DesignedWorkComesBackAfterTheProgramIsKilled";
+    MenusProgram program;
+    ASSERT_TRUE(program.open());
+    FVProjectDocument *document = program.window->document();
+    ServerInput::clickOn(program.window->spreadsView()->collectionView());
+    ServerInput::key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return !document->isDocumentEdited(); })) << "Ctrl+S saved nothing";
+    ASSERT_TRUE(QFile::copy(program.path, report + QStringLiteral("/saved.fvproj")));
+    ASSERT_TRUE(program.enterDesigner());
+    QTest::qWait(300);
+    const QImage before = spreadOf(program, editsCanvasPicture(program));
+    ASSERT_TRUE(before.save(report + QStringLiteral("/before.png")));
+
+    const DVFramePtr frame = program.layout()->allImageFrames().value(0);
+    ASSERT_TRUE(frame && frame->imageFrame());
+    const QRectF start = frame->frame();
+    QWidget *viewport = program.canvas->viewport();
+    const QPoint from = viewport->mapToGlobal(editsViewportRect(program, start).center().toPoint());
+    ServerInput::drag(from, from + QPoint(90, 45));
+    ASSERT_TRUE(menusWaitFor([&] { return std::abs(frame->frame().x() - start.x()) > 1.0; }))
+        << "the frame did not move";
+    ASSERT_TRUE(document->isDocumentEdited());
+    ServerInput::clickAt(program.globalPointOffTheSpread());
+    QTest::qWait(300);
+    const QImage moved = spreadOf(program, editsCanvasPicture(program));
+    ASSERT_TRUE(moved.save(report + QStringLiteral("/moved.png")));
+    keep(moved, QStringLiteral("autosave/designer-1-moved-canvas"));
+    const QRectF to = frame->frame();
+    ASSERT_TRUE(writeText(report + QStringLiteral("/frame.txt"),
+                          QStringLiteral("%1 %2 %3 %4 %5")
+                              .arg(frame->uuid())
+                              .arg(to.x(), 0, 'f', 3)
+                              .arg(to.y(), 0, 'f', 3)
+                              .arg(to.width(), 0, 'f', 3)
+                              .arg(to.height(), 0, 'f', 3)));
+    ASSERT_TRUE(writeText(report + QStringLiteral("/project.txt"), program.path));
+    ASSERT_TRUE(menusWaitFor([&] { return !recoveryFiles(program.home.path()).isEmpty(); }, 40000))
+        << "nothing was autosaved";
+    // The designer is left as the user left it: the frame where it was dragged, nothing saved.
+    EXPECT_TRUE(program.window->isDesignerViewMode());
+    EXPECT_EQ(frame->frame(), to);
+    EXPECT_TRUE(document->isDocumentEdited());
+    for (const QString &name : recoveryFiles(program.home.path())) {
+        ASSERT_TRUE(QFile::copy(program.home.filePath(QStringLiteral("data/Autosave Recovery/") + name),
+                                report + QLatin1Char('/') + name));
+    }
+    ASSERT_TRUE(writeText(report + QStringLiteral("/ready"), QStringLiteral("ready")));
+    for (;;)
+        QTest::qWait(1000);
+}
+
+// A frame moved in the designer, the designer still open when the program is killed: the next
+// launch offers the work, Return recovers it, and the spread opened in the designer again shows
+// the frame where it was dragged; the album's file holds the last save until Ctrl+Q saves.
+TEST(AutosaveRecoveryEndToEndTest, DesignedWorkComesBackAfterTheProgramIsKilled)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    QTemporaryDir report;
+    QString projectPath;
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kDesignerChildReport), report.path());
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=AutosaveRecoveryEndToEndTest.DesignerRunToBeKilled")});
+        ASSERT_TRUE(first.waitForStarted());
+        const auto stop = qScopeGuard([&first] {
+            if (first.state() != QProcess::NotRunning) {
+                first.kill();
+                first.waitForFinished();
+            }
+        });
+        ASSERT_TRUE(menusWaitFor(
+            [&] {
+                return QFileInfo::exists(report.filePath(QStringLiteral("ready")))
+                       || first.state() == QProcess::NotRunning;
+            },
+            180000));
+        ASSERT_EQ(first.state(), QProcess::Running) << "the first run ended before its autosave";
+        ::kill(pid_t(first.processId()), SIGKILL);
+        ASSERT_TRUE(first.waitForFinished(30000));
+        ASSERT_EQ(first.exitStatus(), QProcess::CrashExit);
+        projectPath = readText(report.filePath(QStringLiteral("project.txt")));
+    }
+    ASSERT_FALSE(projectPath.isEmpty());
+    // The first run's album stays where it was made (the kill left its home); this run's home
+    // takes its autosave, as the user's one home would hold both.
+    const auto removeFirstHome = qScopeGuard([projectPath] {
+        QDir(QFileInfo(QFileInfo(projectPath).path()).path()).removeRecursively();
+    });
+    const QByteArray saved = fileBytes(report.filePath(QStringLiteral("saved.fvproj")));
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_TRUE(fileBytes(projectPath) == saved) << "the autosave wrote the album's file";
+    const QStringList frameText = readText(report.filePath(QStringLiteral("frame.txt"))).split(QLatin1Char(' '));
+    ASSERT_EQ(frameText.size(), 5);
+    const QRectF dragged(frameText[1].toDouble(), frameText[2].toDouble(), frameText[3].toDouble(),
+                         frameText[4].toDouble());
+
+    MenusProgram program(true);
+    const QString store = program.home.filePath(QStringLiteral("data/Autosave Recovery"));
+    ASSERT_TRUE(QDir().mkpath(store));
+    for (const QString &name :
+         QDir(report.path()).entryList({QStringLiteral("*.fvrecovery")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(report.filePath(name), store + QLatin1Char('/') + name));
+    ASSERT_EQ(recoveryFiles(program.home.path()).size(), 1);
+
+    // The launch asks; the user presses Return on the question.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *question = qobject_cast<AlertWithHelpDialog *>(QApplication::activeModalWidget());
+        if (!question || !question->isVisible() || asked)
+            return;
+        asked = true;
+        keepScreen(question->frameGeometry(), QStringLiteral("designer-2-recovery-question"));
+        ServerInput::clickAt(QPoint(question->geometry().center().x(), question->geometry().top() - 8));
+        ServerInput::key(Qt::Key_Return);
+    });
+    answer.start(200);
+    program.app.applicationWillFinishLaunching();
+    program.app.applicationDidFinishLaunching();
+    answer.stop();
+    ASSERT_TRUE(asked) << "the launch did not offer the work back";
+    ASSERT_TRUE(menusWaitFor([&] { return menusProjectWindowOf(program.app, projectPath) != nullptr; }))
+        << "Return recovered nothing";
+    program.window = menusProjectWindowOf(program.app, projectPath);
+    ASSERT_TRUE(menusWaitFor([&] { return program.window->isVisible(); }));
+    program.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.window));
+    FVProjectDocument *document = program.window->document();
+    EXPECT_TRUE(document->isDocumentEdited()) << "the recovered work is not marked edited";
+    EXPECT_TRUE(fileBytes(projectPath) == saved) << "recovering wrote the album's file";
+    keepScreen(program.window->frameGeometry(), QStringLiteral("designer-3-recovered"));
+
+    ASSERT_TRUE(program.enterDesigner());
+    QTest::qWait(300);
+    const DVObjectPtr frame = program.layout()->getFrameForUUID(frameText[0]);
+    ASSERT_TRUE(frame) << "the dragged frame is no longer on the spread";
+    EXPECT_NEAR(frame->frame().x(), dragged.x(), 0.1);
+    EXPECT_NEAR(frame->frame().y(), dragged.y(), 0.1);
+    EXPECT_NEAR(frame->frame().width(), dragged.width(), 0.1);
+    ServerInput::clickAt(program.globalPointOffTheSpread());
+    QTest::qWait(300);
+    const QImage shown = spreadOf(program, editsCanvasPicture(program));
+    keep(shown, QStringLiteral("autosave/designer-4-reopened-canvas"));
+    const QImage moved(report.filePath(QStringLiteral("moved.png")));
+    const QImage before(report.filePath(QStringLiteral("before.png")));
+    ASSERT_EQ(shown.size(), moved.size()) << "the canvas is not shown at the size it had";
+    const qsizetype fromMoved = differingPixels(shown, moved, 24);
+    const qsizetype fromBefore = differingPixels(shown, before, 24);
+    EXPECT_LT(fromMoved, qsizetype(shown.width() + shown.height()) / 4)
+        << fromMoved << " pixels differ from the canvas the user left";
+    EXPECT_GT(fromBefore, fromMoved * 4 + 200) << "the canvas shows the spread as it was saved";
+
+    // Ctrl+Q asks whether to save; Return saves into the album's file.
+    bool quitAsked = false;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *question = qobject_cast<AlertWithHelpDialog *>(QApplication::activeModalWidget());
+        if (!question || !question->isVisible() || quitAsked)
+            return;
+        quitAsked = true;
+        keepScreen(question->frameGeometry(), QStringLiteral("designer-5-quit-asks-to-save"));
+        EXPECT_TRUE(fileBytes(projectPath) == saved);
+        ServerInput::key(Qt::Key_Return);
+    });
+    asked = true;
+    answer.start(200);
+    program.window->activateWindow();
+    ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return program.app.documentController()->documents().isEmpty(); },
+                             30000))
+        << "Ctrl+Q left the album open";
+    answer.stop();
+    EXPECT_TRUE(quitAsked) << "Ctrl+Q asked nothing";
+    EXPECT_TRUE(recoveryFiles(program.home.path()).isEmpty()) << "the save left the autosave";
+    EXPECT_FALSE(fileBytes(projectPath) == saved) << "Return did not save the album";
+    program.app.applicationWillTerminate();
 }
