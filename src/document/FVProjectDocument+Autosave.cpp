@@ -1,8 +1,10 @@
 #include "FVProjectDocument.h"
 
+#include "ProjectDocumentApplication.h"
 #include "ProjectDocumentWindow.h"
 #include "ProjectRecoveryStore.h"
 
+#include <foundation/BuiltInPasswords.h>
 #include <foundation/PathsManager.h>
 #include <images/ImagesManager.h>
 #include <platform/FVError.h>
@@ -18,7 +20,7 @@ QString FVProjectDocument::autosavePath() const
     return ProjectRecoveryStore().recoveryFilePath(fileURL().toLocalFile());
 }
 
-std::optional<QByteArray> FVProjectDocument::autosaveData(FVError *error)
+std::optional<Document::AutosaveJob> FVProjectDocument::autosaveJob(FVError *error)
 {
     ProjectDocumentWindow *window = docwindow();
     if (window)
@@ -28,15 +30,35 @@ std::optional<QByteArray> FVProjectDocument::autosaveData(FVError *error)
     if (window && window->isDesignerViewMode()) {
         FVError designFailure;
         if (!window->saveDesignerChanges(&designFailure))
-            return failWith<std::optional<QByteArray>>(error, designFailure);
+            return failWith<std::optional<AutosaveJob>>(error, designFailure);
     }
-    const std::optional<QByteArray> contents = archiveProject(error);
-    if (!contents)
+    const QString projectPath = fileURL().toLocalFile();
+    const QDateTime autosaved = QDateTime::currentDateTimeUtc();
+    PathsManager::checkFolderExistsAtPath(ProjectRecoveryStore().folder());
+    // Only the text needs the project; sealing and framing it wait on the autosave queue.
+    ProjectDocumentApplication *application = ProjectDocumentApplication::shared();
+    if (application && application->useBinaryDocumentFormat()) {
+        std::optional<QByteArray> contents = archiveProject(error);
+        if (!contents)
+            return std::nullopt;
+        return AutosaveJob([projectPath, autosaved, contents = std::move(*contents)] {
+            return std::optional<QByteArray>(
+                ProjectRecoveryStore::recoveryFileBytes(projectPath, autosaved, contents));
+        });
+    }
+    std::optional<QByteArray> text = archiveProjectTextToUAF(error);
+    if (!text)
         return std::nullopt;
-    const ProjectRecoveryStore store;
-    PathsManager::checkFolderExistsAtPath(store.folder());
-    return ProjectRecoveryStore::recoveryFileBytes(fileURL().toLocalFile(),
-                                                   QDateTime::currentDateTimeUtc(), *contents);
+    updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
+    return AutosaveJob([projectPath, autosaved, text = std::move(*text),
+                        password = BuiltInPasswords::password(PasswordRole::Project)]()
+                           -> std::optional<QByteArray> {
+        FVError failure;
+        const std::optional<QByteArray> contents = sealProjectText(text, password, &failure);
+        if (!contents)
+            return std::nullopt;
+        return ProjectRecoveryStore::recoveryFileBytes(projectPath, autosaved, *contents);
+    });
 }
 
 bool FVProjectDocument::canAutosaveNow() const

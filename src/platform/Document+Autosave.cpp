@@ -46,9 +46,12 @@ double Document::autosavingDelay()
     return delaySeconds().load();
 }
 
-std::optional<QByteArray> Document::autosaveData(FVError *error)
+std::optional<Document::AutosaveJob> Document::autosaveJob(FVError *error)
 {
-    return dataOfType(QString(), error);
+    std::optional<QByteArray> data = dataOfType(QString(), error);
+    if (!data)
+        return std::nullopt;
+    return AutosaveJob([bytes = std::move(*data)] { return std::optional<QByteArray>(bytes); });
 }
 
 void Document::noteChangeForAutosave(ChangeType change)
@@ -99,8 +102,8 @@ bool Document::autosaveNow()
         return false;
     }
     FVError error;
-    std::optional<QByteArray> data = autosaveData(&error);
-    if (!data) {
+    std::optional<AutosaveJob> job = autosaveJob(&error);
+    if (!job) {
         // The changes stay due; the next change starts the delay again.
         FV_LOG(QStringLiteral("no autosave of %1: %2").arg(displayName(), error.message));
         return false;
@@ -111,9 +114,10 @@ bool Document::autosaveNow()
         autosaveQueue().async([previous] { QFile::remove(previous); });
     }
     m_autosavedPath = path;
-    autosaveQueue().async([guard = QPointer<Document>(this), path, bytes = std::move(*data)] {
+    autosaveQueue().async([guard = QPointer<Document>(this), path, job = std::move(*job)] {
+        const std::optional<QByteArray> bytes = job();
         FVError failure;
-        const bool written = FileWriting::writeFile(bytes, path, {}, &failure);
+        const bool written = bytes && FileWriting::writeFile(*bytes, path, {}, &failure);
         if (!written)
             FV_LOG(QStringLiteral("the autosave %1 was not written: %2").arg(path, failure.message));
         Dispatch::main(nullptr, [guard, path, written] {

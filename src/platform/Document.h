@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,8 +97,12 @@ public:
     static double autosavingDelay();
     /// Where this document's autosaves go; empty: it does not autosave. Never its own file.
     virtual QString autosavePath() const { return QString(); }
-    /// The whole file an autosave writes. The default is dataOfType().
-    virtual std::optional<QByteArray> autosaveData(FVError *error);
+    /// The work of one autosave: made here from the contents (std::nullopt, with *error, when
+    /// there is nothing to write), then run on the autosave queue for the whole file's bytes,
+    /// so that only what needs the contents holds the document's thread. The default job gives
+    /// dataOfType().
+    using AutosaveJob = std::function<std::optional<QByteArray>()>;
+    virtual std::optional<AutosaveJob> autosaveJob(FVError *error);
     /// False while the contents cannot be read for an autosave (a worker changes them): the
     /// autosave waits and tries again.
     virtual bool canAutosaveNow() const { return true; }

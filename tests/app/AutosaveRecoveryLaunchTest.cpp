@@ -48,7 +48,8 @@ struct AutosavedAlbum
         image->setPathToOriginalFile(QStringLiteral("/Photos/Harbour.jpg"));
         image->setOriginalImageSize(QSizeF(6000, 4000));
         document.imagesManager()->addImportedImage(image);
-        const std::optional<QByteArray> autosave = document.autosaveData(nullptr);
+        const std::optional<Document::AutosaveJob> job = document.autosaveJob(nullptr);
+        const std::optional<QByteArray> autosave = job ? (*job)() : std::nullopt;
         recovery = ProjectRecoveryStore().recoveryFilePath(path);
         if (autosave && QDir().mkpath(QFileInfo(recovery).path()))
             written = writeBytes(recovery, *autosave);
