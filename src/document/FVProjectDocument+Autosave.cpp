@@ -29,7 +29,7 @@ std::optional<Document::AutosaveJob> FVProjectDocument::autosaveJob(FVError *err
     // the one a save inside the designer makes: no undo step, the designer left as it is.
     if (window && window->isDesignerViewMode()) {
         FVError designFailure;
-        if (!window->saveDesignerChanges(&designFailure))
+        if (!window->writeDesignerChangesForAutosave(&designFailure))
             return failWith<std::optional<AutosaveJob>>(error, designFailure);
     }
     const QString projectPath = fileURL().toLocalFile();

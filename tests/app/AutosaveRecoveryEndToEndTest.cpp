@@ -329,6 +329,18 @@ TEST(AutosaveRecoveryEndToEndTest, DesignerRunToBeKilled)
     ASSERT_TRUE(menusWaitFor([&] { return std::abs(frame->frame().x() - start.x()) > 1.0; }))
         << "the frame did not move";
     ASSERT_TRUE(document->isDocumentEdited());
+    const QList<DVObjectPtr> selected = program.layout()->selectedFrames();
+    ASSERT_EQ(selected.size(), 1);
+    const qsizetype designerSteps = program.undo()->undoCount();
+    ASSERT_TRUE(menusWaitFor([&] { return !recoveryFiles(program.home.path()).isEmpty(); }, 40000))
+        << "nothing was autosaved";
+    // The designer is left as the user left it: the frame where it was dragged and still
+    // selected, its history as it was, nothing saved.
+    EXPECT_TRUE(program.window->isDesignerViewMode());
+    EXPECT_EQ(program.layout()->selectedFrames(), selected);
+    EXPECT_EQ(program.undo()->undoCount(), designerSteps);
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(fileBytes(program.path) == fileBytes(report + QStringLiteral("/saved.fvproj")));
     ServerInput::clickAt(program.globalPointOffTheSpread());
     QTest::qWait(300);
     const QImage moved = spreadOf(program, editsCanvasPicture(program));
@@ -343,12 +355,7 @@ TEST(AutosaveRecoveryEndToEndTest, DesignerRunToBeKilled)
                               .arg(to.width(), 0, 'f', 3)
                               .arg(to.height(), 0, 'f', 3)));
     ASSERT_TRUE(writeText(report + QStringLiteral("/project.txt"), program.path));
-    ASSERT_TRUE(menusWaitFor([&] { return !recoveryFiles(program.home.path()).isEmpty(); }, 40000))
-        << "nothing was autosaved";
-    // The designer is left as the user left it: the frame where it was dragged, nothing saved.
-    EXPECT_TRUE(program.window->isDesignerViewMode());
-    EXPECT_EQ(frame->frame(), to);
-    EXPECT_TRUE(document->isDocumentEdited());
+    Document::waitForAutosaves();
     for (const QString &name : recoveryFiles(program.home.path())) {
         ASSERT_TRUE(QFile::copy(program.home.filePath(QStringLiteral("data/Autosave Recovery/") + name),
                                 report + QLatin1Char('/') + name));
