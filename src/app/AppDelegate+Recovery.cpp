@@ -53,8 +53,9 @@ void AppDelegate::offerAutosavedWork()
     QList<ProjectRecoveryStore::Damaged> damaged = stock.damaged;
     QList<ProjectRecoveryStore::Entry> offered;
     for (ProjectRecoveryStore::Entry &entry : stock.entries) {
-        // A project open here already has its own autosave.
-        if (!documents->documentForURL(QUrl::fromLocalFile(entry.projectPath)))
+        // A project open here, or in another instance of the program, keeps its own autosave.
+        if (!documents->documentForURL(QUrl::fromLocalFile(entry.projectPath))
+            && !ProjectRecoveryStore::isWriterRunning(entry))
             offered.append(std::move(entry));
     }
     if (!offered.isEmpty()) {

@@ -3,12 +3,14 @@
 #include <foundation/PathsManager.h>
 #include <platform/Log.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSysInfo>
 
 #include <algorithm>
 
@@ -61,6 +63,8 @@ QByteArray ProjectRecoveryStore::recoveryFileBytes(const QString &projectPath,
                   autosaved.toUTC().toString(Qt::ISODateWithMs));
     header.insert(QStringLiteral("length"), double(contents.size()));
     header.insert(QStringLiteral("sha256"), hexDigest(contents, QCryptographicHash::Sha256));
+    header.insert(QStringLiteral("host"), QSysInfo::machineHostName());
+    header.insert(QStringLiteral("pid"), double(QCoreApplication::applicationPid()));
     QByteArray bytes(kMagic);
     bytes += QJsonDocument(header).toJson(QJsonDocument::Compact);
     bytes += '\n';
@@ -97,6 +101,8 @@ std::optional<ProjectRecoveryStore::Entry> ProjectRecoveryStore::read(const QStr
     entry.projectPath = header.value(QStringLiteral("project")).toString();
     entry.autosaved = QDateTime::fromString(header.value(QStringLiteral("autosaved")).toString(),
                                             Qt::ISODateWithMs);
+    entry.host = header.value(QStringLiteral("host")).toString();
+    entry.pid = qint64(header.value(QStringLiteral("pid")).toDouble(0));
     const double length = header.value(QStringLiteral("length")).toDouble(-1);
     const QString digest = header.value(QStringLiteral("sha256")).toString();
     if (entry.projectPath.isEmpty() || !QFileInfo(entry.projectPath).isAbsolute()
@@ -130,6 +136,18 @@ ProjectRecoveryStore::Stock ProjectRecoveryStore::takeStock() const
     std::stable_sort(stock.entries.begin(), stock.entries.end(),
                      [](const Entry &a, const Entry &b) { return a.autosaved < b.autosaved; });
     return stock;
+}
+
+bool ProjectRecoveryStore::isWriterRunning(const Entry &entry)
+{
+    if (entry.pid <= 0 || entry.pid == QCoreApplication::applicationPid()
+        || entry.host != QSysInfo::machineHostName())
+        return false;
+    // The same program under that process number, not a process that took the number over.
+    const QString running =
+        QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry.pid)).canonicalFilePath();
+    return !running.isEmpty()
+           && running == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 }
 
 QString ProjectRecoveryStore::keepAside(const QString &recoveryPath) const

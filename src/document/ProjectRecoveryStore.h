@@ -11,7 +11,8 @@
 ///
 ///     FOLVARA-RECOVERY 1\n
 ///     {"project":"<absolute path of the project file>","autosaved":"<UTC, ISO 8601 with ms>",
-///      "length":<bytes of the contents>,"sha256":"<hex of the contents>"}\n
+///      "length":<bytes of the contents>,"sha256":"<hex of the contents>",
+///      "host":"<computer that wrote it>","pid":<its process>}\n
 ///     <the contents: the project file's bytes as a save writes them>
 ///
 /// (the second line is one line of JSON). A file is written whole through a temporary file
@@ -39,6 +40,8 @@ public:
         QString projectPath;
         QDateTime autosaved;
         QByteArray contents;
+        QString host;
+        qint64 pid = 0;
     };
     /// The recovery file read and checked; std::nullopt (with the reason) when it is damaged.
     static std::optional<Entry> read(const QString &recoveryPath, QString *reason = nullptr);
@@ -56,6 +59,9 @@ public:
     };
     /// Every recovery file of the folder; damaged ones are moved aside as they are found.
     Stock takeStock() const;
+    /// The program that wrote the entry still runs on this computer (another instance that
+    /// keeps its work up to date): its work is not offered.
+    static bool isWriterRunning(const Entry &entry);
 
     /// Moves a recovery file into the damaged folder under a name no other file has; the new
     /// path, or empty when it could not be moved.

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <signal.h>
@@ -238,4 +239,67 @@ TEST(ProjectAutosaveTest, ADamagedRecoveryFileIsNamedAndKeptAside)
     }
     // Each damaged file kept under a name of its own.
     EXPECT_EQ(QDir(store.damagedFolder()).entryList(QDir::Files).size(), qsizetype(std::size(damages)));
+}
+
+// Stands for another instance of the program while the test below looks at it.
+TEST(ProjectAutosaveTest, AnotherInstanceThatWaits)
+{
+    if (qEnvironmentVariableIsEmpty("FOLVARA_TEST_WAITING_INSTANCE"))
+        GTEST_SKIP() << "the other instance of AutosavesOfARunningInstanceAreNotOffered";
+    std::puts("waiting");
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
+TEST(ProjectAutosaveTest, AutosavesOfARunningInstanceAreNotOffered)
+{
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FOLVARA_TEST_WAITING_INSTANCE"), QStringLiteral("1"));
+    other.setProcessEnvironment(environment);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=ProjectAutosaveTest.AnotherInstanceThatWaits")});
+    ASSERT_TRUE(other.waitForStarted());
+    while (!other.readAllStandardOutput().contains("waiting"))
+        ASSERT_TRUE(other.waitForReadyRead(30000));
+    QProcess program;
+    program.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(program.waitForStarted());
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForFinished());
+
+    const QByteArray bytes = ProjectRecoveryStore::recoveryFileBytes(
+        QStringLiteral("/home/ana/Albums/Shared.fvproj"), QDateTime::currentDateTimeUtc(), "x");
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Shared.fvrecovery"));
+    ASSERT_TRUE(writeFile(path, bytes));
+    std::optional<ProjectRecoveryStore::Entry> entry = ProjectRecoveryStore::read(path);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->pid, QCoreApplication::applicationPid());
+    struct Writer
+    {
+        const char *name;
+        qint64 pid;
+        QString host;
+        bool running;
+    };
+    const Writer writers[] = {
+        {"this process", QCoreApplication::applicationPid(), entry->host, false},
+        {"another instance", other.processId(), entry->host, true},
+        {"another instance on another computer", other.processId(), entry->host + QStringLiteral("-x"), false},
+        {"another program under the number", program.processId(), entry->host, false},
+        {"a process that ended", ended.processId(), entry->host, false},
+        {"no process named", 0, entry->host, false},
+    };
+    for (const Writer &writer : writers) {
+        SCOPED_TRACE(writer.name);
+        entry->pid = writer.pid;
+        entry->host = writer.host;
+        EXPECT_EQ(ProjectRecoveryStore::isWriterRunning(*entry), writer.running);
+    }
+    other.kill();
+    other.waitForFinished();
+    program.kill();
+    program.waitForFinished();
 }
