@@ -63,10 +63,11 @@ std::optional<Document::AutosaveJob> FVProjectDocument::autosaveJob(FVError *err
 
 bool FVProjectDocument::canAutosaveNow() const
 {
-    // Not while images come in on a worker, a file is read, or a modal window (a progress
-    // window, a question about this very project) holds the program.
+    // Not while images come in on a worker, a file is read, the designer opens or closes, or a
+    // modal window (a progress window, a question about this very project) holds the program.
+    const ProjectDocumentWindow *window = docwindow();
     return !m_isRevertingProcess && m_urlBeingRead.isEmpty() && !imagesManager()->loadingInProcess()
-           && !QGuiApplication::modalWindow();
+           && !(window && window->isDesignerInTransition()) && !QGuiApplication::modalWindow();
 }
 
 bool FVProjectDocument::readRecoveredContents(const QUrl &url, const QByteArray &contents,

@@ -47,6 +47,8 @@ public:
     /// The same write-back for an autosave: no undo step, and the selection and the panels
     /// left as they are.
     virtual bool writeDesignerChangesForAutosave(FVError *error) { return saveDesignerChanges(error); }
+    /// The designer is opening or closing: its spread is between the canvas and the album.
+    virtual bool isDesignerInTransition() const { return false; }
     virtual bool isPickingTemplateMode() const = 0;
     /// The designer wants undo and redo off.
     virtual bool needDisableUndoRedoCommand() const = 0;

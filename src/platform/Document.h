@@ -112,8 +112,6 @@ public:
     bool autosaveNow();
     /// Removes the autosave once any autosave still being written is on disk.
     void discardAutosave();
-    /// An autosave is due: changes since the last save or autosave.
-    bool hasUnautosavedChanges() const { return m_hasUnautosavedChanges; }
     /// Waits until every autosave started so far is written or removed.
     static void waitForAutosaves();
 

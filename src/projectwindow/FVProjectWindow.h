@@ -438,6 +438,10 @@ public:
     /// Writes the designer's state into its spread without leaving and without an undo step.
     bool saveDesignerChanges(FVError *error) override;
     bool writeDesignerChangesForAutosave(FVError *error) override;
+    bool isDesignerInTransition() const override
+    {
+        return m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
+    }
     bool allowClosingWindowWithDesignerView();
     /// The undo action of one designer visit: swaps the album's spreads (when `edited`) and the
     /// image library's state with the ones given, registering the opposite first.
