@@ -139,9 +139,10 @@ int main(int argc, char **argv)
                 open, opened ? "ok" : "FAILED", static_cast<long long>(readImages),
                 open < 1500 ? "met" : "NOT met");
     std::printf("  autosave, longest frame: %8.1f ms (worst of %d rounds %.1f ms; anchor, no "
-                "autosave: %.1f ms; ratio %.2f)  %s  goal < 50 ms: %s\n",
+                "autosave: %.1f ms, ratio %.2f; %.0f %% of a save)  %s  goal < 50 ms: %s\n",
                 autosaveGap, kAutosaveRounds, worstAutosaveGap, anchorGap,
-                anchorGap > 0 ? autosaveGap / anchorGap : 0.0, autosaved ? "ok" : "FAILED",
+                anchorGap > 0 ? autosaveGap / anchorGap : 0.0, save > 0 ? 100 * autosaveGap / save : 0.0,
+                autosaved ? "ok" : "FAILED",
                 worstAutosaveGap < 50 ? "met" : "NOT met");
     std::printf("  autosave contents: %lld bytes, %s a save's; removed by the save: %s\n",
                 static_cast<long long>(entry ? entry->contents.size() : 0),
