@@ -312,6 +312,7 @@ void AppDelegate::applicationDidFinishLaunching()
     initApplicationUpdater();
     if (m_services.requestInAppMessages)
         m_services.requestInAppMessages();
+    offerAutosavedWork();
     m_didFinishLaunching = true;
     // What the launch stored (the installed build) survives a program that is killed.
     defaults.userDefaults().synchronize();

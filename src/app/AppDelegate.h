@@ -100,6 +100,9 @@ public:
     bool isLaunchingInProgress() const { return m_isLaunchingInProgress; }
     void initApplicationUpdater();
     void checkUsageDiskSpace();
+    /// After a crash: one question whether to recover the autosaved work of each project, and
+    /// a note of autosaves that cannot be read (AppDelegate+Recovery.cpp).
+    void offerAutosavedWork();
     /// Steps 3 to 6 of the image-cache check, with the time carried from its first step.
     void checkCachedImagesFolderSize(double checkTime);
     void clearOldImageResources();

@@ -207,6 +207,34 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
         FV_LOG(QStringLiteral("cannot open %1: %2").arg(path, error.message));
         return;
     }
+    adoptDocument(std::move(document), display);
+}
+
+bool ProjectDocumentsController::openRecoveredDocument(const QUrl &url, const QByteArray &contents,
+                                                       FVError *error)
+{
+    if (documentForURL(url))
+        return true;
+    FV_LOG(QStringLiteral("recovering the autosaved work of %1").arg(url.toLocalFile()));
+    auto document = std::make_unique<FVProjectDocument>();
+    if (!document->readRecoveredContents(url, contents, error))
+        return false;
+    FVProjectDocument *raw = document.get();
+    adoptDocument(std::move(document), true);
+    // Autosaved again at once: the recovered work is kept as safe as before it was opened.
+    raw->autosaveNow();
+    return true;
+}
+
+void ProjectDocumentsController::setAutosavingDelay(double seconds)
+{
+    m_autosavingDelay = seconds;
+    Document::setAutosavingDelay(seconds);
+}
+
+void ProjectDocumentsController::adoptDocument(std::unique_ptr<FVProjectDocument> document,
+                                               bool display)
+{
     FVProjectDocument *raw = document.get();
     m_documents.push_back(std::make_unique<OpenProjectDocument>(std::move(document)));
     OpenProjectDocument &open = *m_documents.back();

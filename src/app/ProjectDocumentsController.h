@@ -11,6 +11,7 @@
 
 class FVProjectDocument;
 class ProjectWindowAdapter;
+struct FVError;
 
 /// One open project as the application shell sees it: the shell's questions answered by the
 /// project's document.
@@ -78,8 +79,13 @@ public:
     {
         m_recent.removeRecentDocumentURL(url);
     }
-    void setAutosavingDelay(double seconds) override { m_autosavingDelay = seconds; }
+    /// Also the delay of every project document's autosave.
+    void setAutosavingDelay(double seconds) override;
     double autosavingDelay() const override { return m_autosavingDelay; }
+
+    /// Opens the project file at `url` with autosaved contents in place of the file's: edited,
+    /// in its window. False (with *error) when the contents are no project.
+    bool openRecoveredDocument(const QUrl &url, const QByteArray &contents, FVError *error);
 
     /// The open document of that file, or null.
     OpenProjectDocument *documentForURL(const QUrl &url) const;
@@ -89,6 +95,8 @@ public:
     static constexpr const char *kProjectTypeName = "public.data";
 
 private:
+    /// Lists a document that was read, in its window when `display`.
+    void adoptDocument(std::unique_ptr<FVProjectDocument> document, bool display);
     void documentDidClose(FVProjectDocument *document);
 
     std::vector<std::unique_ptr<OpenProjectDocument>> m_documents;

@@ -84,6 +84,17 @@ QString notStorableReason(FVProjectDocument *document)
 
 std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
 {
+    const std::optional<QByteArray> text = archiveProjectTextToUAF(error);
+    std::optional<QByteArray> container =
+        text ? sealProjectText(*text, BuiltInPasswords::password(PasswordRole::Project), error)
+             : std::nullopt;
+    if (container)
+        updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
+    return container;
+}
+
+std::optional<QByteArray> FVProjectDocument::archiveProjectTextToUAF(FVError *error)
+{
     UAFSerializerContext context;
     context.setFactory(
         UAFSerializerFactoryCreator::factoryByUAFVersion(QString::fromLatin1(UAF_CURRENT_VERSION)));
@@ -105,15 +116,21 @@ std::optional<QByteArray> FVProjectDocument::archiveProjectToUAF(FVError *error)
         return failWith<std::optional<QByteArray>>(error, kProjectFileErrorDomain, NotJSON,
                                                    notStorableReason(this));
     }
+    return text;
+}
+
+std::optional<QByteArray> FVProjectDocument::sealProjectText(const QByteArray &text,
+                                                             const QString &password,
+                                                             FVError *error)
+{
     FVError containerError;
-    std::optional<QByteArray> container = EncryptedContainer::containerFromData(
-        *text, BuiltInPasswords::password(PasswordRole::Project), &containerError);
+    std::optional<QByteArray> container =
+        EncryptedContainer::containerFromData(text, password, &containerError);
     if (!container) {
         return failWith<std::optional<QByteArray>>(
             error, kProjectFileErrorDomain, NotEncrypted,
             QStringLiteral("The project could not be encrypted: %1").arg(containerError.message));
     }
-    updateCachedProjectResourcesFileModificationDate(QDateTime::currentDateTime());
     return container;
 }
 

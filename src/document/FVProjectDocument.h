@@ -242,6 +242,19 @@ public:
     /// The first write of a new project.
     bool saveDocumentToPath(const QString &path);
 
+    // Autosave and recovery (FVProjectDocument+Autosave.cpp)
+
+    /// The project's file in the recovery store; empty for a project without a file.
+    QString autosavePath() const override;
+    /// What a save would write now, with an open designer's spread as the designer holds it,
+    /// in a recovery file that names the project file; the text is made here, sealed and
+    /// framed by the job. Writes no backup and no undo step.
+    std::optional<AutosaveJob> autosaveJob(FVError *error) override;
+    bool canAutosaveNow() const override;
+    /// Takes autosaved contents of the project file at `url` as the project's: the document is
+    /// that file's project, edited, and its file stays as it was until a save.
+    bool readRecoveredContents(const QUrl &url, const QByteArray &contents, FVError *error);
+
     // The older keyed-archive form (FVProjectDocument+Binary.cpp)
 
     QByteArray archiveProjectToBinary();
@@ -273,6 +286,12 @@ public:
     /// The file's bytes; std::nullopt with an error when the tree holds a value JSON cannot
     /// carry or the encryption fails.
     std::optional<QByteArray> archiveProjectToUAF(FVError *error = nullptr);
+    /// The current form's text before it is sealed (archiveProjectToUAF seals it).
+    std::optional<QByteArray> archiveProjectTextToUAF(FVError *error = nullptr);
+    /// Seals a project text with the project password as the project file holds it; any
+    /// thread.
+    static std::optional<QByteArray> sealProjectText(const QByteArray &text,
+                                                     const QString &password, FVError *error);
     /// The validated root object of the file's bytes; std::nullopt after the alert of what
     /// made the file unreadable.
     std::optional<nlohmann::json> documentToDictionary(const QByteArray &data);

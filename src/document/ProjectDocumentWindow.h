@@ -44,6 +44,11 @@ public:
     /// reason in `error`, when the design holds a value the project file cannot store: then
     /// nothing of it was written and the save must not go on as if it had been.
     virtual bool saveDesignerChanges(FVError *error) = 0;
+    /// The same write-back for an autosave: no undo step, and the selection and the panels
+    /// left as they are.
+    virtual bool writeDesignerChangesForAutosave(FVError *error) { return saveDesignerChanges(error); }
+    /// The designer is opening or closing: its spread is between the canvas and the album.
+    virtual bool isDesignerInTransition() const { return false; }
     virtual bool isPickingTemplateMode() const = 0;
     /// The designer wants undo and redo off.
     virtual bool needDisableUndoRedoCommand() const = 0;

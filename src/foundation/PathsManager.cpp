@@ -137,6 +137,11 @@ QString PathsManager::pathToProjectVersionFolder() const
     return joined(pathApplicationSupport(), QStringLiteral("Project Versions"));
 }
 
+QString PathsManager::pathAutosaveRecovery() const
+{
+    return joined(pathApplicationSupport(), QStringLiteral("Autosave Recovery"));
+}
+
 QString PathsManager::pathMetrics() const
 {
     return joined(pathApplicationSupport(), QStringLiteral("Metrics"));

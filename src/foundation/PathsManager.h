@@ -29,6 +29,7 @@ public:
     QString pathToPrintAlbumProperties() const;     // "Print Album Properties"
     QString backupFolder() const;                   // "Backup"
     QString pathToProjectVersionFolder() const;     // "Project Versions"
+    QString pathAutosaveRecovery() const;           // "Autosave Recovery"
     QString pathMetrics() const;                    // "Metrics"
     QString pathLogsFolder() const;                 // "Logs"
     QString pathToTemporaryTemplateLayouts() const; // "tmp"

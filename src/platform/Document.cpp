@@ -44,6 +44,7 @@ void Document::updateChangeCount(ChangeType change)
     case ChangeAutosaved:
         break;
     }
+    noteChangeForAutosave(change);
     if (wasEdited != isDocumentEdited())
         Q_EMIT documentEditedChanged(isDocumentEdited());
 }
@@ -84,6 +85,8 @@ std::unique_ptr<UndoManager> Document::takeUndoManager()
 
 void Document::close()
 {
+    // Saved, discarded or clean: nothing is left to recover.
+    discardAutosave();
     Q_EMIT documentDidClose();
 }
 

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QTimer;
 class UndoManager;
 struct FVError;
 
@@ -87,18 +89,51 @@ public:
     /// and the undo history forgotten when that succeeded.
     virtual bool revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error);
 
+    // Autosave (Document+Autosave.cpp)
+
+    /// Seconds from the first change after a save or an autosave to the next autosave, for
+    /// every document of the process; 0 (the default) autosaves nothing.
+    static void setAutosavingDelay(double seconds);
+    static double autosavingDelay();
+    /// Where this document's autosaves go; empty: it does not autosave. Never its own file.
+    virtual QString autosavePath() const { return QString(); }
+    /// The work of one autosave: made here from the contents (std::nullopt, with *error, when
+    /// there is nothing to write), then run on the autosave queue for the whole file's bytes,
+    /// so that only what needs the contents holds the document's thread. The default job gives
+    /// dataOfType().
+    using AutosaveJob = std::function<std::optional<QByteArray>()>;
+    virtual std::optional<AutosaveJob> autosaveJob(FVError *error);
+    /// False while the contents cannot be read for an autosave (a worker changes them): the
+    /// autosave waits and tries again.
+    virtual bool canAutosaveNow() const { return true; }
+    /// Writes an autosave now when there are changes since the last save or autosave: the bytes
+    /// are made here, the file is written (atomically) on the autosave queue. False when no
+    /// autosave was started.
+    bool autosaveNow();
+    /// Removes the autosave once any autosave still being written is on disk.
+    void discardAutosave();
+    /// Waits until every autosave started so far is written or removed.
+    static void waitForAutosaves();
+
 Q_SIGNALS:
     void documentEditedChanged(bool edited);
     /// What the document's undo manager can undo or redo may have changed (also when the
     /// document takes another manager).
     void undoStateChanged();
     void documentDidClose();
+    /// An autosave was written (or failed to be) at the path.
+    void autosaveWritten(const QString &path, bool written);
 
 private:
+    void noteChangeForAutosave(ChangeType change);
     void connectUndoManager();
     std::unique_ptr<UndoManager> makeUndoManager() const;
 
     QUrl m_fileURL;
     qint64 m_changeCount = 0;
     std::unique_ptr<UndoManager> m_undoManager;
+    QTimer *m_autosaveTimer = nullptr;
+    bool m_hasUnautosavedChanges = false;
+    /// Where the last autosave went: a save-as or a moved file leaves it there.
+    QString m_autosavedPath;
 };

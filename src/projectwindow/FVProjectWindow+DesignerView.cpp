@@ -399,6 +399,17 @@ void FVProjectWindow::recoverySpreadAndIBState(bool edited, const QByteArray &al
 
 bool FVProjectWindow::saveDesignerChanges(FVError *error)
 {
+    return writeDesignerChangesBack(error, true);
+}
+
+bool FVProjectWindow::writeDesignerChangesForAutosave(FVError *error)
+{
+    // The user's selection and the panels stay as they are: the autosave is not theirs.
+    return writeDesignerChangesBack(error, false);
+}
+
+bool FVProjectWindow::writeDesignerChangesBack(FVError *error, bool refreshSelection)
+{
     DVManager *manager = designerManager();
     const SpreadElementPtr spread = designedSpread();
     if (!m_isDesignerViewMode || !manager || !spread || !manager->designerLayout())
@@ -427,7 +438,8 @@ bool FVProjectWindow::saveDesignerChanges(FVError *error)
         designerAreaUpdateTemplate(design.templateLayout, spread);
     undo->enableUndoRegistration();
     spread->setIsTemplatePickingDisabled(pickingDisabled);
-    designerAreaDidUpdateSelectionBoundingBox();
+    if (refreshSelection)
+        designerAreaDidUpdateSelectionBoundingBox();
     return true;
 }
 

@@ -437,6 +437,11 @@ public:
         const std::function<void()> &completion) override;
     /// Writes the designer's state into its spread without leaving and without an undo step.
     bool saveDesignerChanges(FVError *error) override;
+    bool writeDesignerChangesForAutosave(FVError *error) override;
+    bool isDesignerInTransition() const override
+    {
+        return m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
+    }
     bool allowClosingWindowWithDesignerView();
     /// The undo action of one designer visit: swaps the album's spreads (when `edited`) and the
     /// image library's state with the ones given, registering the opposite first.
@@ -629,6 +634,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// Writes the design back into its spread; `refreshSelection` tells the panels after it.
+    bool writeDesignerChangesBack(FVError *error, bool refreshSelection);
     /// Once the window manager has framed the window: its frame at m_frameToFit.
     void fitFrameOnScreen();
     void buildInterface(const ProjectWindowPanels &panels);
