@@ -120,6 +120,7 @@ bool Document::saveToURL(const QUrl &url, const QString &typeName, SaveOperation
         return false;
     if (!FileWriting::writeFile(*data, url.toLocalFile(), {}, error))
         return false;
+    noteWrittenFile(url, operation);
     didWriteData(*data, url, operation);
     switch (operation) {
     case SaveOperationSaveAs:
@@ -159,7 +160,15 @@ bool Document::readFromURL(const QUrl &url, const QString &typeName, FVError *er
         m_fileURL = previous;
         return false;
     }
+    // Looked at through the descriptor read: the bytes taken are that file's.
+    m_fileRecord.noteOpenFile(url.toLocalFile(), file.handle());
     return true;
+}
+
+void Document::noteWrittenFile(const QUrl &url, SaveOperation operation)
+{
+    if (operation == SaveOperationSave || operation == SaveOperationSaveAs)
+        m_fileRecord.note(url.toLocalFile());
 }
 
 bool Document::revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error)

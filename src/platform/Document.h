@@ -1,4 +1,6 @@
 #pragma once
+#include "DocumentFileRecord.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -87,6 +89,11 @@ public:
     /// and the undo history forgotten when that succeeded.
     virtual bool revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error);
 
+    /// The file as this document last read or wrote it (save and save-as, never an autosave
+    /// or a copy elsewhere), and where its folder is now.
+    const DocumentFileRecord &fileRecord() const { return m_fileRecord; }
+    DocumentFileRecord &fileRecord() { return m_fileRecord; }
+
 Q_SIGNALS:
     void documentEditedChanged(bool edited);
     /// What the document's undo manager can undo or redo may have changed (also when the
@@ -96,9 +103,12 @@ Q_SIGNALS:
 
 private:
     void connectUndoManager();
+    /// A save or save-as wrote the document's own file: that file is the one it knows now.
+    void noteWrittenFile(const QUrl &url, SaveOperation operation);
     std::unique_ptr<UndoManager> makeUndoManager() const;
 
     QUrl m_fileURL;
     qint64 m_changeCount = 0;
     std::unique_ptr<UndoManager> m_undoManager;
+    DocumentFileRecord m_fileRecord;
 };
