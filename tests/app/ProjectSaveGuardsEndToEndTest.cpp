@@ -7,6 +7,7 @@
 #include "ScreenshotSupport.h"
 
 #include <app/RecentDocuments.h>
+#include <document/ProjectFileLock.h>
 #include <designer/chrome/DVControlPanelView.h>
 #include <ui/controls/AlertWithHelpDialog.h>
 #include <ui/controls/AlertWithHelpService.h>
@@ -14,6 +15,10 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTimer>
 
 namespace ProjectSaveGuardsEndToEnd {
@@ -297,6 +302,78 @@ TEST(ProjectSaveGuardsEndToEndTest, CtrlSFollowsARenamedFolderOrSaysItIsGone)
     // No second alert follows to blame a disk.
     ServerInput::settle(500);
     EXPECT_EQ(alerts.seen.size(), 1);
+}
+
+/// The mark another program of this host leaves beside a project it holds open.
+QByteArray markOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    const QByteArray line = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    const qint64 start = line.mid(line.lastIndexOf(')') + 2).split(' ').value(19).toLongLong();
+    return QJsonDocument(QJsonObject{{QStringLiteral("host"), QSysInfo::machineHostName()},
+                                     {QStringLiteral("pid"), double(pid)},
+                                     {QStringLiteral("start"), double(start)}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// Another program holds the project open: opening it from the recent list tells the user,
+// Cancel (Return or Escape) opens nothing, Open Anyway opens it and leaves the other's mark.
+// Once that program is gone its mark counts for nothing, and this program's own mark goes
+// when the window closes.
+TEST(ProjectSaveGuardsEndToEndTest, AProjectOpenInAnotherProgramIsToldBeforeItOpens)
+{
+    MenusProgram program;
+    const QString lockPath = ProjectFileLock::lockPathFor(program.path);
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("120")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray othersMark = markOf(other.processId());
+    {
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(othersMark);
+    }
+    program.app.applicationWillFinishLaunching();
+    program.app.applicationDidFinishLaunching();
+    const QUrl url = QUrl::fromLocalFile(program.path);
+    ProjectDocumentController *documents = program.app.documentController();
+
+    program.alerts->responses = {AlertResponse{AlertSecondButtonReturn, false}};
+    program.app.startupWindowDidSelectToOpenRecentDocumentFromURL(url);
+    ASSERT_EQ(program.alerts->alerts.size(), 1);
+    const AlertRequest &told = program.alerts->alerts.first();
+    EXPECT_EQ(told.messageText, text("ProjectOpenElsewhereTitle").arg(QStringLiteral("Menus")));
+    EXPECT_TRUE(told.informativeText.contains(QString::number(other.processId())));
+    EXPECT_EQ(told.buttonTitles,
+              QStringList({text("OpenAnywayAlertButton"), text("CancelAlertButton")}));
+    EXPECT_EQ(told.defaultButtonIndex, 1);
+    EXPECT_EQ(told.escapeButton(), 1);
+    EXPECT_TRUE(documents->documents().isEmpty());
+    EXPECT_EQ(bytesOf(lockPath), othersMark);
+
+    program.alerts->alerts.clear();
+    program.alerts->responses = {AlertResponse{AlertFirstButtonReturn, false}};
+    program.app.startupWindowDidSelectToOpenRecentDocumentFromURL(url);
+    ASSERT_TRUE(menusWaitFor([&] { return menusProjectWindowOf(program.app, program.path) != nullptr; }));
+    EXPECT_EQ(program.alerts->alerts.size(), 1);
+    EXPECT_EQ(bytesOf(lockPath), othersMark) << "the other program's mark was taken over";
+    menusProjectWindowOf(program.app, program.path)->close();
+    ASSERT_TRUE(menusWaitFor([&] { return documents->documents().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesOf(lockPath), othersMark) << "the other program's mark was removed";
+
+    other.kill();
+    ASSERT_TRUE(other.waitForFinished());
+    program.alerts->alerts.clear();
+    program.app.startupWindowDidSelectToOpenRecentDocumentFromURL(url);
+    ASSERT_TRUE(menusWaitFor([&] { return menusProjectWindowOf(program.app, program.path) != nullptr; }));
+    EXPECT_TRUE(program.alerts->alerts.isEmpty()) << "a mark of a program that is gone was heeded";
+    EXPECT_EQ(bytesOf(lockPath), markOf(QCoreApplication::applicationPid()));
+    menusProjectWindowOf(program.app, program.path)->close();
+    ASSERT_TRUE(menusWaitFor([&] { return documents->documents().isEmpty(); }));
+    EXPECT_TRUE(menusWaitFor([&] { return !QFileInfo::exists(lockPath); }))
+        << "the mark outlived the project's window";
+    program.app.applicationWillTerminate();
 }
 
 } // namespace ProjectSaveGuardsEndToEnd
