@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <utility>
+
 Document::Document(QObject *parent)
     : QObject(parent)
     , m_undoManager(makeUndoManager())
@@ -154,14 +156,17 @@ bool Document::readFromURL(const QUrl &url, const QString &typeName, FVError *er
                             .arg(url.toLocalFile(), file.errorString()));
     }
     const QByteArray data = file.readAll();
+    // Looked at through the descriptor, before the contents are taken in: the file noted is
+    // the one whose bytes these are, even when another program writes while they are read.
+    DocumentFileRecord read;
+    read.noteOpenFile(url.toLocalFile(), file.handle());
     const QUrl previous = m_fileURL;
     m_fileURL = url;
     if (!readFromData(data, typeName, error)) {
         m_fileURL = previous;
         return false;
     }
-    // Looked at through the descriptor read: the bytes taken are that file's.
-    m_fileRecord.noteOpenFile(url.toLocalFile(), file.handle());
+    m_fileRecord = std::move(read);
     return true;
 }
 

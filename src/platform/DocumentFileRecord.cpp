@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +26,23 @@ std::optional<QString> pathOfDescriptor(int descriptor)
 DocumentFileRecord::~DocumentFileRecord()
 {
     forget();
+}
+
+DocumentFileRecord::DocumentFileRecord(DocumentFileRecord &&other) noexcept
+{
+    *this = std::move(other);
+}
+
+DocumentFileRecord &DocumentFileRecord::operator=(DocumentFileRecord &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    forget();
+    m_stamp = std::exchange(other.m_stamp, std::nullopt);
+    m_path = std::exchange(other.m_path, QString());
+    m_folder = std::exchange(other.m_folder, -1);
+    m_folderPath = std::exchange(other.m_folderPath, QString());
+    return *this;
 }
 
 std::optional<DocumentFileRecord::Stamp> DocumentFileRecord::stampAt(const QString &path)

@@ -14,6 +14,8 @@ public:
     ~DocumentFileRecord();
     DocumentFileRecord(const DocumentFileRecord &) = delete;
     DocumentFileRecord &operator=(const DocumentFileRecord &) = delete;
+    DocumentFileRecord(DocumentFileRecord &&other) noexcept;
+    DocumentFileRecord &operator=(DocumentFileRecord &&other) noexcept;
 
     /// Takes the file at the path as the one the document read or wrote; a file that cannot
     /// be looked at forgets the record.
