@@ -12,6 +12,7 @@
 #include <ui/controls/SharedColorPicker.h>
 #include <ui/controls/WindowPlacement.h>
 
+#include <document/FVProjectDocument.h>
 #include <foundation/AlertService.h>
 #include <foundation/Utilities+Alerts.h>
 #include <foundation/Utilities+SystemQueries.h>
@@ -213,9 +214,26 @@ void AppDelegate::onMenuItemSave()
 
 void AppDelegate::onMenuItemSaveAs()
 {
-    ProjectDocumentInterface *document = currentDocument();
+    saveAsThroughPanel(currentDocument());
+}
+
+bool AppDelegate::saveDocumentAsThroughPanel(FVProjectDocument &document)
+{
+    // The shell's view of that project: the one open from its file.
+    if (m_services.documentController) {
+        for (ProjectDocumentInterface *open : m_services.documentController->documents()) {
+            if (open->fileURL() == document.fileURL())
+                return saveAsThroughPanel(open);
+        }
+    }
+    return false;
+}
+
+bool AppDelegate::saveAsThroughPanel(ProjectDocumentInterface *document)
+{
     if (!document)
-        return;
+        return false;
+    bool saved = false;
     const QFileInfo current(document->fileURL().toLocalFile());
     QString folder = current.absolutePath();
     QWidget *parent = document->docwindow() ? document->docwindow()->window() : nullptr;
@@ -228,25 +246,28 @@ void AppDelegate::onMenuItemSaveAs()
         panel.setLabelText(QFileDialog::FileName, localized("SelectNewProjectFieldName"));
         panel.selectFile(current.fileName());
         if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
-            return;
+            return false;
         const QString path = panel.selectedFiles().first();
         // The document may have closed while the panel was up.
-        if (currentDocument() != document)
-            return;
+        if (!m_services.documentController
+            || !m_services.documentController->documents().contains(document))
+            return false;
         // Another open project is not written over: the panel comes back for another choice.
         const bool itself = QFileInfo(path).absoluteFilePath() == current.absoluteFilePath();
         if (itself) {
             document->saveDocument();
+            saved = !document->isDocumentEdited();
             break;
         }
         if (!Utilities::isDocumentOpenedWithPath(path, true, &panel)) {
-            document->saveDocumentAs(QUrl::fromLocalFile(path));
+            saved = document->saveDocumentAs(QUrl::fromLocalFile(path));
             break;
         }
         folder = QFileInfo(path).absolutePath();
     }
     if (m_startupWindowController)
         m_startupWindowController->updateWindow();
+    return saved;
 }
 
 void AppDelegate::onMenuItemPreferences()

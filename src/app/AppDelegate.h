@@ -62,6 +62,7 @@ public:
     // Launch and termination
 
     bool useBinaryDocumentFormat() const override { return m_useBinaryDocumentFormat; }
+    bool saveDocumentAsThroughPanel(FVProjectDocument &document) override;
     /// Steps of the first phase that come before any window: the autosave delay, the
     /// crash-report manager, the installed build, the global state file and the template
     /// libraries. Once per run; the caching run needs them too.
@@ -166,6 +167,9 @@ public:
     void onMenuItemSave();
     /// Asks where the current project goes and saves it there; the window then shows that file.
     void onMenuItemSaveAs();
+    /// The save panel for the project and the save to the place chosen; false when the user
+    /// cancelled or the save failed.
+    bool saveAsThroughPanel(ProjectDocumentInterface *document);
     void onMenuItemPreferences();
     void onMenuItemHandTool();
     void onMenuItemArrowTool();

@@ -116,6 +116,7 @@ bool OpenProjectDocument::saveDocumentAs(const QUrl &url)
         FV_LOG(QStringLiteral("saving as %1 failed: %2").arg(url.toLocalFile(), error.message));
         return false;
     }
+    m_lock.moveTo(url.toLocalFile());
     if (m_window && m_window->projectWindow())
         m_window->projectWindow()->setWindowTitle(m_document->documentName());
     return true;
@@ -199,6 +200,9 @@ void ProjectDocumentsController::openDocumentWithContentsOfURL(const QUrl &url, 
             m_recent.removeRecentDocumentURL(url);
         return;
     }
+    if (const std::optional<ProjectFileLock::Holder> holder = ProjectFileLock::otherHolder(path);
+        holder && !openAlthoughOpenElsewhere(path, *holder))
+        return;
     FV_LOG(QStringLiteral("opening %1").arg(path));
     auto document = std::make_unique<FVProjectDocument>();
     FVError error;
@@ -238,7 +242,10 @@ void ProjectDocumentsController::adoptDocument(std::unique_ptr<FVProjectDocument
     FVProjectDocument *raw = document.get();
     m_documents.push_back(std::make_unique<OpenProjectDocument>(std::move(document)));
     OpenProjectDocument &open = *m_documents.back();
+    open.lock().acquire(raw->fileURL().toLocalFile());
     connect(raw, &Document::documentDidClose, this, [this, raw] { documentDidClose(raw); });
+    connect(raw, &FVProjectDocument::projectFileMoved, this,
+            [this, raw](const QUrl &from, const QUrl &to) { documentFileMoved(raw, from, to); });
     // A save that moved the project (save-as) lists it under its new name.
     connect(raw, &Document::documentEditedChanged, this,
             [this, raw, last = raw->fileURL()](bool edited) mutable {
@@ -277,4 +284,35 @@ void ProjectDocumentsController::documentDidClose(FVProjectDocument *document)
             this, [closing] { delete closing; }, Qt::QueuedConnection);
         return;
     }
+}
+
+void ProjectDocumentsController::documentFileMoved(FVProjectDocument *document, const QUrl &from,
+                                                   const QUrl &to)
+{
+    for (const std::unique_ptr<OpenProjectDocument> &open : m_documents) {
+        if (open->document() != document)
+            continue;
+        open->lock().moveTo(to.toLocalFile());
+        if (open->window() && open->window()->projectWindow())
+            open->window()->projectWindow()->setWindowTitle(document->documentName());
+    }
+    m_recent.removeRecentDocumentURL(from);
+    m_recent.noteNewRecentDocumentURL(to);
+}
+
+bool ProjectDocumentsController::openAlthoughOpenElsewhere(const QString &path,
+                                                           const ProjectFileLock::Holder &holder)
+{
+    FV_LOG(QStringLiteral("%1 is open in process %2 on %3")
+               .arg(path)
+               .arg(holder.pid)
+               .arg(holder.host));
+    AlertWithHelp alert = AlertWithHelp::plainAlertWithMessageText(
+        localized("ProjectOpenElsewhereTitle").arg(QFileInfo(path).completeBaseName()),
+        {localized("OpenAnywayAlertButton"), localized("CancelAlertButton")},
+        localized("ProjectOpenElsewhereText").arg(holder.host).arg(holder.pid));
+    // Return and Escape both leave the other program's project alone.
+    alert.request().defaultButtonIndex = 1;
+    alert.request().escapeButtonIndex = 1;
+    return alert.runModal() == AlertFirstButtonReturn;
 }

@@ -3,6 +3,8 @@
 #include "ProjectDocumentInterface.h"
 #include "RecentDocuments.h"
 
+#include <document/ProjectFileLock.h>
+
 #include <QObject>
 
 #include <functional>
@@ -25,6 +27,8 @@ public:
     /// The project's window (owned), or null for a document opened without one.
     ProjectWindowAdapter *window() const { return m_window.get(); }
     void setWindow(std::unique_ptr<ProjectWindowAdapter> window);
+    /// The mark beside the project file that it is open here; it goes with this object.
+    ProjectFileLock &lock() { return m_lock; }
 
     ProjectWindowInterface *docwindow() const override;
     QUrl fileURL() const override;
@@ -48,6 +52,7 @@ public:
 
 private:
     std::unique_ptr<FVProjectDocument> m_document;
+    ProjectFileLock m_lock;
     // After the document: the window goes first, while its document is still whole.
     std::unique_ptr<ProjectWindowAdapter> m_window;
 };
@@ -98,6 +103,10 @@ private:
     /// Lists a document that was read, in its window when `display`.
     void adoptDocument(std::unique_ptr<FVProjectDocument> document, bool display);
     void documentDidClose(FVProjectDocument *document);
+    /// The project's file moved with its folder: its mark, window and recent entry follow.
+    void documentFileMoved(FVProjectDocument *document, const QUrl &from, const QUrl &to);
+    /// Another program holds the project open: true when the user opens it here all the same.
+    static bool openAlthoughOpenElsewhere(const QString &path, const ProjectFileLock::Holder &holder);
 
     std::vector<std::unique_ptr<OpenProjectDocument>> m_documents;
     RecentDocuments m_recent;

@@ -217,9 +217,14 @@ void FVProjectDocument::removeResourcesOfOverridedProjectWithPath(const QString 
         FV_LOG_AND_REPORT(QStringLiteral("Error during resources removal %1").arg(folder));
 }
 
-bool FVProjectDocument::saveToURL(const QUrl &url, const QString &typeName, SaveOperation operation,
-                                  FVError *error)
+bool FVProjectDocument::saveToURL(const QUrl &requested, const QString &typeName,
+                                  SaveOperation operation, FVError *error)
 {
+    QUrl url = requested;
+    if (operation == SaveOperationSave) {
+        if (const std::optional<bool> over = guardSaveToOwnFile(&url, error))
+            return *over;
+    }
     ProjectDocumentWindow *window = docwindow();
     if (window)
         window->saveUISettings();
@@ -305,7 +310,10 @@ bool FVProjectDocument::saveDocument()
     FVError error;
     // The change count is cleared by the save itself, and only when it worked.
     const bool saved = saveToURL(fileURL(), documentType(), SaveOperationSave, &error);
-    if (!saved)
+    if (!saved && error.domain == QLatin1String(kProjectFileErrorDomain)
+        && error.code == SaveCancelled)
+        FV_LOG(error.message);
+    else if (!saved)
         FV_LOG_AND_REPORT(QStringLiteral("Saving document failed: %1").arg(error.message));
     return saved;
 }

@@ -254,6 +254,15 @@ public:
     /// Takes autosaved contents of the project file at `url` as the project's: the document is
     /// that file's project, edited, and its file stays as it was until a save.
     bool readRecoveredContents(const QUrl &url, const QByteArray &contents, FVError *error);
+    // Before a save of the project's own file (FVProjectDocument+SaveGuards.cpp)
+
+    /// Follows a renamed or moved folder of the project file, and asks before writing over a
+    /// file another program changed or when the folder is gone. Nothing: the save goes on, to
+    /// `*url` (which may have followed the folder). A value: the save is over with that
+    /// result (the user cancelled, or chose Save As… and that ran).
+    std::optional<bool> guardSaveToOwnFile(QUrl *url, FVError *error);
+    /// The document's file is now at `path` (its folder was renamed or moved).
+    void followProjectFileTo(const QString &path);
 
     // The older keyed-archive form (FVProjectDocument+Binary.cpp)
 
@@ -349,6 +358,11 @@ public:
     /// changed original for this project.
     void fileObserverDidChangeResourceWithPath(FileObserver *observer,
                                                const QStringList &paths) override;
+
+Q_SIGNALS:
+    /// The project file moved under the open document (its folder was renamed or moved); the
+    /// document already names the new place.
+    void projectFileMoved(const QUrl &from, const QUrl &to);
 
 private:
     /// Ends the watching and drops the image loader's requests of this project; nothing of

@@ -30,6 +30,7 @@ enum ProjectFileError : qint64 {
     Unreadable = 3,       // the file is no project file of the current form
     NotWritten = 4,       // the volume refused the bytes
     OlderFormRefused = 5, // the older form cannot carry what the project holds
+    SaveCancelled = 6,    // the user chose not to write over the file or into its place
 };
 
 /// The family a project's missing fonts are replaced with: Helvetica, or the installed family

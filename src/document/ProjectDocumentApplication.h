@@ -1,5 +1,7 @@
 #pragma once
 
+class FVProjectDocument;
+
 /// What the project document asks of the application. The application delegate installs
 /// itself at launch; without one the document asks nothing. Main thread.
 class ProjectDocumentApplication
@@ -12,6 +14,13 @@ public:
     virtual void closeStartupWindow() {}
     /// The launch argument "--save-with-old-format": projects are written in the older form.
     virtual bool useBinaryDocumentFormat() const { return false; }
+    /// Asks for a new place of the document in the save panel and saves it there; false when
+    /// the user cancelled or the save failed.
+    virtual bool saveDocumentAsThroughPanel(FVProjectDocument &document)
+    {
+        (void)document;
+        return false;
+    }
 
     /// The installed application, or null.
     static ProjectDocumentApplication *shared();

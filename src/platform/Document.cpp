@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <utility>
+
 Document::Document(QObject *parent)
     : QObject(parent)
     , m_undoManager(makeUndoManager())
@@ -123,6 +125,7 @@ bool Document::saveToURL(const QUrl &url, const QString &typeName, SaveOperation
         return false;
     if (!FileWriting::writeFile(*data, url.toLocalFile(), {}, error))
         return false;
+    noteWrittenFile(url, operation);
     didWriteData(*data, url, operation);
     switch (operation) {
     case SaveOperationSaveAs:
@@ -156,13 +159,24 @@ bool Document::readFromURL(const QUrl &url, const QString &typeName, FVError *er
                             .arg(url.toLocalFile(), file.errorString()));
     }
     const QByteArray data = file.readAll();
+    // Looked at through the descriptor, before the contents are taken in: the file noted is
+    // the one whose bytes these are, even when another program writes while they are read.
+    DocumentFileRecord read;
+    read.noteOpenFile(url.toLocalFile(), file.handle());
     const QUrl previous = m_fileURL;
     m_fileURL = url;
     if (!readFromData(data, typeName, error)) {
         m_fileURL = previous;
         return false;
     }
+    m_fileRecord = std::move(read);
     return true;
+}
+
+void Document::noteWrittenFile(const QUrl &url, SaveOperation operation)
+{
+    if (operation == SaveOperationSave || operation == SaveOperationSaveAs)
+        m_fileRecord.note(url.toLocalFile());
 }
 
 bool Document::revertToContentsOfURL(const QUrl &url, const QString &typeName, FVError *error)

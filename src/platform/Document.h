@@ -1,4 +1,6 @@
 #pragma once
+#include "DocumentFileRecord.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -114,6 +116,10 @@ public:
     void discardAutosave();
     /// Waits until every autosave started so far is written or removed.
     static void waitForAutosaves();
+    /// The file as this document last read or wrote it (save and save-as, never an autosave
+    /// or a copy elsewhere), and where its folder is now.
+    const DocumentFileRecord &fileRecord() const { return m_fileRecord; }
+    DocumentFileRecord &fileRecord() { return m_fileRecord; }
 
 Q_SIGNALS:
     void documentEditedChanged(bool edited);
@@ -127,6 +133,8 @@ Q_SIGNALS:
 private:
     void noteChangeForAutosave(ChangeType change);
     void connectUndoManager();
+    /// A save or save-as wrote the document's own file: that file is the one it knows now.
+    void noteWrittenFile(const QUrl &url, SaveOperation operation);
     std::unique_ptr<UndoManager> makeUndoManager() const;
 
     QUrl m_fileURL;
@@ -136,4 +144,5 @@ private:
     bool m_hasUnautosavedChanges = false;
     /// Where the last autosave went: a save-as or a moved file leaves it there.
     QString m_autosavedPath;
+    DocumentFileRecord m_fileRecord;
 };

@@ -26,6 +26,7 @@
 #include <QPropertyAnimation>
 
 #include <cmath>
+#include <memory>
 
 // Entering
 
@@ -327,12 +328,15 @@ void FVProjectWindow::designerAreaDidStartTemplateSavingForSpreadElement(
     const std::optional<ImageState> current =
         images ? std::optional<ImageState>(images->currentState()) : std::nullopt;
     m_visitRecorded = isEdited || m_visitImagesState != current;
+    m_visitSavedImages.reset();
+    if (images && !m_document->isDocumentEdited())
+        m_visitSavedImages = images->currentState();
     // The write-back asks the album for undo steps of its own; the visit is the one step,
     // registered once the write-back is done.
     m_document->undoManager()->disableUndoRegistration();
 }
 
-void FVProjectWindow::registerDesignerVisitUndo()
+void FVProjectWindow::registerDesignerVisitUndo(bool matchesSavedFile)
 {
     UndoManager *undo = m_document ? m_document->undoManager() : nullptr;
     if (!undo)
@@ -340,9 +344,25 @@ void FVProjectWindow::registerDesignerVisitUndo()
     const bool edited = m_visitEdited;
     const QByteArray albumData = m_visitAlbumState.value_or(QByteArray());
     const std::optional<ImageState> imagesState = m_visitImagesState;
-    undo->registerUndo(this, [this, edited, albumData, imagesState] {
+    const auto step = [this, edited, albumData, imagesState] {
         recoverySpreadAndIBState(edited, albumData, imagesState);
+    };
+    if (!matchesSavedFile || !undo->isUndoRegistrationEnabled()) {
+        undo->registerUndo(this, step);
+        return;
+    }
+    // The step counts as a change when its group closes; the file already holds its result,
+    // so that change is taken back once (the document hears the close first). Its undo then
+    // leaves the document edited, its redo clean again.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(undo, &UndoManager::didCloseUndoGroup, this, [this, once] {
+        disconnect(*once);
+        if (m_document)
+            m_document->updateChangeCount(Document::ChangeUndone);
     });
+    undo->beginUndoGrouping();
+    undo->registerUndo(this, step);
+    undo->endUndoGrouping();
 }
 
 void FVProjectWindow::designerAreaDidFinishedTemplateSavingForSpreadElement(
@@ -360,12 +380,23 @@ void FVProjectWindow::designerAreaDidFinishedTemplateSavingForSpreadElement(
         m_visitEdited = true;
         m_visitRecorded = true;
     }
+    const bool matchesSavedFile = visitLeavesTheSavedProject();
+    m_visitSavedImages.reset();
     if (m_visitRecorded)
-        registerDesignerVisitUndo();
+        registerDesignerVisitUndo(matchesSavedFile);
     m_visitRecorded = false;
     m_visitAlbumState.reset();
     m_visitImagesState.reset();
     m_spreadsView->centerCellForFitMode(spreadElement->index());
+}
+
+bool FVProjectWindow::visitLeavesTheSavedProject() const
+{
+    // Clean as the visit ended: the last save wrote this design back already (the write-back
+    // of leaving names a custom design afresh, which changes nothing the user made).
+    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    return m_visitSavedImages && images && !m_visitRemovedAlbumSpread
+           && !m_document->isDocumentEdited() && *m_visitSavedImages == images->currentState();
 }
 
 // The undo step of a visit

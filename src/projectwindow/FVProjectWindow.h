@@ -712,7 +712,11 @@ private:
     /// The designer manager's spread, or null.
     SpreadElementPtr designedSpread() const;
     /// The one document step of a visit, from the states it began with.
-    void registerDesignerVisitUndo();
+    /// `matchesSavedFile`: the visit leaves the project as the last save wrote it, so its step
+    /// leaves the document clean (and its undo makes it edited).
+    void registerDesignerVisitUndo(bool matchesSavedFile);
+    /// Nothing changed since the last save, which wrote the visit's design already.
+    bool visitLeavesTheSavedProject() const;
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
     QWidget *m_contentView = nullptr;                  // central widget
@@ -755,6 +759,8 @@ private:
     bool m_visitRecorded = false;
     bool m_visitRemovedAlbumSpread = false;
     bool m_visitEdited = false;
+    /// The images as saved, taken as the visit ends when nothing changed since the last save.
+    std::optional<ImageState> m_visitSavedImages;
     QSize m_resizableMinimumSize;
     QSize m_resizableMaximumSize;
     bool m_isResizable = true;

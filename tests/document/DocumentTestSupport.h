@@ -97,6 +97,12 @@ public:
     void showStartupWindow() override { ++startupWindows; }
     void closeStartupWindow() override { ++closedStartupWindows; }
     bool useBinaryDocumentFormat() const override { return binaryFormat; }
+    bool saveDocumentAsThroughPanel(FVProjectDocument &) override
+    {
+        ++saveAsPanels;
+        return false;
+    }
+    int saveAsPanels = 0;
     int startupWindows = 0;
     int closedStartupWindows = 0;
     bool binaryFormat = false;
