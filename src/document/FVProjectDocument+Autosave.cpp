@@ -79,6 +79,8 @@ bool FVProjectDocument::readRecoveredContents(const QUrl &url, const QByteArray 
         setFileURL(previous);
         return false;
     }
+    // The file as it stands now is the one a later save checks against and follows.
+    fileRecord().note(QFileInfo(url.toLocalFile()).absoluteFilePath());
     // Edited: the file holds the last save, the window the work that came after it.
     updateChangeCount(ChangeReadOtherContents);
     return true;
