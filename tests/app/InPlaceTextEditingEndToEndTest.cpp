@@ -295,8 +295,9 @@ TEST(InPlaceTextEditingEndToEndTest, ASizeTypedOnATextAtThePagesTopEdgeIsKept)
     EXPECT_GE(albumCaption(program)->frame().top(), 0.0);
 }
 
-// A key typed in place repaints the field and the canvas under it (the text and its box), and
-// no other part of the designer: no ruler, scroller, tool button, corner square or text panel.
+// A key typed in place repaints the field and the canvas under it (the text and its box) and
+// the control panel's W that shows the text's width, and no other part of the designer: no
+// ruler, scroller, tool button, corner square, other field or text panel.
 TEST(InPlaceTextEditingEndToEndTest, AKeyRepaintsOnlyTheFieldAndTheCanvas)
 {
     if (!menusCanDrive())
@@ -340,6 +341,12 @@ TEST(InPlaceTextEditingEndToEndTest, AKeyRepaintsOnlyTheFieldAndTheCanvas)
                                    && (program.mainView->isAncestorOf(widget)
                                        || program.mainView->controlPanelView()->isAncestorOf(widget));
             if (!designers)
+                continue;
+            // The control panel's W shows the text's width as it grows, over the panel's
+            // own background (the field is see-through).
+            DVControlPanelView *panel = program.mainView->controlPanelView();
+            DVStepperTextField *width = panel->stepperTextFieldWidth();
+            if (widget == panel || widget == width || width->isAncestorOf(widget))
                 continue;
             EXPECT_TRUE(widget == field || widget == viewport)
                 << widget->metaObject()->className() << " "

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kLongestWaitMilliseconds = 1000;
+constexpr int kLongestFrontWaitMilliseconds = 3000;
+constexpr int kRestackMilliseconds = 150;
 
 } // namespace
 
@@ -56,9 +58,15 @@ void bringToFront(QWidget *window)
         return;
     top->raise();
     top->activateWindow();
+    // The window manager answers in its own time, more slowly on a loaded machine.
     QElapsedTimer waited;
     waited.start();
-    while (top && !top->isActiveWindow() && waited.elapsed() < kLongestWaitMilliseconds)
+    while (top && !top->isActiveWindow() && waited.elapsed() < kLongestFrontWaitMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+    // The keyboard comes before the restacking is done: the exposures of what it uncovered are
+    // taken for a moment more.
+    waited.start();
+    while (top && waited.elapsed() < kRestackMilliseconds)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
 }
 

@@ -17,7 +17,8 @@ QWidget *windowTheUserIsIn();
 /// or after a second at the latest; at once for a window that is not shown. User input waits.
 void waitUntilDrawn(QWidget *window);
 
-/// Raises the window and gives it the keyboard; returns once it has it, or after a second.
+/// Raises the window and gives it the keyboard; returns once it has it (and the window manager
+/// has had a moment to restack), or after three seconds.
 void bringToFront(QWidget *window);
 
 /// Gives the keyboard back to the window (its top-level), when it is still shown.
