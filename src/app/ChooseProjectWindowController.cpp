@@ -3,6 +3,7 @@
 #include "ProjectDocumentController.h"
 #include "ProjectDocumentInterface.h"
 
+#include <ui/controls/ModalRun.h>
 #include <ui/controls/WindowPlacement.h>
 
 #include <foundation/LocalizedStrings.h>
@@ -125,5 +126,6 @@ void ChooseProjectWindowController::runModal()
 {
     QDialog *dialog = window();
     WindowPlacement::centreOnScreen(dialog);
-    dialog->exec();
+    // The window the user was in stays drawn under the list, and has the keyboard back after it.
+    ModalRun::exec(dialog, ModalRun::windowTheUserIsIn());
 }

@@ -7,6 +7,7 @@
 
 FirstFrameWatcher::FirstFrameWatcher(QWidget *window, std::function<void()> drawn)
     : QObject(window)
+    , m_widget(window)
     , m_drawn(std::move(drawn))
 {
     window->winId();
@@ -33,6 +34,9 @@ void FirstFrameWatcher::done()
         m_window->removeEventFilter(this);
     const std::function<void()> drawn = std::move(m_drawn);
     m_drawn = nullptr;
+    // Painted and flushed now, before whatever comes next holds the event loop.
+    if (m_widget && m_window && m_window->isExposed())
+        m_widget->repaint();
     drawn();
     deleteLater();
 }

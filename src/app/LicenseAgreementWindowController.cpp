@@ -1,5 +1,6 @@
 #include "LicenseAgreementWindowController.h"
 
+#include <ui/controls/DefaultButtonKeys.h>
 #include <foundation/AlertService.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
@@ -54,6 +55,7 @@ void LicenseAgreementWindowController::windowDidLoad()
     m_window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint
                                                       | Qt::WindowCloseButtonHint);
     m_window->setObjectName(QStringLiteral("LicenseAgreementWindow"));
+    DefaultButtonKeys::install(m_window.get());
     m_window->resize(640, 540);
     m_window->setMinimumSize(480, 360);
 

@@ -1,5 +1,6 @@
 #include "SettingsWindowController.h"
 
+#include <ui/controls/DefaultButtonKeys.h>
 #include <ui/controls/LocalizableTextFiled.h>
 #include <ui/controls/NumberFormatter.h>
 #include <ui/controls/Popover.h>
@@ -143,6 +144,7 @@ void SettingsWindowController::windowDidLoad()
     m_window = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowTitleHint
                                                       | Qt::WindowCloseButtonHint);
     m_window->setObjectName(QStringLiteral("SettingsWindow"));
+    DefaultButtonKeys::install(m_window.get());
     m_tabView = new QTabWidget(m_window.get());
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->setDocumentMode(false);

@@ -20,6 +20,7 @@
 #include <platform/FileWriting.h>
 #include <render/RenderImageLibrary.h>
 #include <templates/TemplateLibrary.h>
+#include <ui/controls/ModalRun.h>
 #include <ui/controls/ProgressWindowController.h>
 
 #include <QCheckBox>
@@ -89,6 +90,8 @@ AlbumExporterWindow::AlbumExporterWindow(AlbumExporterWindowServices services, Q
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancelButtonSelected(); });
     connect(quality, &QPushButton::clicked, this, [this] { changeExportQuality(); });
     connect(this, &QDialog::finished, this, [this] {
+        // The window the sheet belonged to takes the keyboard back: its menu keys work at once.
+        ModalRun::returnFocusTo(parentWidget());
         if (std::function<void()> didClose = std::exchange(m_didClose, nullptr))
             didClose();
     });

@@ -14,6 +14,7 @@
 #include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImagesManager.h>
+#include <ui/controls/ModalRun.h>
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -121,8 +122,9 @@ void FVProjectWindow::beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
             else
                 paths = dialog->selectedFiles();
         }
-        // The panel goes after this delivery; its completion runs now.
+        // The panel goes after this delivery; its completion runs now, with the keys back here.
         m_openPanel.release()->deleteLater();
+        ModalRun::returnFocusTo(this);
         if (!paths.isEmpty() && done)
             done(paths);
     });

@@ -168,7 +168,7 @@ QStringList FVSpreadRenderer::getPrintFileNamesForProject(
     if (m_settings.filenameScheme && !albumDocument) {
         return getListFilenamesWhichUsedScheme(
             spreadElement, isFistSpreadPage, scheme.value_or(QString()),
-            schemeFolder.value_or(QString()), extension, path);
+            schemeFolder.value_or(QString()), extension, path, shouldCutSpread);
     }
     const QString name = projectNameInNames(projectName);
     if (m_settings.shouldPrintIndividualImages)
@@ -214,7 +214,8 @@ QStringList FVSpreadRenderer::getListFilenamesWhichUsedScheme(const SpreadElemen
                                                               const QString &filenameScheme,
                                                               const QString &pathScheme,
                                                               const QString &exportedFileType,
-                                                              const QString &exportedPath)
+                                                              const QString &exportedPath,
+                                                              bool cutIntoPages)
 {
     QStringList paths;
     const QString project = projectNameInNames(m_settings.projectName);
@@ -237,7 +238,8 @@ QStringList FVSpreadRenderer::getListFilenamesWhichUsedScheme(const SpreadElemen
     }
     PackageFilenameData data =
         safeValues(createDictionaryForFilenameTemplate(spreadElement, false, 0, isFirstSpreadPage));
-    const bool twoFiles = m_settings.cutSpreadToPages && !isSinglePageForNames(spreadElement.pageSide());
+    // The caller says whether pages go apart: the overwrite check asks before any renderer is set up.
+    const bool twoFiles = cutIntoPages && !isSinglePageForNames(spreadElement.pageSide());
     for (int file = 0; file < (twoFiles ? 2 : 1); ++file) {
         if (file == 1) {
             const qint64 page = data.value(QStringLiteral("pageNumber")).toLongLong() + 1;

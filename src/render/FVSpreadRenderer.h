@@ -216,7 +216,8 @@ public:
                                                 const QString &filenameScheme,
                                                 const QString &pathScheme,
                                                 const QString &exportedFileType,
-                                                const QString &exportedPath);
+                                                const QString &exportedPath,
+                                                bool cutIntoPages);
     QStringList generateIndividualImageNamesForSpreadElement(const SpreadElement &spreadElement,
                                                              const QString &extension,
                                                              const QString &projectName,

@@ -6,11 +6,14 @@
 
 #include "ScreenshotSupport.h"
 
+#include <UrlOpenRecorder.h>
+
 #include <app/AlbumExporterWindowAdapter.h>
 #include <app/AlbumSpecificationsView.h>
 #include <app/NewProjectWindowController.h>
 #include <app/ShellWindowController.h>
 #include <clipboard/NamedPasteboard.h>
+#include <export/AlbumExporter.h>
 #include <export/AlbumExporterWindow.h>
 #include <export/ExportPrintAlbumBoxView.h>
 #include <foundation/BrandedBuildManager.h>
@@ -19,6 +22,7 @@
 #include <ui/collection/AnimatedTableView.h>
 #include <ui/controls/AlertWithHelpDialog.h>
 #include <ui/controls/ConfirmButton.h>
+#include <ui/controls/ProgressWindowController.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -27,9 +31,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QDialog>
 
 #include <cstdlib>
 
@@ -193,6 +199,8 @@ struct DrawnAlert
     QString text;
     QString informative;
     QPointer<QWidget> parent;
+    /// The parent's address, kept after it has gone.
+    const void *parentAddress = nullptr;
     QRect frame;
     /// After how many milliseconds since it came up the alert's own pixels were drawn; -1 when
     /// they were not while the user looked (kLookMilliseconds).
@@ -213,6 +221,78 @@ QImage menusScreenPixels(const QRect &global)
         screen = QGuiApplication::primaryScreen();
     return screen->grabWindow(0, global.x(), global.y(), global.width(), global.height()).toImage();
 }
+
+/// The share of what the screen shows of `under` (the part on the screen, outside `over` with
+/// the frame the window manager puts around it, which it may not have told yet) that is that
+/// window's own rendering; the screen's picture goes to `picture`.
+double menusUnderOwnShare(QWidget *under, const QWidget *over, QImage *picture)
+{
+    const QRect visible = under->geometry() & under->screen()->geometry();
+    *picture = menusScreenPixels(visible);
+    const QImage own =
+        under->grab(QRect(visible.topLeft() - under->geometry().topLeft(), visible.size())).toImage();
+    const qreal ratio = picture->width() / qreal(qMax(1, visible.width()));
+    const QRect overFrame = over->frameGeometry().united(over->geometry().adjusted(-8, -32, 8, 8));
+    const QRect covered(QPoint(int((overFrame.x() - visible.x()) * ratio),
+                               int((overFrame.y() - visible.y()) * ratio)),
+                        overFrame.size() * ratio);
+    return menusOwnPixelsShare(*picture, own, covered);
+}
+
+/// What the screen showed of the window under a progress window: as the progress window came
+/// and, when it was still up a little later, while it ran.
+struct SeenUnderProgress
+{
+    QString title;
+    double atShow = -1;
+    double whileUp = -1;
+};
+
+/// Watches for the progress windows of the program: reads the window under each (the one
+/// `under` names) the moment it shows, and again a third of a second later while it is up.
+class ProgressUnderWatch final : public QObject
+{
+public:
+    ProgressUnderWatch(QString name, std::function<QWidget *()> under)
+        : m_name(std::move(name))
+        , m_under(std::move(under))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~ProgressUnderWatch() override { QApplication::instance()->removeEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<QDialog *>(watched);
+        if (event->type() != QEvent::Show || !progress
+            || progress->objectName() != QLatin1String("ProgressWindowController"))
+            return false;
+        QWidget *under = m_under();
+        if (!under || !under->isVisible())
+            return false;
+        seen.append({progress->windowTitle()});
+        const qsizetype index = seen.size() - 1;
+        QImage picture;
+        seen[index].atShow = menusUnderOwnShare(under, progress, &picture);
+        keep(picture, QStringLiteral("alerts-drawn/%1-progress-%2-under").arg(m_name).arg(index + 1));
+        const QPointer<QDialog> guard(progress);
+        const QPointer<QWidget> underGuard(under);
+        QTimer::singleShot(330, this, [this, guard, underGuard, index] {
+            if (!guard || !guard->isVisible() || !underGuard || !underGuard->isVisible())
+                return;
+            QImage later;
+            seen[index].whileUp = menusUnderOwnShare(underGuard, guard, &later);
+            keep(later, QStringLiteral("alerts-drawn/%1-progress-%2-under-later").arg(m_name).arg(index + 1));
+        });
+        return false;
+    }
+
+    QList<SeenUnderProgress> seen;
+
+private:
+    QString m_name;
+    std::function<QWidget *()> m_under;
+};
 
 /// Watches for the program's alerts. When one comes up, reads what the screen shows of the window
 /// `under` names (if any) outside the alert; then, as a user looks, what the screen shows of the
@@ -257,22 +337,8 @@ private:
             m_since.start();
             m_pending = DrawnAlert();
             // The window under the alert, as the alert comes: drawn already, not black.
-            if (QWidget *under = m_under ? m_under() : nullptr; under && under->isVisible()) {
-                // Only the part on the screen, and outside the alert with the frame the window
-                // manager puts around it (which it may not have told yet).
-                const QRect visible = under->geometry() & under->screen()->geometry();
-                m_pending.under = menusScreenPixels(visible);
-                const QImage own =
-                    under->grab(QRect(visible.topLeft() - under->geometry().topLeft(), visible.size()))
-                        .toImage();
-                const qreal ratio = m_pending.under.width() / qreal(qMax(1, visible.width()));
-                const QRect alertFrame = box->frameGeometry().united(box->geometry().adjusted(-8, -32, 8, 8));
-                const QRect covered(
-                    QPoint(int((alertFrame.x() - visible.x()) * ratio),
-                           int((alertFrame.y() - visible.y()) * ratio)),
-                    alertFrame.size() * ratio);
-                m_pending.underOwn = menusOwnPixelsShare(m_pending.under, own, covered);
-            }
+            if (QWidget *under = m_under ? m_under() : nullptr; under && under->isVisible())
+                m_pending.underOwn = menusUnderOwnShare(under, box, &m_pending.under);
         }
         const QImage shown = menusScreenPixels(box->geometry());
         const QImage own = box->grab().toImage();
@@ -286,6 +352,7 @@ private:
         alert.text = box->text();
         alert.informative = box->informativeText();
         alert.parent = box->parentWidget();
+        alert.parentAddress = box->parentWidget();
         alert.frame = box->frameGeometry();
         alert.drawnAfter = drawn ? m_since.elapsed() : -1;
         alert.shown = shown;
@@ -524,7 +591,9 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
         auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
         return adapter ? adapter->window() : nullptr;
     };
-    DefaultsCenter::sharedInstance().setShouldOpenFolderAfterExport(false);
+    // The user's own setting: the folder opens after the export (here into a recorder).
+    ASSERT_TRUE(DefaultsCenter::sharedInstance().shouldOpenFolderAfterExport());
+    UrlOpenRecorder openedFolders(QStringLiteral("file"));
     DrawnAlertWatch watch(
         QStringLiteral("export"), [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); },
         [&]() -> QWidget * {
@@ -568,6 +637,7 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
                              60000));
     ASSERT_TRUE(menusWaitFor([&] { return !exportSheet->isVisible(); }));
     EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(openedFolders.urls(), QList<QUrl>{QUrl::fromLocalFile(folder)});
 
     for (const DrawnAlert &alert : std::as_const(watch.seen)) {
         SCOPED_TRACE(alert.text.toStdString());
@@ -667,4 +737,443 @@ TEST(FirstAlertsEndToEndTest, ARefusedPasteIsToldOverTheFrontWindow)
         EXPECT_EQ(alert.parent, window);
         EXPECT_TRUE(menusCentredOver(alert.frame, window));
     }
+}
+
+// Two albums open and both changed; Ctrl+Q asks about each in turn, as a sheet of its window.
+// Each question is drawn with its text and buttons, and the window it is about is drawn under
+// it, the one in the back included. The user answers the first with Don't Save and the second
+// with Cancel: the program stays.
+TEST(QuestionsOverWindowsEndToEndTest, QuitWithTwoChangedAlbumsAsksAboutEachOverItsDrawnWindow)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program(true);
+    ASSERT_TRUE(program.open());
+    const QString otherPath = QDir(program.home.filePath(QStringLiteral("Albums")))
+                                  .filePath(QStringLiteral("Other.fvproj"));
+    ASSERT_TRUE(saveTestLabProject(otherPath));
+    program.app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(otherPath));
+    ASSERT_TRUE(menusWaitFor([&] {
+        FVProjectWindow *other = menusProjectWindowOf(program.app, otherPath);
+        return other && other->isVisible();
+    }));
+    FVProjectWindow *front = menusProjectWindowOf(program.app, otherPath);
+    FVProjectWindow *back = program.window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    // Both albums have changes: a spread added in the back one, a photo placed in the front.
+    ASSERT_TRUE(back->document()->isDocumentEdited());
+    front->document()->updateChangeCount(Document::ChangeDone);
+    QTest::qWait(500);
+
+    int answered = 0;
+    DrawnAlertWatch watch(
+        QStringLiteral("quit-two"),
+        [&answered](AlertWithHelpDialog *alert) {
+            // Don't Save, then Cancel: clicked as a user does.
+            ServerInput::clickOn(alert->alertButtons().at(answered++ == 0 ? 1 : 2));
+        },
+        [] () -> QWidget * {
+            QWidget *modal = QApplication::activeModalWidget();
+            return modal ? modal->parentWidget() : nullptr;
+        });
+    front->cancelDisablingEvents();
+    back->cancelDisablingEvents();
+    ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return watch.seen.size() == 2; }, 30000))
+        << watch.seen.size() << " questions";
+    ASSERT_TRUE(menusWaitFor([&] { return !QApplication::activeModalWidget(); }));
+    QStringList windows;
+    for (const DrawnAlert &alert : std::as_const(watch.seen)) {
+        SCOPED_TRACE(alert.text.toStdString());
+        EXPECT_GE(alert.drawnAfter, 0) << "the question was not drawn while the user looked";
+        EXPECT_GT(alert.underOwn, kUnderDrawnShare) << "its window was not drawn under it";
+        EXPECT_TRUE(alert.parentAddress == front || alert.parentAddress == back);
+        windows << alert.text;
+    }
+    EXPECT_NE(watch.seen.at(0).parentAddress, watch.seen.at(1).parentAddress)
+        << windows.join(u',').toStdString();
+    // Cancel kept the program and the album that was asked about last.
+    EXPECT_FALSE(program.app.documentController()->documents().isEmpty());
+}
+
+namespace {
+
+/// The export sheet of a project window, as the adapter shows it; null before the first export.
+AlbumExporterWindow *menusExportSheetOf(FVProjectWindow *window)
+{
+    auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+    return adapter ? adapter->window() : nullptr;
+}
+
+/// Picks the format in the sheet's pop-up with the keys, as a user does.
+void menusChooseExportFormat(AlbumExporterWindow *sheet, const QString &title)
+{
+    QComboBox *formats = sheet->exportPrintVersionBox()->exportFileTypePopUpButton();
+    const int index = formats->findText(title);
+    ASSERT_GE(index, 0) << title.toStdString();
+    formats->setFocus();
+    ASSERT_TRUE(menusWaitFor([formats] { return formats->hasFocus(); }));
+    for (int step = 0; step < 20 && formats->currentIndex() != index; ++step) {
+        ServerInput::key(formats->currentIndex() > index ? Qt::Key_Up : Qt::Key_Down);
+        QTest::qWait(50);
+    }
+    ASSERT_EQ(formats->currentText(), title);
+}
+
+/// The alerts seen with the text, in their order.
+QList<const DrawnAlert *> menusSeenWith(const DrawnAlertWatch &watch, const QString &text)
+{
+    QList<const DrawnAlert *> found;
+    for (const DrawnAlert &alert : watch.seen) {
+        if (alert.informative.contains(text) || alert.text.contains(text))
+            found.append(&alert);
+    }
+    return found;
+}
+
+} // namespace
+
+// With the user's own settings (the folder opens after an export, into a recorder here), the
+// user exports a small album in every format the sheet offers and then a lab package, opening
+// the sheet with Ctrl+Shift+E after each finished alert: the sheet is drawn under its progress
+// window and under "The export has finished", and the keys reach the window at once after it.
+TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAfterItsFinishedAlert)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program(true);
+    ASSERT_TRUE(program.open());
+    ASSERT_TRUE(DefaultsCenter::sharedInstance().shouldOpenFolderAfterExport());
+    UrlOpenRecorder openedFolders(QStringLiteral("file"));
+    FVProjectWindow *window = program.window;
+    const auto under = [&window]() -> QWidget * {
+        AlbumExporterWindow *sheet = menusExportSheetOf(window);
+        return sheet && sheet->isVisible() ? static_cast<QWidget *>(sheet) : window;
+    };
+    DrawnAlertWatch watch(QStringLiteral("every-export"),
+                          [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); }, under);
+    ProgressUnderWatch progress(QStringLiteral("every-export"), under);
+
+    const QString labPath = QDir(program.home.filePath(QStringLiteral("Albums")))
+                                .filePath(QStringLiteral("Lab.fvproj"));
+    ASSERT_TRUE(saveTestLabProject(
+        labPath, {{QStringLiteral("upload_package_type"), QStringLiteral("lab_package_prints")},
+                  {QStringLiteral("upload_package_file_name_format"), QStringLiteral("<projectName>")}}));
+    const QStringList formats{QStringLiteral("JPG"), QStringLiteral("PDF"), QStringLiteral("PDF/X-3"),
+                              QStringLiteral("PSD (Adobe Photoshop)"),
+                              QStringLiteral("IDML (Adobe InDesign)"), QString()};
+    bool first = true;
+    for (qsizetype run = 0; run < formats.size(); ++run) {
+        const QString format = formats.at(run);
+        const bool package = format.isEmpty();
+        SCOPED_TRACE(package ? std::string("lab package") : format.toStdString());
+        if (package) {
+            // A second album, of a product whose export is a lab package.
+            program.app.startupWindowDidSelectToOpenRecentDocumentFromURL(QUrl::fromLocalFile(labPath));
+            ASSERT_TRUE(menusWaitFor([&] {
+                FVProjectWindow *lab = menusProjectWindowOf(program.app, labPath);
+                return lab && lab->isVisible() && lab->isActiveWindow();
+            }));
+            window = menusProjectWindowOf(program.app, labPath);
+            ImagesManager *images = window->document()->imagesManager();
+            window->importImagesToProjectWithPaths({program.shoot});
+            ASSERT_TRUE(menusWaitFor(
+                [&] { return images->arrayUUIDs().size() == 4 && !images->loadingInProcess() && !QApplication::activeModalWidget(); },
+                30000));
+            window->spreadsView()->addImageUUIDs(images->arrayUUIDs().mid(0, 2), 0);
+            ASSERT_TRUE(menusWaitFor([&] { return window->document()->albumManager()->currentSpreadsCount() == 1; }));
+            first = true;
+        }
+        const qsizetype finishedBefore = menusSeenWith(watch, localized("ExportFinishedAlertText")).size();
+        window->cancelDisablingEvents();
+        if (first) {
+            ServerInput::clickOn(window->exportButton());
+            first = false;
+        } else {
+            // After the finished alert the keys are the window's again, within a moment.
+            EXPECT_TRUE(menusWaitFor([&] { return window->isActiveWindow(); }, 3000))
+                << "the album's window did not get the keyboard back";
+            ServerInput::key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        ASSERT_TRUE(menusWaitFor(
+            [&] { return menusExportSheetOf(window) && menusExportSheetOf(window)->isVisible(); }, 20000))
+            << "the sheet did not open; the active window: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() + " "
+                    + QApplication::activeWindow()->metaObject()->className() : std::string("none"));
+        AlbumExporterWindow *sheet = menusExportSheetOf(window);
+        ASSERT_TRUE(menusWaitFor([&] { return QApplication::activeModalWidget() == sheet; }));
+        ExportPrintAlbumBoxView *print = sheet->exportPrintVersionBox();
+        if (!print->boxViewStateButton()->isChecked())
+            ServerInput::clickOn(print->boxViewStateButton(), QPoint(8, print->boxViewStateButton()->height() / 2));
+        if (!package)
+            menusChooseExportFormat(sheet, format);
+        const QString folder = program.home.filePath(QStringLiteral("Exports/%1").arg(run + 1));
+        QDir().mkpath(folder);
+        print->setExportFolderPath(folder);
+        const qsizetype progressBefore = progress.seen.size();
+        ServerInput::clickOn(sheet->exportButton());
+        ASSERT_TRUE(menusWaitFor(
+            [&] { return menusSeenWith(watch, localized("ExportFinishedAlertText")).size() == finishedBefore + 1; },
+            120000))
+            << "no finished alert";
+        ASSERT_TRUE(menusWaitFor([&] { return !sheet->isVisible() && !QApplication::activeModalWidget(); }));
+        EXPECT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        EXPECT_TRUE(openedFolders.urls().contains(QUrl::fromLocalFile(folder))) << "the folder did not open";
+        const DrawnAlert *finished = menusSeenWith(watch, localized("ExportFinishedAlertText")).last();
+        EXPECT_GE(finished->drawnAfter, 0) << "the finished alert was not drawn";
+        EXPECT_GT(finished->underOwn, kUnderDrawnShare) << "the sheet was not drawn under the finished alert";
+        EXPECT_EQ(finished->parentAddress, sheet);
+        ASSERT_GT(progress.seen.size(), progressBefore) << "no progress window came";
+        for (qsizetype i = progressBefore; i < progress.seen.size(); ++i) {
+            EXPECT_GT(progress.seen.at(i).atShow, kUnderDrawnShare) << "the sheet was not drawn as the progress came";
+            if (progress.seen.at(i).whileUp >= 0) {
+                EXPECT_GT(progress.seen.at(i).whileUp, kUnderDrawnShare)
+                    << "the sheet went undrawn under the progress";
+            }
+        }
+    }
+    // The keys reached the window after the last finished alert too.
+    window->cancelDisablingEvents();
+    EXPECT_TRUE(menusWaitFor([&] { return window->isActiveWindow(); }, 3000));
+    ServerInput::key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(menusWaitFor([&] { return menusExportSheetOf(window)->isVisible(); }, 20000));
+    ASSERT_TRUE(menusWaitFor([&] { return QApplication::activeModalWidget() == menusExportSheetOf(window); }));
+    // Escape is the sheet's Cancel.
+    ASSERT_TRUE(menusWaitFor([&] { return menusExportSheetOf(window)->isActiveWindow(); }, 3000));
+    ServerInput::key(Qt::Key_Escape);
+    EXPECT_TRUE(menusWaitFor([&] { return !menusExportSheetOf(window)->isVisible(); }));
+}
+
+// A long export of six spreads: Escape on "Exporting spreads" stops it as its Cancel does. The
+// run ends as cancelled, and every file it left under a final name is whole.
+TEST(QuestionsOverWindowsEndToEndTest, EscapeOnALongExportsProgressStopsIt)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program(true);
+    ASSERT_TRUE(program.open());
+    UrlOpenRecorder openedFolders(QStringLiteral("file"));
+    FVProjectWindow *window = program.window;
+    AlbumManager *album = window->document()->albumManager();
+    // Five more photographs, each on a spread of its own.
+    const QString more = program.home.filePath(QStringLiteral("More"));
+    QDir().mkpath(more);
+    for (int i = 0; i < 5; ++i) {
+        QImage image(QSize(1200, 800), QImage::Format_RGB32);
+        image.fill(QColor(120, 60 + 30 * i, 90));
+        ASSERT_TRUE(image.save(more + QStringLiteral("/M_%1.jpg").arg(i), "JPEG"));
+    }
+    ImagesManager *images = window->document()->imagesManager();
+    const QStringList placed = images->arrayUUIDs();
+    window->importImagesToProjectWithPaths({more});
+    ASSERT_TRUE(menusWaitFor(
+        [&] { return images->arrayUUIDs().size() == placed.size() + 5 && !images->loadingInProcess() && !QApplication::activeModalWidget(); },
+        30000));
+    QStringList added;
+    for (const QString &uuid : images->arrayUUIDs()) {
+        if (!placed.contains(uuid))
+            added.append(uuid);
+    }
+    for (qint64 spread = 1; spread < 6; ++spread)
+        window->spreadsView()->addImageUUIDs({added.at(spread - 1)}, spread);
+    ASSERT_TRUE(menusWaitFor([&] { return album->currentSpreadsCount() == 6; })) << album->currentSpreadsCount();
+    DrawnAlertWatch watch(QStringLiteral("escape-export"),
+                          [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); },
+                          [window] { return static_cast<QWidget *>(menusExportSheetOf(window)); });
+    window->cancelDisablingEvents();
+    ServerInput::clickOn(window->exportButton());
+    ASSERT_TRUE(menusWaitFor([&] { return menusExportSheetOf(window) && menusExportSheetOf(window)->isVisible(); }, 20000));
+    AlbumExporterWindow *sheet = menusExportSheetOf(window);
+    ASSERT_TRUE(menusWaitFor([&] { return QApplication::activeModalWidget() == sheet; }));
+    ExportPrintAlbumBoxView *print = sheet->exportPrintVersionBox();
+    if (!print->boxViewStateButton()->isChecked())
+        ServerInput::clickOn(print->boxViewStateButton(), QPoint(8, print->boxViewStateButton()->height() / 2));
+    menusChooseExportFormat(sheet, QStringLiteral("JPG"));
+    const QString folder = program.home.filePath(QStringLiteral("Exports"));
+    QDir().mkpath(folder);
+    print->setExportFolderPath(folder);
+
+    bool escaped = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        ProgressWindowController *controller = sheet->progressWindowController();
+        if (escaped || !controller || !controller->isWindowLoaded() || !controller->window()->isVisible()
+            || !controller->window()->isActiveWindow())
+            return;
+        escaped = true;
+        keep(menusScreenPixels(controller->window()->frameGeometry()), QStringLiteral("alerts-drawn/escape-export-progress"));
+        ServerInput::key(Qt::Key_Escape);
+    });
+    escape.start(20);
+    ServerInput::clickOn(sheet->exportButton());
+    ASSERT_TRUE(menusWaitFor([&] { return escaped; }, 30000)) << "the progress window never had the keys";
+    ASSERT_TRUE(menusWaitFor([&] { return !sheet->isExporting(); }, 120000));
+    escape.stop();
+    ASSERT_TRUE(menusWaitFor([&] { return !QApplication::activeModalWidget() || QApplication::activeModalWidget() == sheet; }));
+    const QString cancelled = localized("ExportCanceledInfoString").section(QLatin1Char('%'), 0, 0);
+    EXPECT_FALSE(menusSeenWith(watch, cancelled).isEmpty()) << "the export was not told as cancelled";
+    EXPECT_TRUE(menusSeenWith(watch, localized("ExportFinishedAlertText")).isEmpty()) << "the export ran to its end";
+    ASSERT_TRUE(sheet->albumExporter());
+    EXPECT_TRUE(sheet->albumExporter()->exportingCanceled());
+    // Each file under a final name is a whole picture of a spread, as libvips reads it.
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    EXPECT_LT(files.size(), 6) << files.join(u' ').toStdString();
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(file.endsWith(QStringLiteral(".jpg")));
+        QProcess vips;
+        vips.start(QStringLiteral("vipsheader"), {QDir(folder).filePath(file)});
+        ASSERT_TRUE(vips.waitForFinished(60000));
+        EXPECT_EQ(vips.exitCode(), 0) << vips.readAllStandardError().toStdString();
+    }
+    if (sheet->isVisible())
+        sheet->cancelButtonSelected();
+}
+
+namespace {
+
+/// Answers the save panel of a new album with the file name and Return, as a user types them.
+class MenusSavePanelAnswer
+{
+public:
+    explicit MenusSavePanelAnswer(QString path)
+        : m_path(std::move(path))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *field = panel ? panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!field || !panel->isActiveWindow())
+                return;
+            // A Return typed before the panel took the keyboard is lost: the user types again.
+            if (m_sinceReturn.isValid() && m_sinceReturn.elapsed() < 1500)
+                return;
+            m_sinceReturn.start();
+            panel->setDirectory(QFileInfo(m_path).absolutePath());
+            field->setText(QFileInfo(m_path).fileName());
+            field->setFocus();
+            ServerInput::key(Qt::Key_Return);
+        });
+        m_timer.start(50);
+    }
+
+private:
+    QString m_path;
+    QTimer m_timer;
+    QElapsedTimer m_sinceReturn;
+};
+
+/// Picks the first company of the wizard whose new albums get a hint, and a product of it;
+/// its name, or empty when the catalogue has none.
+QString menusChooseCompanyWithHint(NewProjectWindowController *wizard)
+{
+    AlbumSpecificationsView *view = wizard->albumSpecificationsView();
+    for (int company = 0; company < view->albumCompanyComboBox()->count(); ++company) {
+        view->albumCompanyComboBox()->setCurrentIndex(company);
+        view->albumCompanyPressed();
+        for (const qint32 orientation : {2, 3, 1}) {
+            if (view->albumNameComboBox()->isEnabled())
+                break;
+            view->filtrateLibrariesPressed(orientation);
+        }
+        const QString hint =
+            view->detailSpecification().value(QStringLiteral("user_new_project_hint")).toString();
+        if (!hint.trimmed().isEmpty() && hint != QLatin1String("NULL"))
+            return view->selectedCompany();
+    }
+    return {};
+}
+
+} // namespace
+
+// A new user's first album from the start window with the keyboard alone: Return on the
+// album's step presses OK, Return on the last step Finish, and Return in the save panel saves.
+TEST(QuestionsOverWindowsEndToEndTest, TheWizardIsFinishedWithReturnAlone)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
+    defaults.setIsAcceptedLicenseAgreement(true);
+    defaults.setDisplayColorProfileWarning(false);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    QDir().mkpath(albums);
+    defaults.setDefaultProjectDirectory(albums);
+    AppDelegate app(menusTestServices(), {QStringLiteral("folvara")});
+    app.applicationWillFinishLaunching();
+    app.applicationDidFinishLaunching();
+    QWidget *start = app.startupWindowController()->window();
+    ASSERT_TRUE(menusWaitFor([start] { return start->isVisible(); }));
+    start->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(start));
+    ServerInput::clickOn(start->findChild<QWidget *>(QStringLiteral("newProjectButton")));
+    ASSERT_TRUE(menusWaitFor([&app] { return app.isShownNewProjectWindow(); }));
+    auto *wizard = dynamic_cast<NewProjectWindowController *>(app.newProjectWindowController());
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard->window()));
+    ASSERT_TRUE(menusWaitFor([wizard] { return wizard->currentStep() == 1; }));
+    ASSERT_TRUE(wizard->albumSpecificationsOkButton()->isEnabled()) << "no product chosen to begin with";
+    ASSERT_TRUE(wizard->albumSpecificationsOkButton()->isDefault());
+    QTest::qWait(300);
+    keep(menusScreenPixels(wizard->window()->frameGeometry()), QStringLiteral("alerts-drawn/wizard-return-step-2"));
+
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([wizard] { return wizard->currentStep() == 2; }, 5000)) << "Return did not press OK";
+    ASSERT_TRUE(wizard->finishButton()->isDefault());
+    QTest::qWait(300);
+    keep(menusScreenPixels(wizard->window()->frameGeometry()), QStringLiteral("alerts-drawn/wizard-return-step-3"));
+    const QString path = QDir(albums).filePath(QStringLiteral("Return.fvproj"));
+    // Any first alert of the company is answered with Return too.
+    DrawnAlertWatch watch(QStringLiteral("wizard-return"),
+                          [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); });
+    {
+        MenusSavePanelAnswer panel(path);
+        ServerInput::key(Qt::Key_Return);
+        ASSERT_TRUE(menusWaitFor([&] { return menusProjectWindowOf(app, path) != nullptr; }, 30000))
+            << "Return did not press Finish";
+    }
+    FVProjectWindow *window = menusProjectWindowOf(app, path);
+    ASSERT_TRUE(menusWaitFor([&] { return window->isVisible() && !QApplication::activeModalWidget(); }, 20000));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    window->close();
+    ASSERT_TRUE(menusWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
+}
+
+// With an album open, File > New Project makes a second one of a company that greets new
+// albums with a hint: the new window is drawn behind the hint, and the hint over it.
+TEST(QuestionsOverWindowsEndToEndTest, ASecondNewAlbumIsDrawnBehindItsCompanyAlert)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program(true);
+    ASSERT_TRUE(program.open());
+    DefaultsCenter::sharedInstance().setDefaultProjectDirectory(program.home.filePath(QStringLiteral("Albums")));
+    program.window->cancelDisablingEvents();
+    ASSERT_TRUE(menusChooseBarItem(program.window, "MainMenuFile", "newItem"));
+    ASSERT_TRUE(menusWaitFor([&] { return program.app.isShownNewProjectWindow(); }));
+    auto *wizard = dynamic_cast<NewProjectWindowController *>(program.app.newProjectWindowController());
+    ASSERT_NE(wizard, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wizard->window()));
+    const QString company = menusChooseCompanyWithHint(wizard);
+    ASSERT_FALSE(company.isEmpty()) << "the catalogue has companies whose new albums get a hint";
+    ServerInput::clickOn(wizard->albumSpecificationsOkButton());
+    ASSERT_TRUE(menusWaitFor([wizard] { return wizard->currentStep() == 2; })) << company.toStdString();
+    const QString path =
+        QDir(program.home.filePath(QStringLiteral("Albums"))).filePath(QStringLiteral("Second.fvproj"));
+    DrawnAlertWatch watch(
+        QStringLiteral("second-new-album"), [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); },
+        [&] { return static_cast<QWidget *>(menusProjectWindowOf(program.app, path)); });
+    {
+        MenusSavePanelAnswer panel(path);
+        ServerInput::clickOn(wizard->finishButton());
+        ASSERT_TRUE(menusWaitFor([&] { return !watch.seen.isEmpty(); }, 30000)) << company.toStdString();
+    }
+    ASSERT_TRUE(menusWaitFor([&] { return !QApplication::activeModalWidget(); }));
+    FVProjectWindow *window = menusProjectWindowOf(program.app, path);
+    ASSERT_NE(window, nullptr);
+    const DrawnAlert &alert = watch.seen.first();
+    EXPECT_GE(alert.drawnAfter, 0) << "the hint was not drawn while the user looked";
+    EXPECT_EQ(alert.parentAddress, window) << "not the new album's window";
+    EXPECT_TRUE(menusCentredOver(alert.frame, window));
+    EXPECT_GT(alert.underOwn, kUnderDrawnShare) << "the new window was not drawn when its hint came";
 }

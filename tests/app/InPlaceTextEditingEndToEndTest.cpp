@@ -295,8 +295,9 @@ TEST(InPlaceTextEditingEndToEndTest, ASizeTypedOnATextAtThePagesTopEdgeIsKept)
     EXPECT_GE(albumCaption(program)->frame().top(), 0.0);
 }
 
-// A key typed in place repaints the field and the canvas under it (the text and its box), and
-// no other part of the designer: no ruler, scroller, tool button, corner square or text panel.
+// A key typed in place repaints the field and the canvas under it (the text and its box) and
+// the control panel's W that shows the text's width, and no other part of the designer: no
+// ruler, scroller, tool button, corner square, other field or text panel.
 TEST(InPlaceTextEditingEndToEndTest, AKeyRepaintsOnlyTheFieldAndTheCanvas)
 {
     if (!menusCanDrive())
@@ -341,6 +342,12 @@ TEST(InPlaceTextEditingEndToEndTest, AKeyRepaintsOnlyTheFieldAndTheCanvas)
                                        || program.mainView->controlPanelView()->isAncestorOf(widget));
             if (!designers)
                 continue;
+            // The control panel's W shows the text's width as it grows, over the panel's
+            // own background (the field is see-through).
+            DVControlPanelView *panel = program.mainView->controlPanelView();
+            DVStepperTextField *width = panel->stepperTextFieldWidth();
+            if (widget == panel || widget == width || width->isAncestorOf(widget))
+                continue;
             EXPECT_TRUE(widget == field || widget == viewport)
                 << widget->metaObject()->className() << " "
                 << widget->objectName().toStdString() << " was repainted";
@@ -352,4 +359,39 @@ TEST(InPlaceTextEditingEndToEndTest, AKeyRepaintsOnlyTheFieldAndTheCanvas)
         program.canvas->designerContentView()->selectionBox()->sceneBoundingRect();
     EXPECT_GT(boxAfter.width(), boxBefore.width()) << "the box grew with the text";
     EXPECT_NEAR(boxAfter.left(), boxBefore.left(), 1e-6);
+}
+
+// The control panel's W and H follow a text while it is typed: after each typed word they read
+// what they read once the typing has ended, not the size the text had when the typing began.
+TEST(InPlaceTextEditingEndToEndTest, TheControlPanelShowsTheTypedTextsSizeWhileTyping)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program;
+    ASSERT_TRUE(program.open());
+    ASSERT_TRUE(program.enterDesigner());
+    DVTextEditingSession *session = editsOpenText(program, program.textLayer());
+    ASSERT_NE(session, nullptr);
+    const DVTextFramePtr frame = session->textFrame();
+    DVControlPanelView *panel = program.mainView->controlPanelView();
+    const double widthBefore = panel->stepperTextFieldWidth()->currentValue();
+    ServerInput::key(Qt::Key_End);
+    QString typed = frame->text();
+    for (const QString &word : {QStringLiteral(" by the sea"), QStringLiteral(" in the north two thousand")}) {
+        SCOPED_TRACE(word.toStdString());
+        typed += word;
+        editsType(word);
+        ASSERT_TRUE(menusWaitFor([&] { return frame->text() == typed; })) << frame->text().toStdString();
+        QTest::qWait(100);
+    }
+    const double widthTyping = panel->stepperTextFieldWidth()->currentValue();
+    const double heightTyping = panel->stepperTextFieldHeight()->currentValue();
+    keep(shownImage(program.window), QStringLiteral("designer-text-size-while-typing"));
+    EXPECT_GT(widthTyping, widthBefore * 2) << "W kept the size the text had when the typing began";
+
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return !program.mainView->textEditingSession(); }));
+    QTest::qWait(100);
+    EXPECT_NEAR(panel->stepperTextFieldWidth()->currentValue(), widthTyping, 1.0);
+    EXPECT_NEAR(panel->stepperTextFieldHeight()->currentValue(), heightTyping, 1.0);
 }

@@ -135,6 +135,52 @@ TEST_F(AlbumExporterTest, FilesToOverwrite)
     EXPECT_EQ(jpeg->getListDuplicateItems(), QStringList{QStringLiteral("My_Album_3.jpg")});
 }
 
+// A company's naming scheme for pages: an export of a two-page spread as pages writes two files,
+// and the question before an export into the same folder names both of them.
+TEST(AlbumExporterNamesTest, FilesToOverwriteOfASchemeNamedPageExportAreEveryPageWritten)
+{
+    for (const qint64 type : {qint64(FVSpreadRenderer::ExportFileTypeJPEG),
+                              qint64(FVSpreadRenderer::ExportFileTypePSD)}) {
+        SCOPED_TRACE(type);
+        QVariantMap specification = printSpecification();
+        specification.insert(QStringLiteral("contents"),
+                             QStringLiteral(R"({"spreads": {"file_name_format": "spread_<spreadNumber>", "path": ""},)"
+                                            R"( "pages": {"file_name_format": "side_<pageNumber>", "path": ""}})"));
+        RenderTestDocument document(specification);
+        document.addSpread(0, PageSide::Both,
+                           {{QRectF(100, 100, 700, 600), 0, QStringLiteral("left")},
+                            {QRectF(1500, 100, 600, 600), 1, QStringLiteral("right")}},
+                           {QStringLiteral("land"), QStringLiteral("square")});
+        document.addSpread(1, PageSide::Both, {{QRectF(100, 100, 700, 600), 0, QStringLiteral("two")}},
+                           {QStringLiteral("land")});
+        QTemporaryDir output;
+        const auto exporter = [&] {
+            auto made = std::make_unique<AlbumExporter>(&document, document.spreads, QList<qint64>{0, 1});
+            AlbumExportOptions &options = made->options();
+            options.exportPrintVersion = true;
+            options.exportedFolder = output.path();
+            options.exportFileType = type;
+            options.colorProfile = QStringLiteral("sRGB");
+            options.printDpi = document.album->outputDpi();
+            options.printSize = document.album->outputSizeInInches(true);
+            options.bleedZone = document.album->bleedSizeInInches(true);
+            options.renderAsPages = true;
+            options.jpegQuality = 0.9;
+            options.projectName = QStringLiteral("My Album");
+            made->setImageLibrary(std::make_shared<const RenderImageLibrary>(exportOriginals().entries));
+            return made;
+        };
+        auto first = exporter();
+        EXPECT_EQ(first->getListDuplicateItems(), QStringList()) << "an empty folder";
+        first->startExporting();
+        const QStringList written = exportFilesBelow(output.path());
+        ASSERT_EQ(written.size(), 4) << written.join(u' ').toStdString();
+        QStringList listed = exporter()->getListDuplicateItems();
+        listed.sort();
+        EXPECT_EQ(listed, written);
+    }
+}
+
 TEST_F(AlbumExporterTest, CancelAskedInAReportEndsEachPartAsCancelled)
 {
     struct CancellingDelegate final : FVSpreadRendererDelegate

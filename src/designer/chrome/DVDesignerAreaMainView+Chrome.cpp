@@ -246,6 +246,9 @@ void DVDesignerAreaMainView::beginTextEditingForFrame(const DVTextFramePtr &fram
         return widget == this || isAncestorOf(widget)
             || (m_controlPanel && (widget == m_controlPanel || m_controlPanel->isAncestorOf(widget)));
     });
+    // The panel's W and H follow the text as it is typed and styled.
+    connect(session, &DVTextEditingSession::frameDidChange, this,
+            &DVDesignerAreaMainView::refreshControlPanel);
     connect(session, &DVTextEditingSession::didEnd, this, [this, session] {
         session->deleteLater();
         if (m_textEditing == session) {

@@ -231,6 +231,7 @@ void DVTextEditingSession::controlTextDidChange()
     m_canvas->designerContentView()->updateSelection();
     if (m_corners)
         m_corners->placeHotCornerButtons(layerRectInViewport());
+    Q_EMIT frameDidChange();
 }
 
 void DVTextEditingSession::end()
@@ -425,6 +426,7 @@ void DVTextEditingSession::editTextViewUpdateContent(const DVTextFramePtr &chang
         frame->copyParamsFromTextFrame(*changedCopy);
         updateTextLayerWithFrame(frame);
     }
+    Q_EMIT frameDidChange();
     // The panel calls from inside its own controls: the field and the panel are made afresh on
     // the next turn.
     QPointer<DVTextEditingSession> self(this);

@@ -79,6 +79,8 @@ public:
 Q_SIGNALS:
     /// The field has ended: the session can go.
     void didEnd();
+    /// The text's frame took another size while it is typed or styled.
+    void frameDidChange();
 
 private:
     void setUndoRedoDisabled(bool disabled);

@@ -143,6 +143,7 @@ void SpreadParametresView::setEnableGapComponents(bool enable)
 
 void SpreadParametresView::writeField(double valueInCurrentUnit)
 {
+    m_shownUnitType = m_currentUnitType;
     m_field->setText(QStringLiteral("%1 %2").arg(gapShortestFloatText(valueInCurrentUnit),
                                                  Utilities::unitSymbolFromUnitType(m_currentUnitType)));
 }
@@ -174,10 +175,19 @@ void SpreadParametresView::zoomSliderDidReleaseKnob(ZoomSlider *slider)
     updateGapDistanceTextField();
 }
 
+Utilities::UnitValue SpreadParametresView::readTypedText(const QString &text) const
+{
+    Utilities::UnitValue typed = Utilities::parseStringValue(text, m_currentUnitType, m_shownValue);
+    QString rest = text;
+    rest.removeIf([](QChar c) { return c.isSpace() || c.isDigit() || c == u'.' || c == u'-'; });
+    if (rest.isEmpty())
+        typed.unitType = m_shownUnitType;
+    return typed;
+}
+
 void SpreadParametresView::validateTypedText(const QString &text)
 {
-    const Utilities::UnitValue typed =
-        Utilities::parseStringValue(text, m_currentUnitType, m_shownValue);
+    const Utilities::UnitValue typed = readTypedText(text);
     const double value = Utilities::roundUnitsValue(std::max(0.0, typed.value));
     const Utilities::UnitValue converted =
         Utilities::convertValue(value, typed.unitType, m_mainUnitType, m_albumDPI);
@@ -187,7 +197,7 @@ void SpreadParametresView::validateTypedText(const QString &text)
 
 void SpreadParametresView::gapDistanceTextFieldEnterPressed()
 {
-    double value = float(Utilities::parseStringValue(m_field->text(), m_currentUnitType, m_shownValue).value);
+    double value = float(readTypedText(m_field->text()).value);
     double points = gapToPoints(value, m_currentUnitType, m_albumDPI);
     const double maxPoints = double(m_slider->maximum()) / kSliderStepsPerPoint;
     QString clampedNote;

@@ -1,4 +1,5 @@
 #pragma once
+#include <foundation/Utilities.h>
 #include <ui/controls/CustomTextField.h>
 #include <ui/controls/ZoomSlider.h>
 
@@ -89,6 +90,8 @@ private:
     void updateGapDistanceTextField(bool wholePoints = true);
     void updateResetGapDistanceButton();
     void writeField(double valueInCurrentUnit);
+    /// The typed text's unit and value; a bare number is in the unit the field shows.
+    Utilities::UnitValue readTypedText(const QString &text) const;
     void moveSliderToPoints(double points);
     void recalculateSliderRange();
 
@@ -98,6 +101,7 @@ private:
     QLabel *m_caption = nullptr;
     QToolButton *m_resetButton = nullptr;
     qint32 m_currentUnitType = 0;
+    qint32 m_shownUnitType = 0; // the unit written in the field
     qint32 m_mainUnitType = 0;
     qint32 m_displayUnitType = 0;
     double m_maxGapDistance = 0;

@@ -1,5 +1,7 @@
 #include "AlertWithHelpDialog.h"
 
+#include "ModalRun.h"
+
 #include <foundation/AlertService.h>
 #include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
@@ -144,7 +146,9 @@ int AlertWithHelpDialog::runModal()
     const int unanswered = m_escapeButton ? returnCodeForButton(m_escapeButton)
                                           : AlertFirstButtonReturn + int(m_alertButtons.size()) - 1;
     const QPointer<AlertWithHelpDialog> alive(this);
-    exec();
+    // The window under the alert is drawn before the alert's loop starts, and has the keyboard
+    // back when it ends.
+    ModalRun::exec(this);
     if (!alive)
         return unanswered;
     const int code = returnCodeForButton(clickedButton());

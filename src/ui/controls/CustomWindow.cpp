@@ -1,5 +1,6 @@
 #include "CustomWindow.h"
 
+#include "DefaultButtonKeys.h"
 #include "WindowPlacement.h"
 
 namespace {
@@ -9,6 +10,7 @@ bool s_drawingHacked = false;
 CustomWindow::CustomWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    DefaultButtonKeys::install(this);
 }
 
 void CustomWindow::customInit()

@@ -1,5 +1,6 @@
 #include "ProgressWindowController.h"
 
+#include "ModalRun.h"
 #include "ProgressWindowControllerDelegate.h"
 
 #include <foundation/LocalizedStrings.h>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,7 +41,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Escape) {
+            // Escape is Cancel where Cancel is offered; otherwise the window stays until its
+            // work ends.
             event->accept();
+            QPushButton *cancel = m_controller->cancelButton();
+            if (cancel && cancel->isVisible() && cancel->isEnabled())
+                cancel->click();
             return;
         }
         QDialog::keyPressEvent(event);
@@ -261,7 +268,16 @@ void ProgressWindowController::runModal()
     // Work that ended before the modal run began ends it at once.
     if (m_closeRequested)
         return;
+    // The window the work is about is drawn under the progress window, and has the keyboard
+    // back once it goes.
+    const QPointer<QWidget> owner = m_window->parentWidget() ? m_window->parentWidget()->window()
+                                                             : ModalRun::windowTheUserIsIn();
+    ModalRun::waitUntilDrawn(owner);
+    // The work may have ended meanwhile.
+    if (m_closeRequested)
+        return;
     m_window->exec();
+    ModalRun::returnFocusTo(owner);
 }
 
 void ProgressWindowController::close()

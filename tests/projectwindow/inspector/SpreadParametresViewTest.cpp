@@ -151,8 +151,8 @@ TEST(SpreadParametresViewTest, TypedGapsAreReadInTheirUnitAndShownInTheMainUnit)
         {"0.254 cm", "0.1 in", 0.1},
         {"-3 cm", "0 in", 0.0},
         {"5 pt", "5 pt", 5.0 / 72.0},
-        // A bare number is read in points.
-        {"0.05", "0.05 pt", 0.05 / 72.0},
+        // A bare number is read in the unit the field shows.
+        {"0.05", "0.05 in", 0.05},
         // Above the slider's end: shown and sent as the maximum.
         {"2 in", "0.25 in", 0.25},
     };
@@ -167,6 +167,44 @@ TEST(SpreadParametresViewTest, TypedGapsAreReadInTheirUnitAndShownInTheMainUnit)
     GapFixture atEnd;
     atEnd.type(QStringLiteral("2 in"));
     EXPECT_EQ(atEnd.view.gapDistanceSlider()->value(), atEnd.view.gapDistanceSlider()->maximum());
+}
+
+// A bare number typed into the field means the unit the field reads, in a centimetre and an
+// inch album alike, and after the slider has put the field in points.
+TEST(SpreadParametresViewTest, ABareNumberKeepsTheUnitTheFieldShows)
+{
+    struct Case
+    {
+        const char *name;
+        qint32 mainUnit;
+        bool dragFirst;
+        const char *typed;
+        const char *shown;
+        double sentInches;
+    };
+    const Case cases[] = {
+        {"cm album", Utilities::UnitTypeCentimeter, false, "0.5", "0.5 cm", 0.5 / 2.54},
+        {"inch album", Utilities::UnitTypeInch, false, "0.2", "0.2 in", 0.2},
+        {"cm album after the slider", Utilities::UnitTypeCentimeter, true, "6", "6 pt", 6.0 / 72.0},
+        {"unit typed in a cm album", Utilities::UnitTypeCentimeter, false, "0.1 in", "0.254 cm", 0.1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GapFixture gap(c.mainUnit, 6.0 / 72.0);
+        if (c.mainUnit == Utilities::UnitTypeCentimeter) {
+            ASSERT_EQ(gap.view.gapDistanceTextField()->text(), QStringLiteral("0.212 cm"));
+        }
+        if (c.dragFirst) {
+            InspectorTest::dragWidget(gap.view.gapDistanceSlider(), gap.pointOfSteps(20),
+                                      gap.pointOfSteps(76), 6);
+            ASSERT_EQ(gap.view.gapDistanceTextField()->text(), QStringLiteral("8 pt"));
+        }
+        gap.delegate.messages.clear();
+        gap.type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(gap.view.gapDistanceTextField()->text(), QString::fromLatin1(c.shown));
+        ASSERT_EQ(gap.delegate.count("final"), 1);
+        EXPECT_NEAR(gap.delegate.messages.last().inches, c.sentInches, 1e-4);
+    }
 }
 
 // More than the album allows is cut to its maximum, and the box says so.
