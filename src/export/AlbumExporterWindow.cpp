@@ -574,6 +574,11 @@ void AlbumExporterWindow::finishOnMainThread()
                              m_exportPrintVersionBox->exportFileTypeString());
             storeOptionValue(QStringLiteral("stored_export_color_profile"),
                              m_exportPrintVersionBox->exportColorProfileType());
+            // Empty for all spreads.
+            storeOptionValue(QStringLiteral("stored_export_range"),
+                             m_exportPrintVersionBox->shouldExportInRange()
+                                 ? m_exportPrintVersionBox->exportRange().trimmed()
+                                 : QString());
         }
         if (options.shouldExportProofingVersion)
             storeOptionValue(QStringLiteral("stored_export_proofing_values"),
