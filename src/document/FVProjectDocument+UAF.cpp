@@ -13,6 +13,7 @@
 #include "UAFVersions.h"
 
 #include <album/AlbumManager.h>
+#include <foundation/BrandedBuildManager.h>
 #include <foundation/BuiltInPasswords.h>
 #include <foundation/EncryptedContainer.h>
 #include <foundation/FVJSON.h>
@@ -178,6 +179,19 @@ bool FVProjectDocument::isUAFDocumentValid(const nlohmann::json &root, const QBy
         displayAlertWithUnableToOpenNewProjectString(
             information.uafApplicationVersion().value_or(QString()),
             information.uafPlatform().value_or(QString()));
+        return false;
+    }
+    if (!UAFValidator::jsonSchemeByVersionId(*version)) {
+        // A version this program writes no readers for ("1.0", "01.0.2", "1.0.*"): the file
+        // is refused by what it says it is, not called damaged.
+        const QString shown = version->size() > 32 ? version->left(32) + QChar(0x2026) : *version;
+        displayAlertWithIncorrectProjectDocumentSchemeString(
+            text("ProjectFileUnknownVersionInformativeText")
+                .arg(shown, BrandedBuildManager::shortAppName(),
+                     QStringList{QString::fromLatin1(UAF_VERSION_1_0_0),
+                                 QString::fromLatin1(UAF_VERSION_1_0_1),
+                                 QString::fromLatin1(UAF_VERSION_1_0_2)}
+                         .join(QStringLiteral(", "))));
         return false;
     }
     QStringList messages;

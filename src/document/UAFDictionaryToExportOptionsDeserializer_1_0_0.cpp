@@ -34,6 +34,7 @@ QVariantMap printOptions(Node print, QVariantMap options)
     copyMember(print, "file_type", options, "stored_export_print_file_type");
     copyMember(print, "color_profile", options, "stored_export_color_profile");
     copyMember(print, "inside_bleed_fill_state", options, "stored_inside_bleed_fill_state");
+    copyMember(print, "export_range", options, "stored_export_range");
     if (const Node pages = member(print, "export_as_single_page")) {
         options.insert(QStringLiteral("stored_export_print_images_as_pages"),
                        pages->is_null() ? QVariant(false) : FVJSON::variantFromJSON(*pages));

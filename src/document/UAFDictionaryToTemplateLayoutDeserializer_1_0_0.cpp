@@ -57,6 +57,29 @@ UAFDictionaryToTemplateLayoutDeserializer_1_0_0::deserializedObject()
         }
     }
 
+    // A frame past the bounds every save keeps to is brought within them alone: the other
+    // frames, which the user may have placed, stay as stored.
+    const qint64 spreadNumber = m_context->spreadNumberBeingRead();
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        const QRectF stored = frames.at(i)->frame();
+        if (LayoutBounds::isUsableFrame(stored))
+            continue;
+        const QRectF clamped = LayoutBounds::clampedFrame(stored);
+        frames.at(i)->setFrame(clamped);
+        const QString logLine = QStringLiteral("Frame %1 of the layout %2 was moved from %3 to %4.")
+                                    .arg(QString::number(i + 1),
+                                         stringValue(member(data, "unique_key")).value_or(QString()),
+                                         LayoutBounds::describe(stored), LayoutBounds::describe(clamped));
+        if (spreadNumber > 0) {
+            m_context->noteRepair(
+                logLine, LocalizedStrings::text(QStringLiteral("ProjectRepairLayoutFrameMoved"))
+                             .arg(QString::number(spreadNumber), QString::number(i + 1),
+                                  LayoutBounds::describe(stored)));
+        } else {
+            FV_LOG(logLine);
+        }
+    }
+
     auto layout = std::make_shared<TemplateLayout>();
     const auto sizeOf = [&](const char *key) {
         const auto reader = factory->sizeDeserializer(member(data, key));

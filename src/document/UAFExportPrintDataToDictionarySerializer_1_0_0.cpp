@@ -13,7 +13,7 @@ std::optional<nlohmann::json> UAFExportPrintDataToDictionarySerializer_1_0_0::se
         return std::nullopt;
     using namespace UAFExportValues;
     const QVariantMap &source = *options;
-    return nlohmann::json{
+    nlohmann::json print{
         {"version_state",
          flag(source, QStringLiteral("stored_export_print_version_state"), nullptr)},
         {"export_path", text(source, QString::fromLatin1(ExportFolders::kPrintFolderKey), nullptr)},
@@ -24,4 +24,8 @@ std::optional<nlohmann::json> UAFExportPrintDataToDictionarySerializer_1_0_0::se
         {"export_as_single_page",
          flag(source, QStringLiteral("stored_export_print_images_as_pages"), false)},
     };
+    // Written once an export has chosen it; files without it export every spread.
+    if (source.contains(QStringLiteral("stored_export_range")))
+        print["export_range"] = text(source, QStringLiteral("stored_export_range"), nullptr);
+    return print;
 }

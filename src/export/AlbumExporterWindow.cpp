@@ -18,6 +18,7 @@
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
 #include <platform/FileWriting.h>
+#include <render/FVSpreadRenderer.h>
 #include <render/RenderImageLibrary.h>
 #include <templates/TemplateLibrary.h>
 #include <ui/controls/ModalRun.h>
@@ -518,13 +519,29 @@ void AlbumExporterWindow::finishOnMainThread()
     layoutDialog();
     const QString ok = localized("OkPopupAlertButton");
     if (const std::optional<std::pair<QString, FVError>> failure = firstFailure()) {
-        Utilities::displayExportFailedAlert(failure->first, failure->second);
+        const FVError &error = failure->second;
+        if (error.domain == QLatin1String(FVSpreadRenderer::kErrorDomain)
+            && error.code == FVSpreadRenderer::PictureUnreadable) {
+            // One pass over the format: a photo's name may hold "%1".
+            AlertWithHelp::alertWithMessageText(
+                localized("ExportNotFoundOriginalImagesAlertText"), {ok},
+                QStringLiteral("error_main_export_files_not_found"),
+                localized("ExportFailedPhotosUnreadable")
+                    .arg(QDir::toNativeSeparators(failure->first), error.message))
+                .runModal();
+            return;
+        }
+        Utilities::displayExportFailedAlert(failure->first, error);
         return;
     }
     if (m_albumExporter->exportingCanceled()) {
+        // Each spread is counted once for each kind of file the run makes of it.
+        const qint64 spreads = m_albumExporter->proofingExportedSpreadCount();
+        const char *key = m_countOfImages > spreads && spreads > 0
+                              ? "ExportCanceledInfoStringSeveralKinds"
+                              : "ExportCanceledInfoString";
         AlertWithHelp::plainAlertWithMessageText(
-            localized("ExportCanceledInfoString").arg(m_currentProgress.load()).arg(m_countOfImages),
-            {ok}, QString())
+            localized(key).arg(m_currentProgress.load()).arg(m_countOfImages), {ok}, QString())
             .runModal();
         return;
     }
@@ -560,6 +577,11 @@ void AlbumExporterWindow::finishOnMainThread()
                              m_exportPrintVersionBox->exportFileTypeString());
             storeOptionValue(QStringLiteral("stored_export_color_profile"),
                              m_exportPrintVersionBox->exportColorProfileType());
+            // Empty for all spreads.
+            storeOptionValue(QStringLiteral("stored_export_range"),
+                             m_exportPrintVersionBox->shouldExportInRange()
+                                 ? m_exportPrintVersionBox->exportRange().trimmed()
+                                 : QString());
         }
         if (options.shouldExportProofingVersion)
             storeOptionValue(QStringLiteral("stored_export_proofing_values"),

@@ -1,6 +1,7 @@
 #include "CopyImagesManager.h"
 
 #include <platform/FVError.h>
+#include <render/FVSpreadRenderer.h>
 #include <platform/FileWriting.h>
 
 #include <QDir>
@@ -17,19 +18,31 @@ bool copyListOfFiles(const QStringList &paths, const QString &folder,
             *error = FileWriting::failureAt(folder, QStringLiteral("the folder cannot be made"));
         return false;
     }
+    // A lab that gets a package short of an original prints the album short of it.
+    QList<FVSpreadRenderer::UnreadablePicture> missing;
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isFile())
+            missing.append({QFileInfo(path).fileName(), path});
+    }
+    if (!missing.isEmpty()) {
+        if (error)
+            *error = FVSpreadRenderer::unreadablePicturesError(missing);
+        return false;
+    }
     const QDir target(folder);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString &path = paths.at(i);
         const QFileInfo source(path);
-        if (!source.isFile())
-            continue;
         const QString copy = target.filePath(source.fileName());
         // A file of that name already there is the first of two originals of one name.
         if (!QFileInfo::exists(copy)) {
             QFile file(path);
             if (!file.copy(copy)) {
                 if (error)
-                    *error = FileWriting::failureAt(copy, file.errorString(), source.size());
+                    *error = QFileInfo(path).isFile()
+                                 ? FileWriting::failureAt(copy, file.errorString(), source.size())
+                                 : FVSpreadRenderer::unreadablePicturesError(
+                                       {{source.fileName(), path}});
                 return false;
             }
         }

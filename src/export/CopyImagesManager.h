@@ -15,7 +15,8 @@ using CopyProgress =
     std::function<void(const QString &path, qsizetype index, qsizetype count, bool *stop)>;
 
 /// Creates the folder with its parents, then copies each existing file of the list in order
-/// (a file of that name already there is kept); missing files are skipped without a call.
+/// (a file of that name already there is kept). A listed file that is not there fails the
+/// whole copy before anything is copied, with a PictureUnreadable error naming each such file.
 /// False, with *error naming the file, when the folder cannot be made or a copy fails: the
 /// walk ends there.
 bool copyListOfFiles(const QStringList &paths, const QString &folder,

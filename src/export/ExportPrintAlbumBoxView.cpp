@@ -201,11 +201,21 @@ void ExportPrintAlbumBoxView::setStoredValues(const QVariantMap &storedValues)
 
     if (!m_restored) {
         m_restored = true;
+        // The range of the last finished export, else every spread.
+        const QString range = storedValues.value(QStringLiteral("stored_export_range")).toString();
+        m_exportRangeTextField->setText(range);
+        m_rangeButton->setChecked(!range.isEmpty());
+        m_allSpreadsButton->setChecked(range.isEmpty());
         m_indexes.clear();
-        for (qint64 i = 0; i < spreadCount(); ++i)
-            m_indexes.insert(i);
-        m_exportRangeTextField->setEnabled(false);
-        m_exportRangeTextField->clearFocus();
+        if (!range.isEmpty()) {
+            m_indexes = calculateNumberOfSpreadFromString(range, spreadCount());
+            m_exportRangeTextField->setEnabled(true);
+        } else {
+            for (qint64 i = 0; i < spreadCount(); ++i)
+                m_indexes.insert(i);
+            m_exportRangeTextField->setEnabled(false);
+            m_exportRangeTextField->clearFocus();
+        }
     } else if (m_allSpreadsButton->isChecked()) {
         m_indexes.clear();
         for (qint64 i = 0; i < spreadCount(); ++i)

@@ -41,7 +41,10 @@ void IDMLSpreadRenderer::verifyRendering()
     generateGraphicParameters();
     generateMasterSpreadInformation();
     generateSpreadsInformation();
-    saveGeneratedXml();
+    if (hasUnreadablePictures())
+        FV_LOG(QStringLiteral("A photo of the package could not be found: no IDML package."));
+    else
+        saveGeneratedXml();
     m_spreadsPageCount = 0;
     m_firstPageNumber = 0;
     m_matIDsCount = 0;

@@ -204,6 +204,8 @@ void IDMLSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadEleme
 {
     if (initializeTemplateInfoWithSpreadElement(spreadElement, exportSize, path))
         drawSpread();
+    // A link to a photo that is not there: the spread fails, and the document is not kept.
+    reportUnreadablePictures();
     if (delegate())
         delegate()->imageRenderingFinished(this);
 }

@@ -126,6 +126,8 @@ void PdfSpreadRenderer::renderSpreadElement(const SpreadElementPtr &spreadElemen
         drawSpread();
     }
     finishPictureStream();
+    // The spread fails here, which ends the run; the document is then not kept.
+    reportUnreadablePictures();
     m_pagePictures.clear();
     clearRenderedImage();
     if (delegate())
@@ -481,7 +483,7 @@ void PdfSpreadRenderer::closeDocument()
 
 void PdfSpreadRenderer::verifyRendering()
 {
-    const bool hadPages = m_writer && m_pageCount > 0;
+    const bool hadPages = m_writer && m_pageCount > 0 && !hasUnreadablePictures();
     const bool fileFailed = m_file && m_file->error() != QFileDevice::NoError;
     const QString fileError = m_file ? m_file->errorString() : QString();
     closeDocument();

@@ -381,6 +381,10 @@ void PsdSpreadRenderer::saveRenderedImageToFile(const QString &path)
 {
     if (!m_writer || path.isEmpty())
         return;
+    if (reportUnreadablePictures()) {
+        m_writer.reset();
+        return;
+    }
     QByteArray document = m_writer->documentData();
     m_writer.reset();
     if (document.isEmpty()) {

@@ -184,7 +184,13 @@ void displayExportFailedAlert(const QString &folder, const FVError &error)
     const QString disk = FileWriting::diskName(folder);
     const bool fileWriting = error.domain == QLatin1String(FileWriting::kErrorDomain);
     QString informative;
-    if (fileWriting && error.code == FileWriting::DiskFull)
+    // A disk with room left is not called full: the user is told how much more the file
+    // needs, the program's reserve included.
+    const std::optional<std::pair<qint64, qint64>> sizes = FileWriting::neededAndFreeBytes(error);
+    if (sizes && sizes->second > 0 && sizes->second < sizes->first)
+        informative = text("ExportWriteFailedNotEnoughSpace")
+                          .arg(folder, disk, readableByteCount(double(sizes->first - sizes->second)));
+    else if (fileWriting && error.code == FileWriting::DiskFull)
         informative = text("ExportWriteFailedDiskFull").arg(folder, disk);
     else if (fileWriting && error.code == FileWriting::ReadOnlyDisk)
         informative = text("ExportWriteFailedReadOnly").arg(folder, disk);

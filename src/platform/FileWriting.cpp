@@ -481,6 +481,25 @@ bool hasRoomFor(qint64 bytes, const QString &path, FVError *error)
                         .arg(freeBytes));
 }
 
+std::optional<std::pair<qint64, qint64>> neededAndFreeBytes(const FVError &error)
+{
+    if (error.domain != QLatin1String(kErrorDomain) || error.code != DiskFull)
+        return std::nullopt;
+    // The figures hasRoomFor() puts at the end of its message.
+    static const QRegularExpression figures(
+        QStringLiteral("\\((\\d+) bytes needed, (\\d+) free\\)\\.$"));
+    const QRegularExpressionMatch match = figures.match(error.message);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool neededOk = false;
+    bool freeOk = false;
+    const qint64 needed = match.captured(1).toLongLong(&neededOk);
+    const qint64 freeBytes = match.captured(2).toLongLong(&freeOk);
+    if (!neededOk || !freeOk)
+        return std::nullopt;
+    return std::make_pair(needed, freeBytes);
+}
+
 FVError writeProblemAt(const QString &path, qint64 bytes)
 {
     const QString folder = nearestExistingFolder(path);

@@ -71,6 +71,10 @@ QString diskName(const QString &path);
 /// (and logged) when no folder of the path exists: the write then fails or succeeds on its own.
 bool hasRoomFor(qint64 bytes, const QString &path, FVError *error = nullptr);
 
+/// For a DiskFull error of hasRoomFor(): the bytes the write needed (its data and the reserve)
+/// and the bytes the disk had free then; std::nullopt for any other error.
+std::optional<std::pair<qint64, qint64>> neededAndFreeBytes(const FVError &error);
+
 /// Why a file of `bytes` could not be written at `path` now: a read-only disk, a missing
 /// permission (both tested on the nearest existing folder) or a full disk; a null error when
 /// none of these holds. For telling a user what went wrong after a write failed.

@@ -12,12 +12,27 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 constexpr double kPrintSharpenRadius = 0.4;
 constexpr double kCachedVersionEdge = 1024.0;
 constexpr double kCachedVersionMargin = 1.2;
+
+std::mutex s_pictureLookupHookMutex;
+FVSpreadRenderer::PictureLookupHook s_pictureLookupHook;
+
+void runPictureLookupHook(const QString &path)
+{
+    FVSpreadRenderer::PictureLookupHook hook;
+    {
+        std::lock_guard lock(s_pictureLookupHookMutex);
+        hook = s_pictureLookupHook;
+    }
+    if (hook)
+        hook(path);
+}
 
 bool hasArea(const QSizeF &size)
 {
@@ -40,8 +55,10 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
     if (!source)
         return {};
     const QSize imageSize = OriginalImageDecoder::uprightSize(source->path);
-    if (imageSize.isEmpty())
+    if (imageSize.isEmpty()) {
+        noteUnreadablePicture(timelineElement.imageUUID(), source->path);
         return {};
+    }
 
     QSizeF canvasSize = frameRect.size();
     if (m_settings.shouldPrintIndividualImages && m_settings.individualBleedValue > 0.0)
@@ -75,8 +92,10 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
     const QSizeF drawnSize = placement.drawnSize();
     const QImage picture = decodePicture(
         *source, QSize(int(std::ceil(drawnSize.width())), int(std::ceil(drawnSize.height()))));
-    if (picture.isNull())
+    if (picture.isNull()) {
+        noteUnreadablePicture(timelineElement.imageUUID(), source->path);
         return {};
+    }
     {
         QPainter painter(&canvas);
         RenderDrawing::setHighQuality(painter);
@@ -105,8 +124,14 @@ FVSpreadRenderer::loadImageDataResourceForImageUUID(const QString &imageUUID,
 {
     const RenderImageEntry *image =
         m_settings.imageLibrary ? m_settings.imageLibrary->imageResourceWithUUID(imageUUID) : nullptr;
-    if (!image || !QFileInfo::exists(image->pathToOriginalFile))
+    if (!image)
         return std::nullopt;
+    runPictureLookupHook(image->pathToOriginalFile);
+    if (!QFileInfo::exists(image->pathToOriginalFile)) {
+        // A photo of the project whose original went away: the frame cannot be printed.
+        noteUnreadablePicture(imageUUID, image->pathToOriginalFile);
+        return std::nullopt;
+    }
     const OriginalImageDecoder::Source original{.path = image->pathToOriginalFile,
                                                 .profileToAssign = image->colorProfileToAssign};
     if (useOriginalImage || kCachedVersionMargin * frameSize.width() >= kCachedVersionEdge
@@ -116,6 +141,54 @@ FVSpreadRenderer::loadImageDataResourceForImageUUID(const QString &imageUUID,
     if (image->pathToBigImage.isEmpty() || !QFileInfo::exists(image->pathToBigImage))
         return original;
     return OriginalImageDecoder::Source::file(image->pathToBigImage);
+}
+
+void FVSpreadRenderer::setPictureLookupHook(PictureLookupHook hook)
+{
+    std::lock_guard lock(s_pictureLookupHookMutex);
+    s_pictureLookupHook = std::move(hook);
+}
+
+void FVSpreadRenderer::noteUnreadablePicture(const QString &imageUUID, const QString &path) const
+{
+    const RenderImageEntry *image =
+        m_settings.imageLibrary ? m_settings.imageLibrary->imageResourceWithUUID(imageUUID) : nullptr;
+    UnreadablePicture picture{
+        .name = image && !image->name.isEmpty() ? image->name : QFileInfo(path).fileName(),
+        .path = path,
+    };
+    std::lock_guard lock(m_unreadableMutex);
+    if (!m_unreadablePictures.contains(picture))
+        m_unreadablePictures.append(std::move(picture));
+}
+
+bool FVSpreadRenderer::hasUnreadablePictures() const
+{
+    std::lock_guard lock(m_unreadableMutex);
+    return !m_unreadablePictures.isEmpty();
+}
+
+bool FVSpreadRenderer::reportUnreadablePictures()
+{
+    QList<UnreadablePicture> fresh;
+    {
+        std::lock_guard lock(m_unreadableMutex);
+        if (m_unreadablePictures.isEmpty())
+            return false;
+        fresh = m_unreadablePictures.mid(m_reportedUnreadable);
+        m_reportedUnreadable = m_unreadablePictures.size();
+    }
+    if (!fresh.isEmpty())
+        reportRenderFailed(unreadablePicturesError(fresh));
+    return true;
+}
+
+FVError FVSpreadRenderer::unreadablePicturesError(const QList<UnreadablePicture> &pictures)
+{
+    QStringList lines;
+    for (const UnreadablePicture &picture : pictures)
+        lines.append(QStringLiteral("- \u201c%1\u201d, looked for at %2").arg(picture.name, picture.path));
+    return FVError{QString::fromLatin1(kErrorDomain), PictureUnreadable, lines.join(QLatin1Char('\n'))};
 }
 
 QRectF FVSpreadRenderer::calculateImageDrawRect(const QSizeF &imageSize, const QRectF &fillRect,

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -86,7 +87,24 @@ public:
         TaggingFailed = 3,
         /// The output path lies outside the export folder.
         UnsafeOutputPath = 4,
+        /// A photo of the spread could not be read (its original is gone or damaged); the
+        /// message lists each photo's name and the path it was looked for at.
+        PictureUnreadable = 5,
     };
+    /// A photo a frame could not be drawn from: its name and where it was looked for.
+    struct UnreadablePicture
+    {
+        QString name;
+        QString path;
+        friend bool operator==(const UnreadablePicture &, const UnreadablePicture &) = default;
+    };
+    /// The PictureUnreadable error of those photos, one line each.
+    static FVError unreadablePicturesError(const QList<UnreadablePicture> &pictures);
+    /// Runs each time a frame is about to read its photo's original (the path), on the thread
+    /// that makes the frame's picture; an empty function removes it. For tests that take an
+    /// original away while an export runs.
+    using PictureLookupHook = std::function<void(const QString &originalPath)>;
+    static void setPictureLookupHook(PictureLookupHook hook);
 
     /// Names only: resolution 0.
     FVSpreadRenderer();
@@ -113,6 +131,9 @@ public:
     const QStringList &writtenFileNames() const { return m_writtenFileNames; }
     /// The failures reported so far.
     const QList<FVError> &failures() const { return m_failures; }
+    /// Some frame of this renderer's spreads could not be drawn from its photo: what it drew
+    /// since is not to be written under a final name.
+    bool hasUnreadablePictures() const;
 
     // Entry points of the export driver
 
@@ -392,6 +413,10 @@ protected:
     /// Runs ExifTool with the arguments on a file of this renderer (through the run's session
     /// when there is one); false with a TaggingFailed error naming `shownPath` otherwise.
     bool runExifTool(const QStringList &arguments, const QString &shownPath, FVError *error) const;
+    /// Reports the photos noted unreadable since the last report as one PictureUnreadable
+    /// failure; true when any photo of this renderer could not be read, so the caller writes
+    /// nothing.
+    bool reportUnreadablePictures();
     /// Logs the failure, keeps it and tells the delegate.
     void reportRenderFailed(qint64 code, const QString &message);
     void reportRenderFailed(const FVError &error);
@@ -411,6 +436,8 @@ private:
     /// The scheme section of the current output: individual images, pages or spreads.
     qint32 schemeKind(bool cutIntoPages) const;
     QString cloudProofingVersionName(const QSizeF &size) const;
+    /// Notes that the image's photo could not be read for a frame; any thread.
+    void noteUnreadablePicture(const QString &imageUUID, const QString &path) const;
 
     FVSpreadRendererSettings m_settings;
     FVSpreadRendererDelegate *m_delegate = nullptr; // not owned
@@ -429,4 +456,8 @@ private:
     QStringList m_writtenFileNames;
     QList<FVError> m_failures;
     FVRenderContext *m_context = nullptr; // not owned: the innermost drawing block's
+    // Frames' pictures are made on the pool too: what they could not read is kept under a lock.
+    mutable std::mutex m_unreadableMutex;
+    mutable QList<UnreadablePicture> m_unreadablePictures;
+    qsizetype m_reportedUnreadable = 0;
 };

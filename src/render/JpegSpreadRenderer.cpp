@@ -414,14 +414,16 @@ QImage JpegSpreadRenderer::pictureOfFrame(const TimelineElement &timelineElement
                                           const LayoutFrame *originalLayoutFrame,
                                           bool useOriginalImage)
 {
+    // A picture made elsewhere that came out empty is made again here, which notes why
+    // (another renderer made it, or the photo went away meanwhile).
     const auto prepared = m_preparedPictures.find(&layoutFrame);
     if (prepared != m_preparedPictures.end()) {
         QImage picture = std::move(prepared.value());
         m_preparedPictures.erase(prepared);
-        return picture;
-    }
-    if (m_stream) {
-        if (std::optional<QImage> picture = m_stream->take(&layoutFrame))
+        if (!picture.isNull())
+            return picture;
+    } else if (m_stream) {
+        if (std::optional<QImage> picture = m_stream->take(&layoutFrame); picture && !picture->isNull())
             return std::move(*picture);
     }
     const qint32 frameType = Utilities::layoutFrameTypeWithFrame(
@@ -477,6 +479,11 @@ void JpegSpreadRenderer::saveRenderedImageToFile(const QString &path)
 {
     if (isCloudProofingVersion())
         return;
+    // A frame left empty for want of its photo is not printed as if it were meant to be.
+    if (reportUnreadablePictures()) {
+        clearRenderedImage();
+        return;
+    }
     QImage bitmap = renderedImage();
     clearRenderedImage();
     const double quality =

@@ -2,6 +2,7 @@
 
 #include "TemplateLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace LayoutBounds {
@@ -28,6 +29,28 @@ bool isUsableFrame(const QRectF &frame)
     return frame.width() >= 0 && frame.height() >= 0 && isUsableCoordinate(frame.x())
            && isUsableCoordinate(frame.y()) && isUsableCoordinate(frame.x() + frame.width())
            && isUsableCoordinate(frame.y() + frame.height());
+}
+
+namespace {
+
+double clampedValue(double value, double low, double high)
+{
+    return std::isnan(value) ? std::clamp(0.0, low, high) : std::clamp(value, low, high);
+}
+
+} // namespace
+
+QRectF clampedFrame(const QRectF &frame)
+{
+    if (isUsableFrame(frame))
+        return frame;
+    // The size is kept where it fits and the frame is moved until its far edge is within, so
+    // the photo keeps its crop.
+    const double width = clampedValue(frame.width(), 0.0, kMaxTemplateUnits);
+    const double height = clampedValue(frame.height(), 0.0, kMaxTemplateUnits);
+    return QRectF(clampedValue(frame.x(), -kMaxTemplateUnits, kMaxTemplateUnits - width),
+                  clampedValue(frame.y(), -kMaxTemplateUnits, kMaxTemplateUnits - height), width,
+                  height);
 }
 
 QString layoutProblem(const TemplateLayout &layout, qsizetype maxFrames)

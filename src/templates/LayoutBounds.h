@@ -29,6 +29,11 @@ bool isUsablePhysicalSize(const QSizeF &size);
 /// Every edge a usable coordinate; width and height of zero or more.
 bool isUsableFrame(const QRectF &frame);
 
+/// The nearest frame that is usable: each edge within ±kMaxTemplateUnits (an edge that is not
+/// finite at the bound it points to, or at 0), no negative width or height. A usable frame comes
+/// back as it is.
+QRectF clampedFrame(const QRectF &frame);
+
 /// Why the layout's geometry cannot be used (its spread size, its physical size or one of its
 /// frames, named by position), or more than `maxFrames` frames when that is zero or more; the
 /// empty text when it can.

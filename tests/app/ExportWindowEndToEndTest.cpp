@@ -772,3 +772,74 @@ TEST(ExportWindowEndToEndTest, AnExportWithTheSettingsAsTheyWereLeavesTheProject
     QTest::qWait(50);
     EXPECT_TRUE(run.alerts.alerts.isEmpty()) << run.messages().join(QLatin1Char('|')).toStdString();
 }
+
+// The spread range of a finished export is kept with the project's export settings: after a
+// save, the project opened again in a window of its own shows the range in its export window
+// and exports those spreads. An export of every spread then clears it again.
+TEST(ExportWindowEndToEndTest, TheSpreadRangeComesBackAfterASaveAndTheProjectOpenedAgain)
+{
+    ExportSheetRun run({}, 4);
+    const QString path = QDir(run.project.home.path()).filePath(QStringLiteral("Range.fvproj"));
+    run.project.document.setFileURL(QUrl::fromLocalFile(path));
+    run.openFromToolbar();
+    ASSERT_FALSE(HasFatalFailure());
+    AlbumExporterWindow *sheet = run.sheet();
+    if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
+        tick(sheet->exportPrintVersionBox()->stateButton());
+    run.chooseFormat(QStringLiteral("JPG"));
+    run.chooseRange(QStringLiteral("2-3"));
+    run.chooseFolder(run.project.output.path());
+    run.pressExport();
+    ASSERT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")))
+        << run.messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(exportedFiles(run.project.output.path()).size(), 2);
+    ASSERT_TRUE(run.project.document.saveDocument());
+
+    const auto reopenedSheet = [&](const std::function<void(AlbumExporterWindow *)> &look) {
+        FVProjectDocument reopened;
+        FVError error;
+        ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path), QStringLiteral("public.data"), &error))
+            << error.message.toStdString();
+        ProjectWindowPanels panels;
+        panels.exportWindow = &AlbumExporterWindowAdapter::make;
+        auto window = std::make_unique<FVProjectWindow>(std::move(panels));
+        reopened.setDocwindow(window.get());
+        window->setDocument(&reopened);
+        window->customInit();
+        window->resize(1200, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->cancelDisablingEvents();
+        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return adapter && adapter->window() && adapter->window()->isVisible(); }, 10000));
+        look(adapter->window());
+        adapter->window()->waitForRunThread();
+        reopened.setDocwindow(nullptr);
+        window.reset();
+    };
+    reopenedSheet([&](AlbumExporterWindow *again) {
+        keepExportStep(again, QStringLiteral("range-after-reopening"));
+        ExportPrintAlbumBoxView *box = again->exportPrintVersionBox();
+        EXPECT_TRUE(box->rangeButton()->isChecked());
+        EXPECT_TRUE(box->exportRangeTextField()->isEnabled());
+        EXPECT_EQ(box->exportRange(), QStringLiteral("2-3"));
+        EXPECT_EQ(box->indexes(), (QList<qint64>{1, 2}));
+        EXPECT_EQ(box->exportImagesCountTextField()->text(), localized("ExportImagesCountFromat").arg(2));
+        // Every spread this time, exported and saved: the next opening offers every spread.
+        QTest::mouseClick(box->allSpreadsButton(), Qt::LeftButton);
+        EXPECT_EQ(box->indexes().size(), 4);
+        QTest::mouseClick(again->exportButton(), Qt::LeftButton);
+        for (int i = 0; i < 1000 && again->isExporting(); ++i)
+            QTest::qWait(10);
+        QTest::qWait(50);
+        ASSERT_TRUE(run.messages().contains(localized("ExportFinishedAlertText")));
+        ASSERT_TRUE(again->document()->saveDocument());
+    });
+    reopenedSheet([&](AlbumExporterWindow *again) {
+        ExportPrintAlbumBoxView *box = again->exportPrintVersionBox();
+        EXPECT_TRUE(box->allSpreadsButton()->isChecked());
+        EXPECT_FALSE(box->exportRangeTextField()->isEnabled());
+        EXPECT_EQ(box->indexes().size(), 4);
+    });
+}

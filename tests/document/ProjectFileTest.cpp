@@ -272,6 +272,7 @@ TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAn
         {"1.1.0", Newer},     {"2.0.0", Newer},   {"10.0.0", Newer},  {"1.0.2 ", Newer},
         {"1.0.2\n", Newer},   {"v1.0.2", Newer},  {"1.0.0.0", Newer}, {"0.9.9", Incorrect},
         {"1.0.*", Incorrect}, {"1.0", Incorrect}, {"1", Incorrect},   {"1.0.01", Incorrect},
+        {"01.0.2", Incorrect},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.version);
@@ -293,6 +294,11 @@ TEST_F(ProjectFileTest, FormatVersionsDecideBetweenReadingTheNewerVersionAlertAn
         if (c.outcome == Incorrect) {
             EXPECT_EQ(alert.messageText,
                       localized("ProjectCouldNotBeOpenedTitle").arg(QFileInfo(path).fileName()));
+            // The version it cannot read, not an unknown reason or damage.
+            EXPECT_EQ(alert.informativeText,
+                      localized("ProjectFileUnknownVersionInformativeText")
+                          .arg(QString::fromLatin1(c.version), BrandedBuildManager::shortAppName(),
+                               QStringLiteral("1.0.0, 1.0.1, 1.0.2")));
             continue;
         }
         EXPECT_EQ(alert.messageText, localized("UnableToOpenProjectCreatedInFolvara")
@@ -505,9 +511,11 @@ TEST_F(ProjectFileTest, TheFuzzingReproducersReadAndWriteAgain)
 }
 
 // Layouts just inside and just past every bound, and the forms a landed build wrote without a
-// word (x 100,001, widths 150,000 and -0.5, a spread width of 0): every file opens. A layout past
-// a bound alone is left out, and the user is told which spread it was; a save of what opened
-// writes a file that opens again without a repair.
+// word (x 100,001, widths 150,000 and -0.5, a spread width of 0): every file opens. A layout whose
+// spread size is past a bound is left out, and the user is told which spread it was; a frame
+// past a bound alone is moved within it, the other frames (one of them moved by the user) stay
+// where they were stored, and the user is told which frame of which spread it was. A save of
+// what opened writes a file that opens again without a repair.
 TEST_F(ProjectFileTest, EveryLayoutOpensAndOneOutOfBoundsIsLeftOutWithItsSpreadNamed)
 {
     const json good = json::parse(
@@ -521,7 +529,7 @@ TEST_F(ProjectFileTest, EveryLayoutOpensAndOneOutOfBoundsIsLeftOutWithItsSpreadN
         int spread;      // the spread whose layout changes, from 0
         const char *key; // "frame" changes its first frame
         json value;
-        bool leftOut;
+        bool leftOut; // the layout, or for "frame" cases its first frame alone
     } cases[] = {
         {"spread width 1", 0, "template_size", size(1, 1365), false},
         {"spread width 0 (a landed build's)", 0, "template_size", size(0, 1365), true},
@@ -555,10 +563,15 @@ TEST_F(ProjectFileTest, EveryLayoutOpensAndOneOutOfBoundsIsLeftOutWithItsSpreadN
         SCOPED_TRACE(c.name);
         json tree = good;
         json &layout = tree["album"]["spreads"][c.spread]["layout"];
-        if (std::string(c.key) == "frame")
+        const bool frameCase = std::string(c.key) == "frame";
+        if (frameCase) {
+            ASSERT_GE(layout["layout_frames"].size(), 2u);
             layout["layout_frames"][0].update(c.value);
-        else
+            // The user's own placement of a sound frame beside it.
+            layout["layout_frames"][1]["x"] = layout["layout_frames"][1]["x"].get<double>() + 37.0;
+        } else {
             layout[c.key] = c.value;
+        }
         const QString path = filePath(QStringLiteral("bounds.fvproj"));
         writeFile(path, containerOf(tree));
         alerts.alerts.clear();
@@ -575,7 +588,36 @@ TEST_F(ProjectFileTest, EveryLayoutOpensAndOneOutOfBoundsIsLeftOutWithItsSpreadN
             }
         }
         const TemplateLayoutPtr kept = spreads.at(c.spread)->originalLayout();
-        if (c.leftOut) {
+        if (c.leftOut && frameCase) {
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->uniqueKey(), QString::fromStdString(layout["unique_key"]));
+            ASSERT_EQ(kept->arrayFrames().size(), qsizetype(layout["layout_frames"].size()));
+            // Every other frame as stored (the last single page is read half a spread further
+            // right), the user's moved one included.
+            const double shift = spreads.at(c.spread)->pageSide() == PageSide::LastSinglePage ? 1024 : 0;
+            for (qsizetype i = 1; i < kept->arrayFrames().size(); ++i) {
+                const json &stored = layout["layout_frames"][size_t(i)];
+                // The file's numbers are read in single precision.
+                const auto number = [&stored](const char *key) {
+                    return double(float(stored[key].get<double>()));
+                };
+                EXPECT_EQ(kept->arrayFrames().at(i)->frame(),
+                          QRectF(number("x") + shift, number("y"), number("width"), number("height")))
+                    << "frame " << i + 1;
+            }
+            ASSERT_EQ(alerts.alerts.size(), 1);
+            EXPECT_EQ(alerts.alerts.at(0).messageText, localized("ProjectRepairedImageRecordsTitle"));
+            const QString moved = localized("ProjectRepairLayoutFrameMoved");
+            const QString named = moved.left(moved.indexOf(QStringLiteral("%3")))
+                                      .arg(QString::number(c.spread + 1), QStringLiteral("1"));
+            EXPECT_TRUE(alerts.alerts.at(0).informativeText.contains(named))
+                << alerts.alerts.at(0).informativeText.toStdString();
+            const QString reset = localized("ProjectRepairLayoutLeftOut");
+            EXPECT_FALSE(alerts.alerts.at(0).informativeText.contains(
+                reset.left(reset.indexOf(QStringLiteral("%2"))).arg(QString::number(c.spread + 1))))
+                << alerts.alerts.at(0).informativeText.toStdString();
+            EXPECT_TRUE(read.isDocumentEdited());
+        } else if (c.leftOut) {
             EXPECT_FALSE(kept && kept->uniqueKey() == QString::fromStdString(layout["unique_key"]));
             ASSERT_EQ(alerts.alerts.size(), 1);
             EXPECT_EQ(alerts.alerts.at(0).messageText, localized("ProjectRepairedImageRecordsTitle"));

@@ -12,6 +12,7 @@
 #include <export/ExportCloudProofingAlbumBoxView.h>
 #include <export/ExportCloudProofingPanelInterface.h>
 #include <platform/FileWriting.h>
+#include <render/FVSpreadRenderer.h>
 #include <platform/NotificationCenter.h>
 #include <export/ExportPrintAlbumBoxView.h>
 #include <export/ExportProofingAlbumBoxView.h>
@@ -430,6 +431,15 @@ TEST(ExportWindowTest, CancelStopsAfterTheSpreadsInFlightAndSaysSo)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(localized("ExportCanceledInfoString").section(QLatin1Char('%'), 0, 0)))
         << messages.last().toStdString();
+    // It counts spreads and says so, and the pages already written are kept, as it says.
+    EXPECT_EQ(messages.last(),
+              localized("ExportCanceledInfoString").arg(run.window->currentProgress()).arg(8));
+    EXPECT_TRUE(messages.last().contains(QStringLiteral(" of 8 spreads."))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().contains(QStringLiteral("files already written stay")))
+        << messages.last().toStdString();
+    if (run.window->currentProgress() > 0) {
+        EXPECT_FALSE(exportFilesBelow(run.project.output.path()).isEmpty());
+    }
     EXPECT_LT(run.window->currentProgress(), 8);
     EXPECT_TRUE(run.window->albumExporter()->exportingCanceled());
     EXPECT_FALSE(run.project.document.exportOptions()->contains(QStringLiteral("stored_export_print_file_type")));
@@ -458,6 +468,89 @@ TEST(ExportWindowTest, ARenderFailureEndsWithOneAlertOfTheFullDiskAndStoresNothi
 
 namespace {
 
+/// Takes the original away the moment a frame's picture is about to read it, as a photo folder
+/// unplugged in the middle of a run.
+struct ScopedOriginalRemoval
+{
+    explicit ScopedOriginalRemoval(const QString &path)
+    {
+        FVSpreadRenderer::setPictureLookupHook([path](const QString &asked) {
+            if (asked == path)
+                QFile::remove(path);
+        });
+    }
+    ~ScopedOriginalRemoval() { FVSpreadRenderer::setPictureLookupHook({}); }
+};
+
+} // namespace
+
+// A photo whose original goes away while the export runs is never printed as an empty frame:
+// the run fails naming the photo and where it was looked for, and no file of its spread (nor
+// the one document that would hold it) stays under its final name.
+TEST(ExportWindowTest, AnOriginalGoneDuringTheExportFailsItsSpreadNamingThePhoto)
+{
+    struct Format
+    {
+        const char *name;
+        int index;
+        QVariantMap specification;
+    };
+    const Format formats[] = {
+        {"JPG", 0, {}},
+        {"PDF", 1, {}},
+        {"PDF/X-3", 2, {}},
+        {"PSD", 3, {}},
+        {"IDML", 4, {}},
+        {"lab package", 0, {{QStringLiteral("upload_package_type"), QStringLiteral("lab_package_prints")}}},
+    };
+    for (const Format &format : formats) {
+        SCOPED_TRACE(format.name);
+        // What the run writes when every original is there.
+        QStringList whole;
+        {
+            WindowRun run(3, format.specification);
+            if (format.specification.isEmpty())
+                run.window->exportPrintVersionBox()->exportFileTypePopUpButton()->setCurrentIndex(format.index);
+            run.pressExport();
+            ASSERT_TRUE(alertMessages(run.alerts).contains(localized("ExportFinishedAlertText")));
+            whole = exportFilesBelow(run.project.output.path());
+            ASSERT_FALSE(whole.isEmpty());
+        }
+        WindowRun run(3, format.specification);
+        if (format.specification.isEmpty())
+            run.window->exportPrintVersionBox()->exportFileTypePopUpButton()->setCurrentIndex(format.index);
+        const QString gone = run.project.originalPath(1, 0);
+        {
+            const ScopedOriginalRemoval removal(gone);
+            run.pressExport();
+        }
+        ASSERT_FALSE(run.window->isExporting());
+        ASSERT_FALSE(QFileInfo::exists(gone));
+        const QStringList messages = alertMessages(run.alerts);
+        ASSERT_EQ(messages, QStringList{localized("ExportNotFoundOriginalImagesAlertText")});
+        const QString text = run.alerts.alerts.first().informativeText;
+        EXPECT_TRUE(text.contains(QStringLiteral("\u201c") + QFileInfo(gone).fileName() + QStringLiteral("\u201d")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(gone)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(run.project.output.path())))
+            << text.toStdString();
+        const QStringList written = exportFilesBelow(run.project.output.path());
+        if (whole.size() == 1) {
+            EXPECT_TRUE(written.isEmpty()) << written.join(QLatin1Char(' ')).toStdString();
+        } else {
+            // Files of one spread each: the second spread's is not there, nor anything new.
+            ASSERT_EQ(whole.size(), 3);
+            EXPECT_FALSE(written.contains(whole.at(1))) << written.join(QLatin1Char(' ')).toStdString();
+            for (const QString &file : written)
+                EXPECT_TRUE(whole.contains(file)) << file.toStdString();
+        }
+        EXPECT_FALSE(run.project.document.exportOptions()->contains(
+            QStringLiteral("stored_export_print_file_type")));
+    }
+}
+
+namespace {
+
 /// An export folder that cannot take the export, and what the alert must say of it.
 struct UnwritableFolder
 {
@@ -480,7 +573,8 @@ struct FullVolumeFolder final : UnwritableFolder
             return {};
         }
         QDir().mkpath(volume.filePath(QStringLiteral("Export")));
-        if (!volume.fill(16 * 1024)) {
+        // Nothing left: a disk with room left is told how much more it needs (below).
+        if (!volume.fill(0)) {
             skipped = QStringLiteral("the small volume could not be filled");
             return {};
         }
@@ -591,6 +685,35 @@ TEST(ExportWindowTest, AnExportThatCannotBeWrittenShowsOneAlertNamingTheFolderAn
     }
     if (!skipped.isEmpty())
         GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// A disk with megabytes free is not "full": the alert says how much more room the export
+// needs there, the program's own reserve included.
+TEST(ExportWindowTest, ADiskWithRoomLeftButTooLittleIsToldHowMuchMoreIsNeeded)
+{
+    ScopedSmallVolume volume(qint64(12) * 1024 * 1024);
+    if (!volume.isMounted())
+        GTEST_SKIP() << "no memory file system can be mounted here: " << volume.problem().toStdString();
+    const QString folder = volume.filePath(QStringLiteral("Export"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(volume.fill(4194304));
+    WindowRun run(2);
+    run.window->exportPrintVersionBox()->setExportFolderPath(folder);
+    run.pressExport();
+    ASSERT_FALSE(run.window->isExporting());
+    ASSERT_EQ(alertMessages(run.alerts), QStringList{localized("ExportWriteFailedTitle")});
+    const QString text = run.alerts.alerts.first().informativeText;
+    const QString pattern = localized("ExportWriteFailedNotEnoughSpace");
+    const QString before = pattern.left(pattern.indexOf(QStringLiteral("%3"))).arg(folder);
+    ASSERT_TRUE(text.startsWith(before)) << text.toStdString();
+    // A file of some kilobytes and the 5 MiB reserve against 4 MiB free: about 1 MB more.
+    const QString amount = text.mid(before.size()).section(QLatin1Char(' '), 0, 1);
+    EXPECT_EQ(text, pattern.arg(folder, volume.mountPoint(), amount));
+    ASSERT_TRUE(amount.endsWith(QStringLiteral(" MB"))) << amount.toStdString();
+    const double megabytes = QLocale().toDouble(amount.chopped(3));
+    EXPECT_GE(megabytes, 1.0);
+    EXPECT_LE(megabytes, 2.0);
+    EXPECT_TRUE(exportFilesBelow(folder).isEmpty());
 }
 
 TEST(ExportWindowTest, ProofingBoxSizesAndChecks)

@@ -14,6 +14,7 @@
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImagesManager.h>
 #include <platform/FileWriting.h>
+#include <render/FVSpreadRenderer.h>
 #include <render/RenderImageLibrary.h>
 
 #include <QDir>
@@ -464,6 +465,34 @@ TEST(LabPackageTest, AStepThatFailedLeavesNoPackageWhateverTheDelegateAnswers)
         } else {
             std::cout << "No tmpfs could be mounted: each file was held to 4 KiB instead.\n";
         }
+    }
+}
+
+// An original gone by the time the package copies the originals (the export window's check
+// passed by): a lab never gets a package short of a photo; the failure names it and where it
+// was looked for, and no archive is written.
+TEST(LabPackageTest, AnOriginalMissingWhenTheOriginalsAreCopiedFailsThePackageNamingIt)
+{
+    for (const char *package : {"originals", "prints"}) {
+        SCOPED_TRACE(package);
+        LabRun run{QString::fromLatin1(package)};
+        const QString gone = run.project.originalPath(1, 1);
+        ASSERT_TRUE(QFile::remove(gone));
+        run.exporter->preparePackageOperatioQueueIfNeeded();
+        const QString temporary = run.exporter->packageExportedFolder();
+        run.exporter->startExporting();
+        EXPECT_EQ(run.delegate.finished, 1);
+        ASSERT_GE(run.delegate.failures, 1);
+        EXPECT_EQ(run.delegate.failure.domain, QLatin1String(FVSpreadRenderer::kErrorDomain));
+        EXPECT_EQ(run.delegate.failure.code, FVSpreadRenderer::PictureUnreadable);
+        EXPECT_TRUE(run.delegate.failureMessage.contains(QStringLiteral("\u201cIMG_11.jpg\u201d")))
+            << run.delegate.failureMessage.toStdString();
+        EXPECT_TRUE(run.delegate.failureMessage.contains(gone)) << run.delegate.failureMessage.toStdString();
+        EXPECT_TRUE(run.exporter->packageArchivePath().isEmpty());
+        EXPECT_EQ(QDir(run.project.output.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_FALSE(QFileInfo::exists(temporary));
     }
 }
 

@@ -54,6 +54,11 @@ struct Originals
         add(QStringLiteral("turned"), QStringLiteral("turned.jpg"),
             writeGridPicture(folder.filePath(QStringLiteral("turned.jpg")), QSize(800, 400))
                 && setExifOrientation(folder.filePath(QStringLiteral("turned.jpg")), 6));
+        // A photo of the page's own colour: its frame looks as if nothing were there.
+        QImage plain(400, 400, QImage::Format_RGB32);
+        plain.fill(fixturePageColor());
+        add(QStringLiteral("plain"), QStringLiteral("plain.png"),
+            plain.save(folder.filePath(QStringLiteral("plain.png"))));
         entries.insert(QStringLiteral("missing"),
                        imageEntry(QStringLiteral("missing"), folder.filePath(QStringLiteral("missing.jpg"))));
         QImage watermark(1000, 500, QImage::Format_RGB32);
@@ -115,7 +120,7 @@ protected:
                                     {QRectF(100, 800, 400, 400), 3, QStringLiteral("missing")},
                                     {QRectF(1500, 850, 300, 250), 4, QStringLiteral("turned")}},
                                    {QStringLiteral("land"), QStringLiteral("split"),
-                                    QStringLiteral("port"), QStringLiteral("missing"),
+                                    QStringLiteral("port"), QStringLiteral("plain"),
                                     QStringLiteral("turned")});
         const QList<TimelineElementPtr> &elements = twoPages->timelineElements();
         elements.at(0)->setOriginOffset(QPointF(0.1, 0));
@@ -278,9 +283,8 @@ TEST_F(JpegAlbumRenderingTest, ImagesLieWhereThePlacementPutsThem)
     const QList<QColor> white = {QColor(255, 255, 255)};
     EXPECT_EQ(nearestColor(probe(image, int(flipped.right()) - 3, int(flipped.center().y())), white, 30), 0);
     EXPECT_EQ(nearestColor(probe(image, int(flipped.center().x()), int(flipped.top()) + 2), white, 30), 0);
-    // A missing original leaves its frame to the page colour; the rest is drawn.
-    const QRectF missing = frameInOutput(*spread, 3);
-    EXPECT_EQ(nearestColor(probe(image, int(missing.center().x()), int(missing.center().y())),
+    const QRectF plain = frameInOutput(*spread, 3);
+    EXPECT_EQ(nearestColor(probe(image, int(plain.center().x()), int(plain.center().y())),
                            {fixturePageColor()}, 12),
               0);
     // The turned original comes upright: four rows of two cells, the stored bottom row left.
@@ -471,8 +475,40 @@ TEST_F(JpegAlbumRenderingTest, ProofingVersionCarriesItsOverlays)
     EXPECT_GT(darkPixels(image, QRect(int(crop.x() + 15 * s), int(crop.y() + 3), 60, 16)), 10);
 }
 
+// A frame whose original is gone is never printed as the page colour: the spread fails naming
+// the photo and where it was looked for, and no file of it is written, whole or cut into pages.
+TEST_F(JpegAlbumRenderingTest, AMissingOriginalFailsTheSpreadAndWritesNoFile)
+{
+    twoPages->timelineElements().at(3)->setImageUUID(QStringLiteral("missing"));
+    const auto cut = [this] {
+        FVSpreadRendererSettings settings = printRun();
+        settings.cutSpreadToPages = true;
+        return settings;
+    };
+    const struct
+    {
+        const char *name;
+        FVSpreadRendererSettings settings;
+    } cases[] = {{"spread", printRun()}, {"pages", cut()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.failures.clear();
+        const auto renderer = render(c.settings, twoPages, *print.album);
+        ASSERT_EQ(delegate.failures.size(), 1);
+        const FVError &failure = delegate.failures.first();
+        EXPECT_EQ(failure.domain, QLatin1String(FVSpreadRenderer::kErrorDomain));
+        EXPECT_EQ(failure.code, FVSpreadRenderer::PictureUnreadable);
+        const QString path = library->imageResourceWithUUID(QStringLiteral("missing"))->pathToOriginalFile;
+        EXPECT_EQ(failure.message, QStringLiteral("- \u201cmissing\u201d, looked for at ") + path);
+        EXPECT_TRUE(renderer->writtenFileNames().isEmpty());
+        EXPECT_TRUE(filesBelow(output.path()).isEmpty()) << filesBelow(output.path()).join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST_F(JpegAlbumRenderingTest, CloudProofingWritesSpreadAndImageVersions)
 {
+    // Cloud proofing leaves out the versions of an image without its original.
+    twoPages->timelineElements().at(3)->setImageUUID(QStringLiteral("missing"));
     const auto renderer = render(printRun(), twoPages, *print.album, true);
     renderer->renderSingleImagesToPath(output.path(), QString());
     EXPECT_TRUE(delegate.failures.isEmpty());
