@@ -6,7 +6,7 @@
 #include "AlbumProductDefinition.h"
 #include "SpreadElementDelegate.h"
 
-#include <clipboard/PasteboardArchiveSupport_p.h>
+#include <clipboard/PasteboardArchiveSupport.h>
 #include <foundation/ArchivedColor.h>
 #include <foundation/ColorHex.h>
 #include <foundation/Utilities.h>
