@@ -6,6 +6,7 @@
 
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <foundation/ExportFormats.h>
 #include <foundation/ImagePlacement.h>
 #include <platform/FVError.h>
 #include <templates/LayoutFrame.h>
@@ -60,11 +61,11 @@ class FVSpreadRenderer
 public:
     /// Export file types.
     enum ExportFileType : qint64 {
-        ExportFileTypeJPEG = 0,
-        ExportFileTypePDF = 1,
-        ExportFileTypePDFX3 = 2,
-        ExportFileTypePSD = 3,
-        ExportFileTypeIDML = 4,
+        ExportFileTypeJPEG = ExportFormats::JPEG,
+        ExportFileTypePDF = ExportFormats::PDF,
+        ExportFileTypePDFX3 = ExportFormats::PDFX3,
+        ExportFileTypePSD = ExportFormats::PSD,
+        ExportFileTypeIDML = ExportFormats::IDML,
     };
     /// Page sides of a drawing: the whole spread, its left page, its right page.
     enum PageSideValue : qint32 {
