@@ -5,7 +5,7 @@
 #include "AlbumProductDefinition.h"
 #include "LibraryUnits.h"
 
-#include <clipboard/PasteboardArchiveSupport_p.h>
+#include <clipboard/PasteboardArchiveSupport.h>
 #include <foundation/ArchivedColor.h>
 #include <foundation/Utilities.h>
 #include <librarydb/DBLibraryWrapper.h>

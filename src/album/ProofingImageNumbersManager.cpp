@@ -1,6 +1,6 @@
 #include "ProofingImageNumbersManager.h"
 
-#include <clipboard/PasteboardArchiveSupport_p.h>
+#include <clipboard/PasteboardArchiveSupport.h>
 
 using namespace PasteboardArchiveSupport;
 

@@ -8,6 +8,7 @@
 #include <librarydb/TemplatesManager.h>
 #include <platform/Log.h>
 #include <templates/LayoutBounds.h>
+#include <templates/TemplateSpace.h>
 #include <templates/TemplateTranslationUtilities.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 namespace {
 
 // The width of the template space a spread's layout is fitted into.
-constexpr double kTemplateSpaceWidth = 2048.0;
+constexpr double kTemplateSpaceWidth = TemplateSpace::kWidth;
 
 struct OutputMeasures
 {

@@ -6,7 +6,7 @@
 #include "AlbumProductDefinition.h"
 #include "SpreadElementDelegate.h"
 
-#include <clipboard/PasteboardArchiveSupport_p.h>
+#include <clipboard/PasteboardArchiveSupport.h>
 #include <foundation/ArchivedColor.h>
 #include <foundation/ColorHex.h>
 #include <foundation/Utilities.h>
@@ -14,6 +14,7 @@
 #include <platform/CrashReportClient.h>
 #include <platform/Log.h>
 #include <platform/NotificationCenter.h>
+#include <templates/TemplateSpace.h>
 
 #include <QDateTime>
 #include <QSet>
@@ -89,7 +90,7 @@ void SpreadElement::configureEmptySpread()
         FV_LOG(QStringLiteral("An empty spread needs the project's template library."));
         return;
     }
-    const double scale = 2048.0 / output.width();
+    const double scale = TemplateSpace::kWidth / output.width();
     const QSizeF scaledOutput = output * scale;
     const QSizeF scaledBleed = album->bleedSizeInInches(false) * scale;
     const double scaledInnerBleed = currentInnerBleedWidth() * scale;

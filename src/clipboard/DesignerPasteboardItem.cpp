@@ -1,5 +1,5 @@
 #include "DesignerPasteboardItem.h"
-#include "PasteboardArchiveSupport_p.h"
+#include "PasteboardArchiveSupport.h"
 #include "PasteboardBounds.h"
 
 #include "DesignerFrameInterface.h"

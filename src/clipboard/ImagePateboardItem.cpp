@@ -1,5 +1,5 @@
 #include "ImagePateboardItem.h"
-#include "PasteboardArchiveSupport_p.h"
+#include "PasteboardArchiveSupport.h"
 #include "PasteboardBounds.h"
 
 #include "AlbumManagerInterface.h"

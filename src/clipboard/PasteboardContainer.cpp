@@ -2,7 +2,7 @@
 
 #include "AlbumManagerInterface.h"
 #include "NamedPasteboard.h"
-#include "PasteboardArchiveSupport_p.h"
+#include "PasteboardArchiveSupport.h"
 #include "PasteboardBounds.h"
 
 #include <foundation/AlertService.h>

@@ -1,6 +1,6 @@
 #include "SpreadPasteboardItem.h"
 
-#include "PasteboardArchiveSupport_p.h"
+#include "PasteboardArchiveSupport.h"
 #include "PasteboardBounds.h"
 #include "SpreadElementInterface.h"
 

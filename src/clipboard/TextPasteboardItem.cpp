@@ -1,5 +1,5 @@
 #include "TextPasteboardItem.h"
-#include "PasteboardArchiveSupport_p.h"
+#include "PasteboardArchiveSupport.h"
 #include "PasteboardBounds.h"
 
 #include <foundation/ArchivedColor.h>

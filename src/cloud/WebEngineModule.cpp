@@ -2,7 +2,7 @@
 // WebEngine.h. It links no library of the program's.
 #include "WebEngineModule_p.h"
 
-#include <platform/HttpCookieConversion_p.h>
+#include <platform/HttpCookieConversion.h>
 
 #include <QCoreApplication>
 #include <QNetworkCookie>

@@ -7,12 +7,13 @@
 #include <designer/objects/DVTextFrame.h>
 #include <foundation/FontCatalogue.h>
 #include <foundation/Utilities.h>
+#include <templates/TemplateSpace.h>
 
 #include <cmath>
 
 namespace {
 
-constexpr double kTemplateWidth = 2048.0;
+constexpr double kTemplateWidth = TemplateSpace::kWidth;
 constexpr double kPointsPerInch = 72.0;
 
 } // namespace

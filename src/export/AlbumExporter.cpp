@@ -40,11 +40,7 @@ double exporterRound(double value)
     return double(std::round(float(value)));
 }
 
-bool isDocumentType(qint64 type)
-{
-    return type == FVSpreadRenderer::ExportFileTypePDF || type == FVSpreadRenderer::ExportFileTypePDFX3
-           || type == FVSpreadRenderer::ExportFileTypeIDML;
-}
+using ExportFormats::isDocumentType;
 
 /// An independent copy of a spread (its layouts, elements and text frames), placed like the
 /// original.
@@ -299,7 +295,8 @@ int AlbumExporter::concurrentSpreadsFor(const QSizeF &exportSize, qint64 exportF
     // times the page's pixels. A JPEG spread holds its page bitmap, the pictures being made and
     // the encoded file: about three times; its pictures are made several at once, so a smaller
     // budget (two spreads of 7200 x 3600 pixels) keeps the cores busy at half the memory of four.
-    const bool layered = exportFileType == FVSpreadRenderer::ExportFileTypePSD;
+    const ExportFormat *format = ExportFormats::withType(exportFileType);
+    const bool layered = format && format->layered;
     const double budgetBytes = layered ? 1.5e9 : 0.7e9;
     const double copies = layered ? 6.0 : 3.0;
     const double perSpread = std::max(1.0, exportSize.width() * exportSize.height() * 4.0 * copies);

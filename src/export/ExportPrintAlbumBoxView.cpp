@@ -5,6 +5,7 @@
 #include <document/FVProjectDocument.h>
 #include <foundation/AlertService.h>
 #include <foundation/BrandedBuildManager.h>
+#include <foundation/ExportFormats.h>
 #include <foundation/LocalizedStrings.h>
 
 #include <QButtonGroup>
@@ -23,9 +24,6 @@
 #include <cmath>
 
 namespace {
-
-const char *const kPrintBoxFormats[] = {"JPG", "PDF", "PDF/X-3", "PSD (Adobe Photoshop)",
-                                        "IDML (Adobe InDesign)"};
 
 /// The leading integer of a text, as a number reader reads it: blanks, a sign, digits.
 qint64 printBoxLeadingInteger(const QString &text)
@@ -318,11 +316,9 @@ void ExportPrintAlbumBoxView::setExportFolderPath(const QString &path)
 
 qint64 ExportPrintAlbumBoxView::exportFileTypeByName(const QString &title)
 {
-    for (qint64 i = 0; i < qint64(std::size(kPrintBoxFormats)); ++i) {
-        if (title == QLatin1String(kPrintBoxFormats[i]))
-            return i;
-    }
-    return 0;
+    // The lab package's one item, like any title outside the table, exports type 0.
+    const ExportFormat *format = ExportFormats::withTitle(title);
+    return format ? format->type : ExportFormats::JPEG;
 }
 
 qint64 ExportPrintAlbumBoxView::exportFileType() const
@@ -377,10 +373,12 @@ QList<QPair<QString, bool>> ExportPrintAlbumBoxView::getAvailableOutputFormats()
     const bool individual =
         manager && AlbumSpecification(manager->specificationsOptions()).isIndividualImagesRequired();
     QList<QPair<QString, bool>> formats;
-    formats.append({QStringLiteral("JPG"), checkIfBrandedListContainsFormat(QStringLiteral("JPG"), false)});
-    for (qsizetype i = 1; i < qsizetype(std::size(kPrintBoxFormats)); ++i) {
-        const QString title = QString::fromLatin1(kPrintBoxFormats[i]);
-        if (checkIfBrandedListContainsFormat(title, individual))
+    for (const ExportFormat &format : ExportFormats::all()) {
+        const QString title = format.titleText();
+        // JPG is always listed, greyed when the build leaves it out.
+        if (format.type == ExportFormats::JPEG)
+            formats.append({title, checkIfBrandedListContainsFormat(title, false)});
+        else if (checkIfBrandedListContainsFormat(title, individual))
             formats.append({title, true});
     }
     return formats;
@@ -388,14 +386,11 @@ QList<QPair<QString, bool>> ExportPrintAlbumBoxView::getAvailableOutputFormats()
 
 void ExportPrintAlbumBoxView::setPreferredFormat(const QString &title)
 {
-    int index = 0;
-    if (title == QLatin1String("PDF/X-3"))
-        index = 2;
-    else if (title == QLatin1String("PDF"))
-        index = 1;
-    else if (title == QLatin1String("IDML (Adobe InDesign)"))
-        index = 4;
-    if (index < m_exportFileTypePopUpButton->count())
+    // A company's preferred document format is chosen by its title, so a format the build
+    // leaves out cannot shift the choice onto another; anything else opens on the first item.
+    const ExportFormat *format = ExportFormats::withTitle(title);
+    const int index = format && format->perDocument ? m_exportFileTypePopUpButton->findText(title) : 0;
+    if (index >= 0 && index < m_exportFileTypePopUpButton->count())
         m_exportFileTypePopUpButton->setCurrentIndex(index);
 }
 
@@ -508,7 +503,7 @@ void ExportPrintAlbumBoxView::updateInformationLabels()
 void ExportPrintAlbumBoxView::exportTypeChanged()
 {
     m_outputFormatTextField->setText(localized("ExportOutputFormat").arg(exportFileTypeString()));
-    m_exportSpreadsAsPagesButton->setEnabled(m_exportFileTypePopUpButton->currentIndex() != 4
+    m_exportSpreadsAsPagesButton->setEnabled(exportFileType() != ExportFormats::IDML
                                              && !isPackageSpecification());
 }
 

@@ -5,6 +5,7 @@
 #include <document/FVProjectDocument.h>
 #include <foundation/AlertService.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/ExportFormats.h>
 #include <foundation/LocalizedStrings.h>
 #include <templates/TemplateTranslationUtilities.h>
 
@@ -65,7 +66,10 @@ ExportProofingAlbumBoxView::ExportProofingAlbumBoxView(QWidget *parent)
     grid->addWidget(folderButton, 1, 3);
 
     m_exportFileTypePopUpButton = new QComboBox(this);
-    m_exportFileTypePopUpButton->addItems({QStringLiteral("JPG"), QStringLiteral("PDF")});
+    for (const ExportFormat &format : ExportFormats::all()) {
+        if (format.proofing)
+            m_exportFileTypePopUpButton->addItem(format.titleText());
+    }
     m_spreadWidthTextField = new QLineEdit(this);
     m_spreadWidthTextField->setObjectName(QStringLiteral("spreadWidthTextField"));
     m_spreadHeightTextField = new QLineEdit(this);
@@ -213,7 +217,11 @@ bool ExportProofingAlbumBoxView::shouldDisplayFileNames() const { return m_inclu
 bool ExportProofingAlbumBoxView::shouldDrawWatermark() const { return m_includeWatermarkButton->isChecked(); }
 qint32 ExportProofingAlbumBoxView::imageNumbersExportType() const { return std::max(0, m_imageNumbersExportTypePopupButton->currentIndex()); }
 QString ExportProofingAlbumBoxView::proofingExportFolder() const { return m_exportProofingFolderTextField->text(); }
-qint64 ExportProofingAlbumBoxView::exportFileType() const { return m_exportFileTypePopUpButton->currentIndex(); }
+qint64 ExportProofingAlbumBoxView::exportFileType() const
+{
+    const ExportFormat *format = ExportFormats::withTitle(m_exportFileTypePopUpButton->currentText());
+    return format ? format->type : ExportFormats::JPEG;
+}
 bool ExportProofingAlbumBoxView::showLayoutBleed() const { return m_hideLayoutBleedButton->isChecked(); }
 
 QSizeF ExportProofingAlbumBoxView::proofingExportSize() const

@@ -254,33 +254,16 @@ QImage PsdSpreadRenderer::drawTimelineElement(const TimelineElement &timelineEle
 
 void PsdSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)
 {
-    if (!m_writer || textFrame.text().isEmpty() || !spreadElement() || !spreadElement()->layout())
+    if (!m_writer)
         return;
-    const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
-    if (!std::isfinite(scale) || !(scale > 0.0))
+    const std::optional<PlacedText> placed = placeTextFrame(textFrame, pageSide);
+    if (!placed)
         return;
-    FVTextAttributes attributes;
-    attributes.font = FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(scale));
-    attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
-                                                                        : QColor(Qt::black));
-    attributes.clips = false;
-    const double layoutHeight = spreadElement()->layout()->spreadSize().height();
-    QRectF rect = convertFromTemplateLayoutToOutputCoordinatesSystem(
-        Utilities::verticalFlippedRect(textFrame.frame(), layoutHeight), pageSide);
-    rect.setSize(FVRenderContext::textSize(textFrame.text(), attributes.font));
-    const double rangeWidth = pageSide == PageSideSpread ? exportedSize().width()
-                                                         : exportedSize().width() / 2.0;
-    if (!rect.intersects(QRectF(0, 0, rangeWidth, exportedSize().height())))
-        return;
-    // Top-left based place of the text, away from the fold by the inner bleed.
-    double x = rect.x();
+    const QRectF rect = placed->rect;
+    const FVTextAttributes &attributes = placed->attributes;
+    // Top-left based place of the text.
+    const double x = rect.x();
     const double top = exportedSize().height() - rect.y() - rect.height();
-    const double b = scaledInnerBleedWidth();
-    const double half = exportedSize().width() / 2.0;
-    if ((x < half && pageSide == PageSideSpread) || pageSide == PageSideLeft)
-        x -= b;
-    else if ((x >= half && pageSide == PageSideSpread) || pageSide == PageSideRight)
-        x += b;
     // The layer stands on whole pixels with room for slanted and tracked ink round the text,
     // which is drawn at its exact place inside it.
     const double pad = 0.3 * rect.height();

@@ -1,5 +1,7 @@
 #include "BrandedBuildManager.h"
 
+#include "ExportFormats.h"
+
 #include <platform/ResourceLocator.h>
 
 #include <QFileInfo>
@@ -39,18 +41,7 @@ QStringList BrandedBuildManager::supportedExportFormats()
 
 QStringList BrandedBuildManager::supportedExportFormats(const BuildConfiguration &config)
 {
-    QStringList formats;
-    if (config.exportToJPG)
-        formats.append(QStringLiteral("JPG"));
-    if (config.exportToPDF)
-        formats.append(QStringLiteral("PDF"));
-    if (config.exportToPDFX3)
-        formats.append(QStringLiteral("PDF/X-3"));
-    if (config.exportToPSD)
-        formats.append(QStringLiteral("PSD (Adobe Photoshop)"));
-    if (config.exportToIDML)
-        formats.append(QStringLiteral("IDML (Adobe InDesign)"));
-    return formats;
+    return ExportFormats::titlesOffered(config);
 }
 
 bool BrandedBuildManager::isNeedToHideCloudProofingPanel()

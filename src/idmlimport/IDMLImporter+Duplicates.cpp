@@ -1,6 +1,8 @@
 // Duplicate layouts within a list and category, and the two report files.
 #include "IDMLImporter.h"
 
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/KeyedArchive.h>
 #include <platform/Log.h>
 
@@ -44,15 +46,11 @@ QString idmlReportField(const QVariantMap &templateRecord)
 
 void idmlWriteReport(const QString &path, const QString &text)
 {
+    // A link left at the report's place goes, so the report never lands where it points.
     QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        FV_LOG(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        return;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size())
-        FV_LOG(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    FVError error;
+    if (!FileWriting::writeFile(text.toUtf8(), path, {}, &error))
+        FV_LOG(QStringLiteral("Could not write %1: %2").arg(path, error.message));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 #include "IDMLPackage.h"
 
+#include <templates/TemplateSpace.h>
+
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -39,7 +41,7 @@ public:
         /// template at all.
         NoTemplates = 8,
     };
-    static constexpr double kSpreadUnits = 2048.0;
+    static constexpr double kSpreadUnits = TemplateSpace::kWidth;
     static constexpr double kPageUnits = 1024.0;
     /// Page side of a template: the whole spread, the left page (or the one page of a
     /// single-page package), the right page.

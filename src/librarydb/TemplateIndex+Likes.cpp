@@ -33,14 +33,24 @@ void TemplateIndex::updateInmemoryDatabaseLikesForLibraries(const QStringList &l
     for (const TemplateLibraryPtr &library : std::as_const(libraries))
         requests.append(library->likeStatesRequests());
 
+    // The reset and the lists land together or not at all: a reset without its lists would
+    // show every like as neutral until the next update.
     sqlite3 *db = d->inMemorydatabase.get();
-    const bool inTransaction = LibraryDatabase::execute(db, QStringLiteral("BEGIN TRANSACTION"));
-    if (!TemplateIndexRestore::resetLikeStates(db))
+    if (!LibraryDatabase::execute(db, QStringLiteral("BEGIN TRANSACTION"))) {
         FV_LOG_DATABASE_ERROR(db, "error:");
-    for (const TemplateIndexUpdateRequest &request : std::as_const(requests))
-        executeTemplateIndexUpdate(request);
-    if (inTransaction && !LibraryDatabase::execute(db, QStringLiteral("COMMIT TRANSACTION"))) {
-        FV_LOG_DATABASE_ERROR(db, "error:");
-        LibraryDatabase::execute(db, QStringLiteral("ROLLBACK TRANSACTION"));
+        return;
     }
+    bool updated = TemplateIndexRestore::resetLikeStates(db);
+    if (!updated)
+        FV_LOG_DATABASE_ERROR(db, "error:");
+    for (const TemplateIndexUpdateRequest &request : std::as_const(requests)) {
+        if (!updated)
+            break;
+        updated = executeTemplateIndexUpdate(request);
+    }
+    if (updated && LibraryDatabase::execute(db, QStringLiteral("COMMIT TRANSACTION")))
+        return;
+    if (updated)
+        FV_LOG_DATABASE_ERROR(db, "error:");
+    LibraryDatabase::execute(db, QStringLiteral("ROLLBACK TRANSACTION"));
 }

@@ -1,7 +1,7 @@
 // The network module: every use of Qt Network and libcurl in the program. Opened with the first
 // client, connection, probe or cookie the program asks for (see Http.cpp); it links no library of
 // the program's own. Every request it makes follows the system's proxy settings.
-#include "HttpCookieConversion_p.h"
+#include "HttpCookieConversion.h"
 #include "NetworkModule.h"
 #include "NetworkModuleConnection_p.h"
 

@@ -23,12 +23,7 @@ QStringList fileNameMatIds(const TemplateLayoutPtr &layout)
     return ids;
 }
 
-bool isDocumentType(qint64 type)
-{
-    return type == FVSpreadRenderer::ExportFileTypePDF
-           || type == FVSpreadRenderer::ExportFileTypePDFX3
-           || type == FVSpreadRenderer::ExportFileTypeIDML;
-}
+using ExportFormats::isDocumentType;
 
 bool isSinglePageForNames(PageSide side)
 {
@@ -72,19 +67,7 @@ bool isEmptyName(const QString &name)
 
 QString FVSpreadRenderer::extensionForExportFileType(qint64 exportFileType)
 {
-    switch (exportFileType) {
-    case ExportFileTypeJPEG:
-        return QStringLiteral("jpg");
-    case ExportFileTypePDF:
-    case ExportFileTypePDFX3:
-        return QStringLiteral("pdf");
-    case ExportFileTypePSD:
-        return QStringLiteral("psd");
-    case ExportFileTypeIDML:
-        return QStringLiteral("idml");
-    default:
-        return QString();
-    }
+    return ExportFormats::extension(exportFileType);
 }
 
 QString FVSpreadRenderer::formatNumber(const QString &format, qint64 number)

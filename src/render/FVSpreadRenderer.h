@@ -6,6 +6,7 @@
 
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
+#include <foundation/ExportFormats.h>
 #include <foundation/ImagePlacement.h>
 #include <platform/FVError.h>
 #include <templates/LayoutFrame.h>
@@ -61,11 +62,11 @@ class FVSpreadRenderer
 public:
     /// Export file types.
     enum ExportFileType : qint64 {
-        ExportFileTypeJPEG = 0,
-        ExportFileTypePDF = 1,
-        ExportFileTypePDFX3 = 2,
-        ExportFileTypePSD = 3,
-        ExportFileTypeIDML = 4,
+        ExportFileTypeJPEG = ExportFormats::JPEG,
+        ExportFileTypePDF = ExportFormats::PDF,
+        ExportFileTypePDFX3 = ExportFormats::PDFX3,
+        ExportFileTypePSD = ExportFormats::PSD,
+        ExportFileTypeIDML = ExportFormats::IDML,
     };
     /// Page sides of a drawing: the whole spread, its left page, its right page.
     enum PageSideValue : qint32 {
@@ -379,6 +380,16 @@ protected:
                                        const LayoutFrame *originalLayoutFrame,
                                        bool useOriginalImage);
     virtual void drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide);
+    /// A text frame as every format prints it: its attributes at the output's scale and its
+    /// measured rectangle in export pixels of the page (origin bottom left), moved away from
+    /// the fold by the inner bleed except where the proofing version trims it. Nothing for an
+    /// empty text, a spread without a layout, or a text that misses the page it is drawn on.
+    struct PlacedText
+    {
+        QRectF rect;
+        FVTextAttributes attributes;
+    };
+    std::optional<PlacedText> placeTextFrame(const DVTextFrame &textFrame, qint32 pageSide) const;
     /// A frame's rectangle in the destination's coordinates; the frame's own in the base.
     virtual QRectF adjustLayoutFrame(const LayoutFrame &layoutFrame) const;
     virtual QRectF adjustStrokeRect(const QRectF &rect, double strokeWidth,

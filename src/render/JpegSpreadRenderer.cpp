@@ -442,32 +442,10 @@ QImage JpegSpreadRenderer::finishedPicture(QImage picture, const TimelineElement
 void JpegSpreadRenderer::drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide)
 {
     FVRenderContext *context = currentContext();
-    if (!context || textFrame.text().isEmpty() || !spreadElement() || !spreadElement()->layout())
+    if (!context)
         return;
-    const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
-    if (!std::isfinite(scale) || !(scale > 0.0))
-        return;
-    FVTextAttributes attributes;
-    attributes.font = FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(scale));
-    attributes.color = convertedColor(textFrame.colorOfText().isValid() ? textFrame.colorOfText()
-                                                                        : QColor(Qt::black));
-    attributes.clips = false;
-
-    const double layoutHeight = spreadElement()->layout()->spreadSize().height();
-    QRectF rect = convertFromTemplateLayoutToOutputCoordinatesSystem(
-        Utilities::verticalFlippedRect(textFrame.frame(), layoutHeight), pageSide);
-    rect.setSize(FVRenderContext::textSize(textFrame.text(), attributes.font));
-    if (!isCloudProofingVersion()
-        && !(settings().shouldExportProofingVersion && settings().trimBleedArea)) {
-        // Text keeps its distance from the fold when the pages are drawn apart with the bleed.
-        const double bleed = scaledInnerBleedWidth();
-        const double half = exportedSize().width() / 2.0;
-        if ((rect.x() < half && pageSide == PageSideSpread) || pageSide == PageSideLeft)
-            rect.moveLeft(rect.x() - bleed);
-        else if ((rect.x() >= half && pageSide == PageSideSpread) || pageSide == PageSideRight)
-            rect.moveLeft(rect.x() + bleed);
-    }
-    context->drawText(rect, textFrame.text(), attributes);
+    if (const std::optional<PlacedText> placed = placeTextFrame(textFrame, pageSide))
+        context->drawText(placed->rect, textFrame.text(), placed->attributes);
 }
 
 QRectF JpegSpreadRenderer::adjustLayoutFrame(const LayoutFrame &layoutFrame) const

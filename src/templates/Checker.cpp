@@ -2,10 +2,11 @@
 #include "Frame.h"
 #include "FrameOrderer.h"
 #include "Template.h"
+#include "TemplateSpace.h"
 
+#include <platform/FVError.h>
+#include <platform/FileWriting.h>
 #include <platform/Log.h>
-
-#include <QFile>
 
 #include <nlohmann/json.hpp>
 
@@ -105,9 +106,9 @@ void writeValue(const nlohmann::json &value, int indent, std::string &out)
 
 void writeFile(const QString &name, const QByteArray &content)
 {
-    QFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(content);
+    FVError error;
+    if (!FileWriting::writeFile(content, name, {}, &error))
+        FV_LOG(error.message);
 }
 
 } // namespace
@@ -254,8 +255,8 @@ QString Checker::generateHtml() const
         QString frames;
         for (const Frame *frame : layout->frames())
             frames += generateFrameHtml(*frame);
-        html += generateSpreadHtml(2048, 1024, layout->pagesSplit(), frames,
-                                   QString::number(layout->id()));
+        html += generateSpreadHtml(TemplateSpace::kWidth, TemplateSpace::kWidth / 2,
+                                   layout->pagesSplit(), frames, QString::number(layout->id()));
     }
     html += QStringLiteral("</body></html>");
     return html;

@@ -17,12 +17,15 @@
 #include <export/ExportPrintAlbumBoxView.h>
 #include <export/ExportProofingAlbumBoxView.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/ExportFormats.h>
 #include <foundation/LocalizedStrings.h>
 #include <ui/controls/ProgressWindowController.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -918,5 +921,98 @@ TEST(ExportWindowTest, CloudProofingOnlyHandsTheRunToThePanelAndStoresItsOptions
         EXPECT_EQ(notifications, 0);
         QTest::qWait(700);
         EXPECT_EQ(notifications, 1);
+    }
+}
+
+namespace {
+
+/// Chooses an item of a pop-up as the user does: opens its list and clicks the item.
+void chooseInPopup(QComboBox *popup, int index)
+{
+    popup->showPopup();
+    QAbstractItemView *list = popup->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000));
+    const QRect item = list->visualRect(list->model()->index(index, 0));
+    ASSERT_FALSE(item.isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    ASSERT_EQ(popup->currentIndex(), index);
+}
+
+/// The files below a folder, by their path.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+/// What a file's first bytes say it is.
+QString kindOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unreadable");
+    const QByteArray head = file.read(4);
+    if (head.startsWith("\xff\xd8\xff"))
+        return QStringLiteral("jpg");
+    if (head == "%PDF")
+        return QStringLiteral("pdf");
+    if (head == "8BPS")
+        return QStringLiteral("psd");
+    if (head == "PK\x03\x04")
+        return QStringLiteral("idml");
+    return QStringLiteral("unknown");
+}
+
+} // namespace
+
+TEST(ExportWindowTest, EachTitleOfThePopupsExportsItsOwnFormat)
+{
+    WindowRun run(2);
+    run.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(run.window.get()));
+    QComboBox *popup = run.window->exportPrintVersionBox()->exportFileTypePopUpButton();
+    ASSERT_EQ(popup->count(), qsizetype(ExportFormats::all().size()));
+    for (int i = 0; i < popup->count(); ++i) {
+        const QString title = popup->itemText(i);
+        SCOPED_TRACE(title.toStdString());
+        const ExportFormat *format = ExportFormats::withTitle(title);
+        ASSERT_NE(format, nullptr);
+        ASSERT_NO_FATAL_FAILURE(chooseInPopup(popup, i));
+        EXPECT_EQ(run.window->exportPrintVersionBox()->exportFileType(), format->type);
+
+        const QString folder = run.project.output.filePath(QStringLiteral("format-%1").arg(i));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        run.window->exportPrintVersionBox()->setExportFolderPath(folder);
+        run.alerts.alerts.clear();
+        run.pressExport();
+        ASSERT_TRUE(alertMessages(run.alerts).contains(localized("ExportFinishedAlertText")))
+            << alertMessages(run.alerts).join(QLatin1Char('|')).toStdString();
+        const QStringList files = filesBelow(folder);
+        // One file for the album, or one per spread.
+        EXPECT_EQ(files.size(), format->perDocument ? 1 : 2) << files.join(' ').toStdString();
+        for (const QString &file : files) {
+            EXPECT_EQ(QFileInfo(file).suffix(), QLatin1String(format->extension));
+            EXPECT_EQ(kindOfFile(file), QLatin1String(format->extension));
+        }
+    }
+
+    // The proofing box offers its own rows of the table, each exporting its type.
+    ExportProofingAlbumBoxView *proofing = run.window->exportProofingAlbumBox();
+    ASSERT_NE(proofing, nullptr);
+    QComboBox *proofingPopup = proofing->exportFileTypePopUpButton();
+    ASSERT_GT(proofingPopup->count(), 1);
+    proofing->setVisible(true);
+    proofingPopup->setVisible(true);
+    for (int i = 0; i < proofingPopup->count(); ++i) {
+        const ExportFormat *format = ExportFormats::withTitle(proofingPopup->itemText(i));
+        ASSERT_NE(format, nullptr) << proofingPopup->itemText(i).toStdString();
+        EXPECT_TRUE(format->proofing);
+        ASSERT_NO_FATAL_FAILURE(chooseInPopup(proofingPopup, i));
+        EXPECT_EQ(proofing->exportFileType(), format->type);
     }
 }

@@ -158,3 +158,55 @@ TEST_F(DBLibraryWrapperLikesTest, KeysWithQuotesAndCommasMatchOnlyTheirOwnRows)
     for (auto it = states.cbegin(); it != states.cend(); ++it)
         EXPECT_EQ(it.value(), it.key() == oddKey ? 0 : 1) << it.key().toStdString();
 }
+
+TEST_F(DBLibraryWrapperLikesTest, AFailedUpdateLeavesEveryLikeOfTheIndexAsItWas)
+{
+    DBLibraryWrapper index;
+    index.updateWithLibraryWithNames({"Wedding", "Travel"}, true);
+    QString weddingKey;
+    QString travelKey;
+    for (const QString &key : likeStates(index, "templates_index").keys()) {
+        if (key.startsWith("wedding---") && weddingKey.isEmpty())
+            weddingKey = key;
+        if (key.startsWith("travel---") && travelKey.isEmpty())
+            travelKey = key;
+    }
+    ASSERT_FALSE(weddingKey.isEmpty());
+    ASSERT_FALSE(travelKey.isEmpty());
+    const auto like = [&](LikeState wedding, LikeState travel) {
+        library("Wedding")->setLikeState(wedding, *layoutWithKey("Wedding", weddingKey), false);
+        library("Travel")->setLikeState(travel, *layoutWithKey("Travel", travelKey), false);
+    };
+    like(LikeState::Liked, LikeState::Disliked);
+    index.updateInmemoryDatabaseLikesForLibraries({"Wedding", "Travel"});
+    const QMap<QString, qint64> before = likeStates(index, "templates_index");
+    ASSERT_EQ(before.value(weddingKey), 0);
+    ASSERT_EQ(before.value(travelKey), 2);
+    const QMap<QString, qint64> pagesBefore = likeStates(index, "page_based_templates");
+
+    // The Travel rows turn read-only: the reset of the other rows and the Wedding list must not
+    // land without them.
+    ASSERT_TRUE(index.executeTemplateIndexUpdate(
+        {QStringLiteral("CREATE TEMP TRIGGER travel_read_only BEFORE UPDATE ON templates_index "
+                        "WHEN OLD.unique_key LIKE 'travel---%' "
+                        "BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+         {}}));
+    like(LikeState::Disliked, LikeState::Neutral);
+    index.updateInmemoryDatabaseLikesForLibraries({"Wedding", "Travel"});
+    EXPECT_EQ(likeStates(index, "templates_index"), before);
+    EXPECT_EQ(likeStates(index, "page_based_templates"), pagesBefore);
+
+    // Writable again, the same update lands whole.
+    ASSERT_TRUE(
+        index.executeTemplateIndexUpdate({QStringLiteral("DROP TRIGGER travel_read_only"), {}}));
+    index.updateInmemoryDatabaseLikesForLibraries({"Wedding", "Travel"});
+    EXPECT_EQ(likeStates(index, "templates_index").value(weddingKey), 2);
+    EXPECT_EQ(likeStates(index, "templates_index").value(travelKey), 1);
+
+    // An update whose transaction cannot begin runs none of its statements outside one.
+    like(LikeState::Liked, LikeState::Neutral);
+    ASSERT_TRUE(index.executeTemplateIndexUpdate({QStringLiteral("BEGIN"), {}}));
+    index.updateInmemoryDatabaseLikesForLibraries({"Wedding", "Travel"});
+    EXPECT_EQ(likeStates(index, "templates_index").value(weddingKey), 2);
+    ASSERT_TRUE(index.executeTemplateIndexUpdate({QStringLiteral("ROLLBACK"), {}}));
+}

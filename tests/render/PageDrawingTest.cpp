@@ -1,5 +1,8 @@
 #include "RenderTestSupport.h"
 
+#include <designer/objects/DVTextFrame.h>
+#include <foundation/Utilities.h>
+
 #include <render/FVLayoutFrameRenderObject.h>
 #include <render/FVTextFrameRenderObject.h>
 #include <render/JpegSpreadRenderer.h>
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -322,3 +326,91 @@ TEST(RenderContextFlatteningTest, ColoursAndPicturesShowAsOverTheirPaper)
     EXPECT_NEAR(flat.pixelColor(0, 0).red(), 100, 2);     // black at half opacity
     EXPECT_NEAR(flat.pixelColor(0, 0).green(), 50, 2);
 }
+
+namespace {
+
+/// The renderer with its text placement in reach.
+class PlacingRenderer : public JpegSpreadRenderer
+{
+public:
+    using JpegSpreadRenderer::JpegSpreadRenderer;
+    using JpegSpreadRenderer::placeTextFrame;
+};
+
+TEST_F(PageDrawingTest, TextsKeepOffTheFoldInPrintAndStayInPlaceWhereAProofingVersionTrimsIt)
+{
+    // One text on each page, one across the fold through the inside bleed, one below the
+    // spread, in the units of the spread's layout.
+    ASSERT_TRUE(prepare());
+    const QSizeF units = spread->layout()->spreadSize();
+    const auto textAt = [](const QRectF &frame) {
+        auto text = std::make_shared<DVTextFrame>();
+        text->setText(QStringLiteral("Tide"));
+        text->setFontName(QStringLiteral("DejaVu Sans"));
+        text->setTextFont(QFont(QStringLiteral("DejaVu Sans")));
+        text->setTextFontSize(20);
+        text->setFrame(frame);
+        return text;
+    };
+    const auto at = [&](double x, double y) {
+        return textAt(QRectF(x * units.width(), y * units.height(), 200, 60));
+    };
+    const DVTextFramePtr left = at(0.15, 0.3);
+    const DVTextFramePtr right = at(0.6, 0.3);
+    const DVTextFramePtr fold = at(0.48, 0.6);
+    const DVTextFramePtr below = at(0.15, 5.0);
+    spread->setTextFrames({left, right, fold, below});
+
+    struct Case
+    {
+        const char *name;
+        bool cloud;
+        bool proofing;
+        bool trim;
+        bool shifted;
+    };
+    const Case cases[] = {
+        {"print", false, false, false, true},
+        {"proofing version keeping the inside bleed", false, true, false, true},
+        {"proofing version trimming the inside bleed", false, true, true, false},
+        {"cloud-proofing version", true, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PlacingRenderer placing(100, c.cloud);
+        FVSpreadRendererSettings s = settings;
+        s.shouldExportProofingVersion = c.proofing;
+        s.trimBleedArea = c.trim;
+        placing.setSettings(s);
+        ASSERT_TRUE(placing.initializeTemplateInfoWithSpreadElement(spread, {1676, 825},
+                                                                    folder.path()));
+        const double b = placing.scaledInnerBleedWidth();
+        ASSERT_GT(b, 0.0) << "the album has no inside bleed";
+        const double height = spread->layout()->spreadSize().height();
+        const auto laidOut = [&](const DVTextFrame &text, qint32 pageSide) {
+            return placing.convertFromTemplateLayoutToOutputCoordinatesSystem(
+                Utilities::verticalFlippedRect(text.frame(), height), pageSide);
+        };
+        const double shift = c.shifted ? b : 0.0;
+        for (const auto &[text, pageSide, away] :
+             {std::tuple{left, 0, -1.0}, std::tuple{right, 0, 1.0}, std::tuple{fold, 0, -1.0},
+              std::tuple{left, 1, -1.0}, std::tuple{right, 2, 1.0}}) {
+            SCOPED_TRACE(QStringLiteral("%1 on page side %2")
+                             .arg(text->frame().x())
+                             .arg(pageSide)
+                             .toStdString());
+            const auto placed = placing.placeTextFrame(*text, pageSide);
+            ASSERT_TRUE(placed.has_value());
+            const QRectF expected = laidOut(*text, pageSide);
+            EXPECT_DOUBLE_EQ(placed->rect.x(), expected.x() + away * shift);
+            // It stands on its frame's bottom edge, as high as the print measures it.
+            EXPECT_DOUBLE_EQ(placed->rect.y(), expected.y());
+            EXPECT_GT(placed->rect.height(), 0.0);
+        }
+        // A text that misses the page it is drawn on is not drawn at all.
+        EXPECT_FALSE(placing.placeTextFrame(*below, 0).has_value());
+        EXPECT_FALSE(placing.placeTextFrame(*left, 2).has_value());
+    }
+}
+
+} // namespace

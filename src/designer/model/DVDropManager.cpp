@@ -2,7 +2,7 @@
 
 #include "DVManager.h"
 #include "DVManagerDelegate.h"
-#include "DVUndoGroup_p.h"
+#include "DVUndoGroup.h"
 
 #include <album/AlbumDocument.h>
 #include <album/AlbumManager.h>

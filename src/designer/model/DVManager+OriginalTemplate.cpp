@@ -8,6 +8,7 @@
 #include <platform/Log.h>
 #include <templates/LayoutBounds.h>
 #include <templates/LayoutFrame.h>
+#include <templates/TemplateSpace.h>
 #include <templates/TemplateTranslationUtilities.h>
 
 #include <utility>
@@ -24,7 +25,7 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     DVTemplateLayout &designerLayout = *m_designerLayout;
     DVParameters &inputs = *m_parameters;
     const double physicalWidth = designerLayout.physicalSpreadSize().width();
-    const double q = physicalWidth > 0 ? 2048.0 / physicalWidth : 0.0;
+    const double q = physicalWidth > 0 ? TemplateSpace::kWidth / physicalWidth : 0.0;
     const QSizeF bleed = inputs.bleedZone * q;
     const double innerBleed = inputs.insideBleed * q;
 

@@ -5,6 +5,7 @@
 
 #include <album/LibraryUnits.h>
 #include <platform/UndoManager.h>
+#include <templates/TemplateSpace.h>
 #include <templates/TemplateTranslationUtilities.h>
 
 #include <limits>
@@ -293,5 +294,5 @@ LayoutFramePtr DVManager::translateLayoutFrameForCVDispaly(const LayoutFramePtr 
     if (!layoutFrame || !(m_parameters->insideBleed > 0) || !(physicalWidth > 0))
         return layoutFrame;
     return TemplateTranslationUtilities::translateLayoutFrameForDisplay(
-        *layoutFrame, -(m_parameters->insideBleed * 2048.0 / physicalWidth));
+        *layoutFrame, -(m_parameters->insideBleed * TemplateSpace::kWidth / physicalWidth));
 }

@@ -11,6 +11,7 @@
 #include <platform/FVError.h>
 #include <platform/UndoManager.h>
 #include <templates/LayoutBounds.h>
+#include <templates/TemplateSpace.h>
 
 #include <cmath>
 #include <limits>
@@ -18,7 +19,7 @@
 namespace {
 
 // The whole output spread with its bleed, in template units.
-constexpr double kDesignerSpreadWidth = 2048.0;
+constexpr double kDesignerSpreadWidth = TemplateSpace::kWidth;
 
 // Narrowed to single precision and rounded to a whole number, halves away from zero.
 double roundedViewValue(double value)

@@ -3,7 +3,7 @@
 #include "DVDropManager.h"
 #include "DVManager.h"
 #include "DVManagerDelegate.h"
-#include "DVUndoGroup_p.h"
+#include "DVUndoGroup.h"
 #include "DVTemplateLayout.h"
 
 #include <foundation/LocalizedStrings.h>

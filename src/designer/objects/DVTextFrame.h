@@ -3,6 +3,7 @@
 #include "DVObject.h"
 
 #include <foundation/TextFrameInterface.h>
+#include <templates/TemplateSpace.h>
 
 #include <QColor>
 #include <QFont>
@@ -54,7 +55,7 @@ public:
     static constexpr double kFittedWidthMargin = 10.0;
     /// The width of the output spread a text frame stands on, in template units, its bleed
     /// included: a fitted frame is no wider (a text too long for it runs on past its frame).
-    static constexpr double kSpreadWidth = 2048.0;
+    static constexpr double kSpreadWidth = TemplateSpace::kWidth;
 
     /// Empty identifier, no font, no colour, size 0, scale 0, tracking 0, no text, no styles.
     DVTextFrame() = default;

@@ -6,7 +6,7 @@
 
 #include <designer/model/DVManager.h>
 #include <designer/model/DVTemplateLayout.h>
-#include <designer/model/DVUndoGroup_p.h>
+#include <designer/model/DVUndoGroup.h>
 #include <foundation/Utilities.h>
 #include <platform/UndoManager.h>
 

@@ -7,7 +7,7 @@
 #include <designer/model/DVManager.h>
 #include <designer/model/DVManagerDelegate.h>
 #include <designer/model/DVTemplateLayout.h>
-#include <designer/model/DVUndoGroup_p.h>
+#include <designer/model/DVUndoGroup.h>
 #include <platform/UndoManager.h>
 
 #include <QHash>

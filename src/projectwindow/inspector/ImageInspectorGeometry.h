@@ -1,4 +1,5 @@
 #pragma once
+#include <templates/TemplateSpace.h>
 #include <ui/controls/OpenPageImageOverlayView.h>
 
 #include <QRectF>
@@ -20,7 +21,7 @@ inline constexpr double kPreviewSideMargin = 25;
 inline constexpr double kPreviewTopMargin = 19;
 inline constexpr double kPreviewExtraHeight = 38;
 inline constexpr double kPlaceholderPreviewHeight = 250;
-inline constexpr double kTemplateWidth = 2048;
+inline constexpr double kTemplateWidth = TemplateSpace::kWidth;
 
 struct CropPreviewLayout
 {

@@ -19,6 +19,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <templates/LayoutFrame.h>
 #include <templates/TemplateLayout.h>
+#include <templates/TemplateSpace.h>
 #include <ui/controls/OverlayView.h>
 
 #include <platform/KeyMapping.h>
@@ -644,7 +645,7 @@ void SpreadView::updateCellsPositionsAnimated(bool animated)
     const QSizeF spreadSize = layout->spreadSize();
     const QSizeF output = album->outputSizeInInches(false);
     const double innerBleedUnits =
-        output.width() > 0 ? innerBleedWidthForCurrentSpreadElement() * 2048 / output.width() : 0.0;
+        output.width() > 0 ? innerBleedWidthForCurrentSpreadElement() * TemplateSpace::kWidth / output.width() : 0.0;
     const QSizeF contentSize(m_contentView->size());
     const TemplateLayoutPtr original = m_spreadElement->originalLayout();
     const QList<TimelineElementPtr> &elements = m_spreadElement->timelineElements();

@@ -1,5 +1,7 @@
 #include "SpreadsGeometry.h"
 
+#include <templates/TemplateSpace.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,7 +9,7 @@
 namespace SpreadsGeometry {
 
 namespace {
-constexpr double kTemplateWidth = 2048;
+constexpr double kTemplateWidth = TemplateSpace::kWidth;
 constexpr double kTextFrameRelativeLeftMargin = 0.3f;
 
 double spreadsRatioOrZero(double numerator, double denominator)

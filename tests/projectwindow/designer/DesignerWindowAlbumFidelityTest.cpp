@@ -136,10 +136,19 @@ struct ShownPhoto
 };
 
 /// One spread as the canvas showed it at real size.
+/// A text as the canvas showed it: its region (the text with a margin round it) in the trimmed
+/// spread's output pixels.
+struct ShownText
+{
+    QString text;
+    QRect region;
+};
+
 struct ShownSpread
 {
     QImage picture; // the trimmed spread, one pixel per output pixel
     QList<ShownPhoto> photos;
+    QList<ShownText> texts;
 };
 
 /// A project window over a document read back from its file, with the real designer.
@@ -248,11 +257,13 @@ struct Figures
     double totalEdge = 0;
     qsizetype edges = 0;
     double repeatTotal = 0;
+    double worstText = 0;
+    qsizetype texts = 0;
 
     QString line(const QString &format) const
     {
         return QStringLiteral("%1: pictures worst %2 mean %3 (%4 photos); frame edges worst %5 "
-                              "mean %6 (%7 edges); repeat mean %8\n")
+                              "mean %6 (%7 edges); repeat mean %8; texts worst %9 (%10 texts)\n")
             .arg(format)
             .arg(worstPicture, 0, 'f', 2)
             .arg(pictures ? totalPicture / double(pictures) : 0.0, 0, 'f', 2)
@@ -260,7 +271,9 @@ struct Figures
             .arg(worstEdge, 0, 'f', 2)
             .arg(edges ? totalEdge / double(edges) : 0.0, 0, 'f', 2)
             .arg(edges)
-            .arg(pictures ? repeatTotal / double(pictures) : 0.0, 0, 'f', 2);
+            .arg(pictures ? repeatTotal / double(pictures) : 0.0, 0, 'f', 2)
+            .arg(worstText, 0, 'f', 2)
+            .arg(texts);
     }
 };
 
@@ -331,7 +344,8 @@ void addTexts(RealDesigner &designer)
         values->setIsBold(c.bold);
         values->setIsItalic(c.italic);
         values->setTextFontSize(c.size);
-        values->setColorOfText(QColor(0xf5, 0xf0, 0xe6));
+        // Dark on the white page, so that each text can be found in print.
+        values->setColorOfText(QColor(0x2a, 0x24, 0x1e));
         DVTextEditingSession::applyTextAttributes(designer.canvas, frame, values);
     }
 }
@@ -537,6 +551,15 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                 page = Qt::white;
             spread.photos.append({s, name, rect, page});
         }
+        for (const DVObjectPtr &object : layout.frames()) {
+            const auto text = std::dynamic_pointer_cast<DVTextFrame>(object);
+            if (!text)
+                continue;
+            const QRectF rect = manager.scaleFrameFromTemplateToOutputCoordinates(text->frame());
+            spread.texts.append(
+                {text->text(), rect.toAlignedRect().adjusted(-8, -8, 8, 8).intersected(
+                                   QRect(QPoint(), trimmed.toSize()).adjusted(1, 1, -1, -1))});
+        }
         QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
         ASSERT_TRUE(back.leaveDesigner());
         shown.append(spread);
@@ -600,7 +623,7 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                 formats[f].asserted ? QImageReader(formats[f].again.at(s)).read() : file;
             ASSERT_EQ(file.size(), printPixels) << formats[f].files.at(s).toStdString();
             ASSERT_EQ(again.size(), printPixels);
-            if (s == 1 || s == 2 || s == 4) {
+            if (s == 1 || s == 2 || s == 4 || s == 5) {
                 const QImage side = file.copy(QRectF(toFile, QSizeF(trimmedSize)).toRect());
                 QImage pair(trimmedSize.width() / 4, trimmedSize.height() / 2,
                             QImage::Format_RGB32);
@@ -683,6 +706,24 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                         << describe(found.worst).toStdString();
                 }
             }
+            // Each text where the canvas shows it, within a pixel.
+            for (const ShownText &text : spread.texts) {
+                SCOPED_TRACE(text.text.toStdString());
+                const Found found = locate(canvas, text.region, printed, toFile);
+                report += QStringLiteral("%1 spread %2 text \"%3\": shift %4, rms %5\n")
+                              .arg(QLatin1String(formats[f].name))
+                              .arg(s + 1)
+                              .arg(text.text, describe(found.shift))
+                              .arg(found.error, 0, 'f', 1);
+                ++figure.texts;
+                figure.worstText =
+                    std::max(figure.worstText, std::hypot(found.shift.x(), found.shift.y()));
+                if (formats[f].asserted) {
+                    EXPECT_GT(found.spread, 4.0) << "the canvas shows no text there";
+                    EXPECT_LE(std::abs(found.shift.x()), 1.0) << describe(found.shift).toStdString();
+                    EXPECT_LE(std::abs(found.shift.y()), 1.0) << describe(found.shift).toStdString();
+                }
+            }
             if (f != 0)
                 continue;
             // The spreads list's cell, at its own size, against the print brought to it.
@@ -722,6 +763,25 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                 EXPECT_LE(std::abs(found.shift.x()), 1.0) << describe(found.shift).toStdString();
                 EXPECT_LE(std::abs(found.shift.y()), 1.0) << describe(found.shift).toStdString();
             }
+            for (const ShownText &text : spread.texts) {
+                SCOPED_TRACE(("cell " + text.text).toStdString());
+                const QRect region =
+                    QRectF(QPointF(text.region.topLeft()) * cellScale,
+                           QSizeF(text.region.size()) * cellScale)
+                        .toAlignedRect()
+                        .intersected(cellPicture.rect().adjusted(2, 2, -2, -2));
+                const Found found = locate(cellGrey, region, printAtCell, QPointF(), 3);
+                report += QStringLiteral("cell spread %1 text \"%2\": shift %3 cell pixels, rms %4\n")
+                              .arg(s + 1)
+                              .arg(text.text, describe(found.shift))
+                              .arg(found.error, 0, 'f', 1);
+                ++cellFigures.texts;
+                cellFigures.worstText =
+                    std::max(cellFigures.worstText, std::hypot(found.shift.x(), found.shift.y()));
+                EXPECT_GT(found.spread, 4.0) << "the cell shows no text there";
+                EXPECT_LE(std::abs(found.shift.x()), 1.0) << describe(found.shift).toStdString();
+                EXPECT_LE(std::abs(found.shift.y()), 1.0) << describe(found.shift).toStdString();
+            }
         }
     }
     // The figures beside the pictures, then the limits.
@@ -741,6 +801,7 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
     for (int f = 0; f < 3; ++f) {
         const Figures &figure = figures[f];
         ASSERT_GT(figure.pictures, 20) << "too few photos could be found";
+        EXPECT_EQ(figure.texts, qsizetype(std::size(kTexts))) << formats[f].name;
         if (!formats[f].asserted)
             continue;
         // On average a photo lies well within the pixel, as near as a second export of the same

@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -84,10 +85,11 @@ struct TextCase
     bool underlined;
     qint64 tracking;
     QPointF corner; // bottom left, fractions of the spread
+    QRgb colour;
 };
 
 // The photos keep off the texts, and the texts stay on the light left page, so that the ink of
-// each shows against its page.
+// each shows against its page; one, in a colour that shows on both pages, runs across the fold.
 const PhotoCase kPhotoCases[] = {
     {"zoomed and cropped", "pic1/IMG_20200827_231612.jpg", QRectF(0.03, 0.05, 0.24, 0.38), 1.6,
      QPointF(0.12, -0.08), 0.0, 0, 0.0, 1.0},
@@ -102,7 +104,8 @@ const PhotoCase kPhotoCases[] = {
 };
 
 const TextCase kTextCases[] = {
-    {"sans bold", "Harbour Lights", "DejaVu Sans", 13.0, true, false, false, 0, {0.04, 0.58}},
+    {"sans bold", "Harbour Lights", "DejaVu Sans", 13.0, true, false, false, 0, {0.04, 0.58},
+     0xff1a1a1a},
     {"serif italic underlined",
      "Quiet Tide",
      "DejaVu Serif",
@@ -111,7 +114,8 @@ const TextCase kTextCases[] = {
      true,
      true,
      0,
-     {0.04, 0.71}},
+     {0.04, 0.71},
+     0xff7a1020},
     {"mono bold italic tracked",
      "NORTH PIER",
      "Nimbus Mono PS",
@@ -120,7 +124,8 @@ const TextCase kTextCases[] = {
      true,
      false,
      200,
-     {0.04, 0.83}},
+     {0.04, 0.83},
+     0xff0e4d2c},
     {"sans mono tracked",
      "17:42 low water",
      "DejaVu Sans Mono",
@@ -129,7 +134,10 @@ const TextCase kTextCases[] = {
      false,
      false,
      100,
-     {0.04, 0.95}},
+     {0.04, 0.95},
+     0xff1c2f80},
+    {"serif across the fold", "Over the fold", "DejaVu Serif", 11.0, false, false, false, 0,
+     {0.41, 0.475}, 0xffe0600f},
 };
 
 /// The family as the text panel offers it, as a user picks it from the panel's list; empty
@@ -277,6 +285,7 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
             values->setIsUnderlined(c.underlined);
             values->setTextFontKerling(c.tracking);
             values->setTextFontSize(c.size);
+            values->setColorOfText(QColor::fromRgb(c.colour));
             DVTextEditingSession::applyTextAttributes(visit.canvas, frame, values);
         }
     }
@@ -344,6 +353,12 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
         elements.append({name, shown, shown.center().x() < fold ? leftPage : rightPage});
     }
     ASSERT_EQ(elements.size(), qsizetype(std::size(kPhotoCases) + std::size(kTextCases)));
+    const auto acrossTheFold = std::find_if(elements.cbegin(), elements.cend(), [](const Element &e) {
+        return e.name == QLatin1String("text \"Over the fold\"");
+    });
+    ASSERT_NE(acrossTheFold, elements.cend());
+    ASSERT_LT(acrossTheFold->shown.left() + kMargin, fold);
+    ASSERT_GT(acrossTheFold->shown.right() - kMargin, fold) << "the text does not cross the fold";
     QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visit.content()->isClearModeActivated(); }, kWait));
     ASSERT_TRUE(visit.project.leaveDesigner());
