@@ -942,7 +942,7 @@ TEST_F(SpreadsDropsTest, AnAlreadyPlacedImageAsksTheReuseQuestionAndEachAnswerDo
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts.first().messageText, localized("Image/ImagesAlreadyUsedAlertTitle"));
     EXPECT_EQ(alerts.alerts.first().buttonTitles,
-              (QStringList{localized("OkPopupAlertButton"), localized("AlwaysAllowAlertButton"),
+              (QStringList{localized("DontPlaceAlertButton"), localized("AlwaysAllowAlertButton"),
                            localized("AllowThisTimeAlertButton")}));
     EXPECT_EQ(spreads().at(2)->uuids().size(), before);
 
