@@ -112,8 +112,12 @@ void DVFrameView::updateImageNuberViewCaption(const QString &caption)
 
 void DVFrameView::updateImageNumberOpacityRecursive(bool recursive)
 {
-    if (!m_imageNumberView)
+    if (!m_imageNumberView) {
+        // A frame without a badge of its own still covers those of the frames below it.
+        if (recursive)
+            updateLowerFramesBadges(&DVFrameView::updateImageNumberOpacityRecursive);
         return;
+    }
     stackBadge(m_imageNumberView, QRectF(imageNumberPostion(), m_imageNumberView->frame().size()),
                recursive, &DVFrameView::updateImageNumberOpacityRecursive);
 }
@@ -142,6 +146,17 @@ double DVFrameView::badgeOpacity(const QRectF &rect, bool recursive,
     if (!frame().contains(rect))
         return 0.0;
     return isCovered ? 0.5 : 1.0;
+}
+
+void DVFrameView::updateLowerFramesBadges(void (DVFrameView::*recompute)(bool))
+{
+    if (!m_rootContentView)
+        return;
+    for (DVRootLayer *layer : m_rootContentView->designerViewObjects()) {
+        auto *other = dynamic_cast<DVFrameView *>(layer);
+        if (other && other != this && other->zValue() < zValue())
+            (other->*recompute)(false);
+    }
 }
 
 void DVFrameView::stackBadge(DVFrameBadgeView *badge, const QRectF &rect, bool recursive,
@@ -235,8 +250,11 @@ void DVFrameView::updateWarningLayer()
 
 void DVFrameView::updateWarningIconOpacityRecursive(bool recursive)
 {
-    if (!m_warningIconImageView)
+    if (!m_warningIconImageView) {
+        if (recursive)
+            updateLowerFramesBadges(&DVFrameView::updateWarningIconOpacityRecursive);
         return;
+    }
     stackBadge(m_warningIconImageView,
                QRectF(warningIconPosition(), m_warningIconImageView->frame().size()), recursive,
                &DVFrameView::updateWarningIconOpacityRecursive);

@@ -126,6 +126,8 @@ private:
     /// the rectangle that higher frames lie over.
     double badgeOpacity(const QRectF &rect, bool recursive, void (DVFrameView::*recompute)(bool),
                         QPainterPath *covered) const;
+    /// Works the badges of the frames below this one out again.
+    void updateLowerFramesBadges(void (DVFrameView::*recompute)(bool));
     /// Sets the badge's opacity and hides the part of it under higher frames.
     void stackBadge(DVFrameBadgeView *badge, const QRectF &rect, bool recursive,
                     void (DVFrameView::*recompute)(bool));
