@@ -4,6 +4,7 @@
 #include "DesignerBridgeTestSupport.h"
 
 #include <album/AlbumManager.h>
+#include <album/AlbumSpecifications.h>
 #include <album/SpreadElement.h>
 #include <album/TimelineElement.h>
 #include <designer/canvas/DVContentView.h>
@@ -656,4 +657,61 @@ TEST(DesignerBridgeSavingTest, FramesTypedAgainstEveryEdgeComeBackAsTypedAndVisi
             ASSERT_EQ(now, first) << nlohmann::json::diff(first, now).dump();
         }
     }
+}
+
+// On every product of the shipped catalogue whose rules allow another first or last spread
+// form than the one a new album takes, the user's switch survives three saves and opens (the
+// opening checks the specification against the catalogue each time).
+TEST(DesignerBridgeSavingTest, ASpreadFormTheRulesAllowSurvivesThreeSavesAndOpens)
+{
+    ShippedCatalogue catalogue;
+    qsizetype switched = 0;
+    bool folioFineArtLastPage = false;
+    for (const AlbumSpecifications::CompanyEntry &company : catalogue.catalogue().companies()) {
+        for (const AlbumSpecifications::AlbumTypeEntry &type : company.albumTypes) {
+            const QVariantMap &specification = type.albumDetailSpecification;
+            for (const bool last : {false, true}) {
+                const std::string name = company.companyName.toStdString() + " "
+                                         + type.albumType.toStdString() + " "
+                                         + specification.value("album_size").toString().toStdString()
+                                         + specification.value("orientation").toString().toStdString()
+                                         + (last ? " last" : " first");
+                SCOPED_TRACE(name);
+                DesignerProject project(specification, QStringLiteral("Square"), {2, 2, 2});
+                AlbumManager *album = project.document.albumManager();
+                const bool wasPage = last ? album->isLastSpreadPage() : album->isFirstSpreadPage();
+                if (last)
+                    album->setLastSpreadTypeAsPage(!wasPage);
+                else
+                    album->setFirstSpreadTypeAsPage(!wasPage, true);
+                if (!album->isValidSpreadTypes())
+                    continue;
+                ++switched;
+                folioFineArtLastPage =
+                    folioFineArtLastPage
+                    || (last && company.companyName == QLatin1String("Folio Albums")
+                        && type.albumType.startsWith(QLatin1String("Fine Art Album"))
+                        && album->albumSizeInInches(true) == QSizeF(12, 12));
+                const QString path = project.home.filePath(QStringLiteral("Forms.fvproj"));
+                FVError error;
+                ASSERT_TRUE(project.document.writeToURL(QUrl::fromLocalFile(path), &error))
+                    << error.message.toStdString();
+                for (int round = 1; round <= 3; ++round) {
+                    SCOPED_TRACE(round);
+                    FVProjectDocument reopened;
+                    ASSERT_TRUE(reopened.readFromURL(QUrl::fromLocalFile(path),
+                                                     QStringLiteral("public.data"), &error))
+                        << error.message.toStdString();
+                    AlbumManager *read = reopened.albumManager();
+                    EXPECT_EQ(last ? read->isLastSpreadPage() : read->isFirstSpreadPage(), !wasPage);
+                    EXPECT_TRUE(read->isValidSpreadTypes());
+                    ASSERT_TRUE(reopened.writeToURL(QUrl::fromLocalFile(path), &error))
+                        << error.message.toStdString();
+                }
+            }
+        }
+    }
+    // The Folio 12 x 12 Fine Art album's last page among them.
+    EXPECT_GT(switched, 1);
+    EXPECT_TRUE(folioFineArtLastPage);
 }
