@@ -63,6 +63,23 @@ void carryOver(const QVariantMap &project, QVariantMap &copy,
     }
 }
 
+// The company's rules for the first and last spread forms, against the forms `options` holds.
+bool spreadTypesAreValid(const QVariantMap &options)
+{
+    const qint64 storedFirst =
+        AlbumSpecification::integerOf(options.value(keyOf("stored_first_spread_type")));
+    if (storedFirst == AlbumSpecification::SpreadTypeBoth)
+        return true;
+    const QVariant first = options.value(keyOf("first_spread_type"));
+    const QVariant last = options.value(keyOf("last_spread_type"));
+    if (storedFirst > AlbumSpecification::SpreadTypeBoth)
+        return AlbumSpecification::integerOf(first) == AlbumSpecification::integerOf(last);
+    const QVariant storedLast = options.value(keyOf("stored_last_spread_type"));
+    return AlbumSpecification::truthOf(first)
+               == AlbumSpecification::truthOf(options.value(keyOf("stored_first_spread_type")))
+           && AlbumSpecification::truthOf(last) == AlbumSpecification::truthOf(storedLast);
+}
+
 } // namespace
 
 bool AlbumManager::isUpscaledImages() const
@@ -77,19 +94,7 @@ bool AlbumManager::isUpscaledImages() const
 
 bool AlbumManager::isValidSpreadTypes() const
 {
-    const QVariantMap &options = m_specificationsOptions;
-    const qint64 storedFirst =
-        AlbumSpecification::integerOf(options.value(keyOf("stored_first_spread_type")));
-    if (storedFirst == AlbumSpecification::SpreadTypeBoth)
-        return true;
-    const QVariant first = options.value(keyOf("first_spread_type"));
-    const QVariant last = options.value(keyOf("last_spread_type"));
-    if (storedFirst > AlbumSpecification::SpreadTypeBoth)
-        return AlbumSpecification::integerOf(first) == AlbumSpecification::integerOf(last);
-    const QVariant storedLast = options.value(keyOf("stored_last_spread_type"));
-    return AlbumSpecification::truthOf(first)
-               == AlbumSpecification::truthOf(options.value(keyOf("stored_first_spread_type")))
-           && AlbumSpecification::truthOf(last) == AlbumSpecification::truthOf(storedLast);
+    return spreadTypesAreValid(m_specificationsOptions);
 }
 
 bool AlbumManager::isValidPagesLimitation() const
@@ -353,6 +358,18 @@ void AlbumManager::validateAlbumSpecifications(const AlbumSpecifications &catalo
     if (!copy)
         return;
     carryOver(options, *copy, {"selected_name", "is_custom_specification"});
+    // A form the user switched to stays when the company's rules allow it: both forms if they
+    // can, else the one that can, else the catalogue's.
+    const std::initializer_list<const char *> candidates[] = {
+        {"first_spread_type", "last_spread_type"}, {"first_spread_type"}, {"last_spread_type"}};
+    for (const std::initializer_list<const char *> &kept : candidates) {
+        QVariantMap candidate = *copy;
+        carryOver(options, candidate, kept);
+        if (spreadTypesAreValid(candidate)) {
+            *copy = candidate;
+            break;
+        }
+    }
     const QVariantMap merged = mergedSpecification(options, *copy);
     if (merged != options)
         setSpecificationsOptions(merged);

@@ -21,7 +21,8 @@ bool allowDroppingWithUUIDs(const AlbumManager *album, const QStringList &uuids,
                              [album](const QString &uuid) { return album->isUUIDinTimeline(uuid); });
     if (!placed)
         return true;
-    AlertWithHelp alert = makeAlert({localized("OkPopupAlertButton"),
+    // The default answer places nothing, and its button says so.
+    AlertWithHelp alert = makeAlert({localized("DontPlaceAlertButton"),
                                      localized("AlwaysAllowAlertButton"),
                                      localized("AllowThisTimeAlertButton")});
     alert.request().parentWindow = parent;

@@ -98,19 +98,31 @@ bool matchesMargin(double distance, const std::optional<double> &margin)
 }
 
 // The vertical centring of both fit directions: the frame's centre keeps the template's
-// vertical offset from the middle, scaled by `scale`.
+// vertical offset from the middle, scaled by `scale`. Exact, so that a fit backwards and a fit
+// again give every edge back where it was.
 double centredY(const QRectF &scaled, const QRectF &original, double targetHeight,
                 double sourceHeight, double scale)
 {
     const double targetOffset = targetHeight / 2.0 - (scaled.y() + scaled.height() / 2.0);
     const double sourceOffset = sourceHeight / 2.0 - (original.y() + original.height() / 2.0);
-    return scaled.y() + roundedTo(targetOffset, 1) - roundedTo(sourceOffset, 1) * scale;
+    return scaled.y() + targetOffset - sourceOffset * scale;
 }
 
-// A frame that reaches into the bleed is taken back with that edge on the template's edge. A
-// frame whose visible part is thinner than the margin the fit centred the template in would
-// come out inside out (its far edge beyond the template's edge): it keeps its visible part, at
-// that edge of the template, in template units.
+// Where the page's top and bottom edges lie in template units when the template is centred in
+// a spread taller than itself (fitted height over scale): above and below the template's own
+// edges by the margin the centring leaves. Without such a margin, the template's edges.
+std::pair<double, double> pageEdgesInTemplate(double templateHeight, double fittedHeight,
+                                              double scale)
+{
+    const double margin = std::max(0.0, (fittedHeight / scale - templateHeight) / 2.0);
+    return {-margin, templateHeight + margin};
+}
+
+// A frame that reaches into the bleed is taken back with that edge on the template's edge.
+// One whose visible part is thinner than the margin the fit centred the template in cannot
+// stand there (its far edge would lie beyond the template's edge): that edge goes to the page's
+// edge instead, which the fit takes for an edge as well, so its visible part comes back as it
+// was. Across, a frame inside out keeps its visible part at the template's edge.
 void keepVisiblePartAtBleedEdges(QRectF &rect, const LayoutFrame &frame, const QRectF &fitted,
                                  const QSizeF &fittedSize, const QSizeF &templateSize, double scale)
 {
@@ -119,6 +131,13 @@ void keepVisiblePartAtBleedEdges(QRectF &rect, const LayoutFrame &frame, const Q
         rect.setWidth(visible(fitted.right()));
     else if (rect.width() < 0.0 && frame.hasBleedOnRight())
         rect.setLeft(templateSize.width() - visible(fittedSize.width() - fitted.left()));
+    const auto [pageTop, pageBottom] =
+        pageEdgesInTemplate(templateSize.height(), fittedSize.height(), 1.0 / scale);
+    if (rect.height() < kPointOne && frame.hasBleedOnTop() && pageTop < 0.0)
+        setTopEdge(rect, pageTop);
+    else if (rect.height() < kPointOne && frame.hasBleedOnBottom()
+             && pageBottom > templateSize.height())
+        setBottomEdge(rect, pageBottom);
     if (rect.height() < 0.0 && frame.hasBleedOnTop())
         rect.setHeight(visible(fitted.bottom()));
     else if (rect.height() < 0.0 && frame.hasBleedOnBottom())
@@ -227,6 +246,19 @@ void TemplateTranslationUtilities::translateTemplateLayout(
     const double scale = scaledWidth / templateWidth;
     const double fold = templateWidth / 2.0;
 
+    // A frame whose edge lies on the page's edge beyond a template centred with a margin
+    // (one taken back from the designer so) reaches into the bleed as one on the template's.
+    const auto [pageTop, pageBottom] = pageEdgesInTemplate(templateHeight, scaledHeight, scale);
+    const auto touchesTop = [pageTop](double y) {
+        return isDistanceTouchingEdge(std::abs(y))
+               || (pageTop < 0.0 && isDistanceTouchingEdge(std::abs(y - pageTop)));
+    };
+    const auto touchesBottom = [pageBottom, templateHeight](double bottom) {
+        return isDistanceTouchingEdge(std::abs(bottom - templateHeight))
+               || (pageBottom > templateHeight
+                   && isDistanceTouchingEdge(std::abs(bottom - pageBottom)));
+    };
+
     for (const LayoutFramePtr &frame : translated->arrayFrames()) {
         const QRectF original = frame->frame();
         QRectF rect = scaledRectFromRect(original, QSizeF(templateWidth, templateHeight),
@@ -250,7 +282,7 @@ void TemplateTranslationUtilities::translateTemplateLayout(
             rect.setWidth(scaledWidth - rect.x() - rightDistance * scale);
         }
 
-        if (isDistanceTouchingEdge(std::abs(original.y()))) {
+        if (touchesTop(original.y())) {
             setTopEdge(rect, -bleedHeight);
             frame->setHasBleedOnTop(true);
         } else if (matchesMargin(original.y(), margin) && original.y() != 0.0
@@ -259,7 +291,7 @@ void TemplateTranslationUtilities::translateTemplateLayout(
         }
 
         const double bottomDistance = std::abs(original.y() + original.height() - templateHeight);
-        if (isDistanceTouchingEdge(bottomDistance)) {
+        if (touchesBottom(original.y() + original.height())) {
             setBottomEdge(rect, scaledHeight + bleedHeight);
             frame->setHasBleedOnBottom(true);
         } else if (matchesMargin(bottomDistance, margin) && bottomDistance > kPointOne

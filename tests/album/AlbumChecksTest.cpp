@@ -434,27 +434,43 @@ TEST_F(AlbumSpecificationRefreshTest, SpecificationsTheCatalogueDoesNotRefresh)
     }
 }
 
-TEST_F(AlbumSpecificationRefreshTest, TheFolioFineArtAlbumTakesItsSpreadFormsFromTheCatalogue)
+TEST_F(AlbumSpecificationRefreshTest, TheFolioFineArtAlbumKeepsTheFormsItsRulesAllow)
 {
     const char *fineArt = "Fine Art Album - All Paper & Cover Types";
     const QVariantMap current = catalogueSpecification("Folio Albums", {12, 12}, fineArt, "", "s");
     ASSERT_EQ(current.value("first_spread_type"), qint64(1));
     ASSERT_EQ(current.value("last_spread_type"), qint64(0));
+    ASSERT_EQ(current.value("stored_first_spread_type"), qint64(1));
+    ASSERT_EQ(current.value("stored_last_spread_type"), qint64(1));
+    const AlbumManagerPtr album = AlbumManager::create(1);
 
+    // The user's switch of the last spread to a page, as the company asks, stays.
     QVariantMap project = current;
-    project.insert("first_spread_type", false);
     project.insert("last_spread_type", true);
     project.insert("selected_name", "12x12");
-    const AlbumManagerPtr album = AlbumManager::create(1);
     album->setSpecificationsOptions(project);
+    album->validateAlbumSpecifications(*catalogue);
+    EXPECT_EQ(album->specificationsOptions().value("first_spread_type"), qint64(1));
+    EXPECT_EQ(album->specificationsOptions().value("last_spread_type"), true);
+    EXPECT_EQ(album->specificationsOptions().value("selected_name"), "12x12");
+    EXPECT_TRUE(album->isValidSpreadTypes());
 
-    // The plain refresh keeps the project's forms; opening the project takes the catalogue's.
+    // A form the rules refuse (a two-page first spread) is the catalogue's again; the allowed
+    // one beside it stays.
+    project.insert("first_spread_type", false);
+    album->setSpecificationsOptions(project);
     album->updateAlbumSpecification(*catalogue);
     EXPECT_EQ(album->specificationsOptions().value("first_spread_type"), false);
     album->validateAlbumSpecifications(*catalogue);
     EXPECT_EQ(album->specificationsOptions().value("first_spread_type"), qint64(1));
+    EXPECT_EQ(album->specificationsOptions().value("last_spread_type"), true);
+
+    // Neither allowed: both forms are the catalogue's.
+    project.insert("last_spread_type", false);
+    album->setSpecificationsOptions(project);
+    album->validateAlbumSpecifications(*catalogue);
+    EXPECT_EQ(album->specificationsOptions().value("first_spread_type"), qint64(1));
     EXPECT_EQ(album->specificationsOptions().value("last_spread_type"), qint64(0));
-    EXPECT_EQ(album->specificationsOptions().value("selected_name"), "12x12");
 
     // The 10 x 10 of the same type keeps the project's forms.
     QVariantMap smaller = catalogueSpecification("Folio Albums", {10, 10}, fineArt, "", "s");

@@ -391,7 +391,7 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"page count before the export", cancel, [&] { answer = window->showPagesLimitationAlert(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
-        {"images already placed", localized("OkPopupAlertButton"),
+        {"images already placed", localized("DontPlaceAlertButton"),
          [&] {
              allowed = ImagesAlreadyUsedQuestion::allowDroppingWithUUIDs(
                  album, {placed},

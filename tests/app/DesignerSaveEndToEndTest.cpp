@@ -619,14 +619,14 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
                 frame = candidate;
         }
         ASSERT_TRUE(frame) << "the photo is no longer on the spread";
-        // The frame where it was left: at the top edge in the bleed, as wide and where it was.
-        // Its visible part, thinner than the margin this page's template is centred in, comes
-        // back at least as high as typed and no more than that margin (a few units) higher.
+        // The frame where it was left: at the top edge in the bleed, as wide, where it was and
+        // as high as typed (within half an output pixel), although its visible part is thinner
+        // than the margin this page's template is centred in.
+        const double halfPixel = 0.5 / canvas.manager().outputPixelsPerTemplateUnit();
         EXPECT_NEAR(frame->frame().x(), typedFrame.x(), 0.1);
         EXPECT_NEAR(frame->frame().y(), typedFrame.y(), 0.1);
         EXPECT_NEAR(frame->frame().width(), typedFrame.width(), 0.1);
-        EXPECT_GE(frame->frame().height(), typedFrame.height() - 0.1);
-        EXPECT_LE(frame->frame().height(), typedFrame.height() + 10.0);
+        EXPECT_NEAR(frame->frame().height(), typedFrame.height(), halfPixel);
         // Every other photo where it was left, within a tenth of a unit (the file keeps single
         // precision, so a view pixel may round the other way).
         QHash<QString, QRectF> othersNow;

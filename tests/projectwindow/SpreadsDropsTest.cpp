@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -404,6 +405,8 @@ protected:
                 QDropEvent event(QPointF(point), Qt::CopyAction, mime, Qt::LeftButton,
                                  Qt::NoModifier);
                 QApplication::sendEvent(target, &event);
+                lastDropAccepted() =
+                    event.isAccepted() && event.dropAction() != Qt::IgnoreAction;
             } else {
                 QDragLeaveEvent leave;
                 QApplication::sendEvent(target, &leave);
@@ -417,6 +420,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    /// Whether the last drop told its source that something was dropped (the image browser
+    /// keeps its selection when nothing was).
+    static bool &lastDropAccepted()
+    {
+        static bool accepted = false;
+        return accepted;
+    }
     static bool &lastMoveAccepted()
     {
         static bool accepted = false;
@@ -799,6 +809,57 @@ TEST_F(SpreadsDropsTest, MarksReadTheCellsStackingThroughItsImageViews)
     DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(threshold);
 }
 
+// A lower frame's upscale warning under a higher frame is hidden by it, in pixels: the cell
+// looks the same with that warning as without it, while the higher frame's own shows.
+TEST_F(SpreadsDropsTest, ACoveredFramesWarningIsHiddenUnderTheFrameAboveIt)
+{
+    for (const QString &uuid : spreads().at(0)->uuids())
+        document.imagesManager()->imageResourceWithUUID(uuid)->setOriginalImageSize(QSizeF(60, 40));
+    const double threshold = DefaultsCenter::sharedInstance().imageScaleFactorThreshold();
+    DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(150);
+    const auto resetThreshold = qScopeGuard(
+        [threshold] { DefaultsCenter::sharedInstance().setImageScaleFactorThreshold(threshold); });
+    openWindow();
+    SpreadView *cell = cellAt(0);
+    const QList<SpreadImageView *> &typed = cell->zArraySpreadImageViews();
+    ASSERT_GE(typed.size(), 2);
+    SpreadImageView *bottom = typed.first();
+    SpreadImageView *top = typed.last();
+    ASSERT_TRUE(bottom->isWarningIconShown());
+    ASSERT_TRUE(top->isWarningIconShown());
+    // The lower frame moved up and left under the higher one: its warning, at its lower right
+    // corner, lies inside the higher frame, away from the higher frame's own warning.
+    const QRect over = top->geometry();
+    ASSERT_GT(over.width(), 60);
+    ASSERT_GT(over.height(), 60);
+    bottom->setGeometry(over.translated(-over.width() / 3, -over.height() / 3));
+    QCoreApplication::processEvents();
+    QLabel *icon = bottom->warningIconImageView();
+    ASSERT_NE(icon, nullptr);
+    const QRect iconPlace = icon->geometry();
+    ASSERT_TRUE(over.contains(iconPlace)) << "the warning is not under the higher frame";
+    ASSERT_FALSE(top->warningIconImageView()->geometry().intersects(iconPlace));
+    const auto region = [&] {
+        QCoreApplication::processEvents();
+        return cell->contentView()->grab(iconPlace).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage withWarning = region();
+    const QString tip = bottom->warningToolTip();
+    bottom->hideWarningIcon();
+    const QImage without = region();
+    keepDropShot(window.get(), QStringLiteral("drops-covered-warning"));
+    EXPECT_EQ(withWarning, without) << "the covered warning is drawn over the frame above it";
+    // Its own warning shows where nothing covers it.
+    const QRect topIcon = top->warningIconImageView()->geometry();
+    const QImage topWith = cell->contentView()->grab(topIcon).toImage().convertToFormat(QImage::Format_RGB32);
+    top->hideWarningIcon();
+    QCoreApplication::processEvents();
+    const QImage topWithout =
+        cell->contentView()->grab(topIcon).toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(topWith, topWithout) << "the uncovered warning is not drawn";
+    bottom->showWarningIcon(tip);
+}
+
 TEST_F(SpreadsDropsTest, SelectedImagesAreListedInTheOrderTheyWereSelected)
 {
     openWindow();
@@ -936,19 +997,22 @@ TEST_F(SpreadsDropsTest, AnAlreadyPlacedImageAsksTheReuseQuestionAndEachAnswerDo
     const qsizetype before = spreads().at(2)->uuids().size();
     const QPoint point = emptyPoint(target);
 
-    // The default button keeps the album as it is.
+    // The default button, "Don't Place", keeps the album as it is, and the drag's source hears
+    // that nothing was dropped.
     alerts.responses = {AlertResponse{AlertFirstButtonReturn, false}};
     drag(target, point, identifiers({placed}), ownSource(), true);
+    EXPECT_FALSE(lastDropAccepted());
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts.first().messageText, localized("Image/ImagesAlreadyUsedAlertTitle"));
     EXPECT_EQ(alerts.alerts.first().buttonTitles,
-              (QStringList{localized("OkPopupAlertButton"), localized("AlwaysAllowAlertButton"),
+              (QStringList{localized("DontPlaceAlertButton"), localized("AlwaysAllowAlertButton"),
                            localized("AllowThisTimeAlertButton")}));
     EXPECT_EQ(spreads().at(2)->uuids().size(), before);
 
     // "This time": placed again, and the next drop asks again.
     alerts.responses = {AlertResponse{AlertThirdButtonReturn, false}};
     drag(target, point, identifiers({placed}), ownSource(), true);
+    EXPECT_TRUE(lastDropAccepted());
     EXPECT_EQ(spreads().at(2)->uuids().size(), before + 1);
     EXPECT_FALSE(DefaultsCenter::sharedInstance().allowImagesUsedMoreThanOnce());
 

@@ -231,10 +231,42 @@ TEST_F(SpreadsListWindowTest, EverySpreadIsAMiniatureInTheAlbumsProportions)
             << view->geometry().x() << "," << view->geometry().y();
         EXPECT_TRUE(view->isVisibleTo(two));
     }
-    // Notices: missing files and the image limit hide the frames.
-    EXPECT_FALSE(cellAt(kMissingSpread)->isAllImagesAviable());
-    for (SpreadImageView *view : cellAt(kMissingSpread)->arrayImageViews())
-        EXPECT_FALSE(view->isVisibleTo(cellAt(kMissingSpread)));
+    // A missing original hides its own photo only: the spread's other photo shows, in pixels,
+    // and the missing one's frame shows the page under it.
+    SpreadView *withMissing = cellAt(kMissingSpread);
+    EXPECT_FALSE(withMissing->isAllImagesAviable());
+    ASSERT_EQ(withMissing->arrayImageViews().size(), 2);
+    SpreadImageView *gone = withMissing->arrayImageViews().at(0);
+    SpreadImageView *kept = withMissing->arrayImageViews().at(1);
+    EXPECT_FALSE(gone->isVisibleTo(withMissing));
+    EXPECT_TRUE(kept->isVisibleTo(withMissing));
+    {
+        panel->centerCellForFitMode(kMissingSpread);
+        QCoreApplication::processEvents();
+        // The window's pixels, as the screen shows them.
+        const QImage picture = shownImage(window.get()).convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = double(picture.width()) / window->width();
+        // The share of a view's middle half that is coloured as the test photos are, not
+        // white or grey.
+        const auto colouredShare = [&](const SpreadImageView *view) {
+            const QRectF middle = QRectF(view->rect()).adjusted(
+                view->width() / 4.0, view->height() / 4.0, -view->width() / 4.0,
+                -view->height() / 4.0);
+            const QRect inner =
+                QRectF(QPointF(view->mapTo(window.get(), middle.topLeft().toPoint())) * ratio,
+                       middle.size() * ratio)
+                    .toAlignedRect()
+                    .intersected(picture.rect());
+            qint64 coloured = 0;
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    coloured += QColor(picture.pixel(x, y)).hsvSaturation() > 60 ? 1 : 0;
+            return inner.isEmpty() ? 0.0 : double(coloured) / double(inner.width() * inner.height());
+        };
+        keep(picture, QStringLiteral("spreads-missing-one-photo"));
+        EXPECT_GT(colouredShare(kept), 0.8) << "the photo beside the missing one is not shown";
+        EXPECT_LT(colouredShare(gone), 0.05) << "the missing photo is drawn";
+    }
     EXPECT_EQ(spreads.at(kLimitSpread)->layout(), nullptr);
     EXPECT_TRUE(cellAt(kLimitSpread)->arrayImageViews().isEmpty());
     // Single pages: the absent half is covered above the frames.

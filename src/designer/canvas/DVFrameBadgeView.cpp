@@ -78,9 +78,22 @@ void DVFrameBadgeView::setImage(const QPixmap &image)
     update();
 }
 
+void DVFrameBadgeView::setHiddenArea(const QPainterPath &area)
+{
+    if (area == m_hiddenArea)
+        return;
+    m_hiddenArea = area;
+    update();
+}
+
 void DVFrameBadgeView::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QRectF rect = bounds();
+    if (!m_hiddenArea.isEmpty()) {
+        QPainterPath shown;
+        shown.addRect(rect);
+        painter->setClipPath(shown.subtracted(m_hiddenArea), Qt::IntersectClip);
+    }
     if (!m_image.isNull()) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(rect, m_image, QRectF(m_image.rect()));

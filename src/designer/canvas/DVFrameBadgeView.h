@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGraphicsObject>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -44,6 +45,10 @@ public:
     /// Draws the picture over the bounds; its size in points is deviceIndependentSize().
     void setImage(const QPixmap &image);
 
+    /// The part of the badge (its own coordinates) that is not drawn: where frames above the
+    /// badge's frame lie over it.
+    void setHiddenArea(const QPainterPath &area);
+
     QRectF boundingRect() const override { return bounds(); }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
@@ -57,6 +62,7 @@ private:
     QColor m_textColor = Qt::black;
     QFont m_font;
     QPixmap m_image;
+    QPainterPath m_hiddenArea;
     // The caption as cut for the width it was cut for (negative: not cut yet); badges are
     // painted again on every move of their frame.
     mutable QString m_shownText;

@@ -112,24 +112,32 @@ void DVFrameView::updateImageNuberViewCaption(const QString &caption)
 
 void DVFrameView::updateImageNumberOpacityRecursive(bool recursive)
 {
-    if (!m_imageNumberView)
+    if (!m_imageNumberView) {
+        // A frame without a badge of its own still covers those of the frames below it.
+        if (recursive)
+            updateLowerFramesBadges(&DVFrameView::updateImageNumberOpacityRecursive);
         return;
-    const QRectF rect(imageNumberPostion(), m_imageNumberView->frame().size());
-    m_imageNumberView->setOpacity(
-        badgeOpacity(rect, recursive, &DVFrameView::updateImageNumberOpacityRecursive));
+    }
+    stackBadge(m_imageNumberView, QRectF(imageNumberPostion(), m_imageNumberView->frame().size()),
+               recursive, &DVFrameView::updateImageNumberOpacityRecursive);
 }
 
 double DVFrameView::badgeOpacity(const QRectF &rect, bool recursive,
-                                 void (DVFrameView::*recompute)(bool)) const
+                                 void (DVFrameView::*recompute)(bool), QPainterPath *covered) const
 {
-    bool covered = false;
+    bool isCovered = false;
     if (m_rootContentView) {
         for (DVRootLayer *layer : m_rootContentView->designerViewObjects()) {
             auto *other = dynamic_cast<DVFrameView *>(layer);
             if (!other || other == this)
                 continue;
             if (other->zValue() >= zValue()) {
-                covered = covered || rect.intersects(other->frame());
+                const QRectF over = rect.intersected(other->frame());
+                if (rect.intersects(other->frame())) {
+                    isCovered = true;
+                    if (covered)
+                        covered->addRect(over);
+                }
             } else if (recursive) {
                 (other->*recompute)(false);
             }
@@ -137,7 +145,31 @@ double DVFrameView::badgeOpacity(const QRectF &rect, bool recursive,
     }
     if (!frame().contains(rect))
         return 0.0;
-    return covered ? 0.5 : 1.0;
+    return isCovered ? 0.5 : 1.0;
+}
+
+void DVFrameView::updateLowerFramesBadges(void (DVFrameView::*recompute)(bool))
+{
+    if (!m_rootContentView)
+        return;
+    for (DVRootLayer *layer : m_rootContentView->designerViewObjects()) {
+        auto *other = dynamic_cast<DVFrameView *>(layer);
+        if (other && other != this && other->zValue() < zValue())
+            (other->*recompute)(false);
+    }
+}
+
+void DVFrameView::stackBadge(DVFrameBadgeView *badge, const QRectF &rect, bool recursive,
+                             void (DVFrameView::*recompute)(bool))
+{
+    // The badge is an item of the canvas over every frame; the frames above its own frame
+    // hide it where they lie over it, as they hide the frame.
+    QPainterPath covered;
+    covered.setFillRule(Qt::WindingFill);
+    badge->setOpacity(badgeOpacity(rect, recursive, recompute, &covered));
+    const DVSpreadContentView *spread = m_rootContentView ? m_rootContentView->spreadLayer() : nullptr;
+    const QPointF spreadOrigin = spread ? spread->frame().topLeft() : QPointF();
+    badge->setHiddenArea(covered.translated(spreadOrigin - badge->pos()));
 }
 
 // The upscale warning
@@ -218,9 +250,12 @@ void DVFrameView::updateWarningLayer()
 
 void DVFrameView::updateWarningIconOpacityRecursive(bool recursive)
 {
-    if (!m_warningIconImageView)
+    if (!m_warningIconImageView) {
+        if (recursive)
+            updateLowerFramesBadges(&DVFrameView::updateWarningIconOpacityRecursive);
         return;
-    const QRectF rect(warningIconPosition(), m_warningIconImageView->frame().size());
-    m_warningIconImageView->setOpacity(
-        badgeOpacity(rect, recursive, &DVFrameView::updateWarningIconOpacityRecursive));
+    }
+    stackBadge(m_warningIconImageView,
+               QRectF(warningIconPosition(), m_warningIconImageView->frame().size()), recursive,
+               &DVFrameView::updateWarningIconOpacityRecursive);
 }

@@ -5,6 +5,7 @@
 #include <designer/objects/DVFrame.h>
 
 #include <QPixmap>
+#include <QPainterPath>
 #include <QPointer>
 
 class DVBleedView;
@@ -121,9 +122,15 @@ public:
 
 private:
     /// The opacity of a badge at `rect` (spread coordinates) over this frame; with `recursive`
-    /// the lower frames' views are worked out again by `recompute`.
-    double badgeOpacity(const QRectF &rect, bool recursive,
-                        void (DVFrameView::*recompute)(bool)) const;
+    /// the lower frames' views are worked out again by `recompute`. `covered` gets the part of
+    /// the rectangle that higher frames lie over.
+    double badgeOpacity(const QRectF &rect, bool recursive, void (DVFrameView::*recompute)(bool),
+                        QPainterPath *covered) const;
+    /// Works the badges of the frames below this one out again.
+    void updateLowerFramesBadges(void (DVFrameView::*recompute)(bool));
+    /// Sets the badge's opacity and hides the part of it under higher frames.
+    void stackBadge(DVFrameBadgeView *badge, const QRectF &rect, bool recursive,
+                    void (DVFrameView::*recompute)(bool));
 
     DVBleedView *m_bleedView = nullptr;
     DVPlainLayer *m_strokeLayer = nullptr;

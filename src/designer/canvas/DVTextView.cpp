@@ -43,6 +43,22 @@ void DVTextView::designerObjectDidUpdateParameters(DVObject *, bool)
     updateTextLayerWithFrame(frame);
 }
 
+std::optional<QSizeF> DVTextView::maxDesignerObjectFrameSize() const
+{
+    const DVTextFramePtr frame = designerFrame();
+    if (!frame || frame->text().isEmpty())
+        return std::nullopt;
+    return DVTextFontLimits::maxFrameSize(frame->frame().size(), frame->textFontSize());
+}
+
+std::optional<QSizeF> DVTextView::minDesignerObjectFrameSize() const
+{
+    const DVTextFramePtr frame = designerFrame();
+    if (!frame || frame->text().isEmpty())
+        return std::nullopt;
+    return DVTextFontLimits::minFrameSize(frame->frame().size(), frame->textFontSize());
+}
+
 void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
 {
     const DVManager *manager = designerManager();

@@ -21,6 +21,10 @@ public:
     void setDesignerFrame(const DVTextFramePtr &frame);
 
     void designerObjectDidUpdateParameters(DVObject *object, bool shouldIgnoreSignal) override;
+    /// The frame sizes at which the font reaches its largest and its smallest size: a resize,
+    /// by the handles or typed, stops there.
+    std::optional<QSizeF> maxDesignerObjectFrameSize() const override;
+    std::optional<QSizeF> minDesignerObjectFrameSize() const override;
     /// Redraws the text from a text frame.
     void updateTextLayerWithFrame(const DVTextFramePtr &frame);
     /// Fits the model frame to its text (one line of "H" without text, no narrower than the

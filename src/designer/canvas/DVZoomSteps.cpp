@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <cmath>
 #include <iterator>
 
 namespace DVZoomSteps {
@@ -49,7 +50,10 @@ double wheelZoomFactor(double delta, double layoutWidth)
 {
     if (layoutWidth <= 0.0)
         return 1.0;
-    return 1.0 + delta * DEFAULT_MOUSE_SCALE_COEFICIENT / layoutWidth;
+    // A step down undoes a step up of the same size: the wheel back and forth comes back to
+    // the zoom it started at.
+    const double step = std::abs(delta) * DEFAULT_MOUSE_SCALE_COEFICIENT / layoutWidth;
+    return delta >= 0.0 ? 1.0 + step : 1.0 / (1.0 + step);
 }
 
 double pinchZoomFactor(double magnification, double layoutWidth)

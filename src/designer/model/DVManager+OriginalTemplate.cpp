@@ -11,7 +11,47 @@
 #include <templates/TemplateSpace.h>
 #include <templates/TemplateTranslationUtilities.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
+
+namespace {
+
+// A frame taken back from the canvas lies within this of where its template stored it (template
+// units); the stored frame is found by its place, the stored order being the spread's own.
+constexpr double kStoredFrameTolerance = 0.5;
+
+double edgeDistance(const QRectF &a, const QRectF &b)
+{
+    return std::max({std::abs(a.left() - b.left()), std::abs(a.top() - b.top()),
+                     std::abs(a.right() - b.right()), std::abs(a.bottom() - b.bottom())});
+}
+
+} // namespace
+
+void DVManager::keepStoredFrames(TemplateLayout &layout, const QList<bool> &untouched) const
+{
+    QList<bool> used(m_storedTemplateFrames.size(), false);
+    for (qsizetype k = 0; k < untouched.size(); ++k) {
+        if (!untouched.at(k))
+            continue;
+        const LayoutFramePtr &frame = layout.arrayFrames().at(k);
+        qsizetype nearest = -1;
+        double distance = kStoredFrameTolerance;
+        for (qsizetype j = 0; j < m_storedTemplateFrames.size(); ++j) {
+            const double d = edgeDistance(frame->frame(), m_storedTemplateFrames.at(j));
+            if (!used.at(j) && d <= distance) {
+                nearest = j;
+                distance = d;
+            }
+        }
+        if (nearest >= 0) {
+            used[nearest] = true;
+            frame->setFrame(m_storedTemplateFrames.at(nearest));
+        }
+    }
+}
 
 TemplateLayoutPtr DVManager::createOriginalTemplateLayout(bool rearrange)
 {
@@ -39,6 +79,21 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
         designerLayout.updateCustomTemplateUniqueKey(QString());
     designerLayout.updateCustomTemplateVersion();
 
+    // A frame nobody moved or resized keeps the numbers its template stored: taking it back
+    // from the canvas would round it anew on every visit.
+    QList<bool> untouched;
+    for (const LayoutFramePtr &layoutFrame : designerLayout.arrayFrames()) {
+        bool still = false;
+        for (const DVFramePtr &frame : designerLayout.allImageFrames()) {
+            if (frame->originalLayoutFramePtr() != layoutFrame)
+                continue;
+            const auto opened = m_openedImageFrames.constFind(frame->uuid());
+            still = opened != m_openedImageFrames.constEnd() && *opened == frame->frame();
+            break;
+        }
+        untouched.append(still);
+    }
+
     TemplateLayoutPtr layout = TemplateTranslationUtilities::createOriginalTemplateLayoutFromTranslated(
         m_designerLayout, inputs.originalTemplateSize, PageSide(inputs.spreadPageSide), bleed,
         innerBleed);
@@ -63,6 +118,8 @@ TemplateLayoutPtr DVManager::createOriginalTemplateLayoutWithRearragne(bool rear
     const double libraryGap = gapInTemplateUnits(inputs.libraryGap, *layout);
     const double spreadGap = gapInTemplateUnits(inputs.spreadGap, *layout) * fitScale;
     layout = TemplateTranslationUtilities::translateTemplateLayout(*layout, libraryGap, spreadGap);
+    if (layout && layout->arrayFrames().size() == untouched.size())
+        keepStoredFrames(*layout, untouched);
 
     const QString thin = QStringLiteral(" Thin");
     const QString clean = QStringLiteral(" Clean");

@@ -7,11 +7,13 @@
 
 #include <album/AlbumDocument.h>
 #include <album/AlbumImageLookup.h>
+#include <designer/objects/DVFrame.h>
 #include <foundation/Utilities.h>
 #include <platform/FVError.h>
 #include <platform/UndoManager.h>
 #include <templates/LayoutBounds.h>
 #include <templates/TemplateSpace.h>
+#include <templates/LayoutFrame.h>
 
 #include <cmath>
 #include <limits>
@@ -84,6 +86,13 @@ std::unique_ptr<DVManager> DVManager::create(std::unique_ptr<DVParameters> param
     for (const DVFramePtr &frame : manager->m_designerLayout->allImageFrames())
         manager->m_startedImageFrames.insert(
             frame->uuid(), DVStartedImageFrame{.frame = frame->frame(), .index = frame->index()});
+    for (const DVFramePtr &frame : manager->m_designerLayout->allImageFrames())
+        manager->m_openedImageFrames.insert(frame->uuid(), frame->frame());
+    if (const TemplateLayoutPtr stored =
+            inputs.spreadElement ? inputs.spreadElement->originalLayout() : nullptr) {
+        for (const LayoutFramePtr &frame : stored->arrayFrames())
+            manager->m_storedTemplateFrames.append(frame->frame());
+    }
     if (toolsFactory)
         manager->m_tools = toolsFactory(*manager);
     manager->m_dropManager = std::make_unique<DVDropManager>(manager.get());

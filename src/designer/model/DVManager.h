@@ -275,5 +275,10 @@ private:
     DVTemplateLayoutPtr m_designerLayout;
     QPointer<UndoManager> m_undoManager;
     QHash<QString, DVStartedImageFrame> m_startedImageFrames;
+    /// Each image frame's place on the canvas as the visit opened, and the frames of the
+    /// spread's stored template: a frame still where it opened is written back as stored.
+    QHash<QString, QRectF> m_openedImageFrames;
+    void keepStoredFrames(TemplateLayout &layout, const QList<bool> &untouched) const;
+    QList<QRectF> m_storedTemplateFrames;
     double m_scaleOneToOneValue = 0.0;
 };

@@ -103,8 +103,7 @@ void SpreadContentView::movePageBackgroundToTop()
     if (m_pageBackgroundView)
         m_pageBackgroundView->hide();
     const SpreadElementPtr spread = m_spreadView->spreadElement();
-    if (!m_spreadView->isAllImagesAviable() || !spread || spread->pageSide() == PageSide::Both
-        || !spread->layout())
+    if (!spread || spread->pageSide() == PageSide::Both || !spread->layout())
         return;
     if (!m_pageBackgroundView)
         return; // painting creates it first
@@ -174,26 +173,14 @@ void SpreadContentView::paintEvent(QPaintEvent *event)
             devicePixelRatioF());
         if (!icon.isNull())
             painter.drawPixmap(SpreadsGeometry::toYDown(notice.icon, h), icon, QRectF(icon.rect()));
-    } else if (m_spreadView->isAllImagesAviable() && m_drawnPageSide != 0) {
+    } else if (m_drawnPageSide != 0) {
         updatePageCover();
     }
 
-    if (!m_spreadView->isAllImagesAviable()) {
-        drewNotice = true;
-        const QString text = localized("SpreadContainsMissingImages");
-        const QSizeF measured = painter.boundingRect(QRectF(0, 0, 1e5, 1000), Qt::AlignLeft, text).size();
-        const SpreadsGeometry::Notice notice = SpreadsGeometry::missingImagesNotice(viewSize, measured);
-        painter.drawText(SpreadsGeometry::toYDown(notice.text, h), Qt::AlignLeft, text);
-        const QPixmap icon =
-            SkinImages::imageNamed(QStringLiteral("missing_image_icon"), devicePixelRatioF());
-        if (!icon.isNull())
-            painter.drawPixmap(SpreadsGeometry::toYDown(notice.icon, h), icon, QRectF(icon.rect()));
-    }
-
-    // The texture lies over everything painted before, notices included; a texture that loaded
-    // takes the place of the page colours.
-    if (!m_textureImage.isNull() && m_spreadView->isAllImagesAviable()
-        && imageCount < SpreadsGeometry::kImageLimit) {
+    // The texture lies over everything painted before, the layout notice included; a texture
+    // that loaded takes the place of the page colours.
+    const bool missing = !m_spreadView->isAllImagesAviable();
+    if (!m_textureImage.isNull() && !missing && imageCount < SpreadsGeometry::kImageLimit) {
         painter.fillRect(rect(), QBrush(m_textureImage));
         return;
     }
@@ -214,6 +201,18 @@ void SpreadContentView::paintEvent(QPaintEvent *event)
         if (spread->pageSide() != PageSide::LastSinglePage)
             painter.fillRect(SpreadsGeometry::toYDown(SpreadsGeometry::rightPageRect(viewSize), h),
                              opaque(right));
+    }
+
+    // The spread's other photos and texts stay in view; the notice lies on the pages under them.
+    if (missing) {
+        const QString text = localized("SpreadContainsMissingImages");
+        const QSizeF measured = painter.boundingRect(QRectF(0, 0, 1e5, 1000), Qt::AlignLeft, text).size();
+        const SpreadsGeometry::Notice notice = SpreadsGeometry::missingImagesNotice(viewSize, measured);
+        painter.drawText(SpreadsGeometry::toYDown(notice.text, h), Qt::AlignLeft, text);
+        const QPixmap icon =
+            SkinImages::imageNamed(QStringLiteral("missing_image_icon"), devicePixelRatioF());
+        if (!icon.isNull())
+            painter.drawPixmap(SpreadsGeometry::toYDown(notice.icon, h), icon, QRectF(icon.rect()));
     }
 }
 

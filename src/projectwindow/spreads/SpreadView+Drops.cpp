@@ -352,9 +352,16 @@ void SpreadView::dropEvent(QDropEvent *event)
         AnimatedTableViewCell::dropEvent(event);
         return;
     }
+    AnimatedTableView *table = tableView();
+    if (table)
+        table->takeCurrentDropRefused();
     performSpreadDrop(event->mimeData(), SpreadDropRules::sourceOfDrag(event), event->position());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    if (table && table->takeCurrentDropRefused()) {
+        event->ignore();
+    } else {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
     if (auto *list = qobject_cast<SpreadsCollectionView *>(tableView()))
         if (SpreadsCollectionViewDelegate *delegate = list->spreadsDelegate())
             delegate->tableViewDraggingExited(list);

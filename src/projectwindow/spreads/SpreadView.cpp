@@ -229,8 +229,13 @@ void SpreadView::setDrawsImages(bool draws)
 
 void SpreadView::hideAllImageViews(bool hidden)
 {
-    for (SpreadImageView *view : std::as_const(m_arrayImageViews))
-        view->setHidden(hidden);
+    // A photo whose original is missing stays hidden; the others show.
+    const QStringList uuids = m_spreadElement ? m_spreadElement->uuids() : QStringList();
+    for (qsizetype i = 0; i < m_arrayImageViews.size(); ++i) {
+        const bool missing = !m_isAllImagesAviable && m_bossView && i < uuids.size()
+                             && !m_bossView->isImageAvailable(uuids.at(i));
+        m_arrayImageViews.at(i)->setHidden(hidden || missing);
+    }
 }
 
 void SpreadView::hideAllTextFrameViews(bool hidden)
@@ -350,16 +355,13 @@ void SpreadView::observedSpreadElementDidChangeItself()
     rearrangeFramesAnimated(false);
     updateImagesAvailability();
     const bool hasLayout = m_spreadElement && m_spreadElement->layout();
-    if (m_isAllImagesAviable) {
-        updateImageViews();
-        hideAllImageViews(!m_drawsImages);
-        hideAllTextFrameViews(!hasLayout);
-    } else {
-        // The content view draws its missing-images notice instead.
+    updateImageViews();
+    hideAllImageViews(!m_drawsImages);
+    hideAllTextFrameViews(!hasLayout);
+    if (!m_isAllImagesAviable) {
+        // The content view draws its missing-images notice under the photos that remain.
         m_shadowView->update();
         m_dividerSpreadView->hide();
-        hideAllImageViews(true);
-        hideAllTextFrameViews(true);
     }
     if (!hasLayout && m_dividerSpreadView->isVisible())
         m_dividerSpreadView->hide();

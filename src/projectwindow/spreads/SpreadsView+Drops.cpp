@@ -96,8 +96,12 @@ void SpreadsView::tableViewDidReceiveDropWithUUIDsAtIndexes(AnimatedTableView *t
                                                            bool withCMDPressed)
 {
     AlbumManager *album = albumManager();
-    if (!isOwnTable(tableView) || !album || uuids.isEmpty() || !allowDroppingWithUUIDS(uuids))
+    if (!isOwnTable(tableView) || !album || uuids.isEmpty())
         return;
+    if (!allowDroppingWithUUIDS(uuids)) {
+        tableView->refuseCurrentDrop();
+        return;
+    }
     album->processUUIDsAddedToSpreadsViewBetweenIndexes(uuids, indexes, withCMDPressed);
     if (m_parentWindow) {
         m_parentWindow->updateTimelineView();
@@ -117,9 +121,12 @@ void SpreadsView::tableViewCellDidReceiveDropWithUUIDs(AnimatedTableView *tableV
 {
     auto *cell = qobject_cast<SpreadView *>(target);
     AlbumManager *album = albumManager();
-    if (!isOwnTable(tableView) || !cell || !album || uuids.isEmpty()
-        || !allowDroppingWithUUIDS(uuids))
+    if (!isOwnTable(tableView) || !cell || !album || uuids.isEmpty())
         return;
+    if (!allowDroppingWithUUIDS(uuids)) {
+        tableView->refuseCurrentDrop();
+        return;
+    }
     album->processUUIDsAddedToSpreadAtIndex(uuids, cell->index(), qint32(cell->dropSpreadSide()),
                                             cell->hotCornerDropAlignement(), withCMDPressed);
     if (m_parentWindow) {

@@ -368,9 +368,14 @@ void TimelineElementView::dropEvent(QDropEvent *event)
         return;
     }
     setHoveringDrop(false);
+    strip->takeCurrentDropRefused();
     strip->cellDidReceiveDropFromSource(this, event->mimeData(), event->position(),
                                         KeyMapping::hasCommand(event->modifiers()),
                                         SpreadDropRules::sourceOfDrag(event));
+    if (strip->takeCurrentDropRefused()) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

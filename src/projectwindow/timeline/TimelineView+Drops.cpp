@@ -118,8 +118,12 @@ void TimelineView::tableViewDidReceiveDropWithUUIDsAtIndexes(AnimatedTableView *
                                                             bool withCMDPressed)
 {
     AlbumManager *album = albumManager();
-    if (!isOwnTable(tableView) || !album || uuids.isEmpty() || !allowDroppingWithUUIDS(uuids))
+    if (!isOwnTable(tableView) || !album || uuids.isEmpty())
         return;
+    if (!allowDroppingWithUUIDS(uuids)) {
+        tableView->refuseCurrentDrop();
+        return;
+    }
     album->processUUIDsAddedToTimelineBetweenIndexes(uuids, indexes, withCMDPressed);
     m_timelineTable->reloadDataAnimated(false);
     if (m_parentWindow) {
@@ -142,9 +146,12 @@ void TimelineView::tableViewCellDidReceiveDropWithUUIDs(AnimatedTableView *table
                                                        bool withCMDPressed)
 {
     AlbumManager *album = albumManager();
-    if (!isOwnTable(tableView) || !album || !cell || uuids.isEmpty()
-        || !allowDroppingWithUUIDS(uuids))
+    if (!isOwnTable(tableView) || !album || !cell || uuids.isEmpty())
         return;
+    if (!allowDroppingWithUUIDS(uuids)) {
+        tableView->refuseCurrentDrop();
+        return;
+    }
     const qint64 index = cell->index();
     album->processUUIDsAddedToTimelineCellAtIndex(uuids, index, withCMDPressed, dropAfterForStrip());
     updateViewsAfterPaste();

@@ -317,8 +317,10 @@ void AnimatedTableView::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    if (!performDragOperation(info)) {
+    m_currentDropRefused = false;
+    if (!performDragOperation(info) || takeCurrentDropRefused()) {
         event->ignore();
+        m_dropOperation = DragPasteboard::DragOperation::None;
         return;
     }
     event->setDropAction(DragPasteboard::dropAction(m_dropOperation));

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AnimatedTableViewCell;
@@ -303,6 +304,11 @@ public:
     void noteDragEnteredCell();
     /// A drag moved over a cell that hands drags to the table (or over the table itself).
     void dragMovedOverCell(const TableDragInfo &info);
+    /// The delegate took nothing of the drop being handled (the user declined it): the drag's
+    /// source hears that nothing was dropped and keeps its selection.
+    void refuseCurrentDrop() { m_currentDropRefused = true; }
+    /// Whether the drop just handled was refused; clears the mark.
+    bool takeCurrentDropRefused() { return std::exchange(m_currentDropRefused, false); }
 
     // Properties
 
@@ -430,6 +436,7 @@ protected:
     bool m_selectable = true;
     bool m_allowsMultipleSelection = true;
     bool m_acceptsDrop = false;
+    bool m_currentDropRefused = false;
     bool m_allowsDraggingOfCells = false;
     bool m_allowsSelectionByMouseDrag = true;
     bool m_shouldResetSelectionOnEmptyTap = true;

@@ -376,8 +376,12 @@ void AnimatedTableViewCell::dragLeaveEvent(QDragLeaveEvent *event)
 
 void AnimatedTableViewCell::dropEvent(QDropEvent *event)
 {
+    AnimatedTableView *table = tableView();
+    if (table)
+        table->takeCurrentDropRefused();
     if (!prepareForDragOperation(event->mimeData(), event->position())
-        || !performDragOperation(event->mimeData(), event->position(), event->modifiers())) {
+        || !performDragOperation(event->mimeData(), event->position(), event->modifiers())
+        || (table && table->takeCurrentDropRefused())) {
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QRegion>
 
 namespace {
 
@@ -183,6 +184,37 @@ qreal ImageViewWithWarningIconAndImageNumber::alphaFor(const QRectF &frameUp) co
     return alpha;
 }
 
+void ImageViewWithWarningIconAndImageNumber::hideCoveredPart(QLabel *label,
+                                                             const QRectF &frameUp) const
+{
+    if (!label || !label->parentWidget())
+        return;
+    QRegion covered;
+    if (m_spreadView) {
+        const QList<CustomImageView *> stack = m_spreadView->zArrayImageViews();
+        const qsizetype index =
+            stack.indexOf(const_cast<ImageViewWithWarningIconAndImageNumber *>(this));
+        const double height = label->parentWidget()->height();
+        for (qsizetype i = index < 0 ? stack.size() : index + 1; i < stack.size(); ++i) {
+            if (!stack.at(i) || stack.at(i)->isHidden())
+                continue;
+            const QRectF over = stack.at(i)->frameInSuperview().intersected(frameUp);
+            if (over.isEmpty())
+                continue;
+            covered += ImageViewFrames::flipped(over, height)
+                           .translated(-QPointF(label->geometry().topLeft()))
+                           .toAlignedRect();
+        }
+    }
+    if (covered.isEmpty()) {
+        label->clearMask();
+        return;
+    }
+    const QRegion shown = QRegion(label->rect()).subtracted(covered);
+    // An empty mask would show the whole label: a wholly covered one keeps a pixel outside it.
+    label->setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
+}
+
 void ImageViewWithWarningIconAndImageNumber::setSiblingAlpha(QLabel *label,
                                                              QGraphicsOpacityEffect *effect,
                                                              qreal alpha)
@@ -205,6 +237,7 @@ void ImageViewWithWarningIconAndImageNumber::updateWarningIconOpacityRecursive(b
     if (!m_warningIcon)
         return;
     m_warningIconAlpha = alphaFor(warningIconFrame());
+    hideCoveredPart(m_warningIcon, warningIconFrame());
     setSiblingAlpha(m_warningIcon, m_warningIconEffect, m_warningIconAlpha);
 }
 
@@ -291,6 +324,7 @@ void ImageViewWithWarningIconAndImageNumber::updateImageNumberOpacityRecursive(b
     if (!m_caption)
         return;
     m_captionAlpha = alphaFor(imageNumberFrame());
+    hideCoveredPart(m_caption, imageNumberFrame());
     setSiblingAlpha(m_caption, m_captionEffect, m_captionAlpha);
 }
 

@@ -81,6 +81,9 @@ private:
     void placeSibling(QLabel *label, const QRectF &frameUp);
     bool isCovered(const QRectF &frameUp) const;
     qreal alphaFor(const QRectF &frameUp) const;
+    /// Masks out of the label the part that higher image views lie over (hidden under them,
+    /// as its own view is).
+    void hideCoveredPart(QLabel *label, const QRectF &frameUp) const;
     void setSiblingAlpha(QLabel *label, QGraphicsOpacityEffect *effect, qreal alpha);
 
     QPixmap m_warningImage;

@@ -84,7 +84,13 @@ TEST(DVZoomStepsTest, ZoomKeysAreCtrlWithEqualsPlusOrMinusOnEitherKeyboard)
 TEST(DVZoomStepsTest, WheelAndPinchFactorsGrowWithTheirTravelAgainstTheLayoutWidth)
 {
     EXPECT_DOUBLE_EQ(DVZoomSteps::wheelZoomFactor(15.0, 7500.0), 1.1);
-    EXPECT_DOUBLE_EQ(DVZoomSteps::wheelZoomFactor(-15.0, 7500.0), 0.9);
+    // A notch down undoes a notch up.
+    EXPECT_DOUBLE_EQ(DVZoomSteps::wheelZoomFactor(-15.0, 7500.0), 1.0 / 1.1);
+    for (const double degrees : {1.0, 15.0, 120.0})
+        EXPECT_DOUBLE_EQ(DVZoomSteps::wheelZoomFactor(degrees, 2400.0)
+                             * DVZoomSteps::wheelZoomFactor(-degrees, 2400.0),
+                         1.0)
+            << degrees;
     EXPECT_DOUBLE_EQ(DVZoomSteps::pinchZoomFactor(0.1, 4000.0), 1.025);
     EXPECT_DOUBLE_EQ(DVZoomSteps::pinchZoomFactor(0.1, 0.0), 1.0);
 }

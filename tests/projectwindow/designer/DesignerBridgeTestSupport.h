@@ -152,6 +152,7 @@ public:
     std::optional<QVariantMap> specification(const QString &company, const QString &albumType,
                                              const QSizeF &listedSize, const QString &subtype,
                                              const QString &orientation) const;
+    const AlbumSpecifications &catalogue() const { return *m_catalogue; }
 
 private:
     LocalHttpServer m_service;

@@ -699,10 +699,9 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                 figure.totalPicture += distance;
                 figure.repeatTotal += std::hypot(repeated.mean.x(), repeated.mean.y());
                 ++figure.pictures;
-                // Within a pixel (a frame the gap alignment moved by one), and a tenth for the
-                // finder.
+                // Within a pixel, the mirrored photos and those moved with the pointer included.
                 if (formats[f].asserted) {
-                    EXPECT_LE(std::hypot(found.worst.x(), found.worst.y()), 1.1)
+                    EXPECT_LE(std::hypot(found.worst.x(), found.worst.y()), 1.0)
                         << describe(found.worst).toStdString();
                 }
             }
@@ -760,8 +759,7 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
                 cellFigures.worstPicture = std::max(cellFigures.worstPicture, distance);
                 cellFigures.totalPicture += distance;
                 ++cellFigures.pictures;
-                EXPECT_LE(std::abs(found.shift.x()), 1.0) << describe(found.shift).toStdString();
-                EXPECT_LE(std::abs(found.shift.y()), 1.0) << describe(found.shift).toStdString();
+                EXPECT_LE(distance, 1.0) << describe(found.shift).toStdString();
             }
             for (const ShownText &text : spread.texts) {
                 SCOPED_TRACE(("cell " + text.text).toStdString());

@@ -27,6 +27,8 @@
 #include <designer/model/DVTemplateLayout.h>
 #include <designer/tools/DVGuidesManager.h>
 #include <designer/tools/DVResizeParameters.h>
+#include <designer/chrome/DVControlPanelView.h>
+#include <designer/chrome/DVStepperTextField.h>
 #include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImageLabel.h>
@@ -44,6 +46,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -880,4 +883,86 @@ TEST(DesignerWindowGuidesTest, ProofingNumbersAndTheUpscaleWarningSitOnTheFrames
     if (visit.content->visibleRect().contains(icon->frame())) {
         EXPECT_GT(shareOfColourIn(shown, ratio, window, visit.canvas, icon->frame(), orange), 0.15);
     }
+}
+
+// A frame moved with the control panel over the lower right corner of a frame whose image is
+// enlarged too much: the lower frame's warning triangle is hidden under the frame above it, as
+// the rest of the lower frame is; moved away again, the triangle shows.
+TEST(DesignerWindowGuidesTest, ACoveredFramesWarningIsHiddenUnderTheFrameAboveIt)
+{
+    GuidesVisit visit;
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setShowProofingImageNumbers(false);
+    settings.setImageScaleFactorThreshold(150.0);
+    AlbumManager *album = visit.project.document.albumManager();
+    const QList<TimelineElementPtr> &elements =
+        album->spreadsForCurrentPublishingDestination().at(0)->timelineElements();
+    ASSERT_GE(elements.size(), 3);
+    const QString smallImage = elements.at(0)->imageUUID();
+    ImageResource *small = visit.project.images().imageResourceWithUUID(smallImage);
+    ASSERT_NE(small, nullptr);
+    small->setOriginalImageSize(small->originalImageSize() / 10.0);
+    ASSERT_TRUE(visit.enter(0));
+
+    DVFrameView *warned = nullptr;
+    QList<DVFrameView *> views;
+    for (DVRootLayer *layer : visit.canvas->designViewObjects()) {
+        if (auto *view = dynamic_cast<DVFrameView *>(layer)) {
+            views.append(view);
+            if (view->designerFrame()->imageFrame()->uuid() == smallImage)
+                warned = view;
+        }
+    }
+    ASSERT_NE(warned, nullptr);
+    DVFrameView *above = nullptr;
+    for (DVFrameView *view : views) {
+        if (view != warned && view->zValue() > warned->zValue())
+            above = view;
+    }
+    ASSERT_NE(above, nullptr) << "no frame stacked above the warned one";
+    DVFrameBadgeView *icon = warned->warningIconImageView();
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->isVisible());
+    const QColor orange(242, 168, 0);
+    QWidget *window = visit.project.window.get();
+    qreal ratio = 1.0;
+    QImage shown = keptWindowShot(window, QStringLiteral("designer-covered-warning-before"), &ratio);
+    ASSERT_GT(shareOfColourIn(shown, ratio, window, visit.canvas, icon->frame(), orange), 0.15);
+
+    // The frame above selected and typed to a place over the triangle.
+    visit.canvas->updateSelectionBoxForFrames({above});
+    visit.canvas->contentViewShouldSelectLayer(visit.content, above);
+    visit.content->updateContentView();
+    auto *area = dynamic_cast<DesignerAreaMainViewAdapter *>(visit.project.window->designerArea());
+    DVControlPanelView *panel = area ? area->controlPanel() : nullptr;
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->areFieldsShown());
+    const double pointsPerUnit = visit.manager->contentScale();
+    const QPointF spreadOrigin = visit.content->spreadLayer()->frame().topLeft();
+    const QRectF iconInTemplate((icon->frame().topLeft() - spreadOrigin) / pointsPerUnit,
+                                icon->frame().size() / pointsPerUnit);
+    const QRectF iconInOutput = visit.manager->scaleFrameFromTemplateToOutputCoordinates(iconInTemplate);
+    const auto type = [](DVStepperTextField *field, double value) {
+        QLineEdit *edit = field->textField();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::number(value));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const QPointF placed = iconInOutput.topLeft() - QPointF(20, 20);
+    type(panel->stepperTextFieldX(), std::round(placed.x()));
+    type(panel->stepperTextFieldY(), std::round(placed.y()));
+    ASSERT_TRUE(above->frame().contains(icon->frame().translated(-spreadOrigin)))
+        << "the frame above does not cover the triangle";
+    visit.content->deselectAll();
+    shown = keptWindowShot(window, QStringLiteral("designer-covered-warning"), &ratio);
+    EXPECT_LT(shareOfColourIn(shown, ratio, window, visit.canvas, icon->frame(), orange), 0.02)
+        << "the covered triangle is drawn over the frame above it";
+
+    // Undone, the frame above goes back and the triangle shows again.
+    visit.manager->undoManager()->undo();
+    QCoreApplication::processEvents();
+    shown = keptWindowShot(window, QStringLiteral("designer-covered-warning-undone"), &ratio);
+    EXPECT_GT(shareOfColourIn(shown, ratio, window, visit.canvas, icon->frame(), orange), 0.15);
 }

@@ -9,6 +9,7 @@
 #include <designer/canvas/DVRootLayer.h>
 #include <designer/canvas/DVSpreadContentView.h>
 #include <designer/canvas/DVTextView.h>
+#include <designer/chrome/DVControlPanelView.h>
 #include <designer/chrome/DVCutomTextField.h>
 #include <designer/chrome/DVDesignerAreaMainView.h>
 #include <designer/chrome/DVEditTextParametersView.h>
@@ -534,6 +535,51 @@ TEST(DesignerWindowTextEditingTest, TypingOnAnExistingTextShowsItWholeAndUndoesT
     EXPECT_NEAR(frame->frame().width(), start.width(), 1e-6);
     EXPECT_NEAR(frame->frame().bottom(), start.bottom(), 1e-6);
     EXPECT_EQ(frame->textFontSize(), 24.0);
+}
+
+// A width or a height typed into the control panel for a text resizes it with its font, which
+// stops at 6 points however small the typed number; the frame stays the font's.
+TEST(DesignerWindowTextEditingTest, ATypedWidthOrHeightKeepsTheFontAtSixPointsOrMore)
+{
+    const struct
+    {
+        const char *name;
+        bool width;
+        const char *typed;
+    } cases[] = {
+        {"W 65", true, "65"},
+        {"H 3", false, "3"},
+        {"W 1", true, "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextEditingProject editing;
+        const DVTextFramePtr frame = editing.openText(QStringLiteral("Summer"), 24);
+        ASSERT_NE(frame, nullptr);
+        key(editing.canvas->viewport(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !editing.session(); }, kWait));
+        DVRootLayer *layer = editing.content()->getLayerWithIdentifier(frame->uuid());
+        ASSERT_NE(layer, nullptr);
+        QWidget *viewport = editing.canvas->viewport();
+        clickOn(viewport, editing.canvas->mapFromScene(layer->sceneBoundingRect().center()));
+        ASSERT_EQ(editing.layout().selectedFrames().size(), 1);
+        auto *adapter =
+            dynamic_cast<DesignerAreaMainViewAdapter *>(editing.project.window->designerArea());
+        DVControlPanelView *panel = adapter ? adapter->controlPanel() : nullptr;
+        ASSERT_NE(panel, nullptr);
+        ASSERT_TRUE(panel->areFieldsShown());
+        const QSizeF before = frame->frame().size();
+        DVStepperTextField *field =
+            c.width ? panel->stepperTextFieldWidth() : panel->stepperTextFieldHeight();
+        typeInto(field->textField(), QString::fromLatin1(c.typed), Qt::Key_Return);
+        EXPECT_GE(frame->textFontSize(), 6.0 - 1e-9) << frame->textFontSize();
+        EXPECT_LT(frame->textFontSize(), 24.0) << "the text did not shrink";
+        // The frame shrank with the font, in proportion.
+        EXPECT_NEAR(frame->frame().height() / before.height(), frame->textFontSize() / 24.0, 0.02)
+            << frame->frame().height() << " of " << before.height();
+        EXPECT_NEAR(frame->frame().width() / before.width(), frame->textFontSize() / 24.0, 0.05)
+            << frame->frame().width() << " of " << before.width();
+    }
 }
 
 TEST(DesignerWindowTextEditingTest, ADragWithTheTextToolMakesAFrameOfTheDraggedArea)

@@ -183,7 +183,7 @@ TEST_F(TimelineDropsTest, AlreadyPlacedImagesAskAndEachAnswerDoesWhatItSays)
         ASSERT_EQ(alerts.alerts.size(), 1);
         EXPECT_EQ(alerts.alerts.first().messageText, localized(row.titleKey));
         EXPECT_EQ(alerts.alerts.first().buttonTitles,
-                  (QStringList{localized("OkPopupAlertButton"), localized("AlwaysAllowAlertButton"),
+                  (QStringList{localized("DontPlaceAlertButton"), localized("AlwaysAllowAlertButton"),
                                localized("AllowThisTimeAlertButton")}));
         EXPECT_EQ(fixture.timelineImageUUIDs().size(),
                   before.size() + (row.placedAgain ? row.dropped.size() : 0));
