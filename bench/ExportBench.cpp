@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <vips/vips.h>
 
 #include <algorithm>
@@ -207,6 +209,16 @@ std::optional<ExportBenchRun> exportOnce(ExportBenchDocument &document, const QL
     run.outputMegabytes = double(bytes) / 1e6;
     QDir(folder).removeRecursively();
     return run;
+}
+
+/// Processor time, user and system, of this process's children that have ended and been waited
+/// for: on a machine others load, the steadier figure of the two sides.
+double childrenCpuSeconds()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double medianOf(std::vector<double> values)
@@ -460,22 +472,37 @@ int main(int argc, char **argv)
     // alternates, so that none always runs on a warmer or a busier machine.
     const int parallel = QThread::idealThreadCount();
     std::vector<double> jpegSeconds, pdfSeconds, vipsJpegSeconds, vipsPdfSeconds, ratios,
-        jpegToVips, pdfToVips, jpegPeaks, pdfPeaks, jpegAbove, pdfAbove;
+        jpegToVips, pdfToVips, jpegPeaks, pdfPeaks, jpegAbove, pdfAbove, jpegCpu, pdfCpu, vipsCpu,
+        jpegCpuToVips, pdfCpuToVips;
     double jpegBytes = 0, pdfBytes = 0;
     const QString vipsFolder = dir.filePath(QStringLiteral("vips"));
     for (int round = 0; round < rounds; ++round) {
         std::optional<ExportBenchRun> j, p;
         std::optional<double> vipsJpeg, vipsPdf;
+        double jCpu = 0, pCpu = 0, vCpu = 0, vPdfCpu = 0;
         const auto runVips = [&] {
             QStringList files;
+            const double cpu = childrenCpuSeconds();
             vipsJpeg = vipsAlbum(photos, photoCount, count, parallel, vipsFolder, &files);
+            vCpu = childrenCpuSeconds() - cpu;
             if (vipsJpeg)
                 vipsPdf = img2pdfAlbum(files, dir.filePath(QStringLiteral("vips.pdf")));
+            vPdfCpu = childrenCpuSeconds() - cpu;
             QDir(vipsFolder).removeRecursively();
             return vipsJpeg && vipsPdf;
         };
-        const auto runJpeg = [&] { return bool(j = exportInChild(jpeg, photos, photoCount, count, folderOf(jpeg))); };
-        const auto runPdf = [&] { return bool(p = exportInChild(pdf, photos, photoCount, count, folderOf(pdf))); };
+        const auto runJpeg = [&] {
+            const double cpu = childrenCpuSeconds();
+            j = exportInChild(jpeg, photos, photoCount, count, folderOf(jpeg));
+            jCpu = childrenCpuSeconds() - cpu;
+            return bool(j);
+        };
+        const auto runPdf = [&] {
+            const double cpu = childrenCpuSeconds();
+            p = exportInChild(pdf, photos, photoCount, count, folderOf(pdf));
+            pCpu = childrenCpuSeconds() - cpu;
+            return bool(p);
+        };
         const bool anchorFirst = round % 2 == 0;
         if (anchorFirst && !runVips())
             return 1;
@@ -486,10 +513,17 @@ int main(int argc, char **argv)
         const double vipsPdfTotal = *vipsJpeg + *vipsPdf;
         std::printf("round %d (%s first): JPEG %.1f s, peak %.0f MB (%.0f above the start); "
                     "PDF %.1f s, peak %.0f MB (%.0f above the start); libvips JPEG %.1f s, "
-                    "PDF %.1f s; load %.1f\n",
+                    "PDF %.1f s; load %.1f\n"
+                    "         CPU: JPEG %.1f s, PDF %.1f s, libvips JPEG %.1f s, PDF %.1f s\n",
                     round + 1, anchorFirst ? "libvips" : "PDF", j->seconds, j->peakMegabytes,
                     j->peakAboveStartMegabytes, p->seconds, p->peakMegabytes,
-                    p->peakAboveStartMegabytes, *vipsJpeg, vipsPdfTotal, loadAverage());
+                    p->peakAboveStartMegabytes, *vipsJpeg, vipsPdfTotal, loadAverage(), jCpu,
+                    pCpu, vCpu, vPdfCpu);
+        jpegCpu.push_back(jCpu);
+        pdfCpu.push_back(pCpu);
+        vipsCpu.push_back(vCpu);
+        jpegCpuToVips.push_back(vCpu > 0 ? jCpu / vCpu : 0);
+        pdfCpuToVips.push_back(vPdfCpu > 0 ? pCpu / vPdfCpu : 0);
         std::fflush(stdout);
         jpegSeconds.push_back(j->seconds);
         pdfSeconds.push_back(p->seconds);
@@ -522,6 +556,10 @@ int main(int argc, char **argv)
                 medianOf(jpegToVips), range(jpegToVips).first, range(jpegToVips).second);
     std::printf("PDF/LIBVIPS+IMG2PDF TIME RATIO (goal <= 0.80): %.2f (rounds %.2f to %.2f)\n",
                 medianOf(pdfToVips), range(pdfToVips).first, range(pdfToVips).second);
+    std::printf("CPU TIME RATIOS: JPEG/libvips %.2f, PDF/libvips+img2pdf %.2f (JPEG %.1f s, "
+                "PDF %.1f s, libvips %.1f s per album)\n",
+                medianOf(jpegCpuToVips), medianOf(pdfCpuToVips), medianOf(jpegCpu),
+                medianOf(pdfCpu), medianOf(vipsCpu));
     std::printf("JPEG/PDF TIME RATIO (goal <= 1.00): %.2f (rounds %.2f to %.2f)\n",
                 medianOf(ratios), range(ratios).first, range(ratios).second);
     std::printf("JPEG PEAK MEMORY (goal < 500 MB): %.0f MB, PDF %.0f MB\n", medianOf(jpegPeaks),
