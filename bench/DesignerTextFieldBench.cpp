@@ -5,14 +5,16 @@
 // of its own. Each keystroke (a character, or Backspace every other round) goes to one side, then
 // the event loop is turned until it has been quiet for a while, so that neither side's timed
 // window holds the other's repaints. What is counted: every paint event of the whole application
-// from the key press until the loop went quiet, and the time from the key press to the last of
-// them. At the end Return ends the editing and the frame must hold the typed text.
+// from the key press until the loop went quiet, and the time from the key press to the end of
+// the last frame it caused: the repaint pass that drew those paints and flushed them to the
+// window, on both sides alike. At the end Return ends the editing and the frame must hold the
+// typed text.
 //
 // Run it under X at twice the density, e.g.
 //   xvfb-run -s "-screen 0 3400x2000x24" folvara_bench_designer_text_field [photo folder]
 //
-// Goal: at most 3 paints per key, the key-to-last-paint median at most twice the line edit's and
-// its 95th percentile below 8 ms.
+// Goal: at most 3 paints per key, the key-to-flushed-frame median at most twice the line edit's
+// and its 95th percentile below 8 ms.
 #include "BenchSupport.h"
 #include "DesignerBenchSupport.h"
 #include "ProjectDocumentBenchFixture.h"
@@ -54,7 +56,10 @@ constexpr double kGoalRatio = 2.0;
 constexpr QSize kWindowSize(1400, 900);
 const QString kTyped = QStringLiteral("Summer in Óbidos");
 
-// Every paint event the application delivers, and when the last one was.
+// Every paint event the application delivers, and when the last frame was done: a widget
+// window draws its paint events and flushes them to the screen while it handles its update
+// request (or, for a repaint forced at once, inside the paint event's own delivery), so the
+// clock stops when that delivery has returned, not when the paint event arrives.
 class PaintRecorder final : public QObject
 {
 public:
@@ -62,15 +67,40 @@ public:
     ~PaintRecorder() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
             ++paints;
-            lastPaint = clock.nsecsElapsed();
-        }
         return false;
+    }
+    /// Called by the application once an event has been handled.
+    void handled(QObject *receiver, QEvent::Type type)
+    {
+        const bool frame = type == QEvent::UpdateRequest
+                           && (receiver->isWindowType()
+                               || (receiver->isWidgetType()
+                                   && static_cast<QWidget *>(receiver)->isWindow()));
+        if (frame || (type == QEvent::Paint && receiver->isWidgetType()))
+            lastFrame = clock.nsecsElapsed();
     }
     QElapsedTimer clock;
     qint64 paints = 0;
-    qint64 lastPaint = 0;
+    qint64 lastFrame = 0;
+};
+
+PaintRecorder *s_recorder = nullptr;
+
+/// Tells the recorder when each event's handling has returned.
+class FrameTimingApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        if (s_recorder && (type == QEvent::UpdateRequest || type == QEvent::Paint))
+            s_recorder->handled(receiver, type);
+        return result;
+    }
 };
 
 // The loop is quiet once this long has passed without a paint.
@@ -99,7 +129,7 @@ void sendKey(QWidget *field, int key, const QString &text)
 
 struct Keystroke
 {
-    double milliseconds = 0.0; // from the key press to the last paint it caused
+    double milliseconds = 0.0; // from the key press to the end of the last frame it caused
     qint64 paints = 0;
 };
 
@@ -110,10 +140,10 @@ Keystroke keystroke(QWidget *field, PaintRecorder &recorder, int round)
     const bool back = round % 2 == 1;
     const qint64 paintsBefore = recorder.paints;
     const qint64 start = recorder.clock.nsecsElapsed();
-    recorder.lastPaint = start;
+    recorder.lastFrame = start;
     sendKey(field, back ? Qt::Key_Backspace : Qt::Key_A, back ? QString() : QStringLiteral("a"));
     drain(recorder);
-    return {double(recorder.lastPaint - start) / 1e6, recorder.paints - paintsBefore};
+    return {double(recorder.lastFrame - start) / 1e6, recorder.paints - paintsBefore};
 }
 
 struct Side
@@ -129,7 +159,7 @@ void report(const char *name, const Side &side, double ratio)
     std::printf("%s\n", name);
     std::printf("  paints per key: %.0f (most %.0f)\n", paintsMedian,
                 side.paints.empty() ? 0.0 : *std::max_element(side.paints.begin(), side.paints.end()));
-    std::printf("  key to last paint: %.3f ms (p95 %.3f ms), ratio %.2f\n",
+    std::printf("  key to flushed frame: %.3f ms (p95 %.3f ms), ratio %.2f\n",
                 benchMedian(side.times), percentile95(side.times), ratio);
 }
 
@@ -153,7 +183,7 @@ int main(int argc, char **argv)
     qputenv("QT_SCALE_FACTOR", "2");
     if (VIPS_INIT(argv[0]))
         return 1;
-    QApplication application(argc, argv);
+    FrameTimingApplication application(argc, argv);
 
     const QString folder =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : home.filePath(QStringLiteral("photos"));
@@ -209,6 +239,7 @@ int main(int argc, char **argv)
     // A steady caret: its blinking would paint in the quiet time.
     QApplication::setCursorFlashTime(0);
     PaintRecorder recorder;
+    s_recorder = &recorder;
     recorder.clock.start();
     drain(recorder);
     Side designer;
@@ -243,7 +274,7 @@ int main(int argc, char **argv)
     const double designerMedian = benchMedian(designer.times);
     const double lineEditMedian = benchMedian(lineEdit.times);
     const double ratio = lineEditMedian > 0 ? designerMedian / lineEditMedian : 0.0;
-    std::printf("keystroke to its last paint at %.0fx on %s, median of %d interleaved rounds\n",
+    std::printf("keystroke to its flushed frame at %.0fx on %s, median of %d interleaved rounds\n",
                 opened.window.devicePixelRatioF(), qPrintable(QGuiApplication::platformName()),
                 kRounds);
     report("in-place editing on the canvas:", designer, ratio);
@@ -272,6 +303,7 @@ int main(int argc, char **argv)
                      ended ? "ended" : "still editing");
         did = false;
     }
+    s_recorder = nullptr;
     delete mainView;
     vips_shutdown();
     return did ? 0 : 1;

@@ -1,10 +1,14 @@
 // Exporting a whole album through the export driver: 100 two-page spreads at 300 dpi (7200 x
-// 3600 pixels) with six camera-size photographs each, on every core. The JPEG album is measured
-// against the PDF album (the anchor) in interleaved rounds: goals, JPEG no slower than PDF and
-// its peak resident memory under 500 MB. PDF/X-3, PSD and IDML follow once each, against the
-// PDF's median. Every export must have written its files, with bytes in them, or the benchmark
-// fails. FOLVARA_BENCH_SPREADS sets another spread count, FOLVARA_BENCH_ROUNDS the rounds (3),
-// FOLVARA_BENCH_FORMATS="PSD" times only those of the other formats.
+// 3600 pixels) with six camera-size photographs each, on every core. Anchor: a libvips pipeline
+// of the same album, one process per spread and as many at a time as there are cores (each
+// photo shrunk on load, cropped to its frame and inserted, the spread saved at quality 90),
+// then img2pdf for the PDF. In interleaved rounds whose order alternates: goals, the JPEG and
+// the PDF album each at most 0.8x the anchor, the JPEG album no slower than the PDF album and
+// its peak resident memory under 500 MB; one spread at most 0.6x one libvips process. PDF/X-3,
+// PSD and IDML follow once each, against the PDF's median. Every export, ours or the anchor's,
+// must have written its files, with bytes in them, or the benchmark fails. FOLVARA_BENCH_SPREADS
+// sets another spread count, FOLVARA_BENCH_ROUNDS the rounds (3), FOLVARA_BENCH_FORMATS="PSD"
+// times only those of the other formats.
 #include "BenchSupport.h"
 
 #include <album/AlbumDocument.h>
@@ -26,9 +30,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
+
+#include <vips/vips.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -74,12 +83,23 @@ public:
 /// Each spread shows six photographs of its own, taken in turn from the `photoCount` made for
 /// the run (120 for 20 spreads or more: they come round again every 20 spreads, never within
 /// the spreads made ahead).
+/// The six frames of every spread, in template units (2,400 across 24 inches: 3 pixels each
+/// at 300 dpi).
+const QList<QRectF> kBenchFrames = {
+    {60, 60, 680, 1080},  {780, 60, 360, 520},   {780, 620, 360, 520},
+    {1260, 60, 360, 520}, {1260, 620, 360, 520}, {1660, 60, 680, 1080},
+};
+constexpr int kPixelsPerUnit = 3;
+
+QString benchPhotoPath(const QString &photos, qint64 spread, int frame, int photoCount)
+{
+    return QDir(photos).filePath(
+        QStringLiteral("IMG_%1.jpg").arg((spread * 6 + frame) % photoCount));
+}
+
 void addExportBenchSpread(ExportBenchDocument &document, qint64 index, int photoCount)
 {
-    static const QList<QRectF> rects = {
-        {60, 60, 680, 1080},  {780, 60, 360, 520},   {780, 620, 360, 520},
-        {1260, 60, 360, 520}, {1260, 620, 360, 520}, {1660, 60, 680, 1080},
-    };
+    const QList<QRectF> &rects = kBenchFrames;
     auto layout = std::make_shared<TemplateLayout>();
     layout->setSpreadSize(QSizeF(2400, 1200));
     layout->setPhysicalSpreadSize(QSizeF(24, 12));
@@ -191,6 +211,16 @@ std::optional<ExportBenchRun> exportOnce(ExportBenchDocument &document, const QL
     return run;
 }
 
+/// Processor time, user and system, of this process's children that have ended and been waited
+/// for: on a machine others load, the steadier figure of the two sides.
+double childrenCpuSeconds()
+{
+    struct rusage usage = {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -232,6 +262,109 @@ std::optional<ExportBenchRun> exportInChild(const ExportBenchFormat &format, con
     return run;
 }
 
+/// "--vips-spread PHOTOS COUNT INDEX FILE": the anchor's spread, libvips alone: a white
+/// spread, each photo shrunk on load and cropped to its frame (its centre, as the export
+/// places an unmoved photo), inserted, saved at quality 90.
+int runVipsSpread(const QStringList &arguments)
+{
+    if (VIPS_INIT("folvara_bench_export") != 0)
+        return 1;
+    const QString photos = arguments.at(0);
+    const int photoCount = arguments.at(1).toInt();
+    const qint64 index = arguments.at(2).toLongLong();
+    VipsImage *black = nullptr;
+    VipsImage *canvas = nullptr;
+    if (vips_black(&black, 7200, 3600, "bands", 3, nullptr) != 0
+        || vips_invert(black, &canvas, nullptr) != 0)
+        return 1;
+    g_object_unref(black);
+    for (int i = 0; i < kBenchFrames.size(); ++i) {
+        const QRect frame = QRectF(kBenchFrames.at(i).topLeft() * kPixelsPerUnit,
+                                   kBenchFrames.at(i).size() * kPixelsPerUnit)
+                                .toRect();
+        VipsImage *photo = nullptr;
+        VipsImage *inserted = nullptr;
+        const QByteArray path =
+            QFile::encodeName(benchPhotoPath(photos, index, i, photoCount));
+        if (vips_thumbnail(path.constData(), &photo, frame.width(), "height", frame.height(),
+                           "crop", VIPS_INTERESTING_CENTRE, nullptr)
+                != 0
+            || vips_insert(canvas, photo, &inserted, frame.x(), frame.y(), nullptr) != 0)
+            return 1;
+        g_object_unref(photo);
+        g_object_unref(canvas);
+        canvas = inserted;
+    }
+    const bool saved =
+        vips_jpegsave(canvas, QFile::encodeName(arguments.at(3)).constData(), "Q", 90, nullptr)
+        == 0;
+    g_object_unref(canvas);
+    return saved ? 0 : 1;
+}
+
+/// The anchor's album: one process per spread, `parallel` at a time; the wall time in seconds,
+/// nothing when a spread was not written.
+std::optional<double> vipsAlbum(const QString &photos, int photoCount, int spreads,
+                                int parallel, const QString &folder, QStringList *files)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    files->clear();
+    std::vector<std::unique_ptr<QProcess>> running;
+    int next = 0;
+    bool failed = false;
+    QElapsedTimer timer;
+    timer.start();
+    while (next < spreads || !running.empty()) {
+        while (next < spreads && int(running.size()) < parallel) {
+            const QString file =
+                QDir(folder).filePath(QStringLiteral("spread_%1.jpg").arg(next, 4, 10, QLatin1Char('0')));
+            files->append(file);
+            auto process = std::make_unique<QProcess>();
+            process->setProcessChannelMode(QProcess::ForwardedChannels);
+            process->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--vips-spread"), photos,
+                            QString::number(photoCount), QString::number(next), file});
+            running.push_back(std::move(process));
+            ++next;
+        }
+        // The first to end makes room for the next.
+        for (auto it = running.begin(); it != running.end();) {
+            if ((*it)->state() == QProcess::NotRunning || (*it)->waitForFinished(5)) {
+                failed = failed || (*it)->exitStatus() != QProcess::NormalExit
+                         || (*it)->exitCode() != 0;
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    for (const QString &file : *files)
+        failed = failed || QFileInfo(file).size() <= 0;
+    if (failed) {
+        std::fprintf(stderr, "libvips anchor: a spread was not written\n");
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+/// img2pdf over the anchor's spreads; the wall time in seconds, nothing when it wrote nothing.
+std::optional<double> img2pdfAlbum(const QStringList &files, const QString &pdf)
+{
+    QFile::remove(pdf);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral("img2pdf"), QStringList{QStringLiteral("-o"), pdf} + files);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0 || QFileInfo(pdf).size() <= 0) {
+        std::fprintf(stderr, "libvips anchor: img2pdf wrote no PDF\n");
+        return std::nullopt;
+    }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 const ExportBenchFormat kFormats[] = {
     {"JPEG", 0, true}, {"PDF", 1, false}, {"PDF/X-3", 2, false}, {"PSD", 3, true}, {"IDML", 4, false},
 };
@@ -242,8 +375,7 @@ std::shared_ptr<const RenderImageLibrary> benchLibrary(const QString &photos, in
     for (int i = 0; i < photoCount; ++i) {
         const QString uuid = QStringLiteral("img%1").arg(i);
         entries.insert(uuid, RenderImageEntry{uuid, uuid, QStringLiteral("jpg"),
-                                              QDir(photos).filePath(QStringLiteral("IMG_%1.jpg").arg(i)),
-                                              {}, {}});
+                                              benchPhotoPath(photos, 0, i, photoCount), {}, {}});
     }
     return std::make_shared<const RenderImageLibrary>(entries);
 }
@@ -280,6 +412,13 @@ int runChildExport(const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
+    // The anchor's spreads start no Qt application: a libvips process is libvips alone.
+    if (argc == 6 && std::strcmp(argv[1], "--vips-spread") == 0) {
+        QStringList arguments;
+        for (int i = 2; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        return runVipsSpread(arguments);
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("FOLVARA_RESOURCES"))
         qputenv("FOLVARA_RESOURCES", FOLVARA_RESOURCE_DIR);
@@ -329,50 +468,122 @@ int main(int argc, char **argv)
         return dir.filePath(QString::fromLatin1(format.name).remove(QLatin1Char('/')));
     };
 
-    // The JPEG album against the PDF album (the anchor), in interleaved rounds whose order
-    // alternates, so that neither always runs on a warmer or a busier machine.
-    std::vector<double> jpegSeconds, pdfSeconds, ratios, jpegPeaks, pdfPeaks, jpegAbove, pdfAbove;
+    // Our JPEG and PDF albums against the libvips pipeline's, in interleaved rounds whose order
+    // alternates, so that none always runs on a warmer or a busier machine.
+    const int parallel = QThread::idealThreadCount();
+    std::vector<double> jpegSeconds, pdfSeconds, vipsJpegSeconds, vipsPdfSeconds, ratios,
+        jpegToVips, pdfToVips, jpegPeaks, pdfPeaks, jpegAbove, pdfAbove, jpegCpu, pdfCpu, vipsCpu,
+        jpegCpuToVips, pdfCpuToVips;
     double jpegBytes = 0, pdfBytes = 0;
+    const QString vipsFolder = dir.filePath(QStringLiteral("vips"));
     for (int round = 0; round < rounds; ++round) {
-        const ExportBenchFormat *order[2] = {&jpeg, &pdf};
-        if (round % 2 == 1)
-            std::swap(order[0], order[1]);
-        std::optional<ExportBenchRun> results[2];
-        for (int i = 0; i < 2; ++i) {
-            results[i] = exportInChild(*order[i], photos, photoCount, count, folderOf(*order[i]));
-            if (!results[i])
-                return 1;
-        }
-        const ExportBenchRun &j = order[0] == &jpeg ? *results[0] : *results[1];
-        const ExportBenchRun &p = order[0] == &jpeg ? *results[1] : *results[0];
+        std::optional<ExportBenchRun> j, p;
+        std::optional<double> vipsJpeg, vipsPdf;
+        double jCpu = 0, pCpu = 0, vCpu = 0, vPdfCpu = 0;
+        const auto runVips = [&] {
+            QStringList files;
+            const double cpu = childrenCpuSeconds();
+            vipsJpeg = vipsAlbum(photos, photoCount, count, parallel, vipsFolder, &files);
+            vCpu = childrenCpuSeconds() - cpu;
+            if (vipsJpeg)
+                vipsPdf = img2pdfAlbum(files, dir.filePath(QStringLiteral("vips.pdf")));
+            vPdfCpu = childrenCpuSeconds() - cpu;
+            QDir(vipsFolder).removeRecursively();
+            return vipsJpeg && vipsPdf;
+        };
+        const auto runJpeg = [&] {
+            const double cpu = childrenCpuSeconds();
+            j = exportInChild(jpeg, photos, photoCount, count, folderOf(jpeg));
+            jCpu = childrenCpuSeconds() - cpu;
+            return bool(j);
+        };
+        const auto runPdf = [&] {
+            const double cpu = childrenCpuSeconds();
+            p = exportInChild(pdf, photos, photoCount, count, folderOf(pdf));
+            pCpu = childrenCpuSeconds() - cpu;
+            return bool(p);
+        };
+        const bool anchorFirst = round % 2 == 0;
+        if (anchorFirst && !runVips())
+            return 1;
+        if (round % 2 == 0 ? !(runJpeg() && runPdf()) : !(runPdf() && runJpeg()))
+            return 1;
+        if (!anchorFirst && !runVips())
+            return 1;
+        const double vipsPdfTotal = *vipsJpeg + *vipsPdf;
         std::printf("round %d (%s first): JPEG %.1f s, peak %.0f MB (%.0f above the start); "
-                    "PDF %.1f s, peak %.0f MB (%.0f above the start); load %.1f\n",
-                    round + 1, order[0]->name, j.seconds, j.peakMegabytes,
-                    j.peakAboveStartMegabytes, p.seconds, p.peakMegabytes,
-                    p.peakAboveStartMegabytes, loadAverage());
+                    "PDF %.1f s, peak %.0f MB (%.0f above the start); libvips JPEG %.1f s, "
+                    "PDF %.1f s; load %.1f\n"
+                    "         CPU: JPEG %.1f s, PDF %.1f s, libvips JPEG %.1f s, PDF %.1f s\n",
+                    round + 1, anchorFirst ? "libvips" : "PDF", j->seconds, j->peakMegabytes,
+                    j->peakAboveStartMegabytes, p->seconds, p->peakMegabytes,
+                    p->peakAboveStartMegabytes, *vipsJpeg, vipsPdfTotal, loadAverage(), jCpu,
+                    pCpu, vCpu, vPdfCpu);
+        jpegCpu.push_back(jCpu);
+        pdfCpu.push_back(pCpu);
+        vipsCpu.push_back(vCpu);
+        jpegCpuToVips.push_back(vCpu > 0 ? jCpu / vCpu : 0);
+        pdfCpuToVips.push_back(vPdfCpu > 0 ? pCpu / vPdfCpu : 0);
         std::fflush(stdout);
-        jpegSeconds.push_back(j.seconds);
-        pdfSeconds.push_back(p.seconds);
-        ratios.push_back(j.seconds / p.seconds);
-        jpegPeaks.push_back(j.peakMegabytes);
-        pdfPeaks.push_back(p.peakMegabytes);
-        jpegAbove.push_back(j.peakAboveStartMegabytes);
-        pdfAbove.push_back(p.peakAboveStartMegabytes);
-        jpegBytes = j.outputMegabytes;
-        pdfBytes = p.outputMegabytes;
+        jpegSeconds.push_back(j->seconds);
+        pdfSeconds.push_back(p->seconds);
+        vipsJpegSeconds.push_back(*vipsJpeg);
+        vipsPdfSeconds.push_back(vipsPdfTotal);
+        ratios.push_back(j->seconds / p->seconds);
+        jpegToVips.push_back(j->seconds / *vipsJpeg);
+        pdfToVips.push_back(p->seconds / vipsPdfTotal);
+        jpegPeaks.push_back(j->peakMegabytes);
+        pdfPeaks.push_back(p->peakMegabytes);
+        jpegAbove.push_back(j->peakAboveStartMegabytes);
+        pdfAbove.push_back(p->peakAboveStartMegabytes);
+        jpegBytes = j->outputMegabytes;
+        pdfBytes = p->outputMegabytes;
     }
     const double pdfMedian = medianOf(pdfSeconds);
+    const auto range = [](const std::vector<double> &values) {
+        return std::make_pair(*std::min_element(values.begin(), values.end()),
+                              *std::max_element(values.begin(), values.end()));
+    };
     std::printf("\nmedian of %d rounds  %10s %8s %12s %16s %12s\n", rounds, "seconds", "ratio",
                 "peak MB", "above start MB", "output MB");
-    std::printf("%-20s %10.1f %8.2f %12.0f %16.0f %12.1f\n", "PDF (anchor)", pdfMedian, 1.0,
+    std::printf("%-20s %10.1f %8.2f %12.0f %16.0f %12.1f\n", "PDF", pdfMedian, 1.0,
                 medianOf(pdfPeaks), medianOf(pdfAbove), pdfBytes);
     std::printf("%-20s %10.1f %8.2f %12.0f %16.0f %12.1f\n", "JPEG", medianOf(jpegSeconds),
                 medianOf(ratios), medianOf(jpegPeaks), medianOf(jpegAbove), jpegBytes);
+    std::printf("%-20s %10.1f\n%-20s %10.1f\n", "libvips JPEG", medianOf(vipsJpegSeconds),
+                "libvips + img2pdf", medianOf(vipsPdfSeconds));
+    std::printf("JPEG/LIBVIPS TIME RATIO (goal <= 0.80): %.2f (rounds %.2f to %.2f)\n",
+                medianOf(jpegToVips), range(jpegToVips).first, range(jpegToVips).second);
+    std::printf("PDF/LIBVIPS+IMG2PDF TIME RATIO (goal <= 0.80): %.2f (rounds %.2f to %.2f)\n",
+                medianOf(pdfToVips), range(pdfToVips).first, range(pdfToVips).second);
+    std::printf("CPU TIME RATIOS: JPEG/libvips %.2f, PDF/libvips+img2pdf %.2f (JPEG %.1f s, "
+                "PDF %.1f s, libvips %.1f s per album)\n",
+                medianOf(jpegCpuToVips), medianOf(pdfCpuToVips), medianOf(jpegCpu),
+                medianOf(pdfCpu), medianOf(vipsCpu));
     std::printf("JPEG/PDF TIME RATIO (goal <= 1.00): %.2f (rounds %.2f to %.2f)\n",
-                medianOf(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()));
+                medianOf(ratios), range(ratios).first, range(ratios).second);
     std::printf("JPEG PEAK MEMORY (goal < 500 MB): %.0f MB, PDF %.0f MB\n", medianOf(jpegPeaks),
                 medianOf(pdfPeaks));
+    std::fflush(stdout);
+
+    // One spread: our export of it in a process of its own against one libvips process.
+    std::vector<double> oneOurs, oneVips, oneRatios;
+    for (int round = 0; round < rounds; ++round) {
+        std::optional<ExportBenchRun> ours;
+        std::optional<double> anchor;
+        QStringList files;
+        const auto runOurs = [&] { return bool(ours = exportInChild(jpeg, photos, photoCount, 1, folderOf(jpeg))); };
+        const auto runAnchor = [&] { return bool(anchor = vipsAlbum(photos, photoCount, 1, 1, vipsFolder, &files)); };
+        if (round % 2 == 0 ? !(runAnchor() && runOurs()) : !(runOurs() && runAnchor()))
+            return 1;
+        oneOurs.push_back(ours->seconds);
+        oneVips.push_back(*anchor);
+        oneRatios.push_back(ours->seconds / *anchor);
+    }
+    std::printf("ONE SPREAD/LIBVIPS PROCESS TIME RATIO (goal <= 0.60): %.2f (ours %.2f s, libvips "
+                "%.2f s; rounds %.2f to %.2f); load %.1f\n",
+                medianOf(oneRatios), medianOf(oneOurs), medianOf(oneVips), range(oneRatios).first,
+                range(oneRatios).second, loadAverage());
     std::fflush(stdout);
 
     for (const ExportBenchFormat &format : kFormats) {

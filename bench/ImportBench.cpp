@@ -4,8 +4,10 @@
 // vipsthumbnail and one exiftool batch, import) and the medians of the ratios are compared:
 //   - versions alone: the three cached versions of every photo on every core, against
 //     `vipsthumbnail -s 1024` over the same files (goal <= 1.05);
-//   - import without faces: a drop until its batch ends (versions and metadata; the progress
-//     window closes and the images are there);
+//   - the import's batch: a drop until its batch ends (versions and metadata; the progress
+//     window closes and the images are there), the faces already being looked for beside it
+//     (the import has no way without them), so the figure is the batch's share of the import
+//     with faces, not an import without faces;
 //   - import with faces: until the faces, looked for beside the batch, are in, against
 //     `vipsthumbnail -s 1024` and one `exiftool -j` batch over all the files (goals <= 1.3 on
 //     wall time, <= 1.4 on processor time).
@@ -437,7 +439,7 @@ int main(int argc, char **argv)
     std::printf("vipsthumbnail -s 1024 + exiftool -j (median): %.3f s, %.1f images/s\n",
                 median(anchors), count / median(anchors));
     std::printf("VERSIONS ALONE RATIO (goal <= 1.05):      %.2f\n", median(alone));
-    std::printf("IMPORT WITHOUT FACES RATIO:               %.2f\n", median(batch));
+    std::printf("IMPORT BATCH, FACES ALONGSIDE, RATIO:     %.2f\n", median(batch));
     std::printf("IMPORT WITH FACES RATIO (goal <= 1.3):    %.2f\n", median(withFaces));
     // On a machine others load, the CPU time each side spent is the steadier figure.
     std::printf("CPU TIME RATIOS: versions alone %.2f, import with faces %.2f (goal <= 1.4)\n",

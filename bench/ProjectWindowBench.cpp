@@ -11,6 +11,7 @@
 
 #include <images/ImageVersionLoader.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/ScrollSyncStrip.h>
 #include <projectwindow/MainProgressView.h>
 #include <projectwindow/ToolbarView.h>
 #include <projectwindow/browser/ImageBrowserViewInterface.h>
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -104,7 +106,12 @@ struct WindowRound
     double milliseconds = 0;
     bool painted = false;          ///< every panel drew something
     bool thumbnailsShown = false;  ///< the timeline's last paint shows photos
+    qsizetype photoPixels = 0;     ///< of the thumbnails' colours in that paint
     qint64 decodes = 0;
+    /// Where the strips stood when the window was interactive, in parts of their length.
+    double spreadsAt = 0;
+    double timelineAt = 0;
+    qint64 activeSpread = 0;
     qsizetype spreads = 0;
     qsizetype images = 0;
 };
@@ -162,7 +169,15 @@ WindowRound openWindow(const QUrl &url)
     round.milliseconds = double(timer.nsecsElapsed()) / 1e6;
     round.decodes = ImageVersionLoader::counters().decodes - before.decodes;
     const qsizetype timeline = 3;
-    round.thumbnailsShown = round.decodes > 0 && photoPixels(shown[timeline]) > 0;
+    round.photoPixels = photoPixels(shown[timeline]);
+    round.thumbnailsShown = round.decodes > 0 && round.photoPixels > 0;
+    const auto at = [](ScrollSyncStrip *strip) {
+        const QScrollBar *bar = strip ? strip->syncScrollBar() : nullptr;
+        return bar && bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0.0;
+    };
+    round.spreadsAt = at(projectWindow->spreadsView()->syncStrip());
+    round.timelineAt = at(projectWindow->timelineView()->syncStrip());
+    round.activeSpread = projectWindow->activeSpreadIndex();
     round.spreads = document->albumManager()->spreadsForCurrentPublishingDestination().size();
     round.images = document->imagesManager()->arrayUUIDs().size();
     projectWindow->hide();
@@ -219,9 +234,13 @@ int main(int argc, char **argv)
             anchor = openAlone(url, &opened);
         }
         shown = shown && window.painted && window.thumbnailsShown;
-        std::printf("round %d: open %.1f ms, window %.1f ms (%lld thumbnails decoded)%s\n", round,
-                    anchor, window.milliseconds, static_cast<long long>(window.decodes),
-                    round == 0 ? "  [warm-up]" : "");
+        std::printf("round %d: open %.1f ms, window %.1f ms (%lld thumbnails decoded; spread %lld "
+                    "active, spreads list at %.0f %%, timeline at %.0f %%; %lld photo pixels in the "
+                    "timeline%s)%s\n",
+                    round, anchor, window.milliseconds, static_cast<long long>(window.decodes),
+                    static_cast<long long>(window.activeSpread), 100 * window.spreadsAt,
+                    100 * window.timelineAt, static_cast<long long>(window.photoPixels),
+                    window.painted ? "" : "; a panel painted nothing", round == 0 ? "  [warm-up]" : "");
         last = window;
         if (round == 0)
             continue;

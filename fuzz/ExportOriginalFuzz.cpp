@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include <foundation/ColorSpaceExtended.h>
-#include <render/OriginalImageDecoder.h>
+#include <images/OriginalImageDecoder.h>
 
 #include <QBuffer>
 #include <QFile>

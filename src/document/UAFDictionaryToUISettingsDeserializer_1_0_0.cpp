@@ -13,5 +13,7 @@ UAFDictionaryToUISettingsDeserializer_1_0_0::deserializedObject()
             stringValue(member(imageBrowser, "last_used_import_directory"))) {
         settings->imageBrowserSettings().setLastUsedImportDirectory(*folder);
     }
+    settings->setActiveSpreadIndex(
+        integerValue(member(member(m_uiSettingsData, "spreads_view"), "active_spread_index"), -1));
     return settings;
 }

@@ -11,7 +11,13 @@ std::optional<nlohmann::json> UAFUISettingToDictionarySerializer_1_0_0::serializ
     const QString folder = m_uiProjectSettings->imageBrowserSettings().lastUsedImportDirectory();
     if (!folder.isEmpty())
         imageBrowser["last_used_import_directory"] = UAFNodeValues::text(folder);
-    if (imageBrowser.empty())
+    nlohmann::json node = nlohmann::json::object();
+    if (!imageBrowser.empty())
+        node["image_browser"] = std::move(imageBrowser);
+    // Readers that do not know the key skip it: the file stays valid for every version.
+    if (m_uiProjectSettings->activeSpreadIndex() >= 0)
+        node["spreads_view"] = {{"active_spread_index", m_uiProjectSettings->activeSpreadIndex()}};
+    if (node.empty())
         return std::nullopt;
-    return nlohmann::json{{"image_browser", std::move(imageBrowser)}};
+    return node;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "UIImageBrowserSettings.h"
 
+#include <QtGlobal>
+
 /// The part of the project window's state that travels with the project file.
 class UIProjectWindowSettings
 {
@@ -12,6 +14,12 @@ public:
         m_imageBrowserSettings = settings;
     }
 
+    /// The spread the window showed active when the project was last saved; -1 for none. The
+    /// window opens there again.
+    qint64 activeSpreadIndex() const { return m_activeSpreadIndex; }
+    void setActiveSpreadIndex(qint64 index) { m_activeSpreadIndex = index < 0 ? -1 : index; }
+
 private:
     UIImageBrowserSettings m_imageBrowserSettings;
+    qint64 m_activeSpreadIndex = -1;
 };

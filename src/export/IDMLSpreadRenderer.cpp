@@ -5,7 +5,6 @@
 #include <designer/objects/DVTextFrame.h>
 #include <foundation/FontCatalogue.h>
 #include <foundation/Utilities.h>
-#include <images/VipsSupport_p.h>
 #include <platform/Log.h>
 #include <platform/PlistSupport.h>
 #include <platform/ResourceLocator.h>
@@ -28,8 +27,6 @@
 #include <cmath>
 
 namespace {
-
-using VipsSupport::vips;
 
 double idmlRound(double value)
 {
@@ -66,28 +63,6 @@ QString idmlTransformText(const IDMLTransformUtilities::ItemTransform &t)
     return QStringLiteral("%1 %2 %3 %4 %5 %6")
         .arg(idmlLength(t[0]), idmlLength(t[1]), idmlLength(t[2]), idmlLength(t[3]),
              idmlLength(t[4]), idmlLength(t[5]));
-}
-
-/// Pixels per inch the file's header declares, 72 where it declares none. Only the header is
-/// read.
-QSizeF idmlDeclaredResolution(const QString &path)
-{
-    QSizeF perInch(72.0, 72.0);
-    if (!VipsSupport::ensureVips())
-        return perInch;
-    VipsImage *image =
-        vips().vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr);
-    if (!image) {
-        vips().vips_error_clear();
-        return perInch;
-    }
-    // vips keeps pixels per millimetre; a file without a density reads as 1.
-    const double x = vips().vips_image_get_xres(image) * 25.4;
-    const double y = vips().vips_image_get_yres(image) * 25.4;
-    if (x > 25.5 && y > 25.5)
-        perInch = QSizeF(x, y);
-    vips().g_object_unref(image);
-    return perInch;
 }
 
 /// The frame's face as a layout program names it: the installed member of the family with
@@ -616,7 +591,7 @@ IDMLSpreadRenderer::Node IDMLSpreadRenderer::generateRectangleElement(const Time
     if (source) {
         pixels = OriginalImageDecoder::uprightSize(source->path);
         // The resolution the file declares (72 when it declares none).
-        const QSizeF perInch = idmlDeclaredResolution(source->path);
+        const QSizeF perInch = OriginalImageDecoder::declaredResolution(source->path);
         declared = QSizeF(pixels.width() * 72.0 / perInch.width(),
                           pixels.height() * 72.0 / perInch.height());
     }

@@ -51,11 +51,36 @@ bool startsWith(const QString &path, const QByteArray &magic)
     return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
 }
 
-/// Only the decoders of the formats the program imports ever see a file; ImageMagick's only for
-/// Photoshop files. A name ending in "]" would be read by libvips as loader options.
+VipsSupport::Image openHeader(const QString &path)
+{
+    VipsSupport::Image image;
+    if (!VipsSupport::canDecode(path))
+        return image;
+    image = VipsSupport::Image(vips().vips_image_new_from_file(
+        QFile::encodeName(path).constData(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
+    if (!image)
+        FV_LOG(QStringLiteral("The original does not open: %1").arg(VipsSupport::takeVipsError()));
+    return image;
+}
+
+bool isCMYK(VipsImage *image)
+{
+    using VipsSupport::colourBands;
+    return vips().vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK
+           || (colourBands(image) == 4
+               && vips().vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK);
+}
+
+} // namespace
+
+namespace VipsSupport {
+
+// Only the decoders of the formats the program imports ever see a file; ImageMagick's only for
+// Photoshop files. A name ending in "]" would be read by libvips as loader options.
 bool canDecode(const QString &path)
 {
-    if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
+    if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile()
+        || !ensureVips())
         return false;
     const QByteArray native = QFile::encodeName(path);
     const char *loader = vips().vips_foreign_find_load(native.constData());
@@ -67,18 +92,6 @@ bool canDecode(const QString &path)
     if (name.contains("Jpeg") || name.contains("Png") || name.contains("Tiff"))
         return true;
     return name.contains("Magick") && startsWith(path, QByteArrayLiteral("8BPS"));
-}
-
-VipsSupport::Image openHeader(const QString &path)
-{
-    VipsSupport::Image image;
-    if (!canDecode(path))
-        return image;
-    image = VipsSupport::Image(vips().vips_image_new_from_file(
-        QFile::encodeName(path).constData(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
-    if (!image)
-        FV_LOG(QStringLiteral("The original does not open: %1").arg(VipsSupport::takeVipsError()));
-    return image;
 }
 
 QByteArray iccProfileOf(VipsImage *image)
@@ -97,17 +110,6 @@ int colourBands(VipsImage *image)
 {
     return vips().vips_image_get_bands(image) - (vips().vips_image_hasalpha(image) ? 1 : 0);
 }
-
-bool isCMYK(VipsImage *image)
-{
-    return vips().vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK
-           || (colourBands(image) == 4
-               && vips().vips_image_guess_interpretation(image) == VIPS_INTERPRETATION_CMYK);
-}
-
-} // namespace
-
-namespace VipsSupport {
 
 bool loadFunctions(const char *soname, Functions *functions, QString *error)
 {
@@ -208,19 +210,44 @@ bool resize(VipsImage *in, Image &out, double hscale, double vscale)
     return true;
 }
 
-bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink)
+bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink, const QRect &part)
 {
     out.reset();
     Image across;
-    VipsImage *made = nullptr;
     {
         const std::lock_guard lock(reductionLock());
-        if (s_reductions.vips_reduceh(in, across.out(), hshrink, nullptr) != 0
-            || s_reductions.vips_reducev(across.get(), &made, vshrink, nullptr) != 0)
+        if (s_reductions.vips_reduceh(in, across.out(), hshrink, nullptr) != 0)
             return false;
     }
-    out = Image(made);
-    return true;
+    // The columns are cut between the two passes: the vertical pass (which keeps whole rows of
+    // its input) then reads only the part's columns, and every pixel keeps the value and the
+    // place it has in the whole reduction, as the horizontal pass and the picture's height
+    // are those of the whole picture.
+    const int height = across.height();
+    Image columns;
+    if (part.isNull()) {
+        columns = std::move(across);
+    } else if (part.left() < 0 || part.right() >= across.width() || part.isEmpty()
+               || vips().vips_crop(across.get(), columns.out(), part.left(), 0, part.width(),
+                                   height, nullptr)
+                      != 0) {
+        return false;
+    }
+    Image down;
+    {
+        const std::lock_guard lock(reductionLock());
+        if (s_reductions.vips_reducev(columns.get(), down.out(), vshrink, nullptr) != 0)
+            return false;
+    }
+    if (part.isNull() || (part.top() == 0 && part.height() == down.height())) {
+        out = std::move(down);
+        return true;
+    }
+    if (part.top() < 0 || part.bottom() >= down.height())
+        return false;
+    return vips().vips_crop(down.get(), out.out(), 0, part.top(), part.width(), part.height(),
+                            nullptr)
+           == 0;
 }
 
 QString takeVipsError()

@@ -3,6 +3,7 @@
 // headers.
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -131,6 +132,14 @@ private:
 
 QString takeVipsError();
 
+/// Only the decoders of the formats the program imports ever see a file (JPEG, PNG, TIFF, and
+/// Photoshop files through ImageMagick); false when libvips cannot be opened.
+bool canDecode(const QString &path);
+/// The picture's ICC profile; empty when it has none.
+QByteArray iccProfileOf(VipsImage *image);
+/// Bands that carry colour (alpha not counted).
+int colourBands(VipsImage *image);
+
 /// Held while a reduction is made or a picture let go (see VipsSupport.cpp); the pixels are
 /// computed outside it.
 std::mutex &reductionLock();
@@ -140,8 +149,10 @@ bool thumbnail(const QString &path, Image &out, int width, int height, VipsSize 
 /// vips_resize of the picture by the two scales. False with libvips' error pending.
 bool resize(VipsImage *in, Image &out, double hscale, double vscale);
 /// vips_reduceh then vips_reducev of the picture by the two shrink factors, each pixel landing
-/// where it lies in the whole picture. False with libvips' error pending.
-bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink);
+/// where it lies in the whole picture; only the pixels of `part` (of the reduced picture; a
+/// null rectangle for all of it) are made and kept, with the values the whole reduction gives
+/// them. False with libvips' error pending, or when `part` is not inside the result.
+bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink, const QRect &part = {});
 
 /// What the header of an original says, read without decoding its pixels.
 struct HeaderInfo

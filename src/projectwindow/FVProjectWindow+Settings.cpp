@@ -7,6 +7,7 @@
 #include "spreads/SpreadsViewInterface.h"
 #include "timeline/TimelineViewInterface.h"
 
+#include <album/AlbumManager.h>
 #include <document/FVProjectDocument.h>
 #include <document/UIProjectWindowSettings.h>
 #include <foundation/DefaultsCenter.h>
@@ -15,6 +16,8 @@
 #include <platform/KeyedArchive.h>
 #include <platform/UserDefaults.h>
 #include <ui/controls/ConfirmButton.h>
+
+#include <utility>
 
 namespace Geometry = ProjectWindowGeometry;
 
@@ -69,6 +72,8 @@ void FVProjectWindow::saveUISettings()
         return;
     m_document->projectWindowSettings()->imageBrowserSettings().setLastUsedImportDirectory(
         m_document->imagesManager()->lastUsedImportDirectory());
+    m_document->projectWindowSettings()->setActiveSpreadIndex(
+        m_scrollSyncHandler ? m_scrollSyncHandler->activeSpreadIndex() : -1);
 }
 
 void FVProjectWindow::restoreUISettings()
@@ -77,6 +82,26 @@ void FVProjectWindow::restoreUISettings()
         return;
     m_document->imagesManager()->setLastUsedImportDirectory(
         m_document->projectWindowSettings()->imageBrowserSettings().lastUsedImportDirectory());
+    m_restoredActiveSpreadIndex = m_document->projectWindowSettings()->activeSpreadIndex();
+    if (m_syncedOnScreen)
+        showRestoredActiveSpread();
+}
+
+bool FVProjectWindow::showRestoredActiveSpread()
+{
+    const qint64 index = std::exchange(m_restoredActiveSpreadIndex, -1);
+    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    if (index < 0 || !album || !m_scrollSyncHandler
+        || index >= qint64(album->spreadsForCurrentPublishingDestination().size()))
+        return false;
+    // The spreads list leads, without animation, and the timeline follows it.
+    m_scrollSyncHandler->setActiveSpreadIndex(index);
+    if (m_isFitModeActivated)
+        m_spreadsView->centerCellForFitMode(index);
+    else
+        m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(index, false);
+    m_scrollSyncHandler->updateTimelineViewSyncAnimated(false);
+    return true;
 }
 
 QRectF FVProjectWindow::validateFrameForView(const QRectF &frame, const QWidget *view) const

@@ -481,7 +481,8 @@ void FVProjectWindow::synchroniseOnScreen()
 {
     m_syncedOnScreen = true;
     layoutContent();
-    m_scrollSyncHandler->updateSynchronizationAnimated(false);
+    if (!showRestoredActiveSpread())
+        m_scrollSyncHandler->updateSynchronizationAnimated(false);
 }
 
 void FVProjectWindow::becomeKeyWindow()

@@ -237,6 +237,9 @@ public:
     void saveUISettings() override;
     void restoreProjectSettings() override;
     void restoreUISettings();
+    /// Scrolls both strips to the spread active when the project was saved, once the window is
+    /// on the screen; false when there is none to go back to.
+    bool showRestoredActiveSpread();
     /// The frame a stored frame gives the subview.
     QRectF validateFrameForView(const QRectF &frame, const QWidget *view) const;
     void checkIfIBframeCorrect();
@@ -807,4 +810,6 @@ private:
     QSize m_placedSize;
     bool m_closing = false;
     bool m_syncedOnScreen = false;
+    /// The spread the project was saved with active, until the window has scrolled to it.
+    qint64 m_restoredActiveSpreadIndex = -1;
 };

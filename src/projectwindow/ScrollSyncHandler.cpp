@@ -196,6 +196,13 @@ void ScrollSyncHandler::spreadsViewDidScroll()
     const bool forward = visibleX > m_spreadsViewPointX;
     m_spreadsViewPointX = visibleX;
     const QList<qint64> indexes = spreads->syncIndexesOfCellsInRect(m_reactionAreaRect);
+    // A list with no cell in its middle (not laid out yet, or emptied for a reload) says nothing
+    // about the active spread: taken as the ghost spread, it sent both strips to the album's end.
+    if (indexes.isEmpty() && spreads->syncCellsCount() > 0) {
+        m_isSyncronizing = false;
+        m_leadingStrip = nullptr;
+        return;
+    }
     std::optional<qint64> candidate;
     if (indexes.size() >= 2)
         candidate = forward ? indexes.last() : indexes.first();

@@ -1,7 +1,7 @@
 #pragma once
 #include "FVRenderContext.h"
 #include "FVSpreadRendererSettings.h"
-#include "OriginalImageDecoder.h"
+#include <images/OriginalImageDecoder.h>
 #include "PackageFilenameManager.h"
 
 #include <album/SpreadElement.h>

@@ -55,3 +55,41 @@ TEST(UAFUISettingsNodeTest, AnythingElseReadsAsAnEmptyFolder)
     EXPECT_NE(UAFDictionaryToUISettingsDeserializer_1_0_0(reading, nullptr).deserializedObject(),
               nullptr);
 }
+
+TEST(UAFUISettingsNodeTest, TheActiveSpreadTravelsWithTheFileWhenThereIsOne)
+{
+    UAFSerializerContext writing;
+    UAFDeserializerContext reading;
+    UIProjectWindowSettings settings;
+    settings.setActiveSpreadIndex(350);
+    const json node =
+        *UAFUISettingToDictionarySerializer_1_0_0(writing, &settings).serializedObject();
+    EXPECT_EQ(node, (json{{"spreads_view", {{"active_spread_index", 350}}}}));
+    EXPECT_EQ(UAFDictionaryToUISettingsDeserializer_1_0_0(reading, &node)
+                  .deserializedObject()
+                  ->activeSpreadIndex(),
+              350);
+    // Beside the import folder; none (the ghost spread, or no window) writes nothing.
+    settings.imageBrowserSettings().setLastUsedImportDirectory(QStringLiteral("/Photos"));
+    EXPECT_EQ(*UAFUISettingToDictionarySerializer_1_0_0(writing, &settings).serializedObject(),
+              (json{{"image_browser", {{"last_used_import_directory", "/Photos"}}},
+                    {"spreads_view", {{"active_spread_index", 350}}}}));
+    UIProjectWindowSettings none;
+    none.setActiveSpreadIndex(-1);
+    EXPECT_FALSE(
+        UAFUISettingToDictionarySerializer_1_0_0(writing, &none).serializedObject().has_value());
+    // What no window wrote, or a value that is no index, reads as none.
+    const json unreadable[] = {
+        json::object(),
+        json{{"spreads_view", {{"active_spread_index", -4}}}},
+        json{{"spreads_view", {{"active_spread_index", "350"}}}},
+        json{{"spreads_view", 350}},
+    };
+    for (const json &stored : unreadable) {
+        SCOPED_TRACE(stored.dump());
+        EXPECT_EQ(UAFDictionaryToUISettingsDeserializer_1_0_0(reading, &stored)
+                      .deserializedObject()
+                      ->activeSpreadIndex(),
+                  -1);
+    }
+}

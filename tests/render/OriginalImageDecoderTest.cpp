@@ -2,14 +2,16 @@
 #include "TestFiles.h"
 
 #include <foundation/ColorSpaceExtended.h>
-#include <render/OriginalImageDecoder.h>
+#include <images/OriginalImageDecoder.h>
 #include <render/RenderImageLibrary.h>
 
+#include <images/ImageDecoding.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 
 #include <QColorSpace>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
@@ -209,6 +211,95 @@ TEST_F(OriginalImageDecoderTest, ColoursAreConvertedIntoTheOutputProfile)
                                            QSize(), sRGB)
                   .pixelColor(32, 32),
               QColor(40, 160, 60));
+}
+
+// The print and the versions decode originals through the one decoder library, each with the
+// colour handling it has always had: an sRGB original as it stands, an Adobe RGB one converted
+// relative colorimetrically on both roads (held to libvips' own command-line conversion of the
+// file), a CMYK one perceptually for the versions (held the same way) and through the shrinking
+// load's own conversion for the print, which lands up to 14 levels from the versions' on these
+// saturated patches (and far from the file's raw numbers read as RGB).
+TEST_F(OriginalImageDecoderTest, OriginalsOfEachColourSpaceKeepTheirColoursOnBothRoads)
+{
+    QImage patches(96, 32, QImage::Format_RGB32);
+    patches.fill(QColor(200, 40, 40));
+    QPainter painter(&patches);
+    painter.fillRect(32, 0, 32, 32, QColor(40, 170, 60));
+    painter.fillRect(64, 0, 32, 32, QColor(230, 200, 120));
+    painter.end();
+    ASSERT_TRUE(QImageWriter(path(QStringLiteral("plain.png"))).write(patches));
+    QImage tagged = patches;
+    tagged.setColorSpace(QColorSpace::fromIccProfile(adobeRGB));
+    ASSERT_TRUE(QImageWriter(path(QStringLiteral("adobe.png"))).write(tagged));
+    const auto vips = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(QStringLiteral("vips"), arguments);
+        return process.waitForFinished(60'000) && process.exitCode() == 0;
+    };
+    ASSERT_TRUE(vips({QStringLiteral("jpegsave"), path(QStringLiteral("plain.png")),
+                      path(QStringLiteral("srgb.jpg")), QStringLiteral("--Q"), QStringLiteral("95")}));
+    ASSERT_TRUE(vips({QStringLiteral("jpegsave"), path(QStringLiteral("adobe.png")),
+                      path(QStringLiteral("adobe.jpg")), QStringLiteral("--Q"), QStringLiteral("95")}));
+    ASSERT_TRUE(vips({QStringLiteral("icc_transform"), path(QStringLiteral("plain.png")),
+                      path(QStringLiteral("cmyk.jpg[Q=95]")), QStringLiteral("cmyk"),
+                      QStringLiteral("--intent"), QStringLiteral("relative")}));
+    /// libvips' command-line conversion of the file into sRGB with the intent.
+    const auto reference = [&](const QString &file, const QString &intent) {
+        const QString out = path(QFileInfo(file).baseName() + intent + QStringLiteral(".png"));
+        if (!vips({QStringLiteral("icc_transform"), file, out, QStringLiteral("srgb"),
+                   QStringLiteral("--embedded"), QStringLiteral("--intent"), intent}))
+            return QImage();
+        return QImage(out);
+    };
+    struct Case
+    {
+        const char *file;
+        const char *printIntent;   ///< nothing: the file's own numbers, or the versions'
+        const char *versionIntent; ///< nothing: the file's own numbers
+        int printTolerance;
+    };
+    const Case cases[] = {
+        {"srgb.jpg", nullptr, nullptr, 3},
+        {"adobe.jpg", "relative", "relative", 3},
+        {"cmyk.jpg", nullptr, "perceptual", 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = path(QString::fromLatin1(c.file));
+        const QImage printed =
+            OriginalImageDecoder::decode(OriginalImageDecoder::Source::file(file), QSize(), sRGB);
+        const QImage version = ImageDecoding::decodeOriented(file);
+        const QImage asStored = QImage(file);
+        const QImage versionReference =
+            c.versionIntent ? reference(file, QString::fromLatin1(c.versionIntent)) : asStored;
+        const QImage printReference =
+            c.printIntent ? reference(file, QString::fromLatin1(c.printIntent))
+                          : (c.versionIntent ? versionReference : asStored);
+        ASSERT_EQ(printed.size(), QSize(96, 32));
+        ASSERT_EQ(version.size(), QSize(96, 32));
+        ASSERT_EQ(printReference.size(), QSize(96, 32));
+        ASSERT_EQ(versionReference.size(), QSize(96, 32));
+        for (const int x : {16, 48, 80}) {
+            SCOPED_TRACE(x);
+            struct Road
+            {
+                const char *name;
+                QColor decoded;
+                QColor expected;
+                int tolerance;
+            };
+            for (const Road &road :
+                 {Road{"print", printed.pixelColor(x, 16), printReference.pixelColor(x, 16),
+                       c.printTolerance},
+                  Road{"versions", version.pixelColor(x, 16), versionReference.pixelColor(x, 16), 3}}) {
+                SCOPED_TRACE(road.name);
+                EXPECT_NEAR(road.decoded.red(), road.expected.red(), road.tolerance);
+                EXPECT_NEAR(road.decoded.green(), road.expected.green(), road.tolerance);
+                EXPECT_NEAR(road.decoded.blue(), road.expected.blue(), road.tolerance);
+            }
+
+        }
+    }
 }
 
 namespace {

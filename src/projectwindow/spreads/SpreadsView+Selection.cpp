@@ -18,6 +18,8 @@
 #include <projectwindow/ScrollSyncHandler.h>
 #include <projectwindow/timeline/TimelineViewInterface.h>
 
+#include <QTimer>
+
 namespace {
 constexpr int kSpreadsHiddenSelectionMilliseconds = 5000;
 constexpr const char *kSpreadContextViewShouldUpdate = "SpreadContextViewShouldUpdate";
@@ -327,8 +329,17 @@ void SpreadsView::spreadsViewShouldSelectCellAtIndex(qint64 index)
 
 void SpreadsView::spreadsViewShouldUpdate()
 {
-    if (m_parentWindow)
-        m_parentWindow->updateStatusArea();
+    // Every spread whose cell has finished updating asks, and the status area's spread grid
+    // draws every spread of the album: an album that opens (or relays out) asks once per spread,
+    // so the asks of one turn of the event loop share one refresh after them.
+    if (!m_parentWindow || m_statusUpdatePending)
+        return;
+    m_statusUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_statusUpdatePending = false;
+        if (m_parentWindow)
+            m_parentWindow->updateStatusArea();
+    });
 }
 
 // Spread bar

@@ -304,6 +304,8 @@ private:
     bool m_disableUpdate = false;
     bool m_isHideArrow = false;
     bool m_didCustomInit = false;
+    /// A refresh of the window's status area is on its way (see spreadsViewShouldUpdate).
+    bool m_statusUpdatePending = false;
     bool m_reloadBindsCells = false;
     // What the user sees in the middle of the view, kept over re-layouts (window resizes).
     std::optional<SpreadsGeometry::ViewMiddle> m_viewMiddle;

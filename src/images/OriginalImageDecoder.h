@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 /// Decoding of the pictures the renderers draw: originals, cached versions, watermarks.
@@ -30,6 +31,10 @@ bool canDecode(const QString &path);
 /// Pixel width and height as the picture is seen (after its EXIF orientation); an empty size
 /// when it does not open.
 QSize uprightSize(const QString &path);
+
+/// Pixels per inch the file's header declares, 72 x 72 where it declares none or does not open.
+/// Only the header is read.
+QSizeF declaredResolution(const QString &path);
 
 /// The picture, upright, at least `minimumSize` on both sides unless the file is smaller (it
 /// is never enlarged; an empty size decodes the whole picture), converted into the colour

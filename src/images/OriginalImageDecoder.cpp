@@ -1,7 +1,8 @@
 #include "OriginalImageDecoder.h"
 
+#include "VipsSupport_p.h"
+
 #include <foundation/ColorSpaceExtended.h>
-#include <images/VipsSupport_p.h>
 #include <platform/Log.h>
 
 #include <QColorSpace>
@@ -18,37 +19,15 @@
 
 namespace {
 
-// The image library's libvips start-up and reference holder: one process-wide setting for both.
 using VImage = VipsSupport::Image;
+using VipsSupport::colourBands;
 using VipsSupport::ensureVips;
+using VipsSupport::iccProfileOf;
 using VipsSupport::takeVipsError;
 using VipsSupport::vips;
 
 // Large enough never to constrain the height of a thumbnail.
 constexpr int kUnlimitedHeight = 10'000'000;
-
-bool startsWith(const QString &path, const QByteArray &magic)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(magic.size()) == magic;
-}
-
-QByteArray iccProfileOf(VipsImage *image)
-{
-    const void *data = nullptr;
-    size_t length = 0;
-    if (!vips().vips_image_get_typeof(image, VIPS_META_ICC_NAME)
-        || vips().vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
-        vips().vips_error_clear();
-        return {};
-    }
-    return QByteArray(static_cast<const char *>(data), qsizetype(length));
-}
-
-int colourBands(VipsImage *image)
-{
-    return vips().vips_image_get_bands(image) - (vips().vips_image_hasalpha(image) ? 1 : 0);
-}
 
 /// 8-bit sRGB-ordered bands (3, or 4 with alpha). The profile of a grey or CMYK picture no
 /// longer describes the result, so it is dropped (and `profile` cleared) on the way.
@@ -208,38 +187,29 @@ namespace OriginalImageDecoder {
 
 bool canDecode(const QString &path)
 {
-    // A name ending in "]" would be read by libvips as loader options.
-    if (path.isEmpty() || path.endsWith(QLatin1Char(']')) || !QFileInfo(path).isFile())
-        return false;
-    if (!ensureVips())
-        return false;
-    const QByteArray native = QFile::encodeName(path);
-    const char *loader = vips().vips_foreign_find_load(native.constData());
-    if (!loader) {
-        vips().vips_error_clear();
-        return false;
-    }
-    const QByteArray name(loader);
-    if (name.contains("Jpeg") || name.contains("Png") || name.contains("Tiff"))
-        return true;
-    return name.contains("Magick") && startsWith(path, QByteArrayLiteral("8BPS"));
+    return VipsSupport::canDecode(path);
 }
 
 QSize uprightSize(const QString &path)
 {
+    const VipsSupport::HeaderInfo header = VipsSupport::readHeader(path);
+    return header.opened ? header.orientedSize() : QSize();
+}
+
+QSizeF declaredResolution(const QString &path)
+{
+    QSizeF perInch(72.0, 72.0);
     if (!canDecode(path))
-        return {};
-    VImage header;
-    *header.out() = vips().vips_image_new_from_file(QFile::encodeName(path).constData(), "access",
-                                                    VIPS_ACCESS_SEQUENTIAL, nullptr);
-    if (!header) {
-        FV_LOG(QStringLiteral("The picture does not open: %1").arg(takeVipsError()));
-        return {};
+        return perInch;
+    VImage image(vips().vips_image_new_from_file(QFile::encodeName(path).constData(), nullptr));
+    if (!image) {
+        vips().vips_error_clear();
+        return perInch;
     }
-    const int width = vips().vips_image_get_width(header.get());
-    const int height = vips().vips_image_get_height(header.get());
-    return vips().vips_image_get_orientation_swap(header.get()) ? QSize(height, width)
-                                                                : QSize(width, height);
+    // libvips keeps pixels per millimetre; a file without a density reads as 1.
+    const double x = vips().vips_image_get_xres(image.get()) * 25.4;
+    const double y = vips().vips_image_get_yres(image.get()) * 25.4;
+    return x > 25.5 && y > 25.5 ? QSizeF(x, y) : perInch;
 }
 
 QImage decode(const Source &source, const QSize &minimumSize, const QByteArray &targetProfile)
@@ -317,21 +287,10 @@ QImage decodeRegion(const Source &source, const QSize &size, const QRect &region
     const double sy = double(size.height()) * shrink / upright.height();
     if (!(sx <= 1.0) || !(sy <= 1.0))
         return {};
-    // The whole picture is resampled and only the part is asked for: libvips computes just the
-    // pixels the part needs, and each lands exactly where it lies in the whole picture. The
-    // kernel's factors are exact because the loaded sides divide into the wanted ones.
-    VImage resized;
-    if (!VipsSupport::reduce(image.get(), resized, 1.0 / sx, 1.0 / sy)) {
-        FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
-        return {};
-    }
+    // Only the part is resampled, each of its pixels as the whole picture's reduction makes
+    // it. The kernel's factors are exact because the loaded sides divide into the wanted ones.
     VImage part;
-    if (region.right() >= vips().vips_image_get_width(resized.get())
-        || region.bottom() >= vips().vips_image_get_height(resized.get()))
-        return {};
-    if (vips().vips_crop(resized.get(), part.out(), region.left(), region.top(), region.width(),
-                         region.height(), nullptr)
-        != 0) {
+    if (!VipsSupport::reduce(image.get(), part, 1.0 / sx, 1.0 / sy, region)) {
         FV_LOG(QStringLiteral("The picture does not scale: %1").arg(takeVipsError()));
         return {};
     }
