@@ -476,9 +476,8 @@ bool hasRoomFor(qint64 bytes, const QString &path, FVError *error)
     return failWith(error, kErrorDomain, DiskFull,
                     QStringLiteral("The disk is full: there is not enough free space on the disk "
                                    "%1 to write %2 (%3 bytes needed, %4 free).")
-                        .arg(diskName(folder), path)
-                        .arg(bytes)
-                        .arg(freeBytes));
+                        .arg(diskName(folder), path, QString::number(bytes),
+                             QString::number(freeBytes)));
 }
 
 std::optional<std::pair<qint64, qint64>> neededAndFreeBytes(const FVError &error)
@@ -577,8 +576,7 @@ bool replaceTail(const QString &path, qint64 offset, const QByteArray &data, con
     if (!targetInfo.isFile() || offset < 0 || offset > targetInfo.size())
         return failWith(error, kErrorDomain, WriteFailed,
                         QStringLiteral("Could not write %1 from byte %2: no such place in a file")
-                            .arg(target)
-                            .arg(offset));
+                            .arg(target, QString::number(offset)));
     if (options.checkFreeSpace
         && !hasRoomFor(qint64(data.size()) + qMax<qint64>(options.reserveBytes, 0), target, error))
         return false;

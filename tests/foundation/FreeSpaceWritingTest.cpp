@@ -94,6 +94,7 @@ TEST_F(FreeSpaceWritingTest, TheAlertSaysHowMuchMoreRoomTheWriteNeeds)
         qsizetype length;
         QString title;
         QString more; ///< in the C locale; empty: no amount is named
+        const char *file = "Album.fvproj";
     };
     // The write needs its length and the program's reserve, which the user cannot know of.
     const Case cases[] = {
@@ -102,6 +103,9 @@ TEST_F(FreeSpaceWritingTest, TheAlertSaysHowMuchMoreRoomTheWriteNeeds)
         {"a byte short", MIN_RESERVE_MEMMORY_SIZE + 99, 100, localized("TitleNotEnoughDiskSpace"),
          QStringLiteral("1 byte")},
         {"nothing free", 0, 72000, localized("TitleDiskIsFull"), QString()},
+        // A name the user gave may hold what looks like a placeholder of the message.
+        {"a file name with percent signs", 4000000, 72000, localized("TitleNotEnoughDiskSpace"),
+         QStringLiteral("1.3 MB"), "Album %3 %1.fvproj"},
     };
     const QLocale previous;
     QLocale::setDefault(QLocale::c());
@@ -109,9 +113,9 @@ TEST_F(FreeSpaceWritingTest, TheAlertSaysHowMuchMoreRoomTheWriteNeeds)
         SCOPED_TRACE(c.name);
         m_alerts.alerts.clear();
         ScopedVolumeSize volume(1000000000, c.freeBytes);
-        EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QByteArray(c.length, 'p'),
-                                                      target(QStringLiteral("Album.fvproj")), true));
-        EXPECT_FALSE(QFileInfo::exists(target(QStringLiteral("Album.fvproj"))));
+        const QString file = target(QString::fromUtf8(c.file));
+        EXPECT_FALSE(writeToFileIfEnoughFreeDiskSpace(QByteArray(c.length, 'p'), file, true));
+        EXPECT_FALSE(QFileInfo::exists(file));
         ASSERT_EQ(m_alerts.alerts.size(), 1);
         EXPECT_EQ(m_alerts.alerts[0].messageText, c.title);
         const QString text = m_alerts.alerts[0].informativeText;
