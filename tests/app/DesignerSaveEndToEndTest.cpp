@@ -652,3 +652,96 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
         app.applicationWillTerminate();
     }
 }
+
+// The designer opened with a double click, left with Close Designer and opened again, on the
+// same spread and on another one between, once left zoomed in: each visit shows the spread
+// fitted, at the same zoom in the window title and the same size on the screen.
+TEST(DesignerSaveEndToEndTest, AReopenedDesignerShowsTheSameFittedZoom)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ScopedAppHome home;
+    RecordingAlertService alerts;
+    DefaultsCenter &settings = DefaultsCenter::sharedInstance();
+    settings.setIsAcceptedLicenseAgreement(true);
+    settings.setShowApplicationHints(false);
+    settings.setDisplayColorProfileWarning(false);
+    const QString albums = home.filePath(QStringLiteral("Albums"));
+    QDir().mkpath(albums);
+    settings.setDefaultProjectDirectory(albums);
+    const QString path = QDir(albums).filePath(QStringLiteral("Zoom.fvproj"));
+    const QString shoot = writeShoot(home.filePath(QStringLiteral("Photos/Zoom")), 6);
+    ASSERT_FALSE(shoot.isEmpty());
+
+    AppDelegate app(launchServices(), {QStringLiteral("folvara")});
+    launch(app);
+    makeProjectThroughTheWizard(app, path);
+    ASSERT_FALSE(HasFatalFailure());
+    FVProjectWindow *window = projectWindowOf(app, path);
+    ASSERT_TRUE(waitFor([window] { return window->isVisible(); }));
+    window->resize(kWindowSize);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ImagesManager *images = window->document()->imagesManager();
+    window->importImagesToProjectWithPaths({shoot});
+    ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
+    ASSERT_TRUE(waitFor([&] {
+        return !images->loadingInProcess() && !images->isProgressDelegateRequired()
+               && !QApplication::activeModalWidget();
+    }));
+    const QStringList photos = images->arrayUUIDs();
+    AlbumManager *album = window->document()->albumManager();
+    dropOntoTheGhostSpread(window, photos.mid(0, 3));
+    ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 1; }));
+    dropOntoTheGhostSpread(window, photos.mid(3, 3));
+    ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 2; }));
+    window->updateSubviews();
+
+    struct Visit
+    {
+        double zoom;
+        QString zoomInTitle;
+        QSize spreadOnScreen;
+    };
+    // The third visit is left zoomed in with Ctrl+=, the one after it opens fitted again.
+    const qint64 spreads[] = {0, 1, 0, 0, 0};
+    QList<Visit> visits;
+    for (qint64 spread : spreads) {
+        SCOPED_TRACE(visits.size());
+        Canvas canvas;
+        ASSERT_TRUE(canvas.openWithDoubleClick(window, spread));
+        QTest::qWait(200);
+        QCoreApplication::processEvents();
+        const QRectF onScreen =
+            canvas.scroll->mapFromScene(canvas.content()->spreadLayer()->sceneBoundingRect())
+                .boundingRect();
+        visits.append({canvas.manager().contentScale(), 
+                       window->windowTitle().section(QLatin1Char(' '), -1),
+                       onScreen.size().toSize()});
+        keepStep(window, QStringLiteral("zoom-visit-%1").arg(visits.size()));
+        if (visits.size() == 3) {
+            canvas.scroll->setFocus();
+            QTest::keyClick(canvas.scroll, Qt::Key_Equal, Qt::ControlModifier);
+            QTest::keyClick(canvas.scroll, Qt::Key_Equal, Qt::ControlModifier);
+            EXPECT_GT(canvas.manager().contentScale(), visits.last().zoom * 1.2);
+        }
+        auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window->designerArea());
+        DVControlPanelView *panel = adapter ? adapter->controlPanel() : nullptr;
+        ASSERT_NE(panel, nullptr);
+        window->activateWindow();
+        window->cancelDisablingEvents();
+        QTest::mouseClick(panel->backButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([window] {
+            return !window->isDesignerViewMode() && !window->designerTransitionAnimation();
+        })) << "Close Designer left the designer open";
+    }
+    // Spread 1 and its reopenings (the spreads share one size, so spread 2 as well).
+    for (int i = 1; i < visits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(visits.at(i).zoom, visits.at(0).zoom, 1e-4);
+        EXPECT_EQ(visits.at(i).zoomInTitle, visits.at(0).zoomInTitle);
+        EXPECT_EQ(visits.at(i).spreadOnScreen, visits.at(0).spreadOnScreen);
+    }
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }));
+    app.applicationWillTerminate();
+}

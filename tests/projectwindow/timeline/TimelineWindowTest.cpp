@@ -14,6 +14,9 @@
 #include <projectwindow/timeline/TimelineCollectionView.h>
 #include <projectwindow/timeline/TimelineElementView.h>
 #include <projectwindow/timeline/TimelineView.h>
+#include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/spreads/SpreadsViewInterface.h>
+#include <ui/collection/AnimatedTableView.h>
 
 #include <QTest>
 
@@ -181,5 +184,41 @@ TEST(TimelineWindowTest, ClicksReportCutsAndSelectionsForTheCutsHint)
                 expectDrawn(fixture.window.get(), QStringLiteral("timeline-cuts-hint"));
         }
         HintActionLog::setShared(nullptr);
+    }
+}
+
+// A click on the divider between the first two spreads joins them and the undo of the join
+// splits them again; the spreads list is then scrolled where it was before the join, in fit mode (the
+// first use's) and out of it.
+TEST(TimelineWindowTest, UndoingAJoinLeavesTheSpreadsListWhereItWas)
+{
+    for (const bool fitMode : {true, false}) {
+        SCOPED_TRACE(fitMode ? "fit mode" : "not fit mode");
+        TimelineFixture fixture;
+        fixture.openWindow(QSize(900, 620));
+        TimelineCollectionView *strip = fixture.strip();
+        UndoManager *undo = fixture.document.undoManager();
+        auto *list =
+            qobject_cast<AnimatedTableView *>(fixture.window->spreadsView()->collectionView());
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(fixture.window->isFitModeActivated());
+        if (!fitMode)
+            fixture.window->showHideFitModeState(false);
+        fixture.showCell(0);
+        QTest::qWait(300);
+        const QRectF before = list->visibleRect();
+        const QList<qint64> dividers = fixture.dividers();
+        const qint64 between = TimelineFixture::kSpread0 - 1;
+        ASSERT_TRUE(dividers.contains(between));
+        QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.gapRightOf(between));
+        QTest::qWait(300);
+        ASSERT_FALSE(fixture.dividers().contains(between)) << "the click joined nothing";
+        ASSERT_TRUE(undo->canUndo());
+        undo->undo();
+        QTest::qWait(300);
+        EXPECT_EQ(fixture.dividers(), dividers);
+        EXPECT_EQ(list->visibleRect(), before);
+        expectDrawn(fixture.window.get(),
+                    QStringLiteral("timeline-join-undone-%1").arg(fitMode ? "fit" : "free"));
     }
 }
