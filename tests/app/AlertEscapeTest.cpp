@@ -130,27 +130,14 @@ struct EscapeCase
     std::function<void()> check;
 };
 
-/// The dialog among the windows the process shows; none when it shows none.
 std::optional<ServerInput::ShownWindow> dialogOf(const QProcess &program)
 {
-    for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
-        if (window.dialog)
-            return window;
-    }
-    return std::nullopt;
+    return ServerInput::dialogOfProcess(program.processId());
 }
 
-/// The largest of the process's windows that is no dialog: its project window.
 std::optional<ServerInput::ShownWindow> mainWindowOf(const QProcess &program)
 {
-    std::optional<ServerInput::ShownWindow> largest;
-    for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
-        if (!window.dialog
-            && (!largest || window.geometry.width() * window.geometry.height()
-                                > largest->geometry.width() * largest->geometry.height()))
-            largest = window;
-    }
-    return largest;
+    return ServerInput::mainWindowOfProcess(program.processId());
 }
 
 QImage screenPixels(const QRect &global)

@@ -36,23 +36,12 @@ QByteArray fileBytes(const QString &path)
 
 std::optional<ServerInput::ShownWindow> dialogOf(const QProcess &program)
 {
-    for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
-        if (window.dialog)
-            return window;
-    }
-    return std::nullopt;
+    return ServerInput::dialogOfProcess(program.processId());
 }
 
 std::optional<ServerInput::ShownWindow> mainWindowOf(const QProcess &program)
 {
-    std::optional<ServerInput::ShownWindow> largest;
-    for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
-        if (!window.dialog
-            && (!largest || window.geometry.width() * window.geometry.height()
-                                > largest->geometry.width() * largest->geometry.height()))
-            largest = window;
-    }
-    return largest;
+    return ServerInput::mainWindowOfProcess(program.processId());
 }
 
 QImage screenPixels(const QRect &global)

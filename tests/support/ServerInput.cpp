@@ -331,4 +331,25 @@ void key(Qt::Key key, Qt::KeyboardModifiers modifiers)
     settle();
 }
 
+std::optional<ShownWindow> dialogOfProcess(qint64 pid)
+{
+    for (const ShownWindow &window : windowsOfProcess(pid)) {
+        if (window.dialog)
+            return window;
+    }
+    return std::nullopt;
+}
+
+std::optional<ShownWindow> mainWindowOfProcess(qint64 pid)
+{
+    std::optional<ShownWindow> largest;
+    for (const ShownWindow &window : windowsOfProcess(pid)) {
+        if (!window.dialog
+            && (!largest || window.geometry.width() * window.geometry.height()
+                                > largest->geometry.width() * largest->geometry.height()))
+            largest = window;
+    }
+    return largest;
+}
+
 } // namespace ServerInput

@@ -1,5 +1,7 @@
 #pragma once
 #include <QList>
+
+#include <optional>
 #include <QPoint>
 #include <QRect>
 #include <Qt>
@@ -50,5 +52,9 @@ struct ShownWindow
 
 /// The viewable top-level windows of the process `pid`, as the X server has them.
 QList<ShownWindow> windowsOfProcess(qint64 pid);
+/// The dialog among the windows the process shows; none when it shows none.
+std::optional<ShownWindow> dialogOfProcess(qint64 pid);
+/// The largest of the process's windows that is no dialog: its project window.
+std::optional<ShownWindow> mainWindowOfProcess(qint64 pid);
 
 } // namespace ServerInput
