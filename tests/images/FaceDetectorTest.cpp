@@ -141,7 +141,7 @@ TEST(FaceDetectorTest, WorkerThreadsShareOneDecodedModel)
     for (const QList<QRect> &faces : found)
         EXPECT_EQ(faces, first);
     const auto decodes = reinterpret_cast<int (*)()>(SharedModule::moduleEntry(
-        QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModelDecodesEntry));
+        faceDetectionModuleName(), kFaceDetectionModelDecodesEntry));
     ASSERT_NE(decodes, nullptr);
     EXPECT_EQ(decodes(), 1);
 }
