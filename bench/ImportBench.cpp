@@ -291,7 +291,7 @@ qsizetype photosWhoseFacesDiffer(ImagesManager &images)
 int faceModelDecodes()
 {
     const auto decodes = reinterpret_cast<int (*)()>(SharedModule::moduleEntry(
-        QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModelDecodesEntry));
+        faceDetectionModuleName(), kFaceDetectionModelDecodesEntry));
     return decodes ? decodes() : -1;
 }
 

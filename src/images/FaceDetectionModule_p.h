@@ -15,6 +15,15 @@ using FaceDetectionModuleEntry = FaceDetectionBackend *(*)(int kind, const char 
 }
 
 inline constexpr char kFaceDetectionModuleName[] = "folvara_faces";
+/// The same module built for processors with AVX2: its scan costs about a quarter less.
+inline constexpr char kFaceDetectionAVX2ModuleName[] = "folvara_faces_avx2";
+
+/// The module this processor runs the detection in.
+inline QString faceDetectionModuleName()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return QString::fromLatin1(avx2 ? kFaceDetectionAVX2ModuleName : kFaceDetectionModuleName);
+}
 inline constexpr char kFaceDetectionModuleEntry[] = "folvaraMakeFaceDetectionBackend";
 /// `int ()`: how often the module has decoded dlib's face model (once per process at most).
 inline constexpr char kFaceDetectionModelDecodesEntry[] = "folvaraFaceDetectionModelDecodes";

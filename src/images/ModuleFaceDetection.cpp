@@ -16,8 +16,7 @@ void moduleFaceDetectionLog(const QString &message)
 
 ModuleFaceDetection::ModuleFaceDetection(FaceDetectorKind kind, QString moduleName)
     : m_kind(kind)
-    , m_moduleName(moduleName.isEmpty() ? QString::fromLatin1(kFaceDetectionModuleName)
-                                        : std::move(moduleName))
+    , m_moduleName(moduleName.isEmpty() ? faceDetectionModuleName() : std::move(moduleName))
 {
 }
 
@@ -27,8 +26,12 @@ const FaceDetectionBackend *ModuleFaceDetection::loaded() const
 {
     std::call_once(m_once, [this] {
         QString error;
-        const auto entry = reinterpret_cast<FaceDetectionModuleEntry>(
+        auto entry = reinterpret_cast<FaceDetectionModuleEntry>(
             SharedModule::moduleEntry(m_moduleName, kFaceDetectionModuleEntry, &error));
+        // An installation without the AVX2 build still detects, at the generic speed.
+        if (!entry && m_moduleName == QLatin1String(kFaceDetectionAVX2ModuleName))
+            entry = reinterpret_cast<FaceDetectionModuleEntry>(SharedModule::moduleEntry(
+                QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModuleEntry, &error));
         if (entry) {
             m_backend.reset(entry(m_kind == FaceDetectorKind::HaarCascade ? 1 : 0,
                                   FOLVARA_FACE_CASCADE, &moduleFaceDetectionLog));

@@ -121,6 +121,38 @@ TEST(FaceDetectorTest, RealPhotographsGiveTheirFacesAndNoOthers)
     EXPECT_TRUE(head.contains(face.center())) << faces.first().toStdString();
 }
 
+// Where the processor has AVX2 the faces come from the module built for it: it must find the
+// faces of the generic build, with the same rectangles and scores but for float rounding.
+TEST(FaceDetectorTest, TheAVX2BuildFindsTheFacesOfTheGenericOne)
+{
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2";
+    EXPECT_EQ(faceDetectionModuleName(), QLatin1String(kFaceDetectionAVX2ModuleName));
+    const ModuleFaceDetection generic(FaceDetectorKind::FrontalHOG,
+                                      QString::fromLatin1(kFaceDetectionModuleName));
+    const ModuleFaceDetection avx2(FaceDetectorKind::FrontalHOG,
+                                   QString::fromLatin1(kFaceDetectionAVX2ModuleName));
+    const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
+    qsizetype faces = 0;
+    for (const char *name : {"astronaut.png", "chelsea.png", "coffee.png"}) {
+        SCOPED_TRACE(name);
+        const QImage picture = analysedVersionOf(skimage + QLatin1String(name));
+        ASSERT_FALSE(picture.isNull()) << "scripts/install-deps installs python3-skimage";
+        // Below the program's threshold too, so that near misses are compared as well.
+        const QList<ScoredFace> expected = generic.detectScoredFaces(picture, -0.5);
+        const QList<ScoredFace> found = avx2.detectScoredFaces(picture, -0.5);
+        ASSERT_EQ(found.size(), expected.size());
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            EXPECT_EQ(found[i].rect, expected[i].rect);
+            EXPECT_NEAR(found[i].score, expected[i].score, 1e-5);
+        }
+        faces += found.size();
+    }
+    EXPECT_GE(faces, 1) << "the astronaut's face at least";
+    EXPECT_TRUE(generic.loadError().isEmpty()) << generic.loadError().toStdString();
+    EXPECT_TRUE(avx2.loadError().isEmpty()) << avx2.loadError().toStdString();
+}
+
 // The import looks for faces on a pool of worker threads: each new thread finds the same faces
 // and the model is decoded once for the whole process, not once per thread.
 TEST(FaceDetectorTest, WorkerThreadsShareOneDecodedModel)
@@ -141,7 +173,7 @@ TEST(FaceDetectorTest, WorkerThreadsShareOneDecodedModel)
     for (const QList<QRect> &faces : found)
         EXPECT_EQ(faces, first);
     const auto decodes = reinterpret_cast<int (*)()>(SharedModule::moduleEntry(
-        QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModelDecodesEntry));
+        faceDetectionModuleName(), kFaceDetectionModelDecodesEntry));
     ASSERT_NE(decodes, nullptr);
     EXPECT_EQ(decodes(), 1);
 }
