@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSysInfo>
 
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <csignal>
 
 namespace {
@@ -60,12 +63,25 @@ std::optional<ProjectFileLock::Holder> ProjectFileLock::readHolder(const QString
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonObject mark = QJsonDocument::fromJson(file.read(kMaxLockBytes)).object();
-    Holder holder{mark.value(QLatin1String("host")).toString(),
-                  qint64(mark.value(QLatin1String("pid")).toDouble()),
-                  qint64(mark.value(QLatin1String("start")).toDouble())};
-    if (holder.host.isEmpty() || holder.pid <= 0)
+    const std::optional<qint64> pid = processNumber(mark.value(QLatin1String("pid")));
+    // Clock ticks since boot: a whole number of at most 2^53 (what a double holds exactly).
+    const double start = mark.value(QLatin1String("start")).toDouble(0);
+    if (!pid || !std::isfinite(start) || start < 0 || start > 9007199254740992.0
+        || std::trunc(start) != start)
+        return std::nullopt;
+    Holder holder{mark.value(QLatin1String("host")).toString(), *pid, qint64(start)};
+    if (holder.host.isEmpty())
         return std::nullopt;
     return holder;
+}
+
+std::optional<qint64> ProjectFileLock::processNumber(const QJsonValue &value)
+{
+    const double number = value.toDouble(0);
+    if (!std::isfinite(number) || number < 1
+        || number > double(std::numeric_limits<int>::max()) || std::trunc(number) != number)
+        return std::nullopt;
+    return qint64(number);
 }
 
 bool ProjectFileLock::isAlive(const Holder &holder)

@@ -6,6 +6,8 @@
 /// The mark of a project open in a program: a hidden file beside the project file naming the
 /// host and the process that holds it. A mark of a process of this host that is gone (or whose
 /// number now belongs to another program) is stale and counts as no mark. Main thread.
+class QJsonValue;
+
 class ProjectFileLock
 {
 public:
@@ -41,6 +43,10 @@ public:
 
     /// This process as a holder.
     static Holder self();
+
+    /// A process number as another program wrote it in a mark or a header: a whole number
+    /// that can name a process (1 to INT_MAX); nothing for anything else.
+    static std::optional<qint64> processNumber(const QJsonValue &value);
 
 private:
     static std::optional<Holder> readHolder(const QString &lockPath);

@@ -1,4 +1,5 @@
 #include "ProjectRecoveryStore.h"
+#include "ProjectFileLock.h"
 
 #include <foundation/PathsManager.h>
 #include <platform/Log.h>
@@ -13,6 +14,8 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -102,11 +105,12 @@ std::optional<ProjectRecoveryStore::Entry> ProjectRecoveryStore::read(const QStr
     entry.autosaved = QDateTime::fromString(header.value(QStringLiteral("autosaved")).toString(),
                                             Qt::ISODateWithMs);
     entry.host = header.value(QStringLiteral("host")).toString();
-    entry.pid = qint64(header.value(QStringLiteral("pid")).toDouble(0));
+    entry.pid = ProjectFileLock::processNumber(header.value(QStringLiteral("pid"))).value_or(0);
     const double length = header.value(QStringLiteral("length")).toDouble(-1);
     const QString digest = header.value(QStringLiteral("sha256")).toString();
     if (entry.projectPath.isEmpty() || !QFileInfo(entry.projectPath).isAbsolute()
-        || !entry.autosaved.isValid() || length < 0 || digest.isEmpty())
+        || !entry.autosaved.isValid() || !std::isfinite(length) || length < 0
+        || length > 9007199254740992.0 || digest.isEmpty())
         return damaged(QStringLiteral("its header is incomplete"));
     entry.contents = bytes.mid(headerEnd + 1);
     if (double(entry.contents.size()) != length)

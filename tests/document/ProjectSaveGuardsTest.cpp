@@ -355,6 +355,16 @@ TEST(ProjectFileLockTest, OnlyALiveOtherHolderCounts)
          }, false},
         {"another host", [&] { writeLock(project, host + QStringLiteral(".elsewhere"), 4242); }, true},
         {"garbled", [&] { ASSERT_TRUE(writeFile(ProjectFileLock::lockPathFor(project), "{pid")); }, false},
+        // Numbers no process can have: not read as some other, live, process's number.
+        {"a process number past any", [&] { writeLock(project, host, (qint64(1) << 32) + 1); }, false},
+        {"a process number of 1e300", [&] {
+             ASSERT_TRUE(writeFile(ProjectFileLock::lockPathFor(project),
+                                   "{\"host\":\"" + host.toUtf8() + "\",\"pid\":1e300}"));
+         }, false},
+        {"a fractional process number", [&] {
+             ASSERT_TRUE(writeFile(ProjectFileLock::lockPathFor(project),
+                                   "{\"host\":\"" + host.toUtf8() + "\",\"pid\":1.5}"));
+         }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
