@@ -2,8 +2,9 @@
 // tilted, mirrored, bordered, translucent) on two page colours with texts in several fonts,
 // sizes, styles and trackings is opened in the real window's designer, grabbed at real size in
 // clear mode and exported to JPEG, PDF, PDF/X-3 and PSD. Every element is looked for in each
-// file (pdftoppm rasterises the PDFs, psd-tools composites the PSD) and must lie within a pixel
-// of where the canvas shows it.
+// file (PIL decodes the JPEG, pdftoppm rasterises the PDFs, psd-tools composites the PSD) and
+// must lie within a pixel of where the canvas shows it. On an album with an inside bleed, texts
+// at the fold print with their pages, in print and in both proofing versions.
 #include "DesignerBridgeTestSupport.h"
 #include "PrintFidelitySupport.h"
 
@@ -644,11 +645,12 @@ QStringList exportProofing(DesignerProject &project, qint64 type, const QString 
     return exporter.writtenFiles();
 }
 
-TEST(DesignerWindowPrintFidelityTest, TextsInTheInsideBleedOfAProofingVersionShowWhereTheCanvasShowsThem)
+TEST(DesignerWindowPrintFidelityTest, TextsInTheInsideBleedPrintWhereTheCanvasShowsThemAndSoDoBothProofingVersions)
 {
     // The album of the print comparison with an inside bleed of a tenth of an inch each side
-    // of the fold, so that its proofing version draws the pages apart unless it hides the
-    // layout's bleed.
+    // of the fold: the print and the proofing version that shows the layout's bleed set the
+    // pages apart by it, the proofing version that hides it does not. Each text must show with
+    // its page in every one of them, a pixel at most from where the canvas shows it.
     constexpr double kInsideBleed = 0.1;
     QVariantMap specification = Fidelity::specification();
     specification.insert(QStringLiteral("double_page_inside_bleed_width"), kInsideBleed);
@@ -734,23 +736,33 @@ TEST(DesignerWindowPrintFidelityTest, TextsInTheInsideBleedOfAProofingVersionSho
     const Grey canvas(grab);
     QString report;
     QTemporaryDir output;
+    // The print at the export's defaults (frames at the fold widened, the pages not drawn
+    // apart), and the proofing version with the layout's bleed shown, as the box starts, or
+    // hidden.
     const struct
     {
         qint64 type;
         const char *name;
+        bool proofing;
         bool hidesBleed;
     } versions[] = {
-        {FVSpreadRenderer::ExportFileTypeJPEG, "jpeg", false},
-        {FVSpreadRenderer::ExportFileTypeJPEG, "jpeg-bleed-hidden", true},
-        {FVSpreadRenderer::ExportFileTypePDF, "pdf", false},
-        {FVSpreadRenderer::ExportFileTypePDF, "pdf-bleed-hidden", true},
+        {FVSpreadRenderer::ExportFileTypeJPEG, "print-jpeg", false, false},
+        {FVSpreadRenderer::ExportFileTypePDF, "print-pdf", false, false},
+        {FVSpreadRenderer::ExportFileTypePSD, "print-psd", false, false},
+        {FVSpreadRenderer::ExportFileTypeJPEG, "proofing-jpeg", true, false},
+        {FVSpreadRenderer::ExportFileTypeJPEG, "proofing-jpeg-bleed-hidden", true, true},
+        {FVSpreadRenderer::ExportFileTypePDF, "proofing-pdf", true, false},
+        {FVSpreadRenderer::ExportFileTypePDF, "proofing-pdf-bleed-hidden", true, true},
     };
     for (const auto &version : versions) {
         SCOPED_TRACE(version.name);
         const QSize pixels = version.hidesBleed ? pagesAlone : withBleed;
+        const QString folder = output.filePath(QLatin1String(version.name));
         const QStringList written =
-            exportProofing(visit.project, version.type,
-                           output.filePath(QLatin1String(version.name)), pixels, version.hidesBleed);
+            version.proofing
+                ? exportProofing(visit.project, version.type, folder, pixels, version.hidesBleed)
+                : exportFirstSpreadForPrint(visit.project, version.type, folder,
+                                            QStringLiteral("Print"));
         ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
         const QImage file = readPicture(version.type, written.first(), pixels);
         ASSERT_EQ(file.size(), pixels);
