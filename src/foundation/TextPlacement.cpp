@@ -30,14 +30,11 @@ std::optional<TextPlacement> TextPlacement::place(const Parameters &p)
     // outside its canvas.
     if (!p.pageRange.isNull() && !box.intersects(p.pageRange))
         return std::nullopt;
-    if (p.foldGap != 0.0) {
-        // A page drawn alone has its fold on one side only, wherever the text lies on it.
-        if (p.page == LeftPage || (p.page == Spread && box.x() < p.fold))
-            placement.m_foldSide = -1;
-        else if (p.page == RightPage || p.page == Spread)
-            placement.m_foldSide = 1;
-        box.moveLeft(box.x() + placement.m_foldSide * p.foldGap);
-    }
+    // A page drawn alone has its fold on one side only, wherever the text lies on it.
+    if (p.page == LeftPage || (p.page == Spread && box.x() < p.fold))
+        box.moveLeft(box.x() - p.foldGap);
+    else if (p.page == RightPage || p.page == Spread)
+        box.moveLeft(box.x() + p.foldGap);
     placement.m_box = box;
     return placement;
 }

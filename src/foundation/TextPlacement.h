@@ -51,11 +51,8 @@ public:
     /// The box's size in output units, as measured (the box's size times the scale, without a
     /// round trip through template units).
     QSizeF textSize() const { return m_textSize; }
-    /// -1 when the text moved left off the fold, 1 when it moved right, 0 when it stayed.
-    int foldSide() const { return m_foldSide; }
 
 private:
     QRectF m_box;
     QSizeF m_textSize;
-    int m_foldSide = 0;
 };

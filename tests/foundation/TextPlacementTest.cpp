@@ -39,7 +39,6 @@ TEST(TextPlacementTest, TheTextStandsOnTheFrameBottomAsTheOutputMeasuresIt)
             EXPECT_NEAR(placed->box().bottom(), frame.bottom(), 1e-9);
             EXPECT_NEAR(placed->box().height() * scale, measured.height(), 1e-9);
             EXPECT_NEAR(placed->box().width() * scale, measured.width(), 1e-9);
-            EXPECT_EQ(placed->foldSide(), 0);
         }
     }
 }
@@ -67,7 +66,6 @@ TEST(TextPlacementTest, TextsStandOffTheFoldByItsGapOnThePageTheyAreDrawnOn)
         p.foldGap = 12.5;
         const auto placed = TextPlacement::place(p);
         ASSERT_TRUE(placed.has_value());
-        EXPECT_EQ(placed->foldSide(), c.side);
         EXPECT_DOUBLE_EQ(placed->box().left(), c.x + c.side * 12.5);
         EXPECT_NEAR(placed->box().bottom(), 324.0, 1e-9);
     }
