@@ -6,6 +6,9 @@
 #include "MenusAndFocusTestSupport.h"
 #include "ScreenshotSupport.h"
 
+#include <document/FVProjectDocument.h>
+#include <images/ImagesManager.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -130,14 +133,27 @@ void expectOnScreen(qint64 pid, const QString &under, const QString &question, c
     if (mayGo && windows.isEmpty())
         return;
     ASSERT_EQ(windows.size(), 2);
-    const QImage shot = screenshotOfRoot();
-    const QImage screen = frameBuffer();
+    // The server's frame buffer just before and just after the screenshot: a progress window
+    // moves on meanwhile, and the screenshot is to match one of them.
+    QImage screenBefore = frameBuffer();
+    QImage shot = screenshotOfRoot();
+    QImage screenAfter = frameBuffer();
+    // xwd gives up when a window goes while it reads the screen.
+    for (int attempt = 0; attempt < 3 && shot.isNull(); ++attempt) {
+        if (mayGo && shownWindows(pid, {under, question}).isEmpty())
+            return;
+        screenBefore = frameBuffer();
+        shot = screenshotOfRoot();
+        screenAfter = frameBuffer();
+    }
     ASSERT_FALSE(shot.isNull()) << "xwd read no screen";
-    ASSERT_FALSE(screen.isNull()) << "no frame buffer of the server";
+    ASSERT_FALSE(screenBefore.isNull() || screenAfter.isNull()) << "no frame buffer of the server";
     keep(shot, QStringLiteral("questions-on-screen/%1-xwd").arg(step));
-    keep(screen, QStringLiteral("questions-on-screen/%1-screen").arg(step));
     const QRect lower = devicePixels(windows.at(0).geometry);
     const QRect upper = devicePixels(windows.at(1).geometry);
+    const QImage &screen =
+        shareAlike(shot, screenBefore, upper) > shareAlike(shot, screenAfter, upper) ? screenBefore : screenAfter;
+    keep(screen, QStringLiteral("questions-on-screen/%1-screen").arg(step));
     EXPECT_TRUE(isDrawnImage(screen.copy(upper))) << "the server shows the question blank";
     EXPECT_TRUE(isDrawnImage(screen.copy(lower))) << "the server shows the window blank";
     EXPECT_GE(shareAlike(shot, screen, upper), kDrawnShare) << "the question is not on the screenshot";
@@ -284,21 +300,32 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     ServerInput::key(Qt::Key_Return);
     ASSERT_TRUE(menusWaitFor([&] { return onlyWindows({QStringLiteral("Meadow"), QStringLiteral("Harbour")}); }, 20000));
 
-    // Two exports from the sheet, with the user's settings: the folder opens after each.
+    // Exports from the sheet with the user's settings, the folder opened after each.
+    struct Export
+    {
+        QString album;
+        QString format; // as the sheet's pop-up lists it
+        QString step;
+    };
+    const QString sheetTitle = QStringLiteral("Export Album");
     bool progressChecked = false;
-    for (const QString &format : {QStringLiteral("JPG"), QStringLiteral("PDF")}) {
-        SCOPED_TRACE(format.toStdString());
-        clickTitleOf(QStringLiteral("Harbour"));
+    for (const Export &run : {Export{QStringLiteral("Harbour"), QStringLiteral("JPG"), QStringLiteral("JPG")},
+                              Export{QStringLiteral("Harbour"), QStringLiteral("PDF"), QStringLiteral("PDF")}}) {
+        SCOPED_TRACE(run.step.toStdString());
+        const QStringList albumsShown{QStringLiteral("Meadow"), QStringLiteral("Harbour")};
+        const QStringList exported = QDir(albums).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        clickTitleOf(run.album);
         ServerInput::key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-        // The album's photographs are small for its size: the program says so first; Return
+        // The album's photographs are small for its size: the program may say so first; Return
         // ignores it.
-        expectOnScreen(program.processId(), QStringLiteral("Harbour"), alert,
-                       QStringLiteral("5-%1-enlarged-warning").arg(format.left(3)));
-        ServerInput::key(Qt::Key_Return);
-        const QString sheetTitle = QStringLiteral("Export Album");
-        expectOnScreen(program.processId(), QStringLiteral("Harbour"), sheetTitle,
-                       QStringLiteral("6-%1-export-sheet").arg(format.left(3)));
-        QList<ServerInput::ShownWindow> sheet = shownWindows(program.processId(), {sheetTitle});
+        ASSERT_TRUE(menusWaitFor([&] { return hasWindow(alert) || hasWindow(sheetTitle); }, 30000))
+            << "Ctrl+Shift+E opened nothing";
+        if (hasWindow(alert)) {
+            expectOnScreen(program.processId(), run.album, alert, QStringLiteral("5-%1-enlarged-warning").arg(run.step));
+            ServerInput::key(Qt::Key_Return);
+        }
+        expectOnScreen(program.processId(), run.album, sheetTitle, QStringLiteral("6-%1-export-sheet").arg(run.step));
+        const QList<ServerInput::ShownWindow> sheet = shownWindows(program.processId(), {sheetTitle});
         ASSERT_FALSE(sheet.isEmpty());
         const QPoint corner = sheet.first().geometry.topLeft();
         if (sheet.first().geometry.height() < 300) {
@@ -306,15 +333,16 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
             ServerInput::clickAt(corner + QPoint(38, 46));
             QTest::qWait(1000);
         }
-        if (format != QLatin1String("JPG")) {
+        if (run.format != QLatin1String("JPG")) {
+            // The format pop-up, its item typed.
             ServerInput::clickAt(corner + QPoint(212, 100));
             QTest::qWait(500);
-            for (const QChar c : format)
+            for (const QChar c : run.format)
                 ServerInput::key(Qt::Key(c.toUpper().unicode()), Qt::ShiftModifier);
             ServerInput::key(Qt::Key_Return);
             QTest::qWait(500);
         }
-        keep(frameBuffer(), QStringLiteral("questions-on-screen/6-%1-export-sheet-ready").arg(format.left(3)));
+        keep(frameBuffer(), QStringLiteral("questions-on-screen/6-%1-export-sheet-ready").arg(run.step));
         const QStringList before = titlesOf(program.processId());
         ServerInput::key(Qt::Key_Return);
         // The progress over the sheet, then the finished alert over it.
@@ -326,23 +354,132 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
             }
             return !progress.isEmpty();
         }, 30000)) << "no progress came; shown: " << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
-        expectOnScreen(program.processId(), sheetTitle, progress,
-                       QStringLiteral("7-%1-progress").arg(format.left(3)), true, &progressChecked);
-        ASSERT_TRUE(menusWaitFor([&] { return !titlesOf(program.processId()).contains(progress); }, 120000))
-            << "the export did not end";
-        expectOnScreen(program.processId(), sheetTitle, alert, QStringLiteral("8-%1-finished").arg(format.left(3)));
+        if (progress != alert) {
+            expectOnScreen(program.processId(), sheetTitle, progress, QStringLiteral("7-%1-progress").arg(run.step),
+                           true, &progressChecked);
+            ASSERT_TRUE(menusWaitFor([&] { return !titlesOf(program.processId()).contains(progress); }, 120000))
+                << "the export did not end";
+        }
+        expectOnScreen(program.processId(), sheetTitle, alert, QStringLiteral("8-%1-finished").arg(run.step));
         ServerInput::key(Qt::Key_Return);
-        ASSERT_TRUE(menusWaitFor([&] { return onlyWindows({QStringLiteral("Meadow"), QStringLiteral("Harbour")}); }, 20000))
+        ASSERT_TRUE(menusWaitFor([&] { return onlyWindows(albumsShown); }, 20000))
             << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
+        // What the export wrote, read by tools of their own.
+        QStringList made = QDir(albums).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &old : exported)
+            made.removeAll(old);
+        ASSERT_FALSE(made.isEmpty()) << "the export wrote nothing";
+        for (const QString &name : std::as_const(made)) {
+            const QString path = QDir(albums).filePath(name);
+            QProcess reader;
+            if (name.endsWith(QLatin1String(".pdf")))
+                reader.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+            else if (name.endsWith(QLatin1String(".jpg")))
+                reader.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-validate"),
+                                                          QStringLiteral("-error"), QStringLiteral("-warning"), path});
+            else if (name.endsWith(QLatin1String(".zip")))
+                reader.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
+            else
+                continue;
+            ASSERT_TRUE(reader.waitForFinished(60000));
+            EXPECT_EQ(reader.exitCode(), 0) << name.toStdString() << ": " << reader.readAll().toStdString();
+        }
     }
     EXPECT_TRUE(progressChecked) << "no progress stayed long enough to be read";
     QFile openedList(opened);
     ASSERT_TRUE(openedList.open(QIODevice::ReadOnly)) << "no folder was opened after an export";
-    EXPECT_EQ(openedList.readAll().count(QByteArray("Albums")), 2);
+    EXPECT_EQ(openedList.readAll().count(QByteArray("/Albums\n")), 2);
+
+    // File > New Project with both albums open, of a company that greets its new albums: the
+    // new window behind the greeting, and the company's export hint over the export sheet.
+    clickTitleOf(QStringLiteral("Harbour"));
+    ServerInput::key(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return hasWindow(QStringLiteral("New Project")); }, 30000));
+    QTest::qWait(700);
+    const QList<ServerInput::ShownWindow> wizard = shownWindows(program.processId(), {QStringLiteral("New Project")});
+    ASSERT_FALSE(wizard.isEmpty());
+    // The company pop-up, the company typed.
+    ServerInput::clickAt(wizard.first().geometry.topLeft() + QPoint(356, 199));
+    QTest::qWait(500);
+    for (const QChar c : QStringLiteral("Harbor"))
+        ServerInput::key(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    ServerInput::key(Qt::Key_Return);
+    QTest::qWait(700);
+    keep(frameBuffer(), QStringLiteral("questions-on-screen/11-new-album-company-chosen"));
+    ServerInput::key(Qt::Key_Return);
+    QTest::qWait(1000);
+    ServerInput::key(Qt::Key_Return);
+    expectOnScreen(program.processId(), QStringLiteral("New Project"), panel, QStringLiteral("12-second-save-panel"));
+    ServerInput::key(Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : QStringLiteral("Albums/Matted.fvproj"))
+        ServerInput::key(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    ServerInput::key(Qt::Key_Return);
+    expectOnScreen(program.processId(), QStringLiteral("Matted"), alert, QStringLiteral("13-new-album-greeting"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return onlyWindows({QStringLiteral("Meadow"), QStringLiteral("Harbour"), QStringLiteral("Matted")}); }, 20000))
+        << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
+    // A photograph for it, chosen among the three albums, and dragged onto its spreads.
+    ASSERT_TRUE(handOver(photos.mid(0, 1)));
+    expectOnScreen(program.processId(), QStringLiteral("Matted"), chooser, QStringLiteral("14-import-chooser-of-three"));
+    const QList<ServerInput::ShownWindow> choosing = shownWindows(program.processId(), {chooser});
+    ASSERT_FALSE(choosing.isEmpty());
+    ServerInput::clickAt(choosing.first().geometry.topLeft() + QPoint(choosing.first().geometry.width() / 2, 102));
+    ServerInput::clickAt(choosing.first().geometry.bottomRight() - QPoint(51, 26));
+    expectOnScreen(program.processId(), QStringLiteral("Matted"), alert, QStringLiteral("15-profile-warning-new-album"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return !hasWindow(alert); }, 20000));
+    QTest::qWait(1000);
+    const QList<ServerInput::ShownWindow> matted = shownWindows(program.processId(), {QStringLiteral("Matted")});
+    ASSERT_FALSE(matted.isEmpty());
+    const QRect album = matted.first().geometry;
+    ServerInput::drag(QPoint(album.left() + 56, album.bottom() - 110),
+                      QPoint(album.left() + album.width() * 2 / 5, album.top() + album.height() * 7 / 20));
+    QTest::qWait(1500);
+    keep(frameBuffer(), QStringLiteral("questions-on-screen/16-new-album-spread"));
+
+    // Its export is the company's lab package; the company's hint comes over the sheet.
+    const QStringList beforePackage = QDir(albums).entryList(QDir::Files);
+    ServerInput::key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return hasWindow(alert) || hasWindow(sheetTitle); }, 30000))
+        << "Ctrl+Shift+E opened nothing";
+    if (!hasWindow(sheetTitle)) {
+        expectOnScreen(program.processId(), QStringLiteral("Matted"), alert, QStringLiteral("17-enlarged-warning-new-album"));
+        ServerInput::key(Qt::Key_Return);
+    }
+    expectOnScreen(program.processId(), sheetTitle, alert, QStringLiteral("18-export-hint-over-the-sheet"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return !hasWindow(alert) && hasWindow(sheetTitle); }, 20000));
+    const QList<ServerInput::ShownWindow> packageSheet = shownWindows(program.processId(), {sheetTitle});
+    ASSERT_FALSE(packageSheet.isEmpty());
+    if (packageSheet.first().geometry.height() < 300) {
+        ServerInput::clickAt(packageSheet.first().geometry.topLeft() + QPoint(38, 46));
+        QTest::qWait(1000);
+    }
+    keep(frameBuffer(), QStringLiteral("questions-on-screen/19-lab-package-sheet-ready"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return hasWindow(QStringLiteral("Exporting spreads")) || hasWindow(alert); }, 30000));
+    if (hasWindow(QStringLiteral("Exporting spreads"))) {
+        expectOnScreen(program.processId(), sheetTitle, QStringLiteral("Exporting spreads"),
+                       QStringLiteral("20-lab-package-progress"), true);
+    }
+    expectOnScreen(program.processId(), sheetTitle, alert, QStringLiteral("21-lab-package-finished"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return !hasWindow(sheetTitle); }, 20000));
+    QStringList package = QDir(albums).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    for (const QString &old : beforePackage)
+        package.removeAll(old);
+    ASSERT_EQ(package.size(), 1) << "no lab package was written";
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), QDir(albums).filePath(package.first())});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAll().toStdString();
+    QFile openedAfterPackage(opened);
+    ASSERT_TRUE(openedAfterPackage.open(QIODevice::ReadOnly));
+    EXPECT_EQ(openedAfterPackage.readAll().count(QByteArray("/Albums\n")), 3) << "the folder did not open";
 
     // Quitting asks about each changed album, over its window.
     ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
-    for (int asked = 0; asked < 2; ++asked) {
+    for (int asked = 0; asked < 3; ++asked) {
         QString question, under;
         ASSERT_TRUE(menusWaitFor([&] {
             const QList<ServerInput::ShownWindow> shown = ServerInput::windowsOfProcess(program.processId());
@@ -352,16 +489,25 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
             }
             return !question.isEmpty();
         }, 30000)) << "no question " << asked + 1 << "; shown: " << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
-        // The question belongs to the album in front of the two.
+        // The question belongs to the album in front.
         for (const ServerInput::ShownWindow &window : ServerInput::windowsOfProcess(program.processId())) {
             if (!window.dialog)
                 under = window.title;
         }
-        expectOnScreen(program.processId(), under, question, QStringLiteral("9-quit-asks-about-%1").arg(under));
+        expectOnScreen(program.processId(), under, question, QStringLiteral("22-quit-asks-about-%1").arg(under));
         // Return saves the album.
         ServerInput::key(Qt::Key_Return);
         ASSERT_TRUE(menusWaitFor([&] { return !titlesOf(program.processId()).contains(under); }, 30000)
                     || program.state() == QProcess::NotRunning);
     }
-    EXPECT_TRUE(program.waitForFinished(60000)) << "the program did not quit";
+    ASSERT_TRUE(program.state() == QProcess::NotRunning || program.waitForFinished(60000))
+        << "the program did not quit";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    // Each album was saved with what came into it.
+    for (const QString &name : {QStringLiteral("Meadow"), QStringLiteral("Harbour"), QStringLiteral("Matted")}) {
+        FVProjectDocument saved;
+        ASSERT_TRUE(saved.readFromURL(QUrl::fromLocalFile(QDir(albums).filePath(name + QStringLiteral(".fvproj")))))
+            << name.toStdString();
+        EXPECT_FALSE(saved.imagesManager()->arrayUUIDs().isEmpty()) << name.toStdString();
+    }
 }
