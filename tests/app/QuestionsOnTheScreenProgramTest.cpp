@@ -165,6 +165,13 @@ void expectOnScreen(qint64 pid, const QString &under, const QString &question, c
         *checked = true;
 }
 
+/// Types the letters, digits and punctuation of `text` with the X server's keyboard.
+void typeText(const QString &text)
+{
+    for (const QChar c : text)
+        ServerInput::key(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
 QString writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
 {
     QFile file(path);
@@ -260,8 +267,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     // The panel opens in the home folder; the name is typed from there.
     const QString firstAlbum = QDir(albums).filePath(QStringLiteral("Meadow.fvproj"));
     ServerInput::key(Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : QStringLiteral("Albums/Meadow.fvproj"))
-        ServerInput::key(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    typeText(QStringLiteral("Albums/Meadow.fvproj"));
     ServerInput::key(Qt::Key_Return);
     ASSERT_TRUE(menusWaitFor([&] { return onlyWindows({QStringLiteral("Meadow")}); }, 60000))
         << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
@@ -284,7 +290,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     ASSERT_TRUE(handOver({exportAlbum}));
     const bool bothOpen = menusWaitFor([&] { return onlyWindows({QStringLiteral("Meadow"), QStringLiteral("Harbour")}); }, 60000);
     if (!bothOpen)
-        keep(frameBuffer(), QStringLiteral("questions-on-screen/probe-open"));
+        keep(frameBuffer(), QStringLiteral("questions-on-screen/second-album-not-open"));
     ASSERT_TRUE(bothOpen) << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
     QTest::qWait(1500);
     ASSERT_TRUE(handOver(photos.mid(1, 1)));
@@ -337,8 +343,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
             // The format pop-up, its item typed.
             ServerInput::clickAt(corner + QPoint(212, 100));
             QTest::qWait(500);
-            for (const QChar c : run.format)
-                ServerInput::key(Qt::Key(c.toUpper().unicode()), Qt::ShiftModifier);
+            typeText(run.format);
             ServerInput::key(Qt::Key_Return);
             QTest::qWait(500);
         }
@@ -401,8 +406,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     // The company pop-up, the company typed.
     ServerInput::clickAt(wizard.first().geometry.topLeft() + QPoint(356, 199));
     QTest::qWait(500);
-    for (const QChar c : QStringLiteral("Harbor"))
-        ServerInput::key(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    typeText(QStringLiteral("Harbor"));
     ServerInput::key(Qt::Key_Return);
     QTest::qWait(700);
     keep(frameBuffer(), QStringLiteral("questions-on-screen/11-new-album-company-chosen"));
@@ -411,8 +415,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     ServerInput::key(Qt::Key_Return);
     expectOnScreen(program.processId(), QStringLiteral("New Project"), panel, QStringLiteral("12-second-save-panel"));
     ServerInput::key(Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : QStringLiteral("Albums/Matted.fvproj"))
-        ServerInput::key(Qt::Key(c.toUpper().unicode()), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    typeText(QStringLiteral("Albums/Matted.fvproj"));
     ServerInput::key(Qt::Key_Return);
     expectOnScreen(program.processId(), QStringLiteral("Matted"), alert, QStringLiteral("13-new-album-greeting"));
     ServerInput::key(Qt::Key_Return);
