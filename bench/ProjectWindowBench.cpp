@@ -76,6 +76,14 @@ qsizetype photoPixels(const QImage &image)
     return count;
 }
 
+/// Processor time of the calling thread (the GUI thread's work, whatever else the cores run).
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -109,6 +117,7 @@ bool makeSmallVersions(const QUrl &url)
 struct WindowRound
 {
     double milliseconds = 0;
+    double guiMilliseconds = 0;    ///< processor time of the GUI thread
     bool painted = false;          ///< every panel drew something
     bool thumbnailsShown = false;  ///< the timeline's last paint shows photos
     qsizetype photoPixels = 0;     ///< of the thumbnails' colours in that paint
@@ -127,6 +136,7 @@ WindowRound openWindow(const QUrl &url)
     WindowRound round;
     QElapsedTimer timer;
     timer.start();
+    const double gui = threadMilliseconds();
     auto document = std::make_unique<FVProjectDocument>();
     if (!document->readFromURL(url, QStringLiteral("public.data"), nullptr))
         return round;
@@ -172,6 +182,7 @@ WindowRound openWindow(const QUrl &url)
             break;
     }
     round.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    round.guiMilliseconds = threadMilliseconds() - gui;
     round.decodes = ImageVersionLoader::counters().decodes - before.decodes;
     const qsizetype timeline = 3;
     round.photoPixels = photoPixels(shown[timeline]);
@@ -193,12 +204,14 @@ WindowRound openWindow(const QUrl &url)
     return round;
 }
 
-double openAlone(const QUrl &url, bool *opened)
+double openAlone(const QUrl &url, bool *opened, double *guiMilliseconds)
 {
     QElapsedTimer timer;
     timer.start();
+    const double gui = threadMilliseconds();
     FVProjectDocument document;
     *opened = document.readFromURL(url, QStringLiteral("public.data"), nullptr) && *opened;
+    *guiMilliseconds = threadMilliseconds() - gui;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -232,23 +245,26 @@ int main(int argc, char **argv)
     bool shown = true;
     std::vector<double> anchors, windows, ratios;
     std::vector<qint64> decodes;
+    std::vector<double> guiRatios;
     WindowRound last;
     for (int round = 0; round <= kRuns; ++round) {
         // The order alternates, so that neither side always runs on a cache the other warmed.
         double anchor = 0;
+        double anchorGui = 0;
         WindowRound window;
         if (round % 2 == 0) {
-            anchor = openAlone(url, &opened);
+            anchor = openAlone(url, &opened, &anchorGui);
             window = openWindow(url);
         } else {
             window = openWindow(url);
-            anchor = openAlone(url, &opened);
+            anchor = openAlone(url, &opened, &anchorGui);
         }
         shown = shown && window.painted && window.thumbnailsShown;
-        std::printf("round %d: open %.1f ms, window %.1f ms (%lld thumbnails decoded; spread %lld "
-                    "active, spreads list at %.0f %%, timeline at %.0f %%; %lld photo pixels in the "
-                    "timeline%s)%s\n",
-                    round, anchor, window.milliseconds, static_cast<long long>(window.decodes),
+        std::printf("round %d: open %.1f ms, window %.1f ms (GUI thread %.0f / %.0f ms; %lld "
+                    "thumbnails decoded; spread %lld active, spreads list at %.0f %%, timeline at "
+                    "%.0f %%; %lld photo pixels in the timeline%s)%s\n",
+                    round, anchor, window.milliseconds, anchorGui, window.guiMilliseconds,
+                    static_cast<long long>(window.decodes),
                     static_cast<long long>(window.activeSpread), 100 * window.spreadsAt,
                     100 * window.timelineAt, static_cast<long long>(window.photoPixels),
                     window.painted ? "" : "; a panel painted nothing", round == 0 ? "  [warm-up]" : "");
@@ -258,6 +274,7 @@ int main(int argc, char **argv)
         anchors.push_back(anchor);
         windows.push_back(window.milliseconds);
         decodes.push_back(window.decodes);
+        guiRatios.push_back(anchorGui > 0 ? window.guiMilliseconds / anchorGui : 0);
         ratios.push_back(anchor > 0 ? window.milliseconds / anchor : 0);
     }
 
@@ -276,6 +293,9 @@ int main(int argc, char **argv)
                 static_cast<long long>(decodes.empty() ? 0 : *fewest),
                 static_cast<long long>(decodes.empty() ? 0 : *most),
                 steady ? "ok" : "FAILED (the rounds decoded different thumbnails)");
+    // On a loaded machine the GUI thread's own time tells the window's work from waiting.
+    std::printf("  the GUI thread's processor time, window against open alone: ratio %.2f\n",
+                medianOf(guiRatios));
     std::printf("  ratio %.2f  goal <= 1.30: %s;  under 2000 ms: %s\n", ratio,
                 ratio <= 1.3 ? "met" : "NOT met", window < 2000 ? "met" : "NOT met");
     return opened && shown && steady ? 0 : 1;

@@ -275,7 +275,12 @@ void SpreadView::updateCellsData()
 {
     setSpreadIndex(index());
     const auto *list = qobject_cast<const SpreadsCollectionView *>(tableView());
-    if (!list || list->isIndexNearVisibleRange(index()))
+    const bool near = !list || list->isIndexNearVisibleRange(index());
+    if (!near && !m_framesBound && list->keepsFarCellsData() && m_spreadElement
+        && m_spreadElement->delegate() == this && m_dataDelegate
+        && m_dataDelegate->spreadElementForCell(this) == m_spreadElement)
+        return;
+    if (near)
         m_framesBound = true; // the update below builds the views
     else if (!holdsImageSelection())
         setFramesBound(false);
