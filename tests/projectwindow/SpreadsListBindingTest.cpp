@@ -154,6 +154,44 @@ TEST_F(SpreadsListBindingWindowTest, ScrollingBindsTheCellsItReachesAndLetsFarOn
                           QStringLiteral("binding-scrolled-back"));
 }
 
+TEST_F(SpreadsListBindingWindowTest, AResizedListMovesItsFarCellsAndTheyShowTheirSpreadsWhenReached)
+{
+    const qint64 last = kBindingSpreads - 1;
+    const SpreadElementPtr lastSpread =
+        project.document.albumManager()->spreadsForCurrentPublishingDestination().last();
+    QList<double> factors;
+    for (const TimelineElementPtr &element : lastSpread->timelineElements())
+        factors.append(element->outputImageScaleFactor());
+    const QSize cellBefore = project.cell(last)->size();
+
+    // The window made taller and then shorter again: the list is relaid out each time.
+    for (const QSize size : {QSize(1500, 900), QSize(1300, 700)}) {
+        project.window->resize(size);
+        QCoreApplication::processEvents();
+        expectCellsFollowTheBoundRange(size.height() == 900 ? "taller" : "shorter");
+    }
+    EXPECT_NE(project.cell(last)->size(), cellBefore) << "the resizes did not change the cells";
+    EXPECT_FALSE(project.cell(last)->framesBound());
+    // A far spread keeps the figures the album's checks read.
+    QList<double> kept;
+    for (const TimelineElementPtr &element : lastSpread->timelineElements())
+        kept.append(element->outputImageScaleFactor());
+    EXPECT_EQ(kept, factors);
+
+    // Reached, the last spread shows its own photos in its frames at the new size.
+    project.list()->scrollRectToVisible(project.list()->rectForCellAtIndex(last));
+    QCoreApplication::processEvents();
+    expectCellsFollowTheBoundRange("scrolled to the end after the resizes");
+    ASSERT_TRUE(project.cell(last)->framesBound());
+    EXPECT_EQ(project.cell(last)->spreadElement(), lastSpread);
+    const auto [frame, shown] = shownFrameColour(last);
+    ASSERT_GE(frame, 0) << "the last spread is not in view";
+    EXPECT_NE(shown, QColor(220, 220, 220));
+    EXPECT_NE(shown, QColor(Qt::white));
+    keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads"),
+                          QStringLiteral("binding-resized-then-scrolled-to-end"));
+}
+
 TEST_F(SpreadsListBindingWindowTest, FarCellsBindWhenAskedForTheirFrames)
 {
     const qint64 far = kBindingSpreads - 2;
