@@ -192,6 +192,45 @@ TEST_F(SpreadsListBindingWindowTest, AResizedListMovesItsFarCellsAndTheyShowThei
                           QStringLiteral("binding-resized-then-scrolled-to-end"));
 }
 
+TEST_F(SpreadsListBindingWindowTest, FarSpreadsWorkTheirFiguresOutAgainAfterTheAlbumChanged)
+{
+    AlbumManager *album = project.document.albumManager();
+    const qint64 last = kBindingSpreads - 1;
+    const SpreadElementPtr lastSpread = album->spreadsForCurrentPublishingDestination().last();
+    const auto factorsOf = [&] {
+        QList<double> factors;
+        for (const TimelineElementPtr &element : lastSpread->timelineElements())
+            factors.append(element->outputImageScaleFactor());
+        return factors;
+    };
+    const QList<double> before = factorsOf();
+    ASSERT_FALSE(project.cell(last)->framesBound());
+
+    // A larger print of the same album: the window reloads its panels, as after any change of
+    // the album's specification.
+    QVariantMap specification = album->specificationsOptions();
+    const QSizeF output = album->outputSizeInInches(false);
+    specification.insert(QStringLiteral("output_size"), QStringLiteral("{%1, %2}")
+                                                            .arg(output.width() * 2)
+                                                            .arg(output.height() * 2));
+    album->setSpecificationsOptions(specification);
+    project.panel->adjustImagesTableForCurrentZoom();
+    project.panel->adjustImagesTableForCurrentZoom();
+    QCoreApplication::processEvents();
+    const QList<double> after = factorsOf();
+    ASSERT_EQ(after.size(), before.size());
+    // More output pixels over the same frames: a larger enlargement of every photo.
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        ASSERT_GT(before.at(i), 0.0);
+        EXPECT_GT(after.at(i), before.at(i)) << "frame " << i;
+    }
+    EXPECT_FALSE(project.cell(last)->framesBound());
+    // Worked out once: another reload finds the same figures.
+    project.panel->adjustImagesTableForCurrentZoom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(factorsOf(), after);
+}
+
 TEST_F(SpreadsListBindingWindowTest, FarCellsBindWhenAskedForTheirFrames)
 {
     const qint64 far = kBindingSpreads - 2;

@@ -159,6 +159,12 @@ void SpreadView::resizeEvent(QResizeEvent *event)
 {
     AnimatedTableViewCell::resizeEvent(event);
     updateContentView();
+    if (!m_framesBound) {
+        // No frame views to place: they are placed when the cell binds. The picture of the
+        // spread is made again at the new size when asked for.
+        m_thumbnailStale = true;
+        return;
+    }
     if (m_spreadElement)
         updateCellsPositionsAnimated(false);
 }
@@ -274,12 +280,17 @@ QImage SpreadView::getSpreadScreenshot()
 void SpreadView::updateCellsData()
 {
     setSpreadIndex(index());
-    const auto *list = qobject_cast<const SpreadsCollectionView *>(tableView());
+    auto *list = qobject_cast<SpreadsCollectionView *>(tableView());
     const bool near = !list || list->isIndexNearVisibleRange(index());
-    if (!near && !m_framesBound && list->keepsFarCellsData() && m_spreadElement
+    if (!near && !m_framesBound && !list->isRefreshingFarCells() && m_spreadElement
         && m_spreadElement->delegate() == this && m_dataDelegate
-        && m_dataDelegate->spreadElementForCell(this) == m_spreadElement)
+        && m_dataDelegate->spreadElementForCell(this) == m_spreadElement) {
+        // The same spread, far from view: a resize changes nothing of it, another reload's
+        // figures are worked out once later.
+        if (!list->keepsFarCellsData())
+            list->refreshFarCellLater(this);
         return;
+    }
     if (near)
         m_framesBound = true; // the update below builds the views
     else if (!holdsImageSelection())
