@@ -161,6 +161,12 @@ void SpreadView::resizeEvent(QResizeEvent *event)
 {
     AnimatedTableViewCell::resizeEvent(event);
     updateContentView();
+    if (!m_framesBound) {
+        // No frame views to place: they are placed when the cell binds. The picture of the
+        // spread is made again at the new size when asked for.
+        m_thumbnailStale = true;
+        return;
+    }
     if (m_spreadElement)
         updateCellsPositionsAnimated(false);
 }
@@ -276,8 +282,18 @@ QImage SpreadView::getSpreadScreenshot()
 void SpreadView::updateCellsData()
 {
     setSpreadIndex(index());
-    const auto *list = qobject_cast<const SpreadsCollectionView *>(tableView());
-    if (!list || list->isIndexNearVisibleRange(index()))
+    auto *list = qobject_cast<SpreadsCollectionView *>(tableView());
+    const bool near = !list || list->isIndexNearVisibleRange(index());
+    if (!near && !m_framesBound && !list->isRefreshingFarCells() && m_spreadElement
+        && m_spreadElement->delegate() == this && m_dataDelegate
+        && m_dataDelegate->spreadElementForCell(this) == m_spreadElement) {
+        // The same spread, far from view: a resize changes nothing of it, another reload's
+        // figures are worked out once later.
+        if (!list->keepsFarCellsData())
+            list->refreshFarCellLater(this);
+        return;
+    }
+    if (near)
         m_framesBound = true; // the update below builds the views
     else if (!holdsImageSelection())
         setFramesBound(false);
