@@ -4,8 +4,10 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
@@ -53,11 +55,19 @@ ExifToolSession::~ExifToolSession()
     m_queue.reset();
 }
 
-void ExifToolSession::startAhead()
+void ExifToolSession::startAhead(const QStringList &warmUpOptions)
 {
-    m_queue->async([this] {
+    m_queue->async([this, warmUpOptions] {
         QString why;
-        ensureRunning(&why); // a failure shows again at the first command, which reports it
+        // A failure shows again at the first command, which reports it.
+        if (!ensureRunning(&why) || warmUpOptions.isEmpty())
+            return;
+        const QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("warm-up.jpg"));
+        QImage pixels(8, 8, QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        if (folder.isValid() && pixels.save(picture, "jpeg"))
+            executeHere(warmUpOptions + QStringList{picture}, &why);
     });
 }
 
