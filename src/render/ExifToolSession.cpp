@@ -1,13 +1,14 @@
 #include "ExifToolSession.h"
 
 #include <platform/Dispatch.h>
+#include <platform/FileWriting.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <csignal>
@@ -62,12 +63,16 @@ void ExifToolSession::startAhead(const QStringList &warmUpOptions)
         // A failure shows again at the first command, which reports it.
         if (!ensureRunning(&why) || warmUpOptions.isEmpty())
             return;
-        const QTemporaryDir folder;
-        const QString picture = folder.filePath(QStringLiteral("warm-up.jpg"));
+        // A work folder, which the next launch removes should this run be killed meanwhile.
+        const QString folder = FileWriting::makeWorkFolder();
+        if (folder.isEmpty())
+            return;
+        const QString picture = QDir(folder).filePath(QStringLiteral("warm-up.jpg"));
         QImage pixels(8, 8, QImage::Format_RGB32);
         pixels.fill(Qt::white);
-        if (folder.isValid() && pixels.save(picture, "jpeg"))
+        if (pixels.save(picture, "jpeg"))
             executeHere(warmUpOptions + QStringList{picture}, &why);
+        FileWriting::removeWorkFolder(folder);
     });
 }
 
