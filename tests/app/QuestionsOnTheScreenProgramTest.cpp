@@ -187,7 +187,8 @@ QString writeFile(const QString &path, const QByteArray &bytes, QFile::Permissio
 
 // A user's day with two albums: the new-album wizard's save panel, photographs brought into
 // each album, the export sheet with its progress and its finished alert, and the quit that
-// asks about both albums. Every question and the window under it are on the screenshot.
+// asks about both albums. Every question and the window under it are on the screenshot. The
+// next launch opens the lab album from the recent list and exports its lab package again.
 TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheScreenshot)
 {
     if (!menusCanDrive())
@@ -242,6 +243,24 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
         const QList<ServerInput::ShownWindow> found = shownWindows(program.processId(), {title});
         if (!found.isEmpty())
             ServerInput::clickAt(QPoint(found.first().geometry.center().x(), found.first().geometry.top() - 8));
+    };
+    // The export sheet with its print choices open ("Print files" opens them).
+    const QString sheetTitle = QStringLiteral("Export Album");
+    const auto openPrintChoices = [&] {
+        const QList<ServerInput::ShownWindow> sheet = shownWindows(program.processId(), {sheetTitle});
+        if (!sheet.isEmpty() && sheet.first().geometry.height() < 300) {
+            ServerInput::clickAt(sheet.first().geometry.topLeft() + QPoint(38, 46));
+            QTest::qWait(1000);
+        }
+        return !sheet.isEmpty();
+    };
+    // The exit status of `unzip -tq` over the package, and what it said.
+    const auto testZip = [](const QString &path) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), path});
+        if (!unzip.waitForFinished(60000))
+            return std::make_pair(-1, std::string("unzip did not finish"));
+        return std::make_pair(unzip.exitCode(), unzip.readAll().toStdString());
     };
 
     // A first launch: the licence is accepted with Return.
@@ -313,7 +332,6 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
         QString format; // as the sheet's pop-up lists it
         QString step;
     };
-    const QString sheetTitle = QStringLiteral("Export Album");
     bool progressChecked = false;
     for (const Export &run : {Export{QStringLiteral("Harbour"), QStringLiteral("JPG"), QStringLiteral("JPG")},
                               Export{QStringLiteral("Harbour"), QStringLiteral("PDF"), QStringLiteral("PDF")}}) {
@@ -334,11 +352,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
         const QList<ServerInput::ShownWindow> sheet = shownWindows(program.processId(), {sheetTitle});
         ASSERT_FALSE(sheet.isEmpty());
         const QPoint corner = sheet.first().geometry.topLeft();
-        if (sheet.first().geometry.height() < 300) {
-            // "Print files" opens the print choices.
-            ServerInput::clickAt(corner + QPoint(38, 46));
-            QTest::qWait(1000);
-        }
+        ASSERT_TRUE(openPrintChoices());
         if (run.format != QLatin1String("JPG")) {
             // The format pop-up, its item typed.
             ServerInput::clickAt(corner + QPoint(212, 100));
@@ -452,12 +466,7 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     expectOnScreen(program.processId(), sheetTitle, alert, QStringLiteral("18-export-hint-over-the-sheet"));
     ServerInput::key(Qt::Key_Return);
     ASSERT_TRUE(menusWaitFor([&] { return !hasWindow(alert) && hasWindow(sheetTitle); }, 20000));
-    const QList<ServerInput::ShownWindow> packageSheet = shownWindows(program.processId(), {sheetTitle});
-    ASSERT_FALSE(packageSheet.isEmpty());
-    if (packageSheet.first().geometry.height() < 300) {
-        ServerInput::clickAt(packageSheet.first().geometry.topLeft() + QPoint(38, 46));
-        QTest::qWait(1000);
-    }
+    ASSERT_TRUE(openPrintChoices());
     keep(frameBuffer(), QStringLiteral("questions-on-screen/19-lab-package-sheet-ready"));
     ServerInput::key(Qt::Key_Return);
     ASSERT_TRUE(menusWaitFor([&] { return hasWindow(QStringLiteral("Exporting spreads")) || hasWindow(alert); }, 30000));
@@ -472,10 +481,8 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     for (const QString &old : beforePackage)
         package.removeAll(old);
     ASSERT_EQ(package.size(), 1) << "no lab package was written";
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), QDir(albums).filePath(package.first())});
-    ASSERT_TRUE(unzip.waitForFinished(60000));
-    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAll().toStdString();
+    const auto [packageStatus, packageSays] = testZip(QDir(albums).filePath(package.first()));
+    EXPECT_EQ(packageStatus, 0) << packageSays;
     QFile openedAfterPackage(opened);
     ASSERT_TRUE(openedAfterPackage.open(QIODevice::ReadOnly));
     EXPECT_EQ(openedAfterPackage.readAll().count(QByteArray("/Albums\n")), 3) << "the folder did not open";
@@ -513,4 +520,65 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
             << name.toStdString();
         EXPECT_FALSE(saved.imagesManager()->arrayUUIDs().isEmpty()) << name.toStdString();
     }
+
+    // The next day: the program launched again, the lab album opened from the start window's
+    // list of recent albums, and its export is still the company's lab package. The file keeps
+    // no package settings; the catalogue gives them back when the album is read.
+    for (const QString &old : QDir(albums).entryList({QStringLiteral("*.zip")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(albums).filePath(old)));
+    const QStringList beforeRelaunch = QDir(albums).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    program.start(QStringLiteral(FOLVARA_EXECUTABLE), QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    const QString startWindow = QStringLiteral("Veltrane Folvara 2");
+    ASSERT_TRUE(menusWaitFor([&] { return onlyWindows({startWindow}); }, 120000))
+        << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
+    QTest::qWait(1000);
+    const QList<ServerInput::ShownWindow> start = shownWindows(program.processId(), {startWindow});
+    ASSERT_FALSE(start.isEmpty());
+    // A click on the list's first row (below the menu bar, the banner and the list's caption),
+    // the album's name typed to find its row, Return opens it.
+    ServerInput::clickAt(start.first().geometry.topLeft() + QPoint(120, 22 + 172 + 24 + 40 + 11));
+    QTest::qWait(300);
+    typeText(QStringLiteral("Matted"));
+    QTest::qWait(300);
+    keep(frameBuffer(), QStringLiteral("questions-on-screen/22-recent-album-chosen"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return onlyWindows({QStringLiteral("Matted")}); }, 60000))
+        << titlesOf(program.processId()).join(QStringLiteral(" | ")).toStdString();
+    QTest::qWait(1000);
+    ServerInput::key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return hasWindow(alert) || hasWindow(sheetTitle); }, 30000))
+        << "Ctrl+Shift+E opened nothing after the relaunch";
+    // The small-photographs warning and the company's hint may come again; Return passes each.
+    for (int shown = 0; shown < 3 && hasWindow(alert); ++shown) {
+        ServerInput::key(Qt::Key_Return);
+        QTest::qWait(1000);
+        menusWaitFor([&] { return hasWindow(alert) || hasWindow(sheetTitle); }, 5000);
+    }
+    ASSERT_TRUE(menusWaitFor([&] { return !hasWindow(alert) && hasWindow(sheetTitle); }, 20000));
+    ASSERT_TRUE(openPrintChoices());
+    keep(frameBuffer(), QStringLiteral("questions-on-screen/23-lab-package-sheet-after-relaunch"));
+    ServerInput::key(Qt::Key_Return);
+    expectOnScreen(program.processId(), sheetTitle, alert, QStringLiteral("24-lab-package-finished-after-relaunch"));
+    ServerInput::key(Qt::Key_Return);
+    ASSERT_TRUE(menusWaitFor([&] { return !hasWindow(sheetTitle); }, 20000));
+    QStringList again = QDir(albums).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &old : beforeRelaunch)
+        again.removeAll(old);
+    ASSERT_EQ(again.size(), 1) << "the export after the relaunch wrote: "
+                               << again.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(again.first().endsWith(QLatin1String(".zip"))) << again.first().toStdString();
+    const auto [againStatus, againSays] = testZip(QDir(albums).filePath(again.first()));
+    EXPECT_EQ(againStatus, 0) << againSays;
+    // Quit; a question about the album, if any, is answered with Return (save).
+    ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(menusWaitFor([&] {
+        if (program.state() == QProcess::NotRunning)
+            return true;
+        if (ServerInput::dialogOfProcess(program.processId())) {
+            ServerInput::key(Qt::Key_Return);
+            QTest::qWait(500);
+        }
+        return false;
+    }, 60000)) << "the program did not quit";
 }
