@@ -173,21 +173,14 @@ bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
     if (!widget || widget->window() != this || !commandsIsInputEvent(type))
         return false;
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();
-    if (m_shouldBlockUIActions
+    if (m_hints->shouldBlockUIActions()
         || (application
             && (application->isShownNewProjectWindow() || application->isShownSettingsWindow())))
         return true;
     if (type == QEvent::MouseButtonPress) {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::LeftButton || button == Qt::RightButton) {
-            const QList<QPointer<HintPopupViewController>> open = m_hintsPopupViewControllers;
-            m_hintsPopupViewControllers.clear();
-            for (const QPointer<HintPopupViewController> &hint : open) {
-                if (hint) {
-                    hint->setDelegate(nullptr);
-                    hint->closePopover();
-                }
-            }
+            m_hints->closeAllHints();
         }
     }
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
@@ -903,4 +896,9 @@ void FVProjectWindow::displayInDebugWindowInfo(const QString &text)
 {
     if (m_debugWindow)
         m_debugWindow->displayInfo(text);
+}
+
+bool FVProjectWindow::lastInputWasKeyPress() const
+{
+    return m_lastInputType == QEvent::KeyPress;
 }

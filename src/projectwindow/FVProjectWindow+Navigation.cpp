@@ -125,8 +125,8 @@ bool FVProjectWindow::switchActiveSpreadTemplate(bool nextTemplate)
 
 void FVProjectWindow::hideHintThenFocusTimeline(const QString &actionName)
 {
-    hideHintsPopoverForAction(actionName,
-                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
+    m_hints->hideHintsPopoverForAction(actionName,
+                                       [this] { makeFirstResponder(m_timelineView->collectionView()); });
 }
 
 bool FVProjectWindow::deleteActiveSpread()

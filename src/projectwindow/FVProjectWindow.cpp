@@ -151,6 +151,7 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     , m_exportWindowFactory(std::move(panels.exportWindow))
     , m_designerAreaFactory(std::move(panels.designerArea))
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
+    , m_hints(std::make_unique<ProjectHints>(*this))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -189,12 +190,6 @@ FVProjectWindow::~FVProjectWindow()
             images->setDelegate(m_document);
     }
     m_document = nullptr;
-    for (const QPointer<HintPopupViewController> &controller :
-         std::as_const(m_hintsPopupViewControllers)) {
-        if (controller)
-            controller->setDelegate(nullptr);
-    }
-    m_hintsPopupViewControllers.clear();
     m_scrollSyncHandler->registerForScrollSyncTimelineView(nullptr, nullptr);
 }
 
@@ -328,8 +323,8 @@ void FVProjectWindow::customInit()
     setWindowTitle(m_document ? m_document->documentName() : QString());
 
     // 4.-6. Hints, the status field as the image library's delegate, the synchroniser.
-    m_hintsPopupViewControllers.clear();
-    registerLoggedActions();
+    m_hints->forgetHints();
+    m_hints->registerLoggedActions();
     if (m_document) {
         if (ImagesManager *images = m_document->imagesManager())
             images->setDelegate(m_mainProgressView);
@@ -345,7 +340,7 @@ void FVProjectWindow::customInit()
     m_imageBrowserView->setParentWindow(this);
     // The browser's import button and the File menu share one panel and one hand-off.
     m_imageBrowserView->setImportImagesRequest([this] { importImagesToProject(); });
-    m_trackingEventView->setDelegate(this);
+    m_trackingEventView->setDelegate(m_hints.get());
     m_isOudtatedAlertShown = false;
     m_trackingEventView->hide();
 
@@ -806,12 +801,6 @@ void FVProjectWindow::windowDidUpdate()
         m_lastEditTime = now();
 }
 
-void FVProjectWindow::didClickOutsideActiveArea(TrackingEventView *)
-{
-    if (m_isPickingTemplateMode)
-        hideTemplatePickerView();
-}
-
 bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (filterWindowEvent(watched, event))
@@ -876,86 +865,4 @@ void FVProjectWindow::incrementProjectTimeUsage()
         return;
     m_projectEditingTime += 1;
     m_projectUsingTime += 1.0;
-}
-
-// Hint popovers
-
-void FVProjectWindow::addHintPopupViewController(HintPopupViewController *controller)
-{
-    if (!controller)
-        return;
-    controller->setDelegate(this);
-    if (!m_hintsPopupViewControllers.contains(controller))
-        m_hintsPopupViewControllers.append(controller);
-}
-
-void FVProjectWindow::hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event)
-{
-    m_shouldIgnoreFirstResponder = true;
-    keyPressEvent(event);
-    m_shouldIgnoreFirstResponder = false;
-}
-
-void FVProjectWindow::hintPopupViewControllerWillShowPopup(HintPopupViewController *)
-{
-    m_shouldBlockUIActions = true;
-}
-
-void FVProjectWindow::hintPopupViewControllerDidShowPopup(HintPopupViewController *)
-{
-    blockAllEventsWithDelay(kHintBlockingSeconds);
-}
-
-void FVProjectWindow::hintPopupViewControllerDidClose(HintPopupViewController *controller)
-{
-    m_hintsPopupViewControllers.removeAll(QPointer<HintPopupViewController>(controller));
-    cancelDisablingEvents();
-}
-
-void FVProjectWindow::hideHintsPopoverForAction(const QString &actionName,
-                                                const std::function<void()> &completion)
-{
-    QPointer<HintPopupViewController> closed;
-    for (const QPointer<HintPopupViewController> &controller :
-         std::as_const(m_hintsPopupViewControllers)) {
-        if (controller && controller->popoverIsOpenedForAction(actionName)) {
-            closed = controller;
-            break;
-        }
-    }
-    if (!closed)
-        return;
-    closed->closePopover();
-    if (completion)
-        completion();
-    m_hintsPopupViewControllers.removeAll(closed);
-}
-
-void FVProjectWindow::blockAllEventsWithDelay(double seconds)
-{
-    m_shouldBlockUIActions = true;
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        m_enableEventsTimers.removeAll(timer);
-        timer->deleteLater();
-        enableAllEvents();
-    });
-    m_enableEventsTimers.append(timer);
-    timer->start(int(seconds * 1000));
-}
-
-void FVProjectWindow::enableAllEvents()
-{
-    m_shouldBlockUIActions = false;
-}
-
-void FVProjectWindow::cancelDisablingEvents()
-{
-    for (QTimer *timer : std::as_const(m_enableEventsTimers)) {
-        timer->stop();
-        timer->deleteLater();
-    }
-    m_enableEventsTimers.clear();
-    enableAllEvents();
 }

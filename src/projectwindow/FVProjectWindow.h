@@ -1,6 +1,6 @@
 #pragma once
 #include "ProjectWindowPanels.h"
-#include "TrackingEventViewDelegate.h"
+#include "ProjectHints.h"
 
 #include <designer/canvas/DVDesignerAreaScrollViewDelegate.h>
 #include <designer/canvas/DVFrameViewWarningIconDelegate.h>
@@ -8,7 +8,6 @@
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <ui/controls/CustomSplitView.h>
-#include <ui/controls/HintPopupViewControllerDelegate.h>
 
 #include <QByteArray>
 #include <QColor>
@@ -76,11 +75,12 @@ class FVProjectWindow final : public QMainWindow,
                               public DVDesignerAreaScrollViewDelegate,
                               public DVFrameViewWarningIconDelegate,
                               public CustomSplitViewDelegate,
-                              public SplitViewLimitsDelegate,
-                              public TrackingEventViewDelegate,
-                              public HintPopupViewControllerDelegate
-{
+                              public SplitViewLimitsDelegate
+                              {
     Q_OBJECT
+    // The window's parts work on its state directly.
+    friend class ProjectHints;
+
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
     static constexpr const char *kUploaderCancelUploadNotification =
@@ -97,7 +97,6 @@ public:
     static constexpr const char *kProjectWindowFrameKey = "projectWindowFrame";
     /// The delay before the import progress window is set up.
     static constexpr int kImportProgressDelayMilliseconds = 100;
-    static constexpr double kHintBlockingSeconds = 1.5;
 
     explicit FVProjectWindow(ProjectWindowPanels panels = {}, QWidget *parent = nullptr);
     ~FVProjectWindow() override;
@@ -166,7 +165,6 @@ public:
     void windowWillClose();
     /// An event was handled while the window is key: the last edit time is now.
     void windowDidUpdate();
-    void didClickOutsideActiveArea(TrackingEventView *view) override;
 
     // Time
 
@@ -178,27 +176,6 @@ public:
     void setProjectUsingTime(double seconds) { m_projectUsingTime = seconds; }
     double lastEditTime() const { return m_lastEditTime; }
     void setLastEditTime(double seconds) { m_lastEditTime = seconds; }
-
-    // Hint popovers
-
-    void hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event) override;
-    void hintPopupViewControllerWillShowPopup(HintPopupViewController *controller) override;
-    void hintPopupViewControllerDidShowPopup(HintPopupViewController *controller) override;
-    void hintPopupViewControllerDidClose(HintPopupViewController *controller) override;
-    /// Closes the first open hint of the action and then runs `completion`; nothing when none
-    /// of that action is open.
-    void hideHintsPopoverForAction(const QString &actionName,
-                                   const std::function<void()> &completion = {});
-    void blockAllEventsWithDelay(double seconds);
-    void enableAllEvents();
-    void cancelDisablingEvents();
-    bool shouldBlockUIActions() const { return m_shouldBlockUIActions; }
-    const QList<QPointer<HintPopupViewController>> &hintsPopupViewControllers() const
-    {
-        return m_hintsPopupViewControllers;
-    }
-    /// A hint the window shows from now on (the window keeps it and hears its closing).
-    void addHintPopupViewController(HintPopupViewController *controller);
 
     // Panel layout (FVProjectWindow+Layout.cpp)
 
@@ -339,27 +316,38 @@ public:
     void showAlbumSpecificationDebugWindow();
     void displayInDebugWindowInfo(const QString &text);
 
-    // Hints and user-action logging (FVProjectWindow+Hints.cpp)
+    // Hints (ProjectHints): the panels' reports of what the user did
 
-    void registerLoggedActions();
-    /// Runs the decision only while the setting "showApplicationHints" is on.
-    void performRecordUserAction(const std::function<void()> &decision);
-    void logHandToolSelectedAction();
-    void logImportingImagesActionAndShowHintRelativeToView(QWidget *view);
-    void logSwitchingTemplatesActiondAndShowHintRelativeToView(QWidget *view);
-    void logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view);
-    void logDraggingSpreadAction();
-    void logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *view);
-    void logSelectingSpreadsAndShowHintRelativeToView(QWidget *view);
-    void logMakingCutInTimeline();
-    void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view);
-    void logMissedResourceSelectedAndShowHintRelativeToView(QWidget *view,
-                                                            const QString &componentName);
-    void logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *view);
-    void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view);
-    void showHandToolHint();
+    ProjectHints &hints() const { return *m_hints; }
     /// The last input the program saw was a key press.
     bool lastInputWasKeyPress() const;
+    void addHintPopupViewController(HintPopupViewController *controller)
+    {
+        m_hints->addHintPopupViewController(controller);
+    }
+    void removeHintPopupViewController(HintPopupViewController *controller)
+    {
+        m_hints->removeHintPopupViewController(controller);
+    }
+    void hintPopupViewControllerDidClose(HintPopupViewController *controller)
+    {
+        m_hints->hintPopupViewControllerDidClose(controller);
+    }
+    void cancelDisablingEvents() { m_hints->cancelDisablingEvents(); }
+    void logDraggingSpreadAction() { m_hints->logDraggingSpreadAction(); }
+    void logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
+    {
+        m_hints->logDraggingSpreadActionAndShowHintRelativeToView(view);
+    }
+    void logMakingCutInTimeline() { m_hints->logMakingCutInTimeline(); }
+    void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view)
+    {
+        m_hints->logSelectingTimelineElementAndShowHintRelativeToView(view);
+    }
+    void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
+    {
+        m_hints->logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
+    }
 
     // Import and export entry (FVProjectWindow+Import.cpp)
 
@@ -389,7 +377,6 @@ public:
     int showIncorrectExportLayoutAlert();
     int showPagesLimitationAlert();
     void showHintWithType(qint32 type);
-    void removeHintPopupViewController(HintPopupViewController *controller);
     QString getCurrentFilteringModeHintText() const;
     void displayColorProfileAlertForImages(const QStringList &uuids);
     void reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
@@ -690,10 +677,6 @@ private:
     };
     RememberedSelection rememberSelection() const;
     void restoreSelection(const RememberedSelection &selection);
-    /// A new hint of the type for the action, pointing at the anchor from the edge, kept by
-    /// the window; shown at once unless `deferShow`.
-    HintPopupViewController *showHint(qint32 type, const char *actionName, QWidget *anchor,
-                                      int edge, bool deferShow = false);
     /// Clears the progress requirement however a load ends.
     void finishImageLoad();
     // The designer's transitions (FVProjectWindow+DesignerView.cpp)
@@ -767,12 +750,10 @@ private:
     QSize m_resizableMinimumSize;
     QSize m_resizableMaximumSize;
     bool m_isResizable = true;
-    QList<QPointer<HintPopupViewController>> m_hintsPopupViewControllers;
     std::unique_ptr<QFileDialog> m_openPanel;
     QEvent::Type m_lastInputType = QEvent::None;
     Qt::KeyboardModifiers m_lastInputModifiers;
     Qt::MouseButton m_lastInputButton = Qt::NoButton;
-    QList<QTimer *> m_enableEventsTimers; // children
     QPointer<QPropertyAnimation> m_slideAnimation;
     QTimer *m_liveResizeTimer = nullptr; // child
     QPointer<UndoManager> m_observedUndoManager;
@@ -780,6 +761,7 @@ private:
     QHash<const CustomSplitView *, bool> m_resizeCursorShown;
     QHash<const QWidget *, QRect> m_hiddenPaneFrames;
     std::function<double()> m_clock;
+    std::unique_ptr<ProjectHints> m_hints;
     qint64 m_lastActiveSpreadIndex = 0;
     qint64 m_projectEditingTime = 0;
     double m_projectUsingTime = 0;
@@ -792,7 +774,6 @@ private:
     bool m_isFirstResponderDesignerView = false;
     bool m_isAnimationStopped = true;
     bool m_shouldIgnoreFirstResponder = false;
-    bool m_shouldBlockUIActions = false;
     bool m_isFitModeActivated = false;
     bool m_isGhostSpreadOpenInDV = false;
     bool m_isColorPickingMode = false;

@@ -74,7 +74,7 @@ void ProjectWindowInspectorActions::hideSelectionInSpreadView(bool hide,
 void ProjectWindowInspectorActions::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view)
 {
     if (m_window)
-        m_window->logSelectingSpreadsAndShowHintRelativeToView(view);
+        m_window->hints().logSelectingSpreadsAndShowHintRelativeToView(view);
 }
 
 // The open designer

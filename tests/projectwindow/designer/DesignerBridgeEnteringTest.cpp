@@ -342,7 +342,7 @@ TEST(DesignerBridgeEnteringTest, DoubleClickOnASpreadOpensTheDesignerOrTheCompan
                   .createTitleForCompanyHints());
     EXPECT_TRUE(alerts.alerts.first().informativeText.startsWith(
         localized("PopupHintDesignerViewDisallow").arg(QString()).trimmed()));
-    EXPECT_TRUE(project.window->hintsPopupViewControllers().isEmpty());
+    EXPECT_TRUE(project.window->hints().hintsPopupViewControllers().isEmpty());
     // Return in the list asks the same.
     project.window->makeFirstResponder(project.panel->spreadsTable());
     QTest::keyClick(project.panel->spreadsTable(), Qt::Key_Return);
