@@ -149,9 +149,10 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     : QMainWindow(parent)
     , m_scrollSyncHandler(new ScrollSyncHandler(this))
     , m_exportWindowFactory(std::move(panels.exportWindow))
-    , m_designerAreaFactory(std::move(panels.designerArea))
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
     , m_hints(std::make_unique<ProjectHints>(*this))
+    , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
+    , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -177,9 +178,14 @@ FVProjectWindow::~FVProjectWindow()
 {
     qApp->removeEventFilter(this);
     // The designer goes before the panels it reports to, then its undo history.
-    m_designerArea.reset();
-    m_designerUndoManager.reset();
-    m_dvFrameViewDelegate = nullptr;
+    m_designer->releaseDesigner();
+    // The panes outlive the parts that hear them until the window's children go.
+    for (CustomSplitView *split :
+         {m_splitMainAreaContext, m_splitWithImageBrowser, m_splitSpreadsTimeline}) {
+        split->setMoveSplitersDelegate(nullptr);
+        split->setLimitsDelegate(nullptr);
+    }
+    m_trackingEventView->setDelegate(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_slideAnimation)
         m_slideAnimation->stop();
@@ -261,7 +267,7 @@ void FVProjectWindow::buildInterface(const ProjectWindowPanels &panels)
     for (CustomSplitView *split :
          {m_splitMainAreaContext, m_splitWithImageBrowser, m_splitSpreadsTimeline}) {
         connect(split, &QSplitter::splitterMoved, this,
-                [this, split] { splitViewDidResizeSubviews(split); });
+                [this, split] { m_splitViews->splitViewDidResizeSubviews(split); });
     }
 
     m_trackingEventView = new TrackingEventView(m_contentView);
@@ -362,7 +368,7 @@ void FVProjectWindow::customInit()
     m_rightPanelSuperview->setDelegateForSplitters(m_splitMainAreaContext);
     for (CustomSplitView *split :
          {m_splitWithImageBrowser, m_splitSpreadsTimeline, m_splitMainAreaContext})
-        split->setMoveSplitersDelegate(this);
+        split->setMoveSplitersDelegate(m_splitViews.get());
     m_scrollSyncHandler->registerForScrollSyncTimelineView(m_timelineView, m_spreadsView);
     // Panes get their sizes when the window is first shown: until then no strip has a middle.
     if (isVisible())
@@ -385,7 +391,7 @@ void FVProjectWindow::customInit()
     QWidget::setTabOrder(m_spreadsView->collectionView(), m_timelineView->collectionView());
     for (CustomSplitView *split :
          {m_splitMainAreaContext, m_splitWithImageBrowser, m_splitSpreadsTimeline})
-        split->setLimitsDelegate(this);
+        split->setLimitsDelegate(m_splitViews.get());
 
     // 17.-18.
     updateSubviews();
@@ -531,25 +537,6 @@ void FVProjectWindow::layoutToolbar()
     m_mainProgressView->displayCurrentState();
 }
 
-bool FVProjectWindow::resizeSplitWithItsRules(CustomSplitView *split, QResizeEvent *event)
-{
-    const QList<int> before = split->sizes();
-    const QSize oldSize = event->oldSize();
-    // The split view lays its panes out its own way first; then the window's rules decide.
-    static_cast<QObject *>(split)->event(event);
-    const int oldTotal = split->isVertical() ? oldSize.width() : oldSize.height();
-    const int newTotal = split->isVertical() ? split->width() : split->height();
-    if (oldTotal > 0 && newTotal != oldTotal) {
-        QList<bool> adjustable;
-        for (int i = 0; i < split->count(); ++i)
-            adjustable.append(!split->widget(i)->isHidden()
-                              && splitViewShouldAdjustSizeOfSubview(split, split->widget(i)));
-        split->setSizes(ProjectWindowGeometry::adjustedSubviewSizes(before, newTotal, adjustable));
-    }
-    splitViewDidResizeSubviews(split);
-    return true;
-}
-
 void FVProjectWindow::layoutMainArea()
 {
     const QRect target = panelStackFrame();
@@ -560,7 +547,7 @@ void FVProjectWindow::layoutMainArea()
         return;
     }
     m_splitWithImageBrowser->setGeometry(target);
-    placeDesignerOverUpperPane();
+    m_designer->placeDesignerOverUpperPane();
 }
 
 QRect FVProjectWindow::panelStackFrame() const
@@ -810,8 +797,8 @@ bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize
         && (watched == m_splitMainAreaContext || watched == m_splitWithImageBrowser
             || watched == m_splitSpreadsTimeline))
-        return resizeSplitWithItsRules(static_cast<CustomSplitView *>(watched),
-                                       static_cast<QResizeEvent *>(event));
+        return m_splitViews->resizeSplitWithItsRules(static_cast<CustomSplitView *>(watched),
+                                                     static_cast<QResizeEvent *>(event));
     if (event->isInputEvent() || event->type() == QEvent::WindowActivate) {
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
             windowDidUpdate();
@@ -865,4 +852,99 @@ void FVProjectWindow::incrementProjectTimeUsage()
         return;
     m_projectEditingTime += 1;
     m_projectUsingTime += 1.0;
+}
+
+// The designer's entry points for the document and the panels
+
+void FVProjectWindow::designerViewAppearingAnimation(qint64 spreadIndex)
+{
+    m_designer->designerViewAppearingAnimation(spreadIndex);
+}
+
+void FVProjectWindow::closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+    const std::function<void()> &completion)
+{
+    m_designer->closeDesignerViewWithoutSavingChangesWithCompletionBlock(completion);
+}
+
+bool FVProjectWindow::saveDesignerChanges(FVError *error)
+{
+    return m_designer->saveDesignerChanges(error);
+}
+
+bool FVProjectWindow::writeDesignerChangesForAutosave(FVError *error)
+{
+    return m_designer->writeDesignerChangesForAutosave(error);
+}
+
+void FVProjectWindow::updateImageForUUID(const QString &imageUUID)
+{
+    m_designer->updateImageForUUID(imageUUID);
+}
+
+void FVProjectWindow::updateImageFrameWithUUIDs(const QStringList &imageUUIDs)
+{
+    m_designer->updateImageFrameWithUUIDs(imageUUIDs);
+}
+
+UndoManager *FVProjectWindow::designerViewUndoManager() const
+{
+    return m_designer->designerViewUndoManager();
+}
+
+bool FVProjectWindow::isUserCustomiseGhostSpread() const
+{
+    return m_isDesignerViewMode && m_designer->isGhostSpreadOpenInDV();
+}
+
+bool FVProjectWindow::needDisableUndoRedoCommand() const
+{
+    return m_designer->needDisableUndoRedoCommand();
+}
+
+// The hints' entry points for the panels
+
+void FVProjectWindow::addHintPopupViewController(HintPopupViewController *controller)
+{
+    m_hints->addHintPopupViewController(controller);
+}
+
+void FVProjectWindow::removeHintPopupViewController(HintPopupViewController *controller)
+{
+    m_hints->removeHintPopupViewController(controller);
+}
+
+void FVProjectWindow::hintPopupViewControllerDidClose(HintPopupViewController *controller)
+{
+    m_hints->hintPopupViewControllerDidClose(controller);
+}
+
+void FVProjectWindow::cancelDisablingEvents()
+{
+    m_hints->cancelDisablingEvents();
+}
+
+void FVProjectWindow::logDraggingSpreadAction()
+{
+    m_hints->logDraggingSpreadAction();
+}
+
+void FVProjectWindow::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
+{
+    m_hints->logDraggingSpreadActionAndShowHintRelativeToView(view);
+}
+
+void FVProjectWindow::logMakingCutInTimeline()
+{
+    m_hints->logMakingCutInTimeline();
+}
+
+void FVProjectWindow::logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view)
+{
+    m_hints->logSelectingTimelineElementAndShowHintRelativeToView(view);
+}
+
+void FVProjectWindow::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
+{
+    m_hints->logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
 }

@@ -20,6 +20,14 @@ ProjectHints::~ProjectHints()
             controller->setDelegate(nullptr);
     }
     m_hintsPopupViewControllers.clear();
+    // A hint that closed stays the window's child until the window goes, and must not report
+    // its end to an object that is gone.
+    const QList<HintPopupViewController *> children =
+        m_window.findChildren<HintPopupViewController *>();
+    for (HintPopupViewController *controller : children) {
+        if (controller->delegate() == this)
+            controller->setDelegate(nullptr);
+    }
 }
 
 void ProjectHints::didClickOutsideActiveArea(TrackingEventView *)

@@ -427,10 +427,12 @@ TEST(FVProjectWindowTest, HintKeysCountAsTheSpreadsListsAndHintsBlockInputUntilT
     controller->showHintForActionName(QStringLiteral("HandToolSelected"), window.handButton(), 3);
     ASSERT_TRUE(processEventsUntil([&] { return controller->popoverIsOpened(); }));
     int completions = 0;
-    window.hints().hideHintsPopoverForAction(QStringLiteral("NextTemplateClicked"), [&] { ++completions; });
+    window.hints().hideHintsPopoverForAction(QStringLiteral("NextTemplateClicked"),
+                                             [&] { ++completions; });
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(window.hints().hintsPopupViewControllers().size(), 1);
-    window.hints().hideHintsPopoverForAction(QStringLiteral("HandToolSelected"), [&] { ++completions; });
+    window.hints().hideHintsPopoverForAction(QStringLiteral("HandToolSelected"),
+                                             [&] { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(window.hints().hintsPopupViewControllers().isEmpty());
 }

@@ -48,7 +48,8 @@ struct HintsFixture
     {
         QCoreApplication::processEvents();
         QList<qint32> types;
-        for (const QPointer<HintPopupViewController> &hint : window().hints().hintsPopupViewControllers()) {
+        for (const QPointer<HintPopupViewController> &hint :
+             window().hints().hintsPopupViewControllers()) {
             if (hint && hint->currentActionName())
                 types.append(hint->hintPopupType());
         }
@@ -58,7 +59,8 @@ struct HintsFixture
     /// Closes every hint as a click in the window does, and ends the blocking it began.
     void closeHints()
     {
-        const QList<QPointer<HintPopupViewController>> open = window().hints().hintsPopupViewControllers();
+        const QList<QPointer<HintPopupViewController>> open =
+            window().hints().hintsPopupViewControllers();
         window().cancelDisablingEvents();
         QTest::mouseClick(fixture.panels.timeline->viewport(), Qt::LeftButton);
         window().cancelDisablingEvents();
@@ -118,12 +120,14 @@ TEST(ProjectWindowHintsTest, EachHintShowsOnceAtItsMoment)
          },
          3},
         {"spread selection", "SpreadSelected",
-         [](FVProjectWindow &w, QWidget *v) { w.hints().logSelectingSpreadsAndShowHintRelativeToView(v); },
+         [](FVProjectWindow &w, QWidget *v) {
+             w.hints().logSelectingSpreadsAndShowHintRelativeToView(v);
+         },
          5},
         {"missing original", "MissedResourceSelected",
          [](FVProjectWindow &w, QWidget *v) {
-             w.hints().logMissedResourceSelectedAndShowHintRelativeToView(v,
-                                                                  QStringLiteral("ImageBrowser"));
+             w.hints().logMissedResourceSelectedAndShowHintRelativeToView(
+                 v, QStringLiteral("ImageBrowser"));
          },
          13},
         {"inside print trim", "InsidePrintTrimExist",
@@ -197,8 +201,9 @@ TEST(ProjectWindowHintsTest, TheHandToolHintWaitsForASecondSpreadAcrossSessions)
     QTest::mouseClick(album.window().handButton(), Qt::LeftButton);
     ASSERT_EQ(album.openHintTypes(), QList<qint32>{7});
     EXPECT_TRUE(hintsWasPerformed("HandToolSelected"));
-    EXPECT_TRUE(album.window().hints().hintsPopupViewControllers().first()->popoverIsOpenedForAction(
-        QStringLiteral("HandToolSelected")));
+    EXPECT_TRUE(
+        album.window().hints().hintsPopupViewControllers().first()->popoverIsOpenedForAction(
+            QStringLiteral("HandToolSelected")));
     album.closeHints();
     QTest::mouseClick(album.window().handButton(), Qt::LeftButton);
     EXPECT_TRUE(album.openHintTypes().isEmpty());
@@ -301,8 +306,8 @@ TEST(ProjectWindowHintsTest, WithHintsOffNothingShowsAndOnlyDragsAndCutsAreLogge
     DefaultsCenter::sharedInstance().setShowApplicationHints(false);
     f.useFor(400);
     f.window().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
-    f.window().hints().logMissedResourceSelectedAndShowHintRelativeToView(f.anchor(),
-                                                                  QStringLiteral("TimelineView"));
+    f.window().hints().logMissedResourceSelectedAndShowHintRelativeToView(
+        f.anchor(), QStringLiteral("TimelineView"));
     f.window().hints().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
     f.window().hints().logShowingBleedSafeZoneActionAndShowHintRelativeToView(f.anchor());
     f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());

@@ -294,7 +294,7 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
     // Opened again, at real size, the clear-mode key held.
     ASSERT_TRUE(visit.enter());
     DVManager &manager = visit.manager();
-    visit.project.window->realSizeModePressed();
+    visit.project.window->designerBridge().realSizeModePressed();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(manager.contentScale() - manager.scaleOneToOneValue()) < 1e-9; },
         kWait));

@@ -120,7 +120,8 @@ struct SpreadInspectorWindow
     void dismissHints()
     {
         FVProjectWindow *window = project.window.get();
-        for (const QPointer<HintPopupViewController> &hint : window->hints().hintsPopupViewControllers()) {
+        for (const QPointer<HintPopupViewController> &hint :
+             window->hints().hintsPopupViewControllers()) {
             if (hint && hint->popoverIsOpened()) {
                 ASSERT_TRUE(QTest::qWaitFor([&] { return hint->view()->isVisible(); }, 3000));
                 QTest::mouseClick(hint->view(), Qt::LeftButton, {}, hint->view()->rect().center());
