@@ -39,6 +39,12 @@ ProjectDesignerBridge::~ProjectDesignerBridge() = default;
 
 void ProjectDesignerBridge::releaseDesigner()
 {
+    // A transition cut short by the window's end finishes nothing: its animation would report
+    // its stop as the window's children go, after this object.
+    if (m_designerMoveAnimation) {
+        m_designerMoveAnimation->disconnect(&m_window);
+        m_designerMoveAnimation->stop();
+    }
     m_window.m_designerArea.reset();
     m_designerUndoManager.reset();
     m_dvFrameViewDelegate = nullptr;
