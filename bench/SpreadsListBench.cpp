@@ -420,7 +420,7 @@ int main(int argc, char **argv)
         targetCell->repaint();
         anchorTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         // Switching is blocked for a moment after a hint; the user waits it out.
-        if (!QTest::qWaitFor([&] { return !window.shouldBlockUIActions(); }, 5000))
+        if (!QTest::qWaitFor([&] { return !window.hints().shouldBlockUIActions(); }, 5000))
             switched = false;
     }
     std::sort(changeTimes.begin(), changeTimes.end());

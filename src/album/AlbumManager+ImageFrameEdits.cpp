@@ -151,40 +151,38 @@ void AlbumManager::updateTimelineElementAtIndex(qint64 index, double zoom, const
                                                 double rotateAngle, double opacity,
                                                 bool addToUndoStack)
 {
-    if (index < 0 || index >= m_arrayTimelineElements.size())
-        return;
-    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
-    if (element->spreadIndex() == -1)
-        return;
-    const qint32 frameType = frameTypeOfTimelineElement(*element);
-    const CropValues old{
-        .zoom = element->zoomScaleForFrameType(frameType),
-        .offset = element->originOffsetForFrameType(frameType),
-        .rotateAngle = element->rotateAngle(),
-        .opacity = element->opacity(),
+    const CropValues wanted{
+        .zoom = zoom, .offset = offset, .rotateAngle = rotateAngle, .opacity = opacity};
+    // The crop is kept per frame shape, the shape the element has as the edit begins.
+    qint32 frameType = Utilities::LayoutFrameTypeHorizontal;
+    TimelineValueEdit<CropValues> edit;
+    edit.read = [this, &frameType](const TimelineElement &element) {
+        frameType = frameTypeOfTimelineElement(element);
+        return CropValues{
+            .zoom = element.zoomScaleForFrameType(frameType),
+            .offset = element.originOffsetForFrameType(frameType),
+            .rotateAngle = element.rotateAngle(),
+            .opacity = element.opacity(),
+        };
     };
-    const bool counts = zoom != old.zoom || offset.x() != old.offset.x()
-                        || offset.y() != old.offset.y() || rotateAngle != old.rotateAngle
-                        || opacity != old.opacity;
-    if (counts && addToUndoStack) {
-        registerUndoCall([index, old](AlbumManager &album) {
-            album.updateTimelineElementAtIndex(index, old.zoom, old.offset, old.rotateAngle,
-                                               old.opacity, true);
-        });
-        selectTimelineCellAfterUndo(index);
-    }
-    storeCrop(
-        *element, frameType,
-        CropValues{.zoom = zoom, .offset = offset, .rotateAngle = rotateAngle, .opacity = opacity});
-    if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex())) {
-        if (spread->delegate())
-            spread->delegate()->observedSpreadElementDidChangeImageFrameParametersAtIndex(
-                element->realIndexInSpread());
-        spread->setWasChanged(true);
-    }
-    // A live change is only shown: the model keeps the values from before the gesture.
-    if (!addToUndoStack)
-        storeCrop(*element, frameType, old);
+    edit.counts = [&wanted](const CropValues &old) {
+        return wanted.zoom != old.zoom || wanted.offset.x() != old.offset.x()
+               || wanted.offset.y() != old.offset.y() || wanted.rotateAngle != old.rotateAngle
+               || wanted.opacity != old.opacity;
+    };
+    edit.undo = [index](AlbumManager &album, const CropValues &old) {
+        album.updateTimelineElementAtIndex(index, old.zoom, old.offset, old.rotateAngle,
+                                           old.opacity, true);
+    };
+    edit.store = [&frameType](TimelineElement &element, const CropValues &values) {
+        storeCrop(element, frameType, values);
+    };
+    edit.notify = [](SpreadElement &spread, qint64 position) {
+        if (spread.delegate())
+            spread.delegate()->observedSpreadElementDidChangeImageFrameParametersAtIndex(position);
+        spread.setWasChanged(true);
+    };
+    editPlacedTimelineElement(index, wanted, addToUndoStack, edit);
 }
 
 void AlbumManager::updateTimelineElementAtIndexes(const QList<qint64> &indexes, qint32 strokeType,
@@ -237,39 +235,35 @@ void AlbumManager::updateTimelineElementAtIndex(qint64 index, qint32 strokeType,
                                                 const QColor &color, qint32 storedUnit,
                                                 bool addToUndoStack)
 {
-    if (index < 0 || index >= m_arrayTimelineElements.size())
-        return;
-    const TimelineElementPtr element = m_arrayTimelineElements.at(index);
-    if (element->spreadIndex() == -1)
-        return;
-    const StrokeValues old{
-        .type = element->strokeType(),
-        .width = element->strokeWidth(),
-        .color = element->strokeColor(),
-        .unit = element->storedUnitType(),
+    const StrokeValues wanted{
+        .type = strokeType, .width = width, .color = color, .unit = storedUnit};
+    TimelineValueEdit<StrokeValues> edit;
+    edit.read = [](const TimelineElement &element) {
+        return StrokeValues{
+            .type = element.strokeType(),
+            .width = element.strokeWidth(),
+            .color = element.strokeColor(),
+            .unit = element.storedUnitType(),
+        };
     };
-    const bool counts = strokeType != old.type
-                        || ChangeThresholds::exceeds(width, old.width,
-                                                     ChangeThresholds::kLengthThreshold)
-                        || !Utilities::isColor(color, old.color) || storedUnit != old.unit;
-    if (counts && addToUndoStack) {
-        registerUndoCall([index, old](AlbumManager &album) {
-            album.updateTimelineElementAtIndex(index, old.type, old.width, old.color, old.unit,
-                                               true);
-        });
-        selectTimelineCellAfterUndo(index);
-    }
-    storeStroke(
-        *element,
-        StrokeValues{.type = strokeType, .width = width, .color = color, .unit = storedUnit});
-    if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex())) {
-        if (spread->delegate())
-            spread->delegate()->observedSpreadElementDidChangeFrameStrokeParametersAtIndex(
-                element->realIndexInSpread());
-        spread->setWasChanged(true);
-    }
-    if (!addToUndoStack)
-        storeStroke(*element, old);
+    edit.counts = [&wanted](const StrokeValues &old) {
+        return wanted.type != old.type
+               || ChangeThresholds::exceeds(wanted.width, old.width,
+                                            ChangeThresholds::kLengthThreshold)
+               || !Utilities::isColor(wanted.color, old.color) || wanted.unit != old.unit;
+    };
+    edit.undo = [index](AlbumManager &album, const StrokeValues &old) {
+        album.updateTimelineElementAtIndex(index, old.type, old.width, old.color, old.unit, true);
+    };
+    edit.store = [](TimelineElement &element, const StrokeValues &values) {
+        storeStroke(element, values);
+    };
+    edit.notify = [](SpreadElement &spread, qint64 position) {
+        if (spread.delegate())
+            spread.delegate()->observedSpreadElementDidChangeFrameStrokeParametersAtIndex(position);
+        spread.setWasChanged(true);
+    };
+    editPlacedTimelineElement(index, wanted, addToUndoStack, edit);
 }
 
 void AlbumManager::updateTimelineElementAtIndexesWithOpacity(const QList<qint64> &indexes,
@@ -284,25 +278,42 @@ void AlbumManager::updateTimelineElementAtIndexesWithOpacity(const QList<qint64>
 void AlbumManager::updateTimelineElementAtIndexWithOpacity(qint64 index, double opacity,
                                                            bool addToUndoStack)
 {
+    TimelineValueEdit<double> edit;
+    edit.read = [](const TimelineElement &element) { return element.opacity(); };
+    edit.counts = [opacity](double old) { return opacity != old; };
+    edit.undo = [index](AlbumManager &album, double old) {
+        album.updateTimelineElementAtIndexWithOpacity(index, old, true);
+    };
+    edit.store = [](TimelineElement &element, double value) { element.setOpacity(value); };
+    // An opacity alone leaves the spread unchanged for its layout.
+    edit.notify = [](SpreadElement &spread, qint64 position) {
+        if (spread.delegate())
+            spread.delegate()->observedSpreadElementDidChangeImageFrameParametersAtIndex(position);
+    };
+    editPlacedTimelineElement(index, opacity, addToUndoStack, edit);
+}
+
+template <typename Values>
+void AlbumManager::editPlacedTimelineElement(qint64 index, const Values &wanted,
+                                             bool addToUndoStack,
+                                             const TimelineValueEdit<Values> &edit)
+{
     if (index < 0 || index >= m_arrayTimelineElements.size())
         return;
     const TimelineElementPtr element = m_arrayTimelineElements.at(index);
     if (element->spreadIndex() == -1)
         return;
-    const double old = element->opacity();
-    if (opacity != old && addToUndoStack) {
-        registerUndoCall([index, old](AlbumManager &album) {
-            album.updateTimelineElementAtIndexWithOpacity(index, old, true);
-        });
+    const Values old = edit.read(*element);
+    if (addToUndoStack && edit.counts(old)) {
+        registerUndoCall([undo = edit.undo, old](AlbumManager &album) { undo(album, old); });
         selectTimelineCellAfterUndo(index);
     }
-    element->setOpacity(opacity);
-    const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex());
-    if (spread && spread->delegate())
-        spread->delegate()->observedSpreadElementDidChangeImageFrameParametersAtIndex(
-            element->realIndexInSpread());
+    edit.store(*element, wanted);
+    if (const SpreadElementPtr spread = spreadAtIndex(element->spreadIndex()))
+        edit.notify(*spread, element->realIndexInSpread());
+    // A live change is only shown: the model keeps the values from before the gesture.
     if (!addToUndoStack)
-        element->setOpacity(old);
+        edit.store(*element, old);
 }
 
 void AlbumManager::forEachTimelineElementInUndoGroup(

@@ -24,6 +24,10 @@
 #include <optional>
 #include <set>
 
+namespace timelinemove {
+struct Run;
+}
+
 class AlbumDocument;
 class AlbumManagerSpreadsViewDelegate;
 class AlbumSpecifications;
@@ -657,6 +661,25 @@ private:
     void endUndoGroup(bool grouped);
     /// Visits the timeline elements at the existing positions, ascending, in one undo group
     /// when `addToUndoStack`.
+    /// An edit of the values of a placed timeline element (AlbumManager+ImageFrameEdits.cpp).
+    template <typename Values>
+    struct TimelineValueEdit
+    {
+        std::function<Values(const TimelineElement &element)> read;
+        /// Whether the values wanted differ from the old ones enough for an undo step.
+        std::function<bool(const Values &old)> counts;
+        /// The edit again with the old values: the undo step.
+        std::function<void(AlbumManager &album, const Values &old)> undo;
+        std::function<void(TimelineElement &element, const Values &values)> store;
+        /// Tells the element's spread of the change at the element's place in it.
+        std::function<void(SpreadElement &spread, qint64 position)> notify;
+    };
+    /// The one road of an edit of a placed element's values: the undo step when it counts (and
+    /// the cell selected again after an undo), the values stored and the spread told; a live
+    /// change (no undo) is only shown, and the old values go back.
+    template <typename Values>
+    void editPlacedTimelineElement(qint64 index, const Values &wanted, bool addToUndoStack,
+                                   const TimelineValueEdit<Values> &edit);
     void forEachTimelineElementInUndoGroup(
         const QList<qint64> &indexes, bool addToUndoStack,
         const std::function<void(qint64 index, const TimelineElement &element)> &visit);
@@ -672,6 +695,20 @@ private:
     qint64 positionInSpread(qint64 position) const;
     /// The spread at `spreadIndex`, the ghost spread for -1.
     SpreadElementPtr spreadOrGhostAtIndex(qint64 spreadIndex) const;
+    // The steps of a timeline move (AlbumManager+Moves.cpp)
+    struct TimelineMove;
+    /// The moved images leave their spreads; the move learns its target spread and place.
+    void takeMovedImagesOut(TimelineMove &move);
+    void moveImagesIntoSpread(TimelineMove &move);
+    void moveIntoCutSpread(TimelineMove &move);
+    void moveIntoGhostSpread(TimelineMove &move);
+    void moveBesideCustomSpread(TimelineMove &move);
+    /// The ghost spread's first `head` images leave it with their elements.
+    timelinemove::Run cutGhostHead(qint64 head);
+    void prependToGhostSpread(const timelinemove::Run &run);
+    /// The new spreads stand at `at` (or at the end) of the current spreads.
+    void placeNewSpreads(const QList<SpreadElementPtr> &newSpreads, qint64 at, bool append);
+    void dropLoneBackgrounds(const QList<SpreadElementPtr> &spreads);
     void showDropIntoCustomSpreadAlert() const;
     /// Frame type (0 horizontal, 1 vertical, 2 square) of the element's frame in its spread's
     /// chosen layout.

@@ -70,7 +70,7 @@ void ProjectWindowAdapter::updateDVContentView()
 
 void ProjectWindowAdapter::updateDVFramesImageNumbers(bool hide)
 {
-    m_window->updateDVFramesImageNumbers(hide);
+    m_window->designerBridge().updateDVFramesImageNumbers(hide);
 }
 
 void ProjectWindowAdapter::exportAlbum()

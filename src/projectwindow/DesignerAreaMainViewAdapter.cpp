@@ -36,11 +36,11 @@ DesignerAreaMainViewAdapter::DesignerAreaMainViewAdapter(FVProjectWindow &window
     , m_controlPanel(new DVControlPanelView)
 {
     m_mainView->setObjectName(QStringLiteral("designerAreaMainView"));
-    m_mainView->setParentWindow(&window);
+    m_mainView->setParentWindow(&window.designerBridge());
     m_controlPanel->setObjectName(QStringLiteral("designerControlPanel"));
     DVDesignerAreaScrollView *scroll = m_mainView->designerScrollView();
-    scroll->setDelegate(&window);
-    scroll->setFrameViewDelegate(&window);
+    scroll->setDelegate(&window.designerBridge());
+    scroll->setFrameViewDelegate(&window.designerBridge());
     m_mainView->setControlPanelView(m_controlPanel);
 }
 

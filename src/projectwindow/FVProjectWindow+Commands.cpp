@@ -173,21 +173,14 @@ bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
     if (!widget || widget->window() != this || !commandsIsInputEvent(type))
         return false;
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();
-    if (m_shouldBlockUIActions
+    if (m_hints->shouldBlockUIActions()
         || (application
             && (application->isShownNewProjectWindow() || application->isShownSettingsWindow())))
         return true;
     if (type == QEvent::MouseButtonPress) {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::LeftButton || button == Qt::RightButton) {
-            const QList<QPointer<HintPopupViewController>> open = m_hintsPopupViewControllers;
-            m_hintsPopupViewControllers.clear();
-            for (const QPointer<HintPopupViewController> &hint : open) {
-                if (hint) {
-                    hint->setDelegate(nullptr);
-                    hint->closePopover();
-                }
-            }
+            m_hints->closeAllHints();
         }
     }
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
@@ -247,7 +240,7 @@ bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
         const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
         const bool animating = m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
         if (!animating && m_isDesignerViewMode && m_isFirstResponderDesignerView) {
-            designerViewDisappearingAnimationWithComplitionBlock({});
+            m_designer->designerViewDisappearingAnimationWithComplitionBlock({});
         } else if (!animating && spreadsOrTimeline && album) {
             if (AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign()) {
                 const qint64 active = activeSpreadIndex();
@@ -383,11 +376,11 @@ std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
     }
     if (commandsIsViewModeSelector(selector)) {
         removeUnusedSeparator(item);
-        validateViewModeMenuItem(item);
+        m_designer->validateViewModeMenuItem(item);
         return m_isDesignerViewMode && !(m_designerArea && m_designerArea->clearModeActive());
     }
     if (selector == QLatin1String(kCommandsInstrumentSelector)) {
-        validateDesignerToolsMenuItem(item);
+        m_designer->validateDesignerToolsMenuItem(item);
         return m_isDesignerViewMode;
     }
     if (selector == QLatin1String(kCommandsSelectAllSelector)) {
@@ -431,17 +424,17 @@ bool FVProjectWindow::performMenuAction(QAction *item)
     if (selector == QLatin1String(kCommandsFilterSelector))
         templatesFilteringModeChanged(item);
     else if (selector == QLatin1String(kCommandsViewModeSelector))
-        viewModeStateChanged();
+        m_designer->viewModeStateChanged();
     else if (selector == QLatin1String(kCommandsRealSizeSelector))
-        realSizeModePressed();
+        m_designer->realSizeModePressed();
     else if (selector == QLatin1String(kCommandsZoomToFitSelector))
-        zoomToFitButtonPressed();
+        m_designer->zoomToFitButtonPressed();
     else if (selector == QLatin1String(kCommandsSafeZoneSelector))
-        safeZoneModeButtonPressed();
+        m_designer->safeZoneModeButtonPressed();
     else if (selector == QLatin1String(kCommandsSmartGuidesSelector))
-        smartGuidesButtonPressed();
+        m_designer->smartGuidesButtonPressed();
     else if (selector == QLatin1String(kCommandsInstrumentSelector))
-        designerInstrumentChanged(item);
+        m_designer->designerInstrumentChanged(item);
     else if (selector == QLatin1String(kCommandsMouseToolSelector))
         mouseButtonSelected();
     else if (selector == QLatin1String(kCommandsHandToolSelector))
@@ -820,7 +813,7 @@ void FVProjectWindow::onMenuItemFitView(QAction *sender)
     showHideFitModeState(!wasOn);
     updateMainMenu();
     if (m_isDesignerViewMode && !wasOn)
-        fitSpreadInDesignerView(false);
+        m_designer->fitSpreadInDesignerView(false);
 }
 
 void FVProjectWindow::onMenuItemShouldShowProofingImageNumbers()
@@ -903,4 +896,9 @@ void FVProjectWindow::displayInDebugWindowInfo(const QString &text)
 {
     if (m_debugWindow)
         m_debugWindow->displayInfo(text);
+}
+
+bool FVProjectWindow::lastInputWasKeyPress() const
+{
+    return m_lastInputType == QEvent::KeyPress;
 }

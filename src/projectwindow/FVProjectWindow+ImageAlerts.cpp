@@ -173,11 +173,6 @@ void FVProjectWindow::showHintWithType(qint32 type)
         album->hideHintForType(type);
 }
 
-void FVProjectWindow::removeHintPopupViewController(HintPopupViewController *controller)
-{
-    m_hintsPopupViewControllers.removeAll(QPointer<HintPopupViewController>(controller));
-}
-
 QString FVProjectWindow::getCurrentFilteringModeHintText() const
 {
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();

@@ -125,8 +125,8 @@ bool FVProjectWindow::switchActiveSpreadTemplate(bool nextTemplate)
 
 void FVProjectWindow::hideHintThenFocusTimeline(const QString &actionName)
 {
-    hideHintsPopoverForAction(actionName,
-                              [this] { makeFirstResponder(m_timelineView->collectionView()); });
+    m_hints->hideHintsPopoverForAction(
+        actionName, [this] { makeFirstResponder(m_timelineView->collectionView()); });
 }
 
 bool FVProjectWindow::deleteActiveSpread()
@@ -161,7 +161,7 @@ void FVProjectWindow::revealImageWithUUIDInImageBrowser(const QString &uuid)
 void FVProjectWindow::addImagesWithUUIDtoActiveSpread(const QStringList &uuids)
 {
     if (m_isDesignerViewMode) {
-        addImageToDesignerViewWithUUIDs(uuids);
+        m_designer->addImageToDesignerViewWithUUIDs(uuids);
         return;
     }
     m_spreadsView->addImageUUIDs(uuids, activeSpreadIndex());
@@ -202,7 +202,7 @@ bool FVProjectWindow::jumpToImage(const QString &timelineElementUUID, const QStr
                                           true);
         m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(element->spreadIndex(), true);
         if (m_isDesignerViewMode)
-            addSelectionBoxAroundFrameWithImageUUID(element->imageUUID());
+            m_designer->addSelectionBoxAroundFrameWithImageUUID(element->imageUUID());
         return true;
     }
     for (const SpreadElementPtr &spread : album->spreadsForCurrentPublishingDestination()) {

@@ -45,9 +45,9 @@ QVariantList frameTexts(const QList<QRectF> &frames)
 QVariantMap FVProjectWindow::currentLayoutProperty() const
 {
     return {
-        {kMainArea, frameTexts(subviewFrames(m_splitMainAreaContext))},
-        {kSplitBrowserTimeline, frameTexts(subviewFrames(m_splitWithImageBrowser))},
-        {kSpreadAndTimelineSplit, frameTexts(subviewFrames(m_splitSpreadsTimeline))},
+        {kMainArea, frameTexts(m_splitViews->subviewFrames(m_splitMainAreaContext))},
+        {kSplitBrowserTimeline, frameTexts(m_splitViews->subviewFrames(m_splitWithImageBrowser))},
+        {kSpreadAndTimelineSplit, frameTexts(m_splitViews->subviewFrames(m_splitSpreadsTimeline))},
         {kIsRightPanelHidden, !isContextViewVisible()},
         {kIsImageBrowserHidden, !isImageBrowserViewVisible()},
         {kIsTimelineHidden, !isTimelineViewVisible()},
@@ -121,15 +121,16 @@ void FVProjectWindow::restoreProjectSettings()
     QWidget *timeline = m_timelineView->panelWidget();
     if (stored.isEmpty()) {
         // First use: the timeline at its least height, fit mode on.
-        applySubviewLengths(m_splitSpreadsTimeline, {0, int(Geometry::kTimelineMinHeight)});
+        m_splitViews->applySubviewLengths(m_splitSpreadsTimeline,
+                                          {0, int(Geometry::kTimelineMinHeight)});
         showHideFitModeState(true);
     } else {
         // Panels hidden first, so that their frames are kept for when they are shown again.
-        setPaneHidden(m_rightPanelSuperview->panelWidget(),
-                      stored.value(kIsRightPanelHidden).toBool());
-        setPaneHidden(m_imageBrowserView->panelWidget(),
-                      stored.value(kIsImageBrowserHidden).toBool());
-        setPaneHidden(timeline, stored.value(kIsTimelineHidden).toBool());
+        m_splitViews->setPaneHidden(m_rightPanelSuperview->panelWidget(),
+                                    stored.value(kIsRightPanelHidden).toBool());
+        m_splitViews->setPaneHidden(m_imageBrowserView->panelWidget(),
+                                    stored.value(kIsImageBrowserHidden).toBool());
+        m_splitViews->setPaneHidden(timeline, stored.value(kIsTimelineHidden).toBool());
         const struct
         {
             const QString &key;
@@ -138,7 +139,7 @@ void FVProjectWindow::restoreProjectSettings()
                       {kSplitBrowserTimeline, m_splitWithImageBrowser},
                       {kSpreadAndTimelineSplit, m_splitSpreadsTimeline}};
         for (const auto &entry : splits) {
-            QList<QRectF> frames = subviewFrames(entry.split);
+            QList<QRectF> frames = m_splitViews->subviewFrames(entry.split);
             const QVariantList texts = stored.value(entry.key).toList();
             for (qsizetype i = 0; i < frames.size() && i < texts.size(); ++i)
                 frames[i] = validateFrameForView(
@@ -149,7 +150,7 @@ void FVProjectWindow::restoreProjectSettings()
                     m_splitSpreadsTimeline->height(), !isTimelineViewVisible());
                 frames = {restored.spreads, restored.timeline};
             }
-            setSubviewFrames(entry.split, frames);
+            m_splitViews->setSubviewFrames(entry.split, frames);
         }
         m_contextViewButton->setSelected(isContextViewVisible());
         m_imageBrowserButton->setSelected(isImageBrowserViewVisible());
@@ -168,14 +169,15 @@ void FVProjectWindow::restoreProjectSettings()
 
 void FVProjectWindow::checkIfIBframeCorrect()
 {
-    const QList<QRectF> frames = subviewFrames(m_splitWithImageBrowser);
+    const QList<QRectF> frames = m_splitViews->subviewFrames(m_splitWithImageBrowser);
     if (frames.size() != 2)
         return;
     const Geometry::BrowserSplitFrames corrected = Geometry::correctedImageBrowserFrames(
         {.upperArea = frames.at(0), .imageBrowser = frames.at(1)},
         m_splitWithImageBrowser->height(), maxImageBrowserHeight(),
         m_splitMainAreaContext->height());
-    setSubviewFrames(m_splitWithImageBrowser, {corrected.upperArea, corrected.imageBrowser});
+    m_splitViews->setSubviewFrames(m_splitWithImageBrowser,
+                                   {corrected.upperArea, corrected.imageBrowser});
 }
 
 QString FVProjectWindow::asXMLString() const

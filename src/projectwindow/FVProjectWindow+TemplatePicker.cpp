@@ -174,7 +174,7 @@ void FVProjectWindow::handButtonSelected()
     m_handButton->setSelected(true);
     m_mouseButton->setSelected(false);
     m_isHandToolActive = true;
-    logHandToolSelectedAction();
+    m_hints->logHandToolSelectedAction();
 }
 
 // Status refreshes

@@ -149,8 +149,10 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     : QMainWindow(parent)
     , m_scrollSyncHandler(new ScrollSyncHandler(this))
     , m_exportWindowFactory(std::move(panels.exportWindow))
-    , m_designerAreaFactory(std::move(panels.designerArea))
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
+    , m_hints(std::make_unique<ProjectHints>(*this))
+    , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
+    , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -176,9 +178,14 @@ FVProjectWindow::~FVProjectWindow()
 {
     qApp->removeEventFilter(this);
     // The designer goes before the panels it reports to, then its undo history.
-    m_designerArea.reset();
-    m_designerUndoManager.reset();
-    m_dvFrameViewDelegate = nullptr;
+    m_designer->releaseDesigner();
+    // The panes outlive the parts that hear them until the window's children go.
+    for (CustomSplitView *split :
+         {m_splitMainAreaContext, m_splitWithImageBrowser, m_splitSpreadsTimeline}) {
+        split->setMoveSplitersDelegate(nullptr);
+        split->setLimitsDelegate(nullptr);
+    }
+    m_trackingEventView->setDelegate(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_slideAnimation)
         m_slideAnimation->stop();
@@ -189,12 +196,6 @@ FVProjectWindow::~FVProjectWindow()
             images->setDelegate(m_document);
     }
     m_document = nullptr;
-    for (const QPointer<HintPopupViewController> &controller :
-         std::as_const(m_hintsPopupViewControllers)) {
-        if (controller)
-            controller->setDelegate(nullptr);
-    }
-    m_hintsPopupViewControllers.clear();
     m_scrollSyncHandler->registerForScrollSyncTimelineView(nullptr, nullptr);
 }
 
@@ -266,7 +267,7 @@ void FVProjectWindow::buildInterface(const ProjectWindowPanels &panels)
     for (CustomSplitView *split :
          {m_splitMainAreaContext, m_splitWithImageBrowser, m_splitSpreadsTimeline}) {
         connect(split, &QSplitter::splitterMoved, this,
-                [this, split] { splitViewDidResizeSubviews(split); });
+                [this, split] { m_splitViews->splitViewDidResizeSubviews(split); });
     }
 
     m_trackingEventView = new TrackingEventView(m_contentView);
@@ -328,8 +329,8 @@ void FVProjectWindow::customInit()
     setWindowTitle(m_document ? m_document->documentName() : QString());
 
     // 4.-6. Hints, the status field as the image library's delegate, the synchroniser.
-    m_hintsPopupViewControllers.clear();
-    registerLoggedActions();
+    m_hints->forgetHints();
+    m_hints->registerLoggedActions();
     if (m_document) {
         if (ImagesManager *images = m_document->imagesManager())
             images->setDelegate(m_mainProgressView);
@@ -345,7 +346,7 @@ void FVProjectWindow::customInit()
     m_imageBrowserView->setParentWindow(this);
     // The browser's import button and the File menu share one panel and one hand-off.
     m_imageBrowserView->setImportImagesRequest([this] { importImagesToProject(); });
-    m_trackingEventView->setDelegate(this);
+    m_trackingEventView->setDelegate(m_hints.get());
     m_isOudtatedAlertShown = false;
     m_trackingEventView->hide();
 
@@ -367,7 +368,7 @@ void FVProjectWindow::customInit()
     m_rightPanelSuperview->setDelegateForSplitters(m_splitMainAreaContext);
     for (CustomSplitView *split :
          {m_splitWithImageBrowser, m_splitSpreadsTimeline, m_splitMainAreaContext})
-        split->setMoveSplitersDelegate(this);
+        split->setMoveSplitersDelegate(m_splitViews.get());
     m_scrollSyncHandler->registerForScrollSyncTimelineView(m_timelineView, m_spreadsView);
     // Panes get their sizes when the window is first shown: until then no strip has a middle.
     if (isVisible())
@@ -390,7 +391,7 @@ void FVProjectWindow::customInit()
     QWidget::setTabOrder(m_spreadsView->collectionView(), m_timelineView->collectionView());
     for (CustomSplitView *split :
          {m_splitMainAreaContext, m_splitWithImageBrowser, m_splitSpreadsTimeline})
-        split->setLimitsDelegate(this);
+        split->setLimitsDelegate(m_splitViews.get());
 
     // 17.-18.
     updateSubviews();
@@ -536,25 +537,6 @@ void FVProjectWindow::layoutToolbar()
     m_mainProgressView->displayCurrentState();
 }
 
-bool FVProjectWindow::resizeSplitWithItsRules(CustomSplitView *split, QResizeEvent *event)
-{
-    const QList<int> before = split->sizes();
-    const QSize oldSize = event->oldSize();
-    // The split view lays its panes out its own way first; then the window's rules decide.
-    static_cast<QObject *>(split)->event(event);
-    const int oldTotal = split->isVertical() ? oldSize.width() : oldSize.height();
-    const int newTotal = split->isVertical() ? split->width() : split->height();
-    if (oldTotal > 0 && newTotal != oldTotal) {
-        QList<bool> adjustable;
-        for (int i = 0; i < split->count(); ++i)
-            adjustable.append(!split->widget(i)->isHidden()
-                              && splitViewShouldAdjustSizeOfSubview(split, split->widget(i)));
-        split->setSizes(ProjectWindowGeometry::adjustedSubviewSizes(before, newTotal, adjustable));
-    }
-    splitViewDidResizeSubviews(split);
-    return true;
-}
-
 void FVProjectWindow::layoutMainArea()
 {
     const QRect target = panelStackFrame();
@@ -565,7 +547,7 @@ void FVProjectWindow::layoutMainArea()
         return;
     }
     m_splitWithImageBrowser->setGeometry(target);
-    placeDesignerOverUpperPane();
+    m_designer->placeDesignerOverUpperPane();
 }
 
 QRect FVProjectWindow::panelStackFrame() const
@@ -806,12 +788,6 @@ void FVProjectWindow::windowDidUpdate()
         m_lastEditTime = now();
 }
 
-void FVProjectWindow::didClickOutsideActiveArea(TrackingEventView *)
-{
-    if (m_isPickingTemplateMode)
-        hideTemplatePickerView();
-}
-
 bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (filterWindowEvent(watched, event))
@@ -821,8 +797,8 @@ bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize
         && (watched == m_splitMainAreaContext || watched == m_splitWithImageBrowser
             || watched == m_splitSpreadsTimeline))
-        return resizeSplitWithItsRules(static_cast<CustomSplitView *>(watched),
-                                       static_cast<QResizeEvent *>(event));
+        return m_splitViews->resizeSplitWithItsRules(static_cast<CustomSplitView *>(watched),
+                                                     static_cast<QResizeEvent *>(event));
     if (event->isInputEvent() || event->type() == QEvent::WindowActivate) {
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
             windowDidUpdate();
@@ -878,84 +854,97 @@ void FVProjectWindow::incrementProjectTimeUsage()
     m_projectUsingTime += 1.0;
 }
 
-// Hint popovers
+// The designer's entry points for the document and the panels
+
+void FVProjectWindow::designerViewAppearingAnimation(qint64 spreadIndex)
+{
+    m_designer->designerViewAppearingAnimation(spreadIndex);
+}
+
+void FVProjectWindow::closeDesignerViewWithoutSavingChangesWithCompletionBlock(
+    const std::function<void()> &completion)
+{
+    m_designer->closeDesignerViewWithoutSavingChangesWithCompletionBlock(completion);
+}
+
+bool FVProjectWindow::saveDesignerChanges(FVError *error)
+{
+    return m_designer->saveDesignerChanges(error);
+}
+
+bool FVProjectWindow::writeDesignerChangesForAutosave(FVError *error)
+{
+    return m_designer->writeDesignerChangesForAutosave(error);
+}
+
+void FVProjectWindow::updateImageForUUID(const QString &imageUUID)
+{
+    m_designer->updateImageForUUID(imageUUID);
+}
+
+void FVProjectWindow::updateImageFrameWithUUIDs(const QStringList &imageUUIDs)
+{
+    m_designer->updateImageFrameWithUUIDs(imageUUIDs);
+}
+
+UndoManager *FVProjectWindow::designerViewUndoManager() const
+{
+    return m_designer->designerViewUndoManager();
+}
+
+bool FVProjectWindow::isUserCustomiseGhostSpread() const
+{
+    return m_isDesignerViewMode && m_designer->isGhostSpreadOpenInDV();
+}
+
+bool FVProjectWindow::needDisableUndoRedoCommand() const
+{
+    return m_designer->needDisableUndoRedoCommand();
+}
+
+// The hints' entry points for the panels
 
 void FVProjectWindow::addHintPopupViewController(HintPopupViewController *controller)
 {
-    if (!controller)
-        return;
-    controller->setDelegate(this);
-    if (!m_hintsPopupViewControllers.contains(controller))
-        m_hintsPopupViewControllers.append(controller);
+    m_hints->addHintPopupViewController(controller);
 }
 
-void FVProjectWindow::hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event)
+void FVProjectWindow::removeHintPopupViewController(HintPopupViewController *controller)
 {
-    m_shouldIgnoreFirstResponder = true;
-    keyPressEvent(event);
-    m_shouldIgnoreFirstResponder = false;
-}
-
-void FVProjectWindow::hintPopupViewControllerWillShowPopup(HintPopupViewController *)
-{
-    m_shouldBlockUIActions = true;
-}
-
-void FVProjectWindow::hintPopupViewControllerDidShowPopup(HintPopupViewController *)
-{
-    blockAllEventsWithDelay(kHintBlockingSeconds);
+    m_hints->removeHintPopupViewController(controller);
 }
 
 void FVProjectWindow::hintPopupViewControllerDidClose(HintPopupViewController *controller)
 {
-    m_hintsPopupViewControllers.removeAll(QPointer<HintPopupViewController>(controller));
-    cancelDisablingEvents();
-}
-
-void FVProjectWindow::hideHintsPopoverForAction(const QString &actionName,
-                                                const std::function<void()> &completion)
-{
-    QPointer<HintPopupViewController> closed;
-    for (const QPointer<HintPopupViewController> &controller :
-         std::as_const(m_hintsPopupViewControllers)) {
-        if (controller && controller->popoverIsOpenedForAction(actionName)) {
-            closed = controller;
-            break;
-        }
-    }
-    if (!closed)
-        return;
-    closed->closePopover();
-    if (completion)
-        completion();
-    m_hintsPopupViewControllers.removeAll(closed);
-}
-
-void FVProjectWindow::blockAllEventsWithDelay(double seconds)
-{
-    m_shouldBlockUIActions = true;
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(true);
-    connect(timer, &QTimer::timeout, this, [this, timer] {
-        m_enableEventsTimers.removeAll(timer);
-        timer->deleteLater();
-        enableAllEvents();
-    });
-    m_enableEventsTimers.append(timer);
-    timer->start(int(seconds * 1000));
-}
-
-void FVProjectWindow::enableAllEvents()
-{
-    m_shouldBlockUIActions = false;
+    m_hints->hintPopupViewControllerDidClose(controller);
 }
 
 void FVProjectWindow::cancelDisablingEvents()
 {
-    for (QTimer *timer : std::as_const(m_enableEventsTimers)) {
-        timer->stop();
-        timer->deleteLater();
-    }
-    m_enableEventsTimers.clear();
-    enableAllEvents();
+    m_hints->cancelDisablingEvents();
+}
+
+void FVProjectWindow::logDraggingSpreadAction()
+{
+    m_hints->logDraggingSpreadAction();
+}
+
+void FVProjectWindow::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
+{
+    m_hints->logDraggingSpreadActionAndShowHintRelativeToView(view);
+}
+
+void FVProjectWindow::logMakingCutInTimeline()
+{
+    m_hints->logMakingCutInTimeline();
+}
+
+void FVProjectWindow::logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view)
+{
+    m_hints->logSelectingTimelineElementAndShowHintRelativeToView(view);
+}
+
+void FVProjectWindow::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
+{
+    m_hints->logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
 }

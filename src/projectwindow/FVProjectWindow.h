@@ -1,19 +1,14 @@
 #pragma once
 #include "ProjectWindowPanels.h"
-#include "TrackingEventViewDelegate.h"
+#include "ProjectDesignerBridge.h"
+#include "ProjectHints.h"
+#include "ProjectSplitViews.h"
 
-#include <designer/canvas/DVDesignerAreaScrollViewDelegate.h>
-#include <designer/canvas/DVFrameViewWarningIconDelegate.h>
 #include <document/ProjectDocumentWindow.h>
 #include <images/ImageResource.h>
-#include <images/ImagesManager.h>
 #include <ui/controls/CustomSplitView.h>
-#include <ui/controls/HintPopupViewControllerDelegate.h>
 
-#include <QByteArray>
-#include <QColor>
 #include <QEvent>
-#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -32,9 +27,6 @@ class AlbumExporterWindowInterface;
 class ConfirmButton;
 class DebugWindow;
 class DesignerAreaInterface;
-class DVManager;
-class DVTemplateLayout;
-class ForceDropHintView;
 class FVProjectDocument;
 class HintPopupViewController;
 class HorizontalSplitterBox;
@@ -64,23 +56,22 @@ class UndoManager;
 /// panels under the template picker, counts the editing time and follows the keyboard focus.
 ///
 /// Built in code (the panels through `ProjectWindowPanels`), finished by `customInit`, which
-/// the document calls once after `setDocument`. Topic files: FVProjectWindow.cpp (construction,
-/// refreshes, focus, time, window events), +Layout (split views, panel toggles, fit mode),
-/// +Settings (the stored layout), +Navigation (the active spread), +TemplatePicker (the picker,
-/// undo notices, tools, status refreshes, import progress), +DesignerView (the designer opened
-/// in the window: entering and leaving, the one undo step of a visit), +DesignerViewSaving (the
-/// design written back into the album), +DesignerViewServices (clipboard, pictures, selection,
-/// drops) and +DesignerViewFrames (templates, frame edits, view modes, menus). Main thread.
-class FVProjectWindow final : public QMainWindow,
-                              public ProjectDocumentWindow,
-                              public DVDesignerAreaScrollViewDelegate,
-                              public DVFrameViewWarningIconDelegate,
-                              public CustomSplitViewDelegate,
-                              public SplitViewLimitsDelegate,
-                              public TrackingEventViewDelegate,
-                              public HintPopupViewControllerDelegate
+/// the document calls once after `setDocument`. Three owned parts carry the delegates the window
+/// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
+/// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay); the
+/// window keeps forwards for the entry points its document and panels call. Topic files:
+/// FVProjectWindow.cpp (construction, refreshes, focus, time, window events, the forwards),
+/// +Layout (panel toggles, fit mode), +Settings (the stored layout), +Navigation (the active
+/// spread), +TemplatePicker (the picker, undo notices, tools, status refreshes, import
+/// progress), +Commands (keys, events, menus), +Import and +ImageAlerts. Main thread.
+class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
+    // The window's parts work on its state directly.
+    friend class ProjectHints;
+    friend class ProjectSplitViews;
+    friend class ProjectDesignerBridge;
+
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
     static constexpr const char *kUploaderCancelUploadNotification =
@@ -97,7 +88,6 @@ public:
     static constexpr const char *kProjectWindowFrameKey = "projectWindowFrame";
     /// The delay before the import progress window is set up.
     static constexpr int kImportProgressDelayMilliseconds = 100;
-    static constexpr double kHintBlockingSeconds = 1.5;
 
     explicit FVProjectWindow(ProjectWindowPanels panels = {}, QWidget *parent = nullptr);
     ~FVProjectWindow() override;
@@ -166,7 +156,6 @@ public:
     void windowWillClose();
     /// An event was handled while the window is key: the last edit time is now.
     void windowDidUpdate();
-    void didClickOutsideActiveArea(TrackingEventView *view) override;
 
     // Time
 
@@ -179,51 +168,14 @@ public:
     double lastEditTime() const { return m_lastEditTime; }
     void setLastEditTime(double seconds) { m_lastEditTime = seconds; }
 
-    // Hint popovers
+    // Panel layout (FVProjectWindow+Layout.cpp; the split views' rules in ProjectSplitViews)
 
-    void hintPopupViewControllerDidHandledKeyDownEvent(QKeyEvent *event) override;
-    void hintPopupViewControllerWillShowPopup(HintPopupViewController *controller) override;
-    void hintPopupViewControllerDidShowPopup(HintPopupViewController *controller) override;
-    void hintPopupViewControllerDidClose(HintPopupViewController *controller) override;
-    /// Closes the first open hint of the action and then runs `completion`; nothing when none
-    /// of that action is open.
-    void hideHintsPopoverForAction(const QString &actionName,
-                                   const std::function<void()> &completion = {});
-    void blockAllEventsWithDelay(double seconds);
-    void enableAllEvents();
-    void cancelDisablingEvents();
-    bool shouldBlockUIActions() const { return m_shouldBlockUIActions; }
-    const QList<QPointer<HintPopupViewController>> &hintsPopupViewControllers() const
-    {
-        return m_hintsPopupViewControllers;
-    }
-    /// A hint the window shows from now on (the window keeps it and hears its closing).
-    void addHintPopupViewController(HintPopupViewController *controller);
-
-    // Panel layout (FVProjectWindow+Layout.cpp)
-
-    qreal splitViewConstrainMaxCoordinate(CustomSplitView *splitView, qreal proposedMaximum,
-                                          qint64 dividerIndex) override;
-    qreal splitViewConstrainMinCoordinate(CustomSplitView *splitView, qreal proposedMinimum,
-                                          qint64 dividerIndex) override;
-    /// Whether the pane takes a share when the split view changes size.
-    bool splitViewShouldAdjustSizeOfSubview(CustomSplitView *splitView, QWidget *subview) const;
-    void splitViewDidResizeSubviews(CustomSplitView *splitView);
-    void splitViewDidSelectDivider(CustomSplitView *splitView, qint64 dividerIndex,
-                                   const QPointF &point) override;
-    void splitViewDidChangeDivider(CustomSplitView *splitView, qint64 dividerIndex,
-                                   const QPointF &point) override;
-    void splitViewDidReleaseDivider(CustomSplitView *splitView, qint64 dividerIndex,
-                                    const QPointF &point) override;
-    std::optional<bool> splitViewAllowSplitterResizeAtIndex(CustomSplitView *splitView,
-                                                            qint64 dividerIndex) override;
-    void splitViewAllowSplitterResizeCursor(CustomSplitView *splitView, bool show) override;
-
+    ProjectSplitViews &splitViews() const { return *m_splitViews; }
     qreal maxImageBrowserHeight() const;
     void updateMainView();
     void adjustContextViewFrame() override;
-    void showHideImageBrowser() override;
-    void showHideContextView() override;
+    void showHideImageBrowser();
+    void showHideContextView();
     void showHideTimelinePressed();
     bool isImageBrowserViewVisible() const;
     bool isContextViewVisible() const;
@@ -339,27 +291,20 @@ public:
     void showAlbumSpecificationDebugWindow();
     void displayInDebugWindowInfo(const QString &text);
 
-    // Hints and user-action logging (FVProjectWindow+Hints.cpp)
+    // Hints (ProjectHints): the entry points the panels call
 
-    void registerLoggedActions();
-    /// Runs the decision only while the setting "showApplicationHints" is on.
-    void performRecordUserAction(const std::function<void()> &decision);
-    void logHandToolSelectedAction();
-    void logImportingImagesActionAndShowHintRelativeToView(QWidget *view);
-    void logSwitchingTemplatesActiondAndShowHintRelativeToView(QWidget *view);
-    void logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view);
-    void logDraggingSpreadAction();
-    void logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *view);
-    void logSelectingSpreadsAndShowHintRelativeToView(QWidget *view);
-    void logMakingCutInTimeline();
-    void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view);
-    void logMissedResourceSelectedAndShowHintRelativeToView(QWidget *view,
-                                                            const QString &componentName);
-    void logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *view);
-    void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view);
-    void showHandToolHint();
+    ProjectHints &hints() const { return *m_hints; }
     /// The last input the program saw was a key press.
     bool lastInputWasKeyPress() const;
+    void addHintPopupViewController(HintPopupViewController *controller);
+    void removeHintPopupViewController(HintPopupViewController *controller);
+    void hintPopupViewControllerDidClose(HintPopupViewController *controller);
+    void cancelDisablingEvents();
+    void logDraggingSpreadAction();
+    void logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view);
+    void logMakingCutInTimeline();
+    void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view);
+    void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view);
 
     // Import and export entry (FVProjectWindow+Import.cpp)
 
@@ -389,7 +334,6 @@ public:
     int showIncorrectExportLayoutAlert();
     int showPagesLimitationAlert();
     void showHintWithType(qint32 type);
-    void removeHintPopupViewController(HintPopupViewController *controller);
     QString getCurrentFilteringModeHintText() const;
     void displayColorProfileAlertForImages(const QStringList &uuids);
     void reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
@@ -419,183 +363,23 @@ public:
     qreal minBrowserHeight() const { return m_minBrowserHeight; }
     bool isUserCustomiseGhostSpread() const override;
     bool needDisableUndoRedoCommand() const override;
-    void setNeedDisableUndoRedoCommand(bool disable);
 
-    // The designer: entering and leaving (FVProjectWindow+DesignerView.cpp)
+    // The designer (ProjectDesignerBridge): the entry points the document and the panels call
 
-    /// The move of the image-browser pane that carries a transition; the leave lasts longer.
-    static constexpr int kDesignerTransitionMilliseconds = 300;
-    static constexpr int kDesignerLeaveMilliseconds = 400;
-    /// The smallest image-browser height while designing, and again after it.
-    static constexpr qreal kDesignerMinBrowserHeight = 150;
-
-    /// Opens the designer for spread `spreadIndex` of the current list (-1: a new empty
-    /// spread); nothing while the template picker is up, while designing, or without a designer.
+    ProjectDesignerBridge &designerBridge() const { return *m_designer; }
     void designerViewAppearingAnimation(qint64 spreadIndex);
-    /// Closes the designer keeping its changes; `completion` runs once its views are gone, and
-    /// not at all when the designer refuses to close.
-    void designerViewDisappearingAnimationWithComplitionBlock(
-        const std::function<void()> &completion = {});
     void closeDesignerViewWithoutSavingChangesWithCompletionBlock(
         const std::function<void()> &completion) override;
-    /// Writes the designer's state into its spread without leaving and without an undo step.
     bool saveDesignerChanges(FVError *error) override;
     bool writeDesignerChangesForAutosave(FVError *error) override;
     bool isDesignerInTransition() const override
     {
         return m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
     }
-    bool allowClosingWindowWithDesignerView();
-    /// The undo action of one designer visit: swaps the album's spreads (when `edited`) and the
-    /// image library's state with the ones given, registering the opposite first.
-    void recoverySpreadAndIBState(bool edited, const QByteArray &albumData,
-                                  const std::optional<ImageState> &imagesState);
-    /// The frame-warning listener (the inspector's preview); not owned.
-    DVFrameViewWarningIconDelegate *dvFrameViewDelegate() const { return m_dvFrameViewDelegate; }
-    void setDvFrameViewDelegate(DVFrameViewWarningIconDelegate *delegate)
-    {
-        m_dvFrameViewDelegate = delegate;
-    }
-    /// None until the designer hint has been asked for in this window.
-    std::optional<bool> wasDVHintShown() const { return m_wasDVHintShown; }
-    void setWasDVHintShown(std::optional<bool> shown) { m_wasDVHintShown = shown; }
-    /// Makes the designer of each visit; without one the window opens no designer.
-    void setDesignerAreaFactory(
-        std::function<std::unique_ptr<DesignerAreaInterface>(FVProjectWindow &)> factory)
-    {
-        m_designerAreaFactory = std::move(factory);
-    }
-    bool hasDesignerAreaFactory() const { return bool(m_designerAreaFactory); }
-    qint64 lastActiveSpreadIndex() const { return m_lastActiveSpreadIndex; }
-    bool isGhostSpreadOpenInDV() const { return m_isGhostSpreadOpenInDV; }
-    QRect previousImageBrowserFrame() const { return m_previousImageBrowserFrame; }
-    /// The running move of the image-browser pane of a transition, or null.
-    QPropertyAnimation *designerTransitionAnimation() const { return m_designerMoveAnimation; }
-
-    // DVDesignerAreaScrollViewDelegate: the save steps (FVProjectWindow+DesignerView.cpp and
-    // FVProjectWindow+DesignerViewSaving.cpp)
-
-    void designerAreaDidStartTemplateSavingForSpreadElement(const SpreadElementPtr &spreadElement,
-                                                            bool isEdited) override;
-    void designerAreaDidFinishedTemplateSavingForSpreadElement(
-        const SpreadElementPtr &spreadElement) override;
-    void designerAreaShouldRemoveSpreadElement(const SpreadElementPtr &spreadElement) override;
-    void designerAreaShouldAddSpreadElement(const SpreadElementPtr &spreadElement) override;
-    void designerAreaShouldeUpdateSpreadWithImageUUIDs(const QStringList &imageUUIDs,
-                                                      const QStringList &timelineUUIDs) override;
-    void designerAreaShouldSaveTemplate(const TemplateLayoutPtr &templateLayout,
-                                        const SpreadElementPtr &spreadElement) override;
-    void designerAreaShouldUpdateParametersWithDesignerElements(
-        const QList<DVObjectPtr> &elements) override;
-    void designerAreaUpdateTemplate(const TemplateLayoutPtr &templateLayout,
-                                    const SpreadElementPtr &spreadElement) override;
-    /// Copies the layer order of `source`'s frames onto `target`'s, frame by frame.
-    static TemplateLayoutPtr updatedTemplateLayout(const TemplateLayoutPtr &source,
-                                                   const TemplateLayoutPtr &target);
-
-    // DVDesignerAreaScrollViewDelegate: clipboard, pictures, selection and drops
-    // (FVProjectWindow+DesignerViewServices.cpp)
-
-    PasteboardContainerPtr designerAreaCreatePasteboardContainer() override;
-    QImage designerAreaSpreadProxyImage() override;
-    QImage returnImageForUUID(const QString &imageUUID, const QSizeF &viewSize,
-                              qreal devicePixelRatio, QObject *context,
-                              const ImageCallback &done) override;
-    double returnRealImageSizeForUUID(const QString &imageUUID) override;
-    double outputScaleFactorForImageWithUUID(const QString &imageUUID, const QSizeF &frameSize,
-                                             double scale) override;
-    void designerAreaShouldSelectElement(const QList<DVObjectPtr> &selectedElements) override;
-    void designerAreaDidUpdateSelectionBoundingBox() override;
-    QString designerAreaPathToOriginalImageWithUUID(const QString &imageUUID) override;
-    void designerAreaVerifyPasteboardContainer(const PasteboardContainerPtr &container,
-                                               const std::function<void()> &completion) override;
-    void designerAreaVerifyArrayFilenames(
-        const QStringList &paths,
-        const std::function<void(const QStringList &imageUUIDs)> &completion) override;
-    void designerAreaViewDeselectAllImages() override;
-    std::optional<PreviewItem> designerAreaPreviewItemForImageUUID(
-        const QString &imageUUID) override;
-
-    // DVDesignerAreaScrollViewDelegate and the window's designer services: images, buttons,
-    // frames, edits, view modes and menus (FVProjectWindow+DesignerViewFrames.cpp)
-
-    bool isLandscapeImage(const QString &imageUUID) override;
-    QSizeF imageSize(const QString &imageUUID) override;
-    QSizeF originalImageSize(const QString &imageUUID) override;
-    bool isImageBrowserHidden() override;
-    bool isContextViewHidden() override;
-    void backButtonWasPressed() override;
-    bool saveTemplateWasPressed() override;
-    void selectContextMenuItem(qint32 command, const QStringList &imageUUIDs) override;
-    void designerAreaDidUpdateSelectionInImageBrowser() override;
-    std::optional<bool> designerAreaCheckDropedDuplicatedImages(
-        const QStringList &imageUUIDs) override;
-    void designerAreaShowForceDropHint(quint64 type, const QPoint &globalPoint) override;
-    void designerAreaHideForceDropHint() override;
-    LayoutFramePtr rectForIndex(qint64 index, qint64 spreadIndex) override;
-    void outputScaleFatorDidChange(double factor, const QString &frameUUID) override;
-    QColor dvContextViewLeftPageColor() const;
-    QColor dvContextViewRightPageColor() const;
-    /// A fade of the view's opacity over the default duration; the view takes `endFrame` at
-    /// once unless it is empty. The animation belongs to the view.
-    QPropertyAnimation *fadeOutAnimation(QWidget *view, double endValue, double startValue,
-                                         const QRect &endFrame);
-    LayoutFramePtr translateLayoutFrameForOutput(const LayoutFramePtr &layoutFrame) const;
-    LayoutFramePtr createLayoutFrameWithBleedForFrameWithUUID(const QString &frameUUID) const;
-    std::shared_ptr<DVTemplateLayout> currentDesignerTemplateLayout() const;
-    DVObjectPtr designerFrameWithUUID(const QString &frameUUID) const;
-    SpreadElementPtr designerSpreadElement() const;
-    DVManager *designerManager() const;
-    bool designerSelectionContainsEmptyImageFrame() const;
-    bool designerSelectionContainsEmptyImageFrameAndOtherFrames() const;
-    bool designerSelectionContainsMixedFrames() const;
-    qint64 designerViewContainsOnlyTextFrames() const;
-    void updateDVImageFrameViewForUUID(const QString &frameUUID, double zoom,
-                                       const QPointF &offset, double rotateAngle, double opacity,
-                                       bool addToUndoStack);
-    void updateImageFrameViewsWithUUIDs(const QStringList &frameUUIDs, double opacity,
-                                        bool addToUndoStack);
-    void updateDeisgnerElementWithUUIDs(const QStringList &frameUUIDs, qint32 strokeType,
-                                        double width, const QColor &color, qint32 storedUnit,
-                                        bool addToUndoStack);
-    void updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &frameUUIDs, double width,
-                                                   qint32 storedUnit, bool addToUndoStack);
-    void updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &frameUUIDs,
-                                                   const QColor &color, qint32 storedUnit,
-                                                   bool addToUndoStack);
-    void updateDesignerTemplateGapGapDistance(double gapDistance, qint32 unitType,
-                                              bool addToUndoStack);
-    void updateDesignerSpreadBackgroundWithLeftPageColor(const QColor &leftPageColor,
-                                                         const QColor &rightPageColor,
-                                                         bool isTemporary);
-    void realSizeModePressed();
-    void zoomToFitButtonPressed();
-    /// Flips the display mode here and in every other project being designed.
-    void viewModeStateChanged();
-    /// Flips the safe-zone guides here and in every other project being designed.
-    void safeZoneModeButtonPressed();
-    /// Flips the smart guides of this designer (the setting is shared).
-    void smartGuidesButtonPressed();
-    void designerInstrumentChanged(QAction *sender);
-    /// Check marks and visibility of the designer's view-mode items, by tag.
-    void validateViewModeMenuItem(QAction *item);
-    void validateDesignerToolsMenuItem(QAction *item);
-    /// The frame menu's designer items (tags 1, 5) or its browsing items (tags 0, 4).
-    void updateFrameMenu(bool designing);
     void updateImageForUUID(const QString &imageUUID) override;
     void updateImageFrameWithUUIDs(const QStringList &imageUUIDs) override;
-    void addSelectionBoxAroundFrameWithImageUUID(const QString &imageUUID);
-    void addImageToDesignerViewWithUUIDs(const QStringList &imageUUIDs);
-    bool fitSpreadAfterResizing() const;
-    void fitSpreadInDesignerView(bool animated);
-    bool isPointInSpread(const QPointF &globalPoint) const;
-    void displayResizeCursor(bool show, qint32 cursorType);
-    /// Calls `perform` for every other open project whose window is designing.
-    void updateParametersOfOpenedProjects(
-        const std::function<void(FVProjectWindow &window)> &perform);
     UndoManager *designerViewUndoManager() const override;
-    bool isDragOperationShouldBeBlocked() const;
-    void updateDVFramesImageNumbers(bool hidden);
+    qint64 lastActiveSpreadIndex() const { return m_lastActiveSpreadIndex; }
 
     // Parts
 
@@ -637,8 +421,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    /// Writes the design back into its spread; `refreshSelection` tells the panels after it.
-    bool writeDesignerChangesBack(FVError *error, bool refreshSelection);
     /// Once the window manager has framed the window: its frame at m_frameToFit.
     void fitFrameOnScreen();
     void buildInterface(const ProjectWindowPanels &panels);
@@ -647,8 +429,6 @@ private:
     void synchroniseOnScreen();
     void layoutMainArea();
     void layoutToolbar();
-    /// A split view's resize under the window's rules of which panes take a share.
-    bool resizeSplitWithItsRules(CustomSplitView *split, QResizeEvent *event);
     void classifyFirstResponder(QWidget *view);
     /// The spreads list's main-menu commands while the list holds the focus (disabled
     /// otherwise); none for other items.
@@ -661,16 +441,6 @@ private:
     bool performSpreadsListMenuAction(QAction *item);
     void observeNotifications();
     double now() const;
-    /// The frames of a split view's panes, hidden ones at their last frame.
-    QList<QRectF> subviewFrames(const CustomSplitView *split) const;
-    /// A pane's frame; a hidden one keeps the frame it had (the split view folds it to nothing).
-    QRect paneFrame(const QWidget *pane) const;
-    void setPaneHidden(QWidget *pane, bool hidden);
-    /// Gives the panes these frames: hidden ones keep them, shown ones share the split's length
-    /// as the frames say, the first shown pane taking what does not add up.
-    void setSubviewFrames(CustomSplitView *split, const QList<QRectF> &frames);
-    /// Lengths along the split: shown panes take their sizes, the first shown one the rest.
-    void applySubviewLengths(CustomSplitView *split, const QList<int> &lengths);
     /// The panel toggles' common start: no animated sync, the timeline's highlight off.
     qint64 beginPanelToggle();
     /// The template commands' common part; true: nothing to act on.
@@ -690,36 +460,8 @@ private:
     };
     RememberedSelection rememberSelection() const;
     void restoreSelection(const RememberedSelection &selection);
-    /// A new hint of the type for the action, pointing at the anchor from the edge, kept by
-    /// the window; shown at once unless `deferShow`.
-    HintPopupViewController *showHint(qint32 type, const char *actionName, QWidget *anchor,
-                                      int edge, bool deferShow = false);
     /// Clears the progress requirement however a load ends.
     void finishImageLoad();
-    // The designer's transitions (FVProjectWindow+DesignerView.cpp)
-    void designerEntryDidFinish(bool browserWasShown, const QRect &paneTarget);
-    void designerLeaveDidStart(const SpreadElementPtr &spread, const QRect &paneFrame,
-                               const QRect &designerEndFrame);
-    void designerLeaveDidFinish(const SpreadElementPtr &spread,
-                                const QList<DVObjectPtr> &selectedFrames,
-                                const std::function<void()> &completion);
-    /// Moves the view from one frame to the other, ease-in-ease-out; `started` runs when the
-    /// move begins, `finished` when it ends (also when it was stopped).
-    void addDesignerMoveAnimation(QWidget *view, const QRect &from, const QRect &to,
-                                  int milliseconds, std::function<void()> started,
-                                  std::function<void()> finished);
-    /// The designer's root view over the spreads and the timeline, following their pane.
-    void placeDesignerOverUpperPane();
-    /// The window keeps its size while a transition runs.
-    void setWindowResizable(bool resizable);
-    /// The designer manager's spread, or null.
-    SpreadElementPtr designedSpread() const;
-    /// The one document step of a visit, from the states it began with.
-    /// `matchesSavedFile`: the visit leaves the project as the last save wrote it, so its step
-    /// leaves the document clean (and its undo makes it edited).
-    void registerDesignerVisitUndo(bool matchesSavedFile);
-    /// Nothing changed since the last save, which wrote the visit's design already.
-    bool visitLeavesTheSavedProject() const;
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
     QWidget *m_contentView = nullptr;                  // central widget
@@ -746,40 +488,19 @@ private:
     std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &)>
         m_exportWindowFactory;
     std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
-    std::function<std::unique_ptr<DesignerAreaInterface>(FVProjectWindow &)> m_designerAreaFactory;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
-    /// The visit's own undo manager once the document has its own back (the designer keeps it).
-    std::unique_ptr<UndoManager> m_designerUndoManager;
-    QPointer<QPropertyAnimation> m_designerMoveAnimation;
-    /// The hint over the canvas that Ctrl forces a refused drop; made on first use.
-    QPointer<ForceDropHintView> m_designerDropHintView;
-    DVFrameViewWarningIconDelegate *m_dvFrameViewDelegate = nullptr; // not owned
-    std::optional<bool> m_wasDVHintShown;
-    QRect m_previousImageBrowserFrame;
-    /// The states taken off the stacks at the start of the save steps.
-    std::optional<QByteArray> m_visitAlbumState;
-    std::optional<ImageState> m_visitImagesState;
-    bool m_visitRecorded = false;
-    bool m_visitRemovedAlbumSpread = false;
-    bool m_visitEdited = false;
-    /// The images as saved, taken as the visit ends when nothing changed since the last save.
-    std::optional<ImageState> m_visitSavedImages;
-    QSize m_resizableMinimumSize;
-    QSize m_resizableMaximumSize;
-    bool m_isResizable = true;
-    QList<QPointer<HintPopupViewController>> m_hintsPopupViewControllers;
     std::unique_ptr<QFileDialog> m_openPanel;
     QEvent::Type m_lastInputType = QEvent::None;
     Qt::KeyboardModifiers m_lastInputModifiers;
     Qt::MouseButton m_lastInputButton = Qt::NoButton;
-    QList<QTimer *> m_enableEventsTimers; // children
     QPointer<QPropertyAnimation> m_slideAnimation;
     QTimer *m_liveResizeTimer = nullptr; // child
     QPointer<UndoManager> m_observedUndoManager;
     QPointer<FVProjectDocument> m_document;
-    QHash<const CustomSplitView *, bool> m_resizeCursorShown;
-    QHash<const QWidget *, QRect> m_hiddenPaneFrames;
     std::function<double()> m_clock;
+    std::unique_ptr<ProjectHints> m_hints;
+    std::unique_ptr<ProjectSplitViews> m_splitViews;
+    std::unique_ptr<ProjectDesignerBridge> m_designer;
     qint64 m_lastActiveSpreadIndex = 0;
     qint64 m_projectEditingTime = 0;
     double m_projectUsingTime = 0;
@@ -792,15 +513,12 @@ private:
     bool m_isFirstResponderDesignerView = false;
     bool m_isAnimationStopped = true;
     bool m_shouldIgnoreFirstResponder = false;
-    bool m_shouldBlockUIActions = false;
     bool m_isFitModeActivated = false;
-    bool m_isGhostSpreadOpenInDV = false;
     bool m_isColorPickingMode = false;
     bool m_isDesignerViewMode = false;
     bool m_isBackTransitionInDesigner = false;
     bool m_isEntryTransitionInDesigner = false;
     bool m_isHandToolActive = false;
-    bool m_isHandToolWasActivateBeforeOpenDV = false;
     bool m_isOudtatedAlertShown = false;
     bool m_customInitDone = false;
     bool m_inLiveResize = false;

@@ -171,7 +171,8 @@ struct Canvas
             return false;
         scroll = mainView->designerScrollView();
         return waitFor([window] {
-                   return !window->isEntryTransitionInDesigner() && !window->designerTransitionAnimation();
+                   return !window->isEntryTransitionInDesigner()
+                          && !window->designerBridge().designerTransitionAnimation();
                })
                && waitFor([this] { return picturesShown() && mainView->hasFinishedOpening(); });
     }
@@ -588,7 +589,8 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
             if (road.closeDesignerFirst) {
                 QTest::mouseClick(panel->backButton(), Qt::LeftButton);
                 ASSERT_TRUE(waitFor([window] {
-                    return !window->isDesignerViewMode() && !window->designerTransitionAnimation();
+                    return !window->isDesignerViewMode()
+                           && !window->designerBridge().designerTransitionAnimation();
                 })) << "Close Designer left the designer open";
                 keepStep(window, step + QStringLiteral("2-designer-closed"));
             } else {
@@ -731,7 +733,8 @@ TEST(DesignerSaveEndToEndTest, AReopenedDesignerShowsTheSameFittedZoom)
         window->cancelDisablingEvents();
         QTest::mouseClick(panel->backButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([window] {
-            return !window->isDesignerViewMode() && !window->designerTransitionAnimation();
+            return !window->isDesignerViewMode()
+                   && !window->designerBridge().designerTransitionAnimation();
         })) << "Close Designer left the designer open";
     }
     // Spread 1 and its reopenings (the spreads share one size, so spread 2 as well).

@@ -31,7 +31,8 @@ QPoint spreadBarPoint(SpreadsCollectionView *list, qint64 index)
 
 bool hintShown(FVProjectWindow *window)
 {
-    for (const QPointer<HintPopupViewController> &hint : window->hintsPopupViewControllers())
+    for (const QPointer<HintPopupViewController> &hint :
+         window->hints().hintsPopupViewControllers())
         if (hint && hint->popoverIsOpened())
             return true;
     return false;

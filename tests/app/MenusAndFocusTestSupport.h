@@ -295,7 +295,7 @@ struct MenusProgram
         if (!menusWaitFor(
                 [&] {
                     return window->isDesignerViewMode() && !window->isEntryTransitionInDesigner()
-                        && !window->designerTransitionAnimation();
+                           && !window->designerBridge().designerTransitionAnimation();
                 },
                 20000))
             return false;

@@ -176,7 +176,8 @@ TEST(ProjectSaveGuardsEndToEndTest, CloseDesignerRightAfterASaveLeavesTheProject
     ASSERT_NE(adapter, nullptr);
     ServerInput::clickOn(adapter->controlPanel()->backButton());
     ASSERT_TRUE(menusWaitFor([&] {
-        return !program.window->isDesignerViewMode() && !program.window->designerTransitionAnimation();
+        return !program.window->isDesignerViewMode()
+               && !program.window->designerBridge().designerTransitionAnimation();
     })) << "Close Designer left the designer open";
     ServerInput::settle(300);
     keepPicture(program.window, QStringLiteral("designer-2-closed"));

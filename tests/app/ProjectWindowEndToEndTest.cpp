@@ -792,10 +792,12 @@ TEST(ProjectWindowEndToEndTest, AHintShownOnceStaysShownAfterTheProgramStartsAga
             FVProjectWindow *window = launchWithProject(app, path);
             ASSERT_NE(window, nullptr);
             // The user selects spreads: the first time, the selection hint.
-            window->logSelectingSpreadsAndShowHintRelativeToView(window->spreadsView()->panelWidget());
+            window->hints().logSelectingSpreadsAndShowHintRelativeToView(
+                window->spreadsView()->panelWidget());
             QCoreApplication::processEvents();
             QList<qint32> shown;
-            for (const QPointer<HintPopupViewController> &hint : window->hintsPopupViewControllers())
+            for (const QPointer<HintPopupViewController> &hint :
+                 window->hints().hintsPopupViewControllers())
                 if (hint && hint->currentActionName())
                     shown.append(hint->hintPopupType());
             shownPerLaunch.append(shown);

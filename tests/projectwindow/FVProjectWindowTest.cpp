@@ -404,20 +404,20 @@ TEST(FVProjectWindowTest, HintKeysCountAsTheSpreadsListsAndHintsBlockInputUntilT
     WindowFixture fixture;
     fixture.open();
     FVProjectWindow &window = *fixture.window;
-    window.hintPopupViewControllerWillShowPopup(nullptr);
-    EXPECT_TRUE(window.shouldBlockUIActions());
-    window.hintPopupViewControllerDidShowPopup(nullptr);
-    EXPECT_TRUE(window.shouldBlockUIActions());
+    window.hints().hintPopupViewControllerWillShowPopup(nullptr);
+    EXPECT_TRUE(window.hints().shouldBlockUIActions());
+    window.hints().hintPopupViewControllerDidShowPopup(nullptr);
+    EXPECT_TRUE(window.hints().shouldBlockUIActions());
     window.hintPopupViewControllerDidClose(nullptr);
-    EXPECT_FALSE(window.shouldBlockUIActions());
+    EXPECT_FALSE(window.hints().shouldBlockUIActions());
 
     // The blocking ends by itself after its delay.
-    window.blockAllEventsWithDelay(0.05);
-    EXPECT_TRUE(window.shouldBlockUIActions());
-    EXPECT_TRUE(processEventsUntil([&] { return !window.shouldBlockUIActions(); }));
+    window.hints().blockAllEventsWithDelay(0.05);
+    EXPECT_TRUE(window.hints().shouldBlockUIActions());
+    EXPECT_TRUE(processEventsUntil([&] { return !window.hints().shouldBlockUIActions(); }));
 
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    window.hintPopupViewControllerDidHandledKeyDownEvent(&key);
+    window.hints().hintPopupViewControllerDidHandledKeyDownEvent(&key);
     EXPECT_FALSE(window.shouldIgnoreFirstResponder());
 
     // Hiding the hint of an action closes only an open hint of that action.
@@ -427,12 +427,14 @@ TEST(FVProjectWindowTest, HintKeysCountAsTheSpreadsListsAndHintsBlockInputUntilT
     controller->showHintForActionName(QStringLiteral("HandToolSelected"), window.handButton(), 3);
     ASSERT_TRUE(processEventsUntil([&] { return controller->popoverIsOpened(); }));
     int completions = 0;
-    window.hideHintsPopoverForAction(QStringLiteral("NextTemplateClicked"), [&] { ++completions; });
+    window.hints().hideHintsPopoverForAction(QStringLiteral("NextTemplateClicked"),
+                                             [&] { ++completions; });
     EXPECT_EQ(completions, 0);
-    EXPECT_EQ(window.hintsPopupViewControllers().size(), 1);
-    window.hideHintsPopoverForAction(QStringLiteral("HandToolSelected"), [&] { ++completions; });
+    EXPECT_EQ(window.hints().hintsPopupViewControllers().size(), 1);
+    window.hints().hideHintsPopoverForAction(QStringLiteral("HandToolSelected"),
+                                             [&] { ++completions; });
     EXPECT_EQ(completions, 1);
-    EXPECT_TRUE(window.hintsPopupViewControllers().isEmpty());
+    EXPECT_TRUE(window.hints().hintsPopupViewControllers().isEmpty());
 }
 
 TEST(FVProjectWindowTest, ClosingStoresTheLayoutAndClosesTheDocument)

@@ -176,7 +176,7 @@ TEST(ProjectWindowCommandsTest, InputIsDroppedWhileAHintAppearsAndAClickClosesHi
 {
     CommandsFixture f;
     f.focus(CommandsFocus::Spreads);
-    f.window().blockAllEventsWithDelay(FVProjectWindow::kHintBlockingSeconds);
+    f.window().hints().blockAllEventsWithDelay(ProjectHints::kHintBlockingSeconds);
     f.calls().clear();
     f.press(Qt::Key_Up);
     EXPECT_TRUE(f.calls().calls.isEmpty());
@@ -192,9 +192,9 @@ TEST(ProjectWindowCommandsTest, InputIsDroppedWhileAHintAppearsAndAClickClosesHi
 
     HintPopupViewController *hint = HintPopupViewController::instance(&f.window());
     f.window().addHintPopupViewController(hint);
-    ASSERT_EQ(f.window().hintsPopupViewControllers().size(), 1);
+    ASSERT_EQ(f.window().hints().hintsPopupViewControllers().size(), 1);
     QTest::mouseClick(f.fixture.panels.spreads->viewport(), Qt::LeftButton);
-    EXPECT_TRUE(f.window().hintsPopupViewControllers().isEmpty());
+    EXPECT_TRUE(f.window().hints().hintsPopupViewControllers().isEmpty());
 }
 
 TEST(ProjectWindowCommandsTest, MenuItemsFollowTheWindowsMode)

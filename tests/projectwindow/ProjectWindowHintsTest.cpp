@@ -48,7 +48,8 @@ struct HintsFixture
     {
         QCoreApplication::processEvents();
         QList<qint32> types;
-        for (const QPointer<HintPopupViewController> &hint : window().hintsPopupViewControllers()) {
+        for (const QPointer<HintPopupViewController> &hint :
+             window().hints().hintsPopupViewControllers()) {
             if (hint && hint->currentActionName())
                 types.append(hint->hintPopupType());
         }
@@ -58,7 +59,8 @@ struct HintsFixture
     /// Closes every hint as a click in the window does, and ends the blocking it began.
     void closeHints()
     {
-        const QList<QPointer<HintPopupViewController>> open = window().hintsPopupViewControllers();
+        const QList<QPointer<HintPopupViewController>> open =
+            window().hints().hintsPopupViewControllers();
         window().cancelDisablingEvents();
         QTest::mouseClick(fixture.panels.timeline->viewport(), Qt::LeftButton);
         window().cancelDisablingEvents();
@@ -109,26 +111,28 @@ TEST(ProjectWindowHintsTest, EachHintShowsOnceAtItsMoment)
     const Case cases[] = {
         {"bleed lines", "BleedSafeZoneShowed",
          [](FVProjectWindow &w, QWidget *v) {
-             w.logShowingBleedSafeZoneActionAndShowHintRelativeToView(v);
+             w.hints().logShowingBleedSafeZoneActionAndShowHintRelativeToView(v);
          },
          1},
         {"import with ratings", "ImportImagesWithRating",
          [](FVProjectWindow &w, QWidget *v) {
-             w.logImportingImagesActionAndShowHintRelativeToView(v);
+             w.hints().logImportingImagesActionAndShowHintRelativeToView(v);
          },
          3},
         {"spread selection", "SpreadSelected",
-         [](FVProjectWindow &w, QWidget *v) { w.logSelectingSpreadsAndShowHintRelativeToView(v); },
+         [](FVProjectWindow &w, QWidget *v) {
+             w.hints().logSelectingSpreadsAndShowHintRelativeToView(v);
+         },
          5},
         {"missing original", "MissedResourceSelected",
          [](FVProjectWindow &w, QWidget *v) {
-             w.logMissedResourceSelectedAndShowHintRelativeToView(v,
-                                                                  QStringLiteral("ImageBrowser"));
+             w.hints().logMissedResourceSelectedAndShowHintRelativeToView(
+                 v, QStringLiteral("ImageBrowser"));
          },
          13},
         {"inside print trim", "InsidePrintTrimExist",
          [](FVProjectWindow &w, QWidget *v) {
-             w.logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(v);
+             w.hints().logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(v);
          },
          14},
         {"background frame", "TemplateWithBackgroundFrame",
@@ -143,9 +147,9 @@ TEST(ProjectWindowHintsTest, EachHintShowsOnceAtItsMoment)
         c.report(f.window(), f.anchor());
         EXPECT_EQ(f.openHintTypes(), QList<qint32>{c.type});
         EXPECT_TRUE(hintsWasPerformed(c.action));
-        EXPECT_TRUE(f.window().shouldBlockUIActions());
+        EXPECT_TRUE(f.window().hints().shouldBlockUIActions());
         f.closeHints();
-        EXPECT_TRUE(f.window().hintsPopupViewControllers().isEmpty());
+        EXPECT_TRUE(f.window().hints().hintsPopupViewControllers().isEmpty());
         // The same moment again: logged, never shown again.
         c.report(f.window(), f.anchor());
         EXPECT_TRUE(f.openHintTypes().isEmpty());
@@ -159,7 +163,7 @@ TEST(ProjectWindowHintsTest, TheBackgroundFrameHintPointsAtTheMiddleAndNoAnchorS
     QWidget *view = f.anchor();
     f.window().logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
     ASSERT_EQ(f.openHintTypes(), QList<qint32>{15});
-    HintPopupViewController *hint = f.window().hintsPopupViewControllers().first();
+    HintPopupViewController *hint = f.window().hints().hintsPopupViewControllers().first();
     EXPECT_EQ(hint->popupPosition(),
               QPointF(qRound(view->width() / 2.0), qRound(view->height() / 2.0)));
     ASSERT_NE(hint->popupPositionView(), nullptr);
@@ -167,18 +171,18 @@ TEST(ProjectWindowHintsTest, TheBackgroundFrameHintPointsAtTheMiddleAndNoAnchorS
     f.closeHints();
 
     // Without an anchor nothing shows, but the moment has passed.
-    f.window().logSelectingSpreadsAndShowHintRelativeToView(nullptr);
+    f.window().hints().logSelectingSpreadsAndShowHintRelativeToView(nullptr);
     EXPECT_TRUE(f.openHintTypes().isEmpty());
     EXPECT_TRUE(hintsWasPerformed("SpreadSelected"));
-    f.window().logSelectingSpreadsAndShowHintRelativeToView(view);
+    f.window().hints().logSelectingSpreadsAndShowHintRelativeToView(view);
     EXPECT_TRUE(f.openHintTypes().isEmpty());
 
     // Without individual image bleed the inside-trim hint waits, unperformed.
-    f.window().logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(view);
+    f.window().hints().logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(view);
     EXPECT_TRUE(f.openHintTypes().isEmpty());
     EXPECT_FALSE(hintsWasPerformed("InsidePrintTrimExist"));
     // No rated image in the last import: no rating hint, still due later.
-    f.window().logImportingImagesActionAndShowHintRelativeToView(view);
+    f.window().hints().logImportingImagesActionAndShowHintRelativeToView(view);
     EXPECT_TRUE(f.openHintTypes().isEmpty());
     EXPECT_FALSE(hintsWasPerformed("ImportImagesWithRating"));
 }
@@ -197,8 +201,9 @@ TEST(ProjectWindowHintsTest, TheHandToolHintWaitsForASecondSpreadAcrossSessions)
     QTest::mouseClick(album.window().handButton(), Qt::LeftButton);
     ASSERT_EQ(album.openHintTypes(), QList<qint32>{7});
     EXPECT_TRUE(hintsWasPerformed("HandToolSelected"));
-    EXPECT_TRUE(album.window().hintsPopupViewControllers().first()->popoverIsOpenedForAction(
-        QStringLiteral("HandToolSelected")));
+    EXPECT_TRUE(
+        album.window().hints().hintsPopupViewControllers().first()->popoverIsOpenedForAction(
+            QStringLiteral("HandToolSelected")));
     album.closeHints();
     QTest::mouseClick(album.window().handButton(), Qt::LeftButton);
     EXPECT_TRUE(album.openHintTypes().isEmpty());
@@ -226,7 +231,7 @@ TEST(ProjectWindowHintsTest, TheTemplateSwitchHintShowsOnTheThirdSwitchByMouseOn
             else
                 QTest::mouseClick(f.fixture.panels.spreads->viewport(), Qt::LeftButton);
             f.window().cancelDisablingEvents();
-            f.window().logSwitchingTemplatesActiondAndShowHintRelativeToView(f.anchor());
+            f.window().hints().logSwitchingTemplatesActiondAndShowHintRelativeToView(f.anchor());
         };
         const QStringList tags{QStringLiteral("area:SpreadBar")};
         switchTemplate(false);
@@ -301,10 +306,10 @@ TEST(ProjectWindowHintsTest, WithHintsOffNothingShowsAndOnlyDragsAndCutsAreLogge
     DefaultsCenter::sharedInstance().setShowApplicationHints(false);
     f.useFor(400);
     f.window().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
-    f.window().logMissedResourceSelectedAndShowHintRelativeToView(f.anchor(),
-                                                                  QStringLiteral("TimelineView"));
-    f.window().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
-    f.window().logShowingBleedSafeZoneActionAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logMissedResourceSelectedAndShowHintRelativeToView(
+        f.anchor(), QStringLiteral("TimelineView"));
+    f.window().hints().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logShowingBleedSafeZoneActionAndShowHintRelativeToView(f.anchor());
     f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
     QTest::mouseClick(f.window().handButton(), Qt::LeftButton);
     EXPECT_TRUE(f.openHintTypes().isEmpty());
@@ -319,7 +324,7 @@ TEST(ProjectWindowHintsTest, WithHintsOffNothingShowsAndOnlyDragsAndCutsAreLogge
     EXPECT_TRUE(hintsWasPerformed("TimelineCutCreated"));
     // Hints on again: each hint is still due.
     DefaultsCenter::sharedInstance().setShowApplicationHints(true);
-    f.window().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
     EXPECT_EQ(f.openHintTypes(), QList<qint32>{5});
 }
 

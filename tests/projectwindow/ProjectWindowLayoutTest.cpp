@@ -112,17 +112,17 @@ TEST(ProjectWindowLayoutTest, ADividerDragsOnlyUnderItsResizeCursor)
     fixture.open();
     FVProjectWindow &window = *fixture.window;
     CustomSplitView *timelineSplit = window.splitSpreadsTimeline();
-    window.splitViewAllowSplitterResizeCursor(timelineSplit, false);
-    EXPECT_EQ(window.splitViewAllowSplitterResizeAtIndex(timelineSplit, 0), false);
-    window.splitViewAllowSplitterResizeCursor(timelineSplit, true);
-    EXPECT_EQ(window.splitViewAllowSplitterResizeAtIndex(timelineSplit, 0), true);
+    window.splitViews().splitViewAllowSplitterResizeCursor(timelineSplit, false);
+    EXPECT_EQ(window.splitViews().splitViewAllowSplitterResizeAtIndex(timelineSplit, 0), false);
+    window.splitViews().splitViewAllowSplitterResizeCursor(timelineSplit, true);
+    EXPECT_EQ(window.splitViews().splitViewAllowSplitterResizeAtIndex(timelineSplit, 0), true);
     // Not while the timeline is hidden.
     window.showHideTimelinePressed();
-    EXPECT_EQ(window.splitViewAllowSplitterResizeAtIndex(timelineSplit, 0), false);
+    EXPECT_EQ(window.splitViews().splitViewAllowSplitterResizeAtIndex(timelineSplit, 0), false);
     // Split views that are not the window's own are left alone.
     CustomSplitView other(Qt::Vertical);
-    EXPECT_EQ(window.splitViewAllowSplitterResizeAtIndex(&other, 0), std::nullopt);
-    EXPECT_DOUBLE_EQ(window.splitViewConstrainMaxCoordinate(&other, 77, 0), 77);
+    EXPECT_EQ(window.splitViews().splitViewAllowSplitterResizeAtIndex(&other, 0), std::nullopt);
+    EXPECT_DOUBLE_EQ(window.splitViews().splitViewConstrainMaxCoordinate(&other, 77, 0), 77);
 }
 
 TEST(ProjectWindowLayoutTest, PanelsHideAndShowAtTheirFormerSize)

@@ -221,7 +221,8 @@ TEST_F(SpreadsListMouseWindowTest, TheHandToolPansTheList)
     project.window->handButtonSelected();
     ASSERT_TRUE(project.window->isHandToolActive());
     // The hand tool's hint may show; the window takes no input for a moment after it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !project.window->shouldBlockUIActions(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !project.window->hints().shouldBlockUIActions(); }, 5000));
     QScrollBar *scroll = list()->enclosingScrollView()->horizontalScrollBar();
     ASSERT_GT(scroll->maximum(), 150);
     scroll->setValue(0);

@@ -85,7 +85,8 @@ protected:
     {
         QCoreApplication::processEvents();
         QList<HintPopupViewController *> hints;
-        for (const QPointer<HintPopupViewController> &hint : project.window->hintsPopupViewControllers())
+        for (const QPointer<HintPopupViewController> &hint :
+             project.window->hints().hintsPopupViewControllers())
             if (hint && hint->currentActionName() && hint->popoverIsOpened())
                 hints.append(hint.data());
         return hints;

@@ -412,7 +412,7 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
               std::optional<QString>(QStringLiteral("NextTemplate")));
     keep(shownImage(window.get()), QStringLiteral("spreads-bar-hint"));
     // The window takes no clicks for a moment after a hint has shown; the user waits it out.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->shouldBlockUIActions(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hints().shouldBlockUIActions(); }, 5000));
     QTest::mouseClick(missing->spreadBar()->centerButton(), Qt::LeftButton);
     ASSERT_NE(missing->spreadBar()->hintViewController(), nullptr);
     EXPECT_EQ(missing->spreadBar()->hintViewController()->currentActionName(),
@@ -430,13 +430,13 @@ TEST_F(SpreadsListWindowTest, BarHintsDesignerRequestsAndTheActiveSpread)
 
     // Without a designer in this window the gestures open nothing, and no hint of another
     // kind pops up for them.
-    const qsizetype hintsBefore = window->hintsPopupViewControllers().size();
+    const qsizetype hintsBefore = window->hints().hintsPopupViewControllers().size();
     QTest::mouseDClick(cellAt(1)->contentView(), Qt::LeftButton);
     GhostSpreadView *ghost = panel->spreadsTable()->ghostSpreadView();
     ghost->setFocus();
     QTest::keyClick(ghost, Qt::Key_Return);
     EXPECT_FALSE(window->isDesignerViewMode());
-    EXPECT_EQ(window->hintsPopupViewControllers().size(), hintsBefore);
+    EXPECT_EQ(window->hints().hintsPopupViewControllers().size(), hintsBefore);
 
     // A change of the active spread is announced with its index.
     QList<qint64> announced;
@@ -550,7 +550,7 @@ TEST_F(SpreadsListWindowTest, ALayoutChangeRepaintsOnlyItsCell)
     };
     for (const Road &road : roads) {
         SCOPED_TRACE(road.name);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->shouldBlockUIActions(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hints().shouldBlockUIActions(); }, 5000));
         settle();
         paints.painted.clear();
         const TemplateLayoutPtr before = cell->spreadElement()->originalLayout();

@@ -100,7 +100,7 @@ TEST(TemplatePickerPresentationTest, AClickOutsideThePickerClosesItAndThePanelsS
     p.finishSlide();
     EXPECT_EQ(p.stack()->y(), 0);
     // Clicks outside do nothing once it is closed.
-    window.didClickOutsideActiveArea(window.trackingEventView());
+    window.hints().didClickOutsideActiveArea(window.trackingEventView());
     EXPECT_FALSE(window.isPickingTemplateMode());
 }
 

@@ -74,14 +74,15 @@ void ProjectWindowInspectorActions::hideSelectionInSpreadView(bool hide,
 void ProjectWindowInspectorActions::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view)
 {
     if (m_window)
-        m_window->logSelectingSpreadsAndShowHintRelativeToView(view);
+        m_window->hints().logSelectingSpreadsAndShowHintRelativeToView(view);
 }
 
 // The open designer
 
 DVFramePtr ProjectWindowInspectorActions::designerFrameWithUUID(const QString &uuid)
 {
-    return m_window ? DVTemplateLayout::asImageFrame(m_window->designerFrameWithUUID(uuid))
+    return m_window ? DVTemplateLayout::asImageFrame(
+               m_window->designerBridge().designerFrameWithUUID(uuid))
                     : nullptr;
 }
 
@@ -94,7 +95,8 @@ std::optional<double> ProjectWindowInspectorActions::designerFrameOutputScaleFac
 
 QString ProjectWindowInspectorActions::designerSpreadUUID() const
 {
-    const SpreadElementPtr spread = m_window ? m_window->designerSpreadElement() : nullptr;
+    const SpreadElementPtr spread =
+        m_window ? m_window->designerBridge().designerSpreadElement() : nullptr;
     return spread ? spread->uuid() : QString();
 }
 
@@ -105,8 +107,8 @@ void ProjectWindowInspectorActions::updateDVImageFrameViewForUUID(const QString 
                                                                   bool addToUndoStack)
 {
     if (m_window)
-        m_window->updateDVImageFrameViewForUUID(uuid, zoom, offset, rotateAngle, opacity,
-                                                addToUndoStack);
+        m_window->designerBridge().updateDVImageFrameViewForUUID(uuid, zoom, offset, rotateAngle,
+                                                                 opacity, addToUndoStack);
 }
 
 void ProjectWindowInspectorActions::updateDeisgnerElementWithUUIDs(const QStringList &uuids,
@@ -116,24 +118,24 @@ void ProjectWindowInspectorActions::updateDeisgnerElementWithUUIDs(const QString
                                                                    bool addToUndoStack)
 {
     if (m_window)
-        m_window->updateDeisgnerElementWithUUIDs(uuids, strokeType, width, color, storedUnit,
-                                                 addToUndoStack);
+        m_window->designerBridge().updateDeisgnerElementWithUUIDs(uuids, strokeType, width, color,
+                                                                  storedUnit, addToUndoStack);
 }
 
 void ProjectWindowInspectorActions::updateDeisgnerElementWithUUIDsStrokeWidth(
     const QStringList &uuids, double width, qint32 storedUnit, bool addToUndoStack)
 {
     if (m_window)
-        m_window->updateDeisgnerElementWithUUIDsStrokeWidth(uuids, width, storedUnit,
-                                                            addToUndoStack);
+        m_window->designerBridge().updateDeisgnerElementWithUUIDsStrokeWidth(
+            uuids, width, storedUnit, addToUndoStack);
 }
 
 void ProjectWindowInspectorActions::updateDeisgnerElementWithUUIDsStrokeColor(
     const QStringList &uuids, const QColor &color, qint32 storedUnit, bool addToUndoStack)
 {
     if (m_window)
-        m_window->updateDeisgnerElementWithUUIDsStrokeColor(uuids, color, storedUnit,
-                                                            addToUndoStack);
+        m_window->designerBridge().updateDeisgnerElementWithUUIDsStrokeColor(
+            uuids, color, storedUnit, addToUndoStack);
 }
 
 void ProjectWindowInspectorActions::updateImageFrameViewsWithUUIDs(const QStringList &uuids,
@@ -141,7 +143,7 @@ void ProjectWindowInspectorActions::updateImageFrameViewsWithUUIDs(const QString
                                                                    bool addToUndoStack)
 {
     if (m_window)
-        m_window->updateImageFrameViewsWithUUIDs(uuids, opacity, addToUndoStack);
+        m_window->designerBridge().updateImageFrameViewsWithUUIDs(uuids, opacity, addToUndoStack);
 }
 
 void ProjectWindowInspectorActions::updateDesignerTemplateGapDistance(double gapDistance,
@@ -149,7 +151,8 @@ void ProjectWindowInspectorActions::updateDesignerTemplateGapDistance(double gap
                                                                       bool addToUndoStack)
 {
     if (m_window)
-        m_window->updateDesignerTemplateGapGapDistance(gapDistance, unitType, addToUndoStack);
+        m_window->designerBridge().updateDesignerTemplateGapGapDistance(gapDistance, unitType,
+                                                                        addToUndoStack);
 }
 
 void ProjectWindowInspectorActions::updateDesignerSpreadBackground(const QColor &left,
@@ -157,24 +160,25 @@ void ProjectWindowInspectorActions::updateDesignerSpreadBackground(const QColor 
                                                                    bool isTemporary)
 {
     if (m_window)
-        m_window->updateDesignerSpreadBackgroundWithLeftPageColor(left, right, isTemporary);
+        m_window->designerBridge().updateDesignerSpreadBackgroundWithLeftPageColor(left, right,
+                                                                                   isTemporary);
 }
 
 QColor ProjectWindowInspectorActions::dvContextViewLeftPageColor() const
 {
-    return m_window ? m_window->dvContextViewLeftPageColor() : QColor();
+    return m_window ? m_window->designerBridge().dvContextViewLeftPageColor() : QColor();
 }
 
 QColor ProjectWindowInspectorActions::dvContextViewRightPageColor() const
 {
-    return m_window ? m_window->dvContextViewRightPageColor() : QColor();
+    return m_window ? m_window->designerBridge().dvContextViewRightPageColor() : QColor();
 }
 
 QList<double> ProjectWindowInspectorActions::designerFrameOutputScaleFactors() const
 {
     DesignerAreaInterface *designer = m_window ? m_window->designerArea() : nullptr;
     const std::shared_ptr<DVTemplateLayout> layout =
-        m_window ? m_window->currentDesignerTemplateLayout() : nullptr;
+        m_window ? m_window->designerBridge().currentDesignerTemplateLayout() : nullptr;
     QList<double> factors;
     if (!designer || !layout)
         return factors;

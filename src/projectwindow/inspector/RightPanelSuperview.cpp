@@ -165,7 +165,7 @@ void RightPanelSuperview::customInit()
     m_previewView->setGeometry(imagePage->rect());
     // The designer's frame layers report their upscale factors to the preview.
     if (m_parentWindow)
-        m_parentWindow->setDvFrameViewDelegate(m_previewView);
+        m_parentWindow->designerBridge().setDvFrameViewDelegate(m_previewView);
 
     m_spreadContextView = m_parts.spreadContextView ? m_parts.spreadContextView(spreadPage)
                                                     : new RightPanelSpreadContextStandIn(spreadPage);

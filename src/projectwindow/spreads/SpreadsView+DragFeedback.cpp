@@ -76,220 +76,263 @@ void SpreadsView::updateDropStatus(qint32 state, const std::optional<QString> &i
         m_parentWindow->updateStatusAreaWithState(state, info);
 }
 
-bool SpreadsView::isAllowedDraggingAtPoint(const QMimeData *mimeData, const QObject *source,
-                                           const QPointF &globalPoint)
+// One drag over the list: where it is, what it carries, and the feedback worked out for it.
+struct SpreadsView::DragTarget
 {
-    m_lastDragGlobalPoint = globalPoint;
+    QPointF listPoint;
+    bool outside = false;
+    SpreadView *cell = nullptr;
+    QPointF cellPoint;
+    bool command = false;
+    bool option = false;
+    std::optional<SelectedImageRecords> records;
+    QStringList uuids;
+    std::optional<IndexSet> indexes;
+    QStringList paths;
+    // The feedback.
     bool allowed = true;
     bool refused = false;
     bool frameTargeted = false;
     qint64 targetSpread = -1;
-    const QPointF listPoint = QPointF(m_spreadsTable->mapFromGlobal(globalPoint.toPoint()));
-    const bool outside = !QRectF(m_spreadsTable->rect()).contains(listPoint);
-    auto *cell = outside ? nullptr
-                         : qobject_cast<SpreadView *>(m_spreadsTable->cellAtPoint(listPoint));
-    const QPointF cellPoint = cell ? cell->cellPointFromGlobal(globalPoint) : QPointF();
+
+    /// The frame under the point, none over the spread's background.
+    SpreadImageView *destinationFrame() const
+    {
+        return cell->isPointOnBackGroundArea(cellPoint) ? nullptr
+                                                        : cell->imageViewAtPoint(cellPoint);
+    }
+    /// Refused: the drop would leave everything where it is.
+    void refuse(SpreadsView &view)
+    {
+        refused = true;
+        view.hideAllOverlay();
+    }
+};
+
+bool SpreadsView::isAllowedDraggingAtPoint(const QMimeData *mimeData, const QObject *source,
+                                           const QPointF &globalPoint)
+{
+    m_lastDragGlobalPoint = globalPoint;
+    DragTarget drag;
+    drag.listPoint = QPointF(m_spreadsTable->mapFromGlobal(globalPoint.toPoint()));
+    drag.outside = !QRectF(m_spreadsTable->rect()).contains(drag.listPoint);
+    drag.cell = drag.outside
+                    ? nullptr
+                    : qobject_cast<SpreadView *>(m_spreadsTable->cellAtPoint(drag.listPoint));
+    drag.cellPoint = drag.cell ? drag.cell->cellPointFromGlobal(globalPoint) : QPointF();
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
-    const bool command = KeyMapping::hasCommand(modifiers);
-    const bool option = SpreadDropRules::optionInEffect(
+    drag.command = KeyMapping::hasCommand(modifiers);
+    drag.option = SpreadDropRules::optionInEffect(
         modifiers, DefaultsCenter::sharedInstance().optionKeyAction());
     const AlbumManager *album = albumManager();
     const qint64 timelineCount = album ? album->arrayTimelineElements().size() : 0;
-    const auto destinationFrame = [&]() -> SpreadImageView * {
-        return cell->isPointOnBackGroundArea(cellPoint) ? nullptr
-                                                        : cell->imageViewAtPoint(cellPoint);
-    };
 
-    const std::optional<SelectedImageRecords> records =
-        mimeData && isOwnWindowSource(source) ? SpreadImageRecords::recordsFromMimeData(mimeData)
-                                              : std::nullopt;
-    const QStringList uuids = mimeData && isOwnWindowSource(source)
-                                  ? SpreadDropRules::identifiersOfDrag(mimeData)
-                                  : QStringList();
-    std::optional<IndexSet> indexes;
+    if (mimeData && isOwnWindowSource(source)) {
+        drag.records = SpreadImageRecords::recordsFromMimeData(mimeData);
+        drag.uuids = SpreadDropRules::identifiersOfDrag(mimeData);
+    }
     if (!mimeData)
-        indexes = SpreadDropRules::timelineIndexesOnNamedBoard(timelineCount);
-    else if (source && !records && uuids.isEmpty())
-        indexes = SpreadDropRules::timelineIndexesOfDrag(mimeData, timelineCount);
-    const QStringList paths = mimeData && !records && uuids.isEmpty() && !indexes
-                                  ? DragPasteboard::localFilePaths(mimeData)
-                                  : QStringList();
+        drag.indexes = SpreadDropRules::timelineIndexesOnNamedBoard(timelineCount);
+    else if (source && !drag.records && drag.uuids.isEmpty())
+        drag.indexes = SpreadDropRules::timelineIndexesOfDrag(mimeData, timelineCount);
+    if (mimeData && !drag.records && drag.uuids.isEmpty() && !drag.indexes)
+        drag.paths = DragPasteboard::localFilePaths(mimeData);
 
-    if (records && !records->isEmpty()) {
-        if (m_timelineOperations)
-            m_timelineOperations->setDraggingItems(quint64(m_selectedItemsArray.size()));
-        if (!outside && !cell) {
-            overlaySpreadView(nullptr, true, true, QPointF());
-        } else if (cell && records->size() == 1) {
-            const SelectedImageRecord entry = records->first();
-            targetSpread = cell->index();
-            SpreadView *sourceCell = spreadViewAtIndex(entry.spreadIndex);
-            SpreadImageView *sourceFrame =
-                sourceCell && entry.imageIndex < sourceCell->arrayImageViews().size()
-                    ? sourceCell->arrayImageViews().at(entry.imageIndex)
-                    : nullptr;
-            const qint32 hot = cell->isPointOnBackGroundArea(cellPoint);
-            SpreadImageView *frame = destinationFrame();
-            if (!frame || option) {
-                if (entry.spreadIndex != cell->index() || hot)
-                    overlaySpreadView(cell, true, false, cellPoint);
-                else {
-                    refused = true;
-                    hideAllOverlay();
-                }
-            } else {
-                const TimelineElementPtr from =
-                    sourceCell && sourceFrame ? sourceCell->getTimelineElementForImageView(sourceFrame)
-                                              : nullptr;
-                const TimelineElementPtr to = cell->getTimelineElementForImageView(frame);
-                allowed = SpreadDropRules::isSupportedSourceLayoutType(
-                    sourceCell && sourceFrame ? sourceCell->getLayoutFrameTypeForImageView(sourceFrame)
-                                              : SpreadDropRules::kHorizontalFrame,
-                    cell->getLayoutFrameTypeForImageView(frame), false, from && from->isLandscape(),
-                    to && to->isLandscape(), command);
-                frameTargeted = true;
-                if (sourceFrame == frame) {
-                    refused = true;
-                    hideAllOverlay();
-                } else {
-                    overlayCustomImageView(frame, allowed, true);
-                }
-            }
-        } else if (cell) {
-            targetSpread = cell->index();
-            const bool oneSpread =
-                std::all_of(records->cbegin(), records->cend(), [&](const SelectedImageRecord &r) {
-                    return r.spreadIndex == records->first().spreadIndex;
-                });
-            if (oneSpread && records->first().spreadIndex == cell->index()) {
-                targetSpread = -1;
-                hideAllOverlay();
-            } else {
-                overlaySpreadView(cell, true, true, cellPoint);
-            }
-        }
-    } else if (!uuids.isEmpty() || !paths.isEmpty()) {
-        const qint64 count = uuids.isEmpty() ? paths.size() : uuids.size();
-        if (outside) {
-            // Nothing to show outside the list.
-        } else if (cell) {
-            targetSpread = cell->index();
-            SpreadImageView *frame = uuids.size() == 1 ? destinationFrame() : nullptr;
-            if (uuids.size() == 1 && (!frame || option)) {
-                overlaySpreadView(cell, true, false, cellPoint);
-            } else if (frame) {
-                const ImagesManager *images =
-                    document() ? document()->imagesManager() : nullptr;
-                const ImageResource *image =
-                    images ? images->imageResourceWithUUID(uuids.first()) : nullptr;
-                allowed = SpreadDropRules::isSupportedSourceLayoutType(
-                    image && image->isLandscape() ? SpreadDropRules::kHorizontalFrame
-                                                  : SpreadDropRules::kVerticalFrame,
-                    cell->getLayoutFrameTypeForImageView(frame), true, false, false, command);
-                frameTargeted = true;
-                if (frame->uuid() == uuids.first()) {
-                    refused = true;
-                    allowed = true;
-                    hideAllOverlay();
-                } else {
-                    overlayCustomImageView(frame, allowed, true);
-                }
-            } else {
-                overlaySpreadView(cell, true, true, cellPoint);
-            }
-            m_spreadsTable->resetDrawingOfDropPlace();
-        } else {
-            hideAllOverlay();
-            m_spreadsTable->displayDropPlaceAtPoint(listPoint, count);
-        }
-    } else if (indexes) {
-        if (outside || indexes->isEmpty()) {
-            hideAllOverlay();
-        } else if (cell) {
-            targetSpread = cell->index();
-            const SpreadElementPtr spread = cell->spreadElement();
-            const QList<TimelineElementPtr> elements =
-                spread ? spread->timelineElements() : QList<TimelineElementPtr>();
-            const QList<TimelineElementPtr> &timeline = album->arrayTimelineElements();
-            const qint32 hot = cell->isPointOnBackGroundArea(cellPoint);
-            if (indexes->count() == 1) {
-                const TimelineElementPtr element = timeline.at(indexes->firstIndex());
-                const bool contained = elements.contains(element);
-                SpreadImageView *frame = destinationFrame();
-                if (!frame || option) {
-                    if (!contained || hot) {
-                        const bool only = elements.size() == 1 && element
-                                          && elements.first()->uuid() == element->uuid();
-                        overlaySpreadView(cell, true, only, cellPoint);
-                    } else {
-                        refused = true;
-                        hideAllOverlay();
-                    }
-                } else {
-                    qint32 sourceType = element && element->isLandscape()
-                                            ? SpreadDropRules::kHorizontalFrame
-                                            : SpreadDropRules::kVerticalFrame;
-                    SpreadView *sourceCell = element ? spreadViewAtIndex(element->spreadIndex())
-                                                     : nullptr;
-                    if (sourceCell && sourceCell->spreadElement()
-                        && sourceCell->spreadElement()->layout() && element->realIndexInSpread() >= 0
-                        && element->realIndexInSpread() < sourceCell->arrayImageViews().size())
-                        sourceType = sourceCell->getLayoutFrameTypeForImageView(
-                            sourceCell->arrayImageViews().at(element->realIndexInSpread()));
-                    const TimelineElementPtr to = cell->getTimelineElementForImageView(frame);
-                    allowed = SpreadDropRules::isSupportedSourceLayoutType(
-                        sourceType, cell->getLayoutFrameTypeForImageView(frame), false,
-                        element && element->isLandscape(), to && to->isLandscape(), command);
-                    frameTargeted = true;
-                    const bool ownPlace =
-                        contained && element->imageUUID() == frame->uuid()
-                        && elements.indexOf(element) == cell->arrayImageViews().indexOf(frame);
-                    if (ownPlace) {
-                        refused = true;
-                        hideAllOverlay();
-                    } else {
-                        overlayCustomImageView(frame, allowed, true);
-                    }
-                }
-            } else {
-                bool oneSpread = true;
-                qint64 spreadOfAll = -2;
-                for (qint64 index : *indexes) {
-                    const qint64 s = timeline.at(index) ? timeline.at(index)->spreadIndex() : -1;
-                    if (spreadOfAll == -2)
-                        spreadOfAll = s;
-                    oneSpread = oneSpread && s == spreadOfAll;
-                }
-                if (oneSpread && spreadOfAll == cell->index()) {
-                    refused = true;
-                    hideAllOverlay();
-                } else {
-                    overlaySpreadView(cell, true, true, cellPoint);
-                }
-            }
-            m_spreadsTable->resetDrawingOfDropPlace();
-        } else {
-            hideAllOverlay();
-            m_spreadsTable->displayDropPlaceAtPoint(listPoint, indexes->count());
-        }
+    if (drag.records && !drag.records->isEmpty()) {
+        showPlacedImagesDrag(drag);
+    } else if (!drag.uuids.isEmpty() || !drag.paths.isEmpty()) {
+        showImportedImagesDrag(drag);
+    } else if (drag.indexes) {
+        showTimelineImagesDrag(drag);
     } else {
         // Nothing this list takes: another program's text or a foreign payload.
         hideAllOverlay();
         updateDropStatus(kSpreadsDragStatusNone, std::nullopt);
         return false;
     }
+    reportDragStatus(drag);
+    return drag.allowed;
+}
 
-    if (!refused && allowed && frameTargeted)
+void SpreadsView::showPlacedImagesDrag(DragTarget &drag)
+{
+    const SelectedImageRecords &records = *drag.records;
+    SpreadView *cell = drag.cell;
+    if (m_timelineOperations)
+        m_timelineOperations->setDraggingItems(quint64(m_selectedItemsArray.size()));
+    if (!drag.outside && !cell) {
+        overlaySpreadView(nullptr, true, true, QPointF());
+    } else if (cell && records.size() == 1) {
+        const SelectedImageRecord entry = records.first();
+        drag.targetSpread = cell->index();
+        SpreadView *sourceCell = spreadViewAtIndex(entry.spreadIndex);
+        SpreadImageView *sourceFrame =
+            sourceCell && entry.imageIndex < sourceCell->arrayImageViews().size()
+                ? sourceCell->arrayImageViews().at(entry.imageIndex)
+                : nullptr;
+        const qint32 hot = cell->isPointOnBackGroundArea(drag.cellPoint);
+        SpreadImageView *frame = drag.destinationFrame();
+        if (!frame || drag.option) {
+            if (entry.spreadIndex != cell->index() || hot)
+                overlaySpreadView(cell, true, false, drag.cellPoint);
+            else
+                drag.refuse(*this);
+            return;
+        }
+        const TimelineElementPtr from =
+            sourceCell && sourceFrame ? sourceCell->getTimelineElementForImageView(sourceFrame)
+                                      : nullptr;
+        const TimelineElementPtr to = cell->getTimelineElementForImageView(frame);
+        drag.allowed = SpreadDropRules::isSupportedSourceLayoutType(
+            sourceCell && sourceFrame ? sourceCell->getLayoutFrameTypeForImageView(sourceFrame)
+                                      : SpreadDropRules::kHorizontalFrame,
+            cell->getLayoutFrameTypeForImageView(frame), false, from && from->isLandscape(),
+            to && to->isLandscape(), drag.command);
+        drag.frameTargeted = true;
+        if (sourceFrame == frame)
+            drag.refuse(*this);
+        else
+            overlayCustomImageView(frame, drag.allowed, true);
+    } else if (cell) {
+        drag.targetSpread = cell->index();
+        const bool oneSpread =
+            std::all_of(records.cbegin(), records.cend(), [&](const SelectedImageRecord &r) {
+                return r.spreadIndex == records.first().spreadIndex;
+            });
+        if (oneSpread && records.first().spreadIndex == cell->index()) {
+            drag.targetSpread = -1;
+            hideAllOverlay();
+        } else {
+            overlaySpreadView(cell, true, true, drag.cellPoint);
+        }
+    }
+}
+
+void SpreadsView::showImportedImagesDrag(DragTarget &drag)
+{
+    const QStringList &uuids = drag.uuids;
+    SpreadView *cell = drag.cell;
+    const qint64 count = uuids.isEmpty() ? drag.paths.size() : uuids.size();
+    if (drag.outside)
+        return; // Nothing to show outside the list.
+    if (!cell) {
+        hideAllOverlay();
+        m_spreadsTable->displayDropPlaceAtPoint(drag.listPoint, count);
+        return;
+    }
+    drag.targetSpread = cell->index();
+    SpreadImageView *frame = uuids.size() == 1 ? drag.destinationFrame() : nullptr;
+    if (uuids.size() == 1 && (!frame || drag.option)) {
+        overlaySpreadView(cell, true, false, drag.cellPoint);
+    } else if (frame) {
+        const ImagesManager *images = document() ? document()->imagesManager() : nullptr;
+        const ImageResource *image =
+            images ? images->imageResourceWithUUID(uuids.first()) : nullptr;
+        drag.allowed = SpreadDropRules::isSupportedSourceLayoutType(
+            image && image->isLandscape() ? SpreadDropRules::kHorizontalFrame
+                                          : SpreadDropRules::kVerticalFrame,
+            cell->getLayoutFrameTypeForImageView(frame), true, false, false, drag.command);
+        drag.frameTargeted = true;
+        if (frame->uuid() == uuids.first()) {
+            drag.refuse(*this);
+            drag.allowed = true;
+        } else {
+            overlayCustomImageView(frame, drag.allowed, true);
+        }
+    } else {
+        overlaySpreadView(cell, true, true, drag.cellPoint);
+    }
+    m_spreadsTable->resetDrawingOfDropPlace();
+}
+
+void SpreadsView::showTimelineImagesDrag(DragTarget &drag)
+{
+    const IndexSet &indexes = *drag.indexes;
+    SpreadView *cell = drag.cell;
+    if (drag.outside || indexes.isEmpty()) {
+        hideAllOverlay();
+        return;
+    }
+    if (!cell) {
+        hideAllOverlay();
+        m_spreadsTable->displayDropPlaceAtPoint(drag.listPoint, indexes.count());
+        return;
+    }
+    drag.targetSpread = cell->index();
+    if (indexes.count() == 1) {
+        showOneTimelineImageDrag(drag);
+    } else {
+        const QList<TimelineElementPtr> &timeline = albumManager()->arrayTimelineElements();
+        bool oneSpread = true;
+        qint64 spreadOfAll = -2;
+        for (qint64 index : indexes) {
+            const qint64 s = timeline.at(index) ? timeline.at(index)->spreadIndex() : -1;
+            if (spreadOfAll == -2)
+                spreadOfAll = s;
+            oneSpread = oneSpread && s == spreadOfAll;
+        }
+        if (oneSpread && spreadOfAll == cell->index())
+            drag.refuse(*this);
+        else
+            overlaySpreadView(cell, true, true, drag.cellPoint);
+    }
+    m_spreadsTable->resetDrawingOfDropPlace();
+}
+
+void SpreadsView::showOneTimelineImageDrag(DragTarget &drag)
+{
+    SpreadView *cell = drag.cell;
+    const SpreadElementPtr spread = cell->spreadElement();
+    const QList<TimelineElementPtr> elements =
+        spread ? spread->timelineElements() : QList<TimelineElementPtr>();
+    const QList<TimelineElementPtr> &timeline = albumManager()->arrayTimelineElements();
+    const qint32 hot = cell->isPointOnBackGroundArea(drag.cellPoint);
+    const TimelineElementPtr element = timeline.at(drag.indexes->firstIndex());
+    const bool contained = elements.contains(element);
+    SpreadImageView *frame = drag.destinationFrame();
+    if (!frame || drag.option) {
+        if (!contained || hot) {
+            const bool only =
+                elements.size() == 1 && element && elements.first()->uuid() == element->uuid();
+            overlaySpreadView(cell, true, only, drag.cellPoint);
+        } else {
+            drag.refuse(*this);
+        }
+        return;
+    }
+    qint32 sourceType = element && element->isLandscape() ? SpreadDropRules::kHorizontalFrame
+                                                          : SpreadDropRules::kVerticalFrame;
+    SpreadView *sourceCell = element ? spreadViewAtIndex(element->spreadIndex()) : nullptr;
+    if (sourceCell && sourceCell->spreadElement() && sourceCell->spreadElement()->layout()
+        && element->realIndexInSpread() >= 0
+        && element->realIndexInSpread() < sourceCell->arrayImageViews().size())
+        sourceType = sourceCell->getLayoutFrameTypeForImageView(
+            sourceCell->arrayImageViews().at(element->realIndexInSpread()));
+    const TimelineElementPtr to = cell->getTimelineElementForImageView(frame);
+    drag.allowed = SpreadDropRules::isSupportedSourceLayoutType(
+        sourceType, cell->getLayoutFrameTypeForImageView(frame), false,
+        element && element->isLandscape(), to && to->isLandscape(), drag.command);
+    drag.frameTargeted = true;
+    const bool ownPlace = contained && element->imageUUID() == frame->uuid()
+                          && elements.indexOf(element) == cell->arrayImageViews().indexOf(frame);
+    if (ownPlace)
+        drag.refuse(*this);
+    else
+        overlayCustomImageView(frame, drag.allowed, true);
+}
+
+void SpreadsView::reportDragStatus(const DragTarget &drag)
+{
+    if (!drag.refused && drag.allowed && drag.frameTargeted)
         updateDropStatus(kSpreadsDragStatusSwitch, localized("StatusSwitchImages"));
-    else if (!refused && allowed && targetSpread >= 0)
+    else if (!drag.refused && drag.allowed && drag.targetSpread >= 0)
         updateDropStatus(kSpreadsDragStatusAdd,
-                         localized("StatusImageWillBeAddedToSpread").arg(targetSpread + 1));
-    else if (!refused && !allowed)
+                         localized("StatusImageWillBeAddedToSpread").arg(drag.targetSpread + 1));
+    else if (!drag.refused && !drag.allowed)
         updateDropStatus(kSpreadsDragStatusIncompatible,
                          localized("StatusIncompatibleDestinationFrameOrientation"));
     else
         updateDropStatus(kSpreadsDragStatusNone, std::nullopt);
-    return allowed;
 }
 
 void SpreadsView::overlaySpreadView(SpreadView *cell, bool hideOverlayFromImage,

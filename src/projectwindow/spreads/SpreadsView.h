@@ -278,6 +278,15 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The steps of the drag feedback (SpreadsView+DragFeedback.cpp)
+    struct DragTarget;
+    /// Images dragged within the list, from their spreads.
+    void showPlacedImagesDrag(DragTarget &drag);
+    /// Images from the browser or files from outside.
+    void showImportedImagesDrag(DragTarget &drag);
+    void showTimelineImagesDrag(DragTarget &drag);
+    void showOneTimelineImageDrag(DragTarget &drag);
+    void reportDragStatus(const DragTarget &drag);
     /// Where a scroll from `current` to `proposed` may go: the row stays at its top inset, and
     /// does not move at all while a template is being picked.
     QPoint adjustScroll(const QPoint &current, const QPoint &proposed) const;

@@ -203,6 +203,19 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The steps of a paste (TimelineCollectionView+Paste.cpp)
+    struct PastePlace;
+    void reportMissingPasteFiles(const QStringList &missingPaths, const QStringList &unnamedImages);
+    /// None when the selected spread is gone (reported).
+    std::optional<PastePlace> choosePastePlace(const AlbumManager &album, qint64 imageCount);
+    void refreshPanelsAfterSpreadsPaste();
+    /// Each returns the cell to show afterwards.
+    qint64 pasteAtEnd(const PasteboardContainerPtr &container,
+                      const QList<ImagePateboardItemPtr> &pastedImages, const QStringList &paths,
+                      bool local);
+    qint64 pasteNextToTarget(const PasteboardContainerPtr &container,
+                             const QList<ImagePateboardItemPtr> &pastedImages,
+                             const QStringList &paths, bool local, const PastePlace &place);
     void updateDropPlace(const QPointF &point, qint64 tapedIndex);
     void dropFromSource(const TableDragInfo &info, const QObject *source);
     void processMenuCommand(const QString &title);

@@ -181,7 +181,7 @@ TEST(DesignerBridgeEnteringTest, AVisitStoresAndRestoresTheWindowsState)
     EXPECT_EQ(window.maximumSize(), size);
     EXPECT_FALSE(window.isHandToolActive());
     EXPECT_EQ(window.lastActiveSpreadIndex(), 1);
-    EXPECT_EQ(window.previousImageBrowserFrame(), browserFrame);
+    EXPECT_EQ(window.designerBridge().previousImageBrowserFrame(), browserFrame);
     ASSERT_TRUE(project.document.imagesManager()->imagesManagerStack());
     EXPECT_EQ(project.document.imagesManager()->imagesManagerStack()->size(), 1);
     ASSERT_TRUE(project.document.albumManager()->albumManagerStack());
@@ -205,7 +205,7 @@ TEST(DesignerBridgeEnteringTest, AVisitStoresAndRestoresTheWindowsState)
     EXPECT_TRUE(window.mouseButton()->isHidden());
     EXPECT_TRUE(window.handButton()->isHidden());
     EXPECT_GE(window.minBrowserHeight(), qMin(150.0, window.imageBrowserView()->getImageCellHeight()));
-    EXPECT_EQ(window.wasDVHintShown(), std::optional<bool>(true));
+    EXPECT_EQ(window.designerBridge().wasDVHintShown(), std::optional<bool>(true));
     EXPECT_TRUE(project.designerCalls.contains(QStringLiteral("postProcessTransition")));
     // The designer covers the spreads and the timeline; the browser stays where it was.
     EXPECT_EQ(designer->mainView()->geometry().height(),
@@ -230,7 +230,7 @@ TEST(DesignerBridgeEnteringTest, AVisitStoresAndRestoresTheWindowsState)
     EXPECT_FALSE(window.isDesignerViewMode());
     // The designer hint is asked for once per window.
     ASSERT_TRUE(project.enterDesigner(0));
-    EXPECT_EQ(window.wasDVHintShown(), std::optional<bool>(true));
+    EXPECT_EQ(window.designerBridge().wasDVHintShown(), std::optional<bool>(true));
     ASSERT_TRUE(project.leaveDesigner());
 }
 
@@ -245,7 +245,8 @@ TEST(DesignerBridgeEnteringTest, RefusedLeaveAndRepeatedEntryChangeNothing)
     StandInDesignerArea *designer = project.designer;
     designer->allowLeaving = false;
     bool completed = false;
-    window.designerViewDisappearingAnimationWithComplitionBlock([&completed] { completed = true; });
+    window.designerBridge().designerViewDisappearingAnimationWithComplitionBlock(
+        [&completed] { completed = true; });
     EXPECT_TRUE(window.isDesignerViewMode());
     EXPECT_FALSE(window.isBackTransitionInDesigner());
     EXPECT_FALSE(project.designerCalls.contains(QStringLiteral("performStepsToSaveTemplate")));
@@ -290,7 +291,7 @@ TEST(DesignerBridgeEnteringTest, ReturnOnTheGhostSpreadOpensAnEmptySpreadThatGoe
     ghost->setFocus();
     QTest::keyClick(ghost, Qt::Key_Return);
     ASSERT_TRUE(window.isDesignerViewMode());
-    EXPECT_TRUE(window.isGhostSpreadOpenInDV());
+    EXPECT_TRUE(window.designerBridge().isGhostSpreadOpenInDV());
     EXPECT_TRUE(window.isUserCustomiseGhostSpread());
     StandInDesignerArea *designer = project.designer;
     ASSERT_NE(designer, nullptr);
@@ -342,7 +343,7 @@ TEST(DesignerBridgeEnteringTest, DoubleClickOnASpreadOpensTheDesignerOrTheCompan
                   .createTitleForCompanyHints());
     EXPECT_TRUE(alerts.alerts.first().informativeText.startsWith(
         localized("PopupHintDesignerViewDisallow").arg(QString()).trimmed()));
-    EXPECT_TRUE(project.window->hintsPopupViewControllers().isEmpty());
+    EXPECT_TRUE(project.window->hints().hintsPopupViewControllers().isEmpty());
     // Return in the list asks the same.
     project.window->makeFirstResponder(project.panel->spreadsTable());
     QTest::keyClick(project.panel->spreadsTable(), Qt::Key_Return);

@@ -248,7 +248,7 @@ TEST(DesignerBridgeSavingTest, SaveTemplateStoresAskingBeforeReplacingAStoredOne
     FVProjectWindow &window = *project.window;
 
     // Nothing changed and the spread's template is a stored one: nothing to save.
-    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_TRUE(window.designerBridge().saveTemplateWasPressed());
     EXPECT_EQ(index->customTemplateCount(), stored);
     EXPECT_FALSE(project.designerCalls.contains(QStringLiteral("saveTemplateOptions")));
     EXPECT_EQ(manager.startedImageFramesDictionary().size(), 3);
@@ -257,7 +257,7 @@ TEST(DesignerBridgeSavingTest, SaveTemplateStoresAskingBeforeReplacingAStoredOne
     const DVFramePtr moved = manager.designerLayout()->allImageFrames().at(1);
     moved->setFrame(moved->frame().translated(-40, 0));
     registerToolEdit(manager, [] {});
-    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_TRUE(window.designerBridge().saveTemplateWasPressed());
     EXPECT_EQ(index->customTemplateCount(), stored + 1);
     const QString firstKey = manager.designerLayout()->uniqueKey();
     ASSERT_NE(index->readCustomTemplateWithUniqueKey(firstKey), nullptr);
@@ -265,17 +265,17 @@ TEST(DesignerBridgeSavingTest, SaveTemplateStoresAskingBeforeReplacingAStoredOne
 
     // The same design again: the question; cancel stores nothing and says so.
     designer.templateAnswer = 0;
-    EXPECT_FALSE(window.saveTemplateWasPressed());
+    EXPECT_FALSE(window.designerBridge().saveTemplateWasPressed());
     EXPECT_EQ(project.designerCalls.count(QStringLiteral("saveTemplateOptions")), 1);
     EXPECT_EQ(index->customTemplateCount(), stored + 1);
     // Update the stored one: still one template, the design keeps its key.
     designer.templateAnswer = -1;
-    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_TRUE(window.designerBridge().saveTemplateWasPressed());
     EXPECT_EQ(index->customTemplateCount(), stored + 1);
     EXPECT_EQ(manager.designerLayout()->uniqueKey(), firstKey);
     // Save as new: a second template under a key of its own, which the design takes.
     designer.templateAnswer = 1;
-    EXPECT_TRUE(window.saveTemplateWasPressed());
+    EXPECT_TRUE(window.designerBridge().saveTemplateWasPressed());
     EXPECT_EQ(index->customTemplateCount(), stored + 2);
     EXPECT_NE(manager.designerLayout()->uniqueKey(), firstKey);
     EXPECT_NE(index->readCustomTemplateWithUniqueKey(firstKey), nullptr);

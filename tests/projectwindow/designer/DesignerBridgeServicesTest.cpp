@@ -118,7 +118,7 @@ TEST(DesignerBridgeServicesTest, DesignerMenuItemsFollowTheDesigner)
     // Clear mode: the view modes wait; leaving the key window ends clear mode.
     project.designer->clearMode = true;
     EXPECT_EQ(window.validateMenuItem(viewModes[0]), std::optional<bool>(false));
-    EXPECT_TRUE(window.isDragOperationShouldBeBlocked());
+    EXPECT_TRUE(window.designerBridge().isDragOperationShouldBeBlocked());
     window.windowDidResignKey();
     EXPECT_FALSE(project.designer->clearMode);
     EXPECT_EQ(window.validateMenuItem(viewModes[0]), std::optional<bool>(true));
@@ -139,12 +139,12 @@ TEST(DesignerBridgeServicesTest, DisplayModeFlipsInEveryOpenDesigner)
     browsing.openWindow(QSize(1300, 850));
     ASSERT_TRUE(first.enterDesigner(0));
     ASSERT_TRUE(second.enterDesigner(1));
-    first.window->viewModeStateChanged();
+    first.window->designerBridge().viewModeStateChanged();
     EXPECT_EQ(first.designer->designerManager()->parameters().displayMode, 1);
     EXPECT_EQ(second.designer->designerManager()->parameters().displayMode, 1);
     EXPECT_EQ(browsing.designer, nullptr);
     ASSERT_TRUE(second.leaveDesigner());
-    first.window->viewModeStateChanged();
+    first.window->designerBridge().viewModeStateChanged();
     EXPECT_EQ(first.designer->designerManager()->parameters().displayMode, 0);
     EXPECT_EQ(second.designerCalls.count(QStringLiteral("bleedModePressed")), 1);
     ASSERT_TRUE(first.leaveDesigner());
@@ -175,7 +175,7 @@ TEST(DesignerBridgeServicesTest, TheSelectionIsMirroredToTheInspector)
     center.addObserver(QStringLiteral("SpreadContextViewShouldUpdate"), &listener,
                        [&spreads](const Notification &n) { spreads.append(n.userInfo); });
 
-    window.designerAreaShouldSelectElement({frames.at(0)});
+    window.designerBridge().designerAreaShouldSelectElement({frames.at(0)});
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(previews.last().value(QStringLiteral("uuid")).toString(), frames.at(0)->uuid());
     EXPECT_EQ(previews.last().value(QStringLiteral("selected_in_ib")), QVariant(false));
@@ -184,19 +184,19 @@ TEST(DesignerBridgeServicesTest, TheSelectionIsMirroredToTheInspector)
     ASSERT_NE(noBleed, nullptr);
     ASSERT_NE(bleed, nullptr);
     EXPECT_NE(bleed->frame(), noBleed->frame());
-    window.designerAreaShouldSelectElement({frames.at(2)});
+    window.designerBridge().designerAreaShouldSelectElement({frames.at(2)});
     EXPECT_EQ(previews.last().value(QStringLiteral("selectionCount")).toInt(), 1);
     EXPECT_EQ(previews.last().value(QStringLiteral("selectedUUDs")).toStringList(),
               QStringList{frames.at(2)->uuid()});
-    window.designerAreaShouldSelectElement({text});
+    window.designerBridge().designerAreaShouldSelectElement({text});
     EXPECT_EQ(previews.last().value(QStringLiteral("textFrameSelected")), QVariant(true));
-    window.designerAreaShouldSelectElement({frames.at(0), frames.at(1)});
+    window.designerBridge().designerAreaShouldSelectElement({frames.at(0), frames.at(1)});
     EXPECT_EQ(previews.last().value(QStringLiteral("selectionCount")).toInt(), 2);
-    window.designerAreaShouldSelectElement({frames.at(0), text});
+    window.designerBridge().designerAreaShouldSelectElement({frames.at(0), text});
     EXPECT_EQ(previews.last().value(QStringLiteral("selectionCount")).toInt(), 0);
     EXPECT_TRUE(previews.last().value(QStringLiteral("selectedUUDs")).toStringList().isEmpty());
     EXPECT_TRUE(spreads.isEmpty());
-    window.designerAreaShouldSelectElement({});
+    window.designerBridge().designerAreaShouldSelectElement({});
     ASSERT_EQ(spreads.size(), 1);
     EXPECT_EQ(spreads.last().value(QStringLiteral("selectedSpreadElement")).toList(),
               QVariantList{qint64(1)});
@@ -222,10 +222,11 @@ TEST(DesignerBridgeServicesTest, TheSelectionIsMirroredToTheInspector)
         SCOPED_TRACE(c.name);
         for (const DVObjectPtr &object : layout->frames())
             object->setSelected(c.selected.contains(object));
-        EXPECT_EQ(window.designerSelectionContainsEmptyImageFrame(), c.onlyEmpty);
-        EXPECT_EQ(window.designerSelectionContainsEmptyImageFrameAndOtherFrames(), c.someEmpty);
-        EXPECT_EQ(window.designerSelectionContainsMixedFrames(), c.mixed);
-        EXPECT_EQ(window.designerViewContainsOnlyTextFrames(), c.texts);
+        EXPECT_EQ(window.designerBridge().designerSelectionContainsEmptyImageFrame(), c.onlyEmpty);
+        EXPECT_EQ(window.designerBridge().designerSelectionContainsEmptyImageFrameAndOtherFrames(),
+                  c.someEmpty);
+        EXPECT_EQ(window.designerBridge().designerSelectionContainsMixedFrames(), c.mixed);
+        EXPECT_EQ(window.designerBridge().designerViewContainsOnlyTextFrames(), c.texts);
     }
     project.designer->allowLeaving = true;
     ASSERT_TRUE(project.leaveDesigner());
@@ -245,37 +246,49 @@ TEST(DesignerBridgeServicesTest, ImageLookUpsAndTheOutputScaleFactor)
     const QString uuid = project.imageUUIDs.first();
     ImageResource *image = project.images().imageResourceWithUUID(uuid);
     image->setOriginalImageSize(QSizeF(3000, 2000));
-    EXPECT_DOUBLE_EQ(window.outputScaleFactorForImageWithUUID(uuid, QSizeF(1024, 683.4), 1.0),
-                     683.0 / 2000.0 * 2.34375);
-    EXPECT_NEAR(window.outputScaleFactorForImageWithUUID(uuid, QSizeF(1024, 683.4), 1.0),
-                0.800390625, 1e-12);
-    EXPECT_DOUBLE_EQ(window.outputScaleFactorForImageWithUUID(uuid, QSizeF(1024, 683.4), 2.0),
-                     2 * 0.800390625);
-    EXPECT_DOUBLE_EQ(window.returnRealImageSizeForUUID(uuid), 1.5);
+    EXPECT_DOUBLE_EQ(
+        window.designerBridge().outputScaleFactorForImageWithUUID(uuid, QSizeF(1024, 683.4), 1.0),
+        683.0 / 2000.0 * 2.34375);
+    EXPECT_NEAR(
+        window.designerBridge().outputScaleFactorForImageWithUUID(uuid, QSizeF(1024, 683.4), 1.0),
+        0.800390625, 1e-12);
+    EXPECT_DOUBLE_EQ(
+        window.designerBridge().outputScaleFactorForImageWithUUID(uuid, QSizeF(1024, 683.4), 2.0),
+        2 * 0.800390625);
+    EXPECT_DOUBLE_EQ(window.designerBridge().returnRealImageSizeForUUID(uuid), 1.5);
     image->setOriginalImageSize(QSizeF(3000, 0));
-    EXPECT_EQ(window.outputScaleFactorForImageWithUUID(uuid, QSizeF(100, 100), 1.0), -1.0);
-    EXPECT_EQ(window.returnRealImageSizeForUUID(uuid), 1.0);
+    EXPECT_EQ(
+        window.designerBridge().outputScaleFactorForImageWithUUID(uuid, QSizeF(100, 100), 1.0),
+        -1.0);
+    EXPECT_EQ(window.designerBridge().returnRealImageSizeForUUID(uuid), 1.0);
     const QString unknown = QStringLiteral("ffffffffffffffffffffffffffffffff");
-    EXPECT_EQ(window.outputScaleFactorForImageWithUUID(unknown, QSizeF(100, 100), 1.0), -1.0);
-    EXPECT_EQ(window.returnRealImageSizeForUUID(unknown), 1.0);
-    EXPECT_TRUE(window.designerAreaPathToOriginalImageWithUUID(unknown).isEmpty());
-    EXPECT_FALSE(window.designerAreaPreviewItemForImageUUID(unknown));
-    const std::optional<PreviewItem> preview = window.designerAreaPreviewItemForImageUUID(uuid);
+    EXPECT_EQ(
+        window.designerBridge().outputScaleFactorForImageWithUUID(unknown, QSizeF(100, 100), 1.0),
+        -1.0);
+    EXPECT_EQ(window.designerBridge().returnRealImageSizeForUUID(unknown), 1.0);
+    EXPECT_TRUE(window.designerBridge().designerAreaPathToOriginalImageWithUUID(unknown).isEmpty());
+    EXPECT_FALSE(window.designerBridge().designerAreaPreviewItemForImageUUID(unknown));
+    const std::optional<PreviewItem> preview =
+        window.designerBridge().designerAreaPreviewItemForImageUUID(uuid);
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->localPath, image->pathToOriginalFile());
-    EXPECT_EQ(window.imageSize(uuid), QSizeF(300, 200));
-    EXPECT_TRUE(window.isLandscapeImage(uuid));
+    EXPECT_EQ(window.designerBridge().imageSize(uuid), QSizeF(300, 200));
+    EXPECT_TRUE(window.designerBridge().isLandscapeImage(uuid));
     // Pictures come off the GUI thread, for the frame's pixels.
     QObject context;
     QImage picture;
-    EXPECT_TRUE(window.returnImageForUUID(uuid, QSizeF(150, 100), 2.0, &context,
-                                          [&picture](const QImage &p) { picture = p; })
+    EXPECT_TRUE(window.designerBridge()
+                    .returnImageForUUID(uuid, QSizeF(150, 100), 2.0, &context,
+                                        [&picture](const QImage &p) { picture = p; })
                     .isNull());
     ASSERT_TRUE(QTest::qWaitFor([&picture] { return !picture.isNull(); }, 5000));
     EXPECT_GE(std::max(picture.width(), picture.height()), 300);
-    const QImage cached = window.returnImageForUUID(uuid, QSizeF(150, 100), 2.0, &context, {});
+    const QImage cached =
+        window.designerBridge().returnImageForUUID(uuid, QSizeF(150, 100), 2.0, &context, {});
     EXPECT_FALSE(cached.isNull());
-    EXPECT_TRUE(window.returnImageForUUID(unknown, QSizeF(150, 100), 1.0, &context, {}).isNull());
+    EXPECT_TRUE(window.designerBridge()
+                    .returnImageForUUID(unknown, QSizeF(150, 100), 1.0, &context, {})
+                    .isNull());
 }
 
 // A pasted container loses the items whose files are gone, with one alert listing ten paths
@@ -300,7 +313,8 @@ TEST(DesignerBridgeServicesTest, APastedContainerIsCheckedForMissingFiles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecordingAlertService alerts;
-        PasteboardContainerPtr container = window.designerAreaCreatePasteboardContainer();
+        PasteboardContainerPtr container =
+            window.designerBridge().designerAreaCreatePasteboardContainer();
         ASSERT_NE(container, nullptr);
         QList<ArchivablePtr> items;
         for (int i = 0; i < c.missing; ++i) {
@@ -316,7 +330,8 @@ TEST(DesignerBridgeServicesTest, APastedContainerIsCheckedForMissingFiles)
         items.insert(1, kept);
         container->setImageElements(items);
         int completions = 0;
-        window.designerAreaVerifyPasteboardContainer(container, [&completions] { ++completions; });
+        window.designerBridge().designerAreaVerifyPasteboardContainer(
+            container, [&completions] { ++completions; });
         EXPECT_EQ(completions, 1);
         ASSERT_EQ(container->imageElements().size(), 1);
         EXPECT_EQ(std::dynamic_pointer_cast<ImagePateboardItem>(container->imageElements().first())
@@ -332,14 +347,16 @@ TEST(DesignerBridgeServicesTest, APastedContainerIsCheckedForMissingFiles)
     }
     // Nothing missing: no alert.
     RecordingAlertService alerts;
-    PasteboardContainerPtr container = window.designerAreaCreatePasteboardContainer();
+    PasteboardContainerPtr container =
+        window.designerBridge().designerAreaCreatePasteboardContainer();
     auto item = std::make_shared<ImagePateboardItem>();
     item->setImageUuid(project.imageUUIDs.at(0));
     item->setPathToOriginalFile(
         project.images().imageResourceWithUUID(project.imageUUIDs.at(0))->pathToOriginalFile());
     container->setImageElements({item});
     int completions = 0;
-    window.designerAreaVerifyPasteboardContainer(container, [&completions] { ++completions; });
+    window.designerBridge().designerAreaVerifyPasteboardContainer(
+        container, [&completions] { ++completions; });
     EXPECT_EQ(completions, 1);
     EXPECT_TRUE(alerts.alerts.isEmpty());
     // Files dropped that the project holds already: their images, in path order, and an empty
@@ -349,7 +366,7 @@ TEST(DesignerBridgeServicesTest, APastedContainerIsCheckedForMissingFiles)
         project.images().imageResourceWithUUID(project.imageUUIDs.at(0))->pathToOriginalFile()};
     QStringList dropped;
     bool answered = false;
-    window.designerAreaVerifyArrayFilenames(paths, [&](const QStringList &uuids) {
+    window.designerBridge().designerAreaVerifyArrayFilenames(paths, [&](const QStringList &uuids) {
         dropped = uuids;
         answered = true;
     });
@@ -371,13 +388,13 @@ TEST(DesignerBridgeServicesTest, ContextMenuCommandsActOnTheImages)
     };
     const QStringList uuids{project.imageUUIDs.at(0), QStringLiteral("unknown"),
                             project.imageUUIDs.at(2)};
-    window.selectContextMenuItem(1, uuids);
+    window.designerBridge().selectContextMenuItem(1, uuids);
     EXPECT_EQ(revealed,
               (QStringList{project.images().imageResourceWithUUID(uuids.at(0))->pathToOriginalFile(),
                            project.images().imageResourceWithUUID(uuids.at(2))->pathToOriginalFile()}));
-    window.selectContextMenuItem(0, {uuids.at(0)});
+    window.designerBridge().selectContextMenuItem(0, {uuids.at(0)});
     EXPECT_EQ(project.designerCalls.count(QStringLiteral("quickLook")), 1);
-    window.selectContextMenuItem(42, uuids);
+    window.designerBridge().selectContextMenuItem(42, uuids);
     ImageMenuCommands::sharedServices() = saved;
     // A finished load of an image reloads the frames that show it.
     window.updateImageForUUID(uuids.at(2));
@@ -385,10 +402,10 @@ TEST(DesignerBridgeServicesTest, ContextMenuCommandsActOnTheImages)
     EXPECT_TRUE(project.designerCalls.contains(QStringLiteral("updateImageInContextView")));
     ASSERT_TRUE(project.leaveDesigner());
     // Outside the designer the designer's services find nothing and change nothing.
-    EXPECT_EQ(window.designerManager(), nullptr);
-    EXPECT_EQ(window.designerFrameWithUUID(uuids.at(0)), nullptr);
-    EXPECT_FALSE(window.dvContextViewLeftPageColor().isValid());
-    EXPECT_FALSE(window.isDragOperationShouldBeBlocked());
-    window.updateDVImageFrameViewForUUID(uuids.at(0), 2, QPointF(), 0, 1, true);
+    EXPECT_EQ(window.designerBridge().designerManager(), nullptr);
+    EXPECT_EQ(window.designerBridge().designerFrameWithUUID(uuids.at(0)), nullptr);
+    EXPECT_FALSE(window.designerBridge().dvContextViewLeftPageColor().isValid());
+    EXPECT_FALSE(window.designerBridge().isDragOperationShouldBeBlocked());
+    window.designerBridge().updateDVImageFrameViewForUUID(uuids.at(0), 2, QPointF(), 0, 1, true);
     window.updateImageForUUID(uuids.at(0));
 }

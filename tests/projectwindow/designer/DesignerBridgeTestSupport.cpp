@@ -99,7 +99,8 @@ void StandInDesignerArea::postProcessTransition()
 {
     calls.append(QStringLiteral("postProcessTransition"));
     if (m_manager && m_manager->parameters().createdAsEmpty)
-        window.designerAreaShouldAddSpreadElement(m_manager->parameters().spreadElement);
+        window.designerBridge().designerAreaShouldAddSpreadElement(
+            m_manager->parameters().spreadElement);
 }
 
 bool StandInDesignerArea::isBackTransitionAllowed()
@@ -121,24 +122,25 @@ void StandInDesignerArea::performStepsToSaveTemplate()
     const SpreadElementPtr spread = parameters.spreadElement;
     const UndoManager *undo = m_manager->undoManager();
     const bool canUndo = undo && undo->canUndo();
-    window.designerAreaDidStartTemplateSavingForSpreadElement(spread, canUndo);
+    window.designerBridge().designerAreaDidStartTemplateSavingForSpreadElement(spread, canUndo);
     const DVTemplateLayoutPtr layout = m_manager->designerLayout();
     const bool empty = !layout || layout->isEmpty();
     if ((parameters.createdAsEmpty || parameters.hasNotInitialTemplate) && empty) {
-        window.designerAreaShouldRemoveSpreadElement(spread);
+        window.designerBridge().designerAreaShouldRemoveSpreadElement(spread);
     } else if (canUndo || !parameters.initialTemplateSaved) {
         if (empty) {
-            window.designerAreaShouldRemoveSpreadElement(spread);
+            window.designerBridge().designerAreaShouldRemoveSpreadElement(spread);
         } else {
             const TemplateLayoutPtr templateLayout = m_manager->createOriginalTemplateLayout(true);
-            window.designerAreaShouldeUpdateSpreadWithImageUUIDs(layout->allImageFrameUUIDs(),
-                                                                 layout->allFrameUUIDs());
-            window.designerAreaShouldSaveTemplate(templateLayout, spread);
-            window.designerAreaShouldUpdateParametersWithDesignerElements(layout->frames());
-            window.designerAreaUpdateTemplate(templateLayout, spread);
+            window.designerBridge().designerAreaShouldeUpdateSpreadWithImageUUIDs(
+                layout->allImageFrameUUIDs(), layout->allFrameUUIDs());
+            window.designerBridge().designerAreaShouldSaveTemplate(templateLayout, spread);
+            window.designerBridge().designerAreaShouldUpdateParametersWithDesignerElements(
+                layout->frames());
+            window.designerBridge().designerAreaUpdateTemplate(templateLayout, spread);
         }
     }
-    window.designerAreaDidFinishedTemplateSavingForSpreadElement(spread);
+    window.designerBridge().designerAreaDidFinishedTemplateSavingForSpreadElement(spread);
 }
 
 void StandInDesignerArea::beginBackTransition(const QRectF &spreadFrame, const QRectF &,
@@ -302,7 +304,7 @@ bool DesignerProject::enterDesigner(qint64 spreadIndex)
 
 bool DesignerProject::leaveDesigner()
 {
-    window->designerViewDisappearingAnimationWithComplitionBlock({});
+    window->designerBridge().designerViewDisappearingAnimationWithComplitionBlock({});
     return waitForDesignerTransitions(*window) && !window->isDesignerViewMode();
 }
 
@@ -321,7 +323,7 @@ bool waitForDesignerTransitions(FVProjectWindow &window, int timeoutMilliseconds
     return QTest::qWaitFor(
         [&window] {
             return !window.isEntryTransitionInDesigner() && !window.isBackTransitionInDesigner()
-                && !window.designerTransitionAnimation();
+                   && !window.designerBridge().designerTransitionAnimation();
         },
         timeoutMilliseconds);
 }

@@ -286,7 +286,7 @@ TEST(DesignerChromeWindowTest, RulersReadTheSpreadInOutputPixelsAndFollowZoomAnd
     const double fittedWidth = top->activeRulerFrame().width();
 
     // Real size: the span grows with the spread.
-    chrome.project.window->realSizeModePressed();
+    chrome.project.window->designerBridge().realSizeModePressed();
     ASSERT_TRUE(QTest::qWaitFor(
         [top, fittedWidth] { return top->activeRulerFrame().width() > 1.5 * fittedWidth; }, kWait));
     EXPECT_TRUE(QTest::qWaitFor(spansTheSpread, kWait));
@@ -299,7 +299,7 @@ TEST(DesignerChromeWindowTest, RulersReadTheSpreadInOutputPixelsAndFollowZoomAnd
     EXPECT_TRUE(spansTheSpread());
 
     // Back to the fit; the pointer over the spread moves both marks.
-    chrome.project.window->zoomToFitButtonPressed();
+    chrome.project.window->designerBridge().zoomToFitButtonPressed();
     ASSERT_TRUE(QTest::qWaitFor(
         [top, fittedWidth] { return std::abs(top->activeRulerFrame().width() - fittedWidth) < 2; },
         kWait));

@@ -168,7 +168,7 @@ struct ReadBack
     }
     bool leaveDesigner()
     {
-        window->designerViewDisappearingAnimationWithComplitionBlock({});
+        window->designerBridge().designerViewDisappearingAnimationWithComplitionBlock({});
         return waitForDesignerTransitions(*window) && !window->isDesignerViewMode();
     }
 };
@@ -516,7 +516,7 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
         ASSERT_TRUE(waitForOpenedDesigner(*designer.mainView, kAlbumWait));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return canvasPicturesShown(designer.canvas); }, kAlbumWait));
-        back.window->realSizeModePressed();
+        back.window->designerBridge().realSizeModePressed();
         DVManager &manager = designer.manager();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return std::abs(manager.contentScale() - manager.scaleOneToOneValue()) < 1e-9; },

@@ -134,7 +134,7 @@ TEST(DesignerWindowEndToEndTest, ADoubleClickedSpreadOpensInTheCanvasAndBackLeav
     EXPECT_LT(zoom, 100.0);
 
     // Bleed display: stored, and the band round the trim shows the photos' bleed.
-    window.viewModeStateChanged();
+    window.designerBridge().viewModeStateChanged();
     EXPECT_EQ(DefaultsCenter::sharedInstance().designerViewMode(), 1);
     EXPECT_EQ(canvas->designerManager()->parameters().displayMode, 1);
     QCoreApplication::processEvents();
@@ -143,7 +143,7 @@ TEST(DesignerWindowEndToEndTest, ADoubleClickedSpreadOpensInTheCanvasAndBackLeav
     const QRect above(band.left() + band.width() / 4, band.top(), band.width() / 2, 3);
     EXPECT_GT(pictureDifference(bleeding.copy(above), shown.copy(above)), 4.0);
     keepAndReadBack(&window, QStringLiteral("designer-bleed"));
-    window.viewModeStateChanged();
+    window.designerBridge().viewModeStateChanged();
     EXPECT_EQ(DefaultsCenter::sharedInstance().designerViewMode(), 0);
 
     // Back.

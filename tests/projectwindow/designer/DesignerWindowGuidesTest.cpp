@@ -276,14 +276,14 @@ TEST(DesignerWindowGuidesTest, MovesSnapToEdgesAndTheSpreadMiddleAndShowTheirGui
     EXPECT_EQ(moved->frame(), start);
 
     // Smart guides off: the same drag keeps its three points and shows nothing.
-    visit.project.window->smartGuidesButtonPressed();
+    visit.project.window->designerBridge().smartGuidesButtonPressed();
     EXPECT_FALSE(DefaultsCenter::sharedInstance().designerViewShowSmartGuides());
     bool anyShown = true;
     visit.drag(from, to, [&] { anyShown = !visit.drawer()->guidesToDraw().isEmpty(); });
     EXPECT_FALSE(anyShown);
     EXPECT_NEAR(moved->frame().x(), target, 1.0 / scale + 0.01);
     undo->undo();
-    visit.project.window->smartGuidesButtonPressed();
+    visit.project.window->designerBridge().smartGuidesButtonPressed();
     EXPECT_TRUE(DefaultsCenter::sharedInstance().designerViewShowSmartGuides());
 }
 
@@ -350,14 +350,14 @@ TEST(DesignerWindowGuidesTest, SafeZoneRectanglesAndTheFoldLineDrawAndSwitchOff)
     EXPECT_NEAR(fold.red(), 236, 2);
     EXPECT_EQ(alone.pixelColor(foldX + 2, alone.height() / 2).alpha(), 0);
 
-    visit.project.window->safeZoneModeButtonPressed();
+    visit.project.window->designerBridge().safeZoneModeButtonPressed();
     EXPECT_FALSE(DefaultsCenter::sharedInstance().designerViewShowSafeZone());
     EXPECT_TRUE(drawer->safeZoneRects().isEmpty());
     EXPECT_TRUE(visit.manager->designerLayout()->safeZoneGuides().isEmpty());
     EXPECT_EQ(colouredPixels(visit.shownCanvas(), safe, 6), 0);
     keepGuidesShot(visit.project.window.get(), QStringLiteral("designer-safe-zone-off"));
 
-    visit.project.window->safeZoneModeButtonPressed();
+    visit.project.window->designerBridge().safeZoneModeButtonPressed();
     EXPECT_FALSE(drawer->safeZoneRects().isEmpty());
     EXPECT_GT(colouredPixels(visit.shownCanvas(), safe, 6), 100);
 }
@@ -836,7 +836,7 @@ TEST(DesignerWindowGuidesTest, ProofingNumbersAndTheUpscaleWarningSitOnTheFrames
 
     // Numbers off, as the View menu turns them off in every project window, and on again.
     settings.setShowProofingImageNumbers(false);
-    visit.project.window->updateDVFramesImageNumbers(true);
+    visit.project.window->designerBridge().updateDVFramesImageNumbers(true);
     for (DVFrameView *view : frameViews)
         EXPECT_FALSE(view->imageNumberView()->isVisible());
     EXPECT_LT(shareOfColourIn(
@@ -844,7 +844,7 @@ TEST(DesignerWindowGuidesTest, ProofingNumbersAndTheUpscaleWarningSitOnTheFrames
                   ratio, window, visit.canvas, warned->imageNumberView()->frame(), yellow),
               0.5);
     settings.setShowProofingImageNumbers(true);
-    visit.project.window->updateDVFramesImageNumbers(false);
+    visit.project.window->designerBridge().updateDVFramesImageNumbers(false);
     for (DVFrameView *view : frameViews)
         EXPECT_TRUE(view->imageNumberView()->isVisible());
 

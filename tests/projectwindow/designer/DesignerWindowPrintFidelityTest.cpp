@@ -253,7 +253,7 @@ public:
     {
         if (!enter())
             return {};
-        project.window->realSizeModePressed();
+        project.window->designerBridge().realSizeModePressed();
         if (!QTest::qWaitFor(
                 [&] {
                     return std::abs(manager().contentScale() - manager().scaleOneToOneValue())

@@ -256,7 +256,7 @@ TEST(DesignerWindowPrintedTextTest, TextPrintsAsTheCanvasShowsItAtRealSize)
     }
     visit.content()->deselectAll();
     visit.content()->guidesDrawer()->setVisible(false);
-    visit.project.window->realSizeModePressed();
+    visit.project.window->designerBridge().realSizeModePressed();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::abs(manager.contentScale() - manager.scaleOneToOneValue()) < 1e-9; },
         kWait));

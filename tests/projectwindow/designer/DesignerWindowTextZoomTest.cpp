@@ -177,7 +177,7 @@ TEST(DesignerWindowTextZoomTest, ZoomKeysStepFromRealSizeAndFitLeavesItsMargin)
     TextZoomProject chrome;
     ASSERT_TRUE(chrome.enter(0));
     QWidget *viewport = chrome.canvas->viewport();
-    chrome.project.window->realSizeModePressed();
+    chrome.project.window->designerBridge().realSizeModePressed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(chrome.realSizes() - 1.0) < 1e-9; }, kWait));
     // One output pixel per view point: a frame is as many points wide as its output pixels.
     const DVObjectPtr first = chrome.layout().frames().first();
@@ -201,7 +201,7 @@ TEST(DesignerWindowTextZoomTest, ZoomKeysStepFromRealSizeAndFitLeavesItsMargin)
     keepScreenshot(chrome.project.window.get(), QStringLiteral("designer-zoom-66"));
 
     // Fit: the spread fits the visible area less 25 points along its tighter side.
-    chrome.project.window->zoomToFitButtonPressed();
+    chrome.project.window->designerBridge().zoomToFitButtonPressed();
     const QRectF visible = chrome.content()->visibleRect();
     const QSizeF spread = chrome.content()->spreadLayer()->frame().size();
     ASSERT_TRUE(QTest::qWaitFor(
@@ -260,7 +260,7 @@ TEST(DesignerWindowTextZoomTest, DraggingATextFrameTallerScalesItsFont)
         guides->setIsNeedToHideSmartGuides(true);
     // At twice the real size a template unit is several view points: the drag lands within a
     // fraction of a unit.
-    chrome.project.window->realSizeModePressed();
+    chrome.project.window->designerBridge().realSizeModePressed();
     QWidget *viewport = chrome.canvas->viewport();
     viewport->setFocus();
     QTest::keyClick(viewport, Qt::Key_Equal, Qt::ControlModifier);

@@ -120,13 +120,14 @@ struct SpreadInspectorWindow
     void dismissHints()
     {
         FVProjectWindow *window = project.window.get();
-        for (const QPointer<HintPopupViewController> &hint : window->hintsPopupViewControllers()) {
+        for (const QPointer<HintPopupViewController> &hint :
+             window->hints().hintsPopupViewControllers()) {
             if (hint && hint->popoverIsOpened()) {
                 ASSERT_TRUE(QTest::qWaitFor([&] { return hint->view()->isVisible(); }, 3000));
                 QTest::mouseClick(hint->view(), Qt::LeftButton, {}, hint->view()->rect().center());
             }
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->shouldBlockUIActions(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->hints().shouldBlockUIActions(); }, 5000));
     }
     QVariant evaluate(const QString &script)
     {

@@ -175,7 +175,7 @@ TEST(TimelineWindowTest, ClicksReportCutsAndSelectionsForTheCutsHint)
             EXPECT_TRUE(log.actionWasPerformedBefore(QStringLiteral("TimelineElementSelected")));
             QList<qint32> shown;
             for (const QPointer<HintPopupViewController> &hint :
-                 fixture.window->hintsPopupViewControllers()) {
+                 fixture.window->hints().hintsPopupViewControllers()) {
                 if (hint && hint->currentActionName())
                     shown.append(hint->hintPopupType());
             }

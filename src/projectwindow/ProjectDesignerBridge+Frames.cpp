@@ -1,3 +1,4 @@
+#include "ProjectDesignerBridge.h"
 #include "FVProjectWindow.h"
 
 #include "DesignerAreaInterface.h"
@@ -42,15 +43,15 @@ ImageResourcePtr designerImageResource(const FVProjectDocument *document, const 
 
 // Images for the drop manager
 
-bool FVProjectWindow::isLandscapeImage(const QString &imageUUID)
+bool ProjectDesignerBridge::isLandscapeImage(const QString &imageUUID)
 {
-    const ImageResourcePtr image = designerImageResource(m_document, imageUUID);
+    const ImageResourcePtr image = designerImageResource(m_window.m_document, imageUUID);
     return image && image->isLandscape();
 }
 
-QSizeF FVProjectWindow::imageSize(const QString &imageUUID)
+QSizeF ProjectDesignerBridge::imageSize(const QString &imageUUID)
 {
-    const ImageResourcePtr image = designerImageResource(m_document, imageUUID);
+    const ImageResourcePtr image = designerImageResource(m_window.m_document, imageUUID);
     if (!image)
         return QSizeF();
     // The header is enough: no picture is decoded on the GUI thread for its size.
@@ -58,41 +59,52 @@ QSizeF FVProjectWindow::imageSize(const QString &imageUUID)
     return size.isValid() ? QSizeF(size) : QSizeF();
 }
 
-QSizeF FVProjectWindow::originalImageSize(const QString &imageUUID)
+QSizeF ProjectDesignerBridge::originalImageSize(const QString &imageUUID)
 {
-    const ImageResourcePtr image = designerImageResource(m_document, imageUUID);
+    const ImageResourcePtr image = designerImageResource(m_window.m_document, imageUUID);
     return image ? image->originalImageSize() : QSizeF();
 }
 
 // Buttons and panels
 
-bool FVProjectWindow::isImageBrowserHidden()
+void ProjectDesignerBridge::showHideImageBrowser()
 {
-    return !isImageBrowserViewVisible();
+    m_window.showHideImageBrowser();
 }
 
-bool FVProjectWindow::isContextViewHidden()
+void ProjectDesignerBridge::showHideContextView()
 {
-    return !isContextViewVisible();
+    m_window.showHideContextView();
 }
 
-void FVProjectWindow::backButtonWasPressed()
+bool ProjectDesignerBridge::isImageBrowserHidden()
+{
+    return !m_window.isImageBrowserViewVisible();
+}
+
+bool ProjectDesignerBridge::isContextViewHidden()
+{
+    return !m_window.isContextViewVisible();
+}
+
+void ProjectDesignerBridge::backButtonWasPressed()
 {
     designerViewDisappearingAnimationWithComplitionBlock({});
 }
 
-bool FVProjectWindow::saveTemplateWasPressed()
+bool ProjectDesignerBridge::saveTemplateWasPressed()
 {
     DVManager *manager = designerManager();
     const DVTemplateLayoutPtr layout = manager ? manager->designerLayout() : nullptr;
-    DBLibraryWrapper *index = m_document ? m_document->projectLibraryWrapper() : nullptr;
+    DBLibraryWrapper *index =
+        m_window.m_document ? m_window.m_document->projectLibraryWrapper() : nullptr;
     if (!manager || !layout)
         return true;
     QHash<QString, DVStartedImageFrame> started;
     for (const DVObjectPtr &object : layout->frames()) {
         if (DVTemplateLayout::asImageFrame(object))
-            started.insert(object->uuid(), DVStartedImageFrame{.frame = object->frame(),
-                                                               .index = object->index()});
+            started.insert(object->uuid(),
+                           DVStartedImageFrame{.frame = object->frame(), .index = object->index()});
     }
     manager->setStartedImageFramesDictionary(started);
     const UndoManager *undo = manager->undoManager();
@@ -101,7 +113,8 @@ bool FVProjectWindow::saveTemplateWasPressed()
     const TemplateLayoutPtr templateLayout = manager->createOriginalTemplateLayout(false);
     if (!templateLayout || !index)
         return false;
-    const TemplateLayoutPtr stored = index->readCustomTemplateWithUniqueKey(templateLayout->uniqueKey());
+    const TemplateLayoutPtr stored =
+        index->readCustomTemplateWithUniqueKey(templateLayout->uniqueKey());
     const auto saveAsNew = [&] {
         templateLayout->setLikeState(LikeState::Neutral);
         if (stored)
@@ -113,7 +126,7 @@ bool FVProjectWindow::saveTemplateWasPressed()
     };
     if (stored && stored->layoutContent() == templateLayout->layoutContent()
         && stored->backgroundFrameAlignment() == templateLayout->backgroundFrameAlignment()) {
-        const qint32 answer = m_designerArea->saveTemplateOptions();
+        const qint32 answer = m_window.m_designerArea->saveTemplateOptions();
         if (answer == 0)
             return false;
         if (answer == 1)
@@ -124,37 +137,37 @@ bool FVProjectWindow::saveTemplateWasPressed()
     return saveAsNew();
 }
 
-void FVProjectWindow::selectContextMenuItem(qint32 command, const QStringList &imageUUIDs)
+void ProjectDesignerBridge::selectContextMenuItem(qint32 command, const QStringList &imageUUIDs)
 {
     for (const QString &uuid : imageUUIDs) {
-        const ImageResourcePtr image = designerImageResource(m_document, uuid);
+        const ImageResourcePtr image = designerImageResource(m_window.m_document, uuid);
         if (!image)
             continue;
         switch (command) {
         case 0:
-            if (m_designerArea)
-                m_designerArea->shouldOpenQuickLook();
+            if (m_window.m_designerArea)
+                m_window.m_designerArea->shouldOpenQuickLook();
             break;
         case 1:
             if (const auto &reveal = ImageMenuCommands::sharedServices().revealInFileManager)
                 reveal(image->pathToOriginalFile());
             break;
         case 2:
-            revealImageWithUUIDInImageBrowser(uuid);
+            m_window.revealImageWithUUIDInImageBrowser(uuid);
             break;
         case 3:
-            ImageMenuCommands::openFilesInExternalEditor({image->pathToOriginalFile()}, this);
+            ImageMenuCommands::openFilesInExternalEditor({image->pathToOriginalFile()}, &m_window);
             break;
         case 4: {
-            QPointer<FVProjectWindow> self(this);
-            reloadSelectedImageResources({image}, [self, uuid] {
+            QPointer<FVProjectWindow> self(&m_window);
+            m_window.reloadSelectedImageResources({image}, [self, uuid] {
                 if (self)
                     self->updateImageForUUID(uuid);
             });
             break;
         }
         case 5:
-            onReplaceImageResourceMenuItem(image);
+            m_window.onReplaceImageResourceMenuItem(image);
             break;
         default:
             break;
@@ -162,28 +175,28 @@ void FVProjectWindow::selectContextMenuItem(qint32 command, const QStringList &i
     }
 }
 
-void FVProjectWindow::designerAreaDidUpdateSelectionInImageBrowser()
+void ProjectDesignerBridge::designerAreaDidUpdateSelectionInImageBrowser()
 {
-    if (!m_designerArea)
+    if (!m_window.m_designerArea)
         return;
-    m_designerArea->hideResizeTextFields();
+    m_window.m_designerArea->hideResizeTextFields();
     const DVManager *manager = designerManager();
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     const SpreadElementPtr spread = designedSpread();
     if (album && manager && manager->designerLayout())
         album->updateUsageOfUUIDs(manager->designerLayout()->allImageFrameUUIDs(), spread.get());
-    m_imageBrowserView->updateSubviews();
+    m_window.m_imageBrowserView->updateSubviews();
 }
 
-std::optional<bool> FVProjectWindow::designerAreaCheckDropedDuplicatedImages(
+std::optional<bool> ProjectDesignerBridge::designerAreaCheckDropedDuplicatedImages(
     const QStringList &imageUUIDs)
 {
-    return m_timelineView->allowDroppingWithUUIDS(imageUUIDs);
+    return m_window.m_timelineView->allowDroppingWithUUIDS(imageUUIDs);
 }
 
-void FVProjectWindow::designerAreaShowForceDropHint(quint64 type, const QPoint &globalPoint)
+void ProjectDesignerBridge::designerAreaShowForceDropHint(quint64 type, const QPoint &globalPoint)
 {
-    QWidget *host = centralWidget() ? centralWidget() : this;
+    QWidget *host = m_window.centralWidget() ? m_window.centralWidget() : &m_window;
     if (!m_designerDropHintView)
         m_designerDropHintView = new ForceDropHintView(host);
     m_designerDropHintView->updatePositionWithType(type, host->mapFromGlobal(globalPoint));
@@ -193,15 +206,15 @@ void FVProjectWindow::designerAreaShowForceDropHint(quint64 type, const QPoint &
     }
 }
 
-void FVProjectWindow::designerAreaHideForceDropHint()
+void ProjectDesignerBridge::designerAreaHideForceDropHint()
 {
     if (m_designerDropHintView)
         m_designerDropHintView->hide();
 }
 
-LayoutFramePtr FVProjectWindow::rectForIndex(qint64 index, qint64 spreadIndex)
+LayoutFramePtr ProjectDesignerBridge::rectForIndex(qint64 index, qint64 spreadIndex)
 {
-    const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    const AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album)
         return nullptr;
     const QList<SpreadElementPtr> &spreads = album->spreadsForCurrentPublishingDestination();
@@ -213,26 +226,27 @@ LayoutFramePtr FVProjectWindow::rectForIndex(qint64 index, qint64 spreadIndex)
     return layout->arrayFrames().at(index);
 }
 
-void FVProjectWindow::outputScaleFatorDidChange(double factor, const QString &frameUUID)
+void ProjectDesignerBridge::outputScaleFatorDidChange(double factor, const QString &frameUUID)
 {
     if (m_dvFrameViewDelegate)
         m_dvFrameViewDelegate->outputScaleFatorDidChange(factor, frameUUID);
 }
 
-QColor FVProjectWindow::dvContextViewLeftPageColor() const
+QColor ProjectDesignerBridge::dvContextViewLeftPageColor() const
 {
     const DVManager *manager = designerManager();
     return manager ? manager->parameters().spreadLeftPageColor : QColor();
 }
 
-QColor FVProjectWindow::dvContextViewRightPageColor() const
+QColor ProjectDesignerBridge::dvContextViewRightPageColor() const
 {
     const DVManager *manager = designerManager();
     return manager ? manager->parameters().spreadRigtPageColor : QColor();
 }
 
-QPropertyAnimation *FVProjectWindow::fadeOutAnimation(QWidget *view, double endValue,
-                                                      double startValue, const QRect &endFrame)
+QPropertyAnimation *ProjectDesignerBridge::fadeOutAnimation(QWidget *view, double endValue,
+                                                            double startValue,
+                                                            const QRect &endFrame)
 {
     if (!view)
         return nullptr;
@@ -255,7 +269,8 @@ QPropertyAnimation *FVProjectWindow::fadeOutAnimation(QWidget *view, double endV
 
 // Frames of the open designer
 
-LayoutFramePtr FVProjectWindow::translateLayoutFrameForOutput(const LayoutFramePtr &layoutFrame) const
+LayoutFramePtr ProjectDesignerBridge::translateLayoutFrameForOutput(
+    const LayoutFramePtr &layoutFrame) const
 {
     const DVManager *manager = designerManager();
     if (!manager || !layoutFrame)
@@ -266,31 +281,31 @@ LayoutFramePtr FVProjectWindow::translateLayoutFrameForOutput(const LayoutFrameP
         manager->normalizedInsideBleed());
 }
 
-LayoutFramePtr FVProjectWindow::createLayoutFrameWithBleedForFrameWithUUID(
+LayoutFramePtr ProjectDesignerBridge::createLayoutFrameWithBleedForFrameWithUUID(
     const QString &frameUUID) const
 {
     const DVFramePtr frame = DVTemplateLayout::asImageFrame(designerFrameWithUUID(frameUUID));
     return frame ? translateLayoutFrameForOutput(frame->originalLayoutFramePtr()) : nullptr;
 }
 
-std::shared_ptr<DVTemplateLayout> FVProjectWindow::currentDesignerTemplateLayout() const
+std::shared_ptr<DVTemplateLayout> ProjectDesignerBridge::currentDesignerTemplateLayout() const
 {
     const DVManager *manager = designerManager();
     return manager ? manager->designerLayout() : nullptr;
 }
 
-DVObjectPtr FVProjectWindow::designerFrameWithUUID(const QString &frameUUID) const
+DVObjectPtr ProjectDesignerBridge::designerFrameWithUUID(const QString &frameUUID) const
 {
     const DVTemplateLayoutPtr layout = currentDesignerTemplateLayout();
     return layout ? layout->getFrameForUUID(frameUUID) : nullptr;
 }
 
-SpreadElementPtr FVProjectWindow::designerSpreadElement() const
+SpreadElementPtr ProjectDesignerBridge::designerSpreadElement() const
 {
     return designedSpread();
 }
 
-bool FVProjectWindow::designerSelectionContainsEmptyImageFrame() const
+bool ProjectDesignerBridge::designerSelectionContainsEmptyImageFrame() const
 {
     const DVTemplateLayoutPtr layout = currentDesignerTemplateLayout();
     const QList<DVObjectPtr> frames = layout ? layout->selectedImageFrames() : QList<DVObjectPtr>();
@@ -302,7 +317,7 @@ bool FVProjectWindow::designerSelectionContainsEmptyImageFrame() const
     });
 }
 
-bool FVProjectWindow::designerSelectionContainsEmptyImageFrameAndOtherFrames() const
+bool ProjectDesignerBridge::designerSelectionContainsEmptyImageFrameAndOtherFrames() const
 {
     const DVTemplateLayoutPtr layout = currentDesignerTemplateLayout();
     const QList<DVObjectPtr> frames = layout ? layout->selectedImageFrames() : QList<DVObjectPtr>();
@@ -312,14 +327,14 @@ bool FVProjectWindow::designerSelectionContainsEmptyImageFrameAndOtherFrames() c
     });
 }
 
-bool FVProjectWindow::designerSelectionContainsMixedFrames() const
+bool ProjectDesignerBridge::designerSelectionContainsMixedFrames() const
 {
     const DVTemplateLayoutPtr layout = currentDesignerTemplateLayout();
     return layout && !layout->selectedImageFrames().isEmpty()
-        && !layout->selectedTextFrames().isEmpty();
+           && !layout->selectedTextFrames().isEmpty();
 }
 
-qint64 FVProjectWindow::designerViewContainsOnlyTextFrames() const
+qint64 ProjectDesignerBridge::designerViewContainsOnlyTextFrames() const
 {
     const DVTemplateLayoutPtr layout = currentDesignerTemplateLayout();
     return layout ? layout->selectedTextFrames().size() : 0;
@@ -327,61 +342,63 @@ qint64 FVProjectWindow::designerViewContainsOnlyTextFrames() const
 
 // Edits from the inspector
 
-void FVProjectWindow::updateDVImageFrameViewForUUID(const QString &frameUUID, double zoom,
-                                                    const QPointF &offset, double rotateAngle,
-                                                    double opacity, bool addToUndoStack)
+void ProjectDesignerBridge::updateDVImageFrameViewForUUID(const QString &frameUUID, double zoom,
+                                                          const QPointF &offset, double rotateAngle,
+                                                          double opacity, bool addToUndoStack)
 {
-    if (m_designerArea)
-        m_designerArea->updateDVImageFrameViewForUUID(frameUUID, zoom, offset, rotateAngle,
-                                                      opacity, addToUndoStack);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->updateDVImageFrameViewForUUID(frameUUID, zoom, offset, rotateAngle,
+                                                               opacity, addToUndoStack);
 }
 
-void FVProjectWindow::updateImageFrameViewsWithUUIDs(const QStringList &frameUUIDs, double opacity,
-                                                     bool addToUndoStack)
+void ProjectDesignerBridge::updateImageFrameViewsWithUUIDs(const QStringList &frameUUIDs,
+                                                           double opacity, bool addToUndoStack)
 {
-    if (m_designerArea)
-        m_designerArea->updateImageFrameViewsWithUUIDs(frameUUIDs, opacity, addToUndoStack);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->updateImageFrameViewsWithUUIDs(frameUUIDs, opacity,
+                                                                addToUndoStack);
 }
 
-void FVProjectWindow::updateDeisgnerElementWithUUIDs(const QStringList &frameUUIDs,
-                                                     qint32 strokeType, double width,
-                                                     const QColor &color, qint32 storedUnit,
-                                                     bool addToUndoStack)
-{
-    if (m_designerArea)
-        m_designerArea->updateDeisgnerElementWithUUIDs(frameUUIDs, strokeType, width, color,
-                                                       storedUnit, addToUndoStack);
-}
-
-void FVProjectWindow::updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &frameUUIDs,
-                                                                double width, qint32 storedUnit,
-                                                                bool addToUndoStack)
-{
-    if (m_designerArea)
-        m_designerArea->updateDeisgnerElementWithUUIDsStrokeWidth(frameUUIDs, width, storedUnit,
-                                                                  addToUndoStack);
-}
-
-void FVProjectWindow::updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &frameUUIDs,
-                                                                const QColor &color,
-                                                                qint32 storedUnit,
-                                                                bool addToUndoStack)
-{
-    if (m_designerArea)
-        m_designerArea->updateDeisgnerElementWithUUIDsStrokeColor(frameUUIDs, color, storedUnit,
-                                                                  addToUndoStack);
-}
-
-void FVProjectWindow::updateDesignerTemplateGapGapDistance(double gapDistance, qint32 unitType,
+void ProjectDesignerBridge::updateDeisgnerElementWithUUIDs(const QStringList &frameUUIDs,
+                                                           qint32 strokeType, double width,
+                                                           const QColor &color, qint32 storedUnit,
                                                            bool addToUndoStack)
+{
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->updateDeisgnerElementWithUUIDs(frameUUIDs, strokeType, width,
+                                                                color, storedUnit, addToUndoStack);
+}
+
+void ProjectDesignerBridge::updateDeisgnerElementWithUUIDsStrokeWidth(const QStringList &frameUUIDs,
+                                                                      double width,
+                                                                      qint32 storedUnit,
+                                                                      bool addToUndoStack)
+{
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->updateDeisgnerElementWithUUIDsStrokeWidth(
+            frameUUIDs, width, storedUnit, addToUndoStack);
+}
+
+void ProjectDesignerBridge::updateDeisgnerElementWithUUIDsStrokeColor(const QStringList &frameUUIDs,
+                                                                      const QColor &color,
+                                                                      qint32 storedUnit,
+                                                                      bool addToUndoStack)
+{
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->updateDeisgnerElementWithUUIDsStrokeColor(
+            frameUUIDs, color, storedUnit, addToUndoStack);
+}
+
+void ProjectDesignerBridge::updateDesignerTemplateGapGapDistance(double gapDistance,
+                                                                 qint32 unitType,
+                                                                 bool addToUndoStack)
 {
     if (DVManager *manager = designerManager())
         manager->updateTemplateLayoutGapDistance(gapDistance, unitType, addToUndoStack);
 }
 
-void FVProjectWindow::updateDesignerSpreadBackgroundWithLeftPageColor(const QColor &leftPageColor,
-                                                                      const QColor &rightPageColor,
-                                                                      bool isTemporary)
+void ProjectDesignerBridge::updateDesignerSpreadBackgroundWithLeftPageColor(
+    const QColor &leftPageColor, const QColor &rightPageColor, bool isTemporary)
 {
     if (DVManager *manager = designerManager())
         manager->updateSpreadBackgroundColorWithLeftPageColor(leftPageColor, rightPageColor,
@@ -390,36 +407,36 @@ void FVProjectWindow::updateDesignerSpreadBackgroundWithLeftPageColor(const QCol
 
 // View modes and tools
 
-void FVProjectWindow::realSizeModePressed()
+void ProjectDesignerBridge::realSizeModePressed()
 {
-    if (m_designerArea)
-        m_designerArea->scaleContentToRealSize();
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->scaleContentToRealSize();
 }
 
-void FVProjectWindow::zoomToFitButtonPressed()
+void ProjectDesignerBridge::zoomToFitButtonPressed()
 {
-    if (m_designerArea)
-        m_designerArea->fitModePressed();
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->fitModePressed();
 }
 
-void FVProjectWindow::viewModeStateChanged()
+void ProjectDesignerBridge::viewModeStateChanged()
 {
-    if (!m_designerArea)
+    if (!m_window.m_designerArea)
         return;
-    m_designerArea->bleedModePressed();
+    m_window.m_designerArea->bleedModePressed();
     updateParametersOfOpenedProjects([](FVProjectWindow &other) {
         if (DesignerAreaInterface *designer = other.designerArea())
             designer->bleedModePressed();
     });
 }
 
-void FVProjectWindow::safeZoneModeButtonPressed()
+void ProjectDesignerBridge::safeZoneModeButtonPressed()
 {
     DefaultsCenter &settings = DefaultsCenter::sharedInstance();
     const bool show = !settings.designerViewShowSafeZone();
     settings.setDesignerViewShowSafeZone(show);
     const auto apply = [show](FVProjectWindow &window) {
-        DVManager *manager = window.designerManager();
+        DVManager *manager = window.designerBridge().designerManager();
         DVGuidesManagerInterface *guides = manager ? manager->guidesManager() : nullptr;
         if (!guides)
             return;
@@ -428,11 +445,11 @@ void FVProjectWindow::safeZoneModeButtonPressed()
         else
             guides->removeSafeZoneGuides();
     };
-    apply(*this);
+    apply(m_window);
     updateParametersOfOpenedProjects(apply);
 }
 
-void FVProjectWindow::smartGuidesButtonPressed()
+void ProjectDesignerBridge::smartGuidesButtonPressed()
 {
     DefaultsCenter &settings = DefaultsCenter::sharedInstance();
     const bool show = !settings.designerViewShowSmartGuides();
@@ -442,26 +459,27 @@ void FVProjectWindow::smartGuidesButtonPressed()
         guides->setIsNeedToHideSmartGuides(!show);
 }
 
-void FVProjectWindow::designerInstrumentChanged(QAction *sender)
+void ProjectDesignerBridge::designerInstrumentChanged(QAction *sender)
 {
-    if (m_designerArea && sender)
-        m_designerArea->selectInstrumentWithType(sender->property("tag").toLongLong());
+    if (m_window.m_designerArea && sender)
+        m_window.m_designerArea->selectInstrumentWithType(sender->property("tag").toLongLong());
 }
 
-void FVProjectWindow::updateParametersOfOpenedProjects(
+void ProjectDesignerBridge::updateParametersOfOpenedProjects(
     const std::function<void(FVProjectWindow &window)> &perform)
 {
     const QList<QWidget *> windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
         auto *other = qobject_cast<FVProjectWindow *>(widget);
-        if (other && other != this && other->isDesignerViewMode() && other->document() != m_document)
+        if (other && other != &m_window && other->isDesignerViewMode()
+            && other->document() != m_window.m_document)
             perform(*other);
     }
 }
 
 // Menus
 
-void FVProjectWindow::validateViewModeMenuItem(QAction *item)
+void ProjectDesignerBridge::validateViewModeMenuItem(QAction *item)
 {
     if (!item)
         return;
@@ -484,25 +502,25 @@ void FVProjectWindow::validateViewModeMenuItem(QAction *item)
     default:
         break;
     }
-    item->setVisible(m_isDesignerViewMode);
+    item->setVisible(m_window.m_isDesignerViewMode);
 }
 
-void FVProjectWindow::validateDesignerToolsMenuItem(QAction *item)
+void ProjectDesignerBridge::validateDesignerToolsMenuItem(QAction *item)
 {
     if (!item)
         return;
     const qint64 tag = item->property("tag").toLongLong();
     if (tag == 1)
-        item->setShortcut(m_isDesignerViewMode ? QKeySequence(Qt::Key_H) : QKeySequence());
+        item->setShortcut(m_window.m_isDesignerViewMode ? QKeySequence(Qt::Key_H) : QKeySequence());
     else if (tag == 0)
-        item->setShortcut(m_isDesignerViewMode ? QKeySequence(Qt::Key_V) : QKeySequence());
+        item->setShortcut(m_window.m_isDesignerViewMode ? QKeySequence(Qt::Key_V) : QKeySequence());
     const DVManager *manager = designerManager();
     item->setCheckable(true);
     item->setChecked(manager && qint64(manager->currentInstrumentType()) == tag);
-    item->setVisible(m_isDesignerViewMode);
+    item->setVisible(m_window.m_isDesignerViewMode);
 }
 
-void FVProjectWindow::updateFrameMenu(bool designing)
+void ProjectDesignerBridge::updateFrameMenu(bool designing)
 {
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();
     const QMenu *frames = application ? application->mainMenuAtIndex(3) : nullptr;
@@ -526,64 +544,66 @@ void FVProjectWindow::updateFrameMenu(bool designing)
 
 // Images and the canvas
 
-void FVProjectWindow::updateImageForUUID(const QString &imageUUID)
+void ProjectDesignerBridge::updateImageForUUID(const QString &imageUUID)
 {
-    if (!m_isDesignerViewMode || !m_designerArea)
+    if (!m_window.m_isDesignerViewMode || !m_window.m_designerArea)
         return;
-    m_designerArea->reloadImageInFramesWithImageUUID(imageUUID);
-    m_designerArea->updateImageInContextView();
+    m_window.m_designerArea->reloadImageInFramesWithImageUUID(imageUUID);
+    m_window.m_designerArea->updateImageInContextView();
 }
 
-void FVProjectWindow::updateImageFrameWithUUIDs(const QStringList &imageUUIDs)
+void ProjectDesignerBridge::updateImageFrameWithUUIDs(const QStringList &imageUUIDs)
 {
-    if (m_designerArea)
-        m_designerArea->updateFrameWhichContainImageWithUUID(imageUUIDs);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->updateFrameWhichContainImageWithUUID(imageUUIDs);
 }
 
-void FVProjectWindow::addSelectionBoxAroundFrameWithImageUUID(const QString &imageUUID)
+void ProjectDesignerBridge::addSelectionBoxAroundFrameWithImageUUID(const QString &imageUUID)
 {
-    if (m_designerArea)
-        m_designerArea->addSelectionBoxAroundFrameWithImageUUID(imageUUID);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->addSelectionBoxAroundFrameWithImageUUID(imageUUID);
 }
 
-void FVProjectWindow::addImageToDesignerViewWithUUIDs(const QStringList &imageUUIDs)
+void ProjectDesignerBridge::addImageToDesignerViewWithUUIDs(const QStringList &imageUUIDs)
 {
     DVManager *manager = designerManager();
     if (imageUUIDs.isEmpty() || !manager || !manager->dropManager())
         return;
-    const std::optional<QPointF> centre = m_designerArea->designerManagerGetViewPortCenter();
+    const std::optional<QPointF> centre =
+        m_window.m_designerArea->designerManagerGetViewPortCenter();
     manager->dropManager()->createImageFromUUIDsList(imageUUIDs, centre.value_or(QPointF()));
 }
 
-bool FVProjectWindow::fitSpreadAfterResizing() const
+bool ProjectDesignerBridge::fitSpreadAfterResizing() const
 {
-    return m_designerArea && m_designerArea->isSpreadFited();
+    return m_window.m_designerArea && m_window.m_designerArea->isSpreadFited();
 }
 
-void FVProjectWindow::fitSpreadInDesignerView(bool animated)
+void ProjectDesignerBridge::fitSpreadInDesignerView(bool animated)
 {
-    if (m_designerArea)
-        m_designerArea->fitCurrentSpread(animated);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->fitCurrentSpread(animated);
 }
 
-bool FVProjectWindow::isPointInSpread(const QPointF &globalPoint) const
+bool ProjectDesignerBridge::isPointInSpread(const QPointF &globalPoint) const
 {
-    return m_designerArea && m_designerArea->isPointInSpread(globalPoint);
+    return m_window.m_designerArea && m_window.m_designerArea->isPointInSpread(globalPoint);
 }
 
-void FVProjectWindow::displayResizeCursor(bool show, qint32 cursorType)
+void ProjectDesignerBridge::displayResizeCursor(bool show, qint32 cursorType)
 {
-    if (m_designerArea)
-        m_designerArea->displayResizeCursor(show, cursorType);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->displayResizeCursor(show, cursorType);
 }
 
-bool FVProjectWindow::isDragOperationShouldBeBlocked() const
+bool ProjectDesignerBridge::isDragOperationShouldBeBlocked() const
 {
-    return m_isDesignerViewMode && m_designerArea && m_designerArea->clearModeActive();
+    return m_window.m_isDesignerViewMode && m_window.m_designerArea
+           && m_window.m_designerArea->clearModeActive();
 }
 
-void FVProjectWindow::updateDVFramesImageNumbers(bool hidden)
+void ProjectDesignerBridge::updateDVFramesImageNumbers(bool hidden)
 {
-    if (m_designerArea)
-        m_designerArea->setHiddenImageNumbers(hidden);
+    if (m_window.m_designerArea)
+        m_window.m_designerArea->setHiddenImageNumbers(hidden);
 }

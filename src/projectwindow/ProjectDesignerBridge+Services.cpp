@@ -1,3 +1,4 @@
+#include "ProjectDesignerBridge.h"
 #include "FVProjectWindow.h"
 
 #include "DesignerAreaInterface.h"
@@ -45,26 +46,27 @@ QVariant layoutFrameValue(const LayoutFramePtr &frame)
 
 } // namespace
 
-PasteboardContainerPtr FVProjectWindow::designerAreaCreatePasteboardContainer()
+PasteboardContainerPtr ProjectDesignerBridge::designerAreaCreatePasteboardContainer()
 {
-    if (!m_document)
+    if (!m_window.m_document)
         return nullptr;
-    return PasteboardContainer::pasteboardContainerWithDocument(m_document,
-                                                                m_document->albumManager());
+    return PasteboardContainer::pasteboardContainerWithDocument(
+        m_window.m_document, m_window.m_document->albumManager());
 }
 
-QImage FVProjectWindow::designerAreaSpreadProxyImage()
+QImage ProjectDesignerBridge::designerAreaSpreadProxyImage()
 {
     const SpreadElementPtr spread = designedSpread();
-    return spread ? m_spreadsView->getCachedViewImageFroActiveSpreadWithIndex(spread->index())
-                  : QImage();
+    return spread
+               ? m_window.m_spreadsView->getCachedViewImageFroActiveSpreadWithIndex(spread->index())
+               : QImage();
 }
 
-QImage FVProjectWindow::returnImageForUUID(const QString &imageUUID, const QSizeF &viewSize,
-                                           qreal devicePixelRatio, QObject *context,
-                                           const ImageCallback &done)
+QImage ProjectDesignerBridge::returnImageForUUID(const QString &imageUUID, const QSizeF &viewSize,
+                                                 qreal devicePixelRatio, QObject *context,
+                                                 const ImageCallback &done)
 {
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
     if (!images || !images->imageResourceWithUUID(imageUUID))
         return QImage();
     const double longEdge = std::max(viewSize.width(), viewSize.height())
@@ -79,9 +81,9 @@ QImage FVProjectWindow::returnImageForUUID(const QString &imageUUID, const QSize
     return QImage();
 }
 
-double FVProjectWindow::returnRealImageSizeForUUID(const QString &imageUUID)
+double ProjectDesignerBridge::returnRealImageSizeForUUID(const QString &imageUUID)
 {
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
     const ImageResource *image = images ? images->imageResourceWithUUID(imageUUID) : nullptr;
     if (!image)
         return 1.0;
@@ -89,18 +91,19 @@ double FVProjectWindow::returnRealImageSizeForUUID(const QString &imageUUID)
     return size.width() > 0 && size.height() > 0 ? size.width() / size.height() : 1.0;
 }
 
-double FVProjectWindow::outputScaleFactorForImageWithUUID(const QString &imageUUID,
-                                                          const QSizeF &frameSize, double scale)
+double ProjectDesignerBridge::outputScaleFactorForImageWithUUID(const QString &imageUUID,
+                                                                const QSizeF &frameSize,
+                                                                double scale)
 {
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     const ImageResource *image = images ? images->imageResourceWithUUID(imageUUID) : nullptr;
     if (!image || !album)
         return -1.0;
     const QSizeF original = image->originalImageSize();
     if (!(original.width() > 0) || !(original.height() > 0))
         return -1.0;
-    const QStringList libraries = m_document->arrayLibrariesNames();
+    const QStringList libraries = m_window.m_document->arrayLibrariesNames();
     const TemplateLibraryPtr library =
         libraries.isEmpty() ? nullptr
                             : TemplatesManager::globalManager()->libraryWithName(libraries.first());
@@ -115,17 +118,17 @@ double FVProjectWindow::outputScaleFactorForImageWithUUID(const QString &imageUU
     return std::max(sx, sy) * scale;
 }
 
-QString FVProjectWindow::designerAreaPathToOriginalImageWithUUID(const QString &imageUUID)
+QString ProjectDesignerBridge::designerAreaPathToOriginalImageWithUUID(const QString &imageUUID)
 {
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
     const ImageResource *image = images ? images->imageResourceWithUUID(imageUUID) : nullptr;
     return image ? image->pathToOriginalFile() : QString();
 }
 
-std::optional<PreviewItem> FVProjectWindow::designerAreaPreviewItemForImageUUID(
+std::optional<PreviewItem> ProjectDesignerBridge::designerAreaPreviewItemForImageUUID(
     const QString &imageUUID)
 {
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
     const ImageResource *image = images ? images->imageResourceWithUUID(imageUUID) : nullptr;
     if (!image)
         return std::nullopt;
@@ -134,9 +137,10 @@ std::optional<PreviewItem> FVProjectWindow::designerAreaPreviewItemForImageUUID(
 
 // Selection
 
-void FVProjectWindow::designerAreaShouldSelectElement(const QList<DVObjectPtr> &selectedElements)
+void ProjectDesignerBridge::designerAreaShouldSelectElement(
+    const QList<DVObjectPtr> &selectedElements)
 {
-    m_timelineView->deselectTimelineElements();
+    m_window.m_timelineView->deselectTimelineElements();
     if (selectedElements.isEmpty()) {
         designerAreaViewDeselectAllImages();
         return;
@@ -180,48 +184,49 @@ void FVProjectWindow::designerAreaShouldSelectElement(const QList<DVObjectPtr> &
     }
     NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(kPreviewShouldUpdateImageNotification),
-        static_cast<const void *>(m_document.data()), info);
+        static_cast<const void *>(m_window.m_document.data()), info);
 }
 
-void FVProjectWindow::designerAreaDidUpdateSelectionBoundingBox()
+void ProjectDesignerBridge::designerAreaDidUpdateSelectionBoundingBox()
 {
     const DVManager *manager = designerManager();
     const DVTemplateLayoutPtr layout = manager ? manager->designerLayout() : nullptr;
     designerAreaShouldSelectElement(layout ? layout->selectedFrames() : QList<DVObjectPtr>());
-    m_rightPanelSuperview->updateSubviews();
+    m_window.m_rightPanelSuperview->updateSubviews();
 }
 
-void FVProjectWindow::designerAreaViewDeselectAllImages()
+void ProjectDesignerBridge::designerAreaViewDeselectAllImages()
 {
-    m_timelineView->deselectAllCells();
+    m_window.m_timelineView->deselectAllCells();
     const SpreadElementPtr spread = designedSpread();
     if (!spread)
         return;
     // As the spreads list announces a selected spread.
     NotificationCenter::defaultCenter().postNotification(
         QString::fromLatin1(kSpreadContextViewShouldUpdateNotification),
-        static_cast<const void *>(m_document.data()),
+        static_cast<const void *>(m_window.m_document.data()),
         {{QStringLiteral("selectedSpreadElement"), QVariantList{spread->index()}}});
 }
 
 // Pasted containers and dropped files
 
-void FVProjectWindow::designerAreaVerifyPasteboardContainer(const PasteboardContainerPtr &container,
-                                                            const std::function<void()> &completion)
+void ProjectDesignerBridge::designerAreaVerifyPasteboardContainer(
+    const PasteboardContainerPtr &container, const std::function<void()> &completion)
 {
     const auto finish = [completion] {
         if (completion)
             completion();
     };
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!container || !images || !album) {
         finish();
         return;
     }
     const QString identifier = container->projectIdentifier();
-    const bool sameProject = !identifier.isEmpty()
-                             && identifier == m_document->fileURL().toString(QUrl::FullyEncoded);
+    const bool sameProject =
+        !identifier.isEmpty()
+        && identifier == m_window.m_document->fileURL().toString(QUrl::FullyEncoded);
 
     // Items whose file is gone leave the container; the paste goes on with the others. Only a
     // regular file with an importable extension counts: the paths come from a shared board.
@@ -260,7 +265,7 @@ void FVProjectWindow::designerAreaVerifyPasteboardContainer(const PasteboardCont
             localized("PasteItemsHaveMissedFiles"), {localized("OkPopupAlertButton")},
             QStringLiteral("error_main_add_missing_files"),
             QStringLiteral("%1 %2").arg(missingText, tail));
-        alert.request().parentWindow = this;
+        alert.request().parentWindow = &m_window;
         alert.runModal();
     }
     if (foundUUIDs.isEmpty()) {
@@ -284,7 +289,7 @@ void FVProjectWindow::designerAreaVerifyPasteboardContainer(const PasteboardCont
     for (const QString &uuid : imported)
         if (!uuid.isEmpty() && !knownUUIDs.contains(uuid))
             newUUIDs.append(uuid);
-    QPointer<FVProjectWindow> self(this);
+    QPointer<FVProjectWindow> self(&m_window);
     const auto afterImport = [self, container, newUUIDs, finish] {
         if (!self || !self->m_document) {
             finish();
@@ -299,15 +304,15 @@ void FVProjectWindow::designerAreaVerifyPasteboardContainer(const PasteboardCont
         finish();
     };
     if (images->loadingInProcess())
-        showImprotingProgressWindow([afterImport](const QStringList &) { afterImport(); });
+        m_window.showImprotingProgressWindow([afterImport](const QStringList &) { afterImport(); });
     else
         afterImport();
 }
 
-void FVProjectWindow::designerAreaVerifyArrayFilenames(
+void ProjectDesignerBridge::designerAreaVerifyArrayFilenames(
     const QStringList &paths, const std::function<void(const QStringList &imageUUIDs)> &completion)
 {
-    ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
+    ImagesManager *images = m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
     if (!images) {
         if (completion)
             completion({});
@@ -316,13 +321,13 @@ void FVProjectWindow::designerAreaVerifyArrayFilenames(
     images->setIsProgressDelegateRequired(true);
     const QStringList added = images->processPathsAddedToProject(paths).value_or(QStringList());
     if (added.isEmpty()) {
-        finishImageLoad();
+        m_window.finishImageLoad();
         if (completion)
             completion(images->uuidsWithPathsToOriginalFiles(paths));
         return;
     }
-    QPointer<FVProjectWindow> self(this);
-    showImprotingProgressWindow([self, paths, added, completion](const QStringList &) {
+    QPointer<FVProjectWindow> self(&m_window);
+    m_window.showImprotingProgressWindow([self, paths, added, completion](const QStringList &) {
         if (!self || !self->m_document) {
             if (completion)
                 completion({});

@@ -1,6 +1,7 @@
 // First-use hints: the panels report what the user did, the window logs it in the user-action
 // log, decides from the log whether the hint of that moment is due and shows it once.
 #include "FVProjectWindow.h"
+#include "ProjectHints.h"
 #include "HintActionLog.h"
 #include "spreads/SpreadsViewInterface.h"
 
@@ -49,7 +50,7 @@ std::optional<QString> hintsShortcutWhenKeyPressed(const FVProjectWindow &window
 }
 
 std::shared_ptr<LoggedHintAction> hintsLog(const char *name, const QStringList &tags,
-                                     const std::optional<QString> &shortcut = std::nullopt)
+                                           const std::optional<QString> &shortcut = std::nullopt)
 {
     return HintActionLog::sharedInstance().logInstantAction(hintsName(name), tags, shortcut);
 }
@@ -67,7 +68,7 @@ void hintsMark(const std::shared_ptr<LoggedHintAction> &action)
 
 } // namespace
 
-void FVProjectWindow::registerLoggedActions()
+void ProjectHints::registerLoggedActions()
 {
     for (const char *name : {kHintsHandTool, kHintsRating, kHintsSpreadSelected, kHintsNextTemplate,
                              kHintsSpreadDragged, kHintsBleed, kHintsCut, kHintsTimelineElement,
@@ -75,23 +76,18 @@ void FVProjectWindow::registerLoggedActions()
         HintActionLog::sharedInstance().registerActionWithName(hintsName(name));
 }
 
-bool FVProjectWindow::lastInputWasKeyPress() const
-{
-    return m_lastInputType == QEvent::KeyPress;
-}
-
-void FVProjectWindow::performRecordUserAction(const std::function<void()> &decision)
+void ProjectHints::performRecordUserAction(const std::function<void()> &decision)
 {
     if (DefaultsCenter::sharedInstance().showApplicationHints() && decision)
         decision();
 }
 
-void FVProjectWindow::logHandToolSelectedAction()
+void ProjectHints::logHandToolSelectedAction()
 {
     const std::shared_ptr<LoggedHintAction> action = hintsLog(
-        kHintsHandTool, hintsTag("area:ToolBar"), hintsShortcutWhenKeyPressed(*this, "H"));
+        kHintsHandTool, hintsTag("area:ToolBar"), hintsShortcutWhenKeyPressed(m_window, "H"));
     performRecordUserAction([this, action] {
-        if (!m_document || m_document->albumManager()->currentSpreadsCount() <= 1
+        if (!m_window.m_document || m_window.m_document->albumManager()->currentSpreadsCount() <= 1
             || hintsPerformedBefore(kHintsHandTool) || !action)
             return;
         action->startAction();
@@ -100,12 +96,14 @@ void FVProjectWindow::logHandToolSelectedAction()
     });
 }
 
-void FVProjectWindow::logImportingImagesActionAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logImportingImagesActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsRating, hintsTag("area:RatingsView"));
+    const std::shared_ptr<LoggedHintAction> action =
+        hintsLog(kHintsRating, hintsTag("area:RatingsView"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
-        if (!m_document || !m_document->imagesManager()->isAtLeastOneImageFromLastImportedHasRating()
+        if (!m_window.m_document
+            || !m_window.m_document->imagesManager()->isAtLeastOneImageFromLastImportedHasRating()
             || hintsPerformedBefore(kHintsRating) || !action)
             return;
         action->startAction();
@@ -115,14 +113,14 @@ void FVProjectWindow::logImportingImagesActionAndShowHintRelativeToView(QWidget 
     });
 }
 
-void FVProjectWindow::logSwitchingTemplatesActiondAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logSwitchingTemplatesActiondAndShowHintRelativeToView(QWidget *view)
 {
     const QStringList tags = hintsTag("area:SpreadBar");
     const std::shared_ptr<LoggedHintAction> action =
-        hintsLog(kHintsNextTemplate, tags, hintsShortcutWhenKeyPressed(*this, "UP/DOWN"));
+        hintsLog(kHintsNextTemplate, tags, hintsShortcutWhenKeyPressed(m_window, "UP/DOWN"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor, tags] {
-        if (m_isDesignerViewMode)
+        if (m_window.m_isDesignerViewMode)
             return;
         if (!hintsPerformedBefore(kHintsNextTemplate))
             hintsMark(action);
@@ -131,17 +129,19 @@ void FVProjectWindow::logSwitchingTemplatesActiondAndShowHintRelativeToView(QWid
             hintsName(kHintsNextTemplate), tags, &shortcut);
         if (count == 3 && !shortcut && anchor) {
             showHint(4, kHintsNextTemplate, anchor, Popover::MaxYEdge);
-            m_spreadsView->disableTemplateSwitchingWithDelay(3.0);
+            m_window.m_spreadsView->disableTemplateSwitchingWithDelay(3.0);
         }
     });
 }
 
-void FVProjectWindow::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsSpreadDragged, hintsTag("area:SpreadBar"));
+    const std::shared_ptr<LoggedHintAction> action =
+        hintsLog(kHintsSpreadDragged, hintsTag("area:SpreadBar"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
-        if (m_isDesignerViewMode || m_projectUsingTime <= 300 || hintsPerformedBefore(kHintsSpreadDragged))
+        if (m_window.m_isDesignerViewMode || m_window.m_projectUsingTime <= 300
+            || hintsPerformedBefore(kHintsSpreadDragged))
             return;
         hintsMark(action);
         if (anchor)
@@ -149,14 +149,15 @@ void FVProjectWindow::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *
     });
 }
 
-void FVProjectWindow::logDraggingSpreadAction()
+void ProjectHints::logDraggingSpreadAction()
 {
     hintsMark(hintsLog(kHintsSpreadDragged, hintsTag("area:SpreadBar")));
 }
 
-void FVProjectWindow::logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWidget *view)
 {
-    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsBleed, hintsTag("area:ImageInspector"));
+    const std::shared_ptr<LoggedHintAction> action =
+        hintsLog(kHintsBleed, hintsTag("area:ImageInspector"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
         if (hintsPerformedBefore(kHintsBleed))
@@ -167,13 +168,13 @@ void FVProjectWindow::logShowingBleedSafeZoneActionAndShowHintRelativeToView(QWi
     });
 }
 
-void FVProjectWindow::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view)
 {
     const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsSpreadSelected, hintsTag("area:SpreadsView"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
-        if (m_isDesignerViewMode || hintsPerformedBefore(kHintsSpreadSelected))
+        if (m_window.m_isDesignerViewMode || hintsPerformedBefore(kHintsSpreadSelected))
             return;
         hintsMark(action);
         if (anchor)
@@ -181,19 +182,20 @@ void FVProjectWindow::logSelectingSpreadsAndShowHintRelativeToView(QWidget *view
     });
 }
 
-void FVProjectWindow::logMakingCutInTimeline()
+void ProjectHints::logMakingCutInTimeline()
 {
-    const std::shared_ptr<LoggedHintAction> action = hintsLog(kHintsCut, hintsTag("area:TimelineView"));
+    const std::shared_ptr<LoggedHintAction> action =
+        hintsLog(kHintsCut, hintsTag("area:TimelineView"));
     if (!hintsPerformedBefore(kHintsCut))
         hintsMark(action);
 }
 
-void FVProjectWindow::logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view)
 {
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, anchor] {
         hintsMark(hintsLog(kHintsTimelineElement, hintsTag("area:TimelineView")));
-        if (m_projectUsingTime <= 180 || hintsPerformedBefore(kHintsCut))
+        if (m_window.m_projectUsingTime <= 180 || hintsPerformedBefore(kHintsCut))
             return;
         logMakingCutInTimeline();
         if (anchor)
@@ -201,15 +203,17 @@ void FVProjectWindow::logSelectingTimelineElementAndShowHintRelativeToView(QWidg
     });
 }
 
-void FVProjectWindow::logMissedResourceSelectedAndShowHintRelativeToView(
-    QWidget *view, const QString &componentName)
+void ProjectHints::logMissedResourceSelectedAndShowHintRelativeToView(QWidget *view,
+                                                                      const QString &componentName)
 {
     Q_ASSERT_X(!componentName.isEmpty(), "logMissedResourceSelected",
                "aComponentName could not be nil!");
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, anchor, componentName] {
-        const std::shared_ptr<LoggedHintAction> action = HintActionLog::sharedInstance().logInstantAction(
-            hintsName(kHintsMissed), {QStringLiteral("area:%1").arg(componentName)}, std::nullopt);
+        const std::shared_ptr<LoggedHintAction> action =
+            HintActionLog::sharedInstance().logInstantAction(
+                hintsName(kHintsMissed), {QStringLiteral("area:%1").arg(componentName)},
+                std::nullopt);
         if (hintsPerformedBefore(kHintsMissed))
             return;
         hintsMark(action);
@@ -218,16 +222,16 @@ void FVProjectWindow::logMissedResourceSelectedAndShowHintRelativeToView(
     });
 }
 
-void FVProjectWindow::logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logShowingInsidePrintTrimZoneActionAndShowHintRelativeToView(QWidget *view)
 {
     const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsInsideTrim, hintsTag("area:ImageInspector"));
     QPointer<QWidget> anchor(view);
     performRecordUserAction([this, action, anchor] {
-        if (!m_document || hintsPerformedBefore(kHintsInsideTrim)
-            || AlbumSpecification(m_document->albumManager()->specificationsOptions())
+        if (!m_window.m_document || hintsPerformedBefore(kHintsInsideTrim)
+            || AlbumSpecification(m_window.m_document->albumManager()->specificationsOptions())
                        .individualImageBleed()
-                <= 0)
+                   <= 0)
             return;
         hintsMark(action);
         if (anchor)
@@ -235,7 +239,7 @@ void FVProjectWindow::logShowingInsidePrintTrimZoneActionAndShowHintRelativeToVi
     });
 }
 
-void FVProjectWindow::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
+void ProjectHints::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
 {
     const std::shared_ptr<LoggedHintAction> action =
         hintsLog(kHintsBackgroundFrame, hintsTag("area:SpreadsView"));
@@ -246,23 +250,23 @@ void FVProjectWindow::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QW
         hintsMark(action);
         if (!anchor)
             return;
-        HintPopupViewController *hint = showHint(15, kHintsBackgroundFrame, anchor,
-                                                 Popover::MaxYEdge, /*deferShow=*/true);
+        HintPopupViewController *hint =
+            showHint(15, kHintsBackgroundFrame, anchor, Popover::MaxYEdge, /*deferShow=*/true);
         hint->setPopupPosition(QPointF(std::round(float(anchor->width()) / 2.0f),
                                        std::round(float(anchor->height()) / 2.0f)));
         hint->showHintForActionName(hintsName(kHintsBackgroundFrame), anchor, Popover::MaxYEdge);
     });
 }
 
-void FVProjectWindow::showHandToolHint()
+void ProjectHints::showHandToolHint()
 {
-    showHint(7, kHintsHandTool, m_handButton, Popover::MaxYEdge);
+    showHint(7, kHintsHandTool, m_window.m_handButton, Popover::MaxYEdge);
 }
 
-HintPopupViewController *FVProjectWindow::showHint(qint32 type, const char *actionName,
-                                                   QWidget *anchor, int edge, bool deferShow)
+HintPopupViewController *ProjectHints::showHint(qint32 type, const char *actionName,
+                                                QWidget *anchor, int edge, bool deferShow)
 {
-    HintPopupViewController *hint = HintPopupViewController::instance(this);
+    HintPopupViewController *hint = HintPopupViewController::instance(&m_window);
     hint->setDelegate(this);
     hint->setHintPopupType(type);
     if (!deferShow)

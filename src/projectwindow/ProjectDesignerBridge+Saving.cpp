@@ -1,3 +1,4 @@
+#include "ProjectDesignerBridge.h"
 #include "FVProjectWindow.h"
 
 #include "ScrollSyncHandler.h"
@@ -21,9 +22,10 @@
 // while it stays open). Each runs while the document's undo registration is off: the visit is
 // one step of its own.
 
-void FVProjectWindow::designerAreaShouldRemoveSpreadElement(const SpreadElementPtr &spreadElement)
+void ProjectDesignerBridge::designerAreaShouldRemoveSpreadElement(
+    const SpreadElementPtr &spreadElement)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album || !spreadElement)
         return;
     spreadElement->setIsTemplatePickingDisabled(false);
@@ -44,9 +46,10 @@ void FVProjectWindow::designerAreaShouldRemoveSpreadElement(const SpreadElementP
     album->removeSpreadFromCurrentSpreadsAtIndex(spreadElement->index());
 }
 
-void FVProjectWindow::designerAreaShouldAddSpreadElement(const SpreadElementPtr &spreadElement)
+void ProjectDesignerBridge::designerAreaShouldAddSpreadElement(
+    const SpreadElementPtr &spreadElement)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album || !spreadElement)
         return;
     const qint64 index = album->currentSpreadsCount();
@@ -54,10 +57,10 @@ void FVProjectWindow::designerAreaShouldAddSpreadElement(const SpreadElementPtr 
     album->addSpreadToCurrentSpreads(spreadElement, index);
 }
 
-void FVProjectWindow::designerAreaShouldeUpdateSpreadWithImageUUIDs(const QStringList &imageUUIDs,
-                                                                   const QStringList &timelineUUIDs)
+void ProjectDesignerBridge::designerAreaShouldeUpdateSpreadWithImageUUIDs(
+    const QStringList &imageUUIDs, const QStringList &timelineUUIDs)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     const SpreadElementPtr spread = designedSpread();
     if (!album || !spread)
         return;
@@ -77,17 +80,17 @@ void FVProjectWindow::designerAreaShouldeUpdateSpreadWithImageUUIDs(const QStrin
     spread->updateFormattedCode();
 }
 
-void FVProjectWindow::designerAreaShouldSaveTemplate(const TemplateLayoutPtr &templateLayout,
-                                                    const SpreadElementPtr &spreadElement)
+void ProjectDesignerBridge::designerAreaShouldSaveTemplate(const TemplateLayoutPtr &templateLayout,
+                                                           const SpreadElementPtr &spreadElement)
 {
     Q_UNUSED(spreadElement)
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     const DVManager *manager = designerManager();
     if (!album || !templateLayout || !manager)
         return;
     if (manager->parameters().createdAsEmpty && album->isLastSpreadPage())
         album->setLastSpreadTypeAsPage(false);
-    const DBLibraryWrapper *index = m_document->projectLibraryWrapper();
+    const DBLibraryWrapper *index = m_window.m_document->projectLibraryWrapper();
     const OptionalLayoutList matches =
         index ? index->readCustomTemplatesWithContentHash(templateLayout->contentHash())
               : std::nullopt;
@@ -100,8 +103,8 @@ void FVProjectWindow::designerAreaShouldSaveTemplate(const TemplateLayoutPtr &te
         templateLayout->updateCustomTemplateUniqueKey(Utilities::generateStringUUID());
 }
 
-TemplateLayoutPtr FVProjectWindow::updatedTemplateLayout(const TemplateLayoutPtr &source,
-                                                         const TemplateLayoutPtr &target)
+TemplateLayoutPtr ProjectDesignerBridge::updatedTemplateLayout(const TemplateLayoutPtr &source,
+                                                               const TemplateLayoutPtr &target)
 {
     if (!source || !target)
         return target;
@@ -112,21 +115,21 @@ TemplateLayoutPtr FVProjectWindow::updatedTemplateLayout(const TemplateLayoutPtr
     return target;
 }
 
-void FVProjectWindow::designerAreaUpdateTemplate(const TemplateLayoutPtr &templateLayout,
-                                                const SpreadElementPtr &spreadElement)
+void ProjectDesignerBridge::designerAreaUpdateTemplate(const TemplateLayoutPtr &templateLayout,
+                                                       const SpreadElementPtr &spreadElement)
 {
     if (!templateLayout || !spreadElement)
         return;
-    m_scrollSyncHandler->setDisallowNextSync(true);
+    m_window.m_scrollSyncHandler->setDisallowNextSync(true);
     spreadElement->setCachedTemplates(std::nullopt);
     spreadElement->templatePickerSelectedLayout(templateLayout, false);
-    m_scrollSyncHandler->setDisallowNextSync(false);
+    m_window.m_scrollSyncHandler->setDisallowNextSync(false);
 }
 
-void FVProjectWindow::designerAreaShouldUpdateParametersWithDesignerElements(
+void ProjectDesignerBridge::designerAreaShouldUpdateParametersWithDesignerElements(
     const QList<DVObjectPtr> &elements)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     const DVManager *manager = designerManager();
     const SpreadElementPtr spread = designedSpread();
     if (!album || !manager || !spread)
@@ -149,8 +152,8 @@ void FVProjectWindow::designerAreaShouldUpdateParametersWithDesignerElements(
         album->updateTimelineElementAtIndex(index, image->zoomScale(), image->originOffset(),
                                             image->rotateAngle(), frame->opacity(), true);
         album->updateTimelineElementAtIndexesWithOpacity({index}, frame->opacity(), true);
-        album->updateTimelineElementAtIndexes({index}, 0, frame->strokeWidth(), frame->strokeColor(),
-                                              frame->strokeUnitType(), true);
+        album->updateTimelineElementAtIndexes({index}, 0, frame->strokeWidth(),
+                                              frame->strokeColor(), frame->strokeUnitType(), true);
         album->updateProofingForTimelineElementAtIndexes({index}, image->proofingImageNumber(),
                                                          image->proofingImageName());
         if ((image->flipType() & 1) != (element->flipType() & 1))
