@@ -100,7 +100,7 @@ int main(int argc, char **argv)
             ImagesManager *images = document->imagesManager();
             images->setRegisterUndo(false);
             const QString expected = QString::number(kImportBenchFiles);
-            projectWindow->importImagesToProjectWithPaths({photos});
+            projectWindow->imageImport().importImagesToProjectWithPaths({photos});
             const bool ok = importBenchWait([&] {
                 return images->arrayUUIDs().size() == kImportBenchFiles && !images->loadingInProcess()
                     && !images->isProgressDelegateRequired()

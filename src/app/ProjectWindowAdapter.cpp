@@ -75,7 +75,7 @@ void ProjectWindowAdapter::updateDVFramesImageNumbers(bool hide)
 
 void ProjectWindowAdapter::exportAlbum()
 {
-    m_window->exportAlbum();
+    m_window->imageImport().exportAlbum();
 }
 
 void ProjectWindowAdapter::handButtonSelected()
@@ -97,12 +97,12 @@ void ProjectWindowAdapter::selectAllSpreads()
 
 void ProjectWindowAdapter::showHintWithType(qint32 type)
 {
-    m_window->showHintWithType(type);
+    m_window->imageImport().showHintWithType(type);
 }
 
 void ProjectWindowAdapter::importImagesToProjectWithPaths(const QStringList &paths)
 {
-    m_window->importImagesToProjectWithPaths(paths);
+    m_window->imageImport().importImagesToProjectWithPaths(paths);
 }
 
 std::optional<bool> ProjectWindowAdapter::validateMenuItem(QAction *item)

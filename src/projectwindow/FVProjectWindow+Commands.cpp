@@ -247,7 +247,7 @@ bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
                 designerViewAppearingAnimation(
                     active >= 0 && active < album->currentSpreadsCount() ? active : -1);
             } else {
-                showHintWithType(AlbumManager::HintDesignerDisallowed);
+                m_imageImport->showHintWithType(AlbumManager::HintDesignerDisallowed);
             }
         }
     }
@@ -454,13 +454,13 @@ bool FVProjectWindow::performMenuAction(QAction *item)
     else if (selector == QLatin1String(kCommandsPreviewSelector))
         onMenuItemPreviewCloudProofingAlbum();
     else if (selector == QLatin1String(kCommandsProofingExportSelector))
-        exportCloudProofingAlbum();
+        m_imageImport->exportCloudProofingAlbum();
     else if (selector == QLatin1String(kCommandsExportSelector))
-        exportAlbum();
+        m_imageImport->exportAlbum();
     else if (selector == QLatin1String(kCommandsNumbersSelector))
         onMenuItemShouldShowProofingImageNumbers();
     else if (selector == QLatin1String(kCommandsImportSelector))
-        importImagesToProject();
+        m_imageImport->importImagesToProject();
     else if (selector == QLatin1String(kCommandsVersionSelector))
         addAlbumVersion();
     else if (selector == QLatin1String(kCommandsDebugSelector))

@@ -153,6 +153,7 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     , m_hints(std::make_unique<ProjectHints>(*this))
     , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
     , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
+    , m_imageImport(std::make_unique<ProjectImageImport>(*this))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -231,7 +232,7 @@ void FVProjectWindow::buildInterface(const ProjectWindowPanels &panels)
             &FVProjectWindow::showHideImageBrowser);
     connect(m_contextViewButton, &QAbstractButton::clicked, this,
             &FVProjectWindow::showHideContextView);
-    connect(m_exportButton, &QAbstractButton::clicked, this, &FVProjectWindow::exportAlbum);
+    connect(m_exportButton, &QAbstractButton::clicked, this, [this] { m_imageImport->exportAlbum(); });
 
     m_splitMainAreaContext = new CustomSplitView(Qt::Horizontal, m_contentView);
     m_splitMainAreaContext->setObjectName(QStringLiteral("split_MainArea_Context"));
@@ -345,7 +346,7 @@ void FVProjectWindow::customInit()
     m_timelineView->setParentWindow(this);
     m_imageBrowserView->setParentWindow(this);
     // The browser's import button and the File menu share one panel and one hand-off.
-    m_imageBrowserView->setImportImagesRequest([this] { importImagesToProject(); });
+    m_imageBrowserView->setImportImagesRequest([this] { m_imageImport->importImagesToProject(); });
     m_trackingEventView->setDelegate(m_hints.get());
     m_isOudtatedAlertShown = false;
     m_trackingEventView->hide();

@@ -2,6 +2,7 @@
 #include "ProjectWindowPanels.h"
 #include "ProjectDesignerBridge.h"
 #include "ProjectHints.h"
+#include "ProjectImageImport.h"
 #include "ProjectSplitViews.h"
 
 #include <document/ProjectDocumentWindow.h>
@@ -34,7 +35,6 @@ class ImageBrowserViewInterface;
 class IndexSet;
 class MainProgressView;
 class QAction;
-class QFileDialog;
 class QKeyEvent;
 class QResizeEvent;
 class QTimer;
@@ -58,12 +58,13 @@ class UndoManager;
 /// Built in code (the panels through `ProjectWindowPanels`), finished by `customInit`, which
 /// the document calls once after `setDocument`. Three owned parts carry the delegates the window
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
-/// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay); the
+/// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
+/// `ProjectImageImport` takes the import, the export checks and the image alerts. The
 /// window keeps forwards for the entry points its document and panels call. Topic files:
 /// FVProjectWindow.cpp (construction, refreshes, focus, time, window events, the forwards),
 /// +Layout (panel toggles, fit mode), +Settings (the stored layout), +Navigation (the active
 /// spread), +TemplatePicker (the picker, undo notices, tools, status refreshes, import
-/// progress), +Commands (keys, events, menus), +Import and +ImageAlerts. Main thread.
+/// progress), +Commands (keys, events, menus). Main thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -71,6 +72,7 @@ class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
     friend class ProjectHints;
     friend class ProjectSplitViews;
     friend class ProjectDesignerBridge;
+    friend class ProjectImageImport;
 
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
@@ -306,43 +308,9 @@ public:
     void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view);
     void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view);
 
-    // Import and export entry (FVProjectWindow+Import.cpp)
+    // Images in and albums out (ProjectImageImport)
 
-    /// The configured import panel, not yet shown (the caller owns it).
-    std::unique_ptr<QFileDialog> openPanelForImportImages();
-    /// The open panels' filter of importable images: a name, then the extensions.
-    static QString importImagesNameFilter();
-    void importImagesToProject();
-    void importImagesToProjectWithPaths(const QStringList &paths);
-    void saveLastImportImagePath(const QString &path);
-    /// The browser's import of dropped or chosen paths: the image set takes them under the
-    /// progress window, then the browser and the status field refresh; when nothing new came,
-    /// the names that could not be imported are reported.
-    void didReceiveDropOnImageTableWithPaths(const QStringList &paths);
-    void exportAlbum();
-    void exportCloudProofingAlbum();
-    void exportAlbumAtRange(const std::optional<QString> &range, bool preselectCloudProofing);
-    void didCloseExportWindow();
-    QVariantMap currentExportOptions() const;
-    std::optional<QString> getNameForExportedPackage() const;
-    /// The panel in use (tests answer it), or null.
-    QFileDialog *openPanel() const { return m_openPanel.get(); }
-
-    // Image alerts, relink and replace (FVProjectWindow+ImageAlerts.cpp)
-
-    int showUpscaledImageWarnings();
-    int showIncorrectExportLayoutAlert();
-    int showPagesLimitationAlert();
-    void showHintWithType(qint32 type);
-    QString getCurrentFilteringModeHintText() const;
-    void displayColorProfileAlertForImages(const QStringList &uuids);
-    void reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
-                                      const std::function<void()> &completion = {});
-    void showRelinkPanelForResources(const QList<ImageResourcePtr> &images);
-    void relinkMissedResources(const QList<ImageResourcePtr> &images, const QString &folder);
-    static QString selectedFileNamesFromSelectedResources(const QList<ImageResourcePtr> &images);
-    void onReplaceImageResourceMenuItem(const ImageResourcePtr &image);
-    void replaceImageResourceUUID(const QString &uuid, const QString &path);
+    ProjectImageImport &imageImport() const { return *m_imageImport; }
 
     // Modes and flags
 
@@ -449,19 +417,6 @@ private:
     void hideHintThenFocusTimeline(const QString &actionName);
     void finishPanelToggle(qint64 activeSpreadIndex);
     QRect panelStackFrame() const;
-    /// Runs the panel as a window-modal sheet; `done` gets the chosen paths on OK.
-    void beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
-                             std::function<void(const QStringList &paths)> done);
-    /// Selection to restore after a relink or replace.
-    struct RememberedSelection
-    {
-        QString timelineElementUUID;
-        QString imageUUID;
-    };
-    RememberedSelection rememberSelection() const;
-    void restoreSelection(const RememberedSelection &selection);
-    /// Clears the progress requirement however a load ends.
-    void finishImageLoad();
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
     QWidget *m_contentView = nullptr;                  // central widget
@@ -489,7 +444,6 @@ private:
         m_exportWindowFactory;
     std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
-    std::unique_ptr<QFileDialog> m_openPanel;
     QEvent::Type m_lastInputType = QEvent::None;
     Qt::KeyboardModifiers m_lastInputModifiers;
     Qt::MouseButton m_lastInputButton = Qt::NoButton;
@@ -501,6 +455,7 @@ private:
     std::unique_ptr<ProjectHints> m_hints;
     std::unique_ptr<ProjectSplitViews> m_splitViews;
     std::unique_ptr<ProjectDesignerBridge> m_designer;
+    std::unique_ptr<ProjectImageImport> m_imageImport;
     qint64 m_lastActiveSpreadIndex = 0;
     qint64 m_projectEditingTime = 0;
     double m_projectUsingTime = 0;

@@ -160,14 +160,14 @@ void ProjectDesignerBridge::selectContextMenuItem(qint32 command, const QStringL
             break;
         case 4: {
             QPointer<FVProjectWindow> self(&m_window);
-            m_window.reloadSelectedImageResources({image}, [self, uuid] {
+            m_window.imageImport().reloadSelectedImageResources({image}, [self, uuid] {
                 if (self)
                     self->updateImageForUUID(uuid);
             });
             break;
         }
         case 5:
-            m_window.onReplaceImageResourceMenuItem(image);
+            m_window.imageImport().onReplaceImageResourceMenuItem(image);
             break;
         default:
             break;

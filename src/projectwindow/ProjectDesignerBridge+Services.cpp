@@ -297,7 +297,7 @@ void ProjectDesignerBridge::designerAreaVerifyPasteboardContainer(
         }
         ImageImportingVerification::checkExportedImageOnlyForAlreadyExportedVerification(
             false, newUUIDs, self->m_document);
-        self->finishImageLoad();
+        self->imageImport().finishImageLoad();
         if (AlbumManager *albumManager = self->m_document->albumManager())
             albumManager->updatePasteboardContainterWithNewUUIDs(*container);
         self->updateImagesBrowser();
@@ -321,7 +321,7 @@ void ProjectDesignerBridge::designerAreaVerifyArrayFilenames(
     images->setIsProgressDelegateRequired(true);
     const QStringList added = images->processPathsAddedToProject(paths).value_or(QStringList());
     if (added.isEmpty()) {
-        m_window.finishImageLoad();
+        m_window.imageImport().finishImageLoad();
         if (completion)
             completion(images->uuidsWithPathsToOriginalFiles(paths));
         return;
@@ -335,7 +335,7 @@ void ProjectDesignerBridge::designerAreaVerifyArrayFilenames(
         }
         ImageImportingVerification::checkExportedImageOnlyForAlreadyExportedVerification(
             false, added, self->m_document);
-        self->finishImageLoad();
+        self->imageImport().finishImageLoad();
         self->updateImagesBrowser();
         if (completion)
             completion(self->m_document->imagesManager()->uuidsWithPathsToOriginalFiles(paths));

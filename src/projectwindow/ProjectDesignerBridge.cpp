@@ -195,7 +195,7 @@ void ProjectDesignerBridge::designerEntryDidFinish(bool browserWasShown, const Q
     m_window.m_rightPanelSuperview->updateSubviews();
     m_window.update();
     if (!m_wasDVHintShown) {
-        m_window.showHintWithType(AlbumManager::HintDesigner);
+        m_window.imageImport().showHintWithType(AlbumManager::HintDesigner);
         m_wasDVHintShown = true;
     }
     if (m_window.m_designerArea)

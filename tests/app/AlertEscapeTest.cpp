@@ -94,7 +94,7 @@ struct EscapeProgram
         if (!menusWaitFor([&] { return window->isVisible(); }))
             return false;
         ImagesManager *images = window->document()->imagesManager();
-        window->importImagesToProjectWithPaths({shoot});
+        window->imageImport().importImagesToProjectWithPaths({shoot});
         if (!menusWaitFor(
                 [&] {
                     return images->arrayUUIDs().size() == 4 && !images->loadingInProcess()
@@ -368,15 +368,15 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
              EXPECT_TRUE(fileBytes(program.path) == before) << "the project was changed";
          }},
         {"upscaled images before the export", localized("NavigateToSpreadButton"),
-         [&] { answer = window->showUpscaledImageWarnings(); },
+         [&] { answer = window->imageImport().showUpscaledImageWarnings(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"images used twice before the export", localized("NavigateToSpreadButton"),
          [&] { answer = Utilities::displayAlertWithDuplicatedImagesForExport({QStringLiteral("P_0.jpg")}); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"first and last spread kinds before the export", cancelExport,
-         [&] { answer = window->showIncorrectExportLayoutAlert(); },
+         [&] { answer = window->imageImport().showIncorrectExportLayoutAlert(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
-        {"page count before the export", cancel, [&] { answer = window->showPagesLimitationAlert(); },
+        {"page count before the export", cancel, [&] { answer = window->imageImport().showPagesLimitationAlert(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"images already placed", localized("DontPlaceAlertButton"),
          [&] {
@@ -408,7 +408,7 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
                  images->dictImageResources().value(images->arrayUUIDs().last());
              ASSERT_TRUE(image);
              image->setPathToOriginalFile(QStringLiteral("/gone/P_3.jpg"));
-             window->relinkMissedResources({image}, program.shoot);
+             window->imageImport().relinkMissedResources({image}, program.shoot);
          },
          [&] {
              EXPECT_EQ(images->imageResourceWithUUID(images->arrayUUIDs().last())->pathToOriginalFile(),

@@ -375,7 +375,7 @@ TEST(DesignerSaveEndToEndTest, ADesignSavedWithTheDesignerOpenComesBackAfterALau
         ImagesManager *images = document->imagesManager();
 
         // The shoot comes in, and its photos go onto the album three at a time.
-        window->importImagesToProjectWithPaths({shoot});
+        window->imageImport().importImagesToProjectWithPaths({shoot});
         ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
         ASSERT_TRUE(waitFor([&] {
             return !images->loadingInProcess() && !images->isProgressDelegateRequired()
@@ -527,7 +527,7 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
             FVProjectDocument *document = window->document();
             ImagesManager *images = document->imagesManager();
-            window->importImagesToProjectWithPaths({shoot});
+            window->imageImport().importImagesToProjectWithPaths({shoot});
             ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
             ASSERT_TRUE(waitFor([&] {
                 return !images->loadingInProcess() && !images->isProgressDelegateRequired()
@@ -684,7 +684,7 @@ TEST(DesignerSaveEndToEndTest, AReopenedDesignerShowsTheSameFittedZoom)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ImagesManager *images = window->document()->imagesManager();
-    window->importImagesToProjectWithPaths({shoot});
+    window->imageImport().importImagesToProjectWithPaths({shoot});
     ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
     ASSERT_TRUE(waitFor([&] {
         return !images->loadingInProcess() && !images->isProgressDelegateRequired()

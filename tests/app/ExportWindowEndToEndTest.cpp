@@ -479,7 +479,7 @@ TEST(ExportWindowEndToEndTest, ExportOpensEveryTimeItIsAsked)
         if (toolbar)
             QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         else
-            window->exportAlbum();
+            window->imageImport().exportAlbum();
         ASSERT_TRUE(QTest::qWaitFor([&] { return run.sheet() && run.sheet()->isVisible(); }, 10000))
             << step.toStdString() << ": the export window did not open";
         ASSERT_TRUE(QTest::qWaitForWindowExposed(run.sheet()));

@@ -448,7 +448,7 @@ TEST(FirstAlertsEndToEndTest, TheFirstAlertsOfANewProjectWindowAreDrawn)
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ImagesManager *images = window->document()->imagesManager();
-    window->importImagesToProjectWithPaths({shoot});
+    window->imageImport().importImagesToProjectWithPaths({shoot});
     ASSERT_TRUE(menusWaitFor(
         [&] { return images->arrayUUIDs().size() == 3 && !images->loadingInProcess(); }, 30000));
     window->spreadsView()->addImageUUIDs(images->arrayUUIDs(), 0);
@@ -882,7 +882,7 @@ TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAf
             }));
             window = menusProjectWindowOf(program.app, labPath);
             ImagesManager *images = window->document()->imagesManager();
-            window->importImagesToProjectWithPaths({program.shoot});
+            window->imageImport().importImagesToProjectWithPaths({program.shoot});
             ASSERT_TRUE(menusWaitFor(
                 [&] { return images->arrayUUIDs().size() == 4 && !images->loadingInProcess() && !QApplication::activeModalWidget(); },
                 30000));
@@ -990,7 +990,7 @@ TEST(QuestionsOverWindowsEndToEndTest, EscapeOnALongExportsProgressStopsIt)
     }
     ImagesManager *images = window->document()->imagesManager();
     const QStringList placed = images->arrayUUIDs();
-    window->importImagesToProjectWithPaths({more});
+    window->imageImport().importImagesToProjectWithPaths({more});
     ASSERT_TRUE(menusWaitFor(
         [&] { return images->arrayUUIDs().size() == placed.size() + 5 && !images->loadingInProcess() && !QApplication::activeModalWidget(); },
         30000));

@@ -192,7 +192,7 @@ void walk(const Case &c)
 
         // The shoot comes in, and its photos go onto the album three at a time.
         ImagesManager *images = document->imagesManager();
-        window->importImagesToProjectWithPaths({shoot});
+        window->imageImport().importImagesToProjectWithPaths({shoot});
         ASSERT_TRUE(waitFor([&] { return images->arrayUUIDs().size() == 6; }));
         ASSERT_TRUE(waitFor([&] {
             return !images->loadingInProcess() && !images->isProgressDelegateRequired()

@@ -249,7 +249,7 @@ struct MenusProgram
         if (!QTest::qWaitForWindowActive(window))
             return false;
         ImagesManager *images = window->document()->imagesManager();
-        window->importImagesToProjectWithPaths({shoot});
+        window->imageImport().importImagesToProjectWithPaths({shoot});
         if (!menusWaitFor(
                 [&] {
                     return images->arrayUUIDs().size() == 4 && !images->loadingInProcess()

@@ -421,7 +421,7 @@ TEST(NewProjectEndToEndTest, LengthsReadInTheProductsUnitFromTheWizardToTheExpor
 
         // The photos come in and make the first spread; the user selects it.
         ImagesManager *images = window->document()->imagesManager();
-        window->importImagesToProjectWithPaths({shoot});
+        window->imageImport().importImagesToProjectWithPaths({shoot});
         ASSERT_TRUE(waitFor([&] {
             return images->arrayUUIDs().size() == 3 && !images->loadingInProcess()
                    && !QApplication::activeModalWidget();

@@ -450,8 +450,8 @@ TEST(ProjectWindowEndToEndTest, AUserImportsAFolderOfPhotosFromTheFileMenu)
     app.mainMenu()->updateStates();
     ASSERT_TRUE(import->isEnabled());
     import->trigger();
-    ASSERT_TRUE(projectWindowWaitFor([&] { return window->openPanel() && window->openPanel()->isVisible(); }));
-    QFileDialog *panel = window->openPanel();
+    ASSERT_TRUE(projectWindowWaitFor([&] { return window->imageImport().openPanel() && window->imageImport().openPanel()->isVisible(); }));
+    QFileDialog *panel = window->imageImport().openPanel();
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     panel->setDirectory(QFileInfo(shoot).path());
     QAbstractItemView *list = nullptr;
@@ -643,7 +643,7 @@ QStringList importShootPhotos(FVProjectWindow *window, const QString &shoot, qsi
 {
     ImagesManager *images = window->document()->imagesManager();
     const QStringList before = images->arrayUUIDs();
-    window->importImagesToProjectWithPaths({shoot});
+    window->imageImport().importImagesToProjectWithPaths({shoot});
     const bool arrived =
         projectWindowWaitFor([&] { return images->arrayUUIDs().size() == before.size() + count; })
         && projectWindowWaitFor([&] {
@@ -850,7 +850,7 @@ TEST(ProjectWindowEndToEndTest, ACancelledImportLeavesNoPartialImage)
         }
     });
     watch.start(5);
-    window->importImagesToProjectWithPaths({shoot});
+    window->imageImport().importImagesToProjectWithPaths({shoot});
     ASSERT_TRUE(projectWindowWaitFor([&] { return cancelled; }));
     ASSERT_TRUE(projectWindowWaitFor([&] {
         return !images->loadingInProcess() && !images->hasRunningBatches()

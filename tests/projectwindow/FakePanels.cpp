@@ -461,7 +461,7 @@ void FakeImageBrowserView::didReceiveDropOnImageTableWithPaths(const QStringList
 {
     calls->add(QStringLiteral("browser:didReceiveDrop:%1").arg(paths.size()));
     if (window)
-        window->didReceiveDropOnImageTableWithPaths(paths);
+        window->imageImport().didReceiveDropOnImageTableWithPaths(paths);
 }
 
 void FakeImageBrowserView::customInit()

@@ -332,7 +332,7 @@ TEST(ProjectWindowCommandsTest, ExportChecksWarnInTurn)
         for (const int answer : entry.answers)
             alerts.responses.append(AlertResponse{answer, false});
         f.calls().clear();
-        f.window().exportAlbum();
+        f.window().imageImport().exportAlbum();
         ASSERT_EQ(alerts.alerts.size(), entry.alertsShown) << entry.name;
         EXPECT_EQ(alerts.alerts.at(0).messageText, localized("UpscaledImagesTitle")) << entry.name;
         if (entry.alertsShown > 1) {
@@ -350,7 +350,7 @@ TEST(ProjectWindowCommandsTest, ExportChecksWarnInTurn)
             EXPECT_TRUE(f.calls().contains(QStringLiteral("export:updateExportRange")));
             // The export command does nothing while the sheet is up.
             f.calls().clear();
-            f.window().exportCloudProofingAlbum();
+            f.window().imageImport().exportCloudProofingAlbum();
             EXPECT_FALSE(f.calls().contains(QStringLiteral("export:setDefaultValues")));
             f.fixture.panels.exportWindow->closeSheet();
             EXPECT_TRUE(f.calls().contains(QStringLiteral("browser:reloadTableUsingFilters")));
@@ -378,7 +378,7 @@ TEST(ProjectWindowCommandsTest, APackageNameStaysOneFileName)
         options.insert(QStringLiteral("upload_package_file_name_format"),
                        QString::fromLatin1(entry.format));
         f.album().setSpecificationsOptions(options);
-        EXPECT_EQ(f.window().getNameForExportedPackage(), entry.expected) << entry.format;
+        EXPECT_EQ(f.window().imageImport().getNameForExportedPackage(), entry.expected) << entry.format;
     }
 }
 
@@ -402,7 +402,7 @@ TEST(ProjectWindowCommandsTest, RelinkFindsMovedOriginalsInsideTheChosenFolder)
     // A crafted path that climbs out of the folder finds nothing outside it.
     chosen.at(2)->setPathToOriginalFile(QStringLiteral("/photos/../IMG_0002.JPG"));
     f.fixture.document.undoManager()->removeAllActions();
-    f.window().relinkMissedResources(chosen, folder);
+    f.window().imageImport().relinkMissedResources(chosen, folder);
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts.first().messageText, localized("ImageBrowserRelinkImages").arg(2));
     ASSERT_TRUE(waitUntil([&] { return !chosen.at(1)->isMissing(); }));
@@ -416,7 +416,7 @@ TEST(ProjectWindowCommandsTest, RelinkFindsMovedOriginalsInsideTheChosenFolder)
 
     // A folder that holds none of them shows nothing.
     alerts.alerts.clear();
-    f.window().relinkMissedResources({chosen.at(2)}, root.filePath(QStringLiteral("moved")));
+    f.window().imageImport().relinkMissedResources({chosen.at(2)}, root.filePath(QStringLiteral("moved")));
     EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
@@ -450,7 +450,7 @@ TEST(ProjectWindowCommandsTest, ReplaceKeepsThePlacementsAndUndoSwapsBack)
     UndoManager *undo = f.fixture.document.undoManager();
     undo->removeAllActions();
 
-    f.window().replaceImageResourceUUID(uuid, second);
+    f.window().imageImport().replaceImageResourceUUID(uuid, second);
     EXPECT_EQ(image->pathToOriginalFile(), second);
     EXPECT_TRUE(f.fixture.document.isUndoRedoButtonsDisable());
     ASSERT_TRUE(waitUntil([&] { return !f.fixture.document.isUndoRedoButtonsDisable(); }));
@@ -464,10 +464,10 @@ TEST(ProjectWindowCommandsTest, ReplaceKeepsThePlacementsAndUndoSwapsBack)
 
     // Refusals: a file already in the project, and a file that is no picture.
     alerts.alerts.clear();
-    f.window().replaceImageResourceUUID(uuid, first);
+    f.window().imageImport().replaceImageResourceUUID(uuid, first);
     ASSERT_EQ(alerts.alerts.size(), 1);
     EXPECT_EQ(alerts.alerts.first().messageText, localized("CouldNotReplaceImagePopupAlert"));
-    f.window().replaceImageResourceUUID(uuid, broken.fileName());
+    f.window().imageImport().replaceImageResourceUUID(uuid, broken.fileName());
     ASSERT_EQ(alerts.alerts.size(), 2);
     EXPECT_TRUE(alerts.alerts.at(1).informativeText.contains(QStringLiteral("broken.jpg")))
         << alerts.alerts.at(1).informativeText.toStdString();
@@ -501,7 +501,7 @@ TEST(ProjectWindowCommandsTest, ImportedFoldersArriveUnderTheProgressWindow)
     });
     watch.start(5);
     f.calls().clear();
-    f.window().importImagesToProjectWithPaths({folder});
+    f.window().imageImport().importImagesToProjectWithPaths({folder});
     EXPECT_TRUE(f.calls().contains(QStringLiteral("browser:didReceiveDrop:1")));
     ASSERT_TRUE(waitUntil([&] { return images->arrayUUIDs().size() == before + 2 && !images->loadingInProcess(); }));
     ASSERT_TRUE(waitUntil([&] { return f.calls().contains(QStringLiteral("browser:reloadTableUsingFilters")); }));
@@ -522,13 +522,13 @@ TEST(ProjectWindowCommandsTest, ImportedFoldersArriveUnderTheProgressWindow)
 
     // Nothing new: the names are reported and nothing waits for a progress window.
     alerts.alerts.clear();
-    f.window().importImagesToProjectWithPaths({folder + QStringLiteral("/notes.txt")});
+    f.window().imageImport().importImagesToProjectWithPaths({folder + QStringLiteral("/notes.txt")});
     EXPECT_FALSE(images->isProgressDelegateRequired());
     EXPECT_EQ(images->arrayUUIDs().size(), before + 2);
-    f.window().importImagesToProjectWithPaths({});
-    f.window().saveLastImportImagePath(folder);
+    f.window().imageImport().importImagesToProjectWithPaths({});
+    f.window().imageImport().saveLastImportImagePath(folder);
     EXPECT_EQ(images->lastUsedImportDirectory(), root.path());
-    f.window().saveLastImportImagePath(root.filePath(QStringLiteral("gone")));
+    f.window().imageImport().saveLastImportImagePath(root.filePath(QStringLiteral("gone")));
     EXPECT_EQ(images->lastUsedImportDirectory(), root.path());
 }
 
@@ -590,7 +590,7 @@ TEST(ProjectWindowCommandsTest, TheImportPanelsFilterHasANameAndTakesAnyCase)
     QFile notes(root.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();
-    std::unique_ptr<QFileDialog> panel = f.window().openPanelForImportImages();
+    std::unique_ptr<QFileDialog> panel = f.window().imageImport().openPanelForImportImages();
     EXPECT_EQ(panel->nameFilters(),
               QStringList{localized("ImportImagesFileTypeName")
                           + QStringLiteral(" (*.jpg *.jpeg *.tiff *.tif *.png *.psd)")});

@@ -171,7 +171,7 @@ TEST_F(SpreadsListWindowOperationsTest, ReplaceTakesTheFileChosenInThePanel)
     picture.fill(QColor(20, 160, 60));
     ASSERT_TRUE(picture.save(replacement, "JPEG"));
     list()->runCommandWithKey(QStringLiteral("MenuItemReplaceImage"));
-    QFileDialog *panel = project.window->openPanel();
+    QFileDialog *panel = project.window->imageImport().openPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->isVisible(); }));
     EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFile);

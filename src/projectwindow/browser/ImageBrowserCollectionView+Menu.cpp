@@ -54,7 +54,7 @@ void ImageBrowserCollectionView::reloadSelectedImageResources()
         return;
     const IndexSet selection = this->selection();
     QPointer<ImageBrowserCollectionView> guard(this);
-    m_parentWindow->reloadSelectedImageResources(selectedImageResources(), [guard, selection] {
+    m_parentWindow->imageImport().reloadSelectedImageResources(selectedImageResources(), [guard, selection] {
         if (guard)
             guard->selectCellsAtIndexesNotifyDelegate(selection, true);
     });
@@ -115,20 +115,20 @@ void ImageBrowserCollectionView::onPopupMenu(QAction *item)
         reloadSelectedImageResources();
     } else if (is("MenuItemReplaceImage")) {
         if (clicked)
-            m_parentWindow->onReplaceImageResourceMenuItem(clicked);
+            m_parentWindow->imageImport().onReplaceImageResourceMenuItem(clicked);
     } else if (is("MenuItemQuickLook")) {
         showQuickLookPanel();
     } else if (is("MenuItemEditinAdobePhotoshop")) {
         ImageMenuCommands::openFilesInExternalEditor(
             library->originalImagePathsWithUUIDs(selectedImageUUIDs()), this);
     } else if (is("MenuItemRelinkMissingFile") || is("MenuItemRelinkMissingFiles")) {
-        m_parentWindow->showRelinkPanelForResources(selectedImageResources());
+        m_parentWindow->imageImport().showRelinkPanelForResources(selectedImageResources());
     } else if (is("MenuItemAddImageAsBackground")) {
         // Acts only on a clicked image: the command needs its identifier.
         if (!clicked)
             return;
         if (!imageGridMenuBackgroundFramesAllowed(m_parentWindow)) {
-            m_parentWindow->showHintWithType(AlbumManager::HintBackgroundFramesDisabled);
+            m_parentWindow->imageImport().showHintWithType(AlbumManager::HintBackgroundFramesDisabled);
             return;
         }
         const qint64 spreadIndex = m_parentWindow->scrollSyncHandler()

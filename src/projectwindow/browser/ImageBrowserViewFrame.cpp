@@ -19,5 +19,5 @@ void ImageBrowserViewFrame::setDelegateForSplitters(CustomSplitView *splitView)
 void ImageBrowserViewFrame::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
 {
     if (m_window)
-        m_window->didReceiveDropOnImageTableWithPaths(paths);
+        m_window->imageImport().didReceiveDropOnImageTableWithPaths(paths);
 }

@@ -52,7 +52,7 @@ void ProjectWindowInspectorActions::showRelinkPanelForResources(const QList<Imag
     if (relinkHook)
         relinkHook(images);
     else if (m_window)
-        m_window->showRelinkPanelForResources(images);
+        m_window->imageImport().showRelinkPanelForResources(images);
 }
 
 void ProjectWindowInspectorActions::onReplaceImageResourceMenuItem(const ImageResourcePtr &image)
@@ -60,7 +60,7 @@ void ProjectWindowInspectorActions::onReplaceImageResourceMenuItem(const ImageRe
     if (replaceHook)
         replaceHook(image);
     else if (m_window)
-        m_window->onReplaceImageResourceMenuItem(image);
+        m_window->imageImport().onReplaceImageResourceMenuItem(image);
 }
 
 void ProjectWindowInspectorActions::hideSelectionInSpreadView(bool hide,

@@ -74,7 +74,7 @@ SpreadsListActions SpreadsListActions::forWindow(FVProjectWindow *window)
     const QPointer<FVProjectWindow> target(window);
     actions.exportAlbumAtRange = [target](const QString &range) {
         if (target)
-            target->exportAlbumAtRange(range, false);
+            target->imageImport().exportAlbumAtRange(range, false);
     };
     actions.reloadImageResources = [target](const QList<ImageResource *> &images) {
         QList<ImageResourcePtr> resources;
@@ -82,11 +82,11 @@ SpreadsListActions SpreadsListActions::forWindow(FVProjectWindow *window)
             if (ImageResourcePtr resource = spreadsSharedResource(target, image))
                 resources.append(resource);
         if (target && !resources.isEmpty())
-            target->reloadSelectedImageResources(resources, {});
+            target->imageImport().reloadSelectedImageResources(resources, {});
     };
     actions.replaceImageResource = [target](ImageResource *image) {
         if (ImageResourcePtr resource = spreadsSharedResource(target, image))
-            target->onReplaceImageResourceMenuItem(resource);
+            target->imageImport().onReplaceImageResourceMenuItem(resource);
     };
     actions.openQuickLook = [target](const QList<qint64> &timelineIndexes) {
         if (target)
@@ -94,7 +94,7 @@ SpreadsListActions SpreadsListActions::forWindow(FVProjectWindow *window)
     };
     actions.showHintWithType = [target](qint32 type) {
         if (target)
-            target->showHintWithType(type);
+            target->imageImport().showHintWithType(type);
     };
     return actions;
 }

@@ -388,7 +388,7 @@ void SpreadsView::requestDesignerForSpread(qint64 spreadIndex)
         !album || AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign();
     // The company's own notice, not a popover of the hints' layouts (whose type 7 is another).
     if (!allowed)
-        m_parentWindow->showHintWithType(AlbumManager::HintDesignerDisallowed);
+        m_parentWindow->imageImport().showHintWithType(AlbumManager::HintDesignerDisallowed);
     else
         m_parentWindow->designerViewAppearingAnimation(spreadIndex);
 }

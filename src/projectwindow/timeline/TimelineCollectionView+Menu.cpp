@@ -100,7 +100,7 @@ void TimelineCollectionView::reloadSelectedImageResources()
         return;
     const IndexSet selection = m_selection;
     QPointer<TimelineCollectionView> guard(this);
-    m_parentWindow->reloadSelectedImageResources(selectedImageResources(), [guard, selection] {
+    m_parentWindow->imageImport().reloadSelectedImageResources(selectedImageResources(), [guard, selection] {
         if (guard)
             guard->selectCellsAtIndexes(selection);
     });
@@ -203,7 +203,7 @@ void TimelineCollectionView::processMenuCommand(const QString &key)
         reloadSelectedImageResources();
     } else if (is("MenuItemReplaceImage")) {
         if (m_parentWindow && clicked.image)
-            m_parentWindow->onReplaceImageResourceMenuItem(clicked.image);
+            m_parentWindow->imageImport().onReplaceImageResourceMenuItem(clicked.image);
     } else if (is("MenuItemCut")) {
         cut();
     } else if (is("MenuItemCopy")) {

@@ -418,7 +418,7 @@ TEST(DesignerWindowAlbumFidelityTest, EveryPhotoOfAWholeAlbumPrintsWhereTheCanva
     const QString shoot = writeShoot(project.home.filePath(QStringLiteral("Shoot")));
     ASSERT_FALSE(shoot.isEmpty()) << "scripts/install-deps installs forensics-samples-files";
     ImagesManager &images = project.images();
-    project.window->didReceiveDropOnImageTableWithPaths({shoot});
+    project.window->imageImport().didReceiveDropOnImageTableWithPaths({shoot});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return images.arrayUUIDs().size() == 25 && !images.loadingInProcess()

@@ -131,7 +131,7 @@ TEST(TimelineWindowTest, AReplaceKeepsTheTimelinesAndTheBrowsersSelection)
     ASSERT_NE(panel->selectedTimelineElement(), nullptr);
     const TimelineElementPtr selected = panel->selectedTimelineElement();
     ASSERT_EQ(selected, fixture.album()->arrayTimelineElements().at(1));
-    fixture.window->replaceImageResourceUUID(selected->imageUUID(), photos.at(0));
+    fixture.window->imageImport().replaceImageResourceUUID(selected->imageUUID(), photos.at(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isUndoRedoButtonsDisable(); }, 10000));
     ASSERT_NE(panel->selectedTimelineElement(), nullptr) << "the timeline's selection is gone";
     EXPECT_EQ(panel->selectedTimelineElement()->uuid(), selected->uuid());
@@ -142,7 +142,7 @@ TEST(TimelineWindowTest, AReplaceKeepsTheTimelinesAndTheBrowsersSelection)
     browser->selectImageWithUUID(browsed);
     ASSERT_TRUE(fixture.window->makeFirstResponder(browser->collectionView()));
     ASSERT_TRUE(fixture.window->isFirstResponderImageBrowser());
-    fixture.window->replaceImageResourceUUID(browsed, photos.at(1));
+    fixture.window->imageImport().replaceImageResourceUUID(browsed, photos.at(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !document.isUndoRedoButtonsDisable(); }, 10000));
     EXPECT_EQ(browser->getSelectedImageUUIDs(), QStringList{browsed});
 }

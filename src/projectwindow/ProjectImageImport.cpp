@@ -1,5 +1,6 @@
 // The project window's door for images coming in (the import panel, the hand-off to the image
 // set, the last import folder) and for albums going out (the checks before the export window).
+#include "ProjectImageImport.h"
 #include "FVProjectWindow.h"
 #include "AlbumExporterWindowInterface.h"
 #include "ScrollSyncHandler.h"
@@ -78,9 +79,16 @@ private:
 
 } // namespace
 
+ProjectImageImport::ProjectImageImport(FVProjectWindow &window)
+    : m_window(window)
+{
+}
+
+ProjectImageImport::~ProjectImageImport() = default;
+
 // Import
 
-QString FVProjectWindow::importImagesNameFilter()
+QString ProjectImageImport::importImagesNameFilter()
 {
     // The panels are the program's own, whose filters match names in any case.
     QStringList patterns;
@@ -90,29 +98,29 @@ QString FVProjectWindow::importImagesNameFilter()
                                          patterns.join(QLatin1Char(' ')));
 }
 
-std::unique_ptr<QFileDialog> FVProjectWindow::openPanelForImportImages()
+std::unique_ptr<QFileDialog> ProjectImageImport::openPanelForImportImages()
 {
-    auto panel = std::make_unique<ImportOpenPanel>(this);
+    auto panel = std::make_unique<ImportOpenPanel>(&m_window);
     panel->setWindowTitle(localized("ImportImageOpenPanelTitle"));
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setFoldersChosen(true);
     panel->setNameFilter(importImagesNameFilter());
     panel->setLabelText(QFileDialog::Accept, localized("ImportImagePromt"));
-    if (m_document) {
-        const QString start = m_document->imagesManager()->pathForMostRecentImageResource();
+    if (m_window.m_document) {
+        const QString start = m_window.m_document->imagesManager()->pathForMostRecentImageResource();
         if (!start.isEmpty())
             panel->setDirectory(start);
     }
     return panel;
 }
 
-void FVProjectWindow::beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
+void ProjectImageImport::beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
                                           std::function<void(const QStringList &paths)> done)
 {
     m_openPanel = std::move(panel);
     m_openPanel->setWindowModality(Qt::WindowModal);
     QFileDialog *dialog = m_openPanel.get();
-    connect(dialog, &QDialog::finished, this, [this, dialog, done = std::move(done)](int result) {
+    QObject::connect(dialog, &QDialog::finished, &m_window, [this, dialog, done = std::move(done)](int result) {
         if (m_openPanel.get() != dialog)
             return;
         QStringList paths;
@@ -124,18 +132,18 @@ void FVProjectWindow::beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
         }
         // The panel goes after this delivery; its completion runs now, with the keys back here.
         m_openPanel.release()->deleteLater();
-        ModalRun::returnFocusTo(this);
+        ModalRun::returnFocusTo(&m_window);
         if (!paths.isEmpty() && done)
             done(paths);
     });
     dialog->open();
 }
 
-void FVProjectWindow::importImagesToProject()
+void ProjectImageImport::importImagesToProject()
 {
     beginOpenPanelSheet(openPanelForImportImages(), [this](const QStringList &paths) {
-        QPointer<FVProjectWindow> self(this);
-        QTimer::singleShot(0, this, [self, paths] {
+        QPointer<FVProjectWindow> self(&m_window);
+        QTimer::singleShot(0, &m_window, [self, paths] {
             if (self && self->m_imageBrowserView)
                 self->m_imageBrowserView->didReceiveDropOnImageTableWithPaths(paths);
         });
@@ -143,31 +151,31 @@ void FVProjectWindow::importImagesToProject()
     });
 }
 
-void FVProjectWindow::importImagesToProjectWithPaths(const QStringList &paths)
+void ProjectImageImport::importImagesToProjectWithPaths(const QStringList &paths)
 {
     if (!paths.isEmpty())
-        m_imageBrowserView->didReceiveDropOnImageTableWithPaths(paths);
+        m_window.m_imageBrowserView->didReceiveDropOnImageTableWithPaths(paths);
 }
 
-void FVProjectWindow::saveLastImportImagePath(const QString &path)
+void ProjectImageImport::saveLastImportImagePath(const QString &path)
 {
-    if (!m_document || path.isEmpty() || !QFileInfo::exists(path))
+    if (!m_window.m_document || path.isEmpty() || !QFileInfo::exists(path))
         return;
-    m_document->imagesManager()->setLastUsedImportDirectory(
+    m_window.m_document->imagesManager()->setLastUsedImportDirectory(
         QFileInfo(QDir::cleanPath(path)).path());
 }
 
-void FVProjectWindow::finishImageLoad()
+void ProjectImageImport::finishImageLoad()
 {
-    if (m_document)
-        m_document->imagesManager()->setIsProgressDelegateRequired(false);
+    if (m_window.m_document)
+        m_window.m_document->imagesManager()->setIsProgressDelegateRequired(false);
 }
 
-void FVProjectWindow::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
+void ProjectImageImport::didReceiveDropOnImageTableWithPaths(const QStringList &paths)
 {
-    if (!m_document)
+    if (!m_window.m_document)
         return;
-    ImagesManager *images = m_document->imagesManager();
+    ImagesManager *images = m_window.m_document->imagesManager();
     images->setIsProgressDelegateRequired(true);
     const std::optional<QStringList> added = images->processPathsAddedToProject(paths);
     const auto reportRejected = [images] {
@@ -176,15 +184,15 @@ void FVProjectWindow::didReceiveDropOnImageTableWithPaths(const QStringList &pat
     };
     if (!added || added->isEmpty()) {
         finishImageLoad();
-        m_imageBrowserView->reloadTableUsingFilters();
+        m_window.m_imageBrowserView->reloadTableUsingFilters();
         reportRejected();
         return;
     }
-    QPointer<FVProjectWindow> self(this);
-    showImprotingProgressWindow([self, reportRejected](const QStringList &) {
+    QPointer<FVProjectWindow> self(&m_window);
+    m_window.showImprotingProgressWindow([self, reportRejected](const QStringList &) {
         if (!self)
             return;
-        self->finishImageLoad();
+        self->imageImport().finishImageLoad();
         self->m_imageBrowserView->reloadTableUsingFilters();
         self->updateStatusArea();
         reportRejected();
@@ -193,31 +201,31 @@ void FVProjectWindow::didReceiveDropOnImageTableWithPaths(const QStringList &pat
 
 // Export entry
 
-void FVProjectWindow::exportAlbum()
+void ProjectImageImport::exportAlbum()
 {
-    if (!m_albumExporterWindow)
+    if (!m_window.m_albumExporterWindow)
         return;
     // Asked while it is up (behind another window, say), the export window comes forward.
-    if (m_albumExporterWindow->isWindowVisible())
-        m_albumExporterWindow->raiseWindow();
+    if (m_window.m_albumExporterWindow->isWindowVisible())
+        m_window.m_albumExporterWindow->raiseWindow();
     else
         exportAlbumAtRange(std::nullopt, false);
 }
 
-void FVProjectWindow::exportCloudProofingAlbum()
+void ProjectImageImport::exportCloudProofingAlbum()
 {
-    if (!m_albumExporterWindow)
+    if (!m_window.m_albumExporterWindow)
         return;
-    if (m_albumExporterWindow->isWindowVisible())
-        m_albumExporterWindow->raiseWindow();
+    if (m_window.m_albumExporterWindow->isWindowVisible())
+        m_window.m_albumExporterWindow->raiseWindow();
     else
         exportAlbumAtRange(std::nullopt, true);
 }
 
-void FVProjectWindow::exportAlbumAtRange(const std::optional<QString> &range,
+void ProjectImageImport::exportAlbumAtRange(const std::optional<QString> &range,
                                          bool preselectCloudProofing)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album)
         return;
     const AlbumSpecification specification(album->specificationsOptions());
@@ -231,8 +239,8 @@ void FVProjectWindow::exportAlbumAtRange(const std::optional<QString> &range,
             return;
         }
     }
-    if (isTemplatePickerViewVisible())
-        hideTemplatePickerView();
+    if (m_window.isTemplatePickerViewVisible())
+        m_window.hideTemplatePickerView();
     int answer = AlertFirstButtonReturn;
     if (album->isUpscaledImages())
         answer = showUpscaledImageWarnings();
@@ -244,7 +252,7 @@ void FVProjectWindow::exportAlbumAtRange(const std::optional<QString> &range,
             if (answer == AlertSecondButtonReturn) {
                 const QList<qint64> spreads = album->spreadIndexesWhichContainsDuplicateImages();
                 if (!spreads.isEmpty())
-                    scrollSpreadsViewToSpreadIndex(spreads.first(), true);
+                    m_window.scrollSpreadsViewToSpreadIndex(spreads.first(), true);
             }
         }
     }
@@ -253,43 +261,43 @@ void FVProjectWindow::exportAlbumAtRange(const std::optional<QString> &range,
     if (answer == AlertFirstButtonReturn
         && (!album->isValidPagesLimitation() || !album->isValidPagesIncrement()))
         answer = showPagesLimitationAlert();
-    if (answer != AlertFirstButtonReturn || !m_albumExporterWindow)
+    if (answer != AlertFirstButtonReturn || !m_window.m_albumExporterWindow)
         return;
-    m_albumExporterWindow->setDefaultValues();
+    m_window.m_albumExporterWindow->setDefaultValues();
     if (range)
-        m_albumExporterWindow->setExportRange(*range);
+        m_window.m_albumExporterWindow->setExportRange(*range);
     else
-        m_albumExporterWindow->updateExportRange();
+        m_window.m_albumExporterWindow->updateExportRange();
     if (preselectCloudProofing)
-        m_albumExporterWindow->preselectCloudProofingExport();
-    QPointer<FVProjectWindow> self(this);
-    QTimer::singleShot(300, this, [self] {
+        m_window.m_albumExporterWindow->preselectCloudProofingExport();
+    QPointer<FVProjectWindow> self(&m_window);
+    QTimer::singleShot(300, &m_window, [self] {
         if (self)
-            self->showHintWithType(AlbumManager::HintExport);
+            self->imageImport().showHintWithType(AlbumManager::HintExport);
     });
-    m_albumExporterWindow->beginSheetForWindow(this, [self] {
+    m_window.m_albumExporterWindow->beginSheetForWindow(&m_window, [self] {
         if (self)
-            self->didCloseExportWindow();
+            self->imageImport().didCloseExportWindow();
     });
 }
 
-void FVProjectWindow::didCloseExportWindow()
+void ProjectImageImport::didCloseExportWindow()
 {
-    m_imageBrowserView->reloadTableUsingFilters();
+    m_window.m_imageBrowserView->reloadTableUsingFilters();
 }
 
-QVariantMap FVProjectWindow::currentExportOptions() const
+QVariantMap ProjectImageImport::currentExportOptions() const
 {
-    if (m_albumExporterWindow)
-        return m_albumExporterWindow->currentExportOptions();
-    return m_document ? m_document->exportOptions().value_or(QVariantMap()) : QVariantMap();
+    if (m_window.m_albumExporterWindow)
+        return m_window.m_albumExporterWindow->currentExportOptions();
+    return m_window.m_document ? m_window.m_document->exportOptions().value_or(QVariantMap()) : QVariantMap();
 }
 
-std::optional<QString> FVProjectWindow::getNameForExportedPackage() const
+std::optional<QString> ProjectImageImport::getNameForExportedPackage() const
 {
-    if (!m_document)
+    if (!m_window.m_document)
         return std::nullopt;
-    const AlbumSpecification specification(m_document->albumManager()->specificationsOptions());
+    const AlbumSpecification specification(m_window.m_document->albumManager()->specificationsOptions());
     const std::optional<QString> format = specification.packageOutputFilename();
     if (!format)
         return std::nullopt;
@@ -306,7 +314,7 @@ std::optional<QString> FVProjectWindow::getNameForExportedPackage() const
         }
         return out;
     };
-    const QString projectName = clean(m_document->documentName());
+    const QString projectName = clean(m_window.m_document->documentName());
     const QVariantMap values = {{QStringLiteral("projectFileName"), projectName},
                                 {QStringLiteral("projectName"), projectName},
                                 {QStringLiteral("companyName"), clean(specification.companyName())}};

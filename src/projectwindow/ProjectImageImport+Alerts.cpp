@@ -1,6 +1,7 @@
 // The project window's warnings about images and album rules (the three export alerts, the
 // album company's hints, the colour-profile alert) and the two repairs of an image's link to its
 // original: relink from a chosen folder and replace by another file.
+#include "ProjectImageImport.h"
 #include "FVProjectWindow.h"
 #include "ProjectWindowApplication.h"
 #include "ScrollSyncHandler.h"
@@ -43,9 +44,9 @@ void imageAlertsObserveAll(FVProjectDocument *document)
 
 // Export alerts
 
-int FVProjectWindow::showUpscaledImageWarnings()
+int ProjectImageImport::showUpscaledImageWarnings()
 {
-    const AlbumManager *album = m_document->albumManager();
+    const AlbumManager *album = m_window.m_document->albumManager();
     const double threshold = DefaultsCenter::sharedInstance().imageScaleFactorThreshold() / 100.0;
     std::set<qint64> spreads;
     for (const TimelineElementPtr &element : album->arrayTimelineElements()) {
@@ -65,13 +66,13 @@ int FVProjectWindow::showUpscaledImageWarnings()
             .withEscapeButton(1)
             .runModal();
     if (answer == AlertSecondButtonReturn && !spreads.empty())
-        scrollSpreadsViewToSpreadIndex(*spreads.begin(), true);
+        m_window.scrollSpreadsViewToSpreadIndex(*spreads.begin(), true);
     return answer;
 }
 
-int FVProjectWindow::showIncorrectExportLayoutAlert()
+int ProjectImageImport::showIncorrectExportLayoutAlert()
 {
-    const AlbumManager *album = m_document->albumManager();
+    const AlbumManager *album = m_window.m_document->albumManager();
     const QString message =
         localized("IncorrectLayoutMessageText")
         + localized(album->isCustomAlbumSpecification()
@@ -97,9 +98,9 @@ int FVProjectWindow::showIncorrectExportLayoutAlert()
         .runModal();
 }
 
-int FVProjectWindow::showPagesLimitationAlert()
+int ProjectImageImport::showPagesLimitationAlert()
 {
-    const AlbumManager *album = m_document->albumManager();
+    const AlbumManager *album = m_window.m_document->albumManager();
     const bool limits = album->isValidPagesLimitation();
     const bool increment = album->isValidPagesIncrement();
     if (limits && increment)
@@ -125,9 +126,9 @@ int FVProjectWindow::showPagesLimitationAlert()
 
 // Company hints
 
-void FVProjectWindow::showHintWithType(qint32 type)
+void ProjectImageImport::showHintWithType(qint32 type)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album)
         return;
     const std::optional<QString> hint = album->getHintWithType(type);
@@ -157,9 +158,9 @@ void FVProjectWindow::showHintWithType(qint32 type)
                                                         text.trimmed());
     // Over the window it is about (the export sheet for the export hint), holding back the
     // whole program as a company's notice does.
-    QWidget *over = this;
+    QWidget *over = &m_window;
     if (QWidget *sheet = QApplication::activeModalWidget();
-        sheet && sheet != this && sheet->parentWidget() && sheet->parentWidget()->window() == this)
+        sheet && sheet != &m_window && sheet->parentWidget() && sheet->parentWidget()->window() == &m_window)
         over = sheet;
     alert.request().parentWindow = over;
     alert.request().applicationModal = true;
@@ -173,23 +174,23 @@ void FVProjectWindow::showHintWithType(qint32 type)
         album->hideHintForType(type);
 }
 
-QString FVProjectWindow::getCurrentFilteringModeHintText() const
+QString ProjectImageImport::getCurrentFilteringModeHintText() const
 {
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();
     const QMenu *filters = application ? application->mainMenuWithTag(5) : nullptr;
     QString title;
     if (filters) {
         for (const QAction *action : filters->actions()) {
-            if (action->property("tag").toLongLong() == currentProjectFilterMode())
+            if (action->property("tag").toLongLong() == m_window.currentProjectFilterMode())
                 title = action->text();
         }
     }
     return title;
 }
 
-void FVProjectWindow::displayColorProfileAlertForImages(const QStringList &uuids)
+void ProjectImageImport::displayColorProfileAlertForImages(const QStringList &uuids)
 {
-    m_document->imagesManager()->detectImagesWithoutColorProfileForUUIDS(
+    m_window.m_document->imagesManager()->detectImagesWithoutColorProfileForUUIDS(
         uuids, [](bool found, const QString &text) {
             if (found)
                 Utilities::displayAlertWithImagesWithoutColorProfileInfoString(text);
@@ -198,16 +199,16 @@ void FVProjectWindow::displayColorProfileAlertForImages(const QStringList &uuids
 
 // Reload
 
-void FVProjectWindow::reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
+void ProjectImageImport::reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
                                                    const std::function<void()> &completion)
 {
-    if (images.isEmpty() || !m_document)
+    if (images.isEmpty() || !m_window.m_document)
         return;
     if (images.size() == 1) {
-        imageAlertsObserveAll(m_document);
+        imageAlertsObserveAll(m_window.m_document);
         displayColorProfileAlertForImages({images.first()->uuid()});
         images.first()->reloadResources();
-        updateSubviews();
+        m_window.updateSubviews();
         if (completion)
             completion();
         return;
@@ -215,18 +216,18 @@ void FVProjectWindow::reloadSelectedImageResources(const QList<ImageResourcePtr>
     QStringList uuids;
     for (const ImageResourcePtr &image : images)
         uuids.append(image->uuid());
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = m_window.m_document->undoManager();
     undo->disableUndoRegistration();
-    ImagesManager *library = m_document->imagesManager();
+    ImagesManager *library = m_window.m_document->imagesManager();
     library->setIsProgressDelegateRequired(true);
     library->reloadResousoucesForImageWithUUIDs(uuids, true);
-    QPointer<FVProjectWindow> self(this);
-    showImprotingProgressWindow([self, uuids, completion](const QStringList &) {
+    QPointer<FVProjectWindow> self(&m_window);
+    m_window.showImprotingProgressWindow([self, uuids, completion](const QStringList &) {
         if (!self)
             return;
-        self->finishImageLoad();
+        self->imageImport().finishImageLoad();
         self->m_document->undoManager()->enableUndoRegistration();
-        self->displayColorProfileAlertForImages(uuids);
+        self->imageImport().displayColorProfileAlertForImages(uuids);
         self->updateSubviews();
         if (completion)
             completion();
@@ -235,7 +236,7 @@ void FVProjectWindow::reloadSelectedImageResources(const QList<ImageResourcePtr>
 
 // Relink
 
-QString FVProjectWindow::selectedFileNamesFromSelectedResources(
+QString ProjectImageImport::selectedFileNamesFromSelectedResources(
     const QList<ImageResourcePtr> &images)
 {
     QString names;
@@ -244,9 +245,9 @@ QString FVProjectWindow::selectedFileNamesFromSelectedResources(
     return names;
 }
 
-void FVProjectWindow::showRelinkPanelForResources(const QList<ImageResourcePtr> &images)
+void ProjectImageImport::showRelinkPanelForResources(const QList<ImageResourcePtr> &images)
 {
-    auto panel = std::make_unique<QFileDialog>(this);
+    auto panel = std::make_unique<QFileDialog>(&m_window);
     panel->setOption(QFileDialog::DontUseNativeDialog, true);
     panel->setWindowTitle(localized("ImageBrowserLocateImageFile") + QLatin1Char(' ')
                           + selectedFileNamesFromSelectedResources(images));
@@ -258,44 +259,44 @@ void FVProjectWindow::showRelinkPanelForResources(const QList<ImageResourcePtr> 
     });
 }
 
-FVProjectWindow::RememberedSelection FVProjectWindow::rememberSelection() const
+ProjectImageImport::RememberedSelection ProjectImageImport::rememberSelection() const
 {
     RememberedSelection selection;
-    if (m_isFirstResponderImageBrowser) {
-        const QStringList selected = m_imageBrowserView->getSelectedImageUUIDs();
+    if (m_window.m_isFirstResponderImageBrowser) {
+        const QStringList selected = m_window.m_imageBrowserView->getSelectedImageUUIDs();
         if (!selected.isEmpty())
             selection.imageUUID = selected.first();
-    } else if (m_timelineView) {
-        selection.timelineElementUUID = m_timelineView->selectedTimelineElementUUID();
+    } else if (m_window.m_timelineView) {
+        selection.timelineElementUUID = m_window.m_timelineView->selectedTimelineElementUUID();
     }
     return selection;
 }
 
-void FVProjectWindow::restoreSelection(const RememberedSelection &selection)
+void ProjectImageImport::restoreSelection(const RememberedSelection &selection)
 {
     if (!selection.timelineElementUUID.isEmpty()) {
         // Found again by identity: the reload may have rebuilt the timeline's cells.
-        AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+        AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
         const QList<TimelineElementPtr> elements =
             album ? album->arrayTimelineElements() : QList<TimelineElementPtr>();
         for (const TimelineElementPtr &element : elements) {
             if (element->uuid() != selection.timelineElementUUID)
                 continue;
-            if (m_spreadsView)
-                m_spreadsView->selectImageAtIndex(element->realIndexInSpread(),
+            if (m_window.m_spreadsView)
+                m_window.m_spreadsView->selectImageAtIndex(element->realIndexInSpread(),
                                                   element->spreadIndex(), true);
             return;
         }
         return;
     }
     if (!selection.imageUUID.isEmpty())
-        m_imageBrowserView->selectImageWithUUID(selection.imageUUID);
+        m_window.m_imageBrowserView->selectImageWithUUID(selection.imageUUID);
 }
 
-void FVProjectWindow::relinkMissedResources(const QList<ImageResourcePtr> &images,
+void ProjectImageImport::relinkMissedResources(const QList<ImageResourcePtr> &images,
                                             const QString &folder)
 {
-    if (!m_document)
+    if (!m_window.m_document)
         return;
     QStringList found;
     qint64 count = 0;
@@ -328,10 +329,10 @@ void FVProjectWindow::relinkMissedResources(const QList<ImageResourcePtr> &image
         else
             reload.append(image->uuid());
         image->setIsMissing(false);
-        imageAlertsObserveAll(m_document);
+        imageAlertsObserveAll(m_window.m_document);
     }
     const RememberedSelection selection = rememberSelection();
-    QPointer<FVProjectWindow> self(this);
+    QPointer<FVProjectWindow> self(&m_window);
     const auto finish = [self, selection] {
         if (!self)
             return;
@@ -340,20 +341,20 @@ void FVProjectWindow::relinkMissedResources(const QList<ImageResourcePtr> &image
         self->m_document->albumManager()->updateAllSpreadThumbnail();
         self->updateSubviews();
         self->m_document->updateChangeCount(Document::ChangeDone);
-        self->restoreSelection(selection);
+        self->imageImport().restoreSelection(selection);
     };
     if (reload.isEmpty()) {
         finish();
         return;
     }
-    ImagesManager *library = m_document->imagesManager();
+    ImagesManager *library = m_window.m_document->imagesManager();
     library->setRegisterUndo(false);
     library->setIsProgressDelegateRequired(true);
     library->reloadResousoucesForImageWithUUIDs(reload, false);
-    showImprotingProgressWindow([self, finish](const QStringList &) {
+    m_window.showImprotingProgressWindow([self, finish](const QStringList &) {
         if (!self)
             return;
-        self->finishImageLoad();
+        self->imageImport().finishImageLoad();
         self->m_document->imagesManager()->setRegisterUndo(true);
         finish();
     });
@@ -361,7 +362,7 @@ void FVProjectWindow::relinkMissedResources(const QList<ImageResourcePtr> &image
 
 // Replace
 
-void FVProjectWindow::onReplaceImageResourceMenuItem(const ImageResourcePtr &image)
+void ProjectImageImport::onReplaceImageResourceMenuItem(const ImageResourcePtr &image)
 {
     if (!image)
         return;
@@ -376,11 +377,11 @@ void FVProjectWindow::onReplaceImageResourceMenuItem(const ImageResourcePtr &ima
     });
 }
 
-void FVProjectWindow::replaceImageResourceUUID(const QString &uuid, const QString &path)
+void ProjectImageImport::replaceImageResourceUUID(const QString &uuid, const QString &path)
 {
-    if (!m_document)
+    if (!m_window.m_document)
         return;
-    ImagesManager *library = m_document->imagesManager();
+    ImagesManager *library = m_window.m_document->imagesManager();
     ImageResource *image = library->imageResourceWithUUID(uuid);
     if (!image)
         return;
@@ -397,23 +398,23 @@ void FVProjectWindow::replaceImageResourceUUID(const QString &uuid, const QStrin
             {QStringLiteral("%1.%2").arg(file.completeBaseName(), file.suffix())});
         return;
     }
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = m_window.m_document->undoManager();
     const QString previous = image->pathToOriginalFile();
-    undo->registerUndo(this, [this, uuid, previous] { replaceImageResourceUUID(uuid, previous); });
-    m_document->setUndoRedoButtonsDisable(true);
+    undo->registerUndo(&m_window, [this, uuid, previous] { replaceImageResourceUUID(uuid, previous); });
+    m_window.m_document->setUndoRedoButtonsDisable(true);
     const RememberedSelection selection = rememberSelection();
     const bool wasLandscape = image->isLandscape();
     image->replaceWithFile(path);
-    m_scrollSyncHandler->setDisallowNextSync(true);
+    m_window.m_scrollSyncHandler->setDisallowNextSync(true);
     library->setIsProgressDelegateRequired(true);
     library->setRegisterUndo(false);
     const bool undoRedo = undo->isUndoing() || undo->isRedoing();
     library->reloadResousoucesForImageWithUUIDs({uuid}, true);
-    QPointer<FVProjectWindow> self(this);
-    showImprotingProgressWindow([self, uuid, wasLandscape, undoRedo, selection](const QStringList &) {
+    QPointer<FVProjectWindow> self(&m_window);
+    m_window.showImprotingProgressWindow([self, uuid, wasLandscape, undoRedo, selection](const QStringList &) {
         if (!self)
             return;
-        self->finishImageLoad();
+        self->imageImport().finishImageLoad();
         FVProjectDocument *document = self->m_document;
         ImagesManager *images = document->imagesManager();
         images->setRegisterUndo(true);
@@ -426,7 +427,7 @@ void FVProjectWindow::replaceImageResourceUUID(const QString &uuid, const QStrin
             }
         }
         if (!undoRedo)
-            self->displayColorProfileAlertForImages({uuid});
+            self->imageImport().displayColorProfileAlertForImages({uuid});
         if (replaced && replaced->isMissing())
             replaced->clearResources();
         self->m_timelineView->deselectAllCells();
@@ -436,6 +437,6 @@ void FVProjectWindow::replaceImageResourceUUID(const QString &uuid, const QStrin
         self->m_scrollSyncHandler->setDisallowNextSync(false);
         self->scrollSpreadsViewToSpreadIndex(self->m_scrollSyncHandler->activeSpreadIndex(), true);
         document->setUndoRedoButtonsDisable(false);
-        self->restoreSelection(selection);
+        self->imageImport().restoreSelection(selection);
     });
 }

@@ -1,0 +1,80 @@
+#pragma once
+#include <images/ImageResource.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class FVProjectWindow;
+class QFileDialog;
+
+/// A project window's door for images and albums: the import panel and the hand-off to the
+/// image set, the checks before the export window, the alerts about images and album rules, and
+/// the relink and replace of an image's original. Owned by the window. Main thread.
+class ProjectImageImport final
+{
+public:
+    explicit ProjectImageImport(FVProjectWindow &window);
+    ~ProjectImageImport();
+
+    // Import and export entry (ProjectImageImport.cpp)
+
+    /// The configured import panel, not yet shown (the caller owns it).
+    std::unique_ptr<QFileDialog> openPanelForImportImages();
+    /// The open panels' filter of importable images: a name, then the extensions.
+    static QString importImagesNameFilter();
+    void importImagesToProject();
+    void importImagesToProjectWithPaths(const QStringList &paths);
+    void saveLastImportImagePath(const QString &path);
+    /// The browser's import of dropped or chosen paths: the image set takes them under the
+    /// progress window, then the browser and the status field refresh; when nothing new came,
+    /// the names that could not be imported are reported.
+    void didReceiveDropOnImageTableWithPaths(const QStringList &paths);
+    void exportAlbum();
+    void exportCloudProofingAlbum();
+    void exportAlbumAtRange(const std::optional<QString> &range, bool preselectCloudProofing);
+    void didCloseExportWindow();
+    QVariantMap currentExportOptions() const;
+    std::optional<QString> getNameForExportedPackage() const;
+    /// The panel in use (tests answer it), or null.
+    QFileDialog *openPanel() const { return m_openPanel.get(); }
+
+    // Image alerts, relink and replace (ProjectImageImport+Alerts.cpp)
+
+    int showUpscaledImageWarnings();
+    int showIncorrectExportLayoutAlert();
+    int showPagesLimitationAlert();
+    void showHintWithType(qint32 type);
+    QString getCurrentFilteringModeHintText() const;
+    void displayColorProfileAlertForImages(const QStringList &uuids);
+    void reloadSelectedImageResources(const QList<ImageResourcePtr> &images,
+                                      const std::function<void()> &completion = {});
+    void showRelinkPanelForResources(const QList<ImageResourcePtr> &images);
+    void relinkMissedResources(const QList<ImageResourcePtr> &images, const QString &folder);
+    static QString selectedFileNamesFromSelectedResources(const QList<ImageResourcePtr> &images);
+    void onReplaceImageResourceMenuItem(const ImageResourcePtr &image);
+    void replaceImageResourceUUID(const QString &uuid, const QString &path);
+    /// Clears the progress requirement however a load ends.
+    void finishImageLoad();
+
+private:
+    /// Runs the panel as a window-modal sheet; `done` gets the chosen paths on OK.
+    void beginOpenPanelSheet(std::unique_ptr<QFileDialog> panel,
+                             std::function<void(const QStringList &paths)> done);
+    /// Selection to restore after a relink or replace.
+    struct RememberedSelection
+    {
+        QString timelineElementUUID;
+        QString imageUUID;
+    };
+    RememberedSelection rememberSelection() const;
+    void restoreSelection(const RememberedSelection &selection);
+
+    FVProjectWindow &m_window;
+    std::unique_ptr<QFileDialog> m_openPanel;
+};
