@@ -4,11 +4,12 @@
 // photo shrunk on load, cropped to its frame and inserted, the spread saved at quality 90),
 // then img2pdf for the PDF. In interleaved rounds whose order alternates: goals, the JPEG and
 // the PDF album each at most 0.8x the anchor, the JPEG album no slower than the PDF album and
-// its peak resident memory under 500 MB; one spread at most 0.6x one libvips process. PDF/X-3,
-// PSD and IDML follow once each, against the PDF's median. Every export, ours or the anchor's,
-// must have written its files, with bytes in them, or the benchmark fails. FOLVARA_BENCH_SPREADS
-// sets another spread count, FOLVARA_BENCH_ROUNDS the rounds (3), FOLVARA_BENCH_FORMATS="PSD"
-// times only those of the other formats.
+// its peak resident memory under 500 MB; one spread at most 0.6x one libvips process, both timed
+// from the process's start to its exit. PDF/X-3, PSD and IDML follow once each, against the
+// PDF's median. Every export, ours or the anchor's, must have written its files, with bytes in
+// them, or the benchmark fails. FOLVARA_BENCH_SPREADS sets another spread count,
+// FOLVARA_BENCH_ROUNDS the rounds (3), FOLVARA_BENCH_FORMATS="PSD" times only those of the other
+// formats.
 #include "BenchSupport.h"
 
 #include <album/AlbumDocument.h>
@@ -160,6 +161,8 @@ struct ExportBenchRun
     double peakMegabytes = 0;
     double peakAboveStartMegabytes = 0;
     double outputMegabytes = 0;
+    /// From the start of the export's own process to its exit, when it had one.
+    double processSeconds = 0;
 };
 
 /// One whole export of the format into a folder of its own; nothing when it did not write what
@@ -241,6 +244,8 @@ std::optional<ExportBenchRun> exportInChild(const ExportBenchFormat &format, con
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--export"), QString::fromLatin1(format.name), photos,
                  QString::number(photoCount), QString::number(spreads), folder});
@@ -249,6 +254,7 @@ std::optional<ExportBenchRun> exportInChild(const ExportBenchFormat &format, con
         std::fprintf(stderr, "%s: the export process failed\n", format.name);
         return std::nullopt;
     }
+    const double processSeconds = double(timer.nsecsElapsed()) / 1e9;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
     if (fields.size() != 5 || fields.at(0) != "RESULT") {
         std::fprintf(stderr, "%s: the export process gave no result\n", format.name);
@@ -259,6 +265,7 @@ std::optional<ExportBenchRun> exportInChild(const ExportBenchFormat &format, con
     run.peakMegabytes = fields.at(2).toDouble();
     run.peakAboveStartMegabytes = fields.at(3).toDouble();
     run.outputMegabytes = fields.at(4).toDouble();
+    run.processSeconds = processSeconds;
     return run;
 }
 
@@ -566,8 +573,9 @@ int main(int argc, char **argv)
                 medianOf(pdfPeaks));
     std::fflush(stdout);
 
-    // One spread: our export of it in a process of its own against one libvips process.
-    std::vector<double> oneOurs, oneVips, oneRatios;
+    // One spread: our export of it in a process of its own against one libvips process, each
+    // from its start to its exit.
+    std::vector<double> oneOurs, oneExporting, oneVips, oneRatios;
     for (int round = 0; round < rounds; ++round) {
         std::optional<ExportBenchRun> ours;
         std::optional<double> anchor;
@@ -576,14 +584,15 @@ int main(int argc, char **argv)
         const auto runAnchor = [&] { return bool(anchor = vipsAlbum(photos, photoCount, 1, 1, vipsFolder, &files)); };
         if (round % 2 == 0 ? !(runAnchor() && runOurs()) : !(runOurs() && runAnchor()))
             return 1;
-        oneOurs.push_back(ours->seconds);
+        oneOurs.push_back(ours->processSeconds);
+        oneExporting.push_back(ours->seconds);
         oneVips.push_back(*anchor);
-        oneRatios.push_back(ours->seconds / *anchor);
+        oneRatios.push_back(ours->processSeconds / *anchor);
     }
-    std::printf("ONE SPREAD/LIBVIPS PROCESS TIME RATIO (goal <= 0.60): %.2f (ours %.2f s, libvips "
-                "%.2f s; rounds %.2f to %.2f); load %.1f\n",
-                medianOf(oneRatios), medianOf(oneOurs), medianOf(oneVips), range(oneRatios).first,
-                range(oneRatios).second, loadAverage());
+    std::printf("ONE SPREAD/LIBVIPS PROCESS TIME RATIO (goal <= 0.60): %.2f (ours %.2f s, of which "
+                "%.2f s exporting; libvips %.2f s; rounds %.2f to %.2f); load %.1f\n",
+                medianOf(oneRatios), medianOf(oneOurs), medianOf(oneExporting), medianOf(oneVips),
+                range(oneRatios).first, range(oneRatios).second, loadAverage());
     std::fflush(stdout);
 
     for (const ExportBenchFormat &format : kFormats) {

@@ -4,12 +4,14 @@
 // thumbnails the panels asked for decoded and painted. The anchor is the document's open alone.
 // Rounds take turns (anchor then window, window then anchor, ...) after a warm-up; prints the
 // medians and the median of the rounds' ratios. Goal: at most 1.3 times the anchor and under
-// 2 s. The benchmark fails when a panel painted nothing or no thumbnail was shown.
+// 2 s. The benchmark fails when a panel painted nothing, the timeline shows no photo, or the
+// rounds decoded different numbers of thumbnails.
 // `folvara_bench_project_window PROJECT` opens a project of the real-project benchmark instead
 // (FOLVARA_HOME set to the home it was built in); its cached versions are its own.
 #include "ProjectDocumentBenchFixture.h"
 
 #include <images/ImageVersionLoader.h>
+#include <librarydb/TemplatesManager.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncStrip.h>
 #include <projectwindow/MainProgressView.h>
@@ -57,18 +59,29 @@ bool paintIntoImage(QWidget *panel, QImage *image)
     return image->pixel(image->width() / 2, image->height() / 2) != 0;
 }
 
-/// Pixels of the colours the benchmark's thumbnails have (the panels' own colours are greys).
+/// Pixels of some colour: the panels and the placeholder of a photo not yet loaded are greys,
+/// photographs are not (the benchmark's flat versions nor a real project's dark, muted ones).
 qsizetype photoPixels(const QImage &image)
 {
+    constexpr int kLeastChroma = 24;
     qsizetype count = 0;
     for (int y = 0; y < image.height(); y += 2) {
         for (int x = 0; x < image.width(); x += 2) {
-            const QColor colour = QColor::fromRgba(image.pixel(x, y));
-            if (colour.alpha() == 255 && colour.hsvSaturation() > 110 && colour.value() > 150)
+            const QRgb pixel = image.pixel(x, y);
+            const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+            if (qAlpha(pixel) == 255 && std::max({r, g, b}) - std::min({r, g, b}) >= kLeastChroma)
                 ++count;
         }
     }
     return count;
+}
+
+/// Processor time of the calling thread (the GUI thread's work, whatever else the cores run).
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 double medianOf(std::vector<double> values)
@@ -104,6 +117,7 @@ bool makeSmallVersions(const QUrl &url)
 struct WindowRound
 {
     double milliseconds = 0;
+    double guiMilliseconds = 0;    ///< processor time of the GUI thread
     bool painted = false;          ///< every panel drew something
     bool thumbnailsShown = false;  ///< the timeline's last paint shows photos
     qsizetype photoPixels = 0;     ///< of the thumbnails' colours in that paint
@@ -122,6 +136,7 @@ WindowRound openWindow(const QUrl &url)
     WindowRound round;
     QElapsedTimer timer;
     timer.start();
+    const double gui = threadMilliseconds();
     auto document = std::make_unique<FVProjectDocument>();
     if (!document->readFromURL(url, QStringLiteral("public.data"), nullptr))
         return round;
@@ -167,10 +182,14 @@ WindowRound openWindow(const QUrl &url)
             break;
     }
     round.milliseconds = double(timer.nsecsElapsed()) / 1e6;
+    round.guiMilliseconds = threadMilliseconds() - gui;
     round.decodes = ImageVersionLoader::counters().decodes - before.decodes;
     const qsizetype timeline = 3;
     round.photoPixels = photoPixels(shown[timeline]);
-    round.thumbnailsShown = round.decodes > 0 && round.photoPixels > 0;
+    // A missing photo's badge has some colour too: photos cover a good part of the strip.
+    const qsizetype samples = qsizetype((shown[timeline].width() + 1) / 2)
+                              * qsizetype((shown[timeline].height() + 1) / 2);
+    round.thumbnailsShown = round.decodes > 0 && round.photoPixels * 100 >= samples;
     const auto at = [](ScrollSyncStrip *strip) {
         const QScrollBar *bar = strip ? strip->syncScrollBar() : nullptr;
         return bar && bar->maximum() > 0 ? double(bar->value()) / bar->maximum() : 0.0;
@@ -185,12 +204,14 @@ WindowRound openWindow(const QUrl &url)
     return round;
 }
 
-double openAlone(const QUrl &url, bool *opened)
+double openAlone(const QUrl &url, bool *opened, double *guiMilliseconds)
 {
     QElapsedTimer timer;
     timer.start();
+    const double gui = threadMilliseconds();
     FVProjectDocument document;
     *opened = document.readFromURL(url, QStringLiteral("public.data"), nullptr) && *opened;
+    *guiMilliseconds = threadMilliseconds() - gui;
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -201,6 +222,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     useBenchEnvironment(home.path());
     QApplication application(argc, argv);
+    // As the program does at launch: both sides open the project against the template libraries.
+    TemplatesManager::globalManager()->loadLibraries(true);
     QTemporaryDir folder;
     // A project given by path (with FOLVARA_HOME set to the home it was made in) is opened as it
     // is; otherwise the benchmarks' project is written first, with its small versions.
@@ -221,23 +244,27 @@ int main(int argc, char **argv)
     bool opened = true;
     bool shown = true;
     std::vector<double> anchors, windows, ratios;
+    std::vector<qint64> decodes;
+    std::vector<double> guiRatios;
     WindowRound last;
     for (int round = 0; round <= kRuns; ++round) {
         // The order alternates, so that neither side always runs on a cache the other warmed.
         double anchor = 0;
+        double anchorGui = 0;
         WindowRound window;
         if (round % 2 == 0) {
-            anchor = openAlone(url, &opened);
+            anchor = openAlone(url, &opened, &anchorGui);
             window = openWindow(url);
         } else {
             window = openWindow(url);
-            anchor = openAlone(url, &opened);
+            anchor = openAlone(url, &opened, &anchorGui);
         }
         shown = shown && window.painted && window.thumbnailsShown;
-        std::printf("round %d: open %.1f ms, window %.1f ms (%lld thumbnails decoded; spread %lld "
-                    "active, spreads list at %.0f %%, timeline at %.0f %%; %lld photo pixels in the "
-                    "timeline%s)%s\n",
-                    round, anchor, window.milliseconds, static_cast<long long>(window.decodes),
+        std::printf("round %d: open %.1f ms, window %.1f ms (GUI thread %.0f / %.0f ms; %lld "
+                    "thumbnails decoded; spread %lld active, spreads list at %.0f %%, timeline at "
+                    "%.0f %%; %lld photo pixels in the timeline%s)%s\n",
+                    round, anchor, window.milliseconds, anchorGui, window.guiMilliseconds,
+                    static_cast<long long>(window.decodes),
                     static_cast<long long>(window.activeSpread), 100 * window.spreadsAt,
                     100 * window.timelineAt, static_cast<long long>(window.photoPixels),
                     window.painted ? "" : "; a panel painted nothing", round == 0 ? "  [warm-up]" : "");
@@ -246,6 +273,8 @@ int main(int argc, char **argv)
             continue;
         anchors.push_back(anchor);
         windows.push_back(window.milliseconds);
+        decodes.push_back(window.decodes);
+        guiRatios.push_back(anchorGui > 0 ? window.guiMilliseconds / anchorGui : 0);
         ratios.push_back(anchor > 0 ? window.milliseconds / anchor : 0);
     }
 
@@ -257,7 +286,17 @@ int main(int argc, char **argv)
                 medianOf(anchors), opened ? "ok" : "FAILED");
     std::printf("  open to an interactive window, painted with thumbnails: %8.1f ms  %s\n",
                 window, shown ? "ok" : "FAILED (a panel painted nothing or no thumbnail came)");
+    // Every round opens the same window at the same place: it decodes the same thumbnails.
+    const auto [fewest, most] = std::minmax_element(decodes.begin(), decodes.end());
+    const bool steady = !decodes.empty() && *fewest == *most;
+    std::printf("  thumbnails decoded per round: %lld to %lld  %s\n",
+                static_cast<long long>(decodes.empty() ? 0 : *fewest),
+                static_cast<long long>(decodes.empty() ? 0 : *most),
+                steady ? "ok" : "FAILED (the rounds decoded different thumbnails)");
+    // On a loaded machine the GUI thread's own time tells the window's work from waiting.
+    std::printf("  the GUI thread's processor time, window against open alone: ratio %.2f\n",
+                medianOf(guiRatios));
     std::printf("  ratio %.2f  goal <= 1.30: %s;  under 2000 ms: %s\n", ratio,
                 ratio <= 1.3 ? "met" : "NOT met", window < 2000 ? "met" : "NOT met");
-    return opened && shown ? 0 : 1;
+    return opened && shown && steady ? 0 : 1;
 }

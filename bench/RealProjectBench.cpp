@@ -27,6 +27,7 @@
 #include <album/AlbumSpecifications.h>
 #include <album/SpreadElement.h>
 #include <images/ImagesManager.h>
+#include <librarydb/TemplatesManager.h>
 #include <platform/Dispatch.h>
 #include <platform/UndoManager.h>
 #include <templates/TemplateLibrary.h>
@@ -375,6 +376,16 @@ int buildProject(int photos, const QString &path)
     // The last photos stay in the image browser: they are the ones dropped later.
     const double layout = elapsedMs(
         [&] { layOutAlongTimeline(*document.albumManager(), uuids.mid(0, photos - kDropped)); });
+    // Every spread chose a layout: without the template libraries none can, and the project
+    // would not be the one a user gets.
+    const QList<SpreadElementPtr> &spreads = document.albumManager()->spreadsForCurrentPublishingDestination();
+    const qsizetype laidOut = std::count_if(spreads.begin(), spreads.end(),
+                                            [](const SpreadElementPtr &spread) { return spread->layout() != nullptr; });
+    if (spreads.isEmpty() || laidOut != spreads.size()) {
+        std::fprintf(stderr, "Only %lld of %lld spreads chose a layout.\n",
+                     static_cast<long long>(laidOut), static_cast<long long>(spreads.size()));
+        return 1;
+    }
     document.undoManager()->removeAllActions();
     if (!document.saveDocument()) {
         std::fprintf(stderr, "The project cannot be saved.\n");
@@ -621,6 +632,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     if (VIPS_INIT(argv[0]) != 0)
         return 1;
+    // As the program does at launch: a project opens against the template libraries.
+    TemplatesManager::globalManager()->loadLibraries(true);
     const QStringList arguments = application.arguments();
     if (arguments.size() == 4 && arguments.at(1) == kBuildArgument)
         return buildProject(arguments.at(2).toInt(), arguments.at(3));

@@ -7,6 +7,7 @@
 #include "ProjectDocumentInterface.h"
 #include "ProjectWindowInterface.h"
 #include "ShellWindowController.h"
+#include "WindowColormaps.h"
 
 #include <document/ProofingProjectKey.h>
 #include <ui/controls/AlertWithHelpService.h>
@@ -100,6 +101,7 @@ AppDelegate::AppDelegate(AppServices services, const QStringList &arguments, QOb
         m_services.updater->setDelegate(this);
     if (qApp)
         connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    WindowColormaps::install();
     HintPopupView::setFilteringModeHintTextProvider([] {
         ProjectWindowInterface *window = s_shared ? s_shared->currentWindow() : nullptr;
         return window ? window->getCurrentFilteringModeHintText() : QString();

@@ -9,6 +9,7 @@
 #include <album/AlbumDocument.h>
 #include <album/AlbumManager.h>
 #include <album/AlbumProductDefinition.h>
+#include <foundation/ApplicationVersion.h>
 #include <foundation/ColorSpaceExtended.h>
 #include <foundation/FreeSpaceWriting.h>
 #include <foundation/PathsManager.h>
@@ -177,11 +178,22 @@ void AlbumExporter::startExporting()
         m_options.exifToolPath.isEmpty() ? PathsManager::sharedManager().pathExifTool()
                                          : m_options.exifToolPath,
         m_options.exifToolDeadlineMs);
-    // Perl takes a moment to load ExifTool: meanwhile the first spreads render.
+    // Perl takes a moment to load ExifTool, and ExifTool its writing code at the first file it
+    // tags: meanwhile the first spreads render. A JPEG run's tags are written once ahead.
     if (m_options.exportPrintVersion
-        && (m_options.exportFileType == FVSpreadRenderer::ExportFileTypeJPEG
-            || m_options.exportFileType == FVSpreadRenderer::ExportFileTypePSD))
+        && m_options.exportFileType == FVSpreadRenderer::ExportFileTypeJPEG) {
+        JpegSpreadRenderer tagger(double(m_options.printDpi), false);
+        tagger.settings().colorProfile =
+            ColorSpaceExtended::colorSpaceFromString(m_options.colorProfile);
+        QStringList options = tagger.exifToolArguments(
+            QStringLiteral("warm-up.jpg"), double(m_options.printDpi),
+            ApplicationVersion::fullApplicationName());
+        options.removeLast();
+        m_exifTool->startAhead(options);
+    } else if (m_options.exportPrintVersion
+               && m_options.exportFileType == FVSpreadRenderer::ExportFileTypePSD) {
         m_exifTool->startAhead();
+    }
     if (m_options.exportPrintVersion) {
         if (hasUnknownPackageType()) {
             FV_LOG(QStringLiteral("The lab package type \"%1\" is not described; nothing exported")
@@ -308,9 +320,10 @@ int AlbumExporter::framePicturesInFlightFor(int concurrentSpreads)
 {
     // The cores the other spreads leave, and two more to cover the drawing, the encoding and the
     // writing, which take one core each; beyond four, a spread's pictures gain little and only
-    // add to the peak.
+    // add to the peak. A spread alone has every core: its small pictures, made and waiting for
+    // the drawing to reach them, must not leave cores idle while its large ones are made.
     const int share = QThread::idealThreadCount() / std::max(1, concurrentSpreads);
-    return std::clamp(share + 2, 2, 4);
+    return std::clamp(share + 2, 2, concurrentSpreads <= 1 ? std::max(4, share + 2) : 4);
 }
 
 void AlbumExporter::renderAsOneDocument(FVSpreadRenderer &renderer,
@@ -367,7 +380,8 @@ void AlbumExporter::exportPrintVersionToFolder(const QString &folder)
     const int spreadsAtOnce = m_options.concurrentSpreads > 0
                                   ? m_options.concurrentSpreads
                                   : concurrentSpreadsFor(exportSize, m_options.exportFileType);
-    const int picturesAtOnce = framePicturesInFlightFor(spreadsAtOnce);
+    const int picturesAtOnce = framePicturesInFlightFor(
+        int(std::min<qsizetype>(spreadsAtOnce, std::max<qsizetype>(1, m_exportedSpread.size()))));
     OperationQueue queue(QStringLiteral("Print export"), spreadsAtOnce);
     const double dpi = double(m_options.printDpi);
     for (const SpreadElementPtr &spread : std::as_const(m_exportedSpread)) {

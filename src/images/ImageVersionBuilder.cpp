@@ -272,17 +272,29 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
     const ImageVersion faceVersion = faceAnalysisVersion(job.backingScale);
     QImage analysed;
     qint64 totalBytes = 0;
-    for (Pending &version : pending) {
+    // Largest first, each smaller version from the one above it: a halving of the version
+    // before costs a quarter of a reduction from the largest.
+    Image above = std::move(largest);
+    for (auto version = pending.rbegin(); version != pending.rend(); ++version) {
         if (cancelled(cancel)) {
             result.code = ImageResultCode::Cancelled;
             return result;
         }
         Image scaled;
-        VipsImage *picture = largest.get();
-        if (version.pixels != QSize(largest.width(), largest.height())) {
-            if (!VipsSupport::resize(largest.get(), scaled,
-                                     double(version.pixels.width()) / double(largest.width()),
-                                     double(version.pixels.height()) / double(largest.height()))) {
+        VipsImage *picture = above.get();
+        if (version->pixels != QSize(above.width(), above.height())) {
+            if (!VipsSupport::resize(above.get(), scaled,
+                                     double(version->pixels.width()) / double(above.width()),
+                                     double(version->pixels.height()) / double(above.height()))) {
+                FV_LOG(
+                    QStringLiteral("A cached version could not be drawn: %1").arg(takeVipsError()));
+                result.code = ImageResultCode::NoRoom;
+                return result;
+            }
+            // Kept in memory when a smaller version is still to be made from it.
+            if (std::next(version) != pending.rend())
+                scaled = Image(vips().vips_image_copy_memory(scaled.get()));
+            if (!scaled) {
                 FV_LOG(
                     QStringLiteral("A cached version could not be drawn: %1").arg(takeVipsError()));
                 result.code = ImageResultCode::NoRoom;
@@ -290,14 +302,16 @@ ImageVersionResult build(const ImageVersionJob &job, const std::atomic_bool *can
             }
             picture = scaled.get();
         }
-        version.data = encode(picture, job.versionExtension);
-        totalBytes += version.data.size();
-        if (version.version == faceVersion) {
+        version->data = encode(picture, job.versionExtension);
+        totalBytes += version->data.size();
+        if (version->version == faceVersion) {
             if (job.detectFaces)
                 analysed = VipsSupport::toQImage(picture);
             else if (job.handOverFaceVersion)
-                result.faceVersionData = version.data;
+                result.faceVersionData = version->data;
         }
+        if (scaled)
+            above = std::move(scaled);
     }
     if (!pending.empty()) {
         // One look at the volume for all the versions of the image.

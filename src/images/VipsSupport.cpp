@@ -213,40 +213,31 @@ bool resize(VipsImage *in, Image &out, double hscale, double vscale)
 bool reduce(VipsImage *in, Image &out, double hshrink, double vshrink, const QRect &part)
 {
     out.reset();
-    Image across;
-    {
-        const std::lock_guard lock(reductionLock());
-        if (s_reductions.vips_reduceh(in, across.out(), hshrink, nullptr) != 0)
-            return false;
-    }
-    // The columns are cut between the two passes: the vertical pass (which keeps whole rows of
-    // its input) then reads only the part's columns, and every pixel keeps the value and the
-    // place it has in the whole reduction, as the horizontal pass and the picture's height
-    // are those of the whole picture.
-    const int height = across.height();
-    Image columns;
-    if (part.isNull()) {
-        columns = std::move(across);
-    } else if (part.left() < 0 || part.right() >= across.width() || part.isEmpty()
-               || vips().vips_crop(across.get(), columns.out(), part.left(), 0, part.width(),
-                                   height, nullptr)
-                      != 0) {
-        return false;
-    }
+    // The vertical pass first, as libvips' own reduction: it is the vectorised one, and it
+    // leaves the slower horizontal pass fewer rows. Both are computed only where the part needs
+    // them, and each pixel keeps the value and the place it has in the whole reduction (the
+    // passes see the whole picture's sizes).
     Image down;
     {
         const std::lock_guard lock(reductionLock());
-        if (s_reductions.vips_reducev(columns.get(), down.out(), vshrink, nullptr) != 0)
+        if (s_reductions.vips_reducev(in, down.out(), vshrink, nullptr) != 0)
             return false;
     }
-    if (part.isNull() || (part.top() == 0 && part.height() == down.height())) {
-        out = std::move(down);
+    Image across;
+    {
+        const std::lock_guard lock(reductionLock());
+        if (s_reductions.vips_reduceh(down.get(), across.out(), hshrink, nullptr) != 0)
+            return false;
+    }
+    if (part.isNull()) {
+        out = std::move(across);
         return true;
     }
-    if (part.top() < 0 || part.bottom() >= down.height())
+    if (part.isEmpty() || part.left() < 0 || part.top() < 0 || part.right() >= across.width()
+        || part.bottom() >= across.height())
         return false;
-    return vips().vips_crop(down.get(), out.out(), 0, part.top(), part.width(), part.height(),
-                            nullptr)
+    return vips().vips_crop(across.get(), out.out(), part.left(), part.top(), part.width(),
+                            part.height(), nullptr)
            == 0;
 }
 

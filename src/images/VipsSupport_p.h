@@ -148,7 +148,7 @@ std::mutex &reductionLock();
 bool thumbnail(const QString &path, Image &out, int width, int height, VipsSize size);
 /// vips_resize of the picture by the two scales. False with libvips' error pending.
 bool resize(VipsImage *in, Image &out, double hscale, double vscale);
-/// vips_reduceh then vips_reducev of the picture by the two shrink factors, each pixel landing
+/// vips_reducev then vips_reduceh of the picture by the two shrink factors, each pixel landing
 /// where it lies in the whole picture; only the pixels of `part` (of the reduced picture; a
 /// null rectangle for all of it) are made and kept, with the values the whole reduction gives
 /// them. False with libvips' error pending, or when `part` is not inside the result.

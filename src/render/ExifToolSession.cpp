@@ -1,9 +1,12 @@
 #include "ExifToolSession.h"
 
 #include <platform/Dispatch.h>
+#include <platform/FileWriting.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -53,11 +56,23 @@ ExifToolSession::~ExifToolSession()
     m_queue.reset();
 }
 
-void ExifToolSession::startAhead()
+void ExifToolSession::startAhead(const QStringList &warmUpOptions)
 {
-    m_queue->async([this] {
+    m_queue->async([this, warmUpOptions] {
         QString why;
-        ensureRunning(&why); // a failure shows again at the first command, which reports it
+        // A failure shows again at the first command, which reports it.
+        if (!ensureRunning(&why) || warmUpOptions.isEmpty())
+            return;
+        // A work folder, which the next launch removes should this run be killed meanwhile.
+        const QString folder = FileWriting::makeWorkFolder();
+        if (folder.isEmpty())
+            return;
+        const QString picture = QDir(folder).filePath(QStringLiteral("warm-up.jpg"));
+        QImage pixels(8, 8, QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        if (pixels.save(picture, "jpeg"))
+            executeHere(warmUpOptions + QStringList{picture}, &why);
+        FileWriting::removeWorkFolder(folder);
     });
 }
 

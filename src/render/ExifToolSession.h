@@ -34,8 +34,11 @@ public:
     /// Runs one command; false with the reason in *why when the tool could not be run, ended,
     /// did not answer in time or reported a failure.
     bool execute(const QStringList &arguments, QString *why = nullptr);
-    /// Starts the tool in the background, so that the first command does not wait for it.
-    void startAhead();
+    /// Starts the tool in the background, so that the first command does not wait for it. With
+    /// `warmUpOptions`, the tool then runs them on a small picture of its own: ExifTool loads
+    /// the code a kind of command needs at the first such command, which then takes several
+    /// times as long as the next. Its result is not reported.
+    void startAhead(const QStringList &warmUpOptions = {});
     /// How many times a tool was started (a failed start included).
     int startedCount() const;
 

@@ -180,24 +180,51 @@ void FVRenderContext::drawText(const QRectF &rect, const QString &text,
     m_painter->restore();
 }
 
-QImage FVRenderContext::newBitmap(const QSizeF &size, const QColorSpace &colorSpace)
+QSize FVRenderContext::bitmapSize(const QSizeF &size)
 {
     if (!std::isfinite(size.width()) || !std::isfinite(size.height()) || size.width() < 1.0
         || size.height() < 1.0 || size.width() > std::numeric_limits<int>::max()
         || size.height() > std::numeric_limits<int>::max())
         return {};
-    QImage bitmap(int(size.width()), int(size.height()), QImage::Format_ARGB32_Premultiplied);
+    return QSize(int(size.width()), int(size.height()));
+}
+
+namespace {
+
+void tagAsBitmap(QImage &bitmap, const QColorSpace &colorSpace)
+{
+    // The 72-dpi drawing space, so that a font of p points is p pixels high on the page.
+    bitmap.setDotsPerMeterX(TextProperties::drawingSpaceDevice().dotsPerMeterX());
+    bitmap.setDotsPerMeterY(TextProperties::drawingSpaceDevice().dotsPerMeterY());
+    if (colorSpace.isValid())
+        bitmap.setColorSpace(colorSpace);
+}
+
+} // namespace
+
+QImage FVRenderContext::newBitmap(const QSizeF &size, const QColorSpace &colorSpace)
+{
+    const QSize pixels = bitmapSize(size);
+    if (pixels.isEmpty())
+        return {};
+    QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull())
         return {};
     // A print page is a hundred megabytes: its pages come in one request, not one by one as the
     // fill below reaches them.
     MemoryPages::prepareForWriting(bitmap.bits(), size_t(bitmap.sizeInBytes()));
     bitmap.fill(Qt::transparent);
-    // The 72-dpi drawing space, so that a font of p points is p pixels high on the page.
-    bitmap.setDotsPerMeterX(TextProperties::drawingSpaceDevice().dotsPerMeterX());
-    bitmap.setDotsPerMeterY(TextProperties::drawingSpaceDevice().dotsPerMeterY());
-    if (colorSpace.isValid())
-        bitmap.setColorSpace(colorSpace);
+    tagAsBitmap(bitmap, colorSpace);
+    return bitmap;
+}
+
+QImage FVRenderContext::opaqueBitmap(QImage picture, const QColorSpace &colorSpace)
+{
+    if (picture.format() != QImage::Format_RGB32)
+        return {};
+    // Opaque 32-bit pixels are already premultiplied: relabelled in place, not copied.
+    QImage bitmap = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    tagAsBitmap(bitmap, colorSpace);
     return bitmap;
 }
 

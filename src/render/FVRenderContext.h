@@ -77,6 +77,11 @@ public:
     /// 8 bits per sample with alpha, tagged with the colour space; null for a size that is not
     /// positive and finite or too large to allocate.
     static QImage newBitmap(const QSizeF &size, const QColorSpace &colorSpace);
+    /// The pixel size of the bitmap newBitmap makes for `size`; empty where it makes none.
+    static QSize bitmapSize(const QSizeF &size);
+    /// An opaque Format_RGB32 picture as the bitmap newBitmap makes with those pixels drawn
+    /// over all of it (the same bytes, premultiplied, tagged the same); null for another format.
+    static QImage opaqueBitmap(QImage picture, const QColorSpace &colorSpace);
     /// The font as the drawing space needs it: letter spacing given in pixels of Qt's default
     /// resolution is taken to the drawing resolution.
     static QFont drawingFont(const QFont &font);

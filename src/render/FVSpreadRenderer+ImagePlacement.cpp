@@ -69,19 +69,29 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
     if (!placement.isValid())
         return {};
 
-    QImage canvas = FVRenderContext::newBitmap(canvasSize, m_settings.colorProfile);
-    if (canvas.isNull())
+    const QSize canvasPixels = FVRenderContext::bitmapSize(canvasSize);
+    if (canvasPixels.isEmpty())
         return {};
     // An upright picture larger than its frame: only the part the frame shows is resampled,
-    // at the drawn size, and placed pixel for pixel.
+    // at the drawn size, and placed pixel for pixel. A part that covers the whole canvas is the
+    // canvas: no second frame-sized bitmap is filled and copied into.
     if (placement.rotateAngle() == 0.0 && placement.flipType() == 0) {
+        const QRect whole(QPoint(0, 0), canvasPixels);
         const QRectF device =
-            FVRenderContext(nullptr, canvas.size()).toDevice(placement.drawRect());
-        const QRect visible = device.toRect() & canvas.rect();
+            FVRenderContext(nullptr, QSizeF(canvasPixels)).toDevice(placement.drawRect());
+        const QRect visible = device.toRect() & whole;
         if (device == QRectF(device.toRect()) && !visible.isEmpty()) {
-            const QImage part = decodePictureRegion(*source, device.toRect().size(),
-                                                    visible.translated(-device.toRect().topLeft()));
+            QImage part = decodePictureRegion(*source, device.toRect().size(),
+                                              visible.translated(-device.toRect().topLeft()));
+            if (visible == whole && part.size() == canvasPixels
+                && part.format() == QImage::Format_RGB32)
+                return finishedFramePicture(
+                    FVRenderContext::opaqueBitmap(std::move(part), m_settings.colorProfile),
+                    timelineElement, frame);
             if (!part.isNull()) {
+                QImage canvas = FVRenderContext::newBitmap(canvasSize, m_settings.colorProfile);
+                if (canvas.isNull())
+                    return {};
                 QPainter painter(&canvas);
                 painter.drawImage(visible.topLeft(), part);
                 painter.end();
@@ -89,6 +99,9 @@ QImage FVSpreadRenderer::drawImageInFrame(const LayoutFrame &frame,
             }
         }
     }
+    QImage canvas = FVRenderContext::newBitmap(canvasSize, m_settings.colorProfile);
+    if (canvas.isNull())
+        return {};
     const QSizeF drawnSize = placement.drawnSize();
     const QImage picture = decodePicture(
         *source, QSize(int(std::ceil(drawnSize.width())), int(std::ceil(drawnSize.height()))));

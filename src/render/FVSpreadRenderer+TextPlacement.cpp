@@ -1,45 +1,67 @@
 #include "FVSpreadRenderer.h"
 
 #include <designer/objects/DVTextFrame.h>
+#include <foundation/TextPlacement.h>
 #include <foundation/Utilities.h>
 
 #include <cmath>
 
+QRectF FVSpreadRenderer::pageRangeInTemplateUnits(qint32 pageSide) const
+{
+    // What `convertFromTemplateLayoutToOutputCoordinatesSystem` maps onto the exported page,
+    // taken back to the layout's units (y down).
+    if (!m_spreadElement || !m_spreadElement->layout())
+        return QRectF();
+    const QSizeF layoutSize = m_spreadElement->layout()->spreadSize();
+    const QSizeF templateSize = m_spreadTemplate ? m_spreadTemplate->spreadSize() : layoutSize;
+    const double s = double(m_renderedScaleCoefficient);
+    const bool idml = m_settings.exportFileType == ExportFileTypeIDML;
+    const bool right = pageSide == PageSideRight && !idml;
+    const double horizontal = right ? 0.0 : (templateSize.width() - layoutSize.width()) * s * 0.5;
+    const double vertical = (templateSize.height() - layoutSize.height()) * s * 0.5;
+    const double width = pageSide == PageSideSpread ? m_exportedSize.width()
+                                                    : m_exportedSize.width() / 2.0;
+    const double left = -horizontal / s + (right ? layoutSize.width() / 2.0 : 0.0);
+    const double top = layoutSize.height() - (m_exportedSize.height() - vertical) / s;
+    return QRectF(left, top, width / s, m_exportedSize.height() / s);
+}
+
 std::optional<FVSpreadRenderer::PlacedText>
 FVSpreadRenderer::placeTextFrame(const DVTextFrame &textFrame, qint32 pageSide) const
 {
-    if (textFrame.text().isEmpty() || !spreadElement() || !spreadElement()->layout())
+    if (!spreadElement() || !spreadElement()->layout())
         return std::nullopt;
-    const double scale = double(renderedScaleCoefficient()) / textFrameRenderCoefficient();
-    if (!std::isfinite(scale) || !(scale > 0.0))
+    const double s = double(renderedScaleCoefficient());
+    const double fontScale = s / textFrameRenderCoefficient();
+    if (!std::isfinite(fontScale) || !(fontScale > 0.0))
         return std::nullopt;
     PlacedText placed;
-    placed.attributes.font = FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(scale));
+    placed.attributes.font =
+        FVRenderContext::drawingFont(textFrame.drawnFontWithScaleValue(fontScale));
     placed.attributes.color = convertedColor(
         textFrame.colorOfText().isValid() ? textFrame.colorOfText() : QColor(Qt::black));
     placed.attributes.clips = false;
 
-    const double layoutHeight = spreadElement()->layout()->spreadSize().height();
-    QRectF rect = convertFromTemplateLayoutToOutputCoordinatesSystem(
-        Utilities::verticalFlippedRect(textFrame.frame(), layoutHeight), pageSide);
-    rect.setSize(FVRenderContext::textSize(textFrame.text(), placed.attributes.font));
-    // A text off the page drawn would print nowhere; a layered file would keep it as a layer
-    // outside its canvas.
-    const double rangeWidth = pageSide == PageSideSpread ? exportedSize().width()
-                                                         : exportedSize().width() / 2.0;
-    if (!rect.intersects(QRectF(0, 0, rangeWidth, exportedSize().height())))
-        return std::nullopt;
+    const QSizeF layoutSize = spreadElement()->layout()->spreadSize();
+    TextPlacement::Parameters parameters;
+    parameters.text = textFrame.text();
+    parameters.font = placed.attributes.font;
+    parameters.unitsPerTemplateUnit = s;
+    parameters.frame = textFrame.frame();
+    parameters.page = pageSide;
+    parameters.pageRange = pageRangeInTemplateUnits(pageSide);
+    parameters.fold = layoutSize.width() / 2.0;
     // Texts keep their distance from the fold as the photos do: a proofing version that trims
     // the inner bleed shows the pages without it, so its texts stay where they were laid out.
     if (!isCloudProofingVersion()
-        && !(settings().shouldExportProofingVersion && settings().trimBleedArea)) {
-        const double bleed = scaledInnerBleedWidth();
-        const double half = exportedSize().width() / 2.0;
-        if ((rect.x() < half && pageSide == PageSideSpread) || pageSide == PageSideLeft)
-            rect.moveLeft(rect.x() - bleed);
-        else if ((rect.x() >= half && pageSide == PageSideSpread) || pageSide == PageSideRight)
-            rect.moveLeft(rect.x() + bleed);
-    }
+        && !(settings().shouldExportProofingVersion && settings().trimBleedArea))
+        parameters.foldGap = scaledInnerBleedWidth() / s;
+    const std::optional<TextPlacement> placement = TextPlacement::place(parameters);
+    if (!placement)
+        return std::nullopt;
+    QRectF rect = convertFromTemplateLayoutToOutputCoordinatesSystem(
+        Utilities::verticalFlippedRect(placement->box(), layoutSize.height()), pageSide);
+    rect.setSize(placement->textSize());
     placed.rect = rect;
     return placed;
 }

@@ -211,6 +211,9 @@ public:
     /// A rectangle in template units (origin bottom left) in export pixels of the page.
     QRectF convertFromTemplateLayoutToOutputCoordinatesSystem(const QRectF &rect,
                                                               qint32 pageSide) const;
+    /// The part of the layout (template units, y down) that the exported page of the side
+    /// shows: what that conversion maps onto it.
+    QRectF pageRangeInTemplateUnits(qint32 pageSide) const;
     /// The mat identifiers of a page, without absent markers.
     QStringList matIDArrayForPrint(qint32 pageSide) const;
 
@@ -380,10 +383,11 @@ protected:
                                        const LayoutFrame *originalLayoutFrame,
                                        bool useOriginalImage);
     virtual void drawTextFrame(const DVTextFrame &textFrame, qint32 pageSide);
-    /// A text frame as every format prints it: its attributes at the output's scale and its
-    /// measured rectangle in export pixels of the page (origin bottom left), moved away from
-    /// the fold by the inner bleed except where the proofing version trims it. Nothing for an
-    /// empty text, a spread without a layout, or a text that misses the page it is drawn on.
+    /// A text frame as every format prints it: its attributes at the output's scale and the
+    /// canvas's own placement (`TextPlacement`) in export pixels of the page (origin bottom
+    /// left), moved away from the fold by the inner bleed except where the proofing version
+    /// trims it. Nothing for an empty text, a spread without a layout, or a text that misses
+    /// the page it is drawn on.
     struct PlacedText
     {
         QRectF rect;

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -34,7 +35,9 @@ constexpr double kMetresPerInch = 0.0254;
 /// The pictures of one page's frames, made on the shared pool in drawing order with at most
 /// `limit` of them made or waiting to be drawn at once: the drawing takes each as it comes to
 /// it, so a page holds a few pictures at a time rather than all of them. A picture the pool
-/// has not started when the drawing wants it is made on the drawing thread.
+/// has not started when the drawing wants it is made on the drawing thread. When the limit
+/// lets every picture be made at once, the largest frames start first instead: a large frame's
+/// picture takes the longest to make, and the page waits for its slowest one.
 class JpegSpreadRenderer::PictureStream final
     : public std::enable_shared_from_this<JpegSpreadRenderer::PictureStream>
 {
@@ -47,6 +50,16 @@ public:
     {
         for (const LayoutFrame *frame : frames)
             m_slots.push_back(Slot{frame, State::Waiting, QImage()});
+        m_order.resize(m_slots.size());
+        std::iota(m_order.begin(), m_order.end(), qsizetype(0));
+        if (m_limit < qsizetype(m_slots.size()))
+            return;
+        const auto area = [this](qsizetype i) {
+            const QSizeF size = m_slots[size_t(i)].frame->frame().size();
+            return size.width() * size.height();
+        };
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&](qsizetype a, qsizetype b) { return area(a) > area(b); });
     }
 
     void start()
@@ -122,8 +135,8 @@ private:
     /// Under the lock.
     void startMore()
     {
-        while (!m_finished && m_next < qsizetype(m_slots.size()) && m_inFlight < m_limit) {
-            const qsizetype i = m_next++;
+        while (!m_finished && m_next < qsizetype(m_order.size()) && m_inFlight < m_limit) {
+            const qsizetype i = m_order[size_t(m_next++)];
             if (m_slots[size_t(i)].state != State::Waiting)
                 continue;
             m_slots[size_t(i)].state = State::Queued;
@@ -161,6 +174,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Slot> m_slots;
+    /// The slots in the order they start in.
+    std::vector<qsizetype> m_order;
     qsizetype m_next = 0;
     qsizetype m_drawn = -1;
     int m_inFlight = 0;

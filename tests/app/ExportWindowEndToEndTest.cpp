@@ -334,7 +334,9 @@ TEST(ExportWindowEndToEndTest, ReturnInTheRangeFieldExports)
 
 TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
 {
-    ExportSheetRun run;
+    // Six spreads at 200 dpi, so that on a loaded machine the run cannot end before the cancel
+    // reaches it (the progress window first waits for the sheet under it to be drawn).
+    ExportSheetRun run({{QStringLiteral("dpi"), qint64(200)}}, 6);
     run.openSheet();
     AlbumExporterWindow *sheet = run.sheet();
     if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
@@ -354,8 +356,8 @@ TEST(ExportWindowEndToEndTest, CancelStopsAfterTheSpreadsInFlight)
     cancel.stop();
     ASSERT_FALSE(run.alerts.alerts.isEmpty());
     const QString said = run.alerts.alerts.last().messageText;
-    EXPECT_EQ(said, localized("ExportCanceledInfoString").arg(sheet->currentProgress()).arg(3));
-    EXPECT_LT(sheet->currentProgress(), 3);
+    EXPECT_EQ(said, localized("ExportCanceledInfoString").arg(sheet->currentProgress()).arg(6));
+    EXPECT_LT(sheet->currentProgress(), 6);
     EXPECT_TRUE(sheet->isVisible()); // a cancelled run leaves the sheet open
     keepExportStep(sheet, QStringLiteral("sheet-after-cancel"));
     sheet->cancelButtonSelected();
@@ -467,7 +469,8 @@ TEST(ExportWindowEndToEndTest, PdfAndLabPackage)
 
 TEST(ExportWindowEndToEndTest, ExportOpensEveryTimeItIsAsked)
 {
-    ExportSheetRun run;
+    // Spreads big enough that the cancelled run at the end cannot finish before its cancel.
+    ExportSheetRun run({{QStringLiteral("dpi"), qint64(200)}}, 6);
     FVProjectWindow *window = run.window.get();
     // The window's own entries: its toolbar button and the export command (File > Export and
     // Ctrl+Shift+E end there).

@@ -8,6 +8,7 @@
 
 #include <UrlOpenRecorder.h>
 
+#include <album/AlbumSpecifications.h>
 #include <app/AlbumExporterWindowAdapter.h>
 #include <app/AlbumSpecificationsView.h>
 #include <app/NewProjectWindowController.h>
@@ -856,9 +857,14 @@ TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAf
 
     const QString labPath = QDir(program.home.filePath(QStringLiteral("Albums")))
                                 .filePath(QStringLiteral("Lab.fvproj"));
-    ASSERT_TRUE(saveTestLabProject(
-        labPath, {{QStringLiteral("upload_package_type"), QStringLiteral("lab_package_prints")},
-                  {QStringLiteral("upload_package_file_name_format"), QStringLiteral("<projectName>")}}));
+    // A catalogue product with a lab package: the project file keeps no package settings, the
+    // catalogue gives them back when the album is opened.
+    const std::optional<QVariantMap> labProduct = AlbumSpecifications::sharedObject().getAlbumSpecificationForCompany(
+        QStringLiteral("Harbor & Finch Bindery"), QSizeF(10, 10), QStringLiteral("Matted Album - Classic Mats"),
+        QStringLiteral("Ivory Mats"), true, QStringLiteral("s"));
+    ASSERT_TRUE(labProduct.has_value());
+    ASSERT_FALSE(labProduct->value(QStringLiteral("upload_package_type")).toString().isEmpty());
+    ASSERT_TRUE(saveTestLabProject(labPath, *labProduct));
     const QStringList formats{QStringLiteral("JPG"), QStringLiteral("PDF"), QStringLiteral("PDF/X-3"),
                               QStringLiteral("PSD (Adobe Photoshop)"),
                               QStringLiteral("IDML (Adobe InDesign)"), QString()};
@@ -910,6 +916,15 @@ TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAf
         const QString folder = program.home.filePath(QStringLiteral("Exports/%1").arg(run + 1));
         QDir().mkpath(folder);
         print->setExportFolderPath(folder);
+        if (package) {
+            // The company's export hint comes over the sheet once it is up; the export is
+            // started after it has gone.
+            const QString hint = labProduct->value(QStringLiteral("user_export_hint")).toString();
+            ASSERT_FALSE(hint.isEmpty());
+            ASSERT_TRUE(menusWaitFor([&] {
+                return !menusSeenWith(watch, hint).isEmpty() && QApplication::activeModalWidget() == sheet;
+            }, 20000)) << "the company's export hint did not come and go";
+        }
         const qsizetype progressBefore = progress.seen.size();
         ServerInput::clickOn(sheet->exportButton());
         ASSERT_TRUE(menusWaitFor(
@@ -917,7 +932,17 @@ TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAf
             120000))
             << "no finished alert";
         ASSERT_TRUE(menusWaitFor([&] { return !sheet->isVisible() && !QApplication::activeModalWidget(); }));
-        EXPECT_FALSE(QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_FALSE(written.isEmpty());
+        if (package) {
+            // The lab package alone, whole.
+            ASSERT_EQ(written.size(), 1) << written.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(written.first().endsWith(QLatin1String(".zip"))) << written.first().toStdString();
+            QProcess unzip;
+            unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), QDir(folder).filePath(written.first())});
+            ASSERT_TRUE(unzip.waitForFinished(60000));
+            EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAll().toStdString();
+        }
         EXPECT_TRUE(openedFolders.urls().contains(QUrl::fromLocalFile(folder))) << "the folder did not open";
         const DrawnAlert *finished = menusSeenWith(watch, localized("ExportFinishedAlertText")).last();
         EXPECT_GE(finished->drawnAfter, 0) << "the finished alert was not drawn";

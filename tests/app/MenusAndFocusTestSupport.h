@@ -88,9 +88,10 @@ inline bool saveTestLabProject(const QString &path, const QVariantMap &extra = {
 }
 
 /// Writes a 24 x 12 inch album of `spreads` spreads of three photographs each over the shipped
-/// Landscape library to `path`, the photographs (and 30 more, not placed) written into `shoot`;
-/// false when something could not be written.
-inline bool saveSpreadsProject(const QString &path, const QString &shoot, int spreads)
+/// Landscape library to `path`, the photographs (and 30 more, not placed) written into `shoot`,
+/// `extra` added to its specification; false when something could not be written.
+inline bool saveSpreadsProject(const QString &path, const QString &shoot, int spreads,
+                               const QVariantMap &extra = {})
 {
     FVProjectDocument document;
     document.assignNewUUID();
@@ -113,13 +114,15 @@ inline bool saveSpreadsProject(const QString &path, const QString &shoot, int sp
         uuids.append(image->uuid());
     }
     AlbumManager *album = document.albumManager();
-    album->setSpecificationsOptions(QVariantMap{
+    QVariantMap specification{
         {QStringLiteral("album_size"), QStringLiteral("{24, 12}")},
         {QStringLiteral("output_size"), QStringLiteral("{24.25, 12.25}")},
         {QStringLiteral("bleed_size"), QStringLiteral("{0.125, 0.125}")},
         {QStringLiteral("dpi"), qint64(300)},
         {QStringLiteral("unit_primary"), QStringLiteral("in")},
-    });
+    };
+    specification.insert(extra);
+    album->setSpecificationsOptions(specification);
     document.setLibPageOrientations(LibraryPageOrientation::Landscape);
     for (int spread = 0; spread < spreads; ++spread) {
         SpreadElementPtr element = SpreadElement::createWithDocument(&document);

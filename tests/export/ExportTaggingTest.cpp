@@ -150,8 +150,20 @@ TEST_F(ExportTaggingTest, JpegRunStartsOneToolThatGetsEachFilesArguments)
     const QString software = ApplicationVersion::fullApplicationName();
     const QString profile = absolute(ColorSpaceExtended::pathToICCProfile(QStringLiteral("sRGB")));
     ASSERT_FALSE(profile.isEmpty());
-    const QList<QStringList> commands = tool.commands();
-    ASSERT_EQ(commands.size(), 3);
+    const QStringList options = {QStringLiteral("-XResolution=100.000000"),
+                                 QStringLiteral("-YResolution=100.000000"),
+                                 QStringLiteral("-Software=") + software,
+                                 QStringLiteral("-overwrite_original"),
+                                 QStringLiteral("-icc_profile<=") + profile};
+    QList<QStringList> commands = tool.commands();
+    ASSERT_EQ(commands.size(), 4);
+    // First the files' options on a small picture of the tool's own, outside the export folder
+    // and gone afterwards, so that the first file does not wait for ExifTool to load its code.
+    const QStringList warmUp = commands.takeFirst();
+    ASSERT_EQ(warmUp.size(), 6) << warmUp.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(warmUp.first(5), options);
+    EXPECT_NE(QFileInfo(warmUp.last()).absolutePath(), absolute(fixture.output.path()));
+    EXPECT_FALSE(QFileInfo::exists(warmUp.last()));
     QStringList tagged;
     for (const QStringList &command : commands) {
         ASSERT_EQ(command.size(), 6) << command.join(QLatin1Char(' ')).toStdString();
@@ -159,12 +171,7 @@ TEST_F(ExportTaggingTest, JpegRunStartsOneToolThatGetsEachFilesArguments)
         const QString file = command.last();
         EXPECT_EQ(QFileInfo(file).absolutePath(), absolute(fixture.output.path()));
         tagged.append(file);
-        EXPECT_EQ(command.first(5),
-                  (QStringList{QStringLiteral("-XResolution=100.000000"),
-                               QStringLiteral("-YResolution=100.000000"),
-                               QStringLiteral("-Software=") + software,
-                               QStringLiteral("-overwrite_original"),
-                               QStringLiteral("-icc_profile<=") + profile}));
+        EXPECT_EQ(command.first(5), options);
     }
     tagged.removeDuplicates();
     EXPECT_EQ(tagged.size(), 3);

@@ -142,21 +142,36 @@ TEST_F(VersionsFixture, EveryVersionKeepsThePictureWhereItLies)
         ImageVersionJob job = image->versionJob();
         job.backingScale = backingScale;
         job.detectFaces = false;
-        ASSERT_EQ(ImageVersionBuilder::build(job).code, ImageResultCode::Success);
-        for (const ImageVersion version :
-             {ImageVersion::Small, ImageVersion::Middle, ImageVersion::Big}) {
-            SCOPED_TRACE(int(version));
-            const QImage shown = QImageReader(image->pathToVersion(version)).read();
-            ASSERT_FALSE(shown.isNull());
-            const double sx = double(shown.width()) / size.width();
-            const double sy = double(shown.height()) / size.height();
-            const double x = stepX * sx;
-            const double y = stepY * sy;
-            EXPECT_NEAR(stepAt(shown, true, int(y / 2), int(x) - 6, int(x) + 7), x, 0.1)
-                << shown.width() << " wide";
-            EXPECT_NEAR(stepAt(shown, false, int((x + shown.width()) / 2), int(y) - 6, int(y) + 7),
-                        y, 0.1)
-                << shown.height() << " high";
+        const auto expectStepsInPlace = [&] {
+            ASSERT_EQ(ImageVersionBuilder::build(job).code, ImageResultCode::Success);
+            for (const ImageVersion version :
+                 {ImageVersion::Small, ImageVersion::Middle, ImageVersion::Big}) {
+                SCOPED_TRACE(int(version));
+                const QImage shown = QImageReader(image->pathToVersion(version)).read();
+                ASSERT_FALSE(shown.isNull());
+                const double sx = double(shown.width()) / size.width();
+                const double sy = double(shown.height()) / size.height();
+                const double x = stepX * sx;
+                const double y = stepY * sy;
+                EXPECT_NEAR(stepAt(shown, true, int(y / 2), int(x) - 6, int(x) + 7), x, 0.1)
+                    << shown.width() << " wide";
+                EXPECT_NEAR(
+                    stepAt(shown, false, int((x + shown.width()) / 2), int(y) - 6, int(y) + 7), y,
+                    0.1)
+                    << shown.height() << " high";
+            }
+        };
+        {
+            SCOPED_TRACE("all three made");
+            expectStepsInPlace();
+        }
+        // The smaller versions are drawn from the one above them; with the middle one kept, the
+        // small one comes from the big one.
+        ASSERT_TRUE(QFile::remove(image->pathToVersion(ImageVersion::Small)));
+        ASSERT_TRUE(QFile::remove(image->pathToVersion(ImageVersion::Big)));
+        {
+            SCOPED_TRACE("the middle one kept");
+            expectStepsInPlace();
         }
     }
 }

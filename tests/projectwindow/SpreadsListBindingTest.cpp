@@ -154,6 +154,83 @@ TEST_F(SpreadsListBindingWindowTest, ScrollingBindsTheCellsItReachesAndLetsFarOn
                           QStringLiteral("binding-scrolled-back"));
 }
 
+TEST_F(SpreadsListBindingWindowTest, AResizedListMovesItsFarCellsAndTheyShowTheirSpreadsWhenReached)
+{
+    const qint64 last = kBindingSpreads - 1;
+    const SpreadElementPtr lastSpread =
+        project.document.albumManager()->spreadsForCurrentPublishingDestination().last();
+    QList<double> factors;
+    for (const TimelineElementPtr &element : lastSpread->timelineElements())
+        factors.append(element->outputImageScaleFactor());
+    const QSize cellBefore = project.cell(last)->size();
+
+    // The window made taller and then shorter again: the list is relaid out each time.
+    for (const QSize size : {QSize(1500, 900), QSize(1300, 700)}) {
+        project.window->resize(size);
+        QCoreApplication::processEvents();
+        expectCellsFollowTheBoundRange(size.height() == 900 ? "taller" : "shorter");
+    }
+    EXPECT_NE(project.cell(last)->size(), cellBefore) << "the resizes did not change the cells";
+    EXPECT_FALSE(project.cell(last)->framesBound());
+    // A far spread keeps the figures the album's checks read.
+    QList<double> kept;
+    for (const TimelineElementPtr &element : lastSpread->timelineElements())
+        kept.append(element->outputImageScaleFactor());
+    EXPECT_EQ(kept, factors);
+
+    // Reached, the last spread shows its own photos in its frames at the new size.
+    project.list()->scrollRectToVisible(project.list()->rectForCellAtIndex(last));
+    QCoreApplication::processEvents();
+    expectCellsFollowTheBoundRange("scrolled to the end after the resizes");
+    ASSERT_TRUE(project.cell(last)->framesBound());
+    EXPECT_EQ(project.cell(last)->spreadElement(), lastSpread);
+    const auto [frame, shown] = shownFrameColour(last);
+    ASSERT_GE(frame, 0) << "the last spread is not in view";
+    EXPECT_NE(shown, QColor(220, 220, 220));
+    EXPECT_NE(shown, QColor(Qt::white));
+    keepSpreadsScreenshot(project.window->grab().toImage(), QStringLiteral("spreads"),
+                          QStringLiteral("binding-resized-then-scrolled-to-end"));
+}
+
+TEST_F(SpreadsListBindingWindowTest, FarSpreadsWorkTheirFiguresOutAgainAfterTheAlbumChanged)
+{
+    AlbumManager *album = project.document.albumManager();
+    const qint64 last = kBindingSpreads - 1;
+    const SpreadElementPtr lastSpread = album->spreadsForCurrentPublishingDestination().last();
+    const auto factorsOf = [&] {
+        QList<double> factors;
+        for (const TimelineElementPtr &element : lastSpread->timelineElements())
+            factors.append(element->outputImageScaleFactor());
+        return factors;
+    };
+    const QList<double> before = factorsOf();
+    ASSERT_FALSE(project.cell(last)->framesBound());
+
+    // A larger print of the same album: the window reloads its panels, as after any change of
+    // the album's specification.
+    QVariantMap specification = album->specificationsOptions();
+    const QSizeF output = album->outputSizeInInches(false);
+    specification.insert(QStringLiteral("output_size"), QStringLiteral("{%1, %2}")
+                                                            .arg(output.width() * 2)
+                                                            .arg(output.height() * 2));
+    album->setSpecificationsOptions(specification);
+    project.panel->adjustImagesTableForCurrentZoom();
+    project.panel->adjustImagesTableForCurrentZoom();
+    QCoreApplication::processEvents();
+    const QList<double> after = factorsOf();
+    ASSERT_EQ(after.size(), before.size());
+    // More output pixels over the same frames: a larger enlargement of every photo.
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        ASSERT_GT(before.at(i), 0.0);
+        EXPECT_GT(after.at(i), before.at(i)) << "frame " << i;
+    }
+    EXPECT_FALSE(project.cell(last)->framesBound());
+    // Worked out once: another reload finds the same figures.
+    project.panel->adjustImagesTableForCurrentZoom();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(factorsOf(), after);
+}
+
 TEST_F(SpreadsListBindingWindowTest, FarCellsBindWhenAskedForTheirFrames)
 {
     const qint64 far = kBindingSpreads - 2;

@@ -681,8 +681,9 @@ TEST_F(JpegAlbumRenderingTest, FramePicturesMadeAtOnceMatchThoseMadeOneByOne)
     oneByOne.setMakesFramePicturesConcurrently(false);
     oneByOne.renderSpreadElement(twoPages, exportSizeOf(*print.album), serial.path());
     const QImage expected = readImage(serial.filePath(QStringLiteral("My_Album_02.jpg")));
-    // However many pictures are made ahead of the drawing (one, two, one per core).
-    for (const int inFlight : {1, 2, 0}) {
+    // However many pictures are made ahead of the drawing (one, two, all five at once, largest
+    // first, one per core).
+    for (const int inFlight : {1, 2, 5, 0}) {
         SCOPED_TRACE(inFlight);
         QTemporaryDir folder;
         JpegSpreadRenderer ahead(100, false);

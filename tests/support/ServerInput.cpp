@@ -55,7 +55,7 @@ quint32 serverInputKeysym(Qt::Key key)
         return quint32('a' + (key - Qt::Key_A));
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Space || key == Qt::Key_Equal
         || key == Qt::Key_Minus || key == Qt::Key_BracketLeft || key == Qt::Key_BracketRight
-        || key == Qt::Key_Comma || key == Qt::Key_Period)
+        || key == Qt::Key_Comma || key == Qt::Key_Period || key == Qt::Key_Slash)
         return quint32(key);
     switch (key) {
     case Qt::Key_Escape: return 0xff1b;
@@ -160,6 +160,22 @@ QList<quint32> serverInputProperty(xcb_connection_t *connection, xcb_window_t wi
     return values;
 }
 
+// A window's title as its program set it; empty when it set none.
+QString serverInputTitle(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb_atom_t name = serverInputAtom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = serverInputAtom(connection, "UTF8_STRING");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, utf8, 0, 1024), nullptr);
+    QString title;
+    if (reply && reply->format == 8) {
+        title = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
+                                  xcb_get_property_value_length(reply));
+    }
+    std::free(reply);
+    return title;
+}
+
 QList<xcb_window_t> serverInputChildren(xcb_connection_t *connection, xcb_window_t window)
 {
     QList<xcb_window_t> children;
@@ -211,6 +227,7 @@ QList<ShownWindow> windowsOfProcess(qint64 pid)
             entry.geometry = QRect(QPoint(int(origin->dst_x / ratio), int(origin->dst_y / ratio)),
                                    QSize(int(geometry->width / ratio), int(geometry->height / ratio)));
             entry.dialog = serverInputProperty(connection, window, typeAtom, XCB_ATOM_ATOM).contains(dialogAtom);
+            entry.title = serverInputTitle(connection, window);
             shown.append(entry);
         }
         std::free(geometry);

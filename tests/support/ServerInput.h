@@ -4,6 +4,7 @@
 #include <optional>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <Qt>
 
 class QWidget;
@@ -48,9 +49,12 @@ struct ShownWindow
     QRect geometry;
     /// A dialog (an alert or a question) by the type its program gave it.
     bool dialog = false;
+    /// Its title, as its program set it.
+    QString title;
 };
 
-/// The viewable top-level windows of the process `pid`, as the X server has them.
+/// The viewable top-level windows of the process `pid`, as the X server has them, from the
+/// bottom of the stack to its top.
 QList<ShownWindow> windowsOfProcess(qint64 pid);
 /// The dialog among the windows the process shows; none when it shows none.
 std::optional<ShownWindow> dialogOfProcess(qint64 pid);

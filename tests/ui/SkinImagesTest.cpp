@@ -1,6 +1,11 @@
 #include <ui/controls/SkinImages.h>
 
+#include <platform/ResourceLocator.h>
+
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,4 +81,39 @@ TEST(SkinImagesTest, ReadsEveryKindOfPngAsThePlainReaderDoes)
     broken.close();
     EXPECT_TRUE(SkinImages::readPicture(broken.fileName()).isNull());
     EXPECT_TRUE(SkinImages::readPicture(folder.filePath(QStringLiteral("none.png"))).isNull());
+}
+
+// Every photo frame of a panel asks for the same icons: a file is read once, at each density,
+// and a name without a file is looked for again.
+TEST(SkinImagesTest, AnIconIsReadOnceAndAMissingOneIsLookedForAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Images")));
+    const QString previous = ResourceLocator::resourceDirectory();
+    ResourceLocator::setResourceDirectory(folder.path());
+    const auto write = [&](const QString &file, QSize size) {
+        return gradient(size, QImage::Format_ARGB32)
+            .save(folder.filePath(QStringLiteral("Images/") + file), "PNG");
+    };
+    ASSERT_TRUE(write(QStringLiteral("badge.png"), {16, 12}));
+    ASSERT_TRUE(write(QStringLiteral("badge@2x.png"), {32, 24}));
+
+    const QPixmap once = SkinImages::imageNamed(QStringLiteral("badge"));
+    const QPixmap dense = SkinImages::imageNamed(QStringLiteral("badge"), 2.0);
+    ASSERT_FALSE(once.isNull());
+    ASSERT_FALSE(dense.isNull());
+    EXPECT_EQ(once.size(), QSize(16, 12));
+    EXPECT_EQ(dense.size(), QSize(32, 24));
+    EXPECT_EQ(dense.devicePixelRatio(), 2.0);
+    EXPECT_EQ(dense.deviceIndependentSize(), QSizeF(16, 12));
+    // Gone from the disk, the icon is still the one read.
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("Images/badge.png"))));
+    EXPECT_EQ(SkinImages::imageNamed(QStringLiteral("badge")).cacheKey(), once.cacheKey());
+    EXPECT_EQ(SkinImages::imageNamed(QStringLiteral("badge"), 2.0).cacheKey(), dense.cacheKey());
+
+    EXPECT_TRUE(SkinImages::imageNamed(QStringLiteral("later")).isNull());
+    ASSERT_TRUE(write(QStringLiteral("later.png"), {8, 8}));
+    EXPECT_EQ(SkinImages::imageNamed(QStringLiteral("later")).size(), QSize(8, 8));
+    ResourceLocator::setResourceDirectory(previous);
 }

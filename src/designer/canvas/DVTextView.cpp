@@ -4,6 +4,7 @@
 #include <designer/model/DVTemplateLayout.h>
 #include <designer/tools/DVTextFontLimits.h>
 #include <designer/tools/DVTextTool.h>
+#include <foundation/TextPlacement.h>
 #include <foundation/TextProperties.h>
 
 #include <QPainter>
@@ -80,13 +81,30 @@ void DVTextView::updateTextLayerWithFrame(const DVTextFramePtr &frame)
                                                             / TextProperties::defaultResolution());
     m_textColor = frame->colorOfText().isValid() ? frame->colorOfText() : QColor(Qt::black);
     m_textColor.setAlpha(255);
-    // The box the print sets the text in: as high as the print measures the text, standing on
-    // the frame's bottom edge (the print keeps that edge and takes the text's size).
-    const QSizeF box = TextProperties::printedTextSize(m_text, printed);
+    m_printedFont = printed;
+    // The box the print sets the text in, as the print places it; drawn as wide as its ink
+    // runs, so that a tracked line is repainted whole.
+    const std::optional<TextPlacement> placed = placement();
+    const QSizeF box = placed ? placed->textSize() : QSizeF(0.0, 0.0);
     m_textSize = QSizeF(std::max(box.width(), TextProperties::drawnTextWidth(m_text, m_font, nullptr)),
                         box.height());
     m_textRect = QRectF(textCorner(), m_textSize);
     update();
+}
+
+std::optional<TextPlacement> DVTextView::placement() const
+{
+    const DVTextFramePtr frame = designerFrame();
+    const DVManager *manager = designerManager();
+    if (!frame || !manager)
+        return std::nullopt;
+    // The canvas shows the pages together: no fold gap, and every text is shown.
+    TextPlacement::Parameters parameters;
+    parameters.text = m_text;
+    parameters.font = m_printedFont;
+    parameters.unitsPerTemplateUnit = manager->contentScale();
+    parameters.frame = frame->frame();
+    return TextPlacement::place(parameters);
 }
 
 void DVTextView::calculateNoScalingFrame()
@@ -166,13 +184,12 @@ QRectF DVTextView::fittedViewFrame(const QRectF &templateRect) const
 
 QPointF DVTextView::textCorner() const
 {
-    // The item stands on whole view points; the frame's corner may lie between them.
-    const DVTextFramePtr frame = designerFrame();
+    // The item stands on whole view points; the text's corner may lie between them.
     const DVManager *manager = designerManager();
-    if (!frame || !manager)
+    const std::optional<TextPlacement> placed = placement();
+    if (!manager || !placed)
         return QPointF();
-    const QRectF exact = manager->scaleFrameWithoutRounding(frame->frame());
-    return QPointF(exact.left(), exact.bottom() - m_textSize.height()) - pos();
+    return manager->scaleFrameWithoutRounding(placed->box()).topLeft() - pos();
 }
 
 QRectF DVTextView::boundingRect() const

@@ -2,6 +2,7 @@
 #include "DVRootLayer.h"
 
 #include <designer/objects/DVTextFrame.h>
+#include <foundation/TextPlacement.h>
 
 #include <QFont>
 #include <QSizeF>
@@ -50,11 +51,15 @@ private:
     QRectF fittedViewFrame(const QRectF &templateRect) const;
     /// Where the text starts in the item's coordinates.
     QPointF textCorner() const;
+    /// The text's place on the spread, as the print places it; nothing without text.
+    std::optional<TextPlacement> placement() const;
 
     // Empty until the first update (a default QSizeF is -1 x -1).
     QSizeF m_currentDesignerFrameSize{0.0, 0.0};
     QString m_text;
     QFont m_font;
+    /// The font as the print sets it at the canvas's scale (points are view points).
+    QFont m_printedFont;
     QColor m_textColor = Qt::black;
     QSizeF m_textSize{0.0, 0.0};
     QRectF m_textRect;

@@ -14,6 +14,7 @@
 #include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/TextPlacement.h>
 #include <foundation/Utilities.h>
 #include <images/ImageLabel.h>
 #include <projectwindow/FVProjectWindow.h>
@@ -34,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr int kSpreadFramesAnimationMilliseconds = 200;
@@ -159,6 +161,12 @@ void SpreadView::resizeEvent(QResizeEvent *event)
 {
     AnimatedTableViewCell::resizeEvent(event);
     updateContentView();
+    if (!m_framesBound) {
+        // No frame views to place: they are placed when the cell binds. The picture of the
+        // spread is made again at the new size when asked for.
+        m_thumbnailStale = true;
+        return;
+    }
     if (m_spreadElement)
         updateCellsPositionsAnimated(false);
 }
@@ -274,8 +282,18 @@ QImage SpreadView::getSpreadScreenshot()
 void SpreadView::updateCellsData()
 {
     setSpreadIndex(index());
-    const auto *list = qobject_cast<const SpreadsCollectionView *>(tableView());
-    if (!list || list->isIndexNearVisibleRange(index()))
+    auto *list = qobject_cast<SpreadsCollectionView *>(tableView());
+    const bool near = !list || list->isIndexNearVisibleRange(index());
+    if (!near && !m_framesBound && !list->isRefreshingFarCells() && m_spreadElement
+        && m_spreadElement->delegate() == this && m_dataDelegate
+        && m_dataDelegate->spreadElementForCell(this) == m_spreadElement) {
+        // The same spread, far from view: a resize changes nothing of it, another reload's
+        // figures are worked out once later.
+        if (!list->keepsFarCellsData())
+            list->refreshFarCellLater(this);
+        return;
+    }
+    if (near)
         m_framesBound = true; // the update below builds the views
     else if (!holdsImageSelection())
         setFramesBound(false);
@@ -797,15 +815,28 @@ void SpreadView::updateTextField(SpreadTextView *field, DVTextFrame &textFrame)
     const double fontScale = textFrame.additionalFontScale() > 0
                                  ? s / textFrame.additionalFontScale()
                                  : s;
-    field->setText(textFrame.text(), spreadCellTextFormat(textFrame, fontScale));
+    const QTextCharFormat format = spreadCellTextFormat(textFrame, fontScale);
+    field->setText(textFrame.text(), format);
+    // The cell shows the pages together, as the canvas does: no fold gap, every text shown.
+    TextPlacement::Parameters parameters;
+    parameters.text = textFrame.text();
+    parameters.font = format.font();
+    parameters.unitsPerTemplateUnit = s;
+    parameters.frame = textFrame.frame();
+    const std::optional<TextPlacement> placed = TextPlacement::place(parameters);
+    if (!placed)
+        return;
+    // Drawn as wide as its ink runs, so that a tracked line is painted whole.
     const QSizeF fitting = field->fittingSize();
-    const QRectF mapped = SpreadsGeometry::contentRectForTemplateRect(
-        textFrame.frame(), spread, QSizeF(m_contentView->size()));
-    const double m = SpreadsGeometry::textFieldMargin(fitting.height());
-    // The text's box stands on the frame's bottom edge at its exact place, as the print sets
-    // it; the view covers it on whole pixels, with room for slanted ink on the right.
-    const QRectF upFrame(mapped.x() - m, mapped.y() - m, fitting.width() + m,
-                         fitting.height() + m);
+    // The box's bottom-left corner in the cell, on the cell's whole pixels (y up).
+    const QPointF corner = SpreadsGeometry::contentRectForTemplateRect(
+                               QRectF(placed->box().bottomLeft(), QSizeF(0.0, 0.0)), spread,
+                               QSizeF(m_contentView->size()))
+                               .topLeft();
+    const double m = SpreadsGeometry::textFieldMargin(placed->textSize().height());
+    // The view covers the box on whole pixels, with room for slanted ink on the right.
+    const QRectF upFrame(corner.x() - m, corner.y() - m, fitting.width() + m,
+                         placed->textSize().height() + m);
     const QRectF exact = SpreadsGeometry::toYDown(upFrame, m_contentView->height())
                              .adjusted(0, 0, m + 0.3 * fitting.height(), 0);
     const QRect covering = exact.toAlignedRect();

@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QTimer>
+
+#include <utility>
 
 SpreadsCollectionView::SpreadsCollectionView(QWidget *parent)
     : AnimatedTableView(parent)
@@ -126,6 +129,24 @@ void SpreadsCollectionView::updateFramesBinding()
                  && !spread->holdsImageSelection() && spread != m_highlitedSpredView)
             spread->setFramesBound(false);
     }
+}
+
+void SpreadsCollectionView::refreshFarCellLater(SpreadView *cell)
+{
+    if (!cell || m_farCellsToRefresh.contains(cell))
+        return;
+    if (m_farCellsToRefresh.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QList<QPointer<SpreadView>> cells = std::exchange(m_farCellsToRefresh, {});
+            const bool refreshing = std::exchange(m_refreshingFarCells, true);
+            for (const QPointer<SpreadView> &spread : cells) {
+                // A cell queued for reuse since has nothing to show.
+                if (spread && spread->index() >= 0 && m_visibleCells.value(spread->index()) == spread)
+                    spread->updateCellsData();
+            }
+            m_refreshingFarCells = refreshing;
+        });
+    m_farCellsToRefresh.append(cell);
 }
 
 void SpreadsCollectionView::reorderCellsAnimated(bool animated)

@@ -131,6 +131,15 @@ public:
     bool isIndexNearVisibleRange(qint64 index) const { return framesBoundRange().contains(index); }
     /// Binds the cells near the visible part and lets the far ones go.
     void updateFramesBinding();
+    /// While the list is only resized: a cell far from the visible part keeps the spread it
+    /// shows and what it worked out for it, as nothing of it changed.
+    bool keepsFarCellsData() const { return m_keepsFarCellsData; }
+    void setKeepsFarCellsData(bool keeps) { m_keepsFarCellsData = keeps; }
+    /// A far cell that still shows the same spread works its figures out again once, on the
+    /// next turn of the event loop, however many reloads asked for it before (opening a window
+    /// reloads the list several times).
+    void refreshFarCellLater(SpreadView *cell);
+    bool isRefreshingFarCells() const { return m_refreshingFarCells; }
     AnimatedTableLayout::IndexRange visibleRange() const override;
     void reorderCellsAnimated(bool animated) override;
 
@@ -272,6 +281,9 @@ private:
     qint64 m_draggingItems = 0;
     double m_centerOfDragPlace = 0;
     bool m_hideBottomArrow = false;
+    bool m_keepsFarCellsData = false;
+    bool m_refreshingFarCells = false;
+    QList<QPointer<SpreadView>> m_farCellsToRefresh;
     BackgroundPainter m_backgroundPainter;
     bool m_isDragActive = false;
     QPointer<SpreadView> m_highlitedSpredView;

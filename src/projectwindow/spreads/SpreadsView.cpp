@@ -207,11 +207,16 @@ void SpreadsView::resizeEvent(QResizeEvent *event)
     AnimatedTableScrollView::resizeEvent(event);
     if (!m_didCustomInit)
         return;
-    // A frame change relays the list out at once and without animation.
+    // A frame change relays the list out at once and without animation; it changes no
+    // spread, so the cells far from view are only moved (opening a large album resizes the
+    // list several times).
     if (!m_disableUpdate) {
         const bool animates = m_spreadsTable->usesAnimation();
         m_spreadsTable->setUsesAnimation(false);
+        const bool keeps = m_spreadsTable->keepsFarCellsData();
+        m_spreadsTable->setKeepsFarCellsData(true);
         adjustImagesTableForCurrentZoom();
+        m_spreadsTable->setKeepsFarCellsData(keeps);
         m_spreadsTable->setUsesAnimation(animates);
     }
     recalculateSpliterResizerPosition();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace SkinImages {
 
@@ -50,7 +51,17 @@ QImage pictureNamed(const QString &name, qreal devicePixelRatio)
 
 QPixmap imageNamed(const QString &name, qreal devicePixelRatio)
 {
-    return QPixmap::fromImage(pictureNamed(name, devicePixelRatio));
+    // Every photo frame of a panel asks for the same few icons: each file is read once.
+    const QString key = QStringLiteral("SkinImages/%1/%2/%3")
+                            .arg(ResourceLocator::resourceDirectory(), name)
+                            .arg(devicePixelRatio > 1.0 ? 2 : 1);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(pictureNamed(name, devicePixelRatio));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 QSizeF pointSize(const QPixmap &image)

@@ -12,7 +12,7 @@ namespace SkinImages {
 
 /// The image `name` for a device of `devicePixelRatio`: the @2x file (device pixel ratio 2) on
 /// dense devices when it exists, the 1x file otherwise. Sizes in points are
-/// `deviceIndependentSize()`.
+/// `deviceIndependentSize()`. Kept in the pixmap cache once read.
 QPixmap imageNamed(const QString &name, qreal devicePixelRatio = 1.0);
 
 /// The same picture as an image, its device pixel ratio set, for reading ahead of its first

@@ -2,8 +2,9 @@
 // tilted, mirrored, bordered, translucent) on two page colours with texts in several fonts,
 // sizes, styles and trackings is opened in the real window's designer, grabbed at real size in
 // clear mode and exported to JPEG, PDF, PDF/X-3 and PSD. Every element is looked for in each
-// file (pdftoppm rasterises the PDFs, psd-tools composites the PSD) and must lie within a pixel
-// of where the canvas shows it.
+// file (PIL decodes the JPEG, pdftoppm rasterises the PDFs, psd-tools composites the PSD) and
+// must lie within a pixel of where the canvas shows it. On an album with an inside bleed, texts
+// at the fold print with their pages, in print and in both proofing versions.
 #include "DesignerBridgeTestSupport.h"
 #include "PrintFidelitySupport.h"
 
@@ -50,6 +51,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 using namespace DesignerBridgeTest;
@@ -151,13 +153,14 @@ QString offeredFamily(const QString &name)
 class Fidelity : public RealDesigner
 {
 public:
-    Fidelity()
-        : project(specification(), QStringLiteral("Landscape"), {int(std::size(kPhotoCases))})
+    explicit Fidelity(const QVariantMap &albumSpecification = specification(),
+                      int photos = int(std::size(kPhotoCases)))
+        : project(albumSpecification, QStringLiteral("Landscape"), {photos})
     {
         DefaultsCenter::sharedInstance().setDesignerViewMode(0);
         DefaultsCenter::sharedInstance().setDesignerInstrumentsPanelFrame(QString());
         DefaultsCenter::sharedInstance().setDesignerClearModeKey(QString());
-        useRealPhotographs();
+        useRealPhotographs(photos);
         project.openWindow(QSize(1600, 1000), &DesignerAreaMainViewAdapter::make);
     }
 
@@ -174,12 +177,12 @@ public:
     }
 
     /// The spread's photos become real photographs, with the versions an import makes.
-    void useRealPhotographs()
+    void useRealPhotographs(int photos)
     {
         ImagesManager &images = project.images();
         const QString folder = project.home.filePath(QStringLiteral("real"));
         QDir().mkpath(folder);
-        for (qsizetype i = 0; i < qsizetype(std::size(kPhotoCases)); ++i) {
+        for (qsizetype i = 0; i < qsizetype(photos); ++i) {
             ImageResource *image = images.imageResourceWithUUID(project.imageUUIDs.value(i));
             ASSERT_NE(image, nullptr);
             const QString source = kPhotos + QLatin1String(kPhotoCases[i].file);
@@ -216,6 +219,75 @@ public:
         return canvas->viewportTransform().map(scene);
     }
 
+    /// The texts made with the text tool and given their looks as the text panel applies
+    /// them: one undo step each, the frame fitted to its text.
+    void addTexts(const TextCase *cases, qsizetype count)
+    {
+        const QSizeF size = manager().designerLayout()->spreadSize();
+        DVTextTool *tool = DVTextTool::fromManager(manager());
+        ASSERT_NE(tool, nullptr);
+        for (const TextCase &c : std::span(cases, size_t(count))) {
+            const QString family = offeredFamily(QString::fromLatin1(c.family));
+            ASSERT_FALSE(family.isEmpty()) << c.family << " is not offered";
+            const QPointF corner(c.corner.x() * size.width(), c.corner.y() * size.height());
+            const DVTextFramePtr frame = tool->createTextFrameWithRect(QRectF(corner, QSizeF()));
+            ASSERT_NE(frame, nullptr);
+            const DVTextFramePtr values = frame->copyTextFrame();
+            values->setText(QString::fromLatin1(c.text));
+            values->setFontName(family);
+            values->setTextFont(QFont(family));
+            values->setIsBold(c.bold);
+            values->setIsItalic(c.italic);
+            values->setIsUnderlined(c.underlined);
+            values->setTextFontKerling(c.tracking);
+            values->setTextFontSize(c.size);
+            values->setColorOfText(QColor::fromRgb(c.colour));
+            DVTextEditingSession::applyTextAttributes(canvas, frame, values);
+        }
+    }
+
+    /// The designer opened again, at real size, the clear-mode key held: the canvas as the
+    /// user sees it, one output pixel a view point (a grab at a higher density is averaged
+    /// down to it).
+    QImage grabAtRealSize(qreal *ratio)
+    {
+        if (!enter())
+            return {};
+        project.window->designerBridge().realSizeModePressed();
+        if (!QTest::qWaitFor(
+                [&] {
+                    return std::abs(manager().contentScale() - manager().scaleOneToOneValue())
+                           < 1e-9;
+                },
+                kWait))
+            return {};
+        QWidget *viewport = canvas->viewport();
+        viewport->setFocus();
+        QTest::keyPress(viewport, Qt::Key_Meta, Qt::MetaModifier);
+        if (!QTest::qWaitFor([&] { return content()->isClearModeActivated(); }, kWait))
+            return {};
+        // The photos' pictures arrive on the event loop.
+        project.images().versionLoader().waitForIdle();
+        QTest::qWait(200);
+        *ratio = viewport->devicePixelRatioF();
+        QImage grab = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        grab.setDevicePixelRatio(1.0);
+        if (*ratio != 1.0)
+            grab = grab.scaled(QSize(int(std::lround(grab.width() / *ratio)),
+                                     int(std::lround(grab.height() / *ratio))),
+                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return grab;
+    }
+
+    /// Lets the clear-mode key go and leaves the designer.
+    bool release()
+    {
+        QWidget *viewport = canvas->viewport();
+        QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
+        return QTest::qWaitFor([&] { return !content()->isClearModeActivated(); }, kWait)
+               && project.leaveDesigner();
+    }
+
     DesignerProject project;
 };
 
@@ -226,6 +298,51 @@ struct Element
     QRect shown; // canvas pixels: the element and a margin round it
     QColor page; // the page colour round it
 };
+
+/// A print file as its own reader shows it: PIL decodes the JPEG, psd-tools composites the
+/// PSD's layers itself (not the merged image the file carries), pdftoppm rasterises the PDF.
+/// `pixels` is the size the file is printed at.
+QImage readPicture(qint64 type, const QString &file, const QSize &pixels)
+{
+    const QString png = file + QStringLiteral(".png");
+    QByteArray said;
+    if (type == FVSpreadRenderer::ExportFileTypeJPEG) {
+        const QString script = QStringLiteral(
+            "import sys\nfrom PIL import Image\n"
+            "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2])\n");
+        EXPECT_EQ(runReader(QStringLiteral("/usr/bin/python3"),
+                            {QStringLiteral("-c"), script, file, png}, &said),
+                  0)
+            << said.toStdString();
+    } else if (type == FVSpreadRenderer::ExportFileTypePSD) {
+        const QString script = QStringLiteral(
+            "import sys\nfrom psd_tools import PSDImage\n"
+            "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])\n");
+        EXPECT_EQ(runReader(QStringLiteral("/usr/bin/python3"),
+                            {QStringLiteral("-c"), script, file, png}, &said),
+                  0)
+            << said.toStdString();
+    } else {
+        // pdftoppm puts each picture on whole pixels of the size it renders at; at four
+        // times the size, averaged down, it reads to a quarter of a pixel.
+        const QString base = file + QStringLiteral("-page");
+        EXPECT_EQ(runReader(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                             QStringLiteral("-scale-to-x"), QString::number(4 * pixels.width()),
+                             QStringLiteral("-scale-to-y"), QString::number(4 * pixels.height()),
+                             file, base},
+                            &said),
+                  0)
+            << said.toStdString();
+        QImageReader reader(base + QStringLiteral(".png"));
+        const QImage large = reader.read();
+        EXPECT_EQ(large.size(), pixels * 4) << reader.errorString().toStdString();
+        return large.convertToFormat(QImage::Format_RGB32)
+            .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QImageReader reader(png);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
 
 TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
 {
@@ -267,52 +384,15 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
             if (DVRootLayer *layer = visit.content()->getLayerWithIdentifier(frame->uuid()))
                 layer->designerObjectDidUpdateParameters(frame.get(), false);
         }
-        DVTextTool *tool = DVTextTool::fromManager(visit.manager());
-        ASSERT_NE(tool, nullptr);
-        for (const TextCase &c : kTextCases) {
-            const QString family = offeredFamily(QString::fromLatin1(c.family));
-            ASSERT_FALSE(family.isEmpty()) << c.family << " is not offered";
-            const QPointF corner(c.corner.x() * size.width(), c.corner.y() * size.height());
-            const DVTextFramePtr frame = tool->createTextFrameWithRect(QRectF(corner, QSizeF()));
-            ASSERT_NE(frame, nullptr);
-            // As the text panel applies them: one undo step, the frame fitted to its text.
-            const DVTextFramePtr values = frame->copyTextFrame();
-            values->setText(QString::fromLatin1(c.text));
-            values->setFontName(family);
-            values->setTextFont(QFont(family));
-            values->setIsBold(c.bold);
-            values->setIsItalic(c.italic);
-            values->setIsUnderlined(c.underlined);
-            values->setTextFontKerling(c.tracking);
-            values->setTextFontSize(c.size);
-            values->setColorOfText(QColor::fromRgb(c.colour));
-            DVTextEditingSession::applyTextAttributes(visit.canvas, frame, values);
-        }
+        visit.addTexts(kTextCases, qsizetype(std::size(kTextCases)));
     }
     ASSERT_TRUE(visit.project.leaveDesigner());
 
-    // Opened again, at real size, the clear-mode key held.
-    ASSERT_TRUE(visit.enter());
+    qreal ratio = 1.0;
+    QImage grab = visit.grabAtRealSize(&ratio);
+    ASSERT_FALSE(grab.isNull()) << "the designer did not show the spread at real size";
     DVManager &manager = visit.manager();
-    visit.project.window->designerBridge().realSizeModePressed();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::abs(manager.contentScale() - manager.scaleOneToOneValue()) < 1e-9; },
-        kWait));
     QWidget *viewport = visit.canvas->viewport();
-    viewport->setFocus();
-    QTest::keyPress(viewport, Qt::Key_Meta, Qt::MetaModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visit.content()->isClearModeActivated(); }, kWait));
-    // The photos' pictures arrive on the event loop.
-    visit.project.images().versionLoader().waitForIdle();
-    QTest::qWait(200);
-    const qreal ratio = viewport->devicePixelRatioF();
-    QImage grab = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    grab.setDevicePixelRatio(1.0);
-    // One output pixel a view point: a grab at a higher density is averaged down to it.
-    if (ratio != 1.0)
-        grab = grab.scaled(
-            QSize(int(std::lround(grab.width() / ratio)), int(std::lround(grab.height() / ratio))),
-            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     keepPicture(grab, QStringLiteral("fidelity-canvas"));
 
     // Where each element shows, and how the canvas maps onto the files' pixels: the files hold
@@ -359,9 +439,7 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
     ASSERT_NE(acrossTheFold, elements.cend());
     ASSERT_LT(acrossTheFold->shown.left() + kMargin, fold);
     ASSERT_GT(acrossTheFold->shown.right() - kMargin, fold) << "the text does not cross the fold";
-    QTest::keyRelease(viewport, Qt::Key_Meta, Qt::NoModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visit.content()->isClearModeActivated(); }, kWait));
-    ASSERT_TRUE(visit.project.leaveDesigner());
+    ASSERT_TRUE(visit.release());
 
     // The four print formats, each twice, each read by a program of its own.
     const QSizeF print = album.outputSizeInInches(true);
@@ -372,42 +450,8 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
         return exportFirstSpreadForPrint(visit.project, type, folder, QStringLiteral("Fidelity"),
                                          0.95);
     };
-    const auto picture = [&](qint64 type, const QString &file) -> QImage {
-        const QString png = file + QStringLiteral(".png");
-        QByteArray said;
-        if (type == FVSpreadRenderer::ExportFileTypeJPEG) {
-            EXPECT_EQ(runReader(QStringLiteral("vips"), {QStringLiteral("copy"), file, png}, &said),
-                      0)
-                << said.toStdString();
-        } else if (type == FVSpreadRenderer::ExportFileTypePSD) {
-            // psd-tools composites the layers itself (not the merged image the file carries).
-            const QString script = QStringLiteral(
-                "import sys\nfrom psd_tools import PSDImage\n"
-                "PSDImage.open(sys.argv[1]).composite().convert('RGB').save(sys.argv[2])\n");
-            EXPECT_EQ(runReader(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral("-c"), script, file, png}, &said),
-                      0)
-                << said.toStdString();
-        } else {
-            // pdftoppm puts each picture on whole pixels of the size it renders at; at four
-            // times the size, averaged down, it reads to a quarter of a pixel.
-            const QString base = file + QStringLiteral("-page");
-            EXPECT_EQ(runReader(QStringLiteral("pdftoppm"),
-                                {QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                 QStringLiteral("-scale-to-x"), QString::number(4 * pixels.width()),
-                                 QStringLiteral("-scale-to-y"),
-                                 QString::number(4 * pixels.height()), file, base},
-                                &said),
-                      0)
-                << said.toStdString();
-            QImageReader reader(base + QStringLiteral(".png"));
-            const QImage large = reader.read();
-            EXPECT_EQ(large.size(), pixels * 4) << reader.errorString().toStdString();
-            return large.convertToFormat(QImage::Format_RGB32)
-                .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        QImageReader reader(png);
-        return reader.read().convertToFormat(QImage::Format_RGB32);
+    const auto picture = [&](qint64 type, const QString &file) {
+        return readPicture(type, file, pixels);
     };
 
     const Grey canvas(grab);
@@ -549,6 +593,210 @@ TEST(DesignerWindowPrintFidelityTest, EveryElementPrintsWhereTheCanvasShowsIt)
     QFile kept(
         QFileInfo(keepDesignerScreenshot(grab, QStringLiteral("fidelity-canvas"))).absolutePath()
         + QStringLiteral("/fidelity-positions-%1@%2x.txt")
+              .arg(QGuiApplication::platformName())
+              .arg(ratio));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Text));
+    kept.write(report.toUtf8());
+}
+
+} // namespace printfidelity
+
+namespace printfidelity {
+
+// On an album with an inside bleed: texts of the three fonts with their styles on either side
+// of the fold, two of them starting inside the bleed at the fold, one on the dark right page.
+const TextCase kInsideBleedTextCases[] = {
+    {"sans bold", "Harbour Lights", "DejaVu Sans", 13.0, true, false, false, 0, {0.04, 0.3},
+     0xff1a1a1a},
+    {"serif italic", "Quiet Tide", "DejaVu Serif", 12.0, false, true, false, 0, {0.04, 0.55},
+     0xff7a1020},
+    {"mono bold italic tracked", "NORTH PIER", "Nimbus Mono PS", 10.0, true, true, false, 200,
+     {0.04, 0.8}, 0xff0e4d2c},
+    {"serif in the left page's inside bleed", "Over the fold", "DejaVu Serif", 11.0, false,
+     false, false, 0, {0.49, 0.4}, 0xffe0600f},
+    {"sans in the right page's inside bleed", "Low water", "DejaVu Sans", 11.0, false, true,
+     false, 100, {0.503, 0.75}, 0xfff2c84b},
+};
+
+/// Exports the project's spread as a proofing version of `type` (JPEG or PDF, the formats
+/// the proofing box offers) into `folder`, `size` pixels wide and high, as the export window
+/// runs it with the proofing box ticked and its other boxes as they start; the files written.
+QStringList exportProofing(DesignerProject &project, qint64 type, const QString &folder,
+                           const QSize &size, bool hideLayoutBleed)
+{
+    QDir().mkpath(folder);
+    FVProjectDocument &document = project.document;
+    const AlbumManager &album = *document.albumManager();
+    AlbumExporter exporter(&document, {0});
+    AlbumExportOptions &options = exporter.options();
+    options.shouldExportProofingVersion = true;
+    options.exportProofingFolder = folder;
+    options.exportProofingSize = QSizeF(size);
+    options.proofingExportFileType = type;
+    options.trimBleedAreaForProofing = hideLayoutBleed;
+    options.colorProfile = QStringLiteral("sRGB");
+    options.printDpi = album.outputDpi();
+    options.printSize = album.outputSizeInInches(true);
+    options.bleedZone = album.bleedSizeInInches(true);
+    options.safeZone = album.safeZoneInInches(true);
+    options.projectName = QStringLiteral("Proofing");
+    exporter.setImageLibrary(RenderImageLibrary::snapshot(*document.imagesManager()));
+    exporter.startExporting();
+    return exporter.writtenFiles();
+}
+
+TEST(DesignerWindowPrintFidelityTest, TextsInTheInsideBleedPrintWhereTheCanvasShowsThemAndSoDoBothProofingVersions)
+{
+    // The album of the print comparison with an inside bleed of a tenth of an inch each side
+    // of the fold: the print and the proofing version that shows the layout's bleed set the
+    // pages apart by it, the proofing version that hides it does not. Each text must show with
+    // its page in every one of them, a pixel at most from where the canvas shows it.
+    constexpr double kInsideBleed = 0.1;
+    QVariantMap specification = Fidelity::specification();
+    specification.insert(QStringLiteral("double_page_inside_bleed_width"), kInsideBleed);
+    Fidelity visit(specification, 1);
+    AlbumManager &album = *visit.project.document.albumManager();
+    ASSERT_NEAR(album.doublePageInsideBleedWidthInInches(true), kInsideBleed, 1e-6);
+    const SpreadElementPtr spread = album.spreadAtIndex(0);
+    ASSERT_NE(spread, nullptr);
+    const QColor leftPage(0xf2, 0xe8, 0xd5);
+    const QColor rightPage(0x2e, 0x3b, 0x4a);
+    spread->setLeftPageColor(leftPage);
+    spread->setRightPageColor(rightPage);
+
+    ASSERT_TRUE(visit.enter());
+    {
+        // The photo out of the texts' way, low on the right page.
+        DVTemplateLayout &layout = *visit.manager().designerLayout();
+        const QSizeF size = layout.spreadSize();
+        for (const DVFramePtr &frame : layout.allImageFrames()) {
+            frame->setFrame(QRectF(0.8 * size.width(), 0.55 * size.height(), 0.15 * size.width(),
+                                   0.35 * size.height()));
+            if (DVRootLayer *layer = visit.content()->getLayerWithIdentifier(frame->uuid()))
+                layer->designerObjectDidUpdateParameters(frame.get(), false);
+        }
+        visit.addTexts(kInsideBleedTextCases, qsizetype(std::size(kInsideBleedTextCases)));
+    }
+    ASSERT_TRUE(visit.project.leaveDesigner());
+
+    qreal ratio = 1.0;
+    const QImage grab = visit.grabAtRealSize(&ratio);
+    ASSERT_FALSE(grab.isNull()) << "the designer did not show the spread at real size";
+    keepPicture(grab, QStringLiteral("fidelity-inside-bleed-canvas"));
+    DVManager &manager = visit.manager();
+    const DVTemplateLayout &layout = *manager.designerLayout();
+    const QPointF canvasOrigin = visit.viewportPoint(QPointF(0, 0));
+    const QRectF spreadShown(
+        canvasOrigin,
+        manager.scaleFrameFromTemplateToOutputCoordinates(QRectF(QPointF(), layout.spreadSize()))
+            .size());
+    ASSERT_TRUE(QRectF(visit.canvas->viewport()->rect()).contains(spreadShown))
+        << "the spread does not show whole at real size";
+    const double fold = spreadShown.center().x();
+    QList<Element> texts;
+    constexpr int kMargin = 8;
+    for (const DVTextFramePtr &text : visit.textFrames()) {
+        const QRect shown = manager.scaleFrameFromTemplateToOutputCoordinates(text->frame())
+                                .translated(canvasOrigin)
+                                .adjusted(-kMargin, -kMargin, kMargin, kMargin)
+                                .toAlignedRect()
+                                .intersected(spreadShown.toAlignedRect().adjusted(1, 1, -1, -1));
+        texts.append({QStringLiteral("text \"%1\"").arg(text->text()), shown,
+                      text->frame().x() < layout.spreadSize().width() / 2.0 ? leftPage
+                                                                            : rightPage});
+    }
+    ASSERT_EQ(texts.size(), qsizetype(std::size(kInsideBleedTextCases)));
+    // Two texts start inside the bleed at the fold, one on either side of it.
+    const double bleedShown = kInsideBleed * double(album.outputDpi());
+    qsizetype inTheBleed = 0;
+    for (const Element &text : texts) {
+        const double left = text.shown.left() + kMargin;
+        if (std::abs(left - fold) < bleedShown)
+            ++inTheBleed;
+    }
+    ASSERT_EQ(inTheBleed, 2) << "the texts do not start in the inside bleed";
+    ASSERT_TRUE(visit.release());
+
+    // One proofing pixel an output pixel of the print: the proofing box's size typed as the
+    // print's pixels, of the pages alone when the layout's bleed is hidden. With the bleed the
+    // pages are drawn apart: each has the outer bleed round it and the inside bleed at the
+    // fold, so the right page starts two inside bleeds further right than the canvas shows it.
+    const double dpi = double(album.outputDpi());
+    const QSizeF outputInches = album.outputSizeInInches(true);
+    const QSizeF bleedInches = album.bleedSizeInInches(true);
+    const QSize withBleed(int(std::lround(outputInches.width() * dpi)),
+                          int(std::lround(outputInches.height() * dpi)));
+    const QSize pagesAlone(
+        int(std::lround((outputInches.width() - 2.0 * bleedInches.width() - 2.0 * kInsideBleed)
+                        * dpi)),
+        int(std::lround((outputInches.height() - 2.0 * bleedInches.height()) * dpi)));
+    ASSERT_EQ(pagesAlone, spreadShown.size().toSize()) << "the canvas shows the pages at another size";
+    const QPointF outerBleed(bleedInches.width() * dpi, bleedInches.height() * dpi);
+    const double insideBleedPixels = std::round(kInsideBleed * dpi);
+    const Grey canvas(grab);
+    QString report;
+    QTemporaryDir output;
+    // The print at the export's defaults (frames at the fold widened, the pages not drawn
+    // apart), and the proofing version with the layout's bleed shown, as the box starts, or
+    // hidden.
+    const struct
+    {
+        qint64 type;
+        const char *name;
+        bool proofing;
+        bool hidesBleed;
+    } versions[] = {
+        {FVSpreadRenderer::ExportFileTypeJPEG, "print-jpeg", false, false},
+        {FVSpreadRenderer::ExportFileTypePDF, "print-pdf", false, false},
+        {FVSpreadRenderer::ExportFileTypePSD, "print-psd", false, false},
+        {FVSpreadRenderer::ExportFileTypeJPEG, "proofing-jpeg", true, false},
+        {FVSpreadRenderer::ExportFileTypeJPEG, "proofing-jpeg-bleed-hidden", true, true},
+        {FVSpreadRenderer::ExportFileTypePDF, "proofing-pdf", true, false},
+        {FVSpreadRenderer::ExportFileTypePDF, "proofing-pdf-bleed-hidden", true, true},
+    };
+    for (const auto &version : versions) {
+        SCOPED_TRACE(version.name);
+        const QSize pixels = version.hidesBleed ? pagesAlone : withBleed;
+        const QString folder = output.filePath(QLatin1String(version.name));
+        const QStringList written =
+            version.proofing
+                ? exportProofing(visit.project, version.type, folder, pixels, version.hidesBleed)
+                : exportFirstSpreadForPrint(visit.project, version.type, folder,
+                                            QStringLiteral("Print"));
+        ASSERT_EQ(written.size(), 1) << written.join(QLatin1Char(' ')).toStdString();
+        const QImage file = readPicture(version.type, written.first(), pixels);
+        ASSERT_EQ(file.size(), pixels);
+        keepPicture(file, QStringLiteral("fidelity-inside-bleed-%1").arg(QLatin1String(version.name)));
+        const Grey printed(file);
+        for (const Element &text : texts) {
+            SCOPED_TRACE(text.name.toStdString());
+            // A text shows with the page it starts on, as the photos do; one across the fold
+            // shows again at the other page's fold, so its own page's part is compared.
+            const bool leftPageText = text.shown.left() + kMargin < fold;
+            QRect shown = text.shown;
+            if (leftPageText)
+                shown.setRight(std::min(shown.right(), int(std::floor(fold)) - 1));
+            else
+                shown.setLeft(std::max(shown.left(), int(std::ceil(fold)) + 1));
+            const QPointF page = version.hidesBleed ? QPointF()
+                                 : leftPageText     ? outerBleed
+                                                    : outerBleed + QPointF(2.0 * insideBleedPixels, 0);
+            const Found found = locate(canvas, shown, printed, page - canvasOrigin);
+            report += QStringLiteral("%1 %2: shift %3 beyond the page's %4, rms %5\n")
+                          .arg(QLatin1String(version.name), text.name, describe(found.shift),
+                               describe(page))
+                          .arg(found.error, 0, 'f', 1);
+            EXPECT_GT(found.spread, 4.0) << "the canvas shows nothing there";
+            // A match this poor is another text's ink or the page, not this text.
+            EXPECT_LT(found.error, 20.0) << "the text is not there";
+            EXPECT_LE(std::abs(found.shift.x()), 1.0) << describe(found.shift).toStdString();
+            EXPECT_LE(std::abs(found.shift.y()), 1.0) << describe(found.shift).toStdString();
+        }
+    }
+    QFile kept(
+        QFileInfo(keepDesignerScreenshot(grab, QStringLiteral("fidelity-inside-bleed-canvas")))
+            .absolutePath()
+        + QStringLiteral("/fidelity-inside-bleed-positions-%1@%2x.txt")
               .arg(QGuiApplication::platformName())
               .arg(ratio));
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Text));
