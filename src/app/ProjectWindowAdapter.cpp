@@ -92,7 +92,7 @@ void ProjectWindowAdapter::selectAllSpreads()
 {
     // The window's own command: the spreads list takes the keyboard focus, so that the Edit
     // menu and the keys act on the spreads it selects, and the timeline lets go of its selection.
-    m_window->onMenuItemSelectAllSpreads();
+    m_window->commands().onMenuItemSelectAllSpreads();
 }
 
 void ProjectWindowAdapter::showHintWithType(qint32 type)
@@ -107,12 +107,12 @@ void ProjectWindowAdapter::importImagesToProjectWithPaths(const QStringList &pat
 
 std::optional<bool> ProjectWindowAdapter::validateMenuItem(QAction *item)
 {
-    return m_window->validateMenuItem(item);
+    return m_window->commands().validateMenuItem(item);
 }
 
 bool ProjectWindowAdapter::performMenuAction(QAction *item)
 {
-    return m_window->performMenuAction(item);
+    return m_window->commands().performMenuAction(item);
 }
 
 void ProjectWindowAdapter::orderFront()

@@ -96,7 +96,7 @@ void FVProjectWindow::showHideImageBrowser()
     finishPanelToggle(active);
     m_isDesignerViewMode = designer;
     m_imageBrowserButton->setSelected(isImageBrowserViewVisible());
-    updateMainMenu();
+    m_commands->updateMainMenu();
     updatePickerViewFrame();
     if (m_isFitModeActivated)
         m_spreadsView->centerCellForFitMode(active);
@@ -126,7 +126,7 @@ void FVProjectWindow::showHideContextView()
     if (m_isFitModeActivated)
         m_spreadsView->centerCellForFitMode(active);
     m_contextViewButton->setSelected(isContextViewVisible());
-    updateMainMenu();
+    m_commands->updateMainMenu();
     updatePickerViewFrame();
 }
 
@@ -147,7 +147,7 @@ void FVProjectWindow::showHideTimelinePressed()
     updateMainView();
     finishPanelToggle(active);
     m_imageBrowserButton->setSelected(isImageBrowserViewVisible());
-    updateMainMenu();
+    m_commands->updateMainMenu();
     updatePickerViewFrame();
     m_spreadsView->setIsHideArrow(!isTimelineViewVisible());
     if (m_isFitModeActivated)
@@ -160,7 +160,7 @@ void FVProjectWindow::showHideFitModeState(bool fitMode)
     m_scrollSyncHandler->setUseAnimation(false);
     m_timelineView->activateTimelineElementsWithSpreadIndex(-1);
     const qint64 active = m_scrollSyncHandler->activeSpreadIndex();
-    updateMainMenu();
+    m_commands->updateMainMenu();
     updateSpreadsView();
     finishPanelToggle(active);
     if (fitMode)

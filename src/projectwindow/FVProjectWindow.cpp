@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QWindow>
 #include <QIcon>
@@ -154,6 +155,7 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
     , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
     , m_imageImport(std::make_unique<ProjectImageImport>(*this))
+    , m_commands(std::make_unique<ProjectCommands>(*this))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -168,7 +170,7 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
         if (now && now->window() == this && !qobject_cast<QMenuBar *>(now)
             && !qobject_cast<QMenu *>(now)) {
             classifyFirstResponder(now);
-            updateMainMenu();
+            m_commands->updateMainMenu();
         }
     });
     // Every event handled for the window stamps the editing time while it is key.
@@ -489,7 +491,7 @@ void FVProjectWindow::synchroniseOnScreen()
 
 void FVProjectWindow::becomeKeyWindow()
 {
-    updateMainMenu();
+    m_commands->updateMainMenu();
 }
 
 void FVProjectWindow::makeKeyAndOrderFront()
@@ -708,7 +710,7 @@ bool FVProjectWindow::makeFirstResponder(QWidget *view)
     target->setFocus(Qt::OtherFocusReason);
     const bool accepted = focusWidget() == target || (!view && !focusWidget());
     classifyFirstResponder(view);
-    updateMainMenu();
+    m_commands->updateMainMenu();
     return accepted;
 }
 
@@ -789,9 +791,17 @@ void FVProjectWindow::windowDidUpdate()
         m_lastEditTime = now();
 }
 
+void FVProjectWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_commands->handleKeyDown(event))
+        event->accept();
+    else
+        QMainWindow::keyPressEvent(event);
+}
+
 bool FVProjectWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (filterWindowEvent(watched, event))
+    if (m_commands->filterWindowEvent(watched, event))
         return true;
     // The program-wide filter sees a split view's resize before the split view does: which
     // panes take a share of the change is the window's rule.
@@ -901,51 +911,4 @@ bool FVProjectWindow::isUserCustomiseGhostSpread() const
 bool FVProjectWindow::needDisableUndoRedoCommand() const
 {
     return m_designer->needDisableUndoRedoCommand();
-}
-
-// The hints' entry points for the panels
-
-void FVProjectWindow::addHintPopupViewController(HintPopupViewController *controller)
-{
-    m_hints->addHintPopupViewController(controller);
-}
-
-void FVProjectWindow::removeHintPopupViewController(HintPopupViewController *controller)
-{
-    m_hints->removeHintPopupViewController(controller);
-}
-
-void FVProjectWindow::hintPopupViewControllerDidClose(HintPopupViewController *controller)
-{
-    m_hints->hintPopupViewControllerDidClose(controller);
-}
-
-void FVProjectWindow::cancelDisablingEvents()
-{
-    m_hints->cancelDisablingEvents();
-}
-
-void FVProjectWindow::logDraggingSpreadAction()
-{
-    m_hints->logDraggingSpreadAction();
-}
-
-void FVProjectWindow::logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view)
-{
-    m_hints->logDraggingSpreadActionAndShowHintRelativeToView(view);
-}
-
-void FVProjectWindow::logMakingCutInTimeline()
-{
-    m_hints->logMakingCutInTimeline();
-}
-
-void FVProjectWindow::logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view)
-{
-    m_hints->logSelectingTimelineElementAndShowHintRelativeToView(view);
-}
-
-void FVProjectWindow::logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view)
-{
-    m_hints->logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
 }

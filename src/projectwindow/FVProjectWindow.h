@@ -1,5 +1,6 @@
 #pragma once
 #include "ProjectWindowPanels.h"
+#include "ProjectCommands.h"
 #include "ProjectDesignerBridge.h"
 #include "ProjectHints.h"
 #include "ProjectImageImport.h"
@@ -59,12 +60,12 @@ class UndoManager;
 /// the document calls once after `setDocument`. Three owned parts carry the delegates the window
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
 /// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
-/// `ProjectImageImport` takes the import, the export checks and the image alerts. The
-/// window keeps forwards for the entry points its document and panels call. Topic files:
-/// FVProjectWindow.cpp (construction, refreshes, focus, time, window events, the forwards),
-/// +Layout (panel toggles, fit mode), +Settings (the stored layout), +Navigation (the active
-/// spread), +TemplatePicker (the picker, undo notices, tools, status refreshes, import
-/// progress), +Commands (keys, events, menus). Main thread.
+/// `ProjectImageImport` takes the import, the export checks and the image alerts, and
+/// `ProjectCommands` the keys, the event filter and the menus. The window keeps forwards for
+/// the entry points its document calls. Topic files: FVProjectWindow.cpp (construction,
+/// refreshes, focus, time, window events, the forwards), +Layout (panel toggles, fit mode),
+/// +Settings (the stored layout), +Navigation (the active spread), +TemplatePicker (the picker,
+/// undo notices, tools, status refreshes, import progress). Main thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -73,6 +74,7 @@ class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
     friend class ProjectSplitViews;
     friend class ProjectDesignerBridge;
     friend class ProjectImageImport;
+    friend class ProjectCommands;
 
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
@@ -144,8 +146,6 @@ public:
     bool isFirstResponderDesignerView() const { return m_isFirstResponderDesignerView; }
     /// Set while a key handed on by a hint is handled: it counts as one for the spreads list.
     bool shouldIgnoreFirstResponder() const { return m_shouldIgnoreFirstResponder; }
-    /// The main menu follows the window's state.
-    void updateMainMenu();
 
     // Window events
 
@@ -249,64 +249,15 @@ public:
     /// loads; the completion then gets the identifiers of the images whose import was cancelled.
     void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
 
-    // Keys, events and menus (FVProjectWindow+Commands.cpp)
+    // Keys, events and menus (ProjectCommands)
 
     /// The main-menu actions the window carries, named as the items' "selector" property.
     static constexpr const char *kSelectorProperty = "selector";
-    /// True when the event must not reach the window: input while blocked, Control+Tab. A mouse
-    /// press that passes closes every open hint first.
-    bool filterWindowEvent(QObject *watched, QEvent *event);
-    /// The key handler at the end of the window's chain; true when the key was used.
-    bool handleKeyDown(QKeyEvent *event);
-    /// The last input was Option alone, or a left-button release (an item chosen with the mouse).
-    bool isOnlyAltPressed() const;
-    /// Enabled state of an item whose action the window implements; none for other items.
-    std::optional<bool> validateMenuItem(QAction *item);
-    /// Runs the item's action; false when the window does not implement it.
-    bool performMenuAction(QAction *item);
-    void removeUnusedSeparator(QAction *item);
-    // Timeline images dragged out of the timeline (window coordinates)
-    void timelineViewDidDragCellsInside();
-    void timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint);
-    void timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint, bool withCommand);
-    void hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes, bool animated);
-    /// The timeline's preview panel over the images selected on the spreads (their timeline
-    /// indexes), or closes it.
-    void openTimelineQuickLook(const QList<qint64> &timelineIndexes);
-    bool isShouldShowProofingMenuItemEnabled() const;
-    void setProofingNumberHidden(bool hidden);
-    qint64 currentProjectFilterMode() const;
-    void templatesFilteringModeChanged(QAction *sender);
-    void updateFilterModeWithFilterTag(qint64 mode);
-    static QString convertCurrentTemplateIndexIntoString(qint64 mode);
-    void onMenuItemSelectAllSpreads();
-    void onMenuItemShowHideImageBrowser();
-    void onMenuItemShowHideContexView();
-    void onMenuItemShowHideTimeline();
-    void onMenuItemFitView(QAction *sender);
-    void onMenuItemShouldShowProofingImageNumbers();
-    void onMenuItemManageCloudProofingAlbum();
-    void onMenuItemPreviewCloudProofingAlbum();
-    void selectAllSpreads();
-    void addAlbumVersion();
-    void showDebugWindow();
-    void showAlbumSpecificationDebugWindow();
-    void displayInDebugWindowInfo(const QString &text);
+    ProjectCommands &commands() const { return *m_commands; }
 
-    // Hints (ProjectHints): the entry points the panels call
+    // Hints (ProjectHints)
 
     ProjectHints &hints() const { return *m_hints; }
-    /// The last input the program saw was a key press.
-    bool lastInputWasKeyPress() const;
-    void addHintPopupViewController(HintPopupViewController *controller);
-    void removeHintPopupViewController(HintPopupViewController *controller);
-    void hintPopupViewControllerDidClose(HintPopupViewController *controller);
-    void cancelDisablingEvents();
-    void logDraggingSpreadAction();
-    void logDraggingSpreadActionAndShowHintRelativeToView(QWidget *view);
-    void logMakingCutInTimeline();
-    void logSelectingTimelineElementAndShowHintRelativeToView(QWidget *view);
-    void logTemplateWithBackgroundFrameAndShowHintRelativeToView(QWidget *view);
 
     // Images in and albums out (ProjectImageImport)
 
@@ -398,15 +349,6 @@ private:
     void layoutMainArea();
     void layoutToolbar();
     void classifyFirstResponder(QWidget *view);
-    /// The spreads list's main-menu commands while the list holds the focus (disabled
-    /// otherwise); none for other items.
-    /// The list commands go to the timeline or the image grid while one of them has the focus,
-    /// else to the spreads list.
-    bool isTimelineOrImageGridMenuResponder() const;
-    std::optional<bool> validateListMenuItem(QAction *item);
-    bool performListMenuAction(QAction *item);
-    std::optional<bool> validateSpreadsListMenuItem(QAction *item);
-    bool performSpreadsListMenuAction(QAction *item);
     void observeNotifications();
     double now() const;
     /// The panel toggles' common start: no animated sync, the timeline's highlight off.
@@ -444,9 +386,6 @@ private:
         m_exportWindowFactory;
     std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
-    QEvent::Type m_lastInputType = QEvent::None;
-    Qt::KeyboardModifiers m_lastInputModifiers;
-    Qt::MouseButton m_lastInputButton = Qt::NoButton;
     QPointer<QPropertyAnimation> m_slideAnimation;
     QTimer *m_liveResizeTimer = nullptr; // child
     QPointer<UndoManager> m_observedUndoManager;
@@ -456,6 +395,7 @@ private:
     std::unique_ptr<ProjectSplitViews> m_splitViews;
     std::unique_ptr<ProjectDesignerBridge> m_designer;
     std::unique_ptr<ProjectImageImport> m_imageImport;
+    std::unique_ptr<ProjectCommands> m_commands;
     qint64 m_lastActiveSpreadIndex = 0;
     qint64 m_projectEditingTime = 0;
     double m_projectUsingTime = 0;

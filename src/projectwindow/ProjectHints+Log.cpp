@@ -45,8 +45,9 @@ QStringList hintsTag(const char *tag)
 /// The shortcut value of an action the keyboard may have chosen.
 std::optional<QString> hintsShortcutWhenKeyPressed(const FVProjectWindow &window, const char *value)
 {
-    return window.lastInputWasKeyPress() ? std::optional<QString>(QString::fromLatin1(value))
-                                         : std::nullopt;
+    return window.commands().lastInputWasKeyPress()
+               ? std::optional<QString>(QString::fromLatin1(value))
+               : std::nullopt;
 }
 
 std::shared_ptr<LoggedHintAction> hintsLog(const char *name, const QStringList &tags,

@@ -181,7 +181,8 @@ QString ProjectImageImport::getCurrentFilteringModeHintText() const
     QString title;
     if (filters) {
         for (const QAction *action : filters->actions()) {
-            if (action->property("tag").toLongLong() == m_window.currentProjectFilterMode())
+            if (action->property("tag").toLongLong()
+                == m_window.commands().currentProjectFilterMode())
                 title = action->text();
         }
     }

@@ -163,7 +163,7 @@ struct Canvas
         auto *cell = qobject_cast<SpreadView *>(list->cellAtIndex(spread));
         if (!cell)
             return false;
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseDClick(cell->contentView(), Qt::LeftButton);
         auto *adapter = dynamic_cast<DesignerAreaMainViewAdapter *>(window->designerArea());
         mainView = adapter ? adapter->designerAreaMainView() : nullptr;
@@ -294,7 +294,7 @@ bool quitAsksNothing(AppDelegate &app, FVProjectWindow *window, RecordingAlertSe
 {
     alerts.alerts.clear();
     window->activateWindow();
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
     const bool closed = waitFor([&] { return app.documentController()->documents().isEmpty(); });
     return closed && alerts.alerts.isEmpty();
@@ -429,7 +429,7 @@ TEST(DesignerSaveEndToEndTest, ADesignSavedWithTheDesignerOpenComesBackAfterALau
         // Ctrl+S with the designer open; the canvas stays as it was.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         canvas.scroll->setFocus();
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] { return !document->isDocumentEdited(); })) << "Ctrl+S saved nothing";
@@ -440,7 +440,7 @@ TEST(DesignerSaveEndToEndTest, ADesignSavedWithTheDesignerOpenComesBackAfterALau
         // Ctrl+Q: nothing is unsaved, so nothing is asked and the project goes.
         alerts.alerts.clear();
         window->activateWindow();
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] { return app.documentController()->documents().isEmpty(); }))
             << "Ctrl+Q left the project open";
@@ -585,7 +585,7 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
 
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-            window->cancelDisablingEvents();
+            window->hints().cancelDisablingEvents();
             if (road.closeDesignerFirst) {
                 QTest::mouseClick(panel->backButton(), Qt::LeftButton);
                 ASSERT_TRUE(waitFor([window] {
@@ -730,7 +730,7 @@ TEST(DesignerSaveEndToEndTest, AReopenedDesignerShowsTheSameFittedZoom)
         DVControlPanelView *panel = adapter ? adapter->controlPanel() : nullptr;
         ASSERT_NE(panel, nullptr);
         window->activateWindow();
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseClick(panel->backButton(), Qt::LeftButton);
         ASSERT_TRUE(waitFor([window] {
             return !window->isDesignerViewMode()

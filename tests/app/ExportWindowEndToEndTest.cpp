@@ -107,7 +107,7 @@ struct ExportSheetRun
     /// The window's export button, as a user opens the sheet: the entry's checks run first.
     void openFromToolbar()
     {
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet() && sheet()->isVisible(); }, 10000))
             << "the export window did not open: " << messages().join(QLatin1Char('|')).toStdString();
@@ -281,7 +281,7 @@ TEST(ExportWindowEndToEndTest, ReturnInTheRangeFieldExports)
         run.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
         ServerInput::settle();
-        run.window->cancelDisablingEvents();
+        run.window->hints().cancelDisablingEvents();
         ServerInput::clickOn(run.window->exportButton());
         ASSERT_TRUE(QTest::qWaitFor([&] { return run.sheet() && run.sheet()->isVisible(); }, 10000))
             << run.messages().join(QLatin1Char('|')).toStdString();
@@ -475,7 +475,7 @@ TEST(ExportWindowEndToEndTest, ExportOpensEveryTimeItIsAsked)
     // The window's own entries: its toolbar button and the export command (File > Export and
     // Ctrl+Shift+E end there).
     const auto openFromWindow = [&](bool toolbar, const QString &step) {
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         if (toolbar)
             QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         else
@@ -812,7 +812,7 @@ TEST(ExportWindowEndToEndTest, TheSpreadRangeComesBackAfterASaveAndTheProjectOpe
         window->resize(1200, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
         ASSERT_TRUE(QTest::qWaitFor([&] { return adapter && adapter->window() && adapter->window()->isVisible(); }, 10000));

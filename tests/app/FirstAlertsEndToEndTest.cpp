@@ -456,7 +456,7 @@ TEST(FirstAlertsEndToEndTest, TheFirstAlertsOfANewProjectWindowAreDrawn)
         [&] { return window->document()->albumManager()->currentSpreadsCount() == 1; }));
     window->resize(window->width() - 200, window->height() - 120);
     QTest::qWait(500);
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     ASSERT_TRUE(menusChooseBarItem(window, "MainMenuFile", "exportItem"));
     // The photographs are enlarged beyond print quality: that warning comes first.
     const auto pagesAlert = [&watch]() -> const MenusSeenAlert * {
@@ -604,7 +604,7 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
 
     // The photographs are enlarged beyond print quality: that warning comes first, and the
     // user goes on (Return: Ignore); then the sheet opens with the company's hint over it.
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     ServerInput::clickOn(window->exportButton());
     ASSERT_TRUE(menusWaitFor([&] { return sheet() && sheet()->isVisible(); }, 20000));
     const auto seenWith = [&watch](const QString &informative) -> const DrawnAlert * {
@@ -690,7 +690,7 @@ TEST(FirstAlertsEndToEndTest, ARefusedPasteIsToldOverTheFrontWindow)
     };
     auto *timeline = qobject_cast<AnimatedTableView *>(window->timelineView()->collectionView());
     ASSERT_NE(timeline, nullptr);
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     if (!window->isTimelineViewVisible())
         ServerInput::key(Qt::Key_3, Qt::AltModifier);
     ASSERT_TRUE(menusWaitFor([&] { return timeline->cellAtIndex(0) && timeline->cellAtIndex(0)->isVisible(); }));
@@ -777,8 +777,8 @@ TEST(QuestionsOverWindowsEndToEndTest, QuitWithTwoChangedAlbumsAsksAboutEachOver
             QWidget *modal = QApplication::activeModalWidget();
             return modal ? modal->parentWidget() : nullptr;
         });
-    front->cancelDisablingEvents();
-    back->cancelDisablingEvents();
+    front->hints().cancelDisablingEvents();
+    back->hints().cancelDisablingEvents();
     ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
     ASSERT_TRUE(menusWaitFor([&] { return watch.seen.size() == 2; }, 30000))
         << watch.seen.size() << " questions";
@@ -891,7 +891,7 @@ TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAf
             first = true;
         }
         const qsizetype finishedBefore = menusSeenWith(watch, localized("ExportFinishedAlertText")).size();
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         if (first) {
             ServerInput::clickOn(window->exportButton());
             first = false;
@@ -958,7 +958,7 @@ TEST(QuestionsOverWindowsEndToEndTest, EveryExportKeepsItsSheetDrawnAndTheKeysAf
         }
     }
     // The keys reached the window after the last finished alert too.
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     EXPECT_TRUE(menusWaitFor([&] { return window->isActiveWindow(); }, 3000));
     ServerInput::key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_TRUE(menusWaitFor([&] { return menusExportSheetOf(window)->isVisible(); }, 20000));
@@ -1005,7 +1005,7 @@ TEST(QuestionsOverWindowsEndToEndTest, EscapeOnALongExportsProgressStopsIt)
     DrawnAlertWatch watch(QStringLiteral("escape-export"),
                           [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); },
                           [window] { return static_cast<QWidget *>(menusExportSheetOf(window)); });
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     ServerInput::clickOn(window->exportButton());
     ASSERT_TRUE(menusWaitFor([&] { return menusExportSheetOf(window) && menusExportSheetOf(window)->isVisible(); }, 20000));
     AlbumExporterWindow *sheet = menusExportSheetOf(window);
@@ -1173,7 +1173,7 @@ TEST(QuestionsOverWindowsEndToEndTest, ASecondNewAlbumIsDrawnBehindItsCompanyAle
     MenusProgram program(true);
     ASSERT_TRUE(program.open());
     DefaultsCenter::sharedInstance().setDefaultProjectDirectory(program.home.filePath(QStringLiteral("Albums")));
-    program.window->cancelDisablingEvents();
+    program.window->hints().cancelDisablingEvents();
     ASSERT_TRUE(menusChooseBarItem(program.window, "MainMenuFile", "newItem"));
     ASSERT_TRUE(menusWaitFor([&] { return program.app.isShownNewProjectWindow(); }));
     auto *wizard = dynamic_cast<NewProjectWindowController *>(program.app.newProjectWindowController());

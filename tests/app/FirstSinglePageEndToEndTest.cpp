@@ -216,7 +216,7 @@ void walk(const Case &c)
         // Ctrl+S, then Ctrl+Q: nothing is left unsaved, so nothing is asked.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         window->spreadsView()->collectionView()->setFocus();
         QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(waitFor([&] { return !document->isDocumentEdited(); }))

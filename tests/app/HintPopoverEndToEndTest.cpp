@@ -67,7 +67,7 @@ TEST(HintPopoverEndToEndTest, TheWindowHoldsClicksForAMomentThenTheNextClickActs
     auto *list = qobject_cast<SpreadsCollectionView *>(window->spreadsView()->collectionView());
     ASSERT_NE(list, nullptr);
     QTest::qWait(1000);
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
 
     const auto clickBar = [&](qint64 index) {
         const QPoint point = spreadBarPoint(list, index);

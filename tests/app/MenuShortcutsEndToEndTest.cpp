@@ -65,7 +65,7 @@ std::vector<MenusShownKey> menusContextMenuKeys(FVProjectWindow *window, const Q
 {
     // A hint that the click before brought up holds the window's input back for a while.
     QTest::qWait(300);
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     std::vector<MenusShownKey> keys;
     bool read = false;
     QTimer reader;
@@ -118,7 +118,7 @@ TEST(MenuShortcutsEndToEndTest, NoTwoEnabledCommandsShareAKey)
         // A click on the list beside the spread leaves it unselected: a secondary click on one
         // of its photographs then brings up the photograph's menu.
         AnimatedTableViewCell *cell = spreads->cellAtIndex(0);
-        program.window->cancelDisablingEvents();
+        program.window->hints().cancelDisablingEvents();
         ServerInput::clickAt(cell->mapToGlobal(QPoint(cell->width() + 30, cell->height() / 2)));
         ASSERT_TRUE(menusWaitFor([&] { return program.window->spreadsView()->selectedSpreadIndexes().isEmpty(); }));
         QPoint at;

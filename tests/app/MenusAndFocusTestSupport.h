@@ -288,7 +288,7 @@ struct MenusProgram
             return false;
         // A hint shown over a new window holds the first clicks back for a moment.
         for (int attempt = 0; attempt < 3 && !window->isDesignerViewMode(); ++attempt) {
-            window->cancelDisablingEvents();
+            window->hints().cancelDisablingEvents();
             ServerInput::doubleClickOn(cell);
             menusWaitFor([&] { return window->isDesignerViewMode(); }, 3000);
         }
@@ -306,7 +306,7 @@ struct MenusProgram
                 return !canvas->designViewObjects().isEmpty() && mainView->hasFinishedOpening();
             }))
             return false;
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         return true;
     }
 

@@ -430,7 +430,7 @@ TEST(NewProjectEndToEndTest, LengthsReadInTheProductsUnitFromTheWizardToTheExpor
         AlbumManager *album = window->document()->albumManager();
         ASSERT_TRUE(waitFor([&] { return album->currentSpreadsCount() == 1; }));
         window->spreadsView()->selectSpreadAtIndex(0);
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         auto *inspector = window->findChild<SpreadContextView *>();
         ASSERT_NE(inspector, nullptr);
         CustomExpandedView *design = inspector->designExpandedView();
@@ -448,7 +448,7 @@ TEST(NewProjectEndToEndTest, LengthsReadInTheProductsUnitFromTheWizardToTheExpor
         expectDrawnAndKeep(window, QStringLiteral("units-%1-inspector").arg(unit));
 
         // The export sheet: the album's size and the output size, both with the unit.
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
         AlbumExporterWindow *sheet = nullptr;
         ASSERT_TRUE(waitFor([&] {

@@ -129,7 +129,7 @@ void pressSave(FVProjectWindow *window)
 {
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     ServerInput::key(Qt::Key_S, Qt::ControlModifier);
 }
 

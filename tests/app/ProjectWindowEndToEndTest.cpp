@@ -712,7 +712,7 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     const QString photoUUID = photo->uuid();
     const QPoint onPhoto = photo->mapTo(list, photo->rect().center());
     QWidget *target = list->childAt(onPhoto) ? list->childAt(onPhoto) : list;
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(list, onPhoto));
     // (The cell's own click selection is the cells' work; the panel's calls stand in for it.)
     if (!photo->isSelected()) {
@@ -747,7 +747,7 @@ TEST(ProjectWindowEndToEndTest, AUserRunsTheSpreadCommandsFromTheMainMenu)
     window->spreadsView()->selectSpreadAtIndex(0);
     // The first spread selection shows its hint, which holds the window's clicks for a moment;
     // the user waits that out, and the next click closes the hint.
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     menu = openMenuBarMenu(window, "MainMenuEdit");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(copy->isEnabled());
@@ -801,7 +801,7 @@ TEST(ProjectWindowEndToEndTest, AHintShownOnceStaysShownAfterTheProgramStartsAga
                 if (hint && hint->currentActionName())
                     shown.append(hint->hintPopupType());
             shownPerLaunch.append(shown);
-            window->cancelDisablingEvents();
+            window->hints().cancelDisablingEvents();
             closeProjectWindow(app, window);
             app.applicationWillTerminate();
         }
@@ -1016,7 +1016,7 @@ void clickCollectionCell(FVProjectWindow *window, AnimatedTableView *view, qint6
         centre = at;
         return stillPolls >= 4;
     })) << index;
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QTest::mouseClick(view, Qt::LeftButton, modifiers, centre);
     QCoreApplication::processEvents();
 }
@@ -1359,7 +1359,7 @@ void clickSpreadPhoto(FVProjectWindow *window, qint64 spread, qint64 frame,
     SpreadImageView *photo = cell->arrayImageViews().at(frame);
     const QPoint onPhoto = photo->mapTo(list, photo->rect().center());
     QWidget *target = list->childAt(onPhoto) ? list->childAt(onPhoto) : list;
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QTest::mouseClick(target, button, {}, target->mapFrom(list, onPhoto));
     QCoreApplication::processEvents();
 }
@@ -1452,7 +1452,7 @@ bool undoFromTheMenu(AppDelegate &app, FVProjectWindow *window)
         ADD_FAILURE() << "Edit > Undo stays off";
         return false;
     }
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     chooseMenuBarItem(window, "MainMenuEdit", undo);
     QCoreApplication::processEvents();
     return true;
@@ -1672,7 +1672,7 @@ TEST(ProjectWindowEndToEndTest, SelectAllSelectsInTheFocusedPanel)
     EXPECT_TRUE(strip->selection().isEmpty());
     EXPECT_TRUE(window->isFirstResponderSpreadView());
     // The first spread selection shows its hint, which holds the window's clicks a moment.
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QMenu *menu = openMenuBarMenu(window, "MainMenuEdit");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(program.app.mainMenu()->item(QStringLiteral("copyItem"))->isEnabled());
@@ -1737,7 +1737,7 @@ TEST(ProjectWindowEndToEndTest, AUserCopiesCutsPastesAndDeletesSpreads)
     // Edit > Cut on spread 0: its photos leave the album and the browser shows them unused.
     clickSpreadPhoto(window, 0, 0);
     window->spreadsView()->selectSpreadAtIndex(0);
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     chooseMenuBarItem(window, "MainMenuEdit", app.mainMenu()->item(QStringLiteral("cutItem")));
     ASSERT_TRUE(projectWindowWaitFor([&] { return album->currentSpreadsCount() == 2; }));
     EXPECT_EQ(spreadImagesOf(album), (QList<QStringList>{start.at(1), start.at(2)}));
@@ -1819,7 +1819,7 @@ TEST(ProjectWindowEndToEndTest, TheInspectorsSpreadGridCutsCopiesPastesAndDelete
         << summary->isViewExpanded();
     const auto clickItem = [&](qint64 index, Qt::MouseButton button = Qt::LeftButton) {
         ASSERT_TRUE(projectWindowWaitFor([&] { return grid->itemCount() > index; }));
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         const QPoint centre = grid->frameForItemAtIndex(index).center().toPoint();
         QTest::mouseClick(grid, button, {}, centre);
         QCoreApplication::processEvents();
@@ -1922,7 +1922,7 @@ QStringList projectState(const FVProjectDocument &document)
 bool chooseFromMenuBar(FVProjectWindow *window, const char *titleKey, QAction *item)
 {
     // A hint shown by the last action holds the window's clicks for a moment: the user waits.
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     return clickMenuBarItem(window, titleKey, item);
 }
 
@@ -2025,7 +2025,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
     {
         const QRectF cell = strip->rowGeometry().rect(1);
         const QPoint gap(int(cell.right() + strip->rowGeometry().rightInset(1)), strip->height() / 2);
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseClick(strip, Qt::LeftButton, {}, gap);
         QCoreApplication::processEvents();
     }
@@ -2052,14 +2052,14 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         QWidget *target = list->childAt(from) ? list->childAt(from) : list;
         // The press selects the spread, whose first selection shows a hint that holds the
         // window's input for a moment; the user waits that out before dragging on.
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(list, from));
         for (int i = 1; i <= 10; ++i) {
-            window->cancelDisablingEvents();
+            window->hints().cancelDisablingEvents();
             QTest::mouseMove(target, target->mapFrom(list, from + (to - from) * i / 10));
             QCoreApplication::processEvents();
         }
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(list, to));
         QCoreApplication::processEvents();
     }
@@ -2077,7 +2077,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         ASSERT_NE(cell, nullptr);
         const SpreadElementPtr spread = cell->spreadElement();
         cell->spreadBar()->setBarHidden(false);
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         IconButton *open = cell->spreadBar()->centerButton();
         QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
         ASSERT_TRUE(projectWindowWaitFor([&] { return picker->isPickerVisible(); }));
@@ -2111,7 +2111,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         // The picker's popover has gone; the keys go to the project window again.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_TRUE(projectWindowWaitFor([&] { return sheet->isVisible(); })) << "Ctrl+Shift+E";
         if (!sheet->exportPrintVersionBox()->stateButton()->isChecked())
@@ -2123,7 +2123,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         for (const AlertRequest &alert : alerts.alerts)
             finished = finished || alert.messageText == localized("ExportFinishedAlertText");
         EXPECT_TRUE(finished);
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QAction *exportItem = app.mainMenu()->item(QStringLiteral("exportItem"));
         ASSERT_NE(exportItem, nullptr);
         ASSERT_TRUE(chooseFromMenuBar(window, "MainMenuFile", exportItem));
@@ -2143,7 +2143,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
     ASSERT_TRUE(save->isEnabled());
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(projectWindowWaitFor([&] { return !document->isDocumentEdited(); }))
         << "Ctrl+S saved nothing";
@@ -2169,7 +2169,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
     {
         const QRectF cell = strip->rowGeometry().rect(3);
         const QPoint gap(int(cell.right() + strip->rowGeometry().rightInset(3)), strip->height() / 2);
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         QTest::mouseClick(strip, Qt::LeftButton, {}, gap);
         QCoreApplication::processEvents();
     }
@@ -2191,7 +2191,7 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
     alerts.responses = {AlertResponse{.buttonNumber = AlertThirdButtonReturn}};
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(lastQuestion(), question) << "quitting did not ask";

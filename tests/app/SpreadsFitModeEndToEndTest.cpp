@@ -93,7 +93,7 @@ TEST(SpreadsFitModeEndToEndTest, AResizeKeepsThePlaceTheUserScrolledTo)
     EXPECT_NEAR(viewMiddle(list, area).across, 0.5, 0.02);
 
     // Scrolled toward the right page: the resizes keep that place in the middle.
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     ServerInput::moveTo(area->viewport()->mapToGlobal(area->viewport()->rect().center()));
     ServerInput::wheel(-3);
     ServerInput::settle(600);
@@ -111,7 +111,7 @@ TEST(SpreadsFitModeEndToEndTest, AResizeKeepsThePlaceTheUserScrolledTo)
         EXPECT_NEAR(now.across, scrolled.across, 0.02);
     }
     keep(shownImage(window), QStringLiteral("fit-mode-scrolled-after-resizes"));
-    window->cancelDisablingEvents();
+    window->hints().cancelDisablingEvents();
     window->close();
     EXPECT_TRUE(menusWaitFor([&] { return app.documentController()->documents().isEmpty(); }));
 }

@@ -79,7 +79,7 @@ OpenedWindow openFromRecentList(AppDelegate &app, const QString &path)
     if (!QTest::qWaitForWindowActive(window))
         return opened;
     if (!window->isTimelineViewVisible()) {
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         ServerInput::key(Qt::Key_3, Qt::AltModifier);
         if (!menusWaitFor([&] { return window->isTimelineViewVisible(); }))
             return opened;
@@ -203,7 +203,7 @@ TEST(SpreadsRestoreEndToEndTest, ALongAlbumSavedOnItsMiddleSpreadOpensThereInBot
         expectSpreadInView(opened, kActive, QStringLiteral("restore-1-before-save"));
         opened.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window));
-        opened.window->cancelDisablingEvents();
+        opened.window->hints().cancelDisablingEvents();
         opened.window->scrollSyncHandler()->makeSpreadsCollectionViewFirstResponder();
         ServerInput::key(Qt::Key_Down);
         FVProjectDocument *document = opened.window->document();
@@ -212,12 +212,12 @@ TEST(SpreadsRestoreEndToEndTest, ALongAlbumSavedOnItsMiddleSpreadOpensThereInBot
         ASSERT_TRUE(settled(opened.window, opened.spreads, opened.timeline));
         ASSERT_EQ(opened.window->activeSpreadIndex(), kActive);
         const QDateTime before = QFileInfo(path).lastModified();
-        opened.window->cancelDisablingEvents();
+        opened.window->hints().cancelDisablingEvents();
         ServerInput::key(Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(menusWaitFor([&] { return !document->isDocumentEdited(); }, 30000))
             << "Ctrl+S saved nothing";
         EXPECT_NE(QFileInfo(path).lastModified(), before);
-        opened.window->cancelDisablingEvents();
+        opened.window->hints().cancelDisablingEvents();
         ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
         ASSERT_TRUE(menusWaitFor([&] { return app.documentController()->documents().isEmpty(); }))
             << "Ctrl+Q left the project open";

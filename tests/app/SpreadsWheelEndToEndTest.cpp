@@ -43,7 +43,7 @@ TEST(SpreadsWheelEndToEndTest, EightWheelNotchesScrollTheSpreadsAsFarAsTheOtherS
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     if (!window->isTimelineViewVisible()) {
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         ServerInput::key(Qt::Key_3, Qt::AltModifier);
     }
     ASSERT_TRUE(menusWaitFor([&] { return window->isTimelineViewVisible(); }));
@@ -99,7 +99,7 @@ TEST(SpreadsWheelEndToEndTest, EightWheelNotchesScrollTheSpreadsAsFarAsTheOtherS
         const double pitch = strip.pitch();
         ASSERT_GT(pitch, 20.0);
         QWidget *viewport = area->viewport();
-        window->cancelDisablingEvents();
+        window->hints().cancelDisablingEvents();
         ServerInput::moveTo(viewport->mapToGlobal(viewport->rect().center()));
         const QPoint before(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
         const QPoint contentBefore = strip.view->mapToGlobal(QPoint(0, 0));

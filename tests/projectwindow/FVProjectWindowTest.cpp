@@ -408,7 +408,7 @@ TEST(FVProjectWindowTest, HintKeysCountAsTheSpreadsListsAndHintsBlockInputUntilT
     EXPECT_TRUE(window.hints().shouldBlockUIActions());
     window.hints().hintPopupViewControllerDidShowPopup(nullptr);
     EXPECT_TRUE(window.hints().shouldBlockUIActions());
-    window.hintPopupViewControllerDidClose(nullptr);
+    window.hints().hintPopupViewControllerDidClose(nullptr);
     EXPECT_FALSE(window.hints().shouldBlockUIActions());
 
     // The blocking ends by itself after its delay.
@@ -423,7 +423,7 @@ TEST(FVProjectWindowTest, HintKeysCountAsTheSpreadsListsAndHintsBlockInputUntilT
     // Hiding the hint of an action closes only an open hint of that action.
     auto *controller = HintPopupViewController::instance(&window);
     controller->setHintPopupType(1);
-    window.addHintPopupViewController(controller);
+    window.hints().addHintPopupViewController(controller);
     controller->showHintForActionName(QStringLiteral("HandToolSelected"), window.handButton(), 3);
     ASSERT_TRUE(processEventsUntil([&] { return controller->popoverIsOpened(); }));
     int completions = 0;

@@ -180,18 +180,18 @@ TEST(ProjectWindowCommandsTest, InputIsDroppedWhileAHintAppearsAndAClickClosesHi
     f.calls().clear();
     f.press(Qt::Key_Up);
     EXPECT_TRUE(f.calls().calls.isEmpty());
-    f.window().cancelDisablingEvents();
+    f.window().hints().cancelDisablingEvents();
     f.press(Qt::Key_Up);
     EXPECT_TRUE(f.callsContain(QStringLiteral("spreads:setNewTemplate:")));
 
     // Control+Tab alone is dropped; with Shift it goes on.
     QKeyEvent controlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::MetaModifier);
-    EXPECT_TRUE(f.window().filterWindowEvent(&f.window(), &controlTab));
+    EXPECT_TRUE(f.window().commands().filterWindowEvent(&f.window(), &controlTab));
     QKeyEvent controlShiftTab(QEvent::KeyPress, Qt::Key_Backtab, Qt::MetaModifier | Qt::ShiftModifier);
-    EXPECT_FALSE(f.window().filterWindowEvent(&f.window(), &controlShiftTab));
+    EXPECT_FALSE(f.window().commands().filterWindowEvent(&f.window(), &controlShiftTab));
 
     HintPopupViewController *hint = HintPopupViewController::instance(&f.window());
-    f.window().addHintPopupViewController(hint);
+    f.window().hints().addHintPopupViewController(hint);
     ASSERT_EQ(f.window().hints().hintsPopupViewControllers().size(), 1);
     QTest::mouseClick(f.fixture.panels.spreads->viewport(), Qt::LeftButton);
     EXPECT_TRUE(f.window().hints().hintsPopupViewControllers().isEmpty());
@@ -222,30 +222,31 @@ TEST(ProjectWindowCommandsTest, MenuItemsFollowTheWindowsMode)
         QAction item;
         item.setProperty(FVProjectWindow::kSelectorProperty, QString::fromLatin1(entry.selector));
         item.setProperty("tag", 1);
-        EXPECT_EQ(f.window().validateMenuItem(&item), std::optional<bool>(entry.normal))
+        EXPECT_EQ(f.window().commands().validateMenuItem(&item), std::optional<bool>(entry.normal))
             << entry.selector;
         f.window().showTemplatePickerView();
         if (f.window().slideAnimation())
             f.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
         ASSERT_TRUE(f.window().isPickingTemplateMode());
-        EXPECT_EQ(f.window().validateMenuItem(&item), std::optional<bool>(entry.picking))
+        EXPECT_EQ(f.window().commands().validateMenuItem(&item), std::optional<bool>(entry.picking))
             << entry.selector;
         f.window().hideTemplatePickerView();
         if (f.window().slideAnimation())
             f.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
         f.window().setIsDesignerViewMode(true);
-        EXPECT_EQ(f.window().validateMenuItem(&item), std::optional<bool>(entry.designer))
+        EXPECT_EQ(f.window().commands().validateMenuItem(&item),
+                  std::optional<bool>(entry.designer))
             << entry.selector;
         f.window().setIsDesignerViewMode(false);
     }
     QAction other;
-    EXPECT_EQ(f.window().validateMenuItem(&other), std::nullopt);
+    EXPECT_EQ(f.window().commands().validateMenuItem(&other), std::nullopt);
     // The filter item of the current mode carries the check mark.
     QAction all;
     all.setCheckable(true);
     all.setProperty(FVProjectWindow::kSelectorProperty, QStringLiteral("templatesFilteringModeChanged:"));
     all.setProperty("tag", 1);
-    f.window().validateMenuItem(&all);
+    f.window().commands().validateMenuItem(&all);
     EXPECT_TRUE(all.isChecked());
 }
 
@@ -259,13 +260,13 @@ TEST(ProjectWindowCommandsTest, AFilterChangeIsOneUndoStep)
                         QStringLiteral("templatesFilteringModeChanged:"));
     without.setProperty("tag", 2);
     without.trigger(); // the user's choice: the item turns on as it is chosen
-    f.window().performMenuAction(&without);
-    EXPECT_EQ(f.window().currentProjectFilterMode(), 2);
+    f.window().commands().performMenuAction(&without);
+    EXPECT_EQ(f.window().commands().currentProjectFilterMode(), 2);
     EXPECT_TRUE(f.album().useTemplatesWithoutSquareFrames());
     EXPECT_TRUE(f.fixture.document.isDocumentEdited());
     ASSERT_TRUE(undo->canUndo());
     undo->undo();
-    EXPECT_EQ(f.window().currentProjectFilterMode(), 1);
+    EXPECT_EQ(f.window().commands().currentProjectFilterMode(), 1);
     EXPECT_FALSE(f.album().useTemplatesWithoutSquareFrames());
     EXPECT_FALSE(undo->canUndo());
 
@@ -278,26 +279,26 @@ TEST(ProjectWindowCommandsTest, AFilterChangeIsOneUndoStep)
     all.setProperty("tag", 1);
     undo->removeAllActions();
     all.trigger();
-    f.window().performMenuAction(&all);
+    f.window().commands().performMenuAction(&all);
     EXPECT_FALSE(undo->canUndo());
     EXPECT_TRUE(all.isChecked());
 
     // Both flags set: no mode, and the menu cannot change it.
     f.album().setUseTemplatesWith3to2FramesRatio(true);
     f.album().setUseTemplatesWithoutSquareFrames(true);
-    f.window().updateFilterModeWithFilterTag(1);
+    f.window().commands().updateFilterModeWithFilterTag(1);
     EXPECT_TRUE(f.album().useTemplatesWith3to2FramesRatio());
     EXPECT_FALSE(undo->canUndo());
-    EXPECT_EQ(FVProjectWindow::convertCurrentTemplateIndexIntoString(3),
+    EXPECT_EQ(ProjectCommands::convertCurrentTemplateIndexIntoString(3),
               localized("MainMenuTemplatesOnlyWith3x2FrameRatios"));
-    EXPECT_TRUE(FVProjectWindow::convertCurrentTemplateIndexIntoString(9).isEmpty());
+    EXPECT_TRUE(ProjectCommands::convertCurrentTemplateIndexIntoString(9).isEmpty());
 }
 
 TEST(ProjectWindowCommandsTest, AnAlbumVersionOfAnUnsavedProjectIsRefusedSilently)
 {
     CommandsFixture f;
     RecordingAlertService alerts;
-    f.window().addAlbumVersion();
+    f.window().commands().addAlbumVersion();
     EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 
@@ -545,20 +546,31 @@ TEST(ProjectWindowCommandsTest, TimelineDragsReachTheSpreadsListOnlyOverIt)
         std::function<void(FVProjectWindow &)> report;
         QStringList heard;
     } cases[] = {
-        {"back inside the timeline", [](FVProjectWindow &w) { w.timelineViewDidDragCellsInside(); },
+        {"back inside the timeline",
+         [](FVProjectWindow &w) { w.commands().timelineViewDidDragCellsInside(); },
          {QStringLiteral("spreads:dropFromTimelineIsOnView:0")}},
         {"moving over the list",
-         [inside](FVProjectWindow &w) { w.timelineViewDidDragCellsOutsideToPoint(inside); },
+         [inside](FVProjectWindow &w) {
+             w.commands().timelineViewDidDragCellsOutsideToPoint(inside);
+         },
          {QStringLiteral("spreads:dropFromTimelineIsOnView:1")}},
         {"moving outside the list",
-         [outside](FVProjectWindow &w) { w.timelineViewDidDragCellsOutsideToPoint(outside); },
+         [outside](FVProjectWindow &w) {
+             w.commands().timelineViewDidDragCellsOutsideToPoint(outside);
+         },
          {QStringLiteral("spreads:dropFromTimelineIsOnView:0")}},
         {"released over the list with Command",
-         [inside](FVProjectWindow &w) { w.timelineViewDidDropCellsOutsideAtPoint(inside, true); },
+         [inside](FVProjectWindow &w) {
+             w.commands().timelineViewDidDropCellsOutsideAtPoint(inside, true);
+         },
          {QStringLiteral("spreads:dropFromTimelineIsOnView:0"),
-          QStringLiteral("spreads:acceptIndexesFromTimeline:%1,%2:1").arg(inside.x()).arg(inside.y())}},
+          QStringLiteral("spreads:acceptIndexesFromTimeline:%1,%2:1")
+              .arg(inside.x())
+              .arg(inside.y())}},
         {"released elsewhere",
-         [outside](FVProjectWindow &w) { w.timelineViewDidDropCellsOutsideAtPoint(outside, false); },
+         [outside](FVProjectWindow &w) {
+             w.commands().timelineViewDidDropCellsOutsideAtPoint(outside, false);
+         },
          {QStringLiteral("spreads:dropFromTimelineIsOnView:0")}},
     };
     for (const auto &entry : cases) {
@@ -576,7 +588,7 @@ TEST(ProjectWindowCommandsTest, TimelineDragsReachTheSpreadsListOnlyOverIt)
     IndexSet edited;
     edited.addIndex(3);
     edited.addIndex(4);
-    f.window().hideSelectionInSpreadView(true, edited, false);
+    f.window().commands().hideSelectionInSpreadView(true, edited, false);
     EXPECT_TRUE(f.calls().contains(QStringLiteral("spreads:hideSelection:1:3,4:0")));
 }
 

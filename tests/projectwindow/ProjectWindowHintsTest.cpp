@@ -61,9 +61,9 @@ struct HintsFixture
     {
         const QList<QPointer<HintPopupViewController>> open =
             window().hints().hintsPopupViewControllers();
-        window().cancelDisablingEvents();
+        window().hints().cancelDisablingEvents();
         QTest::mouseClick(fixture.panels.timeline->viewport(), Qt::LeftButton);
-        window().cancelDisablingEvents();
+        window().hints().cancelDisablingEvents();
         EXPECT_TRUE(QTest::qWaitFor([&open] {
             for (const QPointer<HintPopupViewController> &hint : open) {
                 if (hint && hint->popoverIsOpened())
@@ -137,7 +137,7 @@ TEST(ProjectWindowHintsTest, EachHintShowsOnceAtItsMoment)
          14},
         {"background frame", "TemplateWithBackgroundFrame",
          [](FVProjectWindow &w, QWidget *v) {
-             w.logTemplateWithBackgroundFrameAndShowHintRelativeToView(v);
+             w.hints().logTemplateWithBackgroundFrameAndShowHintRelativeToView(v);
          },
          15},
     };
@@ -161,7 +161,7 @@ TEST(ProjectWindowHintsTest, TheBackgroundFrameHintPointsAtTheMiddleAndNoAnchorS
     HintActionLog log;
     HintsFixture f(log);
     QWidget *view = f.anchor();
-    f.window().logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
+    f.window().hints().logTemplateWithBackgroundFrameAndShowHintRelativeToView(view);
     ASSERT_EQ(f.openHintTypes(), QList<qint32>{15});
     HintPopupViewController *hint = f.window().hints().hintsPopupViewControllers().first();
     EXPECT_EQ(hint->popupPosition(),
@@ -230,7 +230,7 @@ TEST(ProjectWindowHintsTest, TheTemplateSwitchHintShowsOnTheThirdSwitchByMouseOn
                 QTest::keyClick(f.fixture.panels.spreads->viewport(), Qt::Key_Up);
             else
                 QTest::mouseClick(f.fixture.panels.spreads->viewport(), Qt::LeftButton);
-            f.window().cancelDisablingEvents();
+            f.window().hints().cancelDisablingEvents();
             f.window().hints().logSwitchingTemplatesActiondAndShowHintRelativeToView(f.anchor());
         };
         const QStringList tags{QStringLiteral("area:SpreadBar")};
@@ -259,26 +259,26 @@ TEST(ProjectWindowHintsTest, UsageTimeDecidesTheDraggingAndCutHints)
         HintActionLog log;
         HintsFixture f(log);
         f.useFor(120);
-        f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
+        f.window().hints().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
         EXPECT_TRUE(f.openHintTypes().isEmpty());
         EXPECT_FALSE(hintsWasPerformed("SpreadDragged"));
-        f.window().logDraggingSpreadAction();
+        f.window().hints().logDraggingSpreadAction();
         EXPECT_TRUE(hintsWasPerformed("SpreadDragged"));
         f.useFor(300);
-        f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
+        f.window().hints().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
         EXPECT_TRUE(f.openHintTypes().isEmpty());
     }
     {
         HintActionLog log;
         HintsFixture f(log);
         f.useFor(300);
-        f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
+        f.window().hints().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
         EXPECT_TRUE(f.openHintTypes().isEmpty());
         f.useFor(1);
-        f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
+        f.window().hints().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
         EXPECT_EQ(f.openHintTypes(), QList<qint32>{6});
         f.closeHints();
-        f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
+        f.window().hints().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
         EXPECT_TRUE(f.openHintTypes().isEmpty());
     }
 
@@ -286,16 +286,16 @@ TEST(ProjectWindowHintsTest, UsageTimeDecidesTheDraggingAndCutHints)
     HintActionLog log;
     HintsFixture f(log);
     f.useFor(180);
-    f.window().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
     EXPECT_TRUE(f.openHintTypes().isEmpty());
     EXPECT_TRUE(hintsWasPerformed("TimelineElementSelected"));
     EXPECT_FALSE(hintsWasPerformed("TimelineCutCreated"));
     f.useFor(1);
-    f.window().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
     EXPECT_EQ(f.openHintTypes(), QList<qint32>{8});
     EXPECT_TRUE(hintsWasPerformed("TimelineCutCreated"));
     f.closeHints();
-    f.window().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
     EXPECT_TRUE(f.openHintTypes().isEmpty());
 }
 
@@ -305,12 +305,12 @@ TEST(ProjectWindowHintsTest, WithHintsOffNothingShowsAndOnlyDragsAndCutsAreLogge
     HintsFixture f(log);
     DefaultsCenter::sharedInstance().setShowApplicationHints(false);
     f.useFor(400);
-    f.window().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logSelectingTimelineElementAndShowHintRelativeToView(f.anchor());
     f.window().hints().logMissedResourceSelectedAndShowHintRelativeToView(
         f.anchor(), QStringLiteral("TimelineView"));
     f.window().hints().logSelectingSpreadsAndShowHintRelativeToView(f.anchor());
     f.window().hints().logShowingBleedSafeZoneActionAndShowHintRelativeToView(f.anchor());
-    f.window().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
+    f.window().hints().logDraggingSpreadActionAndShowHintRelativeToView(f.anchor());
     QTest::mouseClick(f.window().handButton(), Qt::LeftButton);
     EXPECT_TRUE(f.openHintTypes().isEmpty());
     for (const char *name : {"TimelineElementSelected", "MissedResourceSelected", "SpreadSelected",
@@ -318,8 +318,8 @@ TEST(ProjectWindowHintsTest, WithHintsOffNothingShowsAndOnlyDragsAndCutsAreLogge
         SCOPED_TRACE(name);
         EXPECT_FALSE(hintsWasPerformed(name));
     }
-    f.window().logDraggingSpreadAction();
-    f.window().logMakingCutInTimeline();
+    f.window().hints().logDraggingSpreadAction();
+    f.window().hints().logMakingCutInTimeline();
     EXPECT_TRUE(hintsWasPerformed("SpreadDragged"));
     EXPECT_TRUE(hintsWasPerformed("TimelineCutCreated"));
     // Hints on again: each hint is still due.

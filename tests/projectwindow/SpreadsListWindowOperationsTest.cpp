@@ -220,7 +220,7 @@ TEST_F(SpreadsListWindowOperationsTest, TheSpreadBarAndBackgroundFrameHintsShowO
     keepSpreadsScreenshot(hints.first()->popover()->grab().toImage(),
                           QStringLiteral("spreads-commands"), QStringLiteral("spread-bar-hint"));
     EXPECT_TRUE(HintActionLog::sharedInstance().actionWasPerformedBefore(QStringLiteral("SpreadDragged")));
-    project.window->cancelDisablingEvents();
+    project.window->hints().cancelDisablingEvents();
     QPointer<HintPopupViewController> barHint(hints.first());
     barHint->closePopover();
     ASSERT_TRUE(QTest::qWaitFor([&barHint] { return !barHint || !barHint->popoverIsOpened(); }));
@@ -251,7 +251,7 @@ TEST_F(SpreadsListWindowOperationsTest, TheSpreadBarAndBackgroundFrameHintsShowO
     ASSERT_TRUE(QTest::qWaitFor([&hints] { return hints.first()->popover()->isVisible(); }));
     keepSpreadsScreenshot(hints.first()->popover()->grab().toImage(),
                           QStringLiteral("spreads-commands"), QStringLiteral("background-frame-hint"));
-    project.window->cancelDisablingEvents();
+    project.window->hints().cancelDisablingEvents();
     QPointer<HintPopupViewController> frameHint(hints.first());
     frameHint->closePopover();
     ASSERT_TRUE(QTest::qWaitFor([&frameHint] { return !frameHint || !frameHint->popoverIsOpened(); }));

@@ -90,7 +90,7 @@ SpreadsListActions SpreadsListActions::forWindow(FVProjectWindow *window)
     };
     actions.openQuickLook = [target](const QList<qint64> &timelineIndexes) {
         if (target)
-            target->openTimelineQuickLook(timelineIndexes);
+            target->commands().openTimelineQuickLook(timelineIndexes);
     };
     actions.showHintWithType = [target](qint32 type) {
         if (target)
@@ -552,7 +552,8 @@ void SpreadsCollectionView::makeClickedImageBackground(const ClickedImage &click
     const SpreadElementPtr spread = clicked.cell ? clicked.cell->spreadElement() : nullptr;
     if (spread && spread->originalLayout() && spread->originalLayout()->backgroundFrameAlignment() != 0
         && m_parentWindow)
-        m_parentWindow->logTemplateWithBackgroundFrameAndShowHintRelativeToView(clicked.cell);
+        m_parentWindow->hints().logTemplateWithBackgroundFrameAndShowHintRelativeToView(
+            clicked.cell);
 }
 
 void SpreadsCollectionView::openSelectedImagesInEditor()

@@ -262,7 +262,8 @@ void SpreadsCollectionView::updateSpreadBarForSpread(SpreadView *cell, const QPo
         const qint64 display = DefaultsCenter::sharedInstance().spreadBarDisplay();
         setCellOpacity(bar, inside ? 1.0 : (display == 0 ? 0.25 : 0.0));
         if (inside && window)
-            window->logDraggingSpreadActionAndShowHintRelativeToView(bar->moveSpreadImageView());
+            window->hints().logDraggingSpreadActionAndShowHintRelativeToView(
+                bar->moveSpreadImageView());
         return;
     }
     bar->setBarHidden(true);
@@ -409,7 +410,7 @@ void SpreadsCollectionView::finishDragging()
     m_dragging = false;
     if (m_allowsDraggingOfCells && !m_indexesOfDraggedCells.isEmpty()) {
         if (m_parentWindow)
-            m_parentWindow->logDraggingSpreadAction();
+            m_parentWindow->hints().logDraggingSpreadAction();
         auto *dragged =
             qobject_cast<SpreadView *>(m_visibleCells.value(m_indexesOfDraggedCells.firstIndex()));
         if (dragged) {

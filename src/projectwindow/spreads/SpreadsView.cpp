@@ -396,14 +396,14 @@ void SpreadsView::requestDesignerForSpread(qint64 spreadIndex)
 void SpreadsView::addHintPopupViewController(HintPopupViewController *controller)
 {
     if (m_parentWindow)
-        m_parentWindow->addHintPopupViewController(controller);
+        m_parentWindow->hints().addHintPopupViewController(controller);
 }
 
 void SpreadsView::removeHintPopupViewController(HintPopupViewController *controller)
 {
     // The window forgets a controller as it does when its popover closes.
     if (m_parentWindow)
-        m_parentWindow->hintPopupViewControllerDidClose(controller);
+        m_parentWindow->hints().hintPopupViewControllerDidClose(controller);
 }
 
 QImage SpreadsView::getCachedViewImageFroActiveSpreadWithIndex(qint64 index)

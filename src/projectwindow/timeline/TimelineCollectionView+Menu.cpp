@@ -236,7 +236,7 @@ void TimelineCollectionView::processMenuCommand(const QString &key)
             SpreadsViewInterface *spreadsList = m_parentWindow->spreadsView();
             if (spread && spread->originalLayout()
                 && spread->originalLayout()->backgroundFrameAlignment() != 0 && spreadsList)
-                m_parentWindow->logTemplateWithBackgroundFrameAndShowHintRelativeToView(
+                m_parentWindow->hints().logTemplateWithBackgroundFrameAndShowHintRelativeToView(
                     spreadsList->panelWidget());
         }
     } else if (is("MenuItemRemoveSpreadBackgroundImage")) {

@@ -83,9 +83,10 @@ void TimelineCollectionView::mouseDown(const TableMouseEvent &event)
             // The usage log behind the timeline's hints: cuts made, and the cuts hint at a
             // selection.
             if (toggled && m_parentWindow)
-                m_parentWindow->logMakingCutInTimeline();
+                m_parentWindow->hints().logMakingCutInTimeline();
             if (cellAtPoint(p) && m_parentWindow)
-                m_parentWindow->logSelectingTimelineElementAndShowHintRelativeToView(m_panel);
+                m_parentWindow->hints().logSelectingTimelineElementAndShowHintRelativeToView(
+                    m_panel);
             if (!isPointBelongsToSelectedSpreadArea(p) && m_panel && m_panel->spreadsView())
                 m_panel->spreadsView()->deselectAllSpreads();
         }

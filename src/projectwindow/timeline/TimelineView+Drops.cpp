@@ -278,8 +278,8 @@ void TimelineView::checkPasteboardContainerForSuitablePaste(PasteboardContainer 
     const QStringList libraries = doc->arrayLibrariesNames();
     TimelinePasteSuitability::Target target;
     target.albumLibraryName = libraries.isEmpty() ? QString() : libraries.last();
-    target.templateFilterName = FVProjectWindow::convertCurrentTemplateIndexIntoString(
-        m_parentWindow ? m_parentWindow->currentProjectFilterMode() : 0);
+    target.templateFilterName = ProjectCommands::convertCurrentTemplateIndexIntoString(
+        m_parentWindow ? m_parentWindow->commands().currentProjectFilterMode() : 0);
     target.alertParent = this;
     TimelinePasteSuitability::checkPasteboardContainerForSuitablePaste(container, *album, target);
 }

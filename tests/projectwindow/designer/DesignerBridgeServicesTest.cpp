@@ -71,59 +71,61 @@ TEST(DesignerBridgeServicesTest, DesignerMenuItemsFollowTheDesigner)
     QAction *arrow = menuItem(&owner, "mouseButtonSelected:", 0);
 
     for (QAction *item : viewModes) {
-        EXPECT_EQ(window.validateMenuItem(item), std::optional<bool>(false));
+        EXPECT_EQ(window.commands().validateMenuItem(item), std::optional<bool>(false));
         EXPECT_FALSE(item->isVisible());
     }
-    EXPECT_EQ(window.validateMenuItem(handTool), std::optional<bool>(false));
+    EXPECT_EQ(window.commands().validateMenuItem(handTool), std::optional<bool>(false));
     EXPECT_FALSE(handTool->isVisible());
     EXPECT_TRUE(handTool->shortcut().isEmpty());
-    EXPECT_EQ(window.validateMenuItem(arrow), std::optional<bool>(true));
+    EXPECT_EQ(window.commands().validateMenuItem(arrow), std::optional<bool>(true));
 
     ASSERT_TRUE(project.enterDesigner(1));
     const QList<bool> checks{true, false, true, false};
     for (int tag = 0; tag < 4; ++tag) {
         SCOPED_TRACE(tag);
-        EXPECT_EQ(window.validateMenuItem(viewModes[tag]), std::optional<bool>(true));
+        EXPECT_EQ(window.commands().validateMenuItem(viewModes[tag]), std::optional<bool>(true));
         EXPECT_TRUE(viewModes[tag]->isVisible());
         EXPECT_EQ(viewModes[tag]->isChecked(), checks[tag]);
     }
-    EXPECT_EQ(window.validateMenuItem(selectionTool), std::optional<bool>(true));
+    EXPECT_EQ(window.commands().validateMenuItem(selectionTool), std::optional<bool>(true));
     EXPECT_EQ(selectionTool->shortcut(), QKeySequence(Qt::Key_V));
     EXPECT_TRUE(selectionTool->isChecked());
-    EXPECT_EQ(window.validateMenuItem(handTool), std::optional<bool>(true));
+    EXPECT_EQ(window.commands().validateMenuItem(handTool), std::optional<bool>(true));
     EXPECT_EQ(handTool->shortcut(), QKeySequence(Qt::Key_H));
     EXPECT_FALSE(handTool->isChecked());
-    EXPECT_EQ(window.validateMenuItem(arrow), std::optional<bool>(false));
+    EXPECT_EQ(window.commands().validateMenuItem(arrow), std::optional<bool>(false));
     EXPECT_FALSE(arrow->isVisible());
 
     // The commands.
-    EXPECT_TRUE(window.performMenuAction(textTool));
-    window.validateMenuItem(textTool);
-    window.validateMenuItem(selectionTool);
+    EXPECT_TRUE(window.commands().performMenuAction(textTool));
+    window.commands().validateMenuItem(textTool);
+    window.commands().validateMenuItem(selectionTool);
     EXPECT_TRUE(textTool->isChecked());
     EXPECT_FALSE(selectionTool->isChecked());
-    EXPECT_TRUE(window.performMenuAction(viewModes[1]));
+    EXPECT_TRUE(window.commands().performMenuAction(viewModes[1]));
     EXPECT_EQ(project.designer->designerManager()->parameters().displayMode, 1);
     EXPECT_EQ(settings.designerViewMode(), 1);
-    window.validateMenuItem(viewModes[0]);
-    window.validateMenuItem(viewModes[1]);
+    window.commands().validateMenuItem(viewModes[0]);
+    window.commands().validateMenuItem(viewModes[1]);
     EXPECT_FALSE(viewModes[0]->isChecked());
     EXPECT_TRUE(viewModes[1]->isChecked());
-    EXPECT_TRUE(window.performMenuAction(menuItem(&owner, "safeZoneModeButtonPressed:", 2)));
+    EXPECT_TRUE(
+        window.commands().performMenuAction(menuItem(&owner, "safeZoneModeButtonPressed:", 2)));
     EXPECT_FALSE(settings.designerViewShowSafeZone());
-    EXPECT_TRUE(window.performMenuAction(menuItem(&owner, "smartGuidesButtonPressed:", 3)));
+    EXPECT_TRUE(
+        window.commands().performMenuAction(menuItem(&owner, "smartGuidesButtonPressed:", 3)));
     EXPECT_TRUE(settings.designerViewShowSmartGuides());
-    EXPECT_TRUE(window.performMenuAction(realSize));
+    EXPECT_TRUE(window.commands().performMenuAction(realSize));
     EXPECT_TRUE(project.designerCalls.contains(QStringLiteral("scaleContentToRealSize")));
     // Clear mode: the view modes wait; leaving the key window ends clear mode.
     project.designer->clearMode = true;
-    EXPECT_EQ(window.validateMenuItem(viewModes[0]), std::optional<bool>(false));
+    EXPECT_EQ(window.commands().validateMenuItem(viewModes[0]), std::optional<bool>(false));
     EXPECT_TRUE(window.designerBridge().isDragOperationShouldBeBlocked());
     window.windowDidResignKey();
     EXPECT_FALSE(project.designer->clearMode);
-    EXPECT_EQ(window.validateMenuItem(viewModes[0]), std::optional<bool>(true));
+    EXPECT_EQ(window.commands().validateMenuItem(viewModes[0]), std::optional<bool>(true));
     ASSERT_TRUE(project.leaveDesigner());
-    EXPECT_EQ(window.validateMenuItem(viewModes[0]), std::optional<bool>(false));
+    EXPECT_EQ(window.commands().validateMenuItem(viewModes[0]), std::optional<bool>(false));
     EXPECT_FALSE(viewModes[0]->isVisible());
 }
 

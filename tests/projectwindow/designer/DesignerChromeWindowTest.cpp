@@ -335,15 +335,15 @@ TEST(DesignerChromeWindowTest, PaletteSwitchesToolsDragsWithinTheCanvasAndComesB
     window.makeFirstResponder(chrome.canvas);
     const auto zoom = mainMenuItem("designerInstrumentChanged:", 4);
     const auto selection = mainMenuItem("designerInstrumentChanged:", 0);
-    EXPECT_EQ(window.validateMenuItem(zoom.get()), true);
-    EXPECT_TRUE(window.performMenuAction(zoom.get()));
+    EXPECT_EQ(window.commands().validateMenuItem(zoom.get()), true);
+    EXPECT_TRUE(window.commands().performMenuAction(zoom.get()));
     EXPECT_EQ(chrome.manager().currentInstrumentType(), 4u);
     EXPECT_TRUE(palette->instrumentButtonWithTag(DVInstrumentsView::ZoomTool)->isChecked());
-    window.validateMenuItem(zoom.get());
-    window.validateMenuItem(selection.get());
+    window.commands().validateMenuItem(zoom.get());
+    window.commands().validateMenuItem(selection.get());
     EXPECT_TRUE(zoom->isChecked());
     EXPECT_FALSE(selection->isChecked());
-    window.performMenuAction(selection.get());
+    window.commands().performMenuAction(selection.get());
     EXPECT_EQ(chrome.manager().currentInstrumentType(), 0u);
 
     // A drag far up and left stops right of the vertical ruler and below the horizontal one.
@@ -622,33 +622,33 @@ TEST(DesignerChromeWindowTest, MainMenuDesignerItemsFollowTheSelection)
     const auto back = mainMenuItem("processSendToBack:");
     const auto selectAll = mainMenuItem("selectAll:");
     flip->setCheckable(true);
-    EXPECT_EQ(window.validateMenuItem(copy.get()), false);
-    EXPECT_EQ(window.validateMenuItem(flip.get()), false);
-    EXPECT_EQ(window.validateMenuItem(selectAll.get()), true);
+    EXPECT_EQ(window.commands().validateMenuItem(copy.get()), false);
+    EXPECT_EQ(window.commands().validateMenuItem(flip.get()), false);
+    EXPECT_EQ(window.commands().validateMenuItem(selectAll.get()), true);
 
     const QList<DVRootLayer *> frames = chrome.frameLayers();
     chrome.select({frames.last()});
-    EXPECT_EQ(window.validateMenuItem(copy.get()), true);
-    EXPECT_EQ(window.validateMenuItem(flip.get()), true);
+    EXPECT_EQ(window.commands().validateMenuItem(copy.get()), true);
+    EXPECT_EQ(window.commands().validateMenuItem(flip.get()), true);
     // The top frame can go back but not further to the front.
-    EXPECT_EQ(window.validateMenuItem(front.get()), false);
-    EXPECT_EQ(window.validateMenuItem(back.get()), true);
+    EXPECT_EQ(window.commands().validateMenuItem(front.get()), false);
+    EXPECT_EQ(window.commands().validateMenuItem(back.get()), true);
 
     const DVFramePtr frame = DVTemplateLayout::asImageFrame(frames.last()->designerObject());
     const qint32 flips = frame->imageFrame()->flipType();
-    EXPECT_TRUE(window.performMenuAction(flip.get()));
+    EXPECT_TRUE(window.commands().performMenuAction(flip.get()));
     EXPECT_EQ(frame->imageFrame()->flipType() & 2, (flips & 2) ^ 2);
-    window.validateMenuItem(flip.get());
+    window.commands().validateMenuItem(flip.get());
     EXPECT_EQ(flip->isChecked(), bool((flips & 2) ^ 2));
 
     // Copied, the frame can be pasted.
-    EXPECT_TRUE(window.performMenuAction(copy.get()));
-    EXPECT_EQ(window.validateMenuItem(paste.get()), true);
+    EXPECT_TRUE(window.commands().performMenuAction(copy.get()));
+    EXPECT_EQ(window.commands().validateMenuItem(paste.get()), true);
 
-    EXPECT_TRUE(window.performMenuAction(selectAll.get()));
+    EXPECT_TRUE(window.commands().performMenuAction(selectAll.get()));
     EXPECT_EQ(chrome.canvas->designerContentView()->selectedLayers().size(),
               chrome.frameLayers().size());
-    EXPECT_EQ(window.validateMenuItem(selectAll.get()), false);
+    EXPECT_EQ(window.commands().validateMenuItem(selectAll.get()), false);
 }
 
 // Leaving a spread whose frames hold no photo asks first; continuing keeps the designer open.
@@ -841,7 +841,7 @@ TEST(DesignerChromeWindowTest, CopiedFramesPasteCentredOnTheViewOneUndoStepEach)
     const auto copy = mainMenuItem("copy:");
     const auto paste = mainMenuItem("paste:");
     window.makeFirstResponder(chrome.canvas);
-    EXPECT_EQ(window.validateMenuItem(paste.get()), false);
+    EXPECT_EQ(window.commands().validateMenuItem(paste.get()), false);
 
     // A click low on the top photo selects it; Ctrl+C copies it and records nothing.
     const QRectF photo = chrome.frameLayers().last()->sceneBoundingRect();
@@ -855,7 +855,7 @@ TEST(DesignerChromeWindowTest, CopiedFramesPasteCentredOnTheViewOneUndoStepEach)
     int steps = chrome.undo().undoCount();
     QTest::keyClick(chrome.canvas, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(chrome.undo().undoCount(), steps);
-    EXPECT_EQ(window.validateMenuItem(paste.get()), true);
+    EXPECT_EQ(window.commands().validateMenuItem(paste.get()), true);
     const std::optional<QPointF> centre = chrome.canvas->designerManagerGetViewPortCenter();
     ASSERT_TRUE(centre);
 
@@ -892,10 +892,10 @@ TEST(DesignerChromeWindowTest, CopiedFramesPasteCentredOnTheViewOneUndoStepEach)
     EXPECT_EQ(text->designerFrame()->textFontSize(), 24.0);
     clickCanvasAt(chrome, globalOfScene(chrome, text->sceneBoundingRect().center()));
     ASSERT_EQ(chrome.layout().selectedTextFrames().size(), 1);
-    ASSERT_EQ(window.validateMenuItem(copy.get()), true);
-    EXPECT_TRUE(window.performMenuAction(copy.get()));
-    ASSERT_EQ(window.validateMenuItem(paste.get()), true);
-    EXPECT_TRUE(window.performMenuAction(paste.get()));
+    ASSERT_EQ(window.commands().validateMenuItem(copy.get()), true);
+    EXPECT_TRUE(window.commands().performMenuAction(copy.get()));
+    ASSERT_EQ(window.commands().validateMenuItem(paste.get()), true);
+    EXPECT_TRUE(window.commands().performMenuAction(paste.get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return chrome.layout().frames().size() == framesBefore + 1; },
                                 kWait));
     pasted = chrome.layout().selectedFrames();
@@ -1036,7 +1036,7 @@ TEST(DesignerChromeWindowTest, ARightClickedGuideIsSelectedAndOpensNoMenu)
           Expected{"copyFilenames:", false}, Expected{"processFlipHorizontally:", false},
           Expected{"processQuickLook:", false}}) {
         const auto action = mainMenuItem(item.selector);
-        EXPECT_EQ(window.validateMenuItem(action.get()), item.enabled) << item.selector;
+        EXPECT_EQ(window.commands().validateMenuItem(action.get()), item.enabled) << item.selector;
     }
 
     // Dragged above the spread, the guide goes; undo brings it back.
@@ -1064,7 +1064,7 @@ TEST(DesignerChromeWindowTest, BrowsingToolItemsGiveWayToTheDesignersToolsWhileD
     const auto designerHand = mainMenuItem("designerInstrumentChanged:", 1);
     const auto designerSelection = mainMenuItem("designerInstrumentChanged:", 0);
     const auto validated = [&window](const std::unique_ptr<QAction> &item) {
-        return window.validateMenuItem(item.get()).value_or(false);
+        return window.commands().validateMenuItem(item.get()).value_or(false);
     };
     // Hidden while designing, and disabled as well where the canvas has the keys (the window
     // itself keeps Select All Spreads enabled behind its hidden item).

@@ -168,7 +168,7 @@ TEST(TimelineWindowTest, ClicksReportCutsAndSelectionsForTheCutsHint)
                 QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.gapRightOf(0));
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(log.actionWasPerformedBefore(QStringLiteral("TimelineCutCreated")));
-                fixture.window->cancelDisablingEvents();
+                fixture.window->hints().cancelDisablingEvents();
             }
             QTest::mouseClick(strip, Qt::LeftButton, {}, fixture.cellCentre(1));
             QCoreApplication::processEvents();

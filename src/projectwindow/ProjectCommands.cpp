@@ -1,5 +1,6 @@
 // The project window's keys, its event filter and the main-menu actions it carries: validation,
 // the View menu's check marks, the template filter mode, album versions and the debug windows.
+#include "ProjectCommands.h"
 #include "FVProjectWindow.h"
 #include "DesignerAreaInterface.h"
 #include "ProjectWindowApplication.h"
@@ -69,9 +70,9 @@ constexpr const char *kCommandsInstrumentSelector = "designerInstrumentChanged:"
 
 bool commandsIsViewModeSelector(const QString &selector)
 {
-    for (const char *name : {kCommandsViewModeSelector, kCommandsRealSizeSelector,
-                             kCommandsZoomToFitSelector, kCommandsSafeZoneSelector,
-                             kCommandsSmartGuidesSelector}) {
+    for (const char *name :
+         {kCommandsViewModeSelector, kCommandsRealSizeSelector, kCommandsZoomToFitSelector,
+          kCommandsSafeZoneSelector, kCommandsSmartGuidesSelector}) {
         if (selector == QLatin1String(name))
             return true;
     }
@@ -154,9 +155,14 @@ bool commandsIsInputEvent(QEvent::Type type)
 
 } // namespace
 
+ProjectCommands::ProjectCommands(FVProjectWindow &window)
+    : m_window(window)
+{
+}
+
 // Events
 
-bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
+bool ProjectCommands::filterWindowEvent(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     // Every window's input counts for the Option-alone test of menu choices.
@@ -170,17 +176,17 @@ bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
         m_lastInputButton = static_cast<QMouseEvent *>(event)->button();
     }
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this || !commandsIsInputEvent(type))
+    if (!widget || widget->window() != &m_window || !commandsIsInputEvent(type))
         return false;
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();
-    if (m_hints->shouldBlockUIActions()
+    if (m_window.m_hints->shouldBlockUIActions()
         || (application
             && (application->isShownNewProjectWindow() || application->isShownSettingsWindow())))
         return true;
     if (type == QEvent::MouseButtonPress) {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
         if (button == Qt::LeftButton || button == Qt::RightButton) {
-            m_hints->closeAllHints();
+            m_window.m_hints->closeAllHints();
         }
     }
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) {
@@ -195,7 +201,7 @@ bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
         // frame would do nothing. The override goes to the focus view first and then to its
         // parents; the items are validated once.
         QWidget *focus = QApplication::focusWidget();
-        if (type == QEvent::ShortcutOverride && widget == (focus ? focus : this)
+        if (type == QEvent::ShortcutOverride && widget == (focus ? focus : &m_window)
             && ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
                 || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace))
             updateMainMenu();
@@ -203,24 +209,17 @@ bool FVProjectWindow::filterWindowEvent(QObject *watched, QEvent *event)
     return false;
 }
 
-void FVProjectWindow::keyPressEvent(QKeyEvent *event)
+bool ProjectCommands::handleKeyDown(QKeyEvent *event)
 {
-    if (handleKeyDown(event))
-        event->accept();
-    else
-        QMainWindow::keyPressEvent(event);
-}
-
-bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
-{
-    if (m_isPickingTemplateMode)
+    if (m_window.m_isPickingTemplateMode)
         return true;
     using namespace KeyMapping;
     const KeyStroke stroke = keyStrokeOf(*event);
     const qint64 k = stroke.keyCode;
     const bool shift = stroke.hasModifiers(ModifierShift);
     const bool command = stroke.hasModifiers(ModifierCommand);
-    const bool spreadsOrTimeline = m_isFirstResponderSpreadView || m_isFirstResponderTimelineView;
+    const bool spreadsOrTimeline =
+        m_window.m_isFirstResponderSpreadView || m_window.m_isFirstResponderTimelineView;
     bool passOn = true;
 
     if (stroke.hasModifiers(ModifierOption)) {
@@ -232,91 +231,102 @@ bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
             onMenuItemShowHideTimeline();
     }
     if (k == KeyCodePageUp || k == KeyCodePageDown) {
-        passOn = k == KeyCodePageUp ? navigateToPreviousSpread() : navigateToNextSpread();
+        passOn = k == KeyCodePageUp ? m_window.navigateToPreviousSpread()
+                                    : m_window.navigateToNextSpread();
         if (passOn)
             QApplication::beep();
     } else if (k == KeyCodeReturn || k == KeyCodeKeypadEnter) {
         passOn = false;
-        const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
-        const bool animating = m_isEntryTransitionInDesigner || m_isBackTransitionInDesigner;
-        if (!animating && m_isDesignerViewMode && m_isFirstResponderDesignerView) {
-            m_designer->designerViewDisappearingAnimationWithComplitionBlock({});
+        const AlbumManager *album =
+            m_window.m_document ? m_window.m_document->albumManager() : nullptr;
+        const bool animating =
+            m_window.m_isEntryTransitionInDesigner || m_window.m_isBackTransitionInDesigner;
+        if (!animating && m_window.m_isDesignerViewMode
+            && m_window.m_isFirstResponderDesignerView) {
+            m_window.m_designer->designerViewDisappearingAnimationWithComplitionBlock({});
         } else if (!animating && spreadsOrTimeline && album) {
             if (AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign()) {
-                const qint64 active = activeSpreadIndex();
-                designerViewAppearingAnimation(
+                const qint64 active = m_window.activeSpreadIndex();
+                m_window.designerViewAppearingAnimation(
                     active >= 0 && active < album->currentSpreadsCount() ? active : -1);
             } else {
-                m_imageImport->showHintWithType(AlbumManager::HintDesignerDisallowed);
+                m_window.m_imageImport->showHintWithType(AlbumManager::HintDesignerDisallowed);
             }
         }
     }
     if (command && !shift) {
-        if (m_isFirstResponderImageBrowser) {
-            if (k == KeyCodeUpArrow && !m_imageBrowserView->getSelectedImageUUIDs().isEmpty()) {
-                addImagesWithUUIDtoActiveSpread(m_imageBrowserView->getSelectedImageUUIDs());
+        if (m_window.m_isFirstResponderImageBrowser) {
+            if (k == KeyCodeUpArrow
+                && !m_window.m_imageBrowserView->getSelectedImageUUIDs().isEmpty()) {
+                m_window.addImagesWithUUIDtoActiveSpread(
+                    m_window.m_imageBrowserView->getSelectedImageUUIDs());
                 passOn = false;
             }
             if (stroke.hasModifiers(ModifierControl)) {
-                const qint64 category = k == KeyCodeA ? 0 : k == KeyCodeU ? 1 : k == KeyCodeM ? 2 : -1;
+                const qint64 category = k == KeyCodeA   ? 0
+                                        : k == KeyCodeU ? 1
+                                        : k == KeyCodeM ? 2
+                                                        : -1;
                 if (category >= 0)
                     // A category that changed took the key; one already shown passes it on.
-                    passOn = !m_imageBrowserView->selectGeneralCategories(category);
+                    passOn = !m_window.m_imageBrowserView->selectGeneralCategories(category);
             }
         } else if (spreadsOrTimeline && (k == KeyCodeForwardDelete || k == KeyCodeDelete)) {
-            passOn = deleteActiveSpread();
+            passOn = m_window.deleteActiveSpread();
         }
     }
     if (!shift && !command) {
-        if (spreadsOrTimeline || m_shouldIgnoreFirstResponder) {
+        if (spreadsOrTimeline || m_window.m_shouldIgnoreFirstResponder) {
             switch (k) {
             case KeyCodeEnd: {
-                const qint64 active = activeSpreadIndex();
-                const qint64 count = m_document ? m_document->albumManager()->currentSpreadsCount() : 0;
+                const qint64 active = m_window.activeSpreadIndex();
+                const qint64 count =
+                    m_window.m_document ? m_window.m_document->albumManager()->currentSpreadsCount()
+                                        : 0;
                 if (active < 0 || quint64(active) < quint64(count - 1))
-                    passOn = jumpToLastSpread();
+                    passOn = m_window.jumpToLastSpread();
                 break;
             }
             case KeyCodeHome:
-                passOn = jumpToFirstSpread();
+                passOn = m_window.jumpToFirstSpread();
                 break;
             case KeyCodeUpArrow:
-                passOn = showPreviousTemplate();
+                passOn = m_window.showPreviousTemplate();
                 break;
             case KeyCodeDownArrow:
-                passOn = showNextTemplate();
+                passOn = m_window.showNextTemplate();
                 break;
             case KeyCodeLeftArrow:
-                passOn = navigateToPreviousSpread();
+                passOn = m_window.navigateToPreviousSpread();
                 break;
             case KeyCodeRightArrow:
-                passOn = navigateToNextSpread();
+                passOn = m_window.navigateToNextSpread();
                 break;
             case KeyCodeForwardDelete:
             case KeyCodeDelete:
-                passOn = removeSelectedFrame();
+                passOn = m_window.removeSelectedFrame();
                 break;
             case KeyCodeEscape:
-                if (m_timelineView->isDragingTimeLineElements()) {
-                    m_timelineView->cancelDraging();
+                if (m_window.m_timelineView->isDragingTimeLineElements()) {
+                    m_window.m_timelineView->cancelDraging();
                     passOn = false;
                 } else {
-                    passOn = deselectAllTimelineElements();
+                    passOn = m_window.deselectAllTimelineElements();
                 }
                 break;
             default:
                 break;
             }
-        } else if (m_isFirstResponderImageBrowser) {
+        } else if (m_window.m_isFirstResponderImageBrowser) {
             if (k == KeyCodeForwardDelete || k == KeyCodeDelete) {
-                if (!m_imageBrowserView->getSelectedImageUUIDs().isEmpty())
-                    m_imageBrowserView->removeSelectedItems();
+                if (!m_window.m_imageBrowserView->getSelectedImageUUIDs().isEmpty())
+                    m_window.m_imageBrowserView->removeSelectedItems();
                 passOn = false;
             } else if (k >= KeyCodeLeftArrow && k <= KeyCodeUpArrow) {
-                passOn = m_imageBrowserView->selectCellWithKeyboardKeyId(k);
+                passOn = m_window.m_imageBrowserView->selectCellWithKeyboardKeyId(k);
             } else if (k == KeyCodeEscape) {
-                if (!m_imageBrowserView->getSelectedImageUUIDs().isEmpty())
-                    m_imageBrowserView->deselectAllImages();
+                if (!m_window.m_imageBrowserView->getSelectedImageUUIDs().isEmpty())
+                    m_window.m_imageBrowserView->deselectAllImages();
                 passOn = false;
             }
         }
@@ -327,118 +337,122 @@ bool FVProjectWindow::handleKeyDown(QKeyEvent *event)
     return !(passOn && k != KeyCodePageUp && k != KeyCodePageDown);
 }
 
-bool FVProjectWindow::isOnlyAltPressed() const
+bool ProjectCommands::isOnlyAltPressed() const
 {
     if (m_lastInputType == QEvent::MouseButtonRelease)
         return m_lastInputButton == Qt::LeftButton;
     // Qt reports no Caps Lock: it counts as off.
     return m_lastInputType == QEvent::KeyPress
-        && (m_lastInputModifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier
-                                    | Qt::MetaModifier))
-        == Qt::AltModifier;
+           && (m_lastInputModifiers
+               & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+                  == Qt::AltModifier;
 }
 
 // Menus
 
-std::optional<bool> FVProjectWindow::validateMenuItem(QAction *item)
+std::optional<bool> ProjectCommands::validateMenuItem(QAction *item)
 {
     const QString selector = commandsSelectorOf(item);
     if (selector.isEmpty())
         return std::nullopt;
     // While designing, Ctrl+A selects the spread's frames rather than the spreads behind.
     if (selector == QLatin1String(kCommandsSelectAllSelector))
-        item->setShortcut(m_isDesignerViewMode ? QKeySequence()
-                                               : QKeySequence(Qt::CTRL | Qt::Key_A));
+        item->setShortcut(m_window.m_isDesignerViewMode ? QKeySequence()
+                                                        : QKeySequence(Qt::CTRL | Qt::Key_A));
     else if (selector == QLatin1String(kCommandsSelectAllFramesSelector))
-        item->setShortcut(m_isDesignerViewMode ? QKeySequence(Qt::CTRL | Qt::Key_A)
-                                               : QKeySequence());
+        item->setShortcut(m_window.m_isDesignerViewMode ? QKeySequence(Qt::CTRL | Qt::Key_A)
+                                                        : QKeySequence());
     // The canvas with the keys validates the designer's clipboard, frame and arrange items.
-    if (m_isDesignerViewMode && m_isFirstResponderDesignerView && m_designerArea) {
-        if (const std::optional<bool> designer = m_designerArea->validateMenuItem(item))
+    if (m_window.m_isDesignerViewMode && m_window.m_isFirstResponderDesignerView
+        && m_window.m_designerArea) {
+        if (const std::optional<bool> designer = m_window.m_designerArea->validateMenuItem(item))
             return designer;
     }
-    const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    const AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (selector == QLatin1String(kCommandsFilterSelector)) {
         const qint64 mode = currentProjectFilterMode();
         item->setChecked(item->property("tag").toLongLong() == mode);
-        return !m_isPickingTemplateMode;
+        return !m_window.m_isPickingTemplateMode;
     }
     if (selector == QLatin1String(kCommandsMouseToolSelector)
         || selector == QLatin1String(kCommandsHandToolSelector)
         || selector == QLatin1String(kCommandsArrowToolItemSelector)
         || selector == QLatin1String(kCommandsHandToolItemSelector)) {
-        item->setVisible(!m_isDesignerViewMode);
+        item->setVisible(!m_window.m_isDesignerViewMode);
         const bool hand = selector == QLatin1String(kCommandsHandToolSelector)
                           || selector == QLatin1String(kCommandsHandToolItemSelector);
-        item->setShortcut(m_isDesignerViewMode ? QKeySequence()
-                                               : QKeySequence(hand ? Qt::Key_H : Qt::Key_V));
-        return !m_isDesignerViewMode;
+        item->setShortcut(m_window.m_isDesignerViewMode
+                              ? QKeySequence()
+                              : QKeySequence(hand ? Qt::Key_H : Qt::Key_V));
+        return !m_window.m_isDesignerViewMode;
     }
     if (commandsIsViewModeSelector(selector)) {
         removeUnusedSeparator(item);
-        m_designer->validateViewModeMenuItem(item);
-        return m_isDesignerViewMode && !(m_designerArea && m_designerArea->clearModeActive());
+        m_window.m_designer->validateViewModeMenuItem(item);
+        return m_window.m_isDesignerViewMode
+               && !(m_window.m_designerArea && m_window.m_designerArea->clearModeActive());
     }
     if (selector == QLatin1String(kCommandsInstrumentSelector)) {
-        m_designer->validateDesignerToolsMenuItem(item);
-        return m_isDesignerViewMode;
+        m_window.m_designer->validateDesignerToolsMenuItem(item);
+        return m_window.m_isDesignerViewMode;
     }
     if (selector == QLatin1String(kCommandsSelectAllSelector)) {
-        item->setVisible(!m_isDesignerViewMode);
-        return album && album->currentSpreadsCount() > 0 && !m_isPickingTemplateMode
-            && !QApplication::activeModalWidget();
+        item->setVisible(!m_window.m_isDesignerViewMode);
+        return album && album->currentSpreadsCount() > 0 && !m_window.m_isPickingTemplateMode
+               && !QApplication::activeModalWidget();
     }
     if (selector == QLatin1String(kCommandsTimelineSelector))
-        return !m_isDesignerViewMode && !m_isPickingTemplateMode;
+        return !m_window.m_isDesignerViewMode && !m_window.m_isPickingTemplateMode;
     if (selector == QLatin1String(kCommandsContextSelector)
         || selector == QLatin1String(kCommandsBrowserSelector)
         || selector == QLatin1String(kCommandsFitSelector))
-        return !m_isPickingTemplateMode;
+        return !m_window.m_isPickingTemplateMode;
     if (selector == QLatin1String(kCommandsManageSelector)
         || selector == QLatin1String(kCommandsPreviewSelector))
-        return isShouldShowProofingMenuItemEnabled() && m_document->isValidUserToken();
+        return isShouldShowProofingMenuItemEnabled() && m_window.m_document->isValidUserToken();
     if (selector == QLatin1String(kCommandsProofingExportSelector)
         || selector == QLatin1String(kCommandsExportSelector))
-        return !m_isDesignerViewMode && m_albumExporterWindow != nullptr;
+        return !m_window.m_isDesignerViewMode && m_window.m_albumExporterWindow != nullptr;
     if (selector == QLatin1String(kCommandsNumbersSelector))
         return isShouldShowProofingMenuItemEnabled()
-            && !(m_isDesignerViewMode && m_designerArea && m_designerArea->clearModeActive());
+               && !(m_window.m_isDesignerViewMode && m_window.m_designerArea
+                    && m_window.m_designerArea->clearModeActive());
     if (selector == QLatin1String(kCommandsImportSelector))
-        return !m_isPickingTemplateMode && !m_isDesignerViewMode
-            && !QApplication::activeModalWidget();
+        return !m_window.m_isPickingTemplateMode && !m_window.m_isDesignerViewMode
+               && !QApplication::activeModalWidget();
     if (selector == QLatin1String(kCommandsVersionSelector))
         return album != nullptr;
     if (selector == QLatin1String(kCommandsDebugSelector))
-        return m_debugWindow != nullptr;
+        return m_window.m_debugWindow != nullptr;
     if (selector == QLatin1String(kCommandsSpecDebugSelector))
-        return m_albumSpecificationsDebugWindow != nullptr;
+        return m_window.m_albumSpecificationsDebugWindow != nullptr;
     return validateListMenuItem(item);
 }
 
-bool FVProjectWindow::performMenuAction(QAction *item)
+bool ProjectCommands::performMenuAction(QAction *item)
 {
     const QString selector = commandsSelectorOf(item);
-    if (m_isDesignerViewMode && m_isFirstResponderDesignerView && m_designerArea
-        && m_designerArea->performMenuAction(item))
+    if (m_window.m_isDesignerViewMode && m_window.m_isFirstResponderDesignerView
+        && m_window.m_designerArea && m_window.m_designerArea->performMenuAction(item))
         return true;
     if (selector == QLatin1String(kCommandsFilterSelector))
         templatesFilteringModeChanged(item);
     else if (selector == QLatin1String(kCommandsViewModeSelector))
-        m_designer->viewModeStateChanged();
+        m_window.m_designer->viewModeStateChanged();
     else if (selector == QLatin1String(kCommandsRealSizeSelector))
-        m_designer->realSizeModePressed();
+        m_window.m_designer->realSizeModePressed();
     else if (selector == QLatin1String(kCommandsZoomToFitSelector))
-        m_designer->zoomToFitButtonPressed();
+        m_window.m_designer->zoomToFitButtonPressed();
     else if (selector == QLatin1String(kCommandsSafeZoneSelector))
-        m_designer->safeZoneModeButtonPressed();
+        m_window.m_designer->safeZoneModeButtonPressed();
     else if (selector == QLatin1String(kCommandsSmartGuidesSelector))
-        m_designer->smartGuidesButtonPressed();
+        m_window.m_designer->smartGuidesButtonPressed();
     else if (selector == QLatin1String(kCommandsInstrumentSelector))
-        m_designer->designerInstrumentChanged(item);
+        m_window.m_designer->designerInstrumentChanged(item);
     else if (selector == QLatin1String(kCommandsMouseToolSelector))
-        mouseButtonSelected();
+        m_window.mouseButtonSelected();
     else if (selector == QLatin1String(kCommandsHandToolSelector))
-        handButtonSelected();
+        m_window.handButtonSelected();
     else if (selector == QLatin1String(kCommandsSelectAllSelector))
         onMenuItemSelectAllSpreads();
     else if (selector == QLatin1String(kCommandsTimelineSelector))
@@ -454,13 +468,13 @@ bool FVProjectWindow::performMenuAction(QAction *item)
     else if (selector == QLatin1String(kCommandsPreviewSelector))
         onMenuItemPreviewCloudProofingAlbum();
     else if (selector == QLatin1String(kCommandsProofingExportSelector))
-        m_imageImport->exportCloudProofingAlbum();
+        m_window.m_imageImport->exportCloudProofingAlbum();
     else if (selector == QLatin1String(kCommandsExportSelector))
-        m_imageImport->exportAlbum();
+        m_window.m_imageImport->exportAlbum();
     else if (selector == QLatin1String(kCommandsNumbersSelector))
         onMenuItemShouldShowProofingImageNumbers();
     else if (selector == QLatin1String(kCommandsImportSelector))
-        m_imageImport->importImagesToProject();
+        m_window.m_imageImport->importImagesToProject();
     else if (selector == QLatin1String(kCommandsVersionSelector))
         addAlbumVersion();
     else if (selector == QLatin1String(kCommandsDebugSelector))
@@ -472,14 +486,14 @@ bool FVProjectWindow::performMenuAction(QAction *item)
     return true;
 }
 
-bool FVProjectWindow::isTimelineOrImageGridMenuResponder() const
+bool ProjectCommands::isTimelineOrImageGridMenuResponder() const
 {
-    return !m_isDesignerViewMode
-        && ((m_isFirstResponderTimelineView && m_timelineView)
-            || (m_isFirstResponderImageBrowser && m_imageBrowserView));
+    return !m_window.m_isDesignerViewMode
+           && ((m_window.m_isFirstResponderTimelineView && m_window.m_timelineView)
+               || (m_window.m_isFirstResponderImageBrowser && m_window.m_imageBrowserView));
 }
 
-std::optional<bool> FVProjectWindow::validateListMenuItem(QAction *item)
+std::optional<bool> ProjectCommands::validateListMenuItem(QAction *item)
 {
     const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
     if (!entry)
@@ -491,11 +505,13 @@ std::optional<bool> FVProjectWindow::validateListMenuItem(QAction *item)
         item->setData(QString::fromLatin1(entry->key));
         item->setText(LocalizedStrings::text(QString::fromLatin1(entry->key)));
     }
-    if (m_isFirstResponderTimelineView) {
-        auto *strip = qobject_cast<TimelineCollectionView *>(m_timelineView->collectionView());
+    if (m_window.m_isFirstResponderTimelineView) {
+        auto *strip =
+            qobject_cast<TimelineCollectionView *>(m_window.m_timelineView->collectionView());
         return strip ? strip->validateMenuItem(item).value_or(false) : false;
     }
-    auto *grid = qobject_cast<ImageBrowserCollectionView *>(m_imageBrowserView->collectionView());
+    auto *grid =
+        qobject_cast<ImageBrowserCollectionView *>(m_window.m_imageBrowserView->collectionView());
     if (!grid || !entry->grid) {
         if (item->isCheckable())
             item->setChecked(false);
@@ -504,7 +520,7 @@ std::optional<bool> FVProjectWindow::validateListMenuItem(QAction *item)
     return grid->validateMenuItem(item).value_or(false);
 }
 
-bool FVProjectWindow::performListMenuAction(QAction *item)
+bool ProjectCommands::performListMenuAction(QAction *item)
 {
     const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
     if (!entry)
@@ -514,27 +530,30 @@ bool FVProjectWindow::performListMenuAction(QAction *item)
     // A shortcut can outrun the menu's last validation.
     if (validateListMenuItem(item) != true)
         return true;
-    if (m_isFirstResponderTimelineView) {
-        if (auto *strip = qobject_cast<TimelineCollectionView *>(m_timelineView->collectionView()))
+    if (m_window.m_isFirstResponderTimelineView) {
+        if (auto *strip =
+                qobject_cast<TimelineCollectionView *>(m_window.m_timelineView->collectionView()))
             strip->performMenuItem(item);
-    } else if (auto *grid =
-                   qobject_cast<ImageBrowserCollectionView *>(m_imageBrowserView->collectionView())) {
+    } else if (auto *grid = qobject_cast<ImageBrowserCollectionView *>(
+                   m_window.m_imageBrowserView->collectionView())) {
         grid->performMenuItem(item);
     }
     return true;
 }
 
-std::optional<bool> FVProjectWindow::validateSpreadsListMenuItem(QAction *item)
+std::optional<bool> ProjectCommands::validateSpreadsListMenuItem(QAction *item)
 {
     const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
     if (!entry)
         return std::nullopt;
     if (!entry->command)
         return false;
-    auto *list = m_spreadsView ? qobject_cast<SpreadsCollectionView *>(m_spreadsView->collectionView())
-                               : nullptr;
+    auto *list =
+        m_window.m_spreadsView
+            ? qobject_cast<SpreadsCollectionView *>(m_window.m_spreadsView->collectionView())
+            : nullptr;
     SpreadsContextMenu::Validation validation;
-    if (list && m_isFirstResponderSpreadView && !m_isDesignerViewMode)
+    if (list && m_window.m_isFirstResponderSpreadView && !m_window.m_isDesignerViewMode)
         validation = list->validateMenuCommand(QString::fromLatin1(entry->command));
     const QString key =
         validation.titleKey.isEmpty() ? QString::fromLatin1(entry->key) : validation.titleKey;
@@ -547,12 +566,13 @@ std::optional<bool> FVProjectWindow::validateSpreadsListMenuItem(QAction *item)
     return validation.enabled;
 }
 
-bool FVProjectWindow::performSpreadsListMenuAction(QAction *item)
+bool ProjectCommands::performSpreadsListMenuAction(QAction *item)
 {
     const CommandsListItem *entry = commandsListItemOf(commandsSelectorOf(item));
-    auto *list = entry && m_spreadsView
-        ? qobject_cast<SpreadsCollectionView *>(m_spreadsView->collectionView())
-        : nullptr;
+    auto *list =
+        entry && m_window.m_spreadsView
+            ? qobject_cast<SpreadsCollectionView *>(m_window.m_spreadsView->collectionView())
+            : nullptr;
     // A shortcut can outrun the menu's last validation.
     if (!list || !entry->command || validateSpreadsListMenuItem(item) != true)
         return entry != nullptr;
@@ -582,40 +602,43 @@ bool commandsIsOverSpreadsList(SpreadsViewInterface *spreads, const QWidget *win
 
 } // namespace
 
-void FVProjectWindow::timelineViewDidDragCellsInside()
+void ProjectCommands::timelineViewDidDragCellsInside()
 {
-    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView))
+    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_window.m_spreadsView))
         peer->dropFromTimelineIsOnView(false);
 }
 
-void FVProjectWindow::timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint)
+void ProjectCommands::timelineViewDidDragCellsOutsideToPoint(const QPoint &windowPoint)
 {
-    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView))
-        peer->dropFromTimelineIsOnView(commandsIsOverSpreadsList(m_spreadsView, this, windowPoint));
+    if (TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_window.m_spreadsView))
+        peer->dropFromTimelineIsOnView(
+            commandsIsOverSpreadsList(m_window.m_spreadsView, &m_window, windowPoint));
 }
 
-void FVProjectWindow::timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint,
+void ProjectCommands::timelineViewDidDropCellsOutsideAtPoint(const QPoint &windowPoint,
                                                              bool withCommand)
 {
-    TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_spreadsView);
+    TimelineSpreadsViewPeer *peer = commandsTimelinePeer(m_window.m_spreadsView);
     if (!peer)
         return;
     peer->dropFromTimelineIsOnView(false);
-    if (commandsIsOverSpreadsList(m_spreadsView, this, windowPoint))
+    if (commandsIsOverSpreadsList(m_window.m_spreadsView, &m_window, windowPoint))
         peer->acceptIndexesFromTimelineAtPoint(windowPoint, withCommand);
 }
 
-void FVProjectWindow::hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes,
+void ProjectCommands::hideSelectionInSpreadView(bool hide, const IndexSet &timelineIndexes,
                                                 bool animated)
 {
-    if (m_spreadsView)
-        m_spreadsView->hideSelectionForImagesWithTimelineIndexes(hide, timelineIndexes, animated);
+    if (m_window.m_spreadsView)
+        m_window.m_spreadsView->hideSelectionForImagesWithTimelineIndexes(hide, timelineIndexes,
+                                                                          animated);
 }
 
-void FVProjectWindow::openTimelineQuickLook(const QList<qint64> &timelineIndexes)
+void ProjectCommands::openTimelineQuickLook(const QList<qint64> &timelineIndexes)
 {
-    auto *table = m_timelineView ? qobject_cast<AnimatedTableView *>(m_timelineView->collectionView())
-                                 : nullptr;
+    auto *table = m_window.m_timelineView
+                      ? qobject_cast<AnimatedTableView *>(m_window.m_timelineView->collectionView())
+                      : nullptr;
     if (!table)
         return;
     IndexSet selected;
@@ -632,7 +655,7 @@ void FVProjectWindow::openTimelineQuickLook(const QList<qint64> &timelineIndexes
     table->showQuickLookPanel();
 }
 
-void FVProjectWindow::removeUnusedSeparator(QAction *item)
+void ProjectCommands::removeUnusedSeparator(QAction *item)
 {
     const QList<QObject *> menus = item ? item->associatedObjects() : QList<QObject *>();
     for (QObject *object : menus) {
@@ -642,29 +665,29 @@ void FVProjectWindow::removeUnusedSeparator(QAction *item)
         for (QAction *action : menu->actions()) {
             if (action->isSeparator()
                 && action->property("tag").toInt() != kCommandsKeptSeparatorTag)
-                action->setVisible(m_isDesignerViewMode);
+                action->setVisible(m_window.m_isDesignerViewMode);
         }
     }
 }
 
-bool FVProjectWindow::isShouldShowProofingMenuItemEnabled() const
+bool ProjectCommands::isShouldShowProofingMenuItemEnabled() const
 {
     const ProjectWindowApplication *application = ProjectWindowApplication::shared();
-    if (!application || !m_document)
+    if (!application || !m_window.m_document)
         return false;
     return application
-        ->readProofingInfoForProjectWithPath(m_document->cloudProofingURL().toString())
+        ->readProofingInfoForProjectWithPath(m_window.m_document->cloudProofingURL().toString())
         .has_value();
 }
 
-void FVProjectWindow::setProofingNumberHidden(bool hidden)
+void ProjectCommands::setProofingNumberHidden(bool hidden)
 {
     if (ProjectWindowApplication *application = ProjectWindowApplication::shared())
         application->setShouldShowProofingImageNumbers(!hidden);
     updateMainMenu();
 }
 
-void FVProjectWindow::updateMainMenu()
+void ProjectCommands::updateMainMenu()
 {
     ProjectWindowApplication *application = ProjectWindowApplication::shared();
     if (!application)
@@ -676,16 +699,16 @@ void FVProjectWindow::updateMainMenu()
     for (QAction *action : view->actions()) {
         switch (action->property("tag").toInt()) {
         case 3:
-            action->setChecked(isImageBrowserViewVisible());
+            action->setChecked(m_window.isImageBrowserViewVisible());
             break;
         case 4:
-            action->setChecked(isContextViewVisible());
+            action->setChecked(m_window.isContextViewVisible());
             break;
         case 6:
-            action->setChecked(isTimelineViewVisible());
+            action->setChecked(m_window.isTimelineViewVisible());
             break;
         case 7:
-            action->setChecked(m_isFitModeActivated);
+            action->setChecked(m_window.m_isFitModeActivated);
             break;
         case 8:
             action->setChecked(DefaultsCenter::sharedInstance().showProofingImageNumbers());
@@ -698,16 +721,16 @@ void FVProjectWindow::updateMainMenu()
 
 // Template filter mode
 
-qint64 FVProjectWindow::currentProjectFilterMode() const
+qint64 ProjectCommands::currentProjectFilterMode() const
 {
-    const AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    const AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album)
         return std::numeric_limits<qint64>::max();
     const qint64 mode = album->currentProjectFilterMode();
     return mode == AlbumManager::kNotFound ? std::numeric_limits<qint64>::max() : mode;
 }
 
-void FVProjectWindow::templatesFilteringModeChanged(QAction *sender)
+void ProjectCommands::templatesFilteringModeChanged(QAction *sender)
 {
     if (!sender)
         return;
@@ -722,15 +745,15 @@ void FVProjectWindow::templatesFilteringModeChanged(QAction *sender)
         updateFilterModeWithFilterTag(tag);
 }
 
-void FVProjectWindow::updateFilterModeWithFilterTag(qint64 mode)
+void ProjectCommands::updateFilterModeWithFilterTag(qint64 mode)
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     const qint64 current = currentProjectFilterMode();
     if (!album || current == std::numeric_limits<qint64>::max())
         return;
-    UndoManager *undo = m_document->undoManager();
+    UndoManager *undo = m_window.m_document->undoManager();
     undo->beginUndoGrouping();
-    undo->registerUndo(this, [this, current] { updateFilterModeWithFilterTag(current); });
+    undo->registerUndo(&m_window, [this, current] { updateFilterModeWithFilterTag(current); });
     if (mode >= 1 && mode <= 3) {
         album->setUseTemplatesWith3to2FramesRatio(mode == 3);
         album->setUseTemplatesWithoutSquareFrames(mode == 2);
@@ -755,12 +778,12 @@ void FVProjectWindow::updateFilterModeWithFilterTag(qint64 mode)
         }
     }
     undo->endUndoGrouping();
-    m_document->updateChangeCount(Document::ChangeReadOtherContents);
-    updateSubviews();
+    m_window.m_document->updateChangeCount(Document::ChangeReadOtherContents);
+    m_window.updateSubviews();
     updateMainMenu();
 }
 
-QString FVProjectWindow::convertCurrentTemplateIndexIntoString(qint64 mode)
+QString ProjectCommands::convertCurrentTemplateIndexIntoString(qint64 mode)
 {
     switch (mode) {
     case 1:
@@ -776,47 +799,48 @@ QString FVProjectWindow::convertCurrentTemplateIndexIntoString(qint64 mode)
 
 // Menu actions
 
-void FVProjectWindow::onMenuItemSelectAllSpreads()
+void ProjectCommands::onMenuItemSelectAllSpreads()
 {
-    m_scrollSyncHandler->makeSpreadsCollectionViewFirstResponder();
+    m_window.m_scrollSyncHandler->makeSpreadsCollectionViewFirstResponder();
     selectAllSpreads();
 }
 
-void FVProjectWindow::selectAllSpreads()
+void ProjectCommands::selectAllSpreads()
 {
-    m_timelineView->deselectAllCellsAndNotifySelectionChange(true);
-    m_spreadsView->selectAllSpreads();
+    m_window.m_timelineView->deselectAllCellsAndNotifySelectionChange(true);
+    m_window.m_spreadsView->selectAllSpreads();
 }
 
-void FVProjectWindow::onMenuItemShowHideImageBrowser()
-{
-    if (isOnlyAltPressed())
-        showHideImageBrowser();
-}
-
-void FVProjectWindow::onMenuItemShowHideContexView()
+void ProjectCommands::onMenuItemShowHideImageBrowser()
 {
     if (isOnlyAltPressed())
-        showHideContextView();
+        m_window.showHideImageBrowser();
 }
 
-void FVProjectWindow::onMenuItemShowHideTimeline()
+void ProjectCommands::onMenuItemShowHideContexView()
 {
     if (isOnlyAltPressed())
-        showHideTimelinePressed();
+        m_window.showHideContextView();
 }
 
-void FVProjectWindow::onMenuItemFitView(QAction *sender)
+void ProjectCommands::onMenuItemShowHideTimeline()
+{
+    if (isOnlyAltPressed())
+        m_window.showHideTimelinePressed();
+}
+
+void ProjectCommands::onMenuItemFitView(QAction *sender)
 {
     // The item's state before the choice decides; a checkable item has flipped already.
-    const bool wasOn = sender && sender->isCheckable() ? !sender->isChecked() : m_isFitModeActivated;
-    showHideFitModeState(!wasOn);
+    const bool wasOn =
+        sender && sender->isCheckable() ? !sender->isChecked() : m_window.m_isFitModeActivated;
+    m_window.showHideFitModeState(!wasOn);
     updateMainMenu();
-    if (m_isDesignerViewMode && !wasOn)
-        m_designer->fitSpreadInDesignerView(false);
+    if (m_window.m_isDesignerViewMode && !wasOn)
+        m_window.m_designer->fitSpreadInDesignerView(false);
 }
 
-void FVProjectWindow::onMenuItemShouldShowProofingImageNumbers()
+void ProjectCommands::onMenuItemShouldShowProofingImageNumbers()
 {
     if (ProjectWindowApplication *application = ProjectWindowApplication::shared())
         application->setShouldShowProofingImageNumbers(
@@ -846,21 +870,21 @@ void commandsOpenProofingPage(const FVProjectDocument *document, const char *key
 
 } // namespace
 
-void FVProjectWindow::onMenuItemManageCloudProofingAlbum()
+void ProjectCommands::onMenuItemManageCloudProofingAlbum()
 {
-    commandsOpenProofingPage(m_document, "album_manage_url");
+    commandsOpenProofingPage(m_window.m_document, "album_manage_url");
 }
 
-void FVProjectWindow::onMenuItemPreviewCloudProofingAlbum()
+void ProjectCommands::onMenuItemPreviewCloudProofingAlbum()
 {
-    commandsOpenProofingPage(m_document, "album_preview_url");
+    commandsOpenProofingPage(m_window.m_document, "album_preview_url");
 }
 
 // Album versions and debug windows
 
-void FVProjectWindow::addAlbumVersion()
+void ProjectCommands::addAlbumVersion()
 {
-    AlbumManager *album = m_document ? m_document->albumManager() : nullptr;
+    AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;
     if (!album)
         return;
     const QString name = QStringLiteral("version_%1").arg(album->albumVersions().size());
@@ -871,34 +895,34 @@ void FVProjectWindow::addAlbumVersion()
         .runModal();
 }
 
-void FVProjectWindow::showDebugWindow()
+void ProjectCommands::showDebugWindow()
 {
-    if (!m_debugWindow)
+    if (!m_window.m_debugWindow)
         return;
-    m_debugWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_debugWindow->show();
-    m_debugWindow->raise();
-    m_debugWindow->activateWindow();
+    m_window.m_debugWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_window.m_debugWindow->show();
+    m_window.m_debugWindow->raise();
+    m_window.m_debugWindow->activateWindow();
 }
 
-void FVProjectWindow::showAlbumSpecificationDebugWindow()
+void ProjectCommands::showAlbumSpecificationDebugWindow()
 {
-    if (!m_albumSpecificationsDebugWindow || !m_document)
+    if (!m_window.m_albumSpecificationsDebugWindow || !m_window.m_document)
         return;
-    m_albumSpecificationsDebugWindow->show();
-    m_albumSpecificationsDebugWindow->raise();
-    m_albumSpecificationsDebugWindow->activateWindow();
-    m_albumSpecificationsDebugWindow->displayInfo(
-        m_document->albumManager()->specificationsOptions());
+    m_window.m_albumSpecificationsDebugWindow->show();
+    m_window.m_albumSpecificationsDebugWindow->raise();
+    m_window.m_albumSpecificationsDebugWindow->activateWindow();
+    m_window.m_albumSpecificationsDebugWindow->displayInfo(
+        m_window.m_document->albumManager()->specificationsOptions());
 }
 
-void FVProjectWindow::displayInDebugWindowInfo(const QString &text)
+void ProjectCommands::displayInDebugWindowInfo(const QString &text)
 {
-    if (m_debugWindow)
-        m_debugWindow->displayInfo(text);
+    if (m_window.m_debugWindow)
+        m_window.m_debugWindow->displayInfo(text);
 }
 
-bool FVProjectWindow::lastInputWasKeyPress() const
+bool ProjectCommands::lastInputWasKeyPress() const
 {
     return m_lastInputType == QEvent::KeyPress;
 }
