@@ -487,7 +487,6 @@ TEST(FirstAlertsEndToEndTest, EachCompanysFirstAlertIsDrawnOverTheNewWindowAfter
     ScopedAppHome home;
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     defaults.setIsAcceptedLicenseAgreement(true);
-    defaults.setDisplayColorProfileWarning(false);
     const QString albums = home.filePath(QStringLiteral("Albums"));
     QDir().mkpath(albums);
     defaults.setDefaultProjectDirectory(albums);
@@ -1120,7 +1119,6 @@ TEST(QuestionsOverWindowsEndToEndTest, TheWizardIsFinishedWithReturnAlone)
     ScopedAppHome home;
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     defaults.setIsAcceptedLicenseAgreement(true);
-    defaults.setDisplayColorProfileWarning(false);
     const QString albums = home.filePath(QStringLiteral("Albums"));
     QDir().mkpath(albums);
     defaults.setDefaultProjectDirectory(albums);
