@@ -217,6 +217,13 @@ void AppDelegate::onMenuItemSaveAs()
     saveAsThroughPanel(currentDocument());
 }
 
+void AppDelegate::onMenuItemRevertToUploadedVersion()
+{
+    // The state may have changed since the menu was last shown (a modal window, an undo lock).
+    if (hasActiveProjectOtherVersion())
+        currentDocument()->revertToPreviousUploadedVersion();
+}
+
 bool AppDelegate::saveDocumentAsThroughPanel(FVProjectDocument &document)
 {
     // The shell's view of that project: the one open from its file.

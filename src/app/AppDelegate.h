@@ -167,6 +167,7 @@ public:
     void onMenuItemSave();
     /// Asks where the current project goes and saves it there; the window then shows that file.
     void onMenuItemSaveAs();
+    void onMenuItemRevertToUploadedVersion();
     /// The save panel for the project and the save to the place chosen; false when the user
     /// cancelled or the save failed.
     bool saveAsThroughPanel(ProjectDocumentInterface *document);

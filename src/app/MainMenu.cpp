@@ -63,6 +63,8 @@ MainMenu::MainMenu(AppDelegate *delegate, QObject *parent)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addItem(file, "saveAsItem", "MainMenuSaveAs", &AppDelegate::onMenuItemSaveAs)
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    addItem(file, "revertToUploadedVersionItem", "MainMenuRevertToUploadedVersion",
+            &AppDelegate::onMenuItemRevertToUploadedVersion);
     file->addSeparator();
     // Ctrl+E is the image menus' Edit in External Editor.
     addItem(file, "exportItem", "MainMenuExport", &AppDelegate::onMenuItemExportImages)
@@ -484,6 +486,7 @@ void MainMenu::updateStates()
     const bool hasDocument =
         m_delegate->documentController() && m_delegate->documentController()->currentDocument();
     set("saveItem", m_delegate->isDocumentChanged());
+    set("revertToUploadedVersionItem", m_delegate->hasActiveProjectOtherVersion());
     set("undoItem", m_delegate->isEnableUndoButton());
     set("redoItem", m_delegate->isEnableRedoButton());
     set("exportItem", hasDocument && m_delegate->isExportEnable());

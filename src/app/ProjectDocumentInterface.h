@@ -30,6 +30,9 @@ public:
     virtual bool projectHasOtherVersion() const = 0;
     virtual QUrl cloudProofingURL() const = 0;
     virtual void updateProofingUserTokenWithStatus(bool valid) = 0;
+    /// Back to the state last uploaded for proofing, after asking; with no valid proofing login
+    /// it asks for the login instead.
+    virtual void revertToPreviousUploadedVersion() = 0;
     /// Editing seconds stored in the project file.
     virtual qint64 projectEditingTotalTime() const = 0;
     /// A plain save to the document's file.

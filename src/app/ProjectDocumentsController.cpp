@@ -97,6 +97,11 @@ void OpenProjectDocument::updateProofingUserTokenWithStatus(bool valid)
     m_document->updateProofingUserTokenWithStatus(valid);
 }
 
+void OpenProjectDocument::revertToPreviousUploadedVersion()
+{
+    m_document->revertToPreviousUploadedVersion();
+}
+
 qint64 OpenProjectDocument::projectEditingTotalTime() const
 {
     return m_document->projectEditingTotalTime();

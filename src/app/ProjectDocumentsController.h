@@ -44,6 +44,7 @@ public:
     bool projectHasOtherVersion() const override;
     QUrl cloudProofingURL() const override;
     void updateProofingUserTokenWithStatus(bool valid) override;
+    void revertToPreviousUploadedVersion() override;
     qint64 projectEditingTotalTime() const override;
     void saveDocument() override;
     bool saveDocumentAs(const QUrl &url) override;

@@ -261,6 +261,9 @@ bool FVProjectDocument::restoreProjectWithData(const QByteArray &data)
             cashTemplatesMatches();
         }
         if (restored) {
+            // The file keeps no package settings of a catalogue product: as at the open, the
+            // catalogue gives them back, or the reverted album would export plain files.
+            albumManager()->validateAlbumSpecifications();
             updateProofingPaths();
             updateProofingStatusAndShowLoginWindow(false, true, false);
         }

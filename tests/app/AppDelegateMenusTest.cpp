@@ -74,10 +74,24 @@ TEST(AppDelegateMenusTest, OtherVersionNeedsPackageTokenAndStoredVersion)
     document->validToken = true;
     document->otherVersion = true;
     EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion()) << "no package";
+    QAction *revert = shell.delegate.mainMenu()->item("revertToUploadedVersionItem");
+    ASSERT_NE(revert, nullptr);
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_FALSE(revert->isEnabled());
     document->packageId = QStringLiteral("pkg");
     EXPECT_TRUE(shell.delegate.hasActiveProjectOtherVersion());
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_TRUE(revert->isEnabled());
+    revert->trigger();
+    EXPECT_EQ(document->calls.count(QStringLiteral("revertToPreviousUploadedVersion")), 1);
     document->validToken = false;
     EXPECT_FALSE(shell.delegate.hasActiveProjectOtherVersion());
+    shell.delegate.mainMenu()->updateStates();
+    EXPECT_FALSE(revert->isEnabled());
+    // Stale: the login went after the menu was last shown.
+    revert->setEnabled(true);
+    revert->trigger();
+    EXPECT_EQ(document->calls.count(QStringLiteral("revertToPreviousUploadedVersion")), 1);
     document->validToken = true;
     QDialog modal;
     modal.setModal(true);

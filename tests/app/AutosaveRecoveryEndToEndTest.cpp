@@ -109,7 +109,6 @@ TEST(AutosaveRecoveryEndToEndTest, WorkAfterTheLastSaveComesBackAfterTheProgramI
     QDir().mkpath(QStringLiteral(FOLVARA_TEST_OUTPUT "/autosave"));
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     defaults.setIsAcceptedLicenseAgreement(true);
-    defaults.setDisplayColorProfileWarning(false);
     ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
     const QString albums = home.filePath(QStringLiteral("Albums"));
     QDir().mkpath(albums);
@@ -143,13 +142,30 @@ TEST(AutosaveRecoveryEndToEndTest, WorkAfterTheLastSaveComesBackAfterTheProgramI
             opener.start(QStringLiteral(FOLVARA_EXECUTABLE), photos);
             if (!opener.waitForFinished(60000))
                 return false;
+            // The photographs have no colour profile: with the user's default the program says
+            // so once they are in, and the user answers with Return.
+            bool warned = false;
             if (menusWaitFor(
                     [&] {
+                        if (!warned && dialogOf(program)) {
+                            // Read where it lies once it has slid out of the title bar.
+                            QTest::qWait(500);
+                            const auto warning = dialogOf(program);
+                            const QImage shown = warning ? screenPixels(warning->geometry) : QImage();
+                            keep(shown, QStringLiteral("autosave/0-colour-profile-warning"));
+                            EXPECT_TRUE(isDrawnImage(shown)) << "the warning is not drawn";
+                            ServerInput::key(Qt::Key_Return);
+                            warned = true;
+                            return false;
+                        }
                         const auto shown = mainWindowOf(program);
-                        return shown && pixelsOfColour(screenPixels(shown->geometry), colour) > 400;
+                        return shown && !dialogOf(program)
+                               && pixelsOfColour(screenPixels(shown->geometry), colour) > 400;
                     },
-                    20000))
+                    20000)) {
+                EXPECT_TRUE(warned) << "photographs without a colour profile came in unremarked";
                 return true;
+            }
         }
         return false;
     };

@@ -40,6 +40,7 @@
 #include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
 #include <platform/IndexSet.h>
 #include <projectwindow/DesignerAreaMainViewAdapter.h>
@@ -289,6 +290,17 @@ FVProjectWindow *openRecent(AppDelegate &app, const QString &path)
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
+/// The shoot's photos carry no colour profile, and with the user's default the import says so:
+/// true when that note was all the import asked; the user's OK takes it away.
+bool onlyTheColourProfileNoteWasShown(RecordingAlertService &alerts)
+{
+    const bool only = alerts.alerts.size() == 1
+                      && alerts.alerts.first().messageText
+                             == LocalizedStrings::text(QStringLiteral("ImagesWithoutColorProfilePopupAlert"));
+    alerts.alerts.clear();
+    return only;
+}
+
 /// Ctrl+Q on the window: true when the program closed the project without asking anything.
 bool quitAsksNothing(AppDelegate &app, FVProjectWindow *window, RecordingAlertService &alerts)
 {
@@ -502,8 +514,6 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
         DefaultsCenter &settings = DefaultsCenter::sharedInstance();
         settings.setIsAcceptedLicenseAgreement(true);
         settings.setShowApplicationHints(false);
-        // The photos of the shoot carry no colour profile; this user has turned that note off.
-        settings.setDisplayColorProfileWarning(false);
         const QString albums = home.filePath(QStringLiteral("Albums"));
         QDir().mkpath(albums);
         settings.setDefaultProjectDirectory(albums);
@@ -533,6 +543,7 @@ TEST(DesignerSaveEndToEndTest, TypedEditsAtTheTopEdgeComeBackAfterASaveAndALaunc
                 return !images->loadingInProcess() && !images->isProgressDelegateRequired()
                        && !QApplication::activeModalWidget();
             }));
+            EXPECT_TRUE(onlyTheColourProfileNoteWasShown(alerts));
             const QStringList photos = images->arrayUUIDs();
             AlbumManager *album = document->albumManager();
             dropOntoTheGhostSpread(window, photos.mid(0, 3));
@@ -666,7 +677,6 @@ TEST(DesignerSaveEndToEndTest, AReopenedDesignerShowsTheSameFittedZoom)
     DefaultsCenter &settings = DefaultsCenter::sharedInstance();
     settings.setIsAcceptedLicenseAgreement(true);
     settings.setShowApplicationHints(false);
-    settings.setDisplayColorProfileWarning(false);
     const QString albums = home.filePath(QStringLiteral("Albums"));
     QDir().mkpath(albums);
     settings.setDefaultProjectDirectory(albums);
@@ -690,6 +700,7 @@ TEST(DesignerSaveEndToEndTest, AReopenedDesignerShowsTheSameFittedZoom)
         return !images->loadingInProcess() && !images->isProgressDelegateRequired()
                && !QApplication::activeModalWidget();
     }));
+    EXPECT_TRUE(onlyTheColourProfileNoteWasShown(alerts));
     const QStringList photos = images->arrayUUIDs();
     AlbumManager *album = window->document()->albumManager();
     dropOntoTheGhostSpread(window, photos.mid(0, 3));

@@ -99,6 +99,7 @@ public:
     {
         calls << QStringLiteral("updateProofingUserTokenWithStatus:%1").arg(valid);
     }
+    void revertToPreviousUploadedVersion() override { calls << "revertToPreviousUploadedVersion"; }
     qint64 projectEditingTotalTime() const override { return totalTime; }
     void saveDocument() override { calls << "saveDocument"; }
     bool saveDocumentAs(const QUrl &url) override

@@ -487,7 +487,6 @@ TEST(FirstAlertsEndToEndTest, EachCompanysFirstAlertIsDrawnOverTheNewWindowAfter
     ScopedAppHome home;
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     defaults.setIsAcceptedLicenseAgreement(true);
-    defaults.setDisplayColorProfileWarning(false);
     const QString albums = home.filePath(QStringLiteral("Albums"));
     QDir().mkpath(albums);
     defaults.setDefaultProjectDirectory(albums);
@@ -1120,7 +1119,6 @@ TEST(QuestionsOverWindowsEndToEndTest, TheWizardIsFinishedWithReturnAlone)
     ScopedAppHome home;
     DefaultsCenter &defaults = DefaultsCenter::sharedInstance();
     defaults.setIsAcceptedLicenseAgreement(true);
-    defaults.setDisplayColorProfileWarning(false);
     const QString albums = home.filePath(QStringLiteral("Albums"));
     QDir().mkpath(albums);
     defaults.setDefaultProjectDirectory(albums);
@@ -1201,4 +1199,54 @@ TEST(QuestionsOverWindowsEndToEndTest, ASecondNewAlbumIsDrawnBehindItsCompanyAle
     EXPECT_EQ(alert.parentAddress, window) << "not the new album's window";
     EXPECT_TRUE(menusCentredOver(alert.frame, window));
     EXPECT_GT(alert.underOwn, kUnderDrawnShare) << "the new window was not drawn when its hint came";
+}
+
+// An album sent to proofing and changed since: File > Revert to Version Sent to Proofing asks
+// first, Return discards the changes, and the album is back as it was sent, on the screen, in its
+// file and with nothing left to undo.
+TEST(QuestionsOverWindowsEndToEndTest, TheFileMenuRevertsToTheVersionSentToProofing)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program(true);
+    ASSERT_TRUE(program.open());
+    FVProjectWindow *window = program.window;
+    FVProjectDocument *document = window->document();
+    AlbumManager *album = document->albumManager();
+    ImagesManager *images = document->imagesManager();
+    ASSERT_TRUE(document->saveDocument());
+    // Where a finished upload leaves the album: linked to its proofing album, logged in, the
+    // state sent kept as the file's other version.
+    document->setProofingProjectIdIntoDictionary(QStringLiteral("77"), QStringLiteral("88"));
+    document->updateProofingUserTokenWithStatus(true);
+    document->addNewVersionOfFile();
+    ASSERT_TRUE(document->projectHasOtherVersion());
+
+    // Later work, saved: the unused photograph makes a second spread.
+    window->spreadsView()->addImageUUIDs(images->arrayUUIDs().mid(3, 1), 1);
+    ASSERT_TRUE(menusWaitFor([&] { return album->currentSpreadsCount() == 2; }));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->hints().cancelDisablingEvents();
+    ServerInput::key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(menusWaitFor([&] { return !document->isDocumentEdited(); })) << "Ctrl+S saved nothing";
+
+    DrawnAlertWatch watch(QStringLiteral("revert-to-sent"),
+                          [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); },
+                          [window] { return static_cast<QWidget *>(window); });
+    ASSERT_TRUE(menusChooseBarItem(window, "MainMenuFile", "revertToUploadedVersionItem"))
+        << "the File menu offers no revert to the version sent to proofing";
+    ASSERT_TRUE(menusWaitFor([&] { return watch.seen.size() >= 2 && !QApplication::activeModalWidget(); },
+                             30000));
+    EXPECT_EQ(watch.seen.at(0).text, localized("UnsavedChangesMessageTitle"));
+    EXPECT_EQ(watch.seen.at(1).text, localized("RevertProjectAlertTitle"));
+    for (const DrawnAlert &alert : watch.seen)
+        EXPECT_GE(alert.drawnAfter, 0) << alert.text.toStdString() << " was not drawn";
+    EXPECT_EQ(album->currentSpreadsCount(), 1);
+    EXPECT_EQ(images->arrayUUIDs().size(), 4);
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->undoManager()->canUndo());
+    FVProjectDocument reread;
+    ASSERT_TRUE(reread.readFromURL(QUrl::fromLocalFile(program.path)));
+    EXPECT_EQ(reread.albumManager()->currentSpreadsCount(), 1) << "the file is not the version sent";
 }

@@ -13,6 +13,7 @@
 #include <document/ProjectVersionStore.h>
 
 #include <album/AlbumManager.h>
+#include <album/AlbumSpecifications.h>
 #include <foundation/AlertService.h>
 #include <album/SpreadElement.h>
 #include <foundation/DefaultsCenter.h>
@@ -1016,6 +1017,49 @@ TEST_F(StoredVersionTest, MissingImagesAfterARevertAreListedUpToTen)
         EXPECT_EQ(alerts.alerts.first().helpAnchor,
                   QStringLiteral("error_main_export_files_not_found"));
     }
+}
+
+// A catalogue product's package settings are not kept in the file: the catalogue gives them
+// back when the album opens, and again when it is reverted to the version sent to proofing.
+TEST_F(ProjectLifecycleTest, ARevertKeepsTheCatalogueProductsLabPackage)
+{
+    const std::optional<QVariantMap> product =
+        AlbumSpecifications::sharedObject().getAlbumSpecificationForCompany(
+            QStringLiteral("Harbor & Finch Bindery"), QSizeF(10, 10),
+            QStringLiteral("Matted Album - Classic Mats"), QStringLiteral("Ivory Mats"), true,
+            QStringLiteral("s"));
+    ASSERT_TRUE(product.has_value());
+    const QString package = product->value(QStringLiteral("upload_package_type")).toString();
+    ASSERT_FALSE(package.isEmpty());
+    {
+        FVProjectDocument made;
+        made.albumManager()->setSpecificationsOptions(*product);
+        makeProject(made, projectPath);
+    }
+    const auto packageOf = [](FVProjectDocument &document) {
+        return document.albumManager()
+            ->specificationsOptions()
+            .value(QStringLiteral("upload_package_type"))
+            .toString();
+    };
+    FVProjectDocument document;
+    FVError error;
+    ASSERT_TRUE(document.readFromURL(QUrl::fromLocalFile(projectPath), kType, &error))
+        << error.message.toStdString();
+    processQueuedCalls();
+    EXPECT_EQ(packageOf(document), package) << "the open did not take the catalogue's package";
+
+    document.setProofingProjectIdIntoDictionary(QStringLiteral("77"), QStringLiteral("88"));
+    document.addNewVersionOfFile();
+    document.imagesManager()->addImportedImage(
+        makeImage(QStringLiteral("0c0c"), QStringLiteral("/Photos/IMG_0003.JPG"), {10, 10}));
+    ASSERT_TRUE(document.saveDocument());
+    alerts.alerts.clear();
+    alerts.responses = {AlertResponse{AlertFirstButtonReturn}};
+    ASSERT_TRUE(document.revertToPreviousVersion());
+    EXPECT_EQ(document.imagesManager()->arrayUUIDs().size(), 2);
+    EXPECT_EQ(packageOf(document), package) << "the reverted album lost its lab package";
+    EXPECT_FALSE(document.isDocumentEdited());
 }
 
 TEST_F(ProjectLifecycleTest, ProofingIdentityReachesTheProofingManager)
