@@ -27,7 +27,6 @@
 #include <platform/UserDefaults.h>
 #include <platform/UndoManager.h>
 #include <ui/controls/ConfirmButton.h>
-#include <ui/controls/DebugWindow.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/ToggleButton.h>
@@ -412,10 +411,8 @@ void FVProjectWindow::customInit()
 
     // 23.
     if (ProjectWindowApplication *application = ProjectWindowApplication::shared();
-        application && application->isDebugBuild()) {
-        m_debugWindow.reset(DebugWindow::loadDebugWindow());
-        m_albumSpecificationsDebugWindow.reset(DebugWindow::loadDebugWindow());
-    }
+        application && application->isDebugBuild())
+        m_commands->loadDebugWindows();
 }
 
 void FVProjectWindow::observeNotifications()

@@ -27,15 +27,11 @@
 
 class AlbumExporterWindowInterface;
 class ConfirmButton;
-class DebugWindow;
 class DesignerAreaInterface;
 class FVProjectDocument;
-class HintPopupViewController;
 class HorizontalSplitterBox;
 class ImageBrowserViewInterface;
-class IndexSet;
 class MainProgressView;
-class QAction;
 class QKeyEvent;
 class QResizeEvent;
 class QTimer;
@@ -325,11 +321,6 @@ public:
     CustomSplitView *splitSpreadsTimeline() const { return m_splitSpreadsTimeline; }
     QWidget *mainArea() const { return m_mainArea; }
     TrackingEventView *trackingEventView() const { return m_trackingEventView; }
-    DebugWindow *debugWindow() const { return m_debugWindow.get(); }
-    DebugWindow *albumSpecificationsDebugWindow() const
-    {
-        return m_albumSpecificationsDebugWindow.get();
-    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -380,8 +371,6 @@ private:
     ImageBrowserViewInterface *m_imageBrowserView = nullptr;
     RightPanelSuperviewInterface *m_rightPanelSuperview = nullptr;
     TrackingEventView *m_trackingEventView = nullptr;
-    std::unique_ptr<DebugWindow> m_debugWindow;
-    std::unique_ptr<DebugWindow> m_albumSpecificationsDebugWindow;
     std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &)>
         m_exportWindowFactory;
     std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
