@@ -605,11 +605,6 @@ void FVProjectWindow::updateDVContentView()
         m_designerArea->updateContextViewLayoutFramesInfData();
 }
 
-void FVProjectWindow::resetTimelineViewSelection()
-{
-    m_timelineView->deselectAllCells();
-}
-
 void FVProjectWindow::updateProofingContextViews()
 {
     m_rightPanelSuperview->updateProofingInfo();
@@ -647,23 +642,7 @@ void FVProjectWindow::updateProofingAlbumProperties()
         });
 }
 
-void FVProjectWindow::updatedProjectPath()
-{
-    m_rightPanelSuperview->updatedProjectPath();
-}
-
 // Forwarding
-
-void FVProjectWindow::runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes)
-{
-    m_spreadsView->runSpreadCRUDOperation(operation, spreadIndexes);
-}
-
-QList<ImageResourcePtr> FVProjectWindow::sortImageResources(
-    const QList<ImageResourcePtr> &images) const
-{
-    return m_imageBrowserView->sortImageResources(images);
-}
 
 QSizeF FVProjectWindow::sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const
 {
@@ -863,11 +842,6 @@ void FVProjectWindow::incrementProjectTimeUsage()
 }
 
 // The designer's entry points for the document and the panels
-
-void FVProjectWindow::designerViewAppearingAnimation(qint64 spreadIndex)
-{
-    m_designer->designerViewAppearingAnimation(spreadIndex);
-}
 
 void FVProjectWindow::closeDesignerViewWithoutSavingChangesWithCompletionBlock(
     const std::function<void()> &completion)

@@ -7,7 +7,6 @@
 #include "ProjectSplitViews.h"
 
 #include <document/ProjectDocumentWindow.h>
-#include <images/ImageResource.h>
 #include <ui/controls/CustomSplitView.h>
 
 #include <QEvent>
@@ -113,17 +112,13 @@ public:
     void updateContextView();
     void updateImagesBrowser();
     void updateDVContentView();
-    void resetTimelineViewSelection();
     void updateProofingContextViews() override;
     void reloadProofingContextViews() override;
     void updateProofingInformationInContextViews();
     void updateProofingAlbumProperties();
-    void updatedProjectPath();
 
     // Forwarding
 
-    void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes);
-    QList<ImageResourcePtr> sortImageResources(const QList<ImageResourcePtr> &images) const;
     QSizeF sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const override;
     void notifyExportWindowForOutdatedProject() override;
     QString notiFyExportWindowForFVprojectIdValue() const;
@@ -212,7 +207,6 @@ public:
     bool removeSelectedFrame();
     bool deselectAllTimelineElements() override;
     void deselectAllImagesInImageBrowser() override;
-    void revealImageWithUUIDInImageBrowser(const QString &uuid);
     void addImagesWithUUIDtoActiveSpread(const QStringList &uuids);
     /// True when the spread was found.
     bool jumpToSpreadWithUUID(const QString &spreadUUID, bool selectSpread);
@@ -282,7 +276,6 @@ public:
     // The designer (ProjectDesignerBridge): the entry points the document and the panels call
 
     ProjectDesignerBridge &designerBridge() const { return *m_designer; }
-    void designerViewAppearingAnimation(qint64 spreadIndex);
     void closeDesignerViewWithoutSavingChangesWithCompletionBlock(
         const std::function<void()> &completion) override;
     bool saveDesignerChanges(FVError *error) override;

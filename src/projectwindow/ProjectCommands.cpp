@@ -249,7 +249,7 @@ bool ProjectCommands::handleKeyDown(QKeyEvent *event)
         } else if (!animating && spreadsOrTimeline && album) {
             if (AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign()) {
                 const qint64 active = m_window.activeSpreadIndex();
-                m_window.designerViewAppearingAnimation(
+                m_window.m_designer->designerViewAppearingAnimation(
                     active >= 0 && active < album->currentSpreadsCount() ? active : -1);
             } else {
                 m_window.m_imageImport->showHintWithType(AlbumManager::HintDesignerDisallowed);

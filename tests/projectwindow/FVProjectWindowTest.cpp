@@ -193,12 +193,12 @@ TEST(FVProjectWindowTest, RefreshesReachThePanelsTheyName)
         {"updateImagesBrowser",
          [&] { window.updateImagesBrowser(); },
          {"browser:updateSubviews", "browser:adjustImagesTableForCurrentZoom"}},
-        {"resetTimelineViewSelection", [&] { window.resetTimelineViewSelection(); }, {"timeline:deselectAllCells"}},
+        {"resetTimelineViewSelection", [&] { window.timelineView()->deselectAllCells(); }, {"timeline:deselectAllCells"}},
         {"updateProofingContextViews", [&] { window.updateProofingContextViews(); }, {"right:updateProofingInfo"}},
         {"reloadProofingContextViews",
          [&] { window.reloadProofingContextViews(); },
          {"spreads:deselectAllSpreads", "right:forceReloadProofingWebViewInfo"}},
-        {"updatedProjectPath", [&] { window.updatedProjectPath(); }, {"right:updatedProjectPath"}},
+        {"updatedProjectPath", [&] { window.rightPanelSuperview()->updatedProjectPath(); }, {"right:updatedProjectPath"}},
         {"updateStatusArea",
          [&] { window.updateStatusArea(); },
          {"right:updateProjectInfo", "right:updateFrames"}},
@@ -221,7 +221,7 @@ TEST(FVProjectWindowTest, RefreshesReachThePanelsTheyName)
     const QList<ImageResourcePtr> images = {library.value(QStringLiteral("image-1")),
                                             library.value(QStringLiteral("image-2"))};
     ASSERT_TRUE(images.first() && images.last());
-    EXPECT_EQ(window.sortImageResources(images).first(), images.last());
+    EXPECT_EQ(window.imageBrowserView()->sortImageResources(images).first(), images.last());
 }
 
 TEST(FVProjectWindowTest, FitModeCentresTheActiveSpreadWhenThePanelsRefresh)

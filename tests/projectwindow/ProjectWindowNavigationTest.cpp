@@ -149,7 +149,7 @@ TEST(ProjectWindowNavigationTest, TemplateSwitchesAndDeletesActOnTheActiveSpread
     EXPECT_FALSE(window.deselectAllTimelineElements());
     window.addImagesWithUUIDtoActiveSpread({QStringLiteral("image-19")});
     EXPECT_TRUE(n.fixture.panels.calls.contains(QStringLiteral("spreads:addImageUUIDs:image-19:1")));
-    window.revealImageWithUUIDInImageBrowser(QStringLiteral("image-4"));
+    window.imageBrowserView()->revealImageWithUUID(QStringLiteral("image-4"));
     EXPECT_TRUE(n.fixture.panels.calls.contains(QStringLiteral("browser:revealImageWithUUID:image-4")));
 }
 

@@ -16,6 +16,7 @@
 #include <platform/Log.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <ui/collection/AnimatedTableViewDataSource.h>
 #include <ui/collection/AnimatedTableViewMouseDragDelegate.h>
 
@@ -231,7 +232,7 @@ void SpreadsCollectionView::selectImageAtMouseLocationInIB(const QPointF &point)
     ImagesManager *images = document ? document->imagesManager() : nullptr;
     ImageResource *resource = view && images ? images->imageResourceWithUUID(view->uuid()) : nullptr;
     if (resource)
-        m_parentWindow->revealImageWithUUIDInImageBrowser(resource->uuid());
+        m_parentWindow->imageBrowserView()->revealImageWithUUID(resource->uuid());
 }
 
 // The spread bar under the pointer

@@ -23,6 +23,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ImagesAlreadyUsedQuestion.h>
 #include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/browser/ImageImportingVerification.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 
@@ -68,7 +69,7 @@ QStringList TimelineView::sortedUUIDs(const QStringList &uuids) const
             resources.append(image);
     }
     if (m_parentWindow && m_parentWindow->imageBrowserView())
-        resources = m_parentWindow->sortImageResources(resources);
+        resources = m_parentWindow->imageBrowserView()->sortImageResources(resources);
     QStringList sorted;
     for (const ImageResourcePtr &image : std::as_const(resources))
         sorted.append(image->uuid());
