@@ -18,13 +18,10 @@
 #include <document/FVProjectDocument.h>
 #include <document/ProjectProofingManager.h>
 #include <foundation/AlertService.h>
-#include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
 #include <platform/Dispatch.h>
-#include <platform/KeyedArchive.h>
 #include <platform/NotificationCenter.h>
-#include <platform/UserDefaults.h>
 #include <platform/UndoManager.h>
 #include <ui/controls/ConfirmButton.h>
 #include <ui/controls/HintPopupViewController.h>
@@ -152,6 +149,7 @@ FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
     , m_hints(std::make_unique<ProjectHints>(*this))
     , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
+    , m_storedLayout(std::make_unique<ProjectStoredLayout>(*this))
     , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
     , m_imageImport(std::make_unique<ProjectImageImport>(*this))
     , m_commands(std::make_unique<ProjectCommands>(*this))
@@ -306,10 +304,7 @@ void FVProjectWindow::customInit()
         m_placingWindow = true;
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        const QRect stored = GeometryText::rectFromString(
-                                 DefaultsCenter::sharedInstance().userDefaults().stringForKey(
-                                     QString::fromLatin1(kProjectWindowFrameKey)))
-                                 .toRect();
+        const QRect stored = ProjectStoredLayout::storedWindowFrame();
         QList<QRect> others;
         QMargins margins;
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
@@ -482,7 +477,7 @@ void FVProjectWindow::synchroniseOnScreen()
 {
     m_syncedOnScreen = true;
     layoutContent();
-    if (!showRestoredActiveSpread())
+    if (!m_storedLayout->showRestoredActiveSpread())
         m_scrollSyncHandler->updateSynchronizationAnimated(false);
 }
 
@@ -737,7 +732,7 @@ void FVProjectWindow::windowDidEndLiveResize()
         m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(m_templatePickerView->spreadIndex(),
                                                             false);
     }
-    checkIfIBframeCorrect();
+    m_splitViews->checkIfIBframeCorrect();
     // In fit mode the list keeps what the user looks at: the spread it centred, or the place
     // the user scrolled to.
     if (m_isFitModeActivated) {
@@ -839,6 +834,33 @@ void FVProjectWindow::incrementProjectTimeUsage()
         return;
     m_projectEditingTime += 1;
     m_projectUsingTime += 1.0;
+}
+
+// The stored layout's entry points for the document
+
+void FVProjectWindow::cashProjectSettings()
+{
+    m_storedLayout->cashProjectSettings();
+}
+
+void FVProjectWindow::saveUISettings()
+{
+    m_storedLayout->saveUISettings();
+}
+
+void FVProjectWindow::restoreProjectSettings()
+{
+    m_storedLayout->restoreProjectSettings();
+}
+
+QString FVProjectWindow::asXMLString() const
+{
+    return m_storedLayout->asXMLString();
+}
+
+void FVProjectWindow::fromXMLElement(const XMLElement &windowParams)
+{
+    m_storedLayout->fromXMLElement(windowParams);
 }
 
 // The designer's entry points for the document and the panels

@@ -5,20 +5,18 @@
 #include "ProjectHints.h"
 #include "ProjectImageImport.h"
 #include "ProjectSplitViews.h"
+#include "ProjectStoredLayout.h"
 
 #include <document/ProjectDocumentWindow.h>
 #include <ui/controls/CustomSplitView.h>
 
 #include <QEvent>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QRect>
-#include <QRectF>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -55,12 +53,13 @@ class UndoManager;
 /// the document calls once after `setDocument`. Three owned parts carry the delegates the window
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
 /// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
-/// `ProjectImageImport` takes the import, the export checks and the image alerts, and
-/// `ProjectCommands` the keys, the event filter and the menus. The window keeps forwards for
-/// the entry points its document calls. Topic files: FVProjectWindow.cpp (construction,
-/// refreshes, focus, time, window events, the forwards), +Layout (panel toggles, fit mode),
-/// +Settings (the stored layout), +Navigation (the active spread), +TemplatePicker (the picker,
-/// undo notices, tools, status refreshes, import progress). Main thread.
+/// `ProjectImageImport` takes the import, the export checks and the image alerts,
+/// `ProjectCommands` the keys, the event filter and the menus, and `ProjectStoredLayout` what
+/// the window keeps between runs. The window keeps forwards for the entry points its document
+/// calls. Topic files: FVProjectWindow.cpp (construction, refreshes, focus, time, window
+/// events, the forwards), +Layout (panel toggles, fit mode), +Navigation (the active spread),
+/// +TemplatePicker (the picker, undo notices, tools, status refreshes, import progress). Main
+/// thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -70,6 +69,7 @@ class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
     friend class ProjectDesignerBridge;
     friend class ProjectImageImport;
     friend class ProjectCommands;
+    friend class ProjectStoredLayout;
 
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
@@ -83,8 +83,6 @@ public:
     static constexpr int kSlideMilliseconds = 200;
     /// A window resize counts as ended once no resize came for this long.
     static constexpr int kLiveResizeSettleMilliseconds = 250;
-    /// The setting that keeps the frame the user last gave a project window, as rectangle text.
-    static constexpr const char *kProjectWindowFrameKey = "projectWindowFrame";
     /// The delay before the import progress window is set up.
     static constexpr int kImportProgressDelayMilliseconds = 100;
 
@@ -176,20 +174,12 @@ public:
     void showHideFitModeState(bool fitMode);
     bool isFitModeActivated() const { return m_isFitModeActivated; }
 
-    // Stored layout (FVProjectWindow+Settings.cpp)
+    // Stored layout (ProjectStoredLayout)
 
+    ProjectStoredLayout &storedLayout() const { return *m_storedLayout; }
     void cashProjectSettings() override;
     void saveUISettings() override;
     void restoreProjectSettings() override;
-    void restoreUISettings();
-    /// Scrolls both strips to the spread active when the project was saved, once the window is
-    /// on the screen; false when there is none to go back to.
-    bool showRestoredActiveSpread();
-    /// The frame a stored frame gives the subview.
-    QRectF validateFrameForView(const QRectF &frame, const QWidget *view) const;
-    void checkIfIBframeCorrect();
-    /// The layout as the setting "mainWindowProperty" holds it.
-    QVariantMap currentLayoutProperty() const;
     QString asXMLString() const override;
     void fromXMLElement(const XMLElement &windowParams) override;
 
@@ -375,6 +365,7 @@ private:
     std::function<double()> m_clock;
     std::unique_ptr<ProjectHints> m_hints;
     std::unique_ptr<ProjectSplitViews> m_splitViews;
+    std::unique_ptr<ProjectStoredLayout> m_storedLayout;
     std::unique_ptr<ProjectDesignerBridge> m_designer;
     std::unique_ptr<ProjectImageImport> m_imageImport;
     std::unique_ptr<ProjectCommands> m_commands;
@@ -405,6 +396,4 @@ private:
     QSize m_placedSize;
     bool m_closing = false;
     bool m_syncedOnScreen = false;
-    /// The spread the project was saved with active, until the window has scrolled to it.
-    qint64 m_restoredActiveSpreadIndex = -1;
 };

@@ -1535,7 +1535,7 @@ TEST(ProjectWindowFrameTest, FramedWindowsStayOnTheScreenAndReopenAtTheUsersSize
     // A stored frame larger than the screen (another monitor's) is cut to the screen.
     closeProjectWindow(app, again);
     DefaultsCenter::sharedInstance().userDefaults().setValue(
-        QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey),
+        QString::fromLatin1(ProjectStoredLayout::kProjectWindowFrameKey),
         GeometryText::fromRect(QRectF(available.x() + 300, available.y() + 200,
                                       available.width() * 2, available.height() * 2)));
     again = reopenProject(app, paths.at(0));
@@ -2270,11 +2270,11 @@ TEST(ProjectWindowFrameTest, AFrameRememberedAtAnotherDensityOpensWholeOnTheScre
         program.kill();
     const UserDefaults written(home.path() + QStringLiteral("/config/") + UserDefaults::standardFileName());
     const QString remembered =
-        written.value(QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey)).toString();
+        written.value(QString::fromLatin1(ProjectStoredLayout::kProjectWindowFrameKey)).toString();
     ASSERT_FALSE(remembered.isEmpty()) << program.readAll().right(2000).toStdString();
     // The launch at this density reads what the other one wrote.
     DefaultsCenter::sharedInstance().userDefaults().setValue(
-        QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey), remembered);
+        QString::fromLatin1(ProjectStoredLayout::kProjectWindowFrameKey), remembered);
     DefaultsCenter::sharedInstance().setMainWindowProperty(
         written.value(QStringLiteral("mainWindowProperty")).toMap());
 
