@@ -10,41 +10,10 @@
 #include "spreads/TemplatePickerViewInterface.h"
 #include "timeline/TimelineViewInterface.h"
 
-#include <document/FVProjectDocument.h>
-#include <images/ImagesManager.h>
-#include <images/ImagesManagerDelegate.h>
-#include <ui/controls/ProgressWindowController.h>
 #include <ui/controls/ToggleButton.h>
 
 #include <QEasingCurve>
 #include <QPropertyAnimation>
-#include <QTimer>
-
-namespace {
-
-/// The progress window as the image library's progress delegate for one import.
-class ImportProgressDelegate final : public ImagesManagerDelegate
-{
-public:
-    explicit ImportProgressDelegate(ProgressWindowController &window)
-        : m_window(window)
-    {
-    }
-    void imagesManagerDidUpdateCountOfLoadedImages(ImagesManager *manager, qint64 loadedCount,
-                                                   qint64 totalCount) override
-    {
-        m_window.imagesManagerDidUpdateCountOfLoadedImages(manager, loadedCount, totalCount);
-    }
-    void imagesManagerDidFinishImporting(ImagesManager *manager) override
-    {
-        m_window.imagesManagerDidFinishImporting(manager);
-    }
-
-private:
-    ProgressWindowController &m_window;
-};
-
-} // namespace
 
 // The template picker
 
@@ -194,43 +163,4 @@ void FVProjectWindow::updateStatusArea()
 void FVProjectWindow::updateStatusAreaWithState(qint32 state, const std::optional<QString> &info)
 {
     m_mainProgressView->updateInformationQueueWithState(state, info);
-}
-
-// Import progress
-
-void FVProjectWindow::showImprotingProgressWindow(
-    std::function<void(const QStringList &canceledUUIDs)> done)
-{
-    // A timer, not a posted call: the modal run must not start inside another delivery.
-    QTimer::singleShot(kImportProgressDelayMilliseconds, this, [this, done = std::move(done)] {
-        ImagesManager *images = m_document ? m_document->imagesManager() : nullptr;
-        if (!images) {
-            if (done)
-                done({});
-            return;
-        }
-        ProgressWindowController progress;
-        progress.setIsCancelButtonAvailable(true);
-        progress.setType(ProgressWindowController::ImportingImages);
-        progress.startProgressWithPercentage(0);
-        ImportProgressDelegate delegate(progress);
-        images->setProgresDelegate(&delegate);
-        m_trackingEventView->setActiveArea(QRectF());
-        m_trackingEventView->show();
-        m_trackingEventView->raise();
-        images->reportProgressDelegateReady();
-        // A batch whose images are done may still wait for this window to end it: its end
-        // closes the window.
-        if (images->loadingInProcess() || images->hasRunningBatches())
-            progress.runModal();
-        images->setProgresDelegate(nullptr);
-        m_imageBrowserView->deselectAllImages();
-        m_trackingEventView->hide();
-        if (!done)
-            return;
-        // After what the batch end queued (the status field's summary, the corrupted-files
-        // report), so the completion sees the import as ended.
-        const QStringList canceled = images->canceledImageUUIDs();
-        QTimer::singleShot(0, this, [done, canceled] { done(canceled); });
-    });
 }

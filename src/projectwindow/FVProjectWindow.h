@@ -53,13 +53,12 @@ class UndoManager;
 /// the document calls once after `setDocument`. Three owned parts carry the delegates the window
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
 /// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
-/// `ProjectImageImport` takes the import, the export checks and the image alerts,
-/// `ProjectCommands` the keys, the event filter and the menus, and `ProjectStoredLayout` what
-/// the window keeps between runs. The window keeps forwards for the entry points its document
-/// calls. Topic files: FVProjectWindow.cpp (construction, refreshes, focus, time, window
-/// events, the forwards), +Layout (panel toggles, fit mode), +Navigation (the active spread),
-/// +TemplatePicker (the picker, undo notices, tools, status refreshes, import progress). Main
-/// thread.
+/// `ProjectImageImport` takes the import and its progress, the export checks and the image
+/// alerts, `ProjectCommands` the keys, the event filter and the menus, and `ProjectStoredLayout`
+/// what the window keeps between runs. The window keeps forwards for the entry points its
+/// document calls. Topic files: FVProjectWindow.cpp (construction, refreshes, focus, time,
+/// window events, the forwards), +Layout (panel toggles, fit mode), +Navigation (the active
+/// spread), +TemplatePicker (the picker, undo notices, tools, status refreshes). Main thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -83,8 +82,6 @@ public:
     static constexpr int kSlideMilliseconds = 200;
     /// A window resize counts as ended once no resize came for this long.
     static constexpr int kLiveResizeSettleMilliseconds = 250;
-    /// The delay before the import progress window is set up.
-    static constexpr int kImportProgressDelayMilliseconds = 100;
 
     explicit FVProjectWindow(ProjectWindowPanels panels = {}, QWidget *parent = nullptr);
     ~FVProjectWindow() override;
@@ -225,9 +222,6 @@ public:
     void updateProjectInfo() override;
     void updateStatusArea() override;
     void updateStatusAreaWithState(qint32 state, const std::optional<QString> &info);
-    /// After 0.1 s the import's progress window runs modally while the image library still
-    /// loads; the completion then gets the identifiers of the images whose import was cancelled.
-    void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
 
     // Keys, events and menus (ProjectCommands)
 

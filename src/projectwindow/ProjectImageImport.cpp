@@ -1,9 +1,11 @@
 // The project window's door for images coming in (the import panel, the hand-off to the image
-// set, the last import folder) and for albums going out (the checks before the export window).
+// set, the last import folder, the progress window) and for albums going out (the checks before
+// the export window).
 #include "ProjectImageImport.h"
 #include "FVProjectWindow.h"
 #include "AlbumExporterWindowInterface.h"
 #include "ScrollSyncHandler.h"
+#include "TrackingEventView.h"
 #include "browser/ImageBrowserViewInterface.h"
 #include "spreads/TemplatePickerViewInterface.h"
 
@@ -15,7 +17,9 @@
 #include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImagesManager.h>
+#include <images/ImagesManagerDelegate.h>
 #include <ui/controls/ModalRun.h>
+#include <ui/controls/ProgressWindowController.h>
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -75,6 +79,28 @@ public:
 private:
     QStringList m_chosen;
     bool m_foldersChosen = false;
+};
+
+/// The progress window as the image library's progress delegate for one import.
+class ImportProgressDelegate final : public ImagesManagerDelegate
+{
+public:
+    explicit ImportProgressDelegate(ProgressWindowController &window)
+        : m_window(window)
+    {
+    }
+    void imagesManagerDidUpdateCountOfLoadedImages(ImagesManager *manager, qint64 loadedCount,
+                                                   qint64 totalCount) override
+    {
+        m_window.imagesManagerDidUpdateCountOfLoadedImages(manager, loadedCount, totalCount);
+    }
+    void imagesManagerDidFinishImporting(ImagesManager *manager) override
+    {
+        m_window.imagesManagerDidFinishImporting(manager);
+    }
+
+private:
+    ProgressWindowController &m_window;
 };
 
 } // namespace
@@ -189,7 +215,7 @@ void ProjectImageImport::didReceiveDropOnImageTableWithPaths(const QStringList &
         return;
     }
     QPointer<FVProjectWindow> self(&m_window);
-    m_window.showImprotingProgressWindow([self, reportRejected](const QStringList &) {
+    showImprotingProgressWindow([self, reportRejected](const QStringList &) {
         if (!self)
             return;
         self->imageImport().finishImageLoad();
@@ -329,4 +355,44 @@ std::optional<QString> ProjectImageImport::getNameForExportedPackage() const
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
     return name;
+}
+
+// Import progress
+
+void ProjectImageImport::showImprotingProgressWindow(
+    std::function<void(const QStringList &canceledUUIDs)> done)
+{
+    // A timer, not a posted call: the modal run must not start inside another delivery.
+    QTimer::singleShot(kImportProgressDelayMilliseconds, &m_window, [this, done = std::move(done)] {
+        ImagesManager *images =
+            m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
+        if (!images) {
+            if (done)
+                done({});
+            return;
+        }
+        ProgressWindowController progress;
+        progress.setIsCancelButtonAvailable(true);
+        progress.setType(ProgressWindowController::ImportingImages);
+        progress.startProgressWithPercentage(0);
+        ImportProgressDelegate delegate(progress);
+        images->setProgresDelegate(&delegate);
+        m_window.m_trackingEventView->setActiveArea(QRectF());
+        m_window.m_trackingEventView->show();
+        m_window.m_trackingEventView->raise();
+        images->reportProgressDelegateReady();
+        // A batch whose images are done may still wait for this window to end it: its end
+        // closes the window.
+        if (images->loadingInProcess() || images->hasRunningBatches())
+            progress.runModal();
+        images->setProgresDelegate(nullptr);
+        m_window.m_imageBrowserView->deselectAllImages();
+        m_window.m_trackingEventView->hide();
+        if (!done)
+            return;
+        // After what the batch end queued (the status field's summary, the corrupted-files
+        // report), so the completion sees the import as ended.
+        const QStringList canceled = images->canceledImageUUIDs();
+        QTimer::singleShot(0, &m_window, [done, canceled] { done(canceled); });
+    });
 }

@@ -13,12 +13,16 @@
 class FVProjectWindow;
 class QFileDialog;
 
-/// A project window's door for images and albums: the import panel and the hand-off to the
-/// image set, the checks before the export window, the alerts about images and album rules, and
-/// the relink and replace of an image's original. Owned by the window. Main thread.
+/// A project window's door for images and albums: the import panel, the hand-off to the image
+/// set and its progress window, the checks before the export window, the alerts about images
+/// and album rules, and the relink and replace of an image's original. Owned by the window.
+/// Main thread.
 class ProjectImageImport final
 {
 public:
+    /// The delay before the import progress window is set up.
+    static constexpr int kImportProgressDelayMilliseconds = 100;
+
     explicit ProjectImageImport(FVProjectWindow &window);
     ~ProjectImageImport();
 
@@ -43,6 +47,9 @@ public:
     std::optional<QString> getNameForExportedPackage() const;
     /// The panel in use (tests answer it), or null.
     QFileDialog *openPanel() const { return m_openPanel.get(); }
+    /// After 0.1 s the import's progress window runs modally while the image library still
+    /// loads; the completion then gets the identifiers of the images whose import was cancelled.
+    void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
 
     // Image alerts, relink and replace (ProjectImageImport+Alerts.cpp)
 

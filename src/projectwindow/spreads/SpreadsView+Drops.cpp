@@ -220,7 +220,7 @@ void SpreadsView::runFileImport(const QStringList &paths,
         return;
     }
     QPointer<SpreadsView> panel(this);
-    m_parentWindow->showImprotingProgressWindow(
+    m_parentWindow->imageImport().showImprotingProgressWindow(
         [panel, uuids, placement](const QStringList &canceled) {
             FVProjectDocument *doc = panel ? panel->document() : nullptr;
             ImagesManager *images = doc ? doc->imagesManager() : nullptr;

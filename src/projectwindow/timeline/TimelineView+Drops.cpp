@@ -195,7 +195,7 @@ void TimelineView::importDroppedPathsThen(const QStringList &paths,
             timelineDropsReportInvalidNames(guardedDocument->imagesManager());
     };
     if (m_parentWindow)
-        m_parentWindow->showImprotingProgressWindow(done);
+        m_parentWindow->imageImport().showImprotingProgressWindow(done);
     else
         done({});
 }
@@ -340,7 +340,7 @@ void TimelineView::importPastedPathsThen(const QStringList &paths,
         guard->updateUIElements();
     };
     if (images->loadingInProcess() && m_parentWindow) {
-        m_parentWindow->showImprotingProgressWindow(done);
+        m_parentWindow->imageImport().showImprotingProgressWindow(done);
     } else {
         images->setIsProgressDelegateRequired(false);
         done({});
