@@ -145,13 +145,13 @@ void ProjectWindowApplication::setShared(ProjectWindowApplication *application)
 FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     : QMainWindow(parent)
     , m_scrollSyncHandler(new ScrollSyncHandler(this))
-    , m_exportWindowFactory(std::move(panels.exportWindow))
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
     , m_hints(std::make_unique<ProjectHints>(*this))
     , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
     , m_storedLayout(std::make_unique<ProjectStoredLayout>(*this))
+    , m_templatePicker(std::make_unique<ProjectTemplatePicker>(*this))
     , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
-    , m_imageImport(std::make_unique<ProjectImageImport>(*this))
+    , m_imageImport(std::make_unique<ProjectImageImport>(*this, std::move(panels.exportWindow)))
     , m_commands(std::make_unique<ProjectCommands>(*this))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
@@ -187,8 +187,8 @@ FVProjectWindow::~FVProjectWindow()
     }
     m_trackingEventView->setDelegate(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_slideAnimation)
-        m_slideAnimation->stop();
+    if (QPropertyAnimation *slide = m_templatePicker->slideAnimation())
+        slide->stop();
     if (m_document) {
         // The image library goes back to the document, which outlives the window.
         if (ImagesManager *images = m_document->imagesManager();
@@ -372,10 +372,9 @@ void FVProjectWindow::customInit()
         synchroniseOnScreen();
 
     // 13. The export window of this project.
-    if (m_exportWindowFactory && m_document)
-        m_albumExporterWindow = m_exportWindowFactory(*m_document);
+    m_imageImport->makeExportWindow();
     // Its button has nothing to open until the window exists.
-    m_exportButton->setEnabled(m_albumExporterWindow != nullptr);
+    m_exportButton->setEnabled(m_imageImport->albumExporterWindow() != nullptr);
 
     // 14.-16. Tool buttons, the panels' links, the split views' limits.
     m_contextViewButton->setIsToggle(true);
@@ -401,7 +400,7 @@ void FVProjectWindow::customInit()
     m_projectEditingTime = 0;
     m_isAnimationStopped = true;
     layoutContent();
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
     updateMainView();
 
     // 23.
@@ -535,10 +534,11 @@ void FVProjectWindow::layoutToolbar()
 void FVProjectWindow::layoutMainArea()
 {
     const QRect target = panelStackFrame();
-    if (m_slideAnimation && m_slideAnimation->state() != QAbstractAnimation::Stopped) {
+    QPropertyAnimation *slide = m_templatePicker->slideAnimation();
+    if (slide && slide->state() != QAbstractAnimation::Stopped) {
         // The slide keeps the position; the size follows the main area.
         m_splitWithImageBrowser->resize(target.size());
-        m_slideAnimation->setEndValue(target.topLeft());
+        slide->setEndValue(target.topLeft());
         return;
     }
     m_splitWithImageBrowser->setGeometry(target);
@@ -637,6 +637,56 @@ void FVProjectWindow::updateProofingAlbumProperties()
         });
 }
 
+// Undo and redo of the document
+
+void FVProjectWindow::willPerformUndoRedo()
+{
+    m_imageBrowserView->willPerformUndoRedo();
+    m_spreadsView->deselectAllImagesAndShouldDeselectTimelineElement(true, true);
+    m_spreadsView->deselectAllSpreads();
+}
+
+void FVProjectWindow::didFinishUndoRedo()
+{
+    updateSubviews();
+}
+
+// Tools
+
+void FVProjectWindow::mouseButtonSelected()
+{
+    m_handButton->setSelected(false);
+    m_mouseButton->setSelected(true);
+    m_isHandToolActive = false;
+}
+
+void FVProjectWindow::handButtonSelected()
+{
+    m_handButton->setSelected(true);
+    m_mouseButton->setSelected(false);
+    m_isHandToolActive = true;
+    m_hints->logHandToolSelectedAction();
+}
+
+// Status refreshes
+
+void FVProjectWindow::updateProjectInfo()
+{
+    m_rightPanelSuperview->updateProjectInfo();
+}
+
+void FVProjectWindow::updateStatusArea()
+{
+    m_mainProgressView->updateInformationQueue();
+    m_rightPanelSuperview->updateProjectInfo();
+    m_rightPanelSuperview->updateFrames();
+}
+
+void FVProjectWindow::updateStatusAreaWithState(qint32 state, const std::optional<QString> &info)
+{
+    m_mainProgressView->updateInformationQueueWithState(state, info);
+}
+
 // Forwarding
 
 QSizeF FVProjectWindow::sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const
@@ -646,23 +696,14 @@ QSizeF FVProjectWindow::sizeForPasteboardTextFrame(const DVTextFrame &textFrame)
 
 void FVProjectWindow::notifyExportWindowForOutdatedProject()
 {
-    if (m_albumExporterWindow)
-        m_albumExporterWindow->showOutdatedAlert();
-}
-
-QString FVProjectWindow::notiFyExportWindowForFVprojectIdValue() const
-{
-    return m_albumExporterWindow ? m_albumExporterWindow->currentFVProjectId() : QString();
+    if (AlbumExporterWindowInterface *exporter = m_imageImport->albumExporterWindow())
+        exporter->showOutdatedAlert();
 }
 
 bool FVProjectWindow::isExportToCloudProofingActive() const
 {
-    return m_albumExporterWindow && m_albumExporterWindow->isExportToCloudProofingActive();
-}
-
-bool FVProjectWindow::isFinishingExportToCloudProofing() const
-{
-    return m_albumExporterWindow && m_albumExporterWindow->isFinishingExportToCloudProofing();
+    const AlbumExporterWindowInterface *exporter = m_imageImport->albumExporterWindow();
+    return exporter && exporter->isExportToCloudProofingActive();
 }
 
 void FVProjectWindow::makeSpreadsViewFirstResponderer()
@@ -718,7 +759,7 @@ void FVProjectWindow::windowWillStartLiveResize()
 
 void FVProjectWindow::windowDidResize()
 {
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
     updateMainView();
 }
 

@@ -6,6 +6,7 @@
 #include "ProjectImageImport.h"
 #include "ProjectSplitViews.h"
 #include "ProjectStoredLayout.h"
+#include "ProjectTemplatePicker.h"
 
 #include <document/ProjectDocumentWindow.h>
 #include <ui/controls/CustomSplitView.h>
@@ -13,7 +14,6 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -22,7 +22,6 @@
 #include <memory>
 #include <optional>
 
-class AlbumExporterWindowInterface;
 class ConfirmButton;
 class DesignerAreaInterface;
 class FVProjectDocument;
@@ -54,11 +53,12 @@ class UndoManager;
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
 /// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
 /// `ProjectImageImport` takes the import and its progress, the export checks and the image
-/// alerts, `ProjectCommands` the keys, the event filter and the menus, and `ProjectStoredLayout`
-/// what the window keeps between runs. The window keeps forwards for the entry points its
-/// document calls. Topic files: FVProjectWindow.cpp (construction, refreshes, focus, time,
-/// window events, the forwards), +Layout (panel toggles, fit mode), +Navigation (the active
-/// spread), +TemplatePicker (the picker, undo notices, tools, status refreshes). Main thread.
+/// alerts, `ProjectCommands` the keys, the event filter and the menus, `ProjectStoredLayout`
+/// what the window keeps between runs, and `ProjectTemplatePicker` the picker's slide in and
+/// out. The window keeps forwards for the entry points its document calls. Topic files:
+/// FVProjectWindow.cpp (construction, refreshes, undo notices, tools, focus, time, window
+/// events, the forwards), +Layout (panel toggles, fit mode), +Navigation (the active spread).
+/// Main thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -69,6 +69,7 @@ class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
     friend class ProjectImageImport;
     friend class ProjectCommands;
     friend class ProjectStoredLayout;
+    friend class ProjectTemplatePicker;
 
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
@@ -78,8 +79,6 @@ public:
     static constexpr const char *kNeedForcedUpdateProofingPropertiesNotification =
         "cloudProofingNeedForcedUpdateProofingProperties";
     static constexpr int kToolbarHeight = 46;
-    /// The picker's slide, ease-in-ease-out.
-    static constexpr int kSlideMilliseconds = 200;
     /// A window resize counts as ended once no resize came for this long.
     static constexpr int kLiveResizeSettleMilliseconds = 250;
 
@@ -116,10 +115,8 @@ public:
 
     QSizeF sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const override;
     void notifyExportWindowForOutdatedProject() override;
-    QString notiFyExportWindowForFVprojectIdValue() const;
     void makeSpreadsViewFirstResponderer();
     bool isExportToCloudProofingActive() const override;
-    bool isFinishingExportToCloudProofing() const;
 
     // Focus
 
@@ -203,18 +200,12 @@ public:
     bool jumpToFirstSpreadWithIncompleateProofingStatus();
     void reSelectedSpread() override;
 
-    // Template picker, undo notices, tools, status (FVProjectWindow+TemplatePicker.cpp)
+    // Template picker (ProjectTemplatePicker)
 
-    void showTemplatePickerView();
-    void hideTemplatePickerView();
-    void updatePickerViewFrame();
-    bool isTemplatePickerViewVisible() const;
-    /// Slides the view to the end frame; its frame is the end frame at once.
-    void addMoveAnimationForViewWithEndFrame(QWidget *view, const QRect &endFrame);
-    /// A slide ended, finished or not.
-    void animationDidStop(bool finished);
-    /// The running slide, or null (tests step it by hand).
-    QPropertyAnimation *slideAnimation() const { return m_slideAnimation; }
+    ProjectTemplatePicker &templatePicker() const { return *m_templatePicker; }
+
+    // Undo notices, tools, status
+
     void willPerformUndoRedo();
     void didFinishUndoRedo();
     void mouseButtonSelected();
@@ -281,10 +272,6 @@ public:
     ImageBrowserViewInterface *imageBrowserView() const { return m_imageBrowserView; }
     RightPanelSuperviewInterface *rightPanelSuperview() const { return m_rightPanelSuperview; }
     TemplatePickerViewInterface *templatePickerView() const { return m_templatePickerView; }
-    AlbumExporterWindowInterface *albumExporterWindow() const
-    {
-        return m_albumExporterWindow.get();
-    }
     DesignerAreaInterface *designerArea() const { return m_designerArea.get(); }
     ToolbarView *toolbarView() const { return m_toolbarView; }
     MainProgressView *mainProgressView() const { return m_mainProgressView; }
@@ -348,11 +335,7 @@ private:
     ImageBrowserViewInterface *m_imageBrowserView = nullptr;
     RightPanelSuperviewInterface *m_rightPanelSuperview = nullptr;
     TrackingEventView *m_trackingEventView = nullptr;
-    std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &)>
-        m_exportWindowFactory;
-    std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
-    QPointer<QPropertyAnimation> m_slideAnimation;
     QTimer *m_liveResizeTimer = nullptr; // child
     QPointer<UndoManager> m_observedUndoManager;
     QPointer<FVProjectDocument> m_document;
@@ -360,6 +343,7 @@ private:
     std::unique_ptr<ProjectHints> m_hints;
     std::unique_ptr<ProjectSplitViews> m_splitViews;
     std::unique_ptr<ProjectStoredLayout> m_storedLayout;
+    std::unique_ptr<ProjectTemplatePicker> m_templatePicker;
     std::unique_ptr<ProjectDesignerBridge> m_designer;
     std::unique_ptr<ProjectImageImport> m_imageImport;
     std::unique_ptr<ProjectCommands> m_commands;

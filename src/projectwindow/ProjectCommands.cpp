@@ -414,7 +414,8 @@ std::optional<bool> ProjectCommands::validateMenuItem(QAction *item)
         return isShouldShowProofingMenuItemEnabled() && m_window.m_document->isValidUserToken();
     if (selector == QLatin1String(kCommandsProofingExportSelector)
         || selector == QLatin1String(kCommandsExportSelector))
-        return !m_window.m_isDesignerViewMode && m_window.m_albumExporterWindow != nullptr;
+        return !m_window.m_isDesignerViewMode
+               && m_window.m_imageImport->albumExporterWindow() != nullptr;
     if (selector == QLatin1String(kCommandsNumbersSelector))
         return isShouldShowProofingMenuItemEnabled()
                && !(m_window.m_isDesignerViewMode && m_window.m_designerArea

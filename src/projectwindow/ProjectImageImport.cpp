@@ -105,8 +105,10 @@ private:
 
 } // namespace
 
-ProjectImageImport::ProjectImageImport(FVProjectWindow &window)
+ProjectImageImport::ProjectImageImport(FVProjectWindow &window,
+                                       ExportWindowFactory exportWindowFactory)
     : m_window(window)
+    , m_exportWindowFactory(std::move(exportWindowFactory))
 {
 }
 
@@ -227,23 +229,39 @@ void ProjectImageImport::didReceiveDropOnImageTableWithPaths(const QStringList &
 
 // Export entry
 
+void ProjectImageImport::makeExportWindow()
+{
+    if (m_exportWindowFactory && m_window.m_document)
+        m_albumExporterWindow = m_exportWindowFactory(*m_window.m_document);
+}
+
+QString ProjectImageImport::notiFyExportWindowForFVprojectIdValue() const
+{
+    return m_albumExporterWindow ? m_albumExporterWindow->currentFVProjectId() : QString();
+}
+
+bool ProjectImageImport::isFinishingExportToCloudProofing() const
+{
+    return m_albumExporterWindow && m_albumExporterWindow->isFinishingExportToCloudProofing();
+}
+
 void ProjectImageImport::exportAlbum()
 {
-    if (!m_window.m_albumExporterWindow)
+    if (!m_albumExporterWindow)
         return;
     // Asked while it is up (behind another window, say), the export window comes forward.
-    if (m_window.m_albumExporterWindow->isWindowVisible())
-        m_window.m_albumExporterWindow->raiseWindow();
+    if (m_albumExporterWindow->isWindowVisible())
+        m_albumExporterWindow->raiseWindow();
     else
         exportAlbumAtRange(std::nullopt, false);
 }
 
 void ProjectImageImport::exportCloudProofingAlbum()
 {
-    if (!m_window.m_albumExporterWindow)
+    if (!m_albumExporterWindow)
         return;
-    if (m_window.m_albumExporterWindow->isWindowVisible())
-        m_window.m_albumExporterWindow->raiseWindow();
+    if (m_albumExporterWindow->isWindowVisible())
+        m_albumExporterWindow->raiseWindow();
     else
         exportAlbumAtRange(std::nullopt, true);
 }
@@ -265,8 +283,8 @@ void ProjectImageImport::exportAlbumAtRange(const std::optional<QString> &range,
             return;
         }
     }
-    if (m_window.isTemplatePickerViewVisible())
-        m_window.hideTemplatePickerView();
+    if (m_window.m_templatePicker->isTemplatePickerViewVisible())
+        m_window.m_templatePicker->hideTemplatePickerView();
     int answer = AlertFirstButtonReturn;
     if (album->isUpscaledImages())
         answer = showUpscaledImageWarnings();
@@ -287,21 +305,21 @@ void ProjectImageImport::exportAlbumAtRange(const std::optional<QString> &range,
     if (answer == AlertFirstButtonReturn
         && (!album->isValidPagesLimitation() || !album->isValidPagesIncrement()))
         answer = showPagesLimitationAlert();
-    if (answer != AlertFirstButtonReturn || !m_window.m_albumExporterWindow)
+    if (answer != AlertFirstButtonReturn || !m_albumExporterWindow)
         return;
-    m_window.m_albumExporterWindow->setDefaultValues();
+    m_albumExporterWindow->setDefaultValues();
     if (range)
-        m_window.m_albumExporterWindow->setExportRange(*range);
+        m_albumExporterWindow->setExportRange(*range);
     else
-        m_window.m_albumExporterWindow->updateExportRange();
+        m_albumExporterWindow->updateExportRange();
     if (preselectCloudProofing)
-        m_window.m_albumExporterWindow->preselectCloudProofingExport();
+        m_albumExporterWindow->preselectCloudProofingExport();
     QPointer<FVProjectWindow> self(&m_window);
     QTimer::singleShot(300, &m_window, [self] {
         if (self)
             self->imageImport().showHintWithType(AlbumManager::HintExport);
     });
-    m_window.m_albumExporterWindow->beginSheetForWindow(&m_window, [self] {
+    m_albumExporterWindow->beginSheetForWindow(&m_window, [self] {
         if (self)
             self->imageImport().didCloseExportWindow();
     });
@@ -314,8 +332,8 @@ void ProjectImageImport::didCloseExportWindow()
 
 QVariantMap ProjectImageImport::currentExportOptions() const
 {
-    if (m_window.m_albumExporterWindow)
-        return m_window.m_albumExporterWindow->currentExportOptions();
+    if (m_albumExporterWindow)
+        return m_albumExporterWindow->currentExportOptions();
     return m_window.m_document ? m_window.m_document->exportOptions().value_or(QVariantMap()) : QVariantMap();
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+class AlbumExporterWindowInterface;
+class FVProjectDocument;
 class FVProjectWindow;
 class QFileDialog;
 
@@ -23,7 +25,11 @@ public:
     /// The delay before the import progress window is set up.
     static constexpr int kImportProgressDelayMilliseconds = 100;
 
-    explicit ProjectImageImport(FVProjectWindow &window);
+    using ExportWindowFactory =
+        std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &document)>;
+
+    /// Without a factory the window has no export window.
+    ProjectImageImport(FVProjectWindow &window, ExportWindowFactory exportWindowFactory);
     ~ProjectImageImport();
 
     // Import and export entry (ProjectImageImport.cpp)
@@ -39,6 +45,14 @@ public:
     /// progress window, then the browser and the status field refresh; when nothing new came,
     /// the names that could not be imported are reported.
     void didReceiveDropOnImageTableWithPaths(const QStringList &paths);
+    /// The export window of the window's document, made once the window is set up.
+    void makeExportWindow();
+    AlbumExporterWindowInterface *albumExporterWindow() const
+    {
+        return m_albumExporterWindow.get();
+    }
+    QString notiFyExportWindowForFVprojectIdValue() const;
+    bool isFinishingExportToCloudProofing() const;
     void exportAlbum();
     void exportCloudProofingAlbum();
     void exportAlbumAtRange(const std::optional<QString> &range, bool preselectCloudProofing);
@@ -84,4 +98,6 @@ private:
 
     FVProjectWindow &m_window;
     std::unique_ptr<QFileDialog> m_openPanel;
+    ExportWindowFactory m_exportWindowFactory;
+    std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
 };

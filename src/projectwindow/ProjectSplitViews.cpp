@@ -82,7 +82,7 @@ bool ProjectSplitViews::splitViewShouldAdjustSizeOfSubview(CustomSplitView *,
 void ProjectSplitViews::splitViewDidResizeSubviews(CustomSplitView *)
 {
     if (m_window.m_isAnimationStopped)
-        m_window.updatePickerViewFrame();
+        m_window.m_templatePicker->updatePickerViewFrame();
     m_window.m_designer->placeDesignerOverUpperPane();
 }
 

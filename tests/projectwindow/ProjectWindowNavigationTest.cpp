@@ -314,8 +314,9 @@ TEST(ScrollSyncHandlerTest, WhileATemplateIsPickedTheActiveSpreadStays)
     NavigationFixture n;
     n.window().navigateToNextSpread();
     n.fixture.panels.picker->spread = 1;
-    n.window().showTemplatePickerView();
-    n.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    n.window().templatePicker().showTemplatePickerView();
+    n.window().templatePicker().slideAnimation()->setCurrentTime(
+        ProjectTemplatePicker::kSlideMilliseconds);
     ASSERT_TRUE(n.window().isPickingTemplateMode());
     n.timelineBar()->setValue(1150);
     EXPECT_EQ(n.sync().activeSpreadIndex(), 1);

@@ -89,8 +89,8 @@ void SpreadsCollectionView::leaveEvent(QEvent *event)
 void SpreadsCollectionView::mouseDown(const TableMouseEvent &event)
 {
     FVProjectWindow *window = m_parentWindow;
-    if (window && window->isTemplatePickerViewVisible())
-        window->hideTemplatePickerView();
+    if (window && window->templatePicker().isTemplatePickerViewVisible())
+        window->templatePicker().hideTemplatePickerView();
     const bool toolActive = window && (window->isColorPickingMode() || window->isHandToolActive());
     if (toolActive) {
         m_handToolLastPoint = event.position - visibleRect().topLeft();
