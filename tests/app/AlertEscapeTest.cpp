@@ -372,16 +372,12 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
          [&] { answer = window->imageImport().showUpscaledImageWarnings(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"images used twice before the export", localized("NavigateToSpreadButton"),
-         [&] {
-             answer =
-                 Utilities::displayAlertWithDuplicatedImagesForExport({QStringLiteral("P_0.jpg")});
-         },
+         [&] { answer = Utilities::displayAlertWithDuplicatedImagesForExport({QStringLiteral("P_0.jpg")}); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"first and last spread kinds before the export", cancelExport,
          [&] { answer = window->imageImport().showIncorrectExportLayoutAlert(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
-        {"page count before the export", cancel,
-         [&] { answer = window->imageImport().showPagesLimitationAlert(); },
+        {"page count before the export", cancel, [&] { answer = window->imageImport().showPagesLimitationAlert(); },
          [&] { EXPECT_EQ(answer, AlertSecondButtonReturn) << "the export went on"; }},
         {"images already placed", localized("DontPlaceAlertButton"),
          [&] {
@@ -420,14 +416,10 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
                        QStringLiteral("/gone/P_3.jpg"));
          }},
         {"a project of an older version", localized("DontOpen"),
-         [&] {
-             answer = int(document->displayAlertWithCopyProjectString(QStringLiteral("1.0.0")));
-         },
+         [&] { answer = int(document->displayAlertWithCopyProjectString(QStringLiteral("1.0.0"))); },
          [&] { EXPECT_NE(answer, 1) << "a copy would be written"; }},
         {"too little room to open a project", cancel,
-         [&] {
-             answer = int(document->displayAlertWithLoadingProjectNotEnoughDiskSpaceString(100, 1));
-         },
+         [&] { answer = int(document->displayAlertWithLoadingProjectNotEnoughDiskSpaceString(100, 1)); },
          [&] { EXPECT_EQ(answer, AlertFirstButtonReturn) << "the opening went on"; }},
         {"spreads exported as pages against the company's rule", cancel,
          [&] {
@@ -511,7 +503,8 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
          },
          [&] { EXPECT_EQ(crashDelegate.submitted, 0); }},
         {"declining the end-user agreement", localized("NoPopupAlertButton"),
-         [&] { licence.onDeclineLicense(); }, [&] { EXPECT_FALSE(terminated); }},
+         [&] { licence.onDeclineLicense(); },
+         [&] { EXPECT_FALSE(terminated); }},
         {"a value the preferences refuse", localized("OkPopupAlertButton"),
          [&] {
              settings.window();

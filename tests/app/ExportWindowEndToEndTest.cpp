@@ -89,9 +89,7 @@ struct ExportSheetRun
 
     AlbumExporterWindow *sheet() const
     {
-        auto *adapter = window ? dynamic_cast<AlbumExporterWindowAdapter *>(
-                            window->imageImport().albumExporterWindow())
-                               : nullptr;
+        auto *adapter = window ? dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow()) : nullptr;
         return adapter ? adapter->window() : nullptr;
     }
 

@@ -27,11 +27,7 @@ struct PickerFixture
     QWidget *picker() { return fixture.panels.picker; }
     QWidget *stack() { return window().splitWithImageBrowser(); }
     int browserHeight() { return fixture.panels.browser->height(); }
-    void finishSlide()
-    {
-        window().templatePicker().slideAnimation()->setCurrentTime(
-            ProjectTemplatePicker::kSlideMilliseconds);
-    }
+    void finishSlide() { window().templatePicker().slideAnimation()->setCurrentTime(ProjectTemplatePicker::kSlideMilliseconds); }
 
     WindowFixture fixture;
 };
