@@ -52,13 +52,13 @@ class UndoManager;
 /// the document calls once after `setDocument`. Three owned parts carry the delegates the window
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
 /// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
-/// `ProjectImageImport` takes the import and its progress, the export checks and the image
-/// alerts, `ProjectCommands` the keys, the event filter and the menus, `ProjectStoredLayout`
-/// what the window keeps between runs, and `ProjectTemplatePicker` the picker's slide in and
-/// out. The window keeps forwards for the entry points its document calls. Topic files:
-/// FVProjectWindow.cpp (construction, refreshes, undo notices, tools, focus, time, window
-/// events, the forwards), +Layout (panel toggles, fit mode), +Navigation (the active spread).
-/// Main thread.
+/// `ProjectImageImport` takes the import and its progress, the export window and its checks
+/// and the image alerts, `ProjectCommands` the keys, the event filter and the menus,
+/// `ProjectStoredLayout` what the window keeps between runs, and `ProjectTemplatePicker` the
+/// picker's slide in and out. The window keeps forwards for the entry points its document and
+/// the application call. Topic files: FVProjectWindow.cpp (construction, refreshes, undo
+/// notices, tools, focus, time, window events, the forwards), +Layout (panel toggles, fit
+/// mode), +Navigation (the active spread). Main thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -316,7 +316,7 @@ private:
     QRect panelStackFrame() const;
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
-    QWidget *m_contentView = nullptr;                  // central widget
+    QWidget *m_contentView = nullptr;                 // central widget
     ToolbarView *m_toolbarView = nullptr;
     HorizontalSplitterBox *m_toolbarSeparator = nullptr;
     ConfirmButton *m_exportButton = nullptr;
