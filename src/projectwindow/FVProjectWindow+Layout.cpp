@@ -97,7 +97,7 @@ void FVProjectWindow::showHideImageBrowser()
     m_isDesignerViewMode = designer;
     m_imageBrowserButton->setSelected(isImageBrowserViewVisible());
     m_commands->updateMainMenu();
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
     if (m_isFitModeActivated)
         m_spreadsView->centerCellForFitMode(active);
 }
@@ -127,7 +127,7 @@ void FVProjectWindow::showHideContextView()
         m_spreadsView->centerCellForFitMode(active);
     m_contextViewButton->setSelected(isContextViewVisible());
     m_commands->updateMainMenu();
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
 }
 
 void FVProjectWindow::showHideTimelinePressed()
@@ -148,7 +148,7 @@ void FVProjectWindow::showHideTimelinePressed()
     finishPanelToggle(active);
     m_imageBrowserButton->setSelected(isImageBrowserViewVisible());
     m_commands->updateMainMenu();
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
     m_spreadsView->setIsHideArrow(!isTimelineViewVisible());
     if (m_isFitModeActivated)
         m_spreadsView->centerCellForFitMode(active);

@@ -153,11 +153,6 @@ void FVProjectWindow::deselectAllImagesInImageBrowser()
     m_imageBrowserView->deselectAllImages();
 }
 
-void FVProjectWindow::revealImageWithUUIDInImageBrowser(const QString &uuid)
-{
-    m_imageBrowserView->revealImageWithUUID(uuid);
-}
-
 void FVProjectWindow::addImagesWithUUIDtoActiveSpread(const QStringList &uuids)
 {
     if (m_isDesignerViewMode) {

@@ -18,16 +18,12 @@
 #include <document/FVProjectDocument.h>
 #include <document/ProjectProofingManager.h>
 #include <foundation/AlertService.h>
-#include <foundation/DefaultsCenter.h>
 #include <foundation/LocalizedStrings.h>
 #include <images/ImagesManager.h>
 #include <platform/Dispatch.h>
-#include <platform/KeyedArchive.h>
 #include <platform/NotificationCenter.h>
-#include <platform/UserDefaults.h>
 #include <platform/UndoManager.h>
 #include <ui/controls/ConfirmButton.h>
-#include <ui/controls/DebugWindow.h>
 #include <ui/controls/HintPopupViewController.h>
 #include <ui/controls/SkinImages.h>
 #include <ui/controls/ToggleButton.h>
@@ -149,12 +145,13 @@ void ProjectWindowApplication::setShared(ProjectWindowApplication *application)
 FVProjectWindow::FVProjectWindow(ProjectWindowPanels panels, QWidget *parent)
     : QMainWindow(parent)
     , m_scrollSyncHandler(new ScrollSyncHandler(this))
-    , m_exportWindowFactory(std::move(panels.exportWindow))
     , m_clock([] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; })
     , m_hints(std::make_unique<ProjectHints>(*this))
     , m_splitViews(std::make_unique<ProjectSplitViews>(*this))
+    , m_storedLayout(std::make_unique<ProjectStoredLayout>(*this))
+    , m_templatePicker(std::make_unique<ProjectTemplatePicker>(*this))
     , m_designer(std::make_unique<ProjectDesignerBridge>(*this, std::move(panels.designerArea)))
-    , m_imageImport(std::make_unique<ProjectImageImport>(*this))
+    , m_imageImport(std::make_unique<ProjectImageImport>(*this, std::move(panels.exportWindow)))
     , m_commands(std::make_unique<ProjectCommands>(*this))
 {
     setObjectName(QStringLiteral("FVProjectWindow"));
@@ -190,8 +187,8 @@ FVProjectWindow::~FVProjectWindow()
     }
     m_trackingEventView->setDelegate(nullptr);
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_slideAnimation)
-        m_slideAnimation->stop();
+    if (QPropertyAnimation *slide = m_templatePicker->slideAnimation())
+        slide->stop();
     if (m_document) {
         // The image library goes back to the document, which outlives the window.
         if (ImagesManager *images = m_document->imagesManager();
@@ -307,10 +304,7 @@ void FVProjectWindow::customInit()
         m_placingWindow = true;
         QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
         const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        const QRect stored = GeometryText::rectFromString(
-                                 DefaultsCenter::sharedInstance().userDefaults().stringForKey(
-                                     QString::fromLatin1(kProjectWindowFrameKey)))
-                                 .toRect();
+        const QRect stored = ProjectStoredLayout::storedWindowFrame();
         QList<QRect> others;
         QMargins margins;
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
@@ -378,10 +372,9 @@ void FVProjectWindow::customInit()
         synchroniseOnScreen();
 
     // 13. The export window of this project.
-    if (m_exportWindowFactory && m_document)
-        m_albumExporterWindow = m_exportWindowFactory(*m_document);
+    m_imageImport->makeExportWindow();
     // Its button has nothing to open until the window exists.
-    m_exportButton->setEnabled(m_albumExporterWindow != nullptr);
+    m_exportButton->setEnabled(m_imageImport->albumExporterWindow() != nullptr);
 
     // 14.-16. Tool buttons, the panels' links, the split views' limits.
     m_contextViewButton->setIsToggle(true);
@@ -407,15 +400,13 @@ void FVProjectWindow::customInit()
     m_projectEditingTime = 0;
     m_isAnimationStopped = true;
     layoutContent();
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
     updateMainView();
 
     // 23.
     if (ProjectWindowApplication *application = ProjectWindowApplication::shared();
-        application && application->isDebugBuild()) {
-        m_debugWindow.reset(DebugWindow::loadDebugWindow());
-        m_albumSpecificationsDebugWindow.reset(DebugWindow::loadDebugWindow());
-    }
+        application && application->isDebugBuild())
+        m_commands->loadDebugWindows();
 }
 
 void FVProjectWindow::observeNotifications()
@@ -485,7 +476,7 @@ void FVProjectWindow::synchroniseOnScreen()
 {
     m_syncedOnScreen = true;
     layoutContent();
-    if (!showRestoredActiveSpread())
+    if (!m_storedLayout->showRestoredActiveSpread())
         m_scrollSyncHandler->updateSynchronizationAnimated(false);
 }
 
@@ -543,10 +534,11 @@ void FVProjectWindow::layoutToolbar()
 void FVProjectWindow::layoutMainArea()
 {
     const QRect target = panelStackFrame();
-    if (m_slideAnimation && m_slideAnimation->state() != QAbstractAnimation::Stopped) {
+    QPropertyAnimation *slide = m_templatePicker->slideAnimation();
+    if (slide && slide->state() != QAbstractAnimation::Stopped) {
         // The slide keeps the position; the size follows the main area.
         m_splitWithImageBrowser->resize(target.size());
-        m_slideAnimation->setEndValue(target.topLeft());
+        slide->setEndValue(target.topLeft());
         return;
     }
     m_splitWithImageBrowser->setGeometry(target);
@@ -608,11 +600,6 @@ void FVProjectWindow::updateDVContentView()
         m_designerArea->updateContextViewLayoutFramesInfData();
 }
 
-void FVProjectWindow::resetTimelineViewSelection()
-{
-    m_timelineView->deselectAllCells();
-}
-
 void FVProjectWindow::updateProofingContextViews()
 {
     m_rightPanelSuperview->updateProofingInfo();
@@ -650,23 +637,57 @@ void FVProjectWindow::updateProofingAlbumProperties()
         });
 }
 
-void FVProjectWindow::updatedProjectPath()
+// Undo and redo of the document
+
+void FVProjectWindow::willPerformUndoRedo()
 {
-    m_rightPanelSuperview->updatedProjectPath();
+    m_imageBrowserView->willPerformUndoRedo();
+    m_spreadsView->deselectAllImagesAndShouldDeselectTimelineElement(true, true);
+    m_spreadsView->deselectAllSpreads();
+}
+
+void FVProjectWindow::didFinishUndoRedo()
+{
+    updateSubviews();
+}
+
+// Tools
+
+void FVProjectWindow::mouseButtonSelected()
+{
+    m_handButton->setSelected(false);
+    m_mouseButton->setSelected(true);
+    m_isHandToolActive = false;
+}
+
+void FVProjectWindow::handButtonSelected()
+{
+    m_handButton->setSelected(true);
+    m_mouseButton->setSelected(false);
+    m_isHandToolActive = true;
+    m_hints->logHandToolSelectedAction();
+}
+
+// Status refreshes
+
+void FVProjectWindow::updateProjectInfo()
+{
+    m_rightPanelSuperview->updateProjectInfo();
+}
+
+void FVProjectWindow::updateStatusArea()
+{
+    m_mainProgressView->updateInformationQueue();
+    m_rightPanelSuperview->updateProjectInfo();
+    m_rightPanelSuperview->updateFrames();
+}
+
+void FVProjectWindow::updateStatusAreaWithState(qint32 state, const std::optional<QString> &info)
+{
+    m_mainProgressView->updateInformationQueueWithState(state, info);
 }
 
 // Forwarding
-
-void FVProjectWindow::runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes)
-{
-    m_spreadsView->runSpreadCRUDOperation(operation, spreadIndexes);
-}
-
-QList<ImageResourcePtr> FVProjectWindow::sortImageResources(
-    const QList<ImageResourcePtr> &images) const
-{
-    return m_imageBrowserView->sortImageResources(images);
-}
 
 QSizeF FVProjectWindow::sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const
 {
@@ -675,23 +696,14 @@ QSizeF FVProjectWindow::sizeForPasteboardTextFrame(const DVTextFrame &textFrame)
 
 void FVProjectWindow::notifyExportWindowForOutdatedProject()
 {
-    if (m_albumExporterWindow)
-        m_albumExporterWindow->showOutdatedAlert();
-}
-
-QString FVProjectWindow::notiFyExportWindowForFVprojectIdValue() const
-{
-    return m_albumExporterWindow ? m_albumExporterWindow->currentFVProjectId() : QString();
+    if (AlbumExporterWindowInterface *exporter = m_imageImport->albumExporterWindow())
+        exporter->showOutdatedAlert();
 }
 
 bool FVProjectWindow::isExportToCloudProofingActive() const
 {
-    return m_albumExporterWindow && m_albumExporterWindow->isExportToCloudProofingActive();
-}
-
-bool FVProjectWindow::isFinishingExportToCloudProofing() const
-{
-    return m_albumExporterWindow && m_albumExporterWindow->isFinishingExportToCloudProofing();
+    const AlbumExporterWindowInterface *exporter = m_imageImport->albumExporterWindow();
+    return exporter && exporter->isExportToCloudProofingActive();
 }
 
 void FVProjectWindow::makeSpreadsViewFirstResponderer()
@@ -747,7 +759,7 @@ void FVProjectWindow::windowWillStartLiveResize()
 
 void FVProjectWindow::windowDidResize()
 {
-    updatePickerViewFrame();
+    m_templatePicker->updatePickerViewFrame();
     updateMainView();
 }
 
@@ -761,7 +773,7 @@ void FVProjectWindow::windowDidEndLiveResize()
         m_scrollSyncHandler->scrollSpreadsViewToSpreadIndex(m_templatePickerView->spreadIndex(),
                                                             false);
     }
-    checkIfIBframeCorrect();
+    m_splitViews->checkIfIBframeCorrect();
     // In fit mode the list keeps what the user looks at: the spread it centred, or the place
     // the user scrolled to.
     if (m_isFitModeActivated) {
@@ -865,12 +877,34 @@ void FVProjectWindow::incrementProjectTimeUsage()
     m_projectUsingTime += 1.0;
 }
 
-// The designer's entry points for the document and the panels
+// The stored layout's entry points for the document
 
-void FVProjectWindow::designerViewAppearingAnimation(qint64 spreadIndex)
+void FVProjectWindow::cashProjectSettings()
 {
-    m_designer->designerViewAppearingAnimation(spreadIndex);
+    m_storedLayout->cashProjectSettings();
 }
+
+void FVProjectWindow::saveUISettings()
+{
+    m_storedLayout->saveUISettings();
+}
+
+void FVProjectWindow::restoreProjectSettings()
+{
+    m_storedLayout->restoreProjectSettings();
+}
+
+QString FVProjectWindow::asXMLString() const
+{
+    return m_storedLayout->asXMLString();
+}
+
+void FVProjectWindow::fromXMLElement(const XMLElement &windowParams)
+{
+    m_storedLayout->fromXMLElement(windowParams);
+}
+
+// The designer's entry points for the document and the panels
 
 void FVProjectWindow::closeDesignerViewWithoutSavingChangesWithCompletionBlock(
     const std::function<void()> &completion)

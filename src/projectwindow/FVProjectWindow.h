@@ -5,37 +5,29 @@
 #include "ProjectHints.h"
 #include "ProjectImageImport.h"
 #include "ProjectSplitViews.h"
+#include "ProjectStoredLayout.h"
+#include "ProjectTemplatePicker.h"
 
 #include <document/ProjectDocumentWindow.h>
-#include <images/ImageResource.h>
 #include <ui/controls/CustomSplitView.h>
 
 #include <QEvent>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QRect>
-#include <QRectF>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class AlbumExporterWindowInterface;
 class ConfirmButton;
-class DebugWindow;
 class DesignerAreaInterface;
 class FVProjectDocument;
-class HintPopupViewController;
 class HorizontalSplitterBox;
 class ImageBrowserViewInterface;
-class IndexSet;
 class MainProgressView;
-class QAction;
 class QKeyEvent;
 class QResizeEvent;
 class QTimer;
@@ -60,12 +52,13 @@ class UndoManager;
 /// the document calls once after `setDocument`. Three owned parts carry the delegates the window
 /// hands out: `ProjectDesignerBridge` (the designer opened in the window), `ProjectSplitViews`
 /// (the split views' rules) and `ProjectHints` (first-use hints and the tracking overlay);
-/// `ProjectImageImport` takes the import, the export checks and the image alerts, and
-/// `ProjectCommands` the keys, the event filter and the menus. The window keeps forwards for
-/// the entry points its document calls. Topic files: FVProjectWindow.cpp (construction,
-/// refreshes, focus, time, window events, the forwards), +Layout (panel toggles, fit mode),
-/// +Settings (the stored layout), +Navigation (the active spread), +TemplatePicker (the picker,
-/// undo notices, tools, status refreshes, import progress). Main thread.
+/// `ProjectImageImport` takes the import and its progress, the export window and its checks
+/// and the image alerts, `ProjectCommands` the keys, the event filter and the menus,
+/// `ProjectStoredLayout` what the window keeps between runs, and `ProjectTemplatePicker` the
+/// picker's slide in and out. The window keeps forwards for the entry points its document and
+/// the application call. Topic files: FVProjectWindow.cpp (construction, refreshes, undo
+/// notices, tools, focus, time, window events, the forwards), +Layout (panel toggles, fit
+/// mode), +Navigation (the active spread). Main thread.
 class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
 {
     Q_OBJECT
@@ -75,6 +68,8 @@ class FVProjectWindow final : public QMainWindow, public ProjectDocumentWindow
     friend class ProjectDesignerBridge;
     friend class ProjectImageImport;
     friend class ProjectCommands;
+    friend class ProjectStoredLayout;
+    friend class ProjectTemplatePicker;
 
 public:
     /// "cloudProofingUploaderCancelUpload": an upload was cancelled in some export window.
@@ -84,14 +79,8 @@ public:
     static constexpr const char *kNeedForcedUpdateProofingPropertiesNotification =
         "cloudProofingNeedForcedUpdateProofingProperties";
     static constexpr int kToolbarHeight = 46;
-    /// The picker's slide, ease-in-ease-out.
-    static constexpr int kSlideMilliseconds = 200;
     /// A window resize counts as ended once no resize came for this long.
     static constexpr int kLiveResizeSettleMilliseconds = 250;
-    /// The setting that keeps the frame the user last gave a project window, as rectangle text.
-    static constexpr const char *kProjectWindowFrameKey = "projectWindowFrame";
-    /// The delay before the import progress window is set up.
-    static constexpr int kImportProgressDelayMilliseconds = 100;
 
     explicit FVProjectWindow(ProjectWindowPanels panels = {}, QWidget *parent = nullptr);
     ~FVProjectWindow() override;
@@ -117,23 +106,17 @@ public:
     void updateContextView();
     void updateImagesBrowser();
     void updateDVContentView();
-    void resetTimelineViewSelection();
     void updateProofingContextViews() override;
     void reloadProofingContextViews() override;
     void updateProofingInformationInContextViews();
     void updateProofingAlbumProperties();
-    void updatedProjectPath();
 
     // Forwarding
 
-    void runSpreadCRUDOperation(qint32 operation, const QList<qint64> &spreadIndexes);
-    QList<ImageResourcePtr> sortImageResources(const QList<ImageResourcePtr> &images) const;
     QSizeF sizeForPasteboardTextFrame(const DVTextFrame &textFrame) const override;
     void notifyExportWindowForOutdatedProject() override;
-    QString notiFyExportWindowForFVprojectIdValue() const;
     void makeSpreadsViewFirstResponderer();
     bool isExportToCloudProofingActive() const override;
-    bool isFinishingExportToCloudProofing() const;
 
     // Focus
 
@@ -185,20 +168,12 @@ public:
     void showHideFitModeState(bool fitMode);
     bool isFitModeActivated() const { return m_isFitModeActivated; }
 
-    // Stored layout (FVProjectWindow+Settings.cpp)
+    // Stored layout (ProjectStoredLayout)
 
+    ProjectStoredLayout &storedLayout() const { return *m_storedLayout; }
     void cashProjectSettings() override;
     void saveUISettings() override;
     void restoreProjectSettings() override;
-    void restoreUISettings();
-    /// Scrolls both strips to the spread active when the project was saved, once the window is
-    /// on the screen; false when there is none to go back to.
-    bool showRestoredActiveSpread();
-    /// The frame a stored frame gives the subview.
-    QRectF validateFrameForView(const QRectF &frame, const QWidget *view) const;
-    void checkIfIBframeCorrect();
-    /// The layout as the setting "mainWindowProperty" holds it.
-    QVariantMap currentLayoutProperty() const;
     QString asXMLString() const override;
     void fromXMLElement(const XMLElement &windowParams) override;
 
@@ -216,7 +191,6 @@ public:
     bool removeSelectedFrame();
     bool deselectAllTimelineElements() override;
     void deselectAllImagesInImageBrowser() override;
-    void revealImageWithUUIDInImageBrowser(const QString &uuid);
     void addImagesWithUUIDtoActiveSpread(const QStringList &uuids);
     /// True when the spread was found.
     bool jumpToSpreadWithUUID(const QString &spreadUUID, bool selectSpread);
@@ -226,18 +200,12 @@ public:
     bool jumpToFirstSpreadWithIncompleateProofingStatus();
     void reSelectedSpread() override;
 
-    // Template picker, undo notices, tools, status (FVProjectWindow+TemplatePicker.cpp)
+    // Template picker (ProjectTemplatePicker)
 
-    void showTemplatePickerView();
-    void hideTemplatePickerView();
-    void updatePickerViewFrame();
-    bool isTemplatePickerViewVisible() const;
-    /// Slides the view to the end frame; its frame is the end frame at once.
-    void addMoveAnimationForViewWithEndFrame(QWidget *view, const QRect &endFrame);
-    /// A slide ended, finished or not.
-    void animationDidStop(bool finished);
-    /// The running slide, or null (tests step it by hand).
-    QPropertyAnimation *slideAnimation() const { return m_slideAnimation; }
+    ProjectTemplatePicker &templatePicker() const { return *m_templatePicker; }
+
+    // Undo notices, tools, status
+
     void willPerformUndoRedo();
     void didFinishUndoRedo();
     void mouseButtonSelected();
@@ -245,9 +213,6 @@ public:
     void updateProjectInfo() override;
     void updateStatusArea() override;
     void updateStatusAreaWithState(qint32 state, const std::optional<QString> &info);
-    /// After 0.1 s the import's progress window runs modally while the image library still
-    /// loads; the completion then gets the identifiers of the images whose import was cancelled.
-    void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
 
     // Keys, events and menus (ProjectCommands)
 
@@ -286,7 +251,6 @@ public:
     // The designer (ProjectDesignerBridge): the entry points the document and the panels call
 
     ProjectDesignerBridge &designerBridge() const { return *m_designer; }
-    void designerViewAppearingAnimation(qint64 spreadIndex);
     void closeDesignerViewWithoutSavingChangesWithCompletionBlock(
         const std::function<void()> &completion) override;
     bool saveDesignerChanges(FVError *error) override;
@@ -308,10 +272,6 @@ public:
     ImageBrowserViewInterface *imageBrowserView() const { return m_imageBrowserView; }
     RightPanelSuperviewInterface *rightPanelSuperview() const { return m_rightPanelSuperview; }
     TemplatePickerViewInterface *templatePickerView() const { return m_templatePickerView; }
-    AlbumExporterWindowInterface *albumExporterWindow() const
-    {
-        return m_albumExporterWindow.get();
-    }
     DesignerAreaInterface *designerArea() const { return m_designerArea.get(); }
     ToolbarView *toolbarView() const { return m_toolbarView; }
     MainProgressView *mainProgressView() const { return m_mainProgressView; }
@@ -325,11 +285,6 @@ public:
     CustomSplitView *splitSpreadsTimeline() const { return m_splitSpreadsTimeline; }
     QWidget *mainArea() const { return m_mainArea; }
     TrackingEventView *trackingEventView() const { return m_trackingEventView; }
-    DebugWindow *debugWindow() const { return m_debugWindow.get(); }
-    DebugWindow *albumSpecificationsDebugWindow() const
-    {
-        return m_albumSpecificationsDebugWindow.get();
-    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -361,7 +316,7 @@ private:
     QRect panelStackFrame() const;
 
     ScrollSyncHandler *m_scrollSyncHandler = nullptr; // child
-    QWidget *m_contentView = nullptr;                  // central widget
+    QWidget *m_contentView = nullptr;                 // central widget
     ToolbarView *m_toolbarView = nullptr;
     HorizontalSplitterBox *m_toolbarSeparator = nullptr;
     ConfirmButton *m_exportButton = nullptr;
@@ -380,19 +335,15 @@ private:
     ImageBrowserViewInterface *m_imageBrowserView = nullptr;
     RightPanelSuperviewInterface *m_rightPanelSuperview = nullptr;
     TrackingEventView *m_trackingEventView = nullptr;
-    std::unique_ptr<DebugWindow> m_debugWindow;
-    std::unique_ptr<DebugWindow> m_albumSpecificationsDebugWindow;
-    std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &)>
-        m_exportWindowFactory;
-    std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
     std::unique_ptr<DesignerAreaInterface> m_designerArea;
-    QPointer<QPropertyAnimation> m_slideAnimation;
     QTimer *m_liveResizeTimer = nullptr; // child
     QPointer<UndoManager> m_observedUndoManager;
     QPointer<FVProjectDocument> m_document;
     std::function<double()> m_clock;
     std::unique_ptr<ProjectHints> m_hints;
     std::unique_ptr<ProjectSplitViews> m_splitViews;
+    std::unique_ptr<ProjectStoredLayout> m_storedLayout;
+    std::unique_ptr<ProjectTemplatePicker> m_templatePicker;
     std::unique_ptr<ProjectDesignerBridge> m_designer;
     std::unique_ptr<ProjectImageImport> m_imageImport;
     std::unique_ptr<ProjectCommands> m_commands;
@@ -423,6 +374,4 @@ private:
     QSize m_placedSize;
     bool m_closing = false;
     bool m_syncedOnScreen = false;
-    /// The spread the project was saved with active, until the window has scrolled to it.
-    qint64 m_restoredActiveSpreadIndex = -1;
 };

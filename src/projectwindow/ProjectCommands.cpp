@@ -160,6 +160,8 @@ ProjectCommands::ProjectCommands(FVProjectWindow &window)
 {
 }
 
+ProjectCommands::~ProjectCommands() = default;
+
 // Events
 
 bool ProjectCommands::filterWindowEvent(QObject *watched, QEvent *event)
@@ -247,7 +249,7 @@ bool ProjectCommands::handleKeyDown(QKeyEvent *event)
         } else if (!animating && spreadsOrTimeline && album) {
             if (AlbumSpecification(album->specificationsOptions()).allowCustomSpreadDesign()) {
                 const qint64 active = m_window.activeSpreadIndex();
-                m_window.designerViewAppearingAnimation(
+                m_window.m_designer->designerViewAppearingAnimation(
                     active >= 0 && active < album->currentSpreadsCount() ? active : -1);
             } else {
                 m_window.m_imageImport->showHintWithType(AlbumManager::HintDesignerDisallowed);
@@ -412,7 +414,8 @@ std::optional<bool> ProjectCommands::validateMenuItem(QAction *item)
         return isShouldShowProofingMenuItemEnabled() && m_window.m_document->isValidUserToken();
     if (selector == QLatin1String(kCommandsProofingExportSelector)
         || selector == QLatin1String(kCommandsExportSelector))
-        return !m_window.m_isDesignerViewMode && m_window.m_albumExporterWindow != nullptr;
+        return !m_window.m_isDesignerViewMode
+               && m_window.m_imageImport->albumExporterWindow() != nullptr;
     if (selector == QLatin1String(kCommandsNumbersSelector))
         return isShouldShowProofingMenuItemEnabled()
                && !(m_window.m_isDesignerViewMode && m_window.m_designerArea
@@ -423,9 +426,9 @@ std::optional<bool> ProjectCommands::validateMenuItem(QAction *item)
     if (selector == QLatin1String(kCommandsVersionSelector))
         return album != nullptr;
     if (selector == QLatin1String(kCommandsDebugSelector))
-        return m_window.m_debugWindow != nullptr;
+        return m_debugWindow != nullptr;
     if (selector == QLatin1String(kCommandsSpecDebugSelector))
-        return m_window.m_albumSpecificationsDebugWindow != nullptr;
+        return m_albumSpecificationsDebugWindow != nullptr;
     return validateListMenuItem(item);
 }
 
@@ -895,31 +898,37 @@ void ProjectCommands::addAlbumVersion()
         .runModal();
 }
 
+void ProjectCommands::loadDebugWindows()
+{
+    m_debugWindow.reset(DebugWindow::loadDebugWindow());
+    m_albumSpecificationsDebugWindow.reset(DebugWindow::loadDebugWindow());
+}
+
 void ProjectCommands::showDebugWindow()
 {
-    if (!m_window.m_debugWindow)
+    if (!m_debugWindow)
         return;
-    m_window.m_debugWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_window.m_debugWindow->show();
-    m_window.m_debugWindow->raise();
-    m_window.m_debugWindow->activateWindow();
+    m_debugWindow->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_debugWindow->show();
+    m_debugWindow->raise();
+    m_debugWindow->activateWindow();
 }
 
 void ProjectCommands::showAlbumSpecificationDebugWindow()
 {
-    if (!m_window.m_albumSpecificationsDebugWindow || !m_window.m_document)
+    if (!m_albumSpecificationsDebugWindow || !m_window.m_document)
         return;
-    m_window.m_albumSpecificationsDebugWindow->show();
-    m_window.m_albumSpecificationsDebugWindow->raise();
-    m_window.m_albumSpecificationsDebugWindow->activateWindow();
-    m_window.m_albumSpecificationsDebugWindow->displayInfo(
+    m_albumSpecificationsDebugWindow->show();
+    m_albumSpecificationsDebugWindow->raise();
+    m_albumSpecificationsDebugWindow->activateWindow();
+    m_albumSpecificationsDebugWindow->displayInfo(
         m_window.m_document->albumManager()->specificationsOptions());
 }
 
 void ProjectCommands::displayInDebugWindowInfo(const QString &text)
 {
-    if (m_window.m_debugWindow)
-        m_window.m_debugWindow->displayInfo(text);
+    if (m_debugWindow)
+        m_debugWindow->displayInfo(text);
 }
 
 bool ProjectCommands::lastInputWasKeyPress() const

@@ -4,8 +4,10 @@
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class DebugWindow;
 class FVProjectWindow;
 class IndexSet;
 class QAction;
@@ -19,6 +21,7 @@ class ProjectCommands final
 {
 public:
     explicit ProjectCommands(FVProjectWindow &window);
+    ~ProjectCommands();
 
     /// True when the event must not reach the window: input while blocked, Control+Tab. A mouse
     /// press that passes closes every open hint first.
@@ -56,6 +59,13 @@ public:
     void onMenuItemPreviewCloudProofingAlbum();
     void selectAllSpreads();
     void addAlbumVersion();
+    // The debug windows, loaded only in the debug mode
+    void loadDebugWindows();
+    DebugWindow *debugWindow() const { return m_debugWindow.get(); }
+    DebugWindow *albumSpecificationsDebugWindow() const
+    {
+        return m_albumSpecificationsDebugWindow.get();
+    }
     void showDebugWindow();
     void showAlbumSpecificationDebugWindow();
     void displayInDebugWindowInfo(const QString &text);
@@ -80,4 +90,6 @@ private:
     QEvent::Type m_lastInputType = QEvent::None;
     Qt::KeyboardModifiers m_lastInputModifiers;
     Qt::MouseButton m_lastInputButton = Qt::NoButton;
+    std::unique_ptr<DebugWindow> m_debugWindow;
+    std::unique_ptr<DebugWindow> m_albumSpecificationsDebugWindow;
 };

@@ -153,7 +153,7 @@ void ProjectDesignerBridge::selectContextMenuItem(qint32 command, const QStringL
                 reveal(image->pathToOriginalFile());
             break;
         case 2:
-            m_window.revealImageWithUUIDInImageBrowser(uuid);
+            m_window.m_imageBrowserView->revealImageWithUUID(uuid);
             break;
         case 3:
             ImageMenuCommands::openFilesInExternalEditor({image->pathToOriginalFile()}, &m_window);

@@ -304,7 +304,8 @@ void ProjectDesignerBridge::designerAreaVerifyPasteboardContainer(
         finish();
     };
     if (images->loadingInProcess())
-        m_window.showImprotingProgressWindow([afterImport](const QStringList &) { afterImport(); });
+        m_window.m_imageImport->showImprotingProgressWindow(
+            [afterImport](const QStringList &) { afterImport(); });
     else
         afterImport();
 }
@@ -327,7 +328,8 @@ void ProjectDesignerBridge::designerAreaVerifyArrayFilenames(
         return;
     }
     QPointer<FVProjectWindow> self(&m_window);
-    m_window.showImprotingProgressWindow([self, paths, added, completion](const QStringList &) {
+    m_window.m_imageImport->showImprotingProgressWindow([self, paths, added,
+                                                         completion](const QStringList &) {
         if (!self || !self->m_document) {
             if (completion)
                 completion({});

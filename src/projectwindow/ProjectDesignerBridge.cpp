@@ -54,7 +54,7 @@ void ProjectDesignerBridge::releaseDesigner()
 
 void ProjectDesignerBridge::designerViewAppearingAnimation(qint64 spreadIndex)
 {
-    if (m_window.isTemplatePickerViewVisible() || m_window.m_isDesignerViewMode
+    if (m_window.m_templatePicker->isTemplatePickerViewVisible() || m_window.m_isDesignerViewMode
         || !m_designerAreaFactory)
         return;
     AlbumManager *album = m_window.m_document ? m_window.m_document->albumManager() : nullptr;

@@ -33,7 +33,7 @@ ProjectHints::~ProjectHints()
 void ProjectHints::didClickOutsideActiveArea(TrackingEventView *)
 {
     if (m_window.isPickingTemplateMode())
-        m_window.hideTemplatePickerView();
+        m_window.m_templatePicker->hideTemplatePickerView();
 }
 
 void ProjectHints::addHintPopupViewController(HintPopupViewController *controller)

@@ -223,7 +223,7 @@ void ProjectImageImport::reloadSelectedImageResources(const QList<ImageResourceP
     library->setIsProgressDelegateRequired(true);
     library->reloadResousoucesForImageWithUUIDs(uuids, true);
     QPointer<FVProjectWindow> self(&m_window);
-    m_window.showImprotingProgressWindow([self, uuids, completion](const QStringList &) {
+    showImprotingProgressWindow([self, uuids, completion](const QStringList &) {
         if (!self)
             return;
         self->imageImport().finishImageLoad();
@@ -352,7 +352,7 @@ void ProjectImageImport::relinkMissedResources(const QList<ImageResourcePtr> &im
     library->setRegisterUndo(false);
     library->setIsProgressDelegateRequired(true);
     library->reloadResousoucesForImageWithUUIDs(reload, false);
-    m_window.showImprotingProgressWindow([self, finish](const QStringList &) {
+    showImprotingProgressWindow([self, finish](const QStringList &) {
         if (!self)
             return;
         self->imageImport().finishImageLoad();
@@ -412,7 +412,8 @@ void ProjectImageImport::replaceImageResourceUUID(const QString &uuid, const QSt
     const bool undoRedo = undo->isUndoing() || undo->isRedoing();
     library->reloadResousoucesForImageWithUUIDs({uuid}, true);
     QPointer<FVProjectWindow> self(&m_window);
-    m_window.showImprotingProgressWindow([self, uuid, wasLandscape, undoRedo, selection](const QStringList &) {
+    showImprotingProgressWindow([self, uuid, wasLandscape, undoRedo,
+                                 selection](const QStringList &) {
         if (!self)
             return;
         self->imageImport().finishImageLoad();

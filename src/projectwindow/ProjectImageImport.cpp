@@ -1,9 +1,11 @@
 // The project window's door for images coming in (the import panel, the hand-off to the image
-// set, the last import folder) and for albums going out (the checks before the export window).
+// set, the last import folder, the progress window) and for albums going out (the checks before
+// the export window).
 #include "ProjectImageImport.h"
 #include "FVProjectWindow.h"
 #include "AlbumExporterWindowInterface.h"
 #include "ScrollSyncHandler.h"
+#include "TrackingEventView.h"
 #include "browser/ImageBrowserViewInterface.h"
 #include "spreads/TemplatePickerViewInterface.h"
 
@@ -15,7 +17,9 @@
 #include <foundation/LocalizedStrings.h>
 #include <foundation/Utilities+Alerts.h>
 #include <images/ImagesManager.h>
+#include <images/ImagesManagerDelegate.h>
 #include <ui/controls/ModalRun.h>
+#include <ui/controls/ProgressWindowController.h>
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -77,10 +81,34 @@ private:
     bool m_foldersChosen = false;
 };
 
+/// The progress window as the image library's progress delegate for one import.
+class ImportProgressDelegate final : public ImagesManagerDelegate
+{
+public:
+    explicit ImportProgressDelegate(ProgressWindowController &window)
+        : m_window(window)
+    {
+    }
+    void imagesManagerDidUpdateCountOfLoadedImages(ImagesManager *manager, qint64 loadedCount,
+                                                   qint64 totalCount) override
+    {
+        m_window.imagesManagerDidUpdateCountOfLoadedImages(manager, loadedCount, totalCount);
+    }
+    void imagesManagerDidFinishImporting(ImagesManager *manager) override
+    {
+        m_window.imagesManagerDidFinishImporting(manager);
+    }
+
+private:
+    ProgressWindowController &m_window;
+};
+
 } // namespace
 
-ProjectImageImport::ProjectImageImport(FVProjectWindow &window)
+ProjectImageImport::ProjectImageImport(FVProjectWindow &window,
+                                       ExportWindowFactory exportWindowFactory)
     : m_window(window)
+    , m_exportWindowFactory(std::move(exportWindowFactory))
 {
 }
 
@@ -189,7 +217,7 @@ void ProjectImageImport::didReceiveDropOnImageTableWithPaths(const QStringList &
         return;
     }
     QPointer<FVProjectWindow> self(&m_window);
-    m_window.showImprotingProgressWindow([self, reportRejected](const QStringList &) {
+    showImprotingProgressWindow([self, reportRejected](const QStringList &) {
         if (!self)
             return;
         self->imageImport().finishImageLoad();
@@ -201,23 +229,39 @@ void ProjectImageImport::didReceiveDropOnImageTableWithPaths(const QStringList &
 
 // Export entry
 
+void ProjectImageImport::makeExportWindow()
+{
+    if (m_exportWindowFactory && m_window.m_document)
+        m_albumExporterWindow = m_exportWindowFactory(*m_window.m_document);
+}
+
+QString ProjectImageImport::notiFyExportWindowForFVprojectIdValue() const
+{
+    return m_albumExporterWindow ? m_albumExporterWindow->currentFVProjectId() : QString();
+}
+
+bool ProjectImageImport::isFinishingExportToCloudProofing() const
+{
+    return m_albumExporterWindow && m_albumExporterWindow->isFinishingExportToCloudProofing();
+}
+
 void ProjectImageImport::exportAlbum()
 {
-    if (!m_window.m_albumExporterWindow)
+    if (!m_albumExporterWindow)
         return;
     // Asked while it is up (behind another window, say), the export window comes forward.
-    if (m_window.m_albumExporterWindow->isWindowVisible())
-        m_window.m_albumExporterWindow->raiseWindow();
+    if (m_albumExporterWindow->isWindowVisible())
+        m_albumExporterWindow->raiseWindow();
     else
         exportAlbumAtRange(std::nullopt, false);
 }
 
 void ProjectImageImport::exportCloudProofingAlbum()
 {
-    if (!m_window.m_albumExporterWindow)
+    if (!m_albumExporterWindow)
         return;
-    if (m_window.m_albumExporterWindow->isWindowVisible())
-        m_window.m_albumExporterWindow->raiseWindow();
+    if (m_albumExporterWindow->isWindowVisible())
+        m_albumExporterWindow->raiseWindow();
     else
         exportAlbumAtRange(std::nullopt, true);
 }
@@ -239,8 +283,8 @@ void ProjectImageImport::exportAlbumAtRange(const std::optional<QString> &range,
             return;
         }
     }
-    if (m_window.isTemplatePickerViewVisible())
-        m_window.hideTemplatePickerView();
+    if (m_window.m_templatePicker->isTemplatePickerViewVisible())
+        m_window.m_templatePicker->hideTemplatePickerView();
     int answer = AlertFirstButtonReturn;
     if (album->isUpscaledImages())
         answer = showUpscaledImageWarnings();
@@ -261,21 +305,21 @@ void ProjectImageImport::exportAlbumAtRange(const std::optional<QString> &range,
     if (answer == AlertFirstButtonReturn
         && (!album->isValidPagesLimitation() || !album->isValidPagesIncrement()))
         answer = showPagesLimitationAlert();
-    if (answer != AlertFirstButtonReturn || !m_window.m_albumExporterWindow)
+    if (answer != AlertFirstButtonReturn || !m_albumExporterWindow)
         return;
-    m_window.m_albumExporterWindow->setDefaultValues();
+    m_albumExporterWindow->setDefaultValues();
     if (range)
-        m_window.m_albumExporterWindow->setExportRange(*range);
+        m_albumExporterWindow->setExportRange(*range);
     else
-        m_window.m_albumExporterWindow->updateExportRange();
+        m_albumExporterWindow->updateExportRange();
     if (preselectCloudProofing)
-        m_window.m_albumExporterWindow->preselectCloudProofingExport();
+        m_albumExporterWindow->preselectCloudProofingExport();
     QPointer<FVProjectWindow> self(&m_window);
     QTimer::singleShot(300, &m_window, [self] {
         if (self)
             self->imageImport().showHintWithType(AlbumManager::HintExport);
     });
-    m_window.m_albumExporterWindow->beginSheetForWindow(&m_window, [self] {
+    m_albumExporterWindow->beginSheetForWindow(&m_window, [self] {
         if (self)
             self->imageImport().didCloseExportWindow();
     });
@@ -288,8 +332,8 @@ void ProjectImageImport::didCloseExportWindow()
 
 QVariantMap ProjectImageImport::currentExportOptions() const
 {
-    if (m_window.m_albumExporterWindow)
-        return m_window.m_albumExporterWindow->currentExportOptions();
+    if (m_albumExporterWindow)
+        return m_albumExporterWindow->currentExportOptions();
     return m_window.m_document ? m_window.m_document->exportOptions().value_or(QVariantMap()) : QVariantMap();
 }
 
@@ -329,4 +373,44 @@ std::optional<QString> ProjectImageImport::getNameForExportedPackage() const
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
     return name;
+}
+
+// Import progress
+
+void ProjectImageImport::showImprotingProgressWindow(
+    std::function<void(const QStringList &canceledUUIDs)> done)
+{
+    // A timer, not a posted call: the modal run must not start inside another delivery.
+    QTimer::singleShot(kImportProgressDelayMilliseconds, &m_window, [this, done = std::move(done)] {
+        ImagesManager *images =
+            m_window.m_document ? m_window.m_document->imagesManager() : nullptr;
+        if (!images) {
+            if (done)
+                done({});
+            return;
+        }
+        ProgressWindowController progress;
+        progress.setIsCancelButtonAvailable(true);
+        progress.setType(ProgressWindowController::ImportingImages);
+        progress.startProgressWithPercentage(0);
+        ImportProgressDelegate delegate(progress);
+        images->setProgresDelegate(&delegate);
+        m_window.m_trackingEventView->setActiveArea(QRectF());
+        m_window.m_trackingEventView->show();
+        m_window.m_trackingEventView->raise();
+        images->reportProgressDelegateReady();
+        // A batch whose images are done may still wait for this window to end it: its end
+        // closes the window.
+        if (images->loadingInProcess() || images->hasRunningBatches())
+            progress.runModal();
+        images->setProgresDelegate(nullptr);
+        m_window.m_imageBrowserView->deselectAllImages();
+        m_window.m_trackingEventView->hide();
+        if (!done)
+            return;
+        // After what the batch end queued (the status field's summary, the corrupted-files
+        // report), so the completion sees the import as ended.
+        const QStringList canceled = images->canceledImageUUIDs();
+        QTimer::singleShot(0, &m_window, [done, canceled] { done(canceled); });
+    });
 }

@@ -10,16 +10,26 @@
 #include <memory>
 #include <optional>
 
+class AlbumExporterWindowInterface;
+class FVProjectDocument;
 class FVProjectWindow;
 class QFileDialog;
 
-/// A project window's door for images and albums: the import panel and the hand-off to the
-/// image set, the checks before the export window, the alerts about images and album rules, and
-/// the relink and replace of an image's original. Owned by the window. Main thread.
+/// A project window's door for images and albums: the import panel, the hand-off to the image
+/// set and its progress window, the checks before the export window, the alerts about images
+/// and album rules, and the relink and replace of an image's original. Owned by the window.
+/// Main thread.
 class ProjectImageImport final
 {
 public:
-    explicit ProjectImageImport(FVProjectWindow &window);
+    /// The delay before the import progress window is set up.
+    static constexpr int kImportProgressDelayMilliseconds = 100;
+
+    using ExportWindowFactory =
+        std::function<std::unique_ptr<AlbumExporterWindowInterface>(FVProjectDocument &document)>;
+
+    /// Without a factory the window has no export window.
+    ProjectImageImport(FVProjectWindow &window, ExportWindowFactory exportWindowFactory);
     ~ProjectImageImport();
 
     // Import and export entry (ProjectImageImport.cpp)
@@ -35,6 +45,14 @@ public:
     /// progress window, then the browser and the status field refresh; when nothing new came,
     /// the names that could not be imported are reported.
     void didReceiveDropOnImageTableWithPaths(const QStringList &paths);
+    /// The export window of the window's document, made once the window is set up.
+    void makeExportWindow();
+    AlbumExporterWindowInterface *albumExporterWindow() const
+    {
+        return m_albumExporterWindow.get();
+    }
+    QString notiFyExportWindowForFVprojectIdValue() const;
+    bool isFinishingExportToCloudProofing() const;
     void exportAlbum();
     void exportCloudProofingAlbum();
     void exportAlbumAtRange(const std::optional<QString> &range, bool preselectCloudProofing);
@@ -43,6 +61,9 @@ public:
     std::optional<QString> getNameForExportedPackage() const;
     /// The panel in use (tests answer it), or null.
     QFileDialog *openPanel() const { return m_openPanel.get(); }
+    /// After 0.1 s the import's progress window runs modally while the image library still
+    /// loads; the completion then gets the identifiers of the images whose import was cancelled.
+    void showImprotingProgressWindow(std::function<void(const QStringList &canceledUUIDs)> done);
 
     // Image alerts, relink and replace (ProjectImageImport+Alerts.cpp)
 
@@ -77,4 +98,6 @@ private:
 
     FVProjectWindow &m_window;
     std::unique_ptr<QFileDialog> m_openPanel;
+    ExportWindowFactory m_exportWindowFactory;
+    std::unique_ptr<AlbumExporterWindowInterface> m_albumExporterWindow;
 };

@@ -82,7 +82,7 @@ bool ProjectSplitViews::splitViewShouldAdjustSizeOfSubview(CustomSplitView *,
 void ProjectSplitViews::splitViewDidResizeSubviews(CustomSplitView *)
 {
     if (m_window.m_isAnimationStopped)
-        m_window.updatePickerViewFrame();
+        m_window.m_templatePicker->updatePickerViewFrame();
     m_window.m_designer->placeDesignerOverUpperPane();
 }
 
@@ -221,4 +221,17 @@ bool ProjectSplitViews::resizeSplitWithItsRules(CustomSplitView *split, QResizeE
     }
     splitViewDidResizeSubviews(split);
     return true;
+}
+
+void ProjectSplitViews::checkIfIBframeCorrect()
+{
+    const QList<QRectF> frames = subviewFrames(m_window.m_splitWithImageBrowser);
+    if (frames.size() != 2)
+        return;
+    const Geometry::BrowserSplitFrames corrected = Geometry::correctedImageBrowserFrames(
+        {.upperArea = frames.at(0), .imageBrowser = frames.at(1)},
+        m_window.m_splitWithImageBrowser->height(), m_window.maxImageBrowserHeight(),
+        m_window.m_splitMainAreaContext->height());
+    setSubviewFrames(m_window.m_splitWithImageBrowser,
+                     {corrected.upperArea, corrected.imageBrowser});
 }

@@ -51,6 +51,8 @@ public:
     void setSubviewFrames(CustomSplitView *split, const QList<QRectF> &frames);
     /// Lengths along the split: shown panes take their sizes, the first shown one the rest.
     void applySubviewLengths(CustomSplitView *split, const QList<int> &lengths);
+    /// Keeps the image browser within its height limits and inside the window.
+    void checkIfIBframeCorrect();
 
 private:
     FVProjectWindow &m_window;

@@ -108,7 +108,8 @@ struct EscapeProgram
 
     AlbumExporterWindow *sheet() const
     {
-        auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+        auto *adapter =
+            dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow());
         return adapter ? adapter->window() : nullptr;
     }
 
@@ -455,7 +456,7 @@ TEST(AlertEscapeTest, EscapeAnswersEveryQuestionWithItsHarmlessButtonAndWritesNo
          }},
         {"files the export would overwrite", cancelExport,
          [&] {
-             window->albumExporterWindow()->setDefaultValues();
+             window->imageImport().albumExporterWindow()->setDefaultValues();
              program.sheet()->exportPrintVersionBox()->setExportFolderPath(exports);
              exportNow();
          },

@@ -89,14 +89,14 @@ struct ExportSheetRun
 
     AlbumExporterWindow *sheet() const
     {
-        auto *adapter = window ? dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow()) : nullptr;
+        auto *adapter = window ? dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow()) : nullptr;
         return adapter ? adapter->window() : nullptr;
     }
 
     /// The project window's export entry: ready the sheet, then show it on the window.
     void openSheet()
     {
-        AlbumExporterWindowInterface *entry = window->albumExporterWindow();
+        AlbumExporterWindowInterface *entry = window->imageImport().albumExporterWindow();
         ASSERT_TRUE(entry);
         entry->setDefaultValues();
         entry->updateExportRange();
@@ -814,7 +814,8 @@ TEST(ExportWindowEndToEndTest, TheSpreadRangeComesBackAfterASaveAndTheProjectOpe
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->hints().cancelDisablingEvents();
         QTest::mouseClick(window->exportButton(), Qt::LeftButton);
-        auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+        auto *adapter =
+            dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow());
         ASSERT_TRUE(QTest::qWaitFor([&] { return adapter && adapter->window() && adapter->window()->isVisible(); }, 10000));
         look(adapter->window());
         adapter->window()->waitForRunThread();

@@ -588,7 +588,8 @@ TEST(FirstAlertsEndToEndTest, TheExportSheetIsDrawnUnderItsAlerts)
     ASSERT_TRUE(program.open());
     FVProjectWindow *window = program.window;
     const auto sheet = [window]() -> AlbumExporterWindow * {
-        auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+        auto *adapter =
+            dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow());
         return adapter ? adapter->window() : nullptr;
     };
     // The user's own setting: the folder opens after the export (here into a recorder).
@@ -801,7 +802,8 @@ namespace {
 /// The export sheet of a project window, as the adapter shows it; null before the first export.
 AlbumExporterWindow *menusExportSheetOf(FVProjectWindow *window)
 {
-    auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+    auto *adapter =
+        dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow());
     return adapter ? adapter->window() : nullptr;
 }
 

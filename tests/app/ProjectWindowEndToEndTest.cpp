@@ -292,9 +292,10 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     QWindow *handle = window->windowHandle();
     QWidget *stack = window->splitWithImageBrowser();
     const QRect stackBefore = stack->geometry();
-    window->showTemplatePickerView();
-    ASSERT_NE(window->slideAnimation(), nullptr);
-    window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    window->templatePicker().showTemplatePickerView();
+    ASSERT_NE(window->templatePicker().slideAnimation(), nullptr);
+    window->templatePicker().slideAnimation()->setCurrentTime(
+        ProjectTemplatePicker::kSlideMilliseconds);
     ASSERT_TRUE(projectWindowWaitFor([&] { return window->isPickingTemplateMode(); }));
     EXPECT_EQ(stack->geometry().top(),
               stackBefore.top() + window->imageBrowserView()->panelWidget()->height());
@@ -303,7 +304,8 @@ TEST(ProjectWindowEndToEndTest, AUserOpensWorksInAndClosesProjectWindows)
     const QPoint outside = window->mapFromGlobal(stack->mapToGlobal(QPoint(stack->width() / 2, 60)));
     QTest::mouseClick(handle, Qt::LeftButton, {}, outside);
     EXPECT_TRUE(projectWindowWaitFor([&] { return !window->isPickingTemplateMode(); }));
-    window->slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    window->templatePicker().slideAnimation()->setCurrentTime(
+        ProjectTemplatePicker::kSlideMilliseconds);
     EXPECT_TRUE(projectWindowWaitFor([&] { return stack->geometry() == stackBefore; }));
 
     // The user makes the image browser taller and hides the timeline.
@@ -1535,7 +1537,7 @@ TEST(ProjectWindowFrameTest, FramedWindowsStayOnTheScreenAndReopenAtTheUsersSize
     // A stored frame larger than the screen (another monitor's) is cut to the screen.
     closeProjectWindow(app, again);
     DefaultsCenter::sharedInstance().userDefaults().setValue(
-        QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey),
+        QString::fromLatin1(ProjectStoredLayout::kProjectWindowFrameKey),
         GeometryText::fromRect(QRectF(available.x() + 300, available.y() + 200,
                                       available.width() * 2, available.height() * 2)));
     again = reopenProject(app, paths.at(0));
@@ -2081,8 +2083,8 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         IconButton *open = cell->spreadBar()->centerButton();
         QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
         ASSERT_TRUE(projectWindowWaitFor([&] { return picker->isPickerVisible(); }));
-        if (QPropertyAnimation *slide = window->slideAnimation())
-            slide->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        if (QPropertyAnimation *slide = window->templatePicker().slideAnimation())
+            slide->setCurrentTime(ProjectTemplatePicker::kSlideMilliseconds);
         QCoreApplication::processEvents();
         TemplateLayoutView *other = nullptr;
         for (LayoutsView *row : {picker->exactMatchView(), picker->nonExactMatchView()}) {
@@ -2097,15 +2099,16 @@ TEST(ProjectWindowEndToEndTest, EveryEditIsOneUndoStepThatIsSavedAndAskedAboutBe
         QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center());
         QCoreApplication::processEvents();
         ASSERT_TRUE(projectWindowWaitFor([&] { return !picker->isPickerVisible(); }));
-        if (QPropertyAnimation *slide = window->slideAnimation())
-            slide->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        if (QPropertyAnimation *slide = window->templatePicker().slideAnimation())
+            slide->setCurrentTime(ProjectTemplatePicker::kSlideMilliseconds);
     }
     expectOneStep(QStringLiteral("layout-changed"), before);
     ASSERT_FALSE(HasFatalFailure());
 
     // Export opens every time it is asked: Ctrl+Shift+E exports, File > Export opens it again.
     {
-        auto *adapter = dynamic_cast<AlbumExporterWindowAdapter *>(window->albumExporterWindow());
+        auto *adapter =
+            dynamic_cast<AlbumExporterWindowAdapter *>(window->imageImport().albumExporterWindow());
         ASSERT_NE(adapter, nullptr);
         AlbumExporterWindow *sheet = adapter->window();
         // The picker's popover has gone; the keys go to the project window again.
@@ -2270,11 +2273,11 @@ TEST(ProjectWindowFrameTest, AFrameRememberedAtAnotherDensityOpensWholeOnTheScre
         program.kill();
     const UserDefaults written(home.path() + QStringLiteral("/config/") + UserDefaults::standardFileName());
     const QString remembered =
-        written.value(QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey)).toString();
+        written.value(QString::fromLatin1(ProjectStoredLayout::kProjectWindowFrameKey)).toString();
     ASSERT_FALSE(remembered.isEmpty()) << program.readAll().right(2000).toStdString();
     // The launch at this density reads what the other one wrote.
     DefaultsCenter::sharedInstance().userDefaults().setValue(
-        QString::fromLatin1(FVProjectWindow::kProjectWindowFrameKey), remembered);
+        QString::fromLatin1(ProjectStoredLayout::kProjectWindowFrameKey), remembered);
     DefaultsCenter::sharedInstance().setMainWindowProperty(
         written.value(QStringLiteral("mainWindowProperty")).toMap());
 

@@ -124,7 +124,7 @@ TEST(FVProjectWindowTest, SetUpGivesEveryPanelItsWindowPartsAndNeighboursInOrder
     // The status field takes over the image library from the document.
     EXPECT_EQ(fixture.document.imagesManager()->delegate(), window.mainProgressView());
     EXPECT_EQ(window.scrollSyncHandler()->document(), &fixture.document);
-    EXPECT_NE(window.albumExporterWindow(), nullptr);
+    EXPECT_NE(window.imageImport().albumExporterWindow(), nullptr);
     EXPECT_TRUE(window.exportButton()->isEnabled());
     EXPECT_TRUE(window.mouseButton()->selected());
     EXPECT_FALSE(window.handButton()->selected());
@@ -158,7 +158,7 @@ TEST(FVProjectWindowTest, AWindowWithoutPanelFactoriesShowsEmptyFramesWithGrips)
         EXPECT_FALSE(frame->title().isEmpty());
     }
     // Without an export window its button has nothing to open.
-    EXPECT_EQ(window.albumExporterWindow(), nullptr);
+    EXPECT_EQ(window.imageImport().albumExporterWindow(), nullptr);
     EXPECT_FALSE(window.exportButton()->isEnabled());
     // The frames answer with nothing; the spreads frame writes its frame as the list would.
     EXPECT_EQ(window.asXMLString(),
@@ -193,12 +193,12 @@ TEST(FVProjectWindowTest, RefreshesReachThePanelsTheyName)
         {"updateImagesBrowser",
          [&] { window.updateImagesBrowser(); },
          {"browser:updateSubviews", "browser:adjustImagesTableForCurrentZoom"}},
-        {"resetTimelineViewSelection", [&] { window.resetTimelineViewSelection(); }, {"timeline:deselectAllCells"}},
+        {"resetTimelineViewSelection", [&] { window.timelineView()->deselectAllCells(); }, {"timeline:deselectAllCells"}},
         {"updateProofingContextViews", [&] { window.updateProofingContextViews(); }, {"right:updateProofingInfo"}},
         {"reloadProofingContextViews",
          [&] { window.reloadProofingContextViews(); },
          {"spreads:deselectAllSpreads", "right:forceReloadProofingWebViewInfo"}},
-        {"updatedProjectPath", [&] { window.updatedProjectPath(); }, {"right:updatedProjectPath"}},
+        {"updatedProjectPath", [&] { window.rightPanelSuperview()->updatedProjectPath(); }, {"right:updatedProjectPath"}},
         {"updateStatusArea",
          [&] { window.updateStatusArea(); },
          {"right:updateProjectInfo", "right:updateFrames"}},
@@ -216,12 +216,13 @@ TEST(FVProjectWindowTest, RefreshesReachThePanelsTheyName)
     calls.clear();
     window.updateDVContentView();
     EXPECT_TRUE(calls.calls.isEmpty());
-    EXPECT_EQ(window.notiFyExportWindowForFVprojectIdValue(), QStringLiteral("project-42"));
+    EXPECT_EQ(window.imageImport().notiFyExportWindowForFVprojectIdValue(),
+              QStringLiteral("project-42"));
     const auto &library = fixture.document.imagesManager()->dictImageResources();
     const QList<ImageResourcePtr> images = {library.value(QStringLiteral("image-1")),
                                             library.value(QStringLiteral("image-2"))};
     ASSERT_TRUE(images.first() && images.last());
-    EXPECT_EQ(window.sortImageResources(images).first(), images.last());
+    EXPECT_EQ(window.imageBrowserView()->sortImageResources(images).first(), images.last());
 }
 
 TEST(FVProjectWindowTest, FitModeCentresTheActiveSpreadWhenThePanelsRefresh)

@@ -54,7 +54,7 @@ TEST(ImportProgressWindowTest, AnImportThatEndedWithinTheDelayShowsNoWindowButSt
     });
     watch.start(5);
     fixture.panels.calls.calls.clear();
-    fixture.window->showImprotingProgressWindow(
+    fixture.window->imageImport().showImprotingProgressWindow(
         [&outcome](const QStringList &canceled) { outcome.canceled = canceled; });
     // Nothing happens before the delay has passed.
     EXPECT_FALSE(outcome.canceled);
@@ -109,7 +109,7 @@ TEST(ImportProgressWindowTest, ARunningImportShowsTheWindowUntilItEndsAndCancelR
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     user.start(5);
-    fixture.window->showImprotingProgressWindow(
+    fixture.window->imageImport().showImprotingProgressWindow(
         [&outcome](const QStringList &canceled) { outcome.canceled = canceled; });
     const bool ended = waitForImportEnd(outcome);
     worker.join();

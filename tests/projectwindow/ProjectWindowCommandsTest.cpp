@@ -224,15 +224,17 @@ TEST(ProjectWindowCommandsTest, MenuItemsFollowTheWindowsMode)
         item.setProperty("tag", 1);
         EXPECT_EQ(f.window().commands().validateMenuItem(&item), std::optional<bool>(entry.normal))
             << entry.selector;
-        f.window().showTemplatePickerView();
-        if (f.window().slideAnimation())
-            f.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        f.window().templatePicker().showTemplatePickerView();
+        if (f.window().templatePicker().slideAnimation())
+            f.window().templatePicker().slideAnimation()->setCurrentTime(
+                ProjectTemplatePicker::kSlideMilliseconds);
         ASSERT_TRUE(f.window().isPickingTemplateMode());
         EXPECT_EQ(f.window().commands().validateMenuItem(&item), std::optional<bool>(entry.picking))
             << entry.selector;
-        f.window().hideTemplatePickerView();
-        if (f.window().slideAnimation())
-            f.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        f.window().templatePicker().hideTemplatePickerView();
+        if (f.window().templatePicker().slideAnimation())
+            f.window().templatePicker().slideAnimation()->setCurrentTime(
+                ProjectTemplatePicker::kSlideMilliseconds);
         f.window().setIsDesignerViewMode(true);
         EXPECT_EQ(f.window().commands().validateMenuItem(&item),
                   std::optional<bool>(entry.designer))

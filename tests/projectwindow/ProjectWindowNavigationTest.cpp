@@ -149,7 +149,7 @@ TEST(ProjectWindowNavigationTest, TemplateSwitchesAndDeletesActOnTheActiveSpread
     EXPECT_FALSE(window.deselectAllTimelineElements());
     window.addImagesWithUUIDtoActiveSpread({QStringLiteral("image-19")});
     EXPECT_TRUE(n.fixture.panels.calls.contains(QStringLiteral("spreads:addImageUUIDs:image-19:1")));
-    window.revealImageWithUUIDInImageBrowser(QStringLiteral("image-4"));
+    window.imageBrowserView()->revealImageWithUUID(QStringLiteral("image-4"));
     EXPECT_TRUE(n.fixture.panels.calls.contains(QStringLiteral("browser:revealImageWithUUID:image-4")));
 }
 
@@ -314,8 +314,9 @@ TEST(ScrollSyncHandlerTest, WhileATemplateIsPickedTheActiveSpreadStays)
     NavigationFixture n;
     n.window().navigateToNextSpread();
     n.fixture.panels.picker->spread = 1;
-    n.window().showTemplatePickerView();
-    n.window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+    n.window().templatePicker().showTemplatePickerView();
+    n.window().templatePicker().slideAnimation()->setCurrentTime(
+        ProjectTemplatePicker::kSlideMilliseconds);
     ASSERT_TRUE(n.window().isPickingTemplateMode());
     n.timelineBar()->setValue(1150);
     EXPECT_EQ(n.sync().activeSpreadIndex(), 1);

@@ -59,8 +59,8 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         QCoreApplication::processEvents();
         ASSERT_TRUE(project.picker->isPickerVisible());
-        if (QPropertyAnimation *slide = project.window->slideAnimation())
-            slide->setCurrentTime(FVProjectWindow::kSlideMilliseconds);
+        if (QPropertyAnimation *slide = project.window->templatePicker().slideAnimation())
+            slide->setCurrentTime(ProjectTemplatePicker::kSlideMilliseconds);
         ASSERT_TRUE(project.window->isPickingTemplateMode());
         QCoreApplication::processEvents();
     }

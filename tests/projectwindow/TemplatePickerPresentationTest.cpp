@@ -27,7 +27,7 @@ struct PickerFixture
     QWidget *picker() { return fixture.panels.picker; }
     QWidget *stack() { return window().splitWithImageBrowser(); }
     int browserHeight() { return fixture.panels.browser->height(); }
-    void finishSlide() { window().slideAnimation()->setCurrentTime(FVProjectWindow::kSlideMilliseconds); }
+    void finishSlide() { window().templatePicker().slideAnimation()->setCurrentTime(ProjectTemplatePicker::kSlideMilliseconds); }
 
     WindowFixture fixture;
 };
@@ -40,7 +40,7 @@ TEST(TemplatePickerPresentationTest, ThePanelsSlideDownUnderThePickerAndPickingB
     FVProjectWindow &window = p.window();
     const int browser = p.browserHeight();
     ASSERT_GT(browser, 0);
-    window.showTemplatePickerView();
+    window.templatePicker().showTemplatePickerView();
     EXPECT_TRUE(p.fixture.panels.picker->pickerVisible);
     EXPECT_EQ(p.fixture.panels.picker->fit, window.isFitModeActivated());
     EXPECT_TRUE(p.fixture.panels.timeline->scrollerHidden);
@@ -52,11 +52,11 @@ TEST(TemplatePickerPresentationTest, ThePanelsSlideDownUnderThePickerAndPickingB
     EXPECT_TRUE(window.trackingEventView()->isVisible());
     EXPECT_EQ(window.trackingEventView()->activeArea(), QRectF(expected));
 
-    QPropertyAnimation *slide = window.slideAnimation();
+    QPropertyAnimation *slide = window.templatePicker().slideAnimation();
     ASSERT_NE(slide, nullptr);
-    EXPECT_EQ(slide->duration(), FVProjectWindow::kSlideMilliseconds);
+    EXPECT_EQ(slide->duration(), ProjectTemplatePicker::kSlideMilliseconds);
     slide->pause();
-    slide->setCurrentTime(FVProjectWindow::kSlideMilliseconds / 2);
+    slide->setCurrentTime(ProjectTemplatePicker::kSlideMilliseconds / 2);
     EXPECT_GT(p.stack()->y(), 0);
     EXPECT_LT(p.stack()->y(), browser);
     EXPECT_FALSE(window.isPickingTemplateMode());
@@ -74,7 +74,7 @@ TEST(TemplatePickerPresentationTest, AClickOutsideThePickerClosesItAndThePanelsS
     PickerFixture p;
     FVProjectWindow &window = p.window();
     window.updateStatusAreaWithState(2, QStringLiteral("12 layouts found for this spread"));
-    window.showTemplatePickerView();
+    window.templatePicker().showTemplatePickerView();
     p.finishSlide();
     ASSERT_TRUE(window.isPickingTemplateMode());
     p.fixture.panels.calls.clear();
@@ -107,9 +107,9 @@ TEST(TemplatePickerPresentationTest, AClickOutsideThePickerClosesItAndThePanelsS
 TEST(TemplatePickerPresentationTest, HidingBeforeTheSlideEndsNeverStartsPicking)
 {
     PickerFixture p;
-    p.window().showTemplatePickerView();
-    p.window().slideAnimation()->pause();
-    p.window().hideTemplatePickerView();
+    p.window().templatePicker().showTemplatePickerView();
+    p.window().templatePicker().slideAnimation()->pause();
+    p.window().templatePicker().hideTemplatePickerView();
     EXPECT_FALSE(p.window().isPickingTemplateMode());
     p.finishSlide();
     EXPECT_FALSE(p.window().isPickingTemplateMode());
@@ -120,7 +120,7 @@ TEST(TemplatePickerPresentationTest, WithoutAnImageBrowserThePickerIsElevenPoint
 {
     PickerFixture p;
     p.window().showHideImageBrowser();
-    p.window().showTemplatePickerView();
+    p.window().templatePicker().showTemplatePickerView();
     EXPECT_EQ(p.picker()->height(), int(ProjectWindowGeometry::kPickerMargin));
     p.finishSlide();
     EXPECT_EQ(p.stack()->y(), 0);
@@ -131,7 +131,7 @@ TEST(TemplatePickerPresentationTest, PanelsStayWhileAPickerIsUp)
 {
     PickerFixture p;
     FVProjectWindow &window = p.window();
-    window.showTemplatePickerView();
+    window.templatePicker().showTemplatePickerView();
     p.finishSlide();
     window.showHideImageBrowser();
     window.showHideContextView();
@@ -145,7 +145,7 @@ TEST(TemplatePickerPresentationTest, AResizeWhileThePickerIsUpKeepsThePanelsUnde
 {
     PickerFixture p;
     FVProjectWindow &window = p.window();
-    window.showTemplatePickerView();
+    window.templatePicker().showTemplatePickerView();
     p.finishSlide();
     ScrollSyncHandler &sync = *window.scrollSyncHandler();
     window.resize(1200, 860);

@@ -17,6 +17,7 @@
 #include <images/ImagesManager.h>
 #include <platform/NotificationCenter.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/timeline/TimelineViewInterface.h>
 #include <ui/controls/CustomPopUpButton.h>
 
 #include <QFileInfo>
@@ -351,7 +352,7 @@ std::optional<bool> ImageBrowserView::tableViewDidSelectToDeleteCellsAtIndexes(
     m_imagesCollectionView->reloadDataAnimated(false);
     m_imagesCollectionView->deselectAllCells();
     if (m_parentWindow) {
-        m_parentWindow->resetTimelineViewSelection();
+        m_parentWindow->timelineView()->deselectAllCells();
         m_parentWindow->updateSubviews();
     } else {
         updateSubviews();

@@ -71,10 +71,11 @@ void ImageBrowserView::didReceiveDropOnImageTableWithPaths(const QStringList &pa
         return;
     }
     QPointer<ImageBrowserView> guard(this);
-    m_parentWindow->showImprotingProgressWindow([guard, added](const QStringList &canceled) {
-        if (guard)
-            guard->finishImportWithCanceledUUIDs(added, canceled);
-    });
+    m_parentWindow->imageImport().showImprotingProgressWindow(
+        [guard, added](const QStringList &canceled) {
+            if (guard)
+                guard->finishImportWithCanceledUUIDs(added, canceled);
+        });
 }
 
 void ImageBrowserView::finishImportWithCanceledUUIDs(const QStringList &newUUIDs,

@@ -523,7 +523,7 @@ void ClientProofingWebView::projectIdTest(const std::optional<QString> &pageProj
 {
     // While the window finishes a cloud-proofing export, ask again from the event loop.
     auto *window = m_documentObject ? dynamic_cast<FVProjectWindow *>(m_document->docwindow()) : nullptr;
-    if (window && window->isFinishingExportToCloudProofing()) {
+    if (window && window->imageImport().isFinishingExportToCloudProofing()) {
         QTimer::singleShot(1, this, [this, pageProjectId] { projectIdTest(pageProjectId); });
         return;
     }

@@ -391,7 +391,8 @@ void RightPanelSuperview::clientProofingWebViewNotifyUploadViewAboutOutdatedHook
 
 QString RightPanelSuperview::lastFVProjectIdValue()
 {
-    return m_parentWindow ? m_parentWindow->notiFyExportWindowForFVprojectIdValue() : QString();
+    return m_parentWindow ? m_parentWindow->imageImport().notiFyExportWindowForFVprojectIdValue()
+                          : QString();
 }
 
 // Drawing and layout

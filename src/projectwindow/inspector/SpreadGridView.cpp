@@ -273,7 +273,7 @@ void SpreadGridView::shouldJumpToObjectAtIndexAndSelectSpread(qint64 index, bool
 void SpreadGridView::runSpreadCRUDOperationForSpreadAtIndexes(qint64 operation, const IndexSet &indexes)
 {
     if (FVProjectWindow *owner = projectWindow())
-        owner->runSpreadCRUDOperation(qint32(operation), indexes.toList());
+        owner->spreadsView()->runSpreadCRUDOperation(qint32(operation), indexes.toList());
 }
 
 qint64 SpreadGridView::incompleteTaskCount()

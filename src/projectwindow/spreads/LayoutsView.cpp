@@ -343,7 +343,7 @@ void LayoutsView::tableViewDidSelectCellsAtIndexes(AnimatedTableView *tableView,
     reportLayoutsWarning(Q_FUNC_INFO, __LINE__,
                          QStringLiteral("Warning!!! Selected cell in template picker was greater "
                                         "than size of layouts array."));
-    m_parentWindow->hideTemplatePickerView();
+    m_parentWindow->templatePicker().hideTemplatePickerView();
 }
 
 TemplateLayoutPtr LayoutsView::templateLayoutForCell(TemplateLayoutView *cell)

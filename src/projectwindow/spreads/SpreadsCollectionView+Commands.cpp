@@ -25,6 +25,7 @@
 #include <images/ImagesManager.h>
 #include <platform/Log.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <ui/collection/CollectionMenus.h>
 
 #include <QAction>
@@ -473,7 +474,7 @@ void SpreadsCollectionView::runCommandWithKey(const QString &key)
             m_actions.revealInFileManager(clicked.resource->pathToOriginalFile());
     } else if (is("MenuItemShowInImageBrowser")) {
         if (clicked.resource && m_parentWindow)
-            m_parentWindow->revealImageWithUUIDInImageBrowser(clicked.resource->uuid());
+            m_parentWindow->imageBrowserView()->revealImageWithUUID(clicked.resource->uuid());
     } else if (is("MenuItemReloadFromOriginal")) {
         if (m_actions.reloadImageResources)
             m_actions.reloadImageResources(selectedImageResources());

@@ -16,6 +16,7 @@
 #include <platform/Log.h>
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <ui/collection/AnimatedTableViewDataSource.h>
 #include <ui/collection/AnimatedTableViewMouseDragDelegate.h>
 
@@ -88,8 +89,8 @@ void SpreadsCollectionView::leaveEvent(QEvent *event)
 void SpreadsCollectionView::mouseDown(const TableMouseEvent &event)
 {
     FVProjectWindow *window = m_parentWindow;
-    if (window && window->isTemplatePickerViewVisible())
-        window->hideTemplatePickerView();
+    if (window && window->templatePicker().isTemplatePickerViewVisible())
+        window->templatePicker().hideTemplatePickerView();
     const bool toolActive = window && (window->isColorPickingMode() || window->isHandToolActive());
     if (toolActive) {
         m_handToolLastPoint = event.position - visibleRect().topLeft();
@@ -231,7 +232,7 @@ void SpreadsCollectionView::selectImageAtMouseLocationInIB(const QPointF &point)
     ImagesManager *images = document ? document->imagesManager() : nullptr;
     ImageResource *resource = view && images ? images->imageResourceWithUUID(view->uuid()) : nullptr;
     if (resource)
-        m_parentWindow->revealImageWithUUIDInImageBrowser(resource->uuid());
+        m_parentWindow->imageBrowserView()->revealImageWithUUID(resource->uuid());
 }
 
 // The spread bar under the pointer

@@ -156,7 +156,7 @@ void SpreadsView::tableViewDidReceiveDropWithIndexesAtIndexes(AnimatedTableView 
         album->processIndexesAddedToSpreadsViewBetweenIndexes(positions, indexes, withCMDPressed);
     if (m_parentWindow) {
         m_parentWindow->updateTimelineView();
-        m_parentWindow->resetTimelineViewSelection();
+        m_parentWindow->timelineView()->deselectAllCells();
         m_parentWindow->updateSpreadsView();
         m_parentWindow->updateImagesBrowser();
         m_parentWindow->updateStatusArea();
@@ -191,7 +191,7 @@ void SpreadsView::tableViewCellDidReceiveDropWithIndexes(AnimatedTableView *tabl
     adjustImagesTableForCurrentZoom();
     if (m_parentWindow) {
         m_parentWindow->updateTimelineView();
-        m_parentWindow->resetTimelineViewSelection();
+        m_parentWindow->timelineView()->deselectAllCells();
         m_parentWindow->updateImagesBrowser();
         m_parentWindow->updateStatusArea();
     }
@@ -220,7 +220,7 @@ void SpreadsView::runFileImport(const QStringList &paths,
         return;
     }
     QPointer<SpreadsView> panel(this);
-    m_parentWindow->showImprotingProgressWindow(
+    m_parentWindow->imageImport().showImprotingProgressWindow(
         [panel, uuids, placement](const QStringList &canceled) {
             FVProjectDocument *doc = panel ? panel->document() : nullptr;
             ImagesManager *images = doc ? doc->imagesManager() : nullptr;

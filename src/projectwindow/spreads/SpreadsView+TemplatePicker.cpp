@@ -28,7 +28,7 @@ void SpreadsView::tableViewCellDidClickCenterOptionButton(AnimatedTableView *, S
     if (!picker || !cell)
         return;
     picker->setDelegate(this);
-    if (m_parentWindow->isTemplatePickerViewVisible()) {
+    if (m_parentWindow->templatePicker().isTemplatePickerViewVisible()) {
         deselectAllSpreads();
         hideTemplatePickerView();
         return;
@@ -89,7 +89,7 @@ void SpreadsView::showTemplatePickerForSpreadView(SpreadView *cell)
     if (spread->formattedCode().isEmpty())
         spread->updateFormattedCode();
     m_spreadsTable->showOverlayViewWithSpreadView(cell);
-    m_parentWindow->showTemplatePickerView();
+    m_parentWindow->templatePicker().showTemplatePickerView();
     update();
 }
 
@@ -97,7 +97,7 @@ void SpreadsView::hideTemplatePickerView()
 {
     restoreCellsState();
     if (m_parentWindow)
-        m_parentWindow->hideTemplatePickerView();
+        m_parentWindow->templatePicker().hideTemplatePickerView();
 }
 
 void SpreadsView::pickerViewDidSelectLayout(TemplatePickerView *picker,

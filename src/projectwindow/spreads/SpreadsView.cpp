@@ -390,7 +390,7 @@ void SpreadsView::requestDesignerForSpread(qint64 spreadIndex)
     if (!allowed)
         m_parentWindow->imageImport().showHintWithType(AlbumManager::HintDesignerDisallowed);
     else
-        m_parentWindow->designerViewAppearingAnimation(spreadIndex);
+        m_parentWindow->designerBridge().designerViewAppearingAnimation(spreadIndex);
 }
 
 void SpreadsView::addHintPopupViewController(HintPopupViewController *controller)

@@ -13,6 +13,7 @@
 #include <foundation/DefaultsCenter.h>
 #include <images/ImagesManager.h>
 #include <projectwindow/FVProjectWindow.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <ui/collection/CollectionMenus.h>
 
@@ -198,7 +199,7 @@ void TimelineCollectionView::processMenuCommand(const QString &key)
             services.revealInFileManager(clicked.image->pathToOriginalFile());
     } else if (is("MenuItemShowInImageBrowser")) {
         if (m_parentWindow && clicked.image)
-            m_parentWindow->revealImageWithUUIDInImageBrowser(clicked.image->uuid());
+            m_parentWindow->imageBrowserView()->revealImageWithUUID(clicked.image->uuid());
     } else if (is("MenuItemReloadFromOriginal")) {
         reloadSelectedImageResources();
     } else if (is("MenuItemReplaceImage")) {

@@ -17,6 +17,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ImageMenuCommands.h>
 #include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 #include <ui/controls/SkinImages.h>
 
@@ -72,7 +73,7 @@ void TimelineCollectionView::mouseDown(const TableMouseEvent &event)
                                                  element->imageUUID())
                                            : nullptr;
                 if (image && m_parentWindow)
-                    m_parentWindow->revealImageWithUUIDInImageBrowser(image->uuid());
+                    m_parentWindow->imageBrowserView()->revealImageWithUUID(image->uuid());
             }
         }
         AnimatedTableView::mouseDown(event);

@@ -224,7 +224,7 @@ void TimelineElementView::setHovering(bool hovering)
         return;
     }
     if (m_parentWindow)
-        if (DebugWindow *debug = m_parentWindow->debugWindow())
+        if (DebugWindow *debug = m_parentWindow->commands().debugWindow())
             debug->displayInfo(debugInfo());
 }
 

@@ -23,6 +23,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/ImagesAlreadyUsedQuestion.h>
 #include <projectwindow/ScrollSyncHandler.h>
+#include <projectwindow/browser/ImageBrowserViewInterface.h>
 #include <projectwindow/browser/ImageImportingVerification.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
 
@@ -68,7 +69,7 @@ QStringList TimelineView::sortedUUIDs(const QStringList &uuids) const
             resources.append(image);
     }
     if (m_parentWindow && m_parentWindow->imageBrowserView())
-        resources = m_parentWindow->sortImageResources(resources);
+        resources = m_parentWindow->imageBrowserView()->sortImageResources(resources);
     QStringList sorted;
     for (const ImageResourcePtr &image : std::as_const(resources))
         sorted.append(image->uuid());
@@ -194,7 +195,7 @@ void TimelineView::importDroppedPathsThen(const QStringList &paths,
             timelineDropsReportInvalidNames(guardedDocument->imagesManager());
     };
     if (m_parentWindow)
-        m_parentWindow->showImprotingProgressWindow(done);
+        m_parentWindow->imageImport().showImprotingProgressWindow(done);
     else
         done({});
 }
@@ -339,7 +340,7 @@ void TimelineView::importPastedPathsThen(const QStringList &paths,
         guard->updateUIElements();
     };
     if (images->loadingInProcess() && m_parentWindow) {
-        m_parentWindow->showImprotingProgressWindow(done);
+        m_parentWindow->imageImport().showImprotingProgressWindow(done);
     } else {
         images->setIsProgressDelegateRequired(false);
         done({});

@@ -174,7 +174,7 @@ TEST(DesignerBridgeEnteringTest, AVisitStoresAndRestoresTheWindowsState)
     QWidget *browser = window.imageBrowserView()->panelWidget();
     const QRect browserFrame = browser->geometry();
 
-    window.designerViewAppearingAnimation(1);
+    window.designerBridge().designerViewAppearingAnimation(1);
     ASSERT_TRUE(window.isDesignerViewMode());
     EXPECT_TRUE(window.isEntryTransitionInDesigner());
     EXPECT_EQ(window.minimumSize(), size);
@@ -252,7 +252,7 @@ TEST(DesignerBridgeEnteringTest, RefusedLeaveAndRepeatedEntryChangeNothing)
     EXPECT_FALSE(project.designerCalls.contains(QStringLiteral("performStepsToSaveTemplate")));
     EXPECT_FALSE(completed);
 
-    window.designerViewAppearingAnimation(0);
+    window.designerBridge().designerViewAppearingAnimation(0);
     EXPECT_EQ(project.designer, designer);
     EXPECT_EQ(designer->designerManager()->parameters().spreadElement,
               project.document.albumManager()->spreadsForCurrentPublishingDestination().at(2));

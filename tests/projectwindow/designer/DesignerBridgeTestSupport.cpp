@@ -298,7 +298,7 @@ ImagesManager &DesignerProject::images()
 
 bool DesignerProject::enterDesigner(qint64 spreadIndex)
 {
-    window->designerViewAppearingAnimation(spreadIndex);
+    window->designerBridge().designerViewAppearingAnimation(spreadIndex);
     return window->isDesignerViewMode() && waitForDesignerTransitions(*window);
 }
 

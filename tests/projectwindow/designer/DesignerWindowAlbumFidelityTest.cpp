@@ -163,7 +163,7 @@ struct ReadBack
     }
     bool enterDesigner(qint64 spread)
     {
-        window->designerViewAppearingAnimation(spread);
+        window->designerBridge().designerViewAppearingAnimation(spread);
         return window->isDesignerViewMode() && waitForDesignerTransitions(*window);
     }
     bool leaveDesigner()

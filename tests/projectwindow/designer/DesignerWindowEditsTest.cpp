@@ -69,7 +69,7 @@ struct OpenDesigner : RealDesigner
 
     bool open(qint64 spreadIndex)
     {
-        window.designerViewAppearingAnimation(spreadIndex);
+        window.designerBridge().designerViewAppearingAnimation(spreadIndex);
         if (!take(window))
             return false;
         return waitForDesignerTransitions(window, kWait)
