@@ -181,7 +181,8 @@ private:
 
 /// dlib's frontal-face scan (object_detector over scan_fhog_pyramid: the HOG pyramid once, the
 /// five detectors over it, then the overlap suppression), with the faster pyramid step and the
-/// buffers kept from one picture to the next. The model is only read, so the threads share it.
+/// buffers kept from one picture to the next. Each thread scans with a copy of the model: a scan
+/// still running as the process ends must not read the decoded model as it is destroyed.
 class FrontalScan
 {
 public:
@@ -253,7 +254,7 @@ public:
     }
 
 private:
-    const dlib::frontal_face_detector &m_model;
+    const dlib::frontal_face_detector m_model;
     PyramidStep m_step;
     GreyPicture m_levels[2];
     dlib::array<dlib::array<dlib::array2d<float>>> m_features;

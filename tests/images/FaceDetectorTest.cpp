@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -222,4 +223,28 @@ TEST(FaceDetectorTest, TheProgramsScanFindsDlibsFacesWithTheirScores)
         EXPECT_TRUE(dlib.loadError().isEmpty()) << dlib.loadError().toStdString();
     }
     EXPECT_GE(faces, 3 * modules.size()) << "the faces and near misses compared";
+}
+
+// A photo's faces may still be looked for as the program quits: the scan on its worker thread
+// must not read the decoded model while the end of the process destroys it.
+TEST(FaceDetectorTest, AScanStillRunningAsTheProcessEndsDoesNotCrashIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QImage astronaut = analysedVersionOf(
+        QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"));
+    ASSERT_FALSE(astronaut.isNull()) << "scripts/install-deps installs python3-skimage";
+    EXPECT_EXIT(
+        {
+            const auto detection =
+                std::make_shared<ModuleFaceDetection>(FaceDetectorKind::FrontalHOG);
+            detection->detectFaces(astronaut);
+            for (int i = 0; i < 4; ++i)
+                std::thread([detection, astronaut] {
+                    for (;;)
+                        detection->detectFaces(astronaut);
+                }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
