@@ -23,6 +23,9 @@ folvaraMakeFaceDetectionBackend(int kind, const char *cascadePath, FaceDetection
     try {
         if (kind == 1)
             return new OpenCVFaceDetection(QString::fromUtf8(cascadePath ? cascadePath : ""));
+        if (kind == 2)
+            return new DlibFaceDetection(0, FaceDetector::kFrontalHOGThreshold,
+                                         DlibFaceDetection::Scan::Dlib);
         return new DlibFaceDetection();
     } catch (...) {
         // Nothing may cross into the host.

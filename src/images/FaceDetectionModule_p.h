@@ -9,7 +9,8 @@ extern "C" {
 /// How the module writes to the program's log (it links none of the program's libraries).
 using FaceDetectionModuleLog = void (*)(const QString &message);
 /// Makes a detector: `kind` 0 is dlib's frontal HOG, 1 OpenCV's Haar cascade read from
-/// `cascadePath`. The caller owns the result and deletes it through its virtual destructor.
+/// `cascadePath`, 2 dlib's frontal HOG through dlib's own scan. The caller owns the result and
+/// deletes it through its virtual destructor.
 using FaceDetectionModuleEntry = FaceDetectionBackend *(*)(int kind, const char *cascadePath,
                                                            FaceDetectionModuleLog log);
 }

@@ -37,8 +37,10 @@ public:
 };
 
 /// The detectors the program has: dlib's frontal-face HOG detector (the one it uses, far fewer
-/// false faces), and OpenCV's frontal-face Haar cascade (kept for comparison).
-enum class FaceDetectorKind { FrontalHOG, HaarCascade };
+/// false faces), and OpenCV's frontal-face Haar cascade (kept for comparison). The HOG detector
+/// runs on the program's own scan; through dlib's scan it finds the same faces with the same
+/// scores, more slowly (kept to compare with).
+enum class FaceDetectorKind { FrontalHOG, HaarCascade, FrontalHOGThroughDlib };
 
 /// The shared face detector of the image library. Its rectangles have their origin at the
 /// lower left of the analysed picture, y growing upwards, as the stored face frames do.

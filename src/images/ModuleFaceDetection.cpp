@@ -33,8 +33,10 @@ const FaceDetectionBackend *ModuleFaceDetection::loaded() const
             entry = reinterpret_cast<FaceDetectionModuleEntry>(SharedModule::moduleEntry(
                 QString::fromLatin1(kFaceDetectionModuleName), kFaceDetectionModuleEntry, &error));
         if (entry) {
-            m_backend.reset(entry(m_kind == FaceDetectorKind::HaarCascade ? 1 : 0,
-                                  FOLVARA_FACE_CASCADE, &moduleFaceDetectionLog));
+            const int kind = m_kind == FaceDetectorKind::HaarCascade             ? 1
+                             : m_kind == FaceDetectorKind::FrontalHOGThroughDlib ? 2
+                                                                                 : 0;
+            m_backend.reset(entry(kind, FOLVARA_FACE_CASCADE, &moduleFaceDetectionLog));
             if (!m_backend)
                 error = QStringLiteral("the module made no detector");
         }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -176,4 +177,74 @@ TEST(FaceDetectorTest, WorkerThreadsShareOneDecodedModel)
         faceDetectionModuleName(), kFaceDetectionModelDecodesEntry));
     ASSERT_NE(decodes, nullptr);
     EXPECT_EQ(decodes(), 1);
+}
+
+// The program scans with its own pyramid step: on real photographs at the sizes the import
+// analyses (and odd sizes, whose last columns dlib works out apart), in the generic build and in
+// the AVX2 one, it must find dlib's own faces, near misses included, with the very same scores.
+TEST(FaceDetectorTest, TheProgramsScanFindsDlibsFacesWithTheirScores)
+{
+    const QString skimage = QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/");
+    const QString dogs = QStringLiteral("/usr/share/forensics-samples/original-files/");
+    const QStringList photographs = {
+        skimage + QStringLiteral("astronaut.png"),
+        skimage + QStringLiteral("coffee.png"),
+        skimage + QStringLiteral("chelsea.png"),
+        QStringLiteral("/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg"),
+        dogs + QStringLiteral("pic2/IMG_20200608_111614.jpg"),
+    };
+    QStringList modules = {QString::fromLatin1(kFaceDetectionModuleName)};
+    if (__builtin_cpu_supports("avx2"))
+        modules.append(QString::fromLatin1(kFaceDetectionAVX2ModuleName));
+    qsizetype faces = 0;
+    for (const QString &module : modules) {
+        const ModuleFaceDetection program(FaceDetectorKind::FrontalHOG, module);
+        const ModuleFaceDetection dlib(FaceDetectorKind::FrontalHOGThroughDlib, module);
+        for (const QString &path : photographs) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            const QImage photograph = reader.read();
+            ASSERT_FALSE(photograph.isNull())
+                << "scripts/install-deps installs " << path.toStdString();
+            for (const int edge : {1024, 1536, 1021}) {
+                SCOPED_TRACE(QStringLiteral("%1 at %2 px, %3")
+                                 .arg(path)
+                                 .arg(edge)
+                                 .arg(module)
+                                 .toStdString());
+                const QImage picture =
+                    photograph.scaled(edge, edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                const QList<ScoredFace> expected = dlib.detectScoredFaces(picture, -0.5);
+                EXPECT_EQ(program.detectScoredFaces(picture, -0.5), expected);
+                faces += expected.size();
+            }
+        }
+        EXPECT_TRUE(program.loadError().isEmpty()) << program.loadError().toStdString();
+        EXPECT_TRUE(dlib.loadError().isEmpty()) << dlib.loadError().toStdString();
+    }
+    EXPECT_GE(faces, 3 * modules.size()) << "the faces and near misses compared";
+}
+
+// A photo's faces may still be looked for as the program quits: the scan on its worker thread
+// must not read the decoded model while the end of the process destroys it.
+TEST(FaceDetectorTest, AScanStillRunningAsTheProcessEndsDoesNotCrashIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QImage astronaut = analysedVersionOf(
+        QStringLiteral("/usr/lib/python3/dist-packages/skimage/data/astronaut.png"));
+    ASSERT_FALSE(astronaut.isNull()) << "scripts/install-deps installs python3-skimage";
+    EXPECT_EXIT(
+        {
+            const auto detection =
+                std::make_shared<ModuleFaceDetection>(FaceDetectorKind::FrontalHOG);
+            detection->detectFaces(astronaut);
+            for (int i = 0; i < 4; ++i)
+                std::thread([detection, astronaut] {
+                    for (;;)
+                        detection->detectFaces(astronaut);
+                }).detach();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
