@@ -1211,7 +1211,18 @@ TEST(QuestionsOverWindowsEndToEndTest, TheFileMenuRevertsToTheVersionSentToProof
     if (!menusCanDrive())
         GTEST_SKIP() << "needs the X server's input and a window manager";
     MenusProgram program(true);
-    ASSERT_TRUE(program.open());
+    // The user's default: the import tells of the photographs' missing colour profile, and the
+    // user answers with Return.
+    DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(true);
+    {
+        DrawnAlertWatch note(QStringLiteral("revert-import"),
+                             [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); });
+        ASSERT_TRUE(program.open());
+        ASSERT_TRUE(menusWaitFor([&] { return !note.seen.isEmpty() && !QApplication::activeModalWidget(); }))
+            << "the photographs came in unremarked";
+        ASSERT_EQ(note.seen.size(), 1);
+        EXPECT_EQ(note.seen.first().text, localized("ImagesWithoutColorProfilePopupAlert"));
+    }
     FVProjectWindow *window = program.window;
     FVProjectDocument *document = window->document();
     AlbumManager *album = document->albumManager();
