@@ -69,6 +69,19 @@ protected:
     std::shared_ptr<OneFaceDetection> m_faces;
 };
 
+/// Where a step lies along a run of pixels of a row (`across`) or a column, by the area it
+/// leaves between the levels before `from` and at `to`.
+double stepAt(const QImage &image, bool across, int line, int from, int to)
+{
+    const auto light = [&](int i) {
+        return double(qGray(across ? image.pixel(i, line) : image.pixel(line, i)));
+    };
+    double area = 0;
+    for (int i = from; i < to; ++i)
+        area += (light(to) - light(i)) / (light(to) - light(from - 1));
+    return from + area;
+}
+
 } // namespace ImageVersionsTestLocal
 
 using namespace ImageVersionsTestLocal;
@@ -125,16 +138,6 @@ TEST_F(VersionsFixture, EveryVersionKeepsThePictureWhereItLies)
             line[x] = qRgb(level, level, level);
         }
     }
-    // Where a step lies along a run of pixels, by the area it leaves.
-    const auto stepAt = [](const QImage &image, bool across, int line, int from, int to) {
-        const auto light = [&](int i) {
-            return double(qGray(across ? image.pixel(i, line) : image.pixel(line, i)));
-        };
-        double area = 0;
-        for (int i = from; i < to; ++i)
-            area += (light(to) - light(i)) / (light(to) - light(from - 1));
-        return from + area;
-    };
     for (const double backingScale : {1.0, 2.0}) {
         SCOPED_TRACE(backingScale);
         const QString original =
@@ -249,18 +252,8 @@ TEST_F(VersionsFixture, CameraJPEGsShrunkOnLoadKeepThePictureWhereItLies)
         const double sy = double(big.height()) / upright.height();
         const double x = std::floor(stepX) * sx;
         const double y = std::floor(stepY) * sy;
-        // Where the step lies along a run, by the area it leaves.
-        const auto stepAt = [&](bool across, int line, int from, int to) {
-            const auto level = [&](int i) {
-                return double(qGray(across ? big.pixel(i, line) : big.pixel(line, i)));
-            };
-            double area = 0;
-            for (int i = from; i < to; ++i)
-                area += (level(to) - level(i)) / (level(to) - level(from - 1));
-            return from + area;
-        };
-        EXPECT_NEAR(stepAt(true, int(y / 2), int(x) - 8, int(x) + 9), x, c.offBy);
-        EXPECT_NEAR(stepAt(false, int(x / 2), int(y) - 8, int(y) + 9), y, c.offBy);
+        EXPECT_NEAR(stepAt(big, true, int(y / 2), int(x) - 8, int(x) + 9), x, c.offBy);
+        EXPECT_NEAR(stepAt(big, false, int(x / 2), int(y) - 8, int(y) + 9), y, c.offBy);
         // The flat parts keep their levels, upright: the left darker, the lower part lighter.
         EXPECT_NEAR(qGray(big.pixel(int(x / 2), int(y / 2))), 20, 2);
         EXPECT_NEAR(qGray(big.pixel(int((x + big.width()) / 2), int(y / 2))), 160, 2);
