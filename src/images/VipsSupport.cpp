@@ -37,8 +37,7 @@ bool loadReductions(QString *error)
     return library
            && SharedModule::resolveFunction(library, "vips_thumbnail", s_reductions.vips_thumbnail,
                                             error)
-           && SharedModule::resolveFunction(library, "vips_resize", s_reductions.vips_resize,
-                                            error)
+           && SharedModule::resolveFunction(library, "vips_resize", s_reductions.vips_resize, error)
            && SharedModule::resolveFunction(library, "vips_reduceh", s_reductions.vips_reduceh,
                                             error)
            && SharedModule::resolveFunction(library, "vips_reducev", s_reductions.vips_reducev,
@@ -332,13 +331,16 @@ int jpegShrinkOnLoad(const QByteArray &native, const QSize &upright, const QSize
 
 /// The JPEG decoded shrunk by `shrink`, turned upright and reduced to exactly `target` by the
 /// factors of the whole picture, each pixel where it lies (as the export reduces).
-bool decodeShrunkJpeg(const QByteArray &native, int shrink, const QSize &upright,
+bool decodeShrunkJpeg(const QByteArray &native, int shrink, const HeaderInfo &header,
                       const QSize &target, Image *result)
 {
+    // Turning a picture reads it out of order: all but an upright one is decoded whole first.
     Image loaded(vips().vips_image_new_from_file(native.constData(), "shrink", shrink, "access",
-                                                 VIPS_ACCESS_SEQUENTIAL, "fail_on",
-                                                 VIPS_FAIL_ON_TRUNCATED, nullptr));
+                                                 header.orientation == 1 ? VIPS_ACCESS_SEQUENTIAL
+                                                                         : VIPS_ACCESS_RANDOM,
+                                                 "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr));
     Image turned;
+    const QSize upright = header.orientedSize();
     return loaded && vips().vips_autorot(loaded.get(), turned.out(), nullptr) == 0
            && reduce(turned.get(), *result, double(upright.width()) / shrink / target.width(),
                      double(upright.height()) / shrink / target.height(),
@@ -360,8 +362,8 @@ Image decodeUpright(const QString &path, const QSize &target, bool exact,
                                                     VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                                     VIPS_FAIL_ON_TRUNCATED, nullptr));
         made = whole && vips().vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
-    } else if (const QSize upright = exact ? readHeader(path).orientedSize() : QSize();
-               exact && isEnlargement(upright, target)) {
+    } else if (const HeaderInfo header = exact ? readHeader(path) : HeaderInfo();
+               exact && isEnlargement(header.orientedSize(), target)) {
         // libvips enlarges half an output pixel off its place: the picture is enlarged here
         // with every pixel's centre kept where it lies.
         Image whole(vips().vips_image_new_from_file(native.constData(), "access",
@@ -370,9 +372,10 @@ Image decodeUpright(const QString &path, const QSize &target, bool exact,
         Image turned;
         made = whole && vips().vips_autorot(whole.get(), turned.out(), nullptr) == 0
                && enlargeExactly(turned, target, &decoded);
-    } else if (const int shrink = exact ? jpegShrinkOnLoad(native, upright, target) : 1;
+    } else if (const int shrink =
+                   exact ? jpegShrinkOnLoad(native, header.orientedSize(), target) : 1;
                shrink > 1) {
-        made = decodeShrunkJpeg(native, shrink, upright, target, &decoded);
+        made = decodeShrunkJpeg(native, shrink, header, target, &decoded);
     } else {
         // The thumbnail turns the picture upright first, so the target is the upright size.
         made = thumbnail(path, decoded, target.width(), target.height(),

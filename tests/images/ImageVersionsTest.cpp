@@ -196,6 +196,7 @@ TEST_F(VersionsFixture, CameraJPEGsShrunkOnLoadKeepThePictureWhereItLies)
     const Case cases[] = {
         {{5600, 4200}, 1, 0.1}, // shrunk by 4
         {{5600, 4200}, 6, 0.1}, // by 4, turned upright
+        {{5600, 4200}, 3, 0.1}, // by 4, turned round (read out of order)
         {{4200, 3150}, 1, 0.1}, // by 2, which divides the sides
         {{2900, 2000}, 8, 0.1}, // by 2
         // No shrink divides the sides: libvips' own thumbnail, which stretches what its
@@ -226,9 +227,12 @@ TEST_F(VersionsFixture, CameraJPEGsShrunkOnLoadKeepThePictureWhereItLies)
         QTransform back;
         if (c.orientation == 6)
             back.rotate(-90);
+        else if (c.orientation == 3)
+            back.rotate(180);
         else if (c.orientation == 8)
             back.rotate(90);
-        ASSERT_TRUE(c.orientation == 1 || c.orientation == 6 || c.orientation == 8);
+        ASSERT_TRUE(c.orientation == 1 || c.orientation == 3 || c.orientation == 6
+                    || c.orientation == 8);
         const QString original = project.path(QStringLiteral("photos/camera-%1x%2-%3.jpg")
                                                   .arg(c.stored.width())
                                                   .arg(c.stored.height())
