@@ -37,8 +37,7 @@ bool loadReductions(QString *error)
     return library
            && SharedModule::resolveFunction(library, "vips_thumbnail", s_reductions.vips_thumbnail,
                                             error)
-           && SharedModule::resolveFunction(library, "vips_resize", s_reductions.vips_resize,
-                                            error)
+           && SharedModule::resolveFunction(library, "vips_resize", s_reductions.vips_resize, error)
            && SharedModule::resolveFunction(library, "vips_reduceh", s_reductions.vips_reduceh,
                                             error)
            && SharedModule::resolveFunction(library, "vips_reducev", s_reductions.vips_reducev,
@@ -306,6 +305,48 @@ bool enlargeExactly(const Image &image, const QSize &target, Image *result)
     return done;
 }
 
+/// How much a JPEG is shrunk as it is decoded (1, 2, 4 or 8) for a picture of exactly `target`:
+/// as much as still leaves the target's pixels. libvips' thumbnail keeps twice that for its own
+/// reduction, which decodes four times the pixels (the colour conversion and inverse transforms,
+/// most of a version's cost) for a difference of under a grey level. Only a shrink that divides
+/// both sides: libvips drops the part pixel a shrink leaves at the far sides and then stretches
+/// the rest to the size asked, up to a pixel off its place.
+int jpegShrinkOnLoad(const QByteArray &native, const QSize &upright, const QSize &target)
+{
+    if (upright.isEmpty() || target.isEmpty())
+        return 1;
+    const char *loader = vips().vips_foreign_find_load(native.constData());
+    if (!loader || !QByteArray(loader).contains("Jpeg")) {
+        vips().vips_error_clear();
+        return 1;
+    }
+    const double factor = std::min(double(upright.width()) / target.width(),
+                                   double(upright.height()) / target.height());
+    int shrink = 1;
+    while (shrink < 8 && shrink * 2 <= factor && upright.width() % (shrink * 2) == 0
+           && upright.height() % (shrink * 2) == 0)
+        shrink *= 2;
+    return shrink;
+}
+
+/// The JPEG decoded shrunk by `shrink`, turned upright and reduced to exactly `target` by the
+/// factors of the whole picture, each pixel where it lies (as the export reduces).
+bool decodeShrunkJpeg(const QByteArray &native, int shrink, const HeaderInfo &header,
+                      const QSize &target, Image *result)
+{
+    // Turning a picture reads it out of order: all but an upright one is decoded whole first.
+    Image loaded(vips().vips_image_new_from_file(native.constData(), "shrink", shrink, "access",
+                                                 header.orientation == 1 ? VIPS_ACCESS_SEQUENTIAL
+                                                                         : VIPS_ACCESS_RANDOM,
+                                                 "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr));
+    Image turned;
+    const QSize upright = header.orientedSize();
+    return loaded && vips().vips_autorot(loaded.get(), turned.out(), nullptr) == 0
+           && reduce(turned.get(), *result, double(upright.width()) / shrink / target.width(),
+                     double(upright.height()) / shrink / target.height(),
+                     QRect(QPoint(0, 0), target));
+}
+
 } // namespace
 
 Image decodeUpright(const QString &path, const QSize &target, bool exact,
@@ -321,15 +362,20 @@ Image decodeUpright(const QString &path, const QSize &target, bool exact,
                                                     VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                                     VIPS_FAIL_ON_TRUNCATED, nullptr));
         made = whole && vips().vips_autorot(whole.get(), decoded.out(), nullptr) == 0;
-    } else if (exact && isEnlargement(readHeader(path).orientedSize(), target)) {
+    } else if (const HeaderInfo header = exact ? readHeader(path) : HeaderInfo();
+               exact && isEnlargement(header.orientedSize(), target)) {
         // libvips enlarges half an output pixel off its place: the picture is enlarged here
         // with every pixel's centre kept where it lies.
         Image whole(vips().vips_image_new_from_file(native.constData(), "access",
                                                     VIPS_ACCESS_SEQUENTIAL, "fail_on",
                                                     VIPS_FAIL_ON_TRUNCATED, nullptr));
-        Image upright;
-        made = whole && vips().vips_autorot(whole.get(), upright.out(), nullptr) == 0
-               && enlargeExactly(upright, target, &decoded);
+        Image turned;
+        made = whole && vips().vips_autorot(whole.get(), turned.out(), nullptr) == 0
+               && enlargeExactly(turned, target, &decoded);
+    } else if (const int shrink =
+                   exact ? jpegShrinkOnLoad(native, header.orientedSize(), target) : 1;
+               shrink > 1) {
+        made = decodeShrunkJpeg(native, shrink, header, target, &decoded);
     } else {
         // The thumbnail turns the picture upright first, so the target is the upright size.
         made = thumbnail(path, decoded, target.width(), target.height(),

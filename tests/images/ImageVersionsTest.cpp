@@ -16,6 +16,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QTransform>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +68,19 @@ protected:
     ProjectFixture project;
     std::shared_ptr<OneFaceDetection> m_faces;
 };
+
+/// Where a step lies along a run of pixels of a row (`across`) or a column, by the area it
+/// leaves between the levels before `from` and at `to`.
+double stepAt(const QImage &image, bool across, int line, int from, int to)
+{
+    const auto light = [&](int i) {
+        return double(qGray(across ? image.pixel(i, line) : image.pixel(line, i)));
+    };
+    double area = 0;
+    for (int i = from; i < to; ++i)
+        area += (light(to) - light(i)) / (light(to) - light(from - 1));
+    return from + area;
+}
 
 } // namespace ImageVersionsTestLocal
 
@@ -122,16 +138,6 @@ TEST_F(VersionsFixture, EveryVersionKeepsThePictureWhereItLies)
             line[x] = qRgb(level, level, level);
         }
     }
-    // Where a step lies along a run of pixels, by the area it leaves.
-    const auto stepAt = [](const QImage &image, bool across, int line, int from, int to) {
-        const auto light = [&](int i) {
-            return double(qGray(across ? image.pixel(i, line) : image.pixel(line, i)));
-        };
-        double area = 0;
-        for (int i = from; i < to; ++i)
-            area += (light(to) - light(i)) / (light(to) - light(from - 1));
-        return from + area;
-    };
     for (const double backingScale : {1.0, 2.0}) {
         SCOPED_TRACE(backingScale);
         const QString original =
@@ -173,6 +179,89 @@ TEST_F(VersionsFixture, EveryVersionKeepsThePictureWhereItLies)
             SCOPED_TRACE("the middle one kept");
             expectStepsInPlace();
         }
+    }
+}
+
+// Camera JPEGs are shrunk as they are decoded, by as much as leaves the big version's pixels:
+// the big version keeps the picture where it lies to a tenth of a pixel, upright, with its
+// levels.
+TEST_F(VersionsFixture, CameraJPEGsShrunkOnLoadKeepThePictureWhereItLies)
+{
+    struct Case
+    {
+        QSize stored;
+        int orientation;
+        double offBy; ///< pixels a step may lie off its place
+    };
+    const Case cases[] = {
+        {{5600, 4200}, 1, 0.1}, // shrunk by 4
+        {{5600, 4200}, 6, 0.1}, // by 4, turned upright
+        {{5600, 4200}, 3, 0.1}, // by 4, turned round (read out of order)
+        {{4200, 3150}, 1, 0.1}, // by 2, which divides the sides
+        {{2900, 2000}, 8, 0.1}, // by 2
+        // No shrink divides the sides: libvips' own thumbnail, which stretches what its
+        // shrink leaves to the size asked, as before.
+        {{4201, 3151}, 1, 0.25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2, orientation %3")
+                         .arg(c.stored.width())
+                         .arg(c.stored.height())
+                         .arg(c.orientation)
+                         .toStdString());
+        // One step across and one down near the far sides, where a picture shrunk by a part
+        // pixel too much or too little would be furthest off, at places no block lines up with.
+        const bool turned = c.orientation >= 5;
+        const QSize upright = turned ? c.stored.transposed() : c.stored;
+        const double stepX = upright.width() * 0.9313;
+        const double stepY = upright.height() * 0.9187;
+        QImage picture(upright, QImage::Format_RGB32);
+        for (int y = 0; y < upright.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < upright.width(); ++x) {
+                const int level = 20 + (x >= int(stepX) ? 140 : 0) + (y >= int(stepY) ? 80 : 0);
+                line[x] = qRgb(level, level, level);
+            }
+        }
+        // Stored turned back, so that the tag brings it upright again.
+        QTransform back;
+        if (c.orientation == 6)
+            back.rotate(-90);
+        else if (c.orientation == 3)
+            back.rotate(180);
+        else if (c.orientation == 8)
+            back.rotate(90);
+        ASSERT_TRUE(c.orientation == 1 || c.orientation == 3 || c.orientation == 6
+                    || c.orientation == 8);
+        const QString original = project.path(QStringLiteral("photos/camera-%1x%2-%3.jpg")
+                                                  .arg(c.stored.width())
+                                                  .arg(c.stored.height())
+                                                  .arg(c.orientation));
+        QDir().mkpath(QFileInfo(original).path());
+        const QImage stored = picture.transformed(back);
+        ASSERT_EQ(stored.size(), c.stored);
+        ASSERT_TRUE(stored.save(original, "JPEG", 95));
+        if (c.orientation != 1) {
+            ASSERT_TRUE(
+                runExifTool({QStringLiteral("-overwrite_original"), QStringLiteral("-n"),
+                             QStringLiteral("-Orientation=%1").arg(c.orientation), original}));
+        }
+        const ImageResourcePtr image = imageFor(original);
+        ImageVersionJob job = image->versionJob();
+        job.detectFaces = false;
+        ASSERT_EQ(ImageVersionBuilder::build(job).code, ImageResultCode::Success);
+        const QImage big = QImageReader(image->pathToBigImage()).read();
+        ASSERT_EQ(big.size(), ImageVersionBuilder::versionSize(QSizeF(upright), ImageVersion::Big));
+        const double sx = double(big.width()) / upright.width();
+        const double sy = double(big.height()) / upright.height();
+        const double x = std::floor(stepX) * sx;
+        const double y = std::floor(stepY) * sy;
+        EXPECT_NEAR(stepAt(big, true, int(y / 2), int(x) - 8, int(x) + 9), x, c.offBy);
+        EXPECT_NEAR(stepAt(big, false, int(x / 2), int(y) - 8, int(y) + 9), y, c.offBy);
+        // The flat parts keep their levels, upright: the left darker, the lower part lighter.
+        EXPECT_NEAR(qGray(big.pixel(int(x / 2), int(y / 2))), 20, 2);
+        EXPECT_NEAR(qGray(big.pixel(int((x + big.width()) / 2), int(y / 2))), 160, 2);
+        EXPECT_NEAR(qGray(big.pixel(int(x / 2), int((y + big.height()) / 2))), 100, 2);
     }
 }
 
@@ -406,7 +495,8 @@ TEST_F(VersionsFixture, AnAssignedProfileConvertsTheVersions)
     ASSERT_EQ(plain->createResources(), ImageResultCode::Success);
     const QColor converted = QImage(plain->pathToBigImage()).pixelColor(512, 340);
     // The fixture's blue-grey is far more saturated in ProPhoto RGB than in sRGB.
-    EXPECT_GT(std::abs(converted.blue() - asStored.blue()) + std::abs(converted.red() - asStored.red()),
+    EXPECT_GT(std::abs(converted.blue() - asStored.blue())
+                  + std::abs(converted.red() - asStored.red()),
               30);
 }
 
