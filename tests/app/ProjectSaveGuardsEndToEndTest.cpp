@@ -208,8 +208,9 @@ TEST(ProjectSaveGuardsEndToEndTest, CtrlSAsksBeforeWritingOverAnotherProgramsCha
     if (!menusCanDrive())
         GTEST_SKIP() << "needs the X server's input and a window manager";
     MenusProgram program(true);
-    AnsweringAlerts alerts;
     ASSERT_TRUE(program.open());
+    // After the import's colour-profile note, which the user has answered.
+    AnsweringAlerts alerts;
     FVProjectDocument *document = program.window->document();
     ASSERT_TRUE(document->isDocumentEdited());
     // A sync tool puts the copy it holds (the project before the photos came) back.
@@ -262,8 +263,8 @@ TEST(ProjectSaveGuardsEndToEndTest, CtrlSFollowsARenamedFolderOrSaysItIsGone)
     if (!menusCanDrive())
         GTEST_SKIP() << "needs the X server's input and a window manager";
     MenusProgram program(true);
-    AnsweringAlerts alerts;
     ASSERT_TRUE(program.open());
+    AnsweringAlerts alerts;
     FVProjectDocument *document = program.window->document();
     ASSERT_TRUE(document->isDocumentEdited());
     const QString albums = QFileInfo(program.path).absolutePath();
