@@ -250,25 +250,27 @@ inline bool menusImportAnsweringTheColourNote(FVProjectWindow *window, const QSt
     return true;
 }
 
-/// Pixels of the screen's picture near one of the colours.
-inline qint64 menusPixelsNear(const QImage &shown, const QList<QColor> &colours)
+/// Whether more than `enough` pixels of the screen's picture, looked at in steps of `step` in
+/// both directions, lie near one of the colours; it stops counting once they do.
+inline bool menusShowsColours(const QImage &shown, const QList<QColor> &colours, qint64 enough,
+                              int step)
 {
     const QImage pixels = shown.convertToFormat(QImage::Format_RGB32);
     qint64 near = 0;
-    for (int y = 0; y < pixels.height(); ++y) {
+    for (int y = 0; y < pixels.height(); y += step) {
         const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            for (const QColor &colour : colours) {
-                if (std::abs(qRed(line[x]) - colour.red()) + std::abs(qGreen(line[x]) - colour.green())
-                        + std::abs(qBlue(line[x]) - colour.blue())
-                    < 30) {
-                    ++near;
-                    break;
-                }
-            }
+        for (int x = 0; x < pixels.width(); x += step) {
+            const QRgb p = line[x];
+            const bool close = std::any_of(colours.cbegin(), colours.cend(), [p](const QColor &c) {
+                return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green())
+                           + std::abs(qBlue(p) - c.blue())
+                       < 30;
+            });
+            if (close && ++near > enough)
+                return true;
         }
     }
-    return near;
+    return false;
 }
 
 /// A project with a custom size whose pages come in fours, four real photographs of which three
@@ -333,8 +335,10 @@ struct MenusProgram
         }
         // The photographs in the browser, on the screen.
         const QList<QColor> photos{photoColour(0), photoColour(1), photoColour(2), photoColour(3)};
+        // Every fourth pixel each way at the screen's density: the thumbnails are far larger.
+        const int step = 4 * int(window->devicePixelRatio());
         if (!menusWaitFor([&] {
-                return menusPixelsNear(menusScreenPixels(window->geometry()), photos) > 400;
+                return menusShowsColours(menusScreenPixels(window->geometry()), photos, 25, step);
             })) {
             keep(menusScreenPixels(window->geometry()), menusTestName() + QStringLiteral("-no-photos"));
             ADD_FAILURE() << "the imported photographs are not on the screen";
