@@ -282,7 +282,11 @@ bool FVProjectDocument::saveToURL(const QUrl &requested, const QString &typeName
     if (ProjectProofingManager *manager = ProjectProofingManager::shared())
         manager->logCloudProofingState(
             *this, QStringLiteral("Before remove cloud proofing information from project file"));
+    // The copy leaves the original's proofing link behind and takes its own path as its key;
+    // while an upload runs the key stays, with the state stored under it.
     removeProofingInfo();
+    if (ProjectDocumentWindow *shown = docwindow())
+        shown->updatedProjectPath();
     return true;
 }
 

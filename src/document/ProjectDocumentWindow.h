@@ -66,6 +66,9 @@ public:
     virtual bool isExportToCloudProofingActive() const { return false; }
     /// The proofing page drops its cache of incomplete tasks.
     virtual void clearIncompleteTasksCache() {}
+    /// A save under a new name gave the project a new path: the proofing page takes the
+    /// document's proofing key as it now stands.
+    virtual void updatedProjectPath() {}
     virtual void reloadProofingContextViews() {}
     virtual void deselectAllImagesInImageBrowser() {}
     virtual void reSelectedSpread() {}

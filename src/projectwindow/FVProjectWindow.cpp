@@ -637,6 +637,11 @@ void FVProjectWindow::updateProofingAlbumProperties()
         });
 }
 
+void FVProjectWindow::updatedProjectPath()
+{
+    m_rightPanelSuperview->updatedProjectPath();
+}
+
 // Undo and redo of the document
 
 void FVProjectWindow::willPerformUndoRedo()

@@ -110,6 +110,7 @@ public:
     void reloadProofingContextViews() override;
     void updateProofingInformationInContextViews();
     void updateProofingAlbumProperties();
+    void updatedProjectPath() override;
 
     // Forwarding
 

@@ -2,6 +2,7 @@
 // The real program for the window tests of menus, keys and focus on a virtual X server with a
 // window manager, driven through the X server's own pointer, wheel and keyboard (ServerInput).
 #include "AppTestSupport.h"
+#include "DrawnAlertSupport.h"
 
 #include <RecordingAlertService.h>
 #include <ServerInput.h>
@@ -23,6 +24,7 @@
 #include <designer/objects/DVTextFrame.h>
 #include <document/FVProjectDocument.h>
 #include <foundation/DefaultsCenter.h>
+#include <foundation/LocalizedStrings.h>
 #include <images/ImageResource.h>
 #include <images/ImagesManager.h>
 #include <librarydb/TemplatesManager.h>
@@ -31,6 +33,7 @@
 #include <projectwindow/FVProjectWindow.h>
 #include <projectwindow/spreads/SpreadView.h>
 #include <projectwindow/spreads/SpreadsViewInterface.h>
+#include <ui/controls/AlertWithHelpService.h>
 
 #include <QApplication>
 #include <QDir>
@@ -38,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -209,11 +213,72 @@ inline bool menusChooseBarItem(QMainWindow *window, const char *titleKey, const 
     return menusWaitFor([menu] { return !menu->isVisible(); });
 }
 
+/// The running test's name, for the pictures it keeps.
+inline QString menusTestName()
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return test ? QStringLiteral("%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                              QString::fromLatin1(test->name()))
+                : QStringLiteral("menus");
+}
+
+/// Imports photographs into the window's project with the user's default: those without a
+/// colour profile are told of by a note once they are in, which the user reads and answers
+/// with Return. True once `total` photographs are in, the note was answered and nothing modal
+/// is left up.
+inline bool menusImportAnsweringTheColourNote(FVProjectWindow *window, const QStringList &paths,
+                                              qsizetype total)
+{
+    ImagesManager *images = window->document()->imagesManager();
+    DrawnAlertWatch note(menusTestName() + QStringLiteral("-colour-profile-note"),
+                         [](AlertWithHelpDialog *) { ServerInput::key(Qt::Key_Return); });
+    window->imageImport().importImagesToProjectWithPaths(paths);
+    // The note comes a moment after the import has ended: that end is not yet the user's turn.
+    const bool in = menusWaitFor(
+        [&] {
+            return images->arrayUUIDs().size() == total && !images->loadingInProcess()
+                   && !note.seen.isEmpty() && !QApplication::activeModalWidget();
+        },
+        30000);
+    EXPECT_FALSE(note.seen.isEmpty()) << "the photographs came in unremarked";
+    if (!in)
+        return false;
+    EXPECT_EQ(note.seen.size(), 1);
+    EXPECT_EQ(note.seen.first().text,
+              LocalizedStrings::text(QStringLiteral("ImagesWithoutColorProfilePopupAlert")));
+    EXPECT_GE(note.seen.first().drawnAfter, 0) << "the colour-profile note was not drawn";
+    return true;
+}
+
+/// Whether more than `enough` pixels of the screen's picture, looked at in steps of `step` in
+/// both directions, lie near one of the colours; it stops counting once they do.
+inline bool menusShowsColours(const QImage &shown, const QList<QColor> &colours, qint64 enough,
+                              int step)
+{
+    const QImage pixels = shown.convertToFormat(QImage::Format_RGB32);
+    qint64 near = 0;
+    for (int y = 0; y < pixels.height(); y += step) {
+        const auto *line = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); x += step) {
+            const QRgb p = line[x];
+            const bool close = std::any_of(colours.cbegin(), colours.cend(), [p](const QColor &c) {
+                return std::abs(qRed(p) - c.red()) + std::abs(qGreen(p) - c.green())
+                           + std::abs(qBlue(p) - c.blue())
+                       < 30;
+            });
+            if (close && ++near > enough)
+                return true;
+        }
+    }
+    return false;
+}
+
 /// A project with a custom size whose pages come in fours, four real photographs of which three
 /// are laid out on its one spread, and a caption on that spread, opened in the real program.
 struct MenusProgram
 {
-    /// Alerts are recorded, not shown, unless the test is about them.
+    /// Alerts are recorded, not shown, unless the test is about them; the import's note of the
+    /// photographs' missing colour profile is drawn and answered in `open`, as the user sees it.
     explicit MenusProgram(bool showAlerts = false)
         : app(menusTestServices(), {QStringLiteral("folvara")})
     {
@@ -221,7 +286,6 @@ struct MenusProgram
             alerts.emplace();
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         DefaultsCenter::sharedInstance().setIsAcceptedLicenseAgreement(true);
-        DefaultsCenter::sharedInstance().setDisplayColorProfileWarning(false);
         const QString albums = home.filePath(QStringLiteral("Albums"));
         QDir().mkpath(albums);
         path = QDir(albums).filePath(QStringLiteral("Menus.fvproj"));
@@ -230,7 +294,7 @@ struct MenusProgram
         QDir().mkpath(shoot);
         for (int i = 0; i < 4; ++i) {
             QImage image(i == 1 ? QSize(80, 120) : QSize(120, 80), QImage::Format_RGB32);
-            image.fill(QColor(70, 110 + 30 * i, 150));
+            image.fill(photoColour(i));
             EXPECT_TRUE(image.save(shoot + QStringLiteral("/P_%1.jpg").arg(i), "JPEG"));
         }
     }
@@ -249,14 +313,37 @@ struct MenusProgram
         if (!QTest::qWaitForWindowActive(window))
             return false;
         ImagesManager *images = window->document()->imagesManager();
-        window->imageImport().importImagesToProjectWithPaths({shoot});
-        if (!menusWaitFor(
-                [&] {
-                    return images->arrayUUIDs().size() == 4 && !images->loadingInProcess()
-                        && !QApplication::activeModalWidget();
-                },
-                30000))
+        {
+            // A recording service would keep the note off the screen: the user sees it drawn.
+            const bool recording = alerts.has_value();
+            AlertService *before = nullptr;
+            std::optional<AlertWithHelpService> drawn;
+            if (recording) {
+                alerts.reset();
+                before = AlertService::shared();
+                drawn.emplace();
+                AlertService::setShared(&*drawn);
+            }
+            const auto record = qScopeGuard([&] {
+                if (recording) {
+                    AlertService::setShared(before);
+                    alerts.emplace();
+                }
+            });
+            if (!menusImportAnsweringTheColourNote(window, {shoot}, 4))
+                return false;
+        }
+        // The photographs in the browser, on the screen.
+        const QList<QColor> photos{photoColour(0), photoColour(1), photoColour(2), photoColour(3)};
+        // Every fourth pixel each way at the screen's density: the thumbnails are far larger.
+        const int step = 4 * int(window->devicePixelRatio());
+        if (!menusWaitFor([&] {
+                return menusShowsColours(menusScreenPixels(window->geometry()), photos, 25, step);
+            })) {
+            keep(menusScreenPixels(window->geometry()), menusTestName() + QStringLiteral("-no-photos"));
+            ADD_FAILURE() << "the imported photographs are not on the screen";
             return false;
+        }
         // The fourth photograph stays in the browser, unused.
         window->spreadsView()->addImageUUIDs(images->arrayUUIDs().mid(0, 3), 0);
         AlbumManager *album = window->document()->albumManager();
@@ -275,6 +362,8 @@ struct MenusProgram
         window->activateWindow();
         return QTest::qWaitForWindowActive(window);
     }
+
+    static QColor photoColour(int i) { return QColor(70, 110 + 30 * i, 150); }
 
     /// Double-clicks the spread, as a user opens it in the designer.
     bool enterDesigner()

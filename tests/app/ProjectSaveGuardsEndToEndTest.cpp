@@ -11,12 +11,15 @@
 #include <designer/chrome/DVControlPanelView.h>
 #include <ui/controls/AlertWithHelpDialog.h>
 #include <ui/controls/AlertWithHelpService.h>
+#include <projectwindow/inspector/ClientProofingWebView.h>
+#include <projectwindow/inspector/RightPanelSuperview.h>
 #include <ui/controls/BackButton.h>
 
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTimer>
@@ -208,8 +211,9 @@ TEST(ProjectSaveGuardsEndToEndTest, CtrlSAsksBeforeWritingOverAnotherProgramsCha
     if (!menusCanDrive())
         GTEST_SKIP() << "needs the X server's input and a window manager";
     MenusProgram program(true);
-    AnsweringAlerts alerts;
     ASSERT_TRUE(program.open());
+    // After the import's colour-profile note, which the user has answered.
+    AnsweringAlerts alerts;
     FVProjectDocument *document = program.window->document();
     ASSERT_TRUE(document->isDocumentEdited());
     // A sync tool puts the copy it holds (the project before the photos came) back.
@@ -262,8 +266,8 @@ TEST(ProjectSaveGuardsEndToEndTest, CtrlSFollowsARenamedFolderOrSaysItIsGone)
     if (!menusCanDrive())
         GTEST_SKIP() << "needs the X server's input and a window manager";
     MenusProgram program(true);
-    AnsweringAlerts alerts;
     ASSERT_TRUE(program.open());
+    AnsweringAlerts alerts;
     FVProjectDocument *document = program.window->document();
     ASSERT_TRUE(document->isDocumentEdited());
     const QString albums = QFileInfo(program.path).absolutePath();
@@ -303,6 +307,88 @@ TEST(ProjectSaveGuardsEndToEndTest, CtrlSFollowsARenamedFolderOrSaysItIsGone)
     // No second alert follows to blame a disk.
     ServerInput::settle(500);
     EXPECT_EQ(alerts.seen.size(), 1);
+}
+
+/// Types letters and spaces with the server's keyboard.
+void typeOnTheKeyboard(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' '))
+            ServerInput::key(Qt::Key_Space);
+        else
+            ServerInput::key(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')),
+                             c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+/// The project key the window's proofing page holds.
+QString proofingPageKey(FVProjectWindow *window)
+{
+    auto *panel = dynamic_cast<RightPanelSuperview *>(window->rightPanelSuperview());
+    auto *page = panel ? dynamic_cast<ClientProofingWebView *>(panel->clientProofingWebView()) : nullptr;
+    EXPECT_NE(page, nullptr) << "the window has no proofing page";
+    return page ? page->projectPath() : QString();
+}
+
+// An album linked to its proofing album, saved, then File > Save As… under a new name: the copy
+// is a project of its own to proofing, and the proofing page holds the copy's key; the
+// original's file keeps its link.
+TEST(ProjectSaveGuardsEndToEndTest, SaveAsGivesTheProofingPageTheCopysKey)
+{
+    if (!menusCanDrive())
+        GTEST_SKIP() << "needs the X server's input and a window manager";
+    MenusProgram program;
+    ASSERT_TRUE(program.open());
+    FVProjectWindow *window = program.window;
+    FVProjectDocument *document = window->document();
+    // Where a finished upload leaves the album.
+    document->setProofingProjectIdIntoDictionary(QStringLiteral("77"), QStringLiteral("88"));
+    pressSave(window);
+    ASSERT_TRUE(menusWaitFor([&] { return !document->isDocumentEdited(); })) << "Ctrl+S saved nothing";
+    EXPECT_EQ(document->cloudProofingURL(), QUrl::fromLocalFile(program.path));
+
+    const QString copyPath =
+        QDir(QFileInfo(program.path).absolutePath()).filePath(QStringLiteral("Menus Copy.fvproj"));
+    bool typed = false;
+    QTimer panelWatch;
+    QObject::connect(&panelWatch, &QTimer::timeout, [&] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = panel ? panel->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (typed || !name || !panel->isActiveWindow() || !name->hasFocus())
+            return;
+        typed = true;
+        keepPicture(panel, QStringLiteral("save-as-panel"));
+        ServerInput::key(Qt::Key_A, Qt::ControlModifier);
+        // Without the extension: the panel adds it.
+        typeOnTheKeyboard(QStringLiteral("Menus Copy"));
+        ServerInput::key(Qt::Key_Return);
+    });
+    panelWatch.start(50);
+    program.window->hints().cancelDisablingEvents();
+    ASSERT_TRUE(menusChooseBarItem(window, "MainMenuFile", "saveAsItem"));
+    ASSERT_TRUE(menusWaitFor([&] { return typed && !QApplication::activeModalWidget(); }, 20000))
+        << "the save panel did not take the name";
+    panelWatch.stop();
+
+    ASSERT_TRUE(menusWaitFor([&] { return QFileInfo::exists(copyPath) && !document->isDocumentEdited(); }))
+        << "the copy was not written";
+    const QUrl copy = QUrl::fromLocalFile(copyPath);
+    EXPECT_EQ(document->fileURL(), copy);
+    EXPECT_EQ(document->cloudProofingURL(), copy);
+    EXPECT_EQ(proofingPageKey(window).toStdString(), copy.toString().toStdString())
+        << "the proofing page still holds the old key";
+    keepPicture(window, QStringLiteral("save-as-saved"));
+    // Each file as it opens again: the copy unlinked once its second save is in, the original linked.
+    EXPECT_TRUE(menusWaitFor([&] {
+        FVProjectDocument reread;
+        return reread.readFromURL(copy)
+               && !reread.proofingProjectId() && !reread.proofingPackageId();
+    })) << "the copy is still linked to the original's proofing album";
+    FVProjectDocument original;
+    ASSERT_TRUE(original.readFromURL(QUrl::fromLocalFile(program.path)));
+    EXPECT_EQ(original.proofingProjectId(), QStringLiteral("77"));
+    EXPECT_EQ(original.proofingPackageId(), QStringLiteral("88"));
+    EXPECT_TRUE(program.alerts->alerts.isEmpty()) << program.alerts->alerts.value(0).messageText.toStdString();
 }
 
 /// The mark another program of this host leaves beside a project it holds open.
