@@ -250,6 +250,15 @@ StartupWindowController::StartupWindowController(Services services, QObject *par
 StartupWindowController::~StartupWindowController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The window's widgets send events as they go; the filter would read the half-destroyed
+    // list then.
+    if (m_recentPorjectsTable) {
+        m_recentPorjectsTable->viewport()->removeEventFilter(this);
+        m_recentPorjectsTable->removeEventFilter(this);
+    }
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window.reset();
 }
 
 std::unique_ptr<StartupWindowController> StartupWindowController::forApplication(

@@ -15,6 +15,23 @@ CloudProofingDocumentUpload::CloudProofingDocumentUpload(
     m_uploader->setIsUploadAsExistingAlbum(existingAlbum);
 }
 
+std::shared_ptr<CloudProofingDocumentUpload>
+CloudProofingDocumentUpload::create(FVProjectDocument &document,
+                                    FVCloudProofingUploaderProtocol *listener,
+                                    FVCloudProofingUploader::Services services, bool existingAlbum)
+{
+    auto upload = std::make_shared<CloudProofingDocumentUpload>(document, listener, services,
+                                                                existingAlbum);
+    upload->m_uploader->setDelegate(std::weak_ptr<FVCloudProofingUploaderProtocol>(upload));
+    return upload;
+}
+
+void CloudProofingDocumentUpload::releaseListener()
+{
+    std::lock_guard lock(m_listenerMutex);
+    m_listener = nullptr;
+}
+
 CloudProofingDocumentUpload::~CloudProofingDocumentUpload()
 {
     // Steps still running keep the uploader; they must not call back into a gone object.
@@ -29,6 +46,7 @@ void CloudProofingDocumentUpload::start(const QString &exportFolder, const QStri
 
 void CloudProofingDocumentUpload::cloudProofingRecivedTokenError(FVCloudProofingUploader &uploader)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingRecivedTokenError(uploader);
 }
@@ -36,6 +54,7 @@ void CloudProofingDocumentUpload::cloudProofingRecivedTokenError(FVCloudProofing
 void CloudProofingDocumentUpload::cloudProofingRecivedErrorDuringUploading(
     FVCloudProofingUploader &uploader)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingRecivedErrorDuringUploading(uploader);
 }
@@ -43,6 +62,7 @@ void CloudProofingDocumentUpload::cloudProofingRecivedErrorDuringUploading(
 void CloudProofingDocumentUpload::cloudProofingRecivedErrorDuringUploading(
     FVCloudProofingUploader &uploader, bool withWebViewErrorMessage)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingRecivedErrorDuringUploading(uploader, withWebViewErrorMessage);
 }
@@ -50,6 +70,7 @@ void CloudProofingDocumentUpload::cloudProofingRecivedErrorDuringUploading(
 void CloudProofingDocumentUpload::cloudProofingUploaderUploadedAlbumXml(
     FVCloudProofingUploader &uploader, const QString &albumXmlPath)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingUploaderUploadedAlbumXml(uploader, albumXmlPath);
 }
@@ -57,6 +78,7 @@ void CloudProofingDocumentUpload::cloudProofingUploaderUploadedAlbumXml(
 void CloudProofingDocumentUpload::cloudProofingUploaderStartUploading(
     FVCloudProofingUploader &uploader)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingUploaderStartUploading(uploader);
 }
@@ -64,6 +86,7 @@ void CloudProofingDocumentUpload::cloudProofingUploaderStartUploading(
 void CloudProofingDocumentUpload::cloudProofingUploaderUploadProgressChanged(
     FVCloudProofingUploader &uploader, double progress)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingUploaderUploadProgressChanged(uploader, progress);
 }
@@ -72,6 +95,7 @@ void CloudProofingDocumentUpload::cloudProofingUploaderFinishUploading(
     FVCloudProofingUploader &uploader, const QString &previewUrl, const QString &shareUrl,
     const QString &instructionsPageUrl)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingUploaderFinishUploading(uploader, previewUrl, shareUrl,
                                                          instructionsPageUrl);
@@ -80,6 +104,7 @@ void CloudProofingDocumentUpload::cloudProofingUploaderFinishUploading(
 void CloudProofingDocumentUpload::cloudProofingUploaderCancelUpload(
     FVCloudProofingUploader &uploader)
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingUploaderCancelUpload(uploader);
 }
@@ -116,6 +141,7 @@ std::optional<QString> CloudProofingDocumentUpload::packageIdForCurrentDocument(
 
 void CloudProofingDocumentUpload::cloudProofingUploaderInteraptedProjectIsOutdated()
 {
+    std::lock_guard lock(m_listenerMutex);
     if (m_listener)
         m_listener->cloudProofingUploaderInteraptedProjectIsOutdated();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class FVProjectDocument;
@@ -14,9 +15,13 @@ class FVProjectDocument;
 /// package id. It answers the uploader's questions about the document (its project key and
 /// proofing ids, read on the main thread) and passes every other callback on to the listener.
 ///
-///     upload = std::make_unique<CloudProofingDocumentUpload>(*document, this);
+///     upload = CloudProofingDocumentUpload::create(*document, this);
 ///     upload->start(exportFolder, userIdToken, packageId);   // main thread
 ///     upload->uploader().setExportingWasFinished(true);       // when the export has ended
+///     upload->releaseListener();                             // before the listener goes
+///
+/// Made with create(), each of the uploader's callbacks keeps the upload alive until it returns,
+/// so the owner may let it go while a step on another thread is about to call it.
 class CloudProofingDocumentUpload final : public FVCloudProofingUploaderProtocol
 {
 public:
@@ -27,6 +32,13 @@ public:
                                 FVCloudProofingUploader::Services services = {},
                                 bool existingAlbum = false);
     ~CloudProofingDocumentUpload() override;
+    static std::shared_ptr<CloudProofingDocumentUpload>
+    create(FVProjectDocument &document, FVCloudProofingUploaderProtocol *listener,
+           FVCloudProofingUploader::Services services = {}, bool existingAlbum = false);
+
+    /// No callback reaches the listener after this returns; one running on another thread is
+    /// waited for (the listener's callbacks never wait for the main thread).
+    void releaseListener();
 
     FVCloudProofingUploader &uploader() { return *m_uploader; }
     /// Starts the upload of `exportFolder` (main thread).
@@ -53,6 +65,8 @@ public:
 
 private:
     QPointer<FVProjectDocument> m_document;
+    // Held while the listener is called and when it is released.
+    std::recursive_mutex m_listenerMutex;
     FVCloudProofingUploaderProtocol *m_listener = nullptr; // not owned
     std::shared_ptr<FVCloudProofingUploader> m_uploader;
 };

@@ -143,7 +143,7 @@ QString FVCloudProofingUploader::storageKey(const QString &packageId, const QStr
 
 void FVCloudProofingUploader::uploadImageResources()
 {
-    if (FVCloudProofingUploaderProtocol *listener = delegate())
+    if (const auto listener = delegate())
         listener->cloudProofingUploaderUploadProgressChanged(*this, 0.0);
     if (isStopped())
         return;
@@ -191,7 +191,7 @@ void FVCloudProofingUploader::uploadFilesToAmazon()
 
     if (isStopped())
         return;
-    if (FVCloudProofingUploaderProtocol *listener = delegate())
+    if (const auto listener = delegate())
         listener->cloudProofingUploaderUploadProgressChanged(*this, 1.0);
     finishUploading();
 }
@@ -280,7 +280,7 @@ bool FVCloudProofingUploader::uploadOneFile(StorageRun &run, Http::Connection &c
             // end.
             const double progress =
                 run.totalBytes > 0 ? double(run.sentBytes) / double(run.totalBytes) : 0.0;
-            if (FVCloudProofingUploaderProtocol *listener = delegate())
+            if (const auto listener = delegate())
                 listener->cloudProofingUploaderUploadProgressChanged(*this,
                                                                      std::min(progress, 1.0));
             return true;
@@ -366,6 +366,6 @@ void FVCloudProofingUploader::failFile(StorageRun &run, const QString &reason)
         m_forceStopUploading = true;
         m_lastFailureReason = reason;
     }
-    if (FVCloudProofingUploaderProtocol *listener = delegate())
+    if (const auto listener = delegate())
         listener->cloudProofingRecivedErrorDuringUploading(*this);
 }

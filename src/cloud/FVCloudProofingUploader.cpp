@@ -131,12 +131,23 @@ void FVCloudProofingUploader::setDelegate(FVCloudProofingUploaderProtocol *deleg
 {
     std::lock_guard lock(m_mutex);
     m_delegate = delegate;
+    m_sharedDelegate.reset();
 }
 
-FVCloudProofingUploaderProtocol *FVCloudProofingUploader::delegate() const
+void FVCloudProofingUploader::setDelegate(std::weak_ptr<FVCloudProofingUploaderProtocol> delegate)
 {
     std::lock_guard lock(m_mutex);
-    return m_delegate;
+    m_delegate = nullptr;
+    m_sharedDelegate = std::move(delegate);
+}
+
+std::shared_ptr<FVCloudProofingUploaderProtocol> FVCloudProofingUploader::delegate() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_delegate)
+        return std::shared_ptr<FVCloudProofingUploaderProtocol>(
+            std::shared_ptr<FVCloudProofingUploaderProtocol>(), m_delegate);
+    return m_sharedDelegate.lock();
 }
 
 FVWebAPI &FVCloudProofingUploader::webAPI() const
@@ -157,13 +168,13 @@ bool FVCloudProofingUploader::isStopped() const
 
 QString FVCloudProofingUploader::getFVProjectId() const
 {
-    FVCloudProofingUploaderProtocol *listener = delegate();
+    const auto listener = delegate();
     return listener ? listener->projectIdForCurrentDocument().value_or(QString()) : QString();
 }
 
 QString FVCloudProofingUploader::getPackageId() const
 {
-    FVCloudProofingUploaderProtocol *listener = delegate();
+    const auto listener = delegate();
     return listener ? listener->packageIdForCurrentDocument().value_or(QString()) : QString();
 }
 
@@ -208,7 +219,7 @@ void FVCloudProofingUploader::noteFailedReply(const QVariantMap &response)
 void FVCloudProofingUploader::reportFailure(const QString &logText)
 {
     FV_LOG(QStringLiteral("FVCloudProofingUploader: ") + logText);
-    if (FVCloudProofingUploaderProtocol *listener = delegate())
+    if (const auto listener = delegate())
         listener->cloudProofingRecivedErrorDuringUploading(*this);
 }
 
@@ -218,7 +229,7 @@ void FVCloudProofingUploader::failStepWithReply(const QVariantMap &response, con
                .arg(step, uploaderReplySummary(response)));
     uploaderPostNotSupportedIf(response);
     noteFailedReply(response);
-    FVCloudProofingUploaderProtocol *listener = delegate();
+    const auto listener = delegate();
     if (FVWebAPIResponse::doesContainWebAPIErrorResponse(response)) {
         const bool outdated = showUploadingErrorByErrorResponce(response);
         if (listener)
@@ -336,7 +347,7 @@ void FVCloudProofingUploader::continueAfterUploadUrl(const QVariantMap &response
                    .arg(uploaderReplySummary(response)));
         uploaderPostNotSupportedIf(response);
         noteFailedReply(response);
-        if (FVCloudProofingUploaderProtocol *listener = delegate())
+        if (const auto listener = delegate())
             listener->cloudProofingRecivedTokenError(*this);
         return;
     }
@@ -384,7 +395,7 @@ void FVCloudProofingUploader::reciveUploadToken()
                            .arg(uploaderReplySummary(response)));
                 uploaderPostNotSupportedIf(response);
                 self->noteFailedReply(response);
-                if (FVCloudProofingUploaderProtocol *listener = self->delegate())
+                if (const auto listener = self->delegate())
                     listener->cloudProofingRecivedErrorDuringUploading(*self);
                 return;
             }
@@ -416,7 +427,7 @@ void FVCloudProofingUploader::getUploadParameters()
                            .arg(uploaderReplySummary(response)));
                 uploaderPostNotSupportedIf(response);
                 self->noteFailedReply(response);
-                if (FVCloudProofingUploaderProtocol *listener = self->delegate())
+                if (const auto listener = self->delegate())
                     listener->cloudProofingRecivedErrorDuringUploading(*self);
                 return;
             }
@@ -485,7 +496,7 @@ void FVCloudProofingUploader::uploadAlbumResources()
     }
     // Outside the lock from here: the delegate may wait for the main thread, which may be
     // waiting for the lock.
-    if (FVCloudProofingUploaderProtocol *listener = delegate())
+    if (const auto listener = delegate())
         listener->cloudProofingUploaderStartUploading(*this);
     if (isStopped())
         return;
@@ -505,7 +516,7 @@ void FVCloudProofingUploader::uploadAlbumResources()
         [self = shared_from_this(), albumXmlPath](const QVariantMap &response) {
             if (FVWebAPIResponse::hasStatus(response, kWebAPIStatusSuccess)
                 && !FVWebAPIResponse::doesContainWebAPIErrorResponse(response)) {
-                if (FVCloudProofingUploaderProtocol *listener = self->delegate())
+                if (const auto listener = self->delegate())
                     listener->cloudProofingUploaderUploadedAlbumXml(*self, albumXmlPath);
                 {
                     std::lock_guard lock(self->m_mutex);
@@ -553,7 +564,7 @@ void FVCloudProofingUploader::finishUploading()
                     std::lock_guard lock(self->m_mutex);
                     self->m_FVProjectId = FVCloudProofingAPI::cloudProofingUniqueProjectId(data);
                 }
-                if (FVCloudProofingUploaderProtocol *listener = self->delegate()) {
+                if (const auto listener = self->delegate()) {
                     listener->cloudProofingUploaderFinishUploading(
                         *self, FVCloudProofingAPI::cloudProofingPreviewUrl(data),
                         FVCloudProofingAPI::cloudProofingShareUrl(data),
@@ -593,7 +604,7 @@ bool FVCloudProofingUploader::showUploadingErrorByErrorResponce(const QVariantMa
 
 void FVCloudProofingUploader::showCloudProofingUploadConflictMessage()
 {
-    if (FVCloudProofingUploaderProtocol *listener = delegate())
+    if (const auto listener = delegate())
         listener->cloudProofingUploaderInteraptedProjectIsOutdated();
 }
 
@@ -622,7 +633,7 @@ void FVCloudProofingUploader::stopAlbumUploading()
             if (!FVWebAPIResponse::hasStatus(response, kWebAPIStatusSuccess))
                 return;
             self->saveUniqueProjectId(true, {});
-            if (FVCloudProofingUploaderProtocol *listener = self->delegate())
+            if (const auto listener = self->delegate())
                 listener->cloudProofingUploaderCancelUpload(*self);
         });
 }
@@ -630,7 +641,7 @@ void FVCloudProofingUploader::stopAlbumUploading()
 void FVCloudProofingUploader::saveUniqueProjectId(bool restorePrevious,
                                                   std::function<void(bool)> done)
 {
-    FVCloudProofingUploaderProtocol *listener = delegate();
+    const auto listener = delegate();
     const std::optional<QString> projectKey =
         listener ? listener->absoluteProjectPathForCurrentDocument() : std::nullopt;
     if (!projectKey)

@@ -152,7 +152,11 @@ public:
     ~FVCloudProofingUploader();
 
     void setDelegate(FVCloudProofingUploaderProtocol *delegate); // not owned
-    FVCloudProofingUploaderProtocol *delegate() const;
+    /// A delegate that each callback keeps alive until it returns: its owner may let it go on
+    /// another thread while a step is about to call it.
+    void setDelegate(std::weak_ptr<FVCloudProofingUploaderProtocol> delegate);
+    /// Held for the length of a call; owns nothing for a delegate set by plain pointer.
+    std::shared_ptr<FVCloudProofingUploaderProtocol> delegate() const;
 
     /// Starts an upload of the export folder for the album (main thread).
     void startUploadWithQueryUserIdToken(const QString &userIdToken, const QString &packageId,
@@ -241,6 +245,7 @@ private:
     Services m_services;
     mutable std::recursive_mutex m_mutex;
     FVCloudProofingUploaderProtocol *m_delegate = nullptr; // not owned
+    std::weak_ptr<FVCloudProofingUploaderProtocol> m_sharedDelegate;
 
     QString m_exportedProofingPath;
     QString m_loginTokenString;

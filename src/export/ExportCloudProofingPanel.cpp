@@ -138,8 +138,7 @@ ExportCloudProofingPanel::~ExportCloudProofingPanel()
         m_page->setHookHandler({});
         m_page->stop();
     }
-    std::lock_guard lock(m_mutex);
-    m_upload.reset();
+    dropUpload();
     delete m_inspector;
 }
 
@@ -197,8 +196,8 @@ FVCloudProofingUploader *ExportCloudProofingPanel::cloudProofingUploader()
                              : nullptr;
         if (!document)
             return nullptr;
-        m_upload = std::make_unique<CloudProofingDocumentUpload>(
-            *document, this, m_services.uploader, m_cloudProofingExportType == 1);
+        m_upload = CloudProofingDocumentUpload::create(*document, this, m_services.uploader,
+                                                       m_cloudProofingExportType == 1);
     }
     return &m_upload->uploader();
 }
@@ -791,8 +790,19 @@ void ExportCloudProofingPanel::sendToExportdelegateCloseMethod(qint64 state)
         m_cloudProofingExporter->setDelegate(nullptr);
     }
     m_cloudProofingExporter = nullptr;
-    std::lock_guard lock(m_mutex);
-    m_upload.reset();
+    dropUpload();
+}
+
+void ExportCloudProofingPanel::dropUpload()
+{
+    std::shared_ptr<CloudProofingDocumentUpload> upload;
+    {
+        std::lock_guard lock(m_mutex);
+        upload = std::move(m_upload);
+    }
+    // A step on another thread may still hold the upload: it reaches this panel no more.
+    if (upload)
+        upload->releaseListener();
 }
 
 void ExportCloudProofingPanel::cancelUploadingAlbum()

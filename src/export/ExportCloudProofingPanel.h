@@ -137,6 +137,8 @@ private:
     void startUploadFromPage(const QVariantMap &data);
     void handleLoadingChanged(const WebEngine::LoadingInfo &info);
     void sendToExportdelegateCloseMethod(qint64 state);
+    /// Lets go of the upload; its callbacks still running elsewhere end before this returns.
+    void dropUpload();
     void removeExportedFolder();
     void clearPage();
     void waitForExportThread();
@@ -183,7 +185,7 @@ private:
     QUrl m_pageRequestUrl;
 
     mutable std::recursive_mutex m_mutex; // the count, the uploader's making
-    std::unique_ptr<CloudProofingDocumentUpload> m_upload;
+    std::shared_ptr<CloudProofingDocumentUpload> m_upload;
     std::thread m_exportThread;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

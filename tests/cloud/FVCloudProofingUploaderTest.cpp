@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using FVCloudProofingUploaderTest = ProofingClientTest;
 
@@ -47,6 +49,8 @@ public:
     void cloudProofingRecivedErrorDuringUploading(FVCloudProofingUploader &) override
     {
         record(QStringLiteral("error"));
+        if (onError)
+            onError();
     }
     void cloudProofingRecivedErrorDuringUploading(FVCloudProofingUploader &, bool web) override
     {
@@ -111,6 +115,8 @@ public:
     std::optional<QString> packageId;
     bool cancelOnProgress = false;
     std::atomic<bool> cancelled = false;
+    /// Run on the reporting thread after an "error" is recorded.
+    std::function<void()> onError;
     QList<double> progress;
     QStringList urls;
     QString albumXmlPath;
@@ -345,6 +351,47 @@ TEST_F(UploaderFixture, TheDocumentUploadAnswersFromTheDocumentAndPassesCallback
     ASSERT_EQ(end.size(), 1);
     EXPECT_EQ(end.first().formValue(QStringLiteral("fv_project_id")), projectId);
     EXPECT_EQ(storedFiles().keys(), QStringList{QStringLiteral("albums/pkg-1/spreads/spread_2.jpg")});
+}
+
+// The panel lets go of the upload while a storage lane is still telling it of the failure: the
+// release waits for that call, nothing reaches the panel after it, and the cancel report the
+// failure sent finds the upload alive or gone when its answer asks about the document.
+TEST_F(UploaderFixture, ADocumentUploadLetGoDuringACallbackReachesItsListenerNoMore)
+{
+    server.setNewResources({QStringLiteral("spreads/spread_1.jpg")});
+    server.setStorageStatus(500);
+    UploaderRecordingPanel listener;
+    std::shared_ptr<CloudProofingDocumentUpload> upload = CloudProofingDocumentUpload::create(
+        *document, &listener,
+        {.webAPI = api.get(),
+         .manager = manager.get(),
+         .storageLimits = {.firstRetryPauseMilliseconds = 20,
+                           .longestRetryPauseMilliseconds = 50,
+                           .stageDeadlineMilliseconds = 500}});
+    const std::weak_ptr<CloudProofingDocumentUpload> weak = upload;
+    std::atomic<bool> inCallback = false;
+    std::atomic<bool> callbackEnded = false;
+    listener.onError = [&inCallback, &callbackEnded, uploader = &upload->uploader()] {
+        // As the panel does: the service hears of the cancel, then the report goes on a while.
+        uploader->stopAlbumUploading();
+        inCallback = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        callbackEnded = true;
+    };
+    upload->uploader().setExportingWasFinished(true);
+    upload->start(exportFolder, QStringLiteral("id-token-1"), QStringLiteral("pkg-1"));
+    ASSERT_TRUE(waitUntil([&] { return inCallback.load(); }))
+        << listener.calls().join(u' ').toStdString();
+    upload->releaseListener();
+    EXPECT_TRUE(callbackEnded) << "the release waits for the call in progress";
+    const QStringList heard = listener.calls();
+    EXPECT_EQ(heard.filter(QStringLiteral("error")).size(), 1) << heard.join(u' ').toStdString();
+    upload.reset();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !server.requestsTo(QStringLiteral("uploads/cancel_upload")).isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return weak.expired(); }, 10'000))
+        << "the upload goes once the steps holding it have ended";
+    EXPECT_EQ(listener.calls(), heard);
 }
 
 TEST_F(UploaderFixture, EachReplyFaultGivesItsCallback)

@@ -1,7 +1,8 @@
 // The spreads list's commands that leave the list, on the real window with the real spreads and
 // timeline panels and a recording export window: the preview of the selected images, the export
 // of a spread range, reloading and replacing from the originals, the background-frame hint of the
-// album specification, and the first-use hints of the spread bar and of a background frame.
+// album specification, the first-use hints of the spread bar and of a background frame, and the
+// album letting go of the panels as the window goes.
 #include "FakePanels.h"
 #include "SpreadsTestProject.h"
 
@@ -260,4 +261,21 @@ TEST_F(SpreadsListWindowOperationsTest, TheSpreadBarAndBackgroundFrameHintsShowO
     list()->runCommandWithKey(QStringLiteral("MenuItemMakeSpreadBackgroundImage"));
     ASSERT_NE(backgroundLayoutOf(4), 0);
     EXPECT_TRUE(openHints().isEmpty());
+}
+
+// The document may outlive its window: once the window is gone its album names neither panel,
+// and an edit then reaches no destroyed view.
+TEST_F(SpreadsListWindowOperationsTest, TheAlbumOutlivingTheWindowNamesNoneOfItsPanels)
+{
+    AlbumManager *album = this->album();
+    ASSERT_EQ(album->spreadsViewDelegate(),
+              static_cast<AlbumManagerSpreadsViewDelegate *>(project.panel));
+    ASSERT_NE(album->timelineViewDelegate(), nullptr);
+    const qint64 spreads = album->currentSpreadsCount();
+    project.panel = nullptr;
+    project.window.reset();
+    EXPECT_EQ(album->spreadsViewDelegate(), nullptr);
+    EXPECT_EQ(album->timelineViewDelegate(), nullptr);
+    album->removeSpreadFromCurrentSpreadsAtIndex(0);
+    EXPECT_EQ(album->currentSpreadsCount(), spreads - 1);
 }

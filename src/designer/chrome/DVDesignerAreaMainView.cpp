@@ -70,7 +70,12 @@ DVDesignerAreaMainView::DVDesignerAreaMainView(QWidget *parent)
 
 DVDesignerAreaMainView::~DVDesignerAreaMainView()
 {
-    // The canvas's items and the scroll view refer to the manager: they go first.
+    // The canvas's items and the scroll view refer to the manager: they go first. Its focus and
+    // hide events on the way would reach the filter with the scroll view half destroyed.
+    if (m_designerScrollView) {
+        m_designerScrollView->viewport()->removeEventFilter(this);
+        m_designerScrollView->removeEventFilter(this);
+    }
     delete m_designerScrollView;
     m_designerScrollView = nullptr;
 }

@@ -85,7 +85,8 @@ void DVTextEditingSession::setUndoRedoDisabled(bool disabled)
 
 void DVTextEditingSession::focusDidChange(QWidget *old, QWidget *now)
 {
-    if (m_ended || m_reopening || !m_field || old != m_field || m_field->isRemoved() || !now)
+    // `now` first: a field being destroyed gives its focus to nothing, and is asked nothing then.
+    if (!now || m_ended || m_reopening || !m_field || old != m_field || m_field->isRemoved())
         return;
     // Another window (the colour picker, a dialog), the menu bar while a menu is open, or a
     // view that is part of this editing keeps it; a field elsewhere in the window ends it, as

@@ -52,8 +52,13 @@ SpreadsView::~SpreadsView()
     // The list goes below: the scroll it moves on the way reaches no half-destroyed view.
     horizontalScrollBar()->disconnect(this);
     m_didCustomInit = false;
-    if (AlbumManager *album = albumManager())
-        album->setSpreadsViewDelegate(nullptr);
+    // The album this view listens to, not asked of the window: the window may be half destroyed
+    // when its children go.
+    if (const std::shared_ptr<AlbumObject> object = m_delegatingAlbum.lock()) {
+        auto *album = static_cast<AlbumManager *>(object.get());
+        if (album->spreadsViewDelegate() == this)
+            album->setSpreadsViewDelegate(nullptr);
+    }
     // The cells unbind from their spreads while the list still exists.
     delete takeWidget();
     delete m_forceDropHintView;
@@ -115,8 +120,10 @@ void SpreadsView::customInit()
     m_gradientBottomImage =
         SkinImages::imageNamed(QStringLiteral("flat_spread_view_bottom_gradient"), 2);
     m_spreadsTable->setParentWindow(m_parentWindow);
-    if (AlbumManager *album = albumManager())
+    if (AlbumManager *album = albumManager()) {
         album->setSpreadsViewDelegate(this);
+        m_delegatingAlbum = album->weak_from_this();
+    }
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { rememberViewMiddle(); });
     m_didCustomInit = true;
     adjustImagesTableForCurrentZoom();

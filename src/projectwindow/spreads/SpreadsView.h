@@ -20,9 +20,11 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AlbumManager;
+class AlbumObject;
 class FVProjectDocument;
 class HintPopupViewController;
 class QMimeData;
@@ -320,6 +322,7 @@ private:
     std::optional<SpreadsGeometry::ViewMiddle> m_viewMiddle;
     bool m_relayingOut = false;
     FVProjectWindow *m_parentWindow = nullptr;          // not owned
+    std::weak_ptr<AlbumObject> m_delegatingAlbum;       // the album this view is the delegate of
     TimelineViewInterface *m_timelineView = nullptr;    // not owned
     SelectedImageRecords m_selectedItemsArray;
     bool m_shouldDisableTemplateSwitching = false;

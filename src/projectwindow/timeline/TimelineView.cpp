@@ -53,7 +53,10 @@ QSize TimelineView::minimumSizeHint() const
 TimelineView::~TimelineView()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (AlbumManager *album = albumManager()) {
+    // The album this view listens to, not asked of the window: the window may be half destroyed
+    // when its children go.
+    if (const std::shared_ptr<AlbumObject> object = m_delegatingAlbum.lock()) {
+        auto *album = static_cast<AlbumManager *>(object.get());
         if (album->timelineViewDelegate() == this)
             album->setTimelineViewDelegate(nullptr);
     }
@@ -124,8 +127,10 @@ void TimelineView::customInit()
     m_timelineTable->setShouldSelectOnMouseUp(true);
     m_timelineTable->setAllowSameSelection(false);
     m_timelineTable->setAllowSameSelectionWhenChangeFirstResponder(false);
-    if (AlbumManager *album = albumManager())
+    if (AlbumManager *album = albumManager()) {
         album->setTimelineViewDelegate(this);
+        m_delegatingAlbum = album->weak_from_this();
+    }
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &TimelineView::scrollViewDidScroll);
     m_didCustomInit = true;

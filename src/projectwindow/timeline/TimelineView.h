@@ -16,9 +16,11 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AlbumManager;
+class AlbumObject;
 class FVProjectDocument;
 class ImagesManager;
 class SpliterResizer;
@@ -269,6 +271,7 @@ private:
     SpliterResizer *m_topSplitterResizer = nullptr;    // child
     SpliterResizer *m_bottomSplitterResizer = nullptr; // child
     QPointer<FVProjectWindow> m_parentWindow;
+    std::weak_ptr<AlbumObject> m_delegatingAlbum; // the album this view is the delegate of
     SpreadsViewInterface *m_spreadsView = nullptr;      // not owned
     TimelineSpreadsViewPeer *m_spreadsPeer = nullptr;   // not owned
     std::optional<TimelineXMLState> m_restoredXMLState;

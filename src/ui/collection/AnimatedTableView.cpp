@@ -70,11 +70,9 @@ AnimatedTableView::~AnimatedTableView()
         m_animation = nullptr;
         animation->stop();
     }
-    if (m_scrollView) {
-        m_scrollView->viewport()->removeEventFilter(this);
-        disconnect(m_scrollView->horizontalScrollBar(), nullptr, this, nullptr);
-        disconnect(m_scrollView->verticalScrollBar(), nullptr, this, nullptr);
-    }
+    // The scroll area may be going with this view, half destroyed: only what was kept of it is
+    // used.
+    unwatchScrollView();
     for (AnimatedTableViewCell *cell : std::as_const(m_visibleCells))
         cell->stopCellUpdateTimer();
 }
@@ -112,19 +110,27 @@ void AnimatedTableView::customInit()
     m_allRecentlySelectedIndexes.clear();
 
     // Scrolling and resizing of the scroll area re-fill the visible range.
-    if (m_scrollView) {
-        m_scrollView->viewport()->removeEventFilter(this);
-        disconnect(m_scrollView->horizontalScrollBar(), nullptr, this, nullptr);
-        disconnect(m_scrollView->verticalScrollBar(), nullptr, this, nullptr);
-    }
+    unwatchScrollView();
     m_scrollView = enclosingScrollView();
     if (m_scrollView) {
-        m_scrollView->viewport()->installEventFilter(this);
-        connect(m_scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                &AnimatedTableView::scrollViewDidScroll);
-        connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                &AnimatedTableView::scrollViewDidScroll);
+        m_scrollViewport = m_scrollView->viewport();
+        m_scrollViewport->installEventFilter(this);
+        m_scrolledHorizontally = connect(m_scrollView->horizontalScrollBar(),
+                                         &QScrollBar::valueChanged, this,
+                                         &AnimatedTableView::scrollViewDidScroll);
+        m_scrolledVertically = connect(m_scrollView->verticalScrollBar(),
+                                       &QScrollBar::valueChanged, this,
+                                       &AnimatedTableView::scrollViewDidScroll);
     }
+}
+
+void AnimatedTableView::unwatchScrollView()
+{
+    if (m_scrollViewport)
+        m_scrollViewport->removeEventFilter(this);
+    m_scrollViewport = nullptr;
+    disconnect(m_scrolledHorizontally);
+    disconnect(m_scrolledVertically);
 }
 
 QAbstractScrollArea *AnimatedTableView::enclosingScrollView() const
@@ -388,7 +394,7 @@ void AnimatedTableView::paintEvent(QPaintEvent *event)
 
 bool AnimatedTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+    if (m_scrollViewport && watched == m_scrollViewport && event->type() == QEvent::Resize)
         scrollViewDidScroll();
     return QWidget::eventFilter(watched, event);
 }

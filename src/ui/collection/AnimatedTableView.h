@@ -484,6 +484,7 @@ protected:
     QList<qint64> m_allRecentlySelectedIndexes;
 
 private:
+    void unwatchScrollView();
     class Overlay;
     void setVisibleCellsSelected(const std::function<bool(qint64 index)> &isSelected);
     void startDragSession();
@@ -494,6 +495,9 @@ private:
     TableDragInfo dragInfoOf(const QDropEvent *event) const;
 
     QPointer<QAbstractScrollArea> m_scrollView;
+    QPointer<QWidget> m_scrollViewport; // kept apart from the area, which may go first
+    QMetaObject::Connection m_scrolledHorizontally;
+    QMetaObject::Connection m_scrolledVertically;
     QPointer<QAbstractAnimation> m_animation;
     Overlay *m_overlay = nullptr;
     DragSessionRunner m_dragSessionRunner;

@@ -28,8 +28,9 @@ TICollectionView::TICollectionView(QWidget *parent) : QWidget(parent)
 
 TICollectionView::~TICollectionView()
 {
-    if (m_scrollView)
-        m_scrollView->viewport()->removeEventFilter(this);
+    // The scroll area may be going with this view, half destroyed: only what was kept of it is
+    // used.
+    unwatchScrollView();
 }
 
 void TICollectionView::setupCollectionView()
@@ -69,19 +70,25 @@ void TICollectionView::observeScrollView()
     QAbstractScrollArea *area = enclosingScrollView();
     if (area == m_scrollView)
         return;
-    if (m_scrollView) {
-        m_scrollView->viewport()->removeEventFilter(this);
-        disconnect(m_scrollView->horizontalScrollBar(), nullptr, this, nullptr);
-        disconnect(m_scrollView->verticalScrollBar(), nullptr, this, nullptr);
-    }
+    unwatchScrollView();
     m_scrollView = area;
     if (!area)
         return;
-    area->viewport()->installEventFilter(this);
-    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            &TICollectionView::scrollViewDidScroll);
-    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &TICollectionView::scrollViewDidScroll);
+    m_scrollViewport = area->viewport();
+    m_scrollViewport->installEventFilter(this);
+    m_scrolledHorizontally = connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                                     &TICollectionView::scrollViewDidScroll);
+    m_scrolledVertically = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                   &TICollectionView::scrollViewDidScroll);
+}
+
+void TICollectionView::unwatchScrollView()
+{
+    if (m_scrollViewport)
+        m_scrollViewport->removeEventFilter(this);
+    m_scrollViewport = nullptr;
+    disconnect(m_scrolledHorizontally);
+    disconnect(m_scrolledVertically);
 }
 
 bool TICollectionView::event(QEvent *event)
@@ -93,7 +100,7 @@ bool TICollectionView::event(QEvent *event)
 
 bool TICollectionView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_scrollView && watched == m_scrollView->viewport() && event->type() == QEvent::Resize)
+    if (m_scrollViewport && watched == m_scrollViewport && event->type() == QEvent::Resize)
         scrollViewDidScroll();
     return QWidget::eventFilter(watched, event);
 }

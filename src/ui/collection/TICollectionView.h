@@ -219,6 +219,7 @@ protected:
 private:
     void setupCollectionView();
     void observeScrollView();
+    void unwatchScrollView();
     QAbstractScrollArea *enclosingScrollView() const;
     QSizeF scrollViewSize() const;
     float totalCellWidth() const;
@@ -261,6 +262,9 @@ private:
     TICollectionViewDelegate *m_delegate = nullptr;               // not owned
     TICollectionViewDragAndDropDelegate *m_dragdelegate = nullptr; // not owned
     QPointer<QAbstractScrollArea> m_scrollView;
+    QPointer<QWidget> m_scrollViewport; // kept apart from the area, which may go first
+    QMetaObject::Connection m_scrolledHorizontally;
+    QMetaObject::Connection m_scrolledVertically;
     QTimer *m_dragTimer = nullptr;
     QVariantMap m_dragTimerUserInfo;
     QPointF m_dragPicturePoint;

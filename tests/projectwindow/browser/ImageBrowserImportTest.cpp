@@ -171,7 +171,7 @@ TEST_F(ImageBrowserImportTest, ADroppedFolderImportsWithProgressThenRunsTheCheck
     {
         QFile broken(folder + QStringLiteral("/broken.jpg"));
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-        broken.write(QByteArray("\xFF\xD8\xFF\xE0 this is not a JPEG at all", 32));
+        broken.write("\xFF\xD8\xFF\xE0 this is not a JPEG at all");
     }
     // The copied file is the same photo under another path; the project's own file is dropped too.
     ImportWatch watch;
