@@ -35,6 +35,8 @@ constexpr qint64 kMetadataBytesPerImage = 20480;
 // would mostly start ExifTool, runs of more than 64 hold the batch's progress back.
 constexpr qsizetype kSmallestMetadataChunk = 32;
 constexpr qsizetype kLargestMetadataChunk = 64;
+// How long a batch end waits for the progress window to be up before it ends without it.
+constexpr int kProgressDelegateWaitMilliseconds = 3000;
 
 bool isImportableExtension(const QString &suffix)
 {
@@ -370,9 +372,8 @@ void ImagesManager::enqueueBatch(const std::shared_ptr<ImportBatch> &batch)
                     if (outcome.originalExisted)
                         outcome.versions = ImageVersionBuilder::build(job, cancel.get());
                 }
-                Dispatch::main(context, [this, batch, index, outcome] {
-                    finishImage(batch, index, outcome);
-                });
+                Dispatch::main(
+                    context, [this, batch, index, outcome] { finishImage(batch, index, outcome); });
             });
         }
     }
@@ -485,8 +486,8 @@ qint32 ImagesManager::startLoadExifDataWithImages(const QList<ExifBatchItem> &im
     const std::optional<std::pair<qint64, qint64>> sizes = FileWriting::volumeSize(folder, &error);
     // Unknown free space counts as enough: the writes report their own failures.
     if (sizes && qint64(images.size()) * kMetadataBytesPerImage > sizes->second) {
-        Dispatch::main(nullptr,
-                       [resourcesPath] { Utilities::displayNotEnoughFreeSpaceAlert(resourcesPath); });
+        Dispatch::main(
+            nullptr, [resourcesPath] { Utilities::displayNotEnoughFreeSpaceAlert(resourcesPath); });
         return ImageResultCode::NoRoom;
     }
     EXIFImporter importer;
@@ -515,11 +516,12 @@ void ImagesManager::runNextBatchEnd()
         endBatchAfterProgressWindow();
         return;
     }
-    // The wait for the progress window must not hold up the main thread it runs on.
+    // The wait for the progress window must not hold up the main thread it runs on. It touches
+    // nothing of the image set, which may be gone before it ends.
     const std::shared_ptr<Dispatch::ContextGuard> guard =
         Dispatch::guardContext(m_mainThreadContext.get());
-    Dispatch::concurrentAsync([this, guard] {
-        waitForProgressDelegate(3000);
+    Dispatch::concurrentAsync([semaphore = m_loadingProgressDelegateSemaphore, guard, this] {
+        semaphore->tryAcquire(1, kProgressDelegateWaitMilliseconds);
         Dispatch::deliver(guard, [this] { endBatchAfterProgressWindow(); });
     });
 }
@@ -558,7 +560,8 @@ void ImagesManager::scheduleFaceDetection(const ImportBatchImage &slot,
     // The built version waits in memory for its turn while few do; past that its file is read
     // when the turn comes, so that a long import does not hold every version at once. Either way
     // the detector reads the pixels the file gives back, as a later look for faces does.
-    const bool held = !versions.faceVersionData.isEmpty() && m_faceVersionsWaiting < kFaceVersionsHeld;
+    const bool held =
+        !versions.faceVersionData.isEmpty() && m_faceVersionsWaiting < kFaceVersionsHeld;
     if (held)
         ++m_faceVersionsWaiting;
     const QString folder = slot.job.resourceFolder;

@@ -64,7 +64,7 @@ ImagesManager::~ImagesManager()
         m_faceQueue->cancelAllOperations();
         m_faceQueue->waitUntilAllOperationsAreFinished();
     }
-    m_loadingProgressDelegateSemaphore.release();
+    m_loadingProgressDelegateSemaphore->release();
 }
 
 ImagesManagerDelegate *ImagesManager::delegate() const
@@ -233,7 +233,8 @@ QString ImagesManager::searchForImageFile(const QString &path, const QString &pa
         if (component != QLatin1String(".") && component != QLatin1String(".."))
             components.append(component);
     }
-    const QString folderPrefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString folderPrefix =
+        folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     for (qsizetype k = components.size() - 1; k >= 0; --k) {
         const QString tail = components.mid(k).join(QLatin1Char('/'));
         const QFileInfo info(folderPrefix + tail);
@@ -262,9 +263,8 @@ void ImagesManager::updateImageResources()
         ImageResource &image = *images.at(index);
         image.setPathToResourceFolder(resources.filePath(image.uuid()));
         image.readEXIFdata();
-        outcomes[size_t(index)] = QFileInfo::exists(image.pathToOriginalFile())
-                                      ? outcomeOf(image)
-                                      : OpenOutcome::Relink;
+        outcomes[size_t(index)] =
+            QFileInfo::exists(image.pathToOriginalFile()) ? outcomeOf(image) : OpenOutcome::Relink;
     });
     for (qsizetype index = 0; index < images.size(); ++index) {
         const ImageResourcePtr &image = images.at(index);
@@ -427,18 +427,18 @@ void ImagesManager::setIsProgressDelegateRequired(bool required)
         m_isProgressDelegateRequired.store(true);
         return;
     }
-    m_loadingProgressDelegateSemaphore.release();
+    m_loadingProgressDelegateSemaphore->release();
     m_isProgressDelegateRequired.store(false);
 }
 
 void ImagesManager::reportProgressDelegateReady()
 {
-    m_loadingProgressDelegateSemaphore.release();
+    m_loadingProgressDelegateSemaphore->release();
 }
 
 bool ImagesManager::waitForProgressDelegate(int timeoutMilliseconds)
 {
-    return m_loadingProgressDelegateSemaphore.tryAcquire(1, timeoutMilliseconds);
+    return m_loadingProgressDelegateSemaphore->tryAcquire(1, timeoutMilliseconds);
 }
 
 QImage ImagesManager::imagePlaceholder()

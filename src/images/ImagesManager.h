@@ -414,7 +414,10 @@ private:
     QHash<QString, std::weak_ptr<std::mutex>> m_imageLocks;
     std::optional<QList<ImageState>> m_imagesManagerStack;
     std::atomic_bool m_isProgressDelegateRequired{false};
-    QSemaphore m_loadingProgressDelegateSemaphore{0};
+    // Shared with a batch end that waits for the progress window off the main thread, which may
+    // still wait as the image set goes.
+    std::shared_ptr<QSemaphore> m_loadingProgressDelegateSemaphore =
+        std::make_shared<QSemaphore>(0);
     std::unique_ptr<OperationQueue> m_loadImagesOperationQueue;
     std::optional<QStringList> m_invalidImportedNames;
     QStringList m_uuidsOfCanceledImages;

@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +560,33 @@ double overlap(const QRectF &a, const QRectF &b)
 
 // A photo's faces are looked for as soon as its versions exist, while the rest of the batch still
 // runs, in the big version handed over by its build: the very pixels its file gives back.
+// A project closed while its import's batch end still waits for the progress window to come
+// up: the wait runs out on its own later and touches nothing of the closed project (the wait
+// used to read the image set's own lock after the set was gone).
+TEST_F(ImportPipelineTest, AProjectClosedWhileItsBatchWaitsForTheProgressWindowIsLeftAlone)
+{
+    struct Finished final : ImagesManagerDelegate
+    {
+        void imagesManagerDidFinishImporting(ImagesManager *) override { ++count; }
+        int count = 0;
+    } finished;
+    auto closing = std::make_unique<ProjectFixture>();
+    const QString photo = closing->path(QStringLiteral("photos/a.jpg"));
+    ASSERT_TRUE(writeImage(photo, QSize(60, 40)));
+    closing->images().setDelegate(&finished);
+    closing->images().setIsProgressDelegateRequired(true);
+    ASSERT_EQ(closing->images().loadImagesFromPaths({photo}, false).size(), 1);
+    // The first half of the batch end has run: the image is in, the end waits for the window.
+    ASSERT_TRUE(
+        processEventsUntil([&] { return closing->images().lastImportedImageUUIDs().size() == 1; }));
+    EXPECT_EQ(finished.count, 0) << "the batch end waits for the progress window";
+    closing.reset();
+    // The wait runs out after its three seconds; what it would deliver is dropped.
+    ASSERT_TRUE(Dispatch::concurrent()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count, 0);
+}
+
 TEST_F(ImportPipelineTest, FacesAreLookedForInTheHandedOverBigVersionWhileTheBatchStillRuns)
 {
     auto faces = std::make_shared<RecordingFaces>();
