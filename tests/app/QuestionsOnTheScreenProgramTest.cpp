@@ -210,6 +210,12 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
                            QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toUtf8(),
                            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
                      .isEmpty());
+    // How often the albums' folder was opened so far.
+    const auto openedAlbumsFolder = [&opened] {
+        QFile list(opened);
+        return list.open(QIODevice::ReadOnly) ? list.readAll().count(QByteArray("/Albums\n"))
+                                              : qsizetype(0);
+    };
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FOLVARA_HOME"), home.path());
@@ -405,9 +411,9 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
         }
     }
     EXPECT_TRUE(progressChecked) << "no progress stayed long enough to be read";
-    QFile openedList(opened);
-    ASSERT_TRUE(openedList.open(QIODevice::ReadOnly)) << "no folder was opened after an export";
-    EXPECT_EQ(openedList.readAll().count(QByteArray("/Albums\n")), 2);
+    // The opener is a child process of its own: its line comes a moment after the sheet goes.
+    EXPECT_TRUE(menusWaitFor([&] { return openedAlbumsFolder() == 2; }, 10000))
+        << "the folder was opened " << openedAlbumsFolder() << " times after the two exports";
 
     // File > New Project with both albums open, of a company that greets its new albums: the
     // new window behind the greeting, and the company's export hint over the export sheet.
@@ -483,9 +489,8 @@ TEST(QuestionsOnTheScreenProgramTest, EveryQuestionAndTheWindowUnderItAreOnTheSc
     ASSERT_EQ(package.size(), 1) << "no lab package was written";
     const auto [packageStatus, packageSays] = testZip(QDir(albums).filePath(package.first()));
     EXPECT_EQ(packageStatus, 0) << packageSays;
-    QFile openedAfterPackage(opened);
-    ASSERT_TRUE(openedAfterPackage.open(QIODevice::ReadOnly));
-    EXPECT_EQ(openedAfterPackage.readAll().count(QByteArray("/Albums\n")), 3) << "the folder did not open";
+    EXPECT_TRUE(menusWaitFor([&] { return openedAlbumsFolder() == 3; }, 10000))
+        << "the folder did not open (opened " << openedAlbumsFolder() << " times in all)";
 
     // Quitting asks about each changed album, over its window.
     ServerInput::key(Qt::Key_Q, Qt::ControlModifier);
