@@ -18,12 +18,14 @@
 
 namespace {
 
-const QColor kBackgroundColor(85, 85, 85);       // dark grey
-const QColor kForeignDragColor(255, 128, 0);      // orange
+const QColor kBackgroundColor(85, 85, 85);   // dark grey
+const QColor kForeignDragColor(255, 128, 0); // orange
 
 } // namespace
 
-AnimatedTableView::Overlay::Overlay(AnimatedTableView *table) : QWidget(table), m_table(table)
+AnimatedTableView::Overlay::Overlay(AnimatedTableView *table)
+    : QWidget(table)
+    , m_table(table)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -56,7 +58,8 @@ void AnimatedTableView::Overlay::paintEvent(QPaintEvent *)
 }
 
 AnimatedTableView::AnimatedTableView(QWidget *parent)
-    : QWidget(parent), m_overlay(new Overlay(this))
+    : QWidget(parent)
+    , m_overlay(new Overlay(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -70,9 +73,8 @@ AnimatedTableView::~AnimatedTableView()
         m_animation = nullptr;
         animation->stop();
     }
-    // The scroll area may be going with this view, half destroyed: only what was kept of it is
-    // used.
-    unwatchScrollView();
+    // The scroll area may be going with this view, half destroyed.
+    m_scrollWatch.unwatch();
     for (AnimatedTableViewCell *cell : std::as_const(m_visibleCells))
         cell->stopCellUpdateTimer();
 }
@@ -110,27 +112,8 @@ void AnimatedTableView::customInit()
     m_allRecentlySelectedIndexes.clear();
 
     // Scrolling and resizing of the scroll area re-fill the visible range.
-    unwatchScrollView();
     m_scrollView = enclosingScrollView();
-    if (m_scrollView) {
-        m_scrollViewport = m_scrollView->viewport();
-        m_scrollViewport->installEventFilter(this);
-        m_scrolledHorizontally = connect(m_scrollView->horizontalScrollBar(),
-                                         &QScrollBar::valueChanged, this,
-                                         &AnimatedTableView::scrollViewDidScroll);
-        m_scrolledVertically = connect(m_scrollView->verticalScrollBar(),
-                                       &QScrollBar::valueChanged, this,
-                                       &AnimatedTableView::scrollViewDidScroll);
-    }
-}
-
-void AnimatedTableView::unwatchScrollView()
-{
-    if (m_scrollViewport)
-        m_scrollViewport->removeEventFilter(this);
-    m_scrollViewport = nullptr;
-    disconnect(m_scrolledHorizontally);
-    disconnect(m_scrolledVertically);
+    m_scrollWatch.watch(m_scrollView, this, [this] { scrollViewDidScroll(); });
 }
 
 QAbstractScrollArea *AnimatedTableView::enclosingScrollView() const
@@ -161,8 +144,8 @@ void AnimatedTableView::scrollRectToVisible(const QRectF &target)
     const QRectF shown = visibleRect();
     QScrollBar *horizontal = area->horizontalScrollBar();
     QScrollBar *vertical = area->verticalScrollBar();
-    const auto scrollAxis = [](QScrollBar *bar, qreal shownStart, qreal shownLength,
-                               qreal start, qreal length) {
+    const auto scrollAxis = [](QScrollBar *bar, qreal shownStart, qreal shownLength, qreal start,
+                               qreal length) {
         if (start < shownStart || length > shownLength)
             bar->setValue(int(std::floor(start)));
         else if (start + length > shownStart + shownLength)
@@ -293,9 +276,8 @@ void AnimatedTableView::setTableFrameSize(const QSizeF &size)
 float AnimatedTableView::perCellWidth(qint64 index) const
 {
     if (m_hasDifferentCellsWidth && m_dataSource) {
-        if (const std::optional<float> width =
-                m_dataSource->widthForCellAtIndexInTableView(index,
-                                                             const_cast<AnimatedTableView *>(this)))
+        if (const std::optional<float> width = m_dataSource->widthForCellAtIndexInTableView(
+                index, const_cast<AnimatedTableView *>(this)))
             return *width;
     }
     return float(m_sizeOfCell.width());
@@ -343,7 +325,8 @@ void AnimatedTableView::detachAnimationsOf(QObject *cell)
 {
     if (!m_animation || !cell)
         return;
-    const QList<QPropertyAnimation *> animations = m_animation->findChildren<QPropertyAnimation *>();
+    const QList<QPropertyAnimation *> animations =
+        m_animation->findChildren<QPropertyAnimation *>();
     for (QPropertyAnimation *animation : animations) {
         if (animation->targetObject() == cell)
             delete animation; // its group lets go of it
@@ -394,7 +377,7 @@ void AnimatedTableView::paintEvent(QPaintEvent *event)
 
 bool AnimatedTableView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_scrollViewport && watched == m_scrollViewport && event->type() == QEvent::Resize)
+    if (watched && watched == m_scrollWatch.viewport() && event->type() == QEvent::Resize)
         scrollViewDidScroll();
     return QWidget::eventFilter(watched, event);
 }

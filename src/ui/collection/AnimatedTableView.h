@@ -1,6 +1,7 @@
 #pragma once
 #include "AnimatedTableLayout.h"
 #include "AnimatedTableViewCellDelegate.h"
+#include "CellGeometry.h"
 #include "DragPasteboard.h"
 
 #include <platform/IndexSet.h>
@@ -476,15 +477,14 @@ protected:
     bool m_allowSameSelectionWhenChangeFirstResponder = false;
     bool m_supportQuickLook = false;
     QPointer<PreviewPanel> m_previewPanel;
-    AnimatedTableViewDelegate *m_delegate = nullptr;                  // not owned
-    AnimatedTableViewDataSource *m_dataSource = nullptr;              // not owned
-    AnimatedTableViewDragDelegate *m_dragDelegate = nullptr;          // not owned
+    AnimatedTableViewDelegate *m_delegate = nullptr;                   // not owned
+    AnimatedTableViewDataSource *m_dataSource = nullptr;               // not owned
+    AnimatedTableViewDragDelegate *m_dragDelegate = nullptr;           // not owned
     AnimatedTableViewMouseDragDelegate *m_mouseDragDelegate = nullptr; // not owned
     QList<qint64> m_recentlySelectedIndexes;
     QList<qint64> m_allRecentlySelectedIndexes;
 
 private:
-    void unwatchScrollView();
     class Overlay;
     void setVisibleCellsSelected(const std::function<bool(qint64 index)> &isSelected);
     void startDragSession();
@@ -495,9 +495,7 @@ private:
     TableDragInfo dragInfoOf(const QDropEvent *event) const;
 
     QPointer<QAbstractScrollArea> m_scrollView;
-    QPointer<QWidget> m_scrollViewport; // kept apart from the area, which may go first
-    QMetaObject::Connection m_scrolledHorizontally;
-    QMetaObject::Connection m_scrolledVertically;
+    CellGeometry::ScrollAreaWatch m_scrollWatch;
     QPointer<QAbstractAnimation> m_animation;
     Overlay *m_overlay = nullptr;
     DragSessionRunner m_dragSessionRunner;

@@ -1,6 +1,7 @@
 #include "CellGeometry.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,6 +47,31 @@ QAbstractScrollArea *enclosingScrollArea(const QWidget *view)
         return nullptr;
     auto *area = qobject_cast<QAbstractScrollArea *>(viewport->parentWidget());
     return area && area->viewport() == viewport ? area : nullptr;
+}
+
+void ScrollAreaWatch::watch(QAbstractScrollArea *area, QObject *view,
+                            const std::function<void()> &scrolled)
+{
+    unwatch();
+    if (!area || !view)
+        return;
+    m_view = view;
+    m_viewport = area->viewport();
+    m_viewport->installEventFilter(view);
+    m_horizontal =
+        QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, view, scrolled);
+    m_vertical =
+        QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, view, scrolled);
+}
+
+void ScrollAreaWatch::unwatch()
+{
+    if (m_viewport && m_view)
+        m_viewport->removeEventFilter(m_view);
+    m_viewport = nullptr;
+    m_view = nullptr;
+    QObject::disconnect(m_horizontal);
+    QObject::disconnect(m_vertical);
 }
 
 } // namespace CellGeometry

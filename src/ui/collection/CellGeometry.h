@@ -1,10 +1,14 @@
 #pragma once
+#include <QMetaObject>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QWidget>
+
+#include <functional>
 
 class QAbstractScrollArea;
-class QWidget;
 
 /// The point and rectangle rules every hit test of the collection views follows.
 namespace CellGeometry {
@@ -26,5 +30,25 @@ QRect pixelRect(const QRectF &rect);
 /// The scroll area whose viewport holds `view` (a collection view is its scroll area's widget),
 /// or null.
 QAbstractScrollArea *enclosingScrollArea(const QWidget *view);
+
+/// What a collection view watches of the scroll area it lies in: the viewport's events, through
+/// the view's own event filter, and both scroll bars. It lets go with only what it kept of the
+/// area, which may be going with the view, half destroyed.
+class ScrollAreaWatch
+{
+public:
+    /// Lets go of the area watched before, then watches `area` (none when null) for `view`;
+    /// `scrolled` runs when either bar moves.
+    void watch(QAbstractScrollArea *area, QObject *view, const std::function<void()> &scrolled);
+    void unwatch();
+    /// The watched viewport, or null.
+    QWidget *viewport() const { return m_viewport; }
+
+private:
+    QPointer<QWidget> m_viewport;
+    QObject *m_view = nullptr; // the watching view, whose filter is installed
+    QMetaObject::Connection m_horizontal;
+    QMetaObject::Connection m_vertical;
+};
 
 } // namespace CellGeometry

@@ -21,16 +21,16 @@
 
 #include <cmath>
 
-TICollectionView::TICollectionView(QWidget *parent) : QWidget(parent)
+TICollectionView::TICollectionView(QWidget *parent)
+    : QWidget(parent)
 {
     setupCollectionView();
 }
 
 TICollectionView::~TICollectionView()
 {
-    // The scroll area may be going with this view, half destroyed: only what was kept of it is
-    // used.
-    unwatchScrollView();
+    // The scroll area may be going with this view, half destroyed.
+    m_scrollWatch.unwatch();
 }
 
 void TICollectionView::setupCollectionView()
@@ -70,25 +70,8 @@ void TICollectionView::observeScrollView()
     QAbstractScrollArea *area = enclosingScrollView();
     if (area == m_scrollView)
         return;
-    unwatchScrollView();
     m_scrollView = area;
-    if (!area)
-        return;
-    m_scrollViewport = area->viewport();
-    m_scrollViewport->installEventFilter(this);
-    m_scrolledHorizontally = connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-                                     &TICollectionView::scrollViewDidScroll);
-    m_scrolledVertically = connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                                   &TICollectionView::scrollViewDidScroll);
-}
-
-void TICollectionView::unwatchScrollView()
-{
-    if (m_scrollViewport)
-        m_scrollViewport->removeEventFilter(this);
-    m_scrollViewport = nullptr;
-    disconnect(m_scrolledHorizontally);
-    disconnect(m_scrolledVertically);
+    m_scrollWatch.watch(area, this, [this] { scrollViewDidScroll(); });
 }
 
 bool TICollectionView::event(QEvent *event)
@@ -100,7 +83,7 @@ bool TICollectionView::event(QEvent *event)
 
 bool TICollectionView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_scrollViewport && watched == m_scrollViewport && event->type() == QEvent::Resize)
+    if (watched && watched == m_scrollWatch.viewport() && event->type() == QEvent::Resize)
         scrollViewDidScroll();
     return QWidget::eventFilter(watched, event);
 }
@@ -136,8 +119,7 @@ QRectF TICollectionView::visibleRect() const
     QRectF shown(rect());
     if (const QAbstractScrollArea *area = enclosingScrollView())
         shown = QRectF(QRect(-pos(), area->viewport()->size()).intersected(rect()));
-    return QRectF(shown.x(), height() - shown.y() - shown.height(), shown.width(),
-                  shown.height());
+    return QRectF(shown.x(), height() - shown.y() - shown.height(), shown.width(), shown.height());
 }
 
 void TICollectionView::setFrameSize(const QSizeF &size)
@@ -206,9 +188,11 @@ void TICollectionView::updateLayout()
     m_boundsInsets = {kDefaultInset, kDefaultInset, kDefaultInset, kDefaultInset};
     m_cellInsets = m_boundsInsets;
     if (m_dataSource) {
-        if (const std::optional<EdgeInsets> insets = m_dataSource->boundsInsetsForCollectionView(this))
+        if (const std::optional<EdgeInsets> insets =
+                m_dataSource->boundsInsetsForCollectionView(this))
             m_boundsInsets = *insets;
-        if (const std::optional<EdgeInsets> insets = m_dataSource->cellInsetsForCollectionView(this))
+        if (const std::optional<EdgeInsets> insets =
+                m_dataSource->cellInsetsForCollectionView(this))
             m_cellInsets = *insets;
         m_cellSize = m_dataSource->sizeForCellsInCollectionView(this);
     }
@@ -221,8 +205,7 @@ void TICollectionView::updateLayout()
     if (m_usesOneRowLayout) {
         // The cell keeps its shape while it takes the scroll view's height.
         const qreal ratio = m_cellSize.width() > 0 ? m_cellSize.height() / m_cellSize.width() : 0;
-        const qreal cellHeight =
-            scroll.height() - (bi.top + bi.bottom) - (ci.top + ci.bottom);
+        const qreal cellHeight = scroll.height() - (bi.top + bi.bottom) - (ci.top + ci.bottom);
         m_cellSize = QSizeF(ratio > 0 ? cellHeight / ratio : m_cellSize.width(), cellHeight);
         m_numberOfColumns = n;
         m_numberOfRows = 1;
@@ -235,11 +218,12 @@ void TICollectionView::updateLayout()
                          bi.top + bi.bottom + qreal(totalCellHeight()) * qreal(n));
     } else if (n > 0) {
         const float slot = totalCellWidth();
-        const float columns = slot > 0 ? std::floor(float(frame.width() - bi.left - bi.right) / slot)
-                                       : 0.0f;
+        const float columns =
+            slot > 0 ? std::floor(float(frame.width() - bi.left - bi.right) / slot) : 0.0f;
         m_numberOfColumns = std::isfinite(columns) && columns > 0 ? quint64(columns) : 0;
         // No column, no row: a view narrower than one cell shows nothing.
-        m_numberOfRows = m_numberOfColumns > 0 ? (n + m_numberOfColumns - 1) / m_numberOfColumns : 0;
+        m_numberOfRows =
+            m_numberOfColumns > 0 ? (n + m_numberOfColumns - 1) / m_numberOfColumns : 0;
         content = QSizeF(qreal(m_numberOfColumns) * slot + bi.left + bi.right,
                          qreal(m_numberOfRows) * totalCellHeight() + bi.top + bi.bottom);
     } else {
@@ -276,14 +260,16 @@ void TICollectionView::reorderCellsAnimated(bool animated)
 {
     if (!animated) {
         for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it)
-            it.value()->setGeometry(CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
+            it.value()->setGeometry(
+                CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
         return;
     }
     auto *group = new QParallelAnimationGroup(this);
     for (auto it = m_visibleCells.cbegin(); it != m_visibleCells.cend(); ++it) {
         auto *move = new QPropertyAnimation(it.value(), "geometry", group);
         move->setDuration(kReorderMilliseconds);
-        move->setEndValue(CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
+        move->setEndValue(
+            CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(it.key())))));
         group->addAnimation(move);
     }
     connect(group, &QAbstractAnimation::finished, this, [this] {
@@ -319,16 +305,16 @@ quint64 TICollectionView::indexOfCellAtPoint(const QPointF &p) const
     const EdgeInsets &bi = m_boundsInsets;
     if (p.x() < 0 || p.y() < 0 || p.x() >= w || p.y() >= h)
         return kNotFound;
-    if ((p.x() > 0 && p.x() < bi.left) || (p.y() > 0 && p.y() < bi.bottom)
-        || p.x() > w - bi.right || p.y() > h - bi.top)
+    if ((p.x() > 0 && p.x() < bi.left) || (p.y() > 0 && p.y() < bi.bottom) || p.x() > w - bi.right
+        || p.y() > h - bi.top)
         return kNotFound;
     const float slotWidth = totalCellWidth();
     const float slotHeight = totalCellHeight();
     if (!(slotWidth > 0) || !(slotHeight > 0))
         return kNotFound;
     const quint64 column = quint64(std::floor(p.x() / slotWidth));
-    const qreal rowValue = m_usesOneRowLayout ? std::floor(p.y() / slotHeight)
-                                              : std::floor((h - p.y()) / slotHeight);
+    const qreal rowValue =
+        m_usesOneRowLayout ? std::floor(p.y() / slotHeight) : std::floor((h - p.y()) / slotHeight);
     if (rowValue < 0)
         return kNotFound;
     const quint64 index = quint64(rowValue) * m_numberOfColumns + column;
@@ -344,7 +330,8 @@ quint64 TICollectionView::indexOfCellAtPosition(const QPointF &position) const
     if (!(column >= 0) || !(row >= 0) || column >= double(m_numberOfColumns)
         || row >= double(m_numberOfRows))
         return kNotFound;
-    const quint64 index = quint64(std::floor(row)) * m_numberOfColumns + quint64(std::floor(column));
+    const quint64 index =
+        quint64(std::floor(row)) * m_numberOfColumns + quint64(std::floor(column));
     return index < m_numberOfCells ? index : kNotFound;
 }
 
@@ -410,9 +397,8 @@ TICollectionView::Range TICollectionView::visibleRange() const
         const qreal lower = std::max<qreal>(v.y() - cellHeight, 0);
         const qreal band = v.height() + 2 * cellHeight;
         const quint64 first = quint64(std::floor(lower / cellHeight)) * m_numberOfColumns;
-        const quint64 last =
-            std::min(quint64(std::floor((lower + band) / cellHeight)) * m_numberOfColumns,
-                     m_numberOfCells);
+        const quint64 last = std::min(
+            quint64(std::floor((lower + band) / cellHeight)) * m_numberOfColumns, m_numberOfCells);
         if (first >= last)
             return {};
         return {first, last - first};
@@ -486,7 +472,8 @@ void TICollectionView::addMissingCells()
         cell->setIndex(qint64(index));
         if (cell->parentWidget() != this)
             cell->setParent(this);
-        cell->setGeometry(CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(index)))));
+        cell->setGeometry(
+            CellGeometry::pixelRect(qtRectFromViewRect(rectForCellAtIndex(qint64(index)))));
         cell->show();
         cell->raise();
         m_visibleCells.insert(index, cell);
@@ -556,8 +543,8 @@ void TICollectionView::mouseDown(QMouseEvent *event)
     m_tapedPoint = viewPointFromQtPoint(event->position());
     const quint64 index = indexOfCellAtPoint(m_tapedPoint);
     TICollectionViewCell *cell = index == kNotFound ? nullptr : m_visibleCells.value(index);
-    m_tapedPointInCell = cell ? m_tapedPoint - rectForCellAtIndex(qint64(index)).topLeft()
-                              : QPointF();
+    m_tapedPointInCell =
+        cell ? m_tapedPoint - rectForCellAtIndex(qint64(index)).topLeft() : QPointF();
     m_dragTimerUserInfo = {{QStringLiteral("event"), event->position()},
                            {QStringLiteral("selectedindexes"), QVariant::fromValue(m_selection)}};
     m_dragTimer->start(kDragTimerMilliseconds);
@@ -603,7 +590,8 @@ void TICollectionView::mouseUp(QMouseEvent *event, int clickCount)
         cellDidReceiveDoubleClick(cell);
 }
 
-bool TICollectionView::startDraggingSessionWithEventDragedCell(QMouseEvent *, TICollectionViewCell *)
+bool TICollectionView::startDraggingSessionWithEventDragedCell(QMouseEvent *,
+                                                               TICollectionViewCell *)
 {
     return false;
 }
@@ -641,7 +629,8 @@ void TICollectionView::updateDraggingItemsForDrag(const QMimeData *mimeData)
         return;
     const qreal ratio = devicePixelRatioF();
     QImage picture = DragPasteboard::pictureOfFile(
-        paths.first(), QSizeF(kMaxDragPictureWidth * ratio, kMaxDragPictureHeight * ratio).toSize());
+        paths.first(),
+        QSizeF(kMaxDragPictureWidth * ratio, kMaxDragPictureHeight * ratio).toSize());
     if (picture.isNull())
         return;
     picture.setDevicePixelRatio(ratio);
@@ -675,8 +664,8 @@ void TICollectionView::concludeDragOperation()
 void TICollectionView::dragEnterEvent(QDragEnterEvent *event)
 {
     const QMimeData *mimeData = event->mimeData();
-    if (!mimeData || (!mimeData->hasUrls() && !mimeData->hasText()
-                      && !DragPasteboard::dragText(mimeData))) {
+    if (!mimeData
+        || (!mimeData->hasUrls() && !mimeData->hasText() && !DragPasteboard::dragText(mimeData))) {
         event->ignore();
         return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "CellGeometry.h"
 #include "TICollectionViewCellDelegate.h"
 
 #include <foundation/LeftRightIndexes.h>
@@ -193,7 +194,10 @@ public:
     TICollectionViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(TICollectionViewDelegate *delegate) { m_delegate = delegate; } // not owned
     TICollectionViewDragAndDropDelegate *dragdelegate() const { return m_dragdelegate; }
-    void setDragdelegate(TICollectionViewDragAndDropDelegate *delegate) { m_dragdelegate = delegate; }
+    void setDragdelegate(TICollectionViewDragAndDropDelegate *delegate)
+    {
+        m_dragdelegate = delegate;
+    }
 
     /// The drag timer's user info of the last press ("event", "selectedindexes"); empty when
     /// none is pending.
@@ -219,7 +223,6 @@ protected:
 private:
     void setupCollectionView();
     void observeScrollView();
-    void unwatchScrollView();
     QAbstractScrollArea *enclosingScrollView() const;
     QSizeF scrollViewSize() const;
     float totalCellWidth() const;
@@ -258,13 +261,11 @@ private:
     bool m_usesDragAndDrop = false;
     bool m_editable = false;
     QPointer<QWidget> m_parentWindow;
-    TICollectionViewDataSource *m_dataSource = nullptr;           // not owned
-    TICollectionViewDelegate *m_delegate = nullptr;               // not owned
+    TICollectionViewDataSource *m_dataSource = nullptr;            // not owned
+    TICollectionViewDelegate *m_delegate = nullptr;                // not owned
     TICollectionViewDragAndDropDelegate *m_dragdelegate = nullptr; // not owned
     QPointer<QAbstractScrollArea> m_scrollView;
-    QPointer<QWidget> m_scrollViewport; // kept apart from the area, which may go first
-    QMetaObject::Connection m_scrolledHorizontally;
-    QMetaObject::Connection m_scrolledVertically;
+    CellGeometry::ScrollAreaWatch m_scrollWatch;
     QTimer *m_dragTimer = nullptr;
     QVariantMap m_dragTimerUserInfo;
     QPointF m_dragPicturePoint;
